@@ -404,6 +404,7 @@ DateComponents Calendar::dateComponents(const std::set<Component>& components, D
 
 std::optional<Date> Calendar::date(const DateComponents& c) const {
     auto calendar = working(*impl_);
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     calendar->clear();
     // Week-based fields first: ICU lets the fields set last decide, so a given day wins over a weekday.
     if (c.yearForWeekOfYear) calendar->set(UCAL_YEAR_WOY, clampToInt32(*c.yearForWeekOfYear));

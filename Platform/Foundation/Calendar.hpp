@@ -87,7 +87,9 @@ public:
     // The difference from `start` to `end` in the given units, larger units first (negative when
     // `end` is earlier). Days count calendar days, so a 23-hour day across a clock change is one day.
     DateComponents dateComponents(const std::set<Component>& components, Date start, Date end) const;
-    // The date the components name; fields left out take their smallest value, overflowing fields carry.
+    // The date the components name; fields left out take their smallest value (the year 1970 when no
+    // year is given), overflowing fields carry. A wall time the zone lives twice gives its first
+    // occurrence; one inside a skipped hour is read with the offset before the jump (02:30 → 03:30).
     std::optional<Date> date(const DateComponents& components) const;
     std::optional<Date> dateByAdding(Component component, int64_t value, Date date) const;
     std::optional<Date> dateByAdding(const DateComponents& components, Date date) const;
