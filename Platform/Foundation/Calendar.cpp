@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/IcuSupport.hpp"
 
 namespace foundation {
@@ -319,7 +321,18 @@ Calendar::Calendar(Identifier identifier) {
     impl_ = build(std::move(settings));
 }
 
-Calendar Calendar::current() { return icu_support::localeCalendar(Locale::current(), TimeZone::current()); }
+Calendar Calendar::current() {
+    // Building an ICU calendar is not cheap and callers ask per photo; one per environment.
+    static std::mutex mutex;
+    static std::optional<Calendar> cached;
+    static uint64_t generation = 0;
+    std::lock_guard lock(mutex);
+    if (!cached || generation != environmentGeneration()) {
+        generation = environmentGeneration();
+        cached = icu_support::localeCalendar(Locale::current(), TimeZone::current());
+    }
+    return *cached;
+}
 
 Calendar::Identifier Calendar::identifier() const { return impl_->identifier; }
 const Locale& Calendar::locale() const { return impl_->locale; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/IcuSupport.hpp"
@@ -29,8 +30,16 @@ std::shared_ptr<const TimeZone::Impl> makeImpl(const std::string& identifier) {
 }  // namespace
 
 TimeZone TimeZone::current() {
-    if (auto zone = named(environment().timeZoneIdentifier)) return *zone;
-    return utc();
+    static std::mutex mutex;
+    static std::shared_ptr<const Impl> cached;
+    static uint64_t generation = 0;
+    std::lock_guard lock(mutex);
+    if (!cached || generation != environmentGeneration()) {
+        generation = environmentGeneration();
+        cached = makeImpl(environment().timeZoneIdentifier);
+        if (!cached) cached = utc().impl_;
+    }
+    return TimeZone(cached);
 }
 
 std::optional<TimeZone> TimeZone::named(const std::string& identifier) {

@@ -7,7 +7,7 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 
 namespace {
 

@@ -2,32 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 #include "tests/Support/ManualClock.hpp"
 
 namespace {
 
 using foundation::Calendar;
 using foundation::Date;
+using nimbora::testing::utc;
 using foundation::DateComponents;
 using foundation::DateInterval;
 using foundation::Locale;
 using foundation::TimeZone;
 using Component = Calendar::Component;
 using Policy = Calendar::MatchingPolicy;
-
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
 
 Calendar gregorian(const char* locale, const char* zone) {
     Calendar calendar(Calendar::Identifier::gregorian);

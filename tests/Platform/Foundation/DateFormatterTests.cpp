@@ -2,30 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <thread>
 
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 #include "tests/Support/ManualClock.hpp"
 
 namespace {
 
 using foundation::Date;
+using nimbora::testing::utc;
 using foundation::DateFormatter;
 using foundation::Locale;
 using foundation::TimeZone;
 using Style = DateFormatter::Style;
-
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
 
 std::shared_ptr<DateFormatter> formatter(const char* locale, const char* zone, const std::string& pattern = "") {
     auto made = std::make_shared<DateFormatter>();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 
 namespace {
 

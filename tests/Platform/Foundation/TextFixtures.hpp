@@ -1,7 +1,9 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
+#include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Environment.hpp"
 
 namespace nimbora::testing {
@@ -23,5 +25,17 @@ public:
 private:
     foundation::ProcessEnvironment saved_;
 };
+
+// A moment given in UTC fields.
+inline foundation::Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return foundation::Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
+}
 
 }  // namespace nimbora::testing
