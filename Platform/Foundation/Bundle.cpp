@@ -331,13 +331,13 @@ std::optional<std::string> Bundle::object(const std::string& infoKey) const {
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {
-    if (auto identifier = object("CFBundleIdentifier")) return identifier;
+    if (auto identifier = object("bundleIdentifier")) return identifier;
     if (!state_->fallbackIdentifier.empty()) return state_->fallbackIdentifier;
     return std::nullopt;
 }
 
-std::optional<std::string> Bundle::shortVersion() const { return object("CFBundleShortVersionString"); }
+std::optional<std::string> Bundle::shortVersion() const { return object("shortVersion"); }
 
-std::optional<std::string> Bundle::buildVersion() const { return object("CFBundleVersion"); }
+std::optional<std::string> Bundle::buildVersion() const { return object("buildVersion"); }
 
 }  // namespace foundation

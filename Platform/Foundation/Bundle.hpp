@@ -37,6 +37,8 @@ public:
     std::vector<std::string> localizations() const;
 
     // Info values: any key of the manifest as text (numbers and booleans written out), none when missing.
+    // The three named ones read the keys "bundleIdentifier", "shortVersion" and "buildVersion"; the main
+    // bundle falls back to the environment's bundle identifier.
     std::optional<std::string> object(const std::string& infoKey) const;
     std::optional<std::string> bundleIdentifier() const;
     std::optional<std::string> shortVersion() const;

@@ -142,7 +142,7 @@ TEST_F(BundleTests, ResourcesAreFoundOrTheMissIsLogged) {
 
 TEST_F(BundleTests, InfoValuesAndTheMainBundle) {
     write("Info.json",
-          R"({"CFBundleShortVersionString": "2.5.1", "CFBundleVersion": 251, "CFBundleIdentifier": "com.example.app",
+          R"({"shortVersion": "2.5.1", "buildVersion": 251, "bundleIdentifier": "com.example.app",
               "Flag": true})");
     auto saved = foundation::environment();
     auto environment = saved;
