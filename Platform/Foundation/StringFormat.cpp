@@ -26,39 +26,49 @@ struct Directive {
 
 int64_t asSigned(const FormatArg& arg) {
     switch (arg.kind) {
-        case FormatArg::Kind::signedInteger: return arg.signedValue;
-        case FormatArg::Kind::unsignedInteger: return static_cast<int64_t>(arg.unsignedValue);
+        case FormatArg::Kind::signedInteger:
+            return arg.signedValue;
+        case FormatArg::Kind::unsignedInteger:
+            return static_cast<int64_t>(arg.unsignedValue);
         case FormatArg::Kind::floating:
             if (!std::isfinite(arg.floatingValue)) return 0;
             if (arg.floatingValue >= 9.2e18) return INT64_MAX;
             if (arg.floatingValue <= -9.2e18) return INT64_MIN;
             return static_cast<int64_t>(arg.floatingValue);
-        case FormatArg::Kind::text: return 0;
+        case FormatArg::Kind::text:
+            return 0;
     }
     return 0;
 }
 
 double asDouble(const FormatArg& arg) {
     switch (arg.kind) {
-        case FormatArg::Kind::signedInteger: return static_cast<double>(arg.signedValue);
-        case FormatArg::Kind::unsignedInteger: return static_cast<double>(arg.unsignedValue);
-        case FormatArg::Kind::floating: return arg.floatingValue;
-        case FormatArg::Kind::text: return 0;
+        case FormatArg::Kind::signedInteger:
+            return static_cast<double>(arg.signedValue);
+        case FormatArg::Kind::unsignedInteger:
+            return static_cast<double>(arg.unsignedValue);
+        case FormatArg::Kind::floating:
+            return arg.floatingValue;
+        case FormatArg::Kind::text:
+            return 0;
     }
     return 0;
 }
 
 std::string asText(const FormatArg& arg) {
     switch (arg.kind) {
-        case FormatArg::Kind::signedInteger: return std::to_string(arg.signedValue);
-        case FormatArg::Kind::unsignedInteger: return std::to_string(arg.unsignedValue);
+        case FormatArg::Kind::signedInteger:
+            return std::to_string(arg.signedValue);
+        case FormatArg::Kind::unsignedInteger:
+            return std::to_string(arg.unsignedValue);
         case FormatArg::Kind::floating: {
             // Numbers shown as objects drop a ".0" of whole values.
             auto text = doubleDescription(arg.floatingValue);
             if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
             return text;
         }
-        case FormatArg::Kind::text: return arg.text;
+        case FormatArg::Kind::text:
+            return arg.text;
     }
     return "";
 }
@@ -134,7 +144,7 @@ std::string decimalSeparator(const Locale& locale) {
 }
 
 class Formatter {
-public:
+  public:
     Formatter(const std::string& format, const std::vector<FormatArg>& arguments, const Locale* locale)
         : format_(format), arguments_(arguments), locale_(locale) {}
 
@@ -156,7 +166,8 @@ public:
             }
             std::optional<size_t> position = readPosition(i);
             Directive directive;
-            while (i < format_.size() && std::string_view("-+ #0'").find(format_[i]) != std::string_view::npos) {
+            while (i < format_.size() &&
+                   std::string_view("-+ #0'").find(format_[i]) != std::string_view::npos) {
                 if (format_[i] != '\'') directive.flags += format_[i];
                 ++i;
             }
@@ -179,12 +190,14 @@ public:
                 if (i < format_.size() && format_[i] == '*') {
                     ++i;
                     auto precision = next(std::nullopt);
-                    if (precision && asSigned(*precision) >= 0) directive.precision = static_cast<int>(asSigned(*precision));
+                    if (precision && asSigned(*precision) >= 0)
+                        directive.precision = static_cast<int>(asSigned(*precision));
                 } else {
                     directive.precision = readNumber(i).value_or(0);
                 }
             }
-            while (i < format_.size() && std::string_view("hlqLztj").find(format_[i]) != std::string_view::npos)
+            while (i < format_.size() &&
+                   std::string_view("hlqLztj").find(format_[i]) != std::string_view::npos)
                 directive.length += format_[i++];
             if (i >= format_.size()) {
                 out += format_.substr(start);
@@ -196,7 +209,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::optional<int> readNumber(size_t& i) const {
         if (i >= format_.size() || !std::isdigit(static_cast<unsigned char>(format_[i]))) return std::nullopt;
         long value = 0;
@@ -232,11 +245,13 @@ private:
 
     bool convert(const Directive& directive, std::optional<size_t> position, std::string& out) {
         char conversion = directive.conversion;
-        bool wide = directive.length == "l" || directive.length == "ll" || directive.length == "q" || directive.length == "z" ||
-                    directive.length == "t" || directive.length == "j" || conversion == 'D' || conversion == 'U' ||
-                    conversion == 'O';
+        bool wide = directive.length == "l" || directive.length == "ll" || directive.length == "q" ||
+                    directive.length == "z" || directive.length == "t" || directive.length == "j" ||
+                    conversion == 'D' || conversion == 'U' || conversion == 'O';
         switch (conversion) {
-            case 'd': case 'i': case 'D': {
+            case 'd':
+            case 'i':
+            case 'D': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 if (arg->kind == FormatArg::Kind::text) {
@@ -244,13 +259,21 @@ private:
                     return true;
                 }
                 int64_t value = asSigned(*arg);
-                if (directive.length == "hh") value = static_cast<signed char>(value);
-                else if (directive.length == "h") value = static_cast<short>(value);
-                else if (!wide) value = static_cast<int32_t>(value);
+                if (directive.length == "hh")
+                    value = static_cast<signed char>(value);
+                else if (directive.length == "h")
+                    value = static_cast<short>(value);
+                else if (!wide)
+                    value = static_cast<int32_t>(value);
                 out += printed(cFormat(directive, "ll", 'd'), static_cast<long long>(value));
                 return true;
             }
-            case 'u': case 'U': case 'x': case 'X': case 'o': case 'O': {
+            case 'u':
+            case 'U':
+            case 'x':
+            case 'X':
+            case 'o':
+            case 'O': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 if (arg->kind == FormatArg::Kind::text) {
@@ -259,14 +282,24 @@ private:
                 }
                 auto value = static_cast<uint64_t>(asSigned(*arg));
                 if (arg->kind == FormatArg::Kind::unsignedInteger) value = arg->unsignedValue;
-                if (directive.length == "hh") value = static_cast<unsigned char>(value);
-                else if (directive.length == "h") value = static_cast<unsigned short>(value);
-                else if (!wide) value = static_cast<uint32_t>(value);
+                if (directive.length == "hh")
+                    value = static_cast<unsigned char>(value);
+                else if (directive.length == "h")
+                    value = static_cast<unsigned short>(value);
+                else if (!wide)
+                    value = static_cast<uint32_t>(value);
                 char c = conversion == 'U' ? 'u' : conversion == 'O' ? 'o' : conversion;
                 out += printed(cFormat(directive, "ll", c), static_cast<unsigned long long>(value));
                 return true;
             }
-            case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 if (arg->kind == FormatArg::Kind::text) {
@@ -276,7 +309,8 @@ private:
                 out += localized(printed(cFormat(directive, "", conversion), asDouble(*arg)));
                 return true;
             }
-            case 'c': case 'C': {
+            case 'c':
+            case 'C': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 auto value = static_cast<uint64_t>(asSigned(*arg));
@@ -292,11 +326,14 @@ private:
                 out += padded(text, directive);
                 return true;
             }
-            case '@': case 's': case 'S': {
+            case '@':
+            case 's':
+            case 'S': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 auto text = asText(*arg);
-                if (conversion != '@' && directive.precision) text = prefixCodePoints(text, static_cast<size_t>(*directive.precision));
+                if (conversion != '@' && directive.precision)
+                    text = prefixCodePoints(text, static_cast<size_t>(*directive.precision));
                 out += padded(text, directive);
                 return true;
             }
@@ -306,8 +343,11 @@ private:
                 out += padded(printed("0x%llx", static_cast<unsigned long long>(asSigned(*arg))), directive);
                 return true;
             }
-            case 'n': next(position); return true;
-            default: return false;
+            case 'n':
+                next(position);
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -331,7 +371,8 @@ std::string format(const Locale& locale, const std::string& format, const std::v
     return Formatter(format, arguments, &locale).run();
 }
 
-std::string format(const Locale& locale, const std::string& format, std::initializer_list<FormatArg> arguments) {
+std::string format(const Locale& locale, const std::string& format,
+                   std::initializer_list<FormatArg> arguments) {
     return foundation::format(locale, format, std::vector<FormatArg>(arguments));
 }
 

@@ -53,8 +53,8 @@ std::optional<TimeZone> TimeZone::forSecondsFromGMT(int64_t seconds) {
     if (seconds == 0) return utc();
     auto minutes = std::llabs(seconds) / 60;
     char name[16];
-    std::snprintf(name, sizeof name, "GMT%c%02lld%02lld", seconds < 0 ? '-' : '+', static_cast<long long>(minutes / 60),
-                  static_cast<long long>(minutes % 60));
+    std::snprintf(name, sizeof name, "GMT%c%02lld%02lld", seconds < 0 ? '-' : '+',
+                  static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
     return named(name);
 }
 

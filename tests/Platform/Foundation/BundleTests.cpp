@@ -1,10 +1,9 @@
-#include "Platform/Foundation/Bundle.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "tests/Platform/Foundation/TextFixtures.hpp"
@@ -16,7 +15,7 @@ using foundation::Bundle;
 using Table = std::map<std::string, std::string>;
 
 class BundleTests : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "bundle-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -76,7 +75,8 @@ TEST(StringsTableTests, ReadsUtf8AndUtf16Files) {
 }
 
 TEST(StringsTableTests, MalformedTablesAreRejected) {
-    for (const char* source : {"\"a\" = \"b\"", "\"a\" = \"b", "\"a\" \"b\";", "/* open", "\"a\" = ;", "\"a\" = \"\\U\";"})
+    for (const char* source :
+         {"\"a\" = \"b\"", "\"a\" = \"b", "\"a\" \"b\";", "/* open", "\"a\" = ;", "\"a\" = \"\\U\";"})
         EXPECT_FALSE(foundation::parseStringsTable(source)) << source;
 }
 
@@ -101,8 +101,8 @@ TEST_F(BundleTests, LocalizedStringsComeFromTheBestLanguageFolder) {
         {"fr_FR", "only.en", "fallback", "", "English"},   // no French folder: English
         {"pt_BR", "main.used", "", "", "usado (BR)"},
         {"pt_PT", "main.used", "", "", "usado"},
-        {"ru_RU", "w", "x", "Widgets", "Widget"},           // no Russian table of that name
-        {"en_US", "missing", "", "", "missing"},            // no value: the key
+        {"ru_RU", "w", "x", "Widgets", "Widget"},  // no Russian table of that name
+        {"en_US", "missing", "", "", "missing"},   // no value: the key
         {"en_US", "missing", "", "Nowhere", "missing"},
         {"en_US", "main.used", "", "../en.lproj/Localizable", "main.used"},
     };
@@ -130,7 +130,8 @@ TEST_F(BundleTests, ResourcesAreFoundOrTheMissIsLogged) {
     EXPECT_EQ(bundle->url("arrowBack", "bundle"), folder / "arrowBack.bundle");
     EXPECT_EQ(bundle->url("arrow", "png", "arrowBack.bundle"), folder / "arrowBack.bundle" / "arrow.png");
     EXPECT_EQ(bundle->url("terms", "html"), folder / "en.lproj" / "terms.html");
-    EXPECT_EQ(Bundle::make(folder / "arrowBack.bundle")->url("arrow", "png"), folder / "arrowBack.bundle" / "arrow.png");
+    EXPECT_EQ(Bundle::make(folder / "arrowBack.bundle")->url("arrow", "png"),
+              folder / "arrowBack.bundle" / "arrow.png");
 
     foundation::LogCapture log;
     EXPECT_FALSE(bundle->url("outro", "mp4"));

@@ -1,8 +1,7 @@
-#include "Platform/Foundation/RegularExpression.hpp"
-
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/RegularExpression.hpp"
 
 namespace {
 
@@ -23,12 +22,14 @@ TEST(RegularExpressionTests, TemplateReplacement) {
         {"\\.?0+$", "12.50", "", "12.5"},
         {"\\.?0+$", "12.00", "", "12"},
         {"(a)(b)", "ab", "\\$1[$2]", "$1[b]"},
-        {"(a)(b)", "ab", "$9|$12|$", "|a2|$"},  // groups that do not exist write nothing; "$12" is group 1 and "2"
+        {"(a)(b)", "ab", "$9|$12|$",
+         "|a2|$"},  // groups that do not exist write nothing; "$12" is group 1 and "2"
         {"(x)?y", "y", "<$1>", "<>"},
         {"\u00E9", "caf\u00E9 \U0001F600 \u00E9", "e", "cafe \U0001F600 e"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RegularExpression(c.pattern).stringByReplacingMatches(c.text, c.replacement), c.result) << c.pattern;
+        EXPECT_EQ(RegularExpression(c.pattern).stringByReplacingMatches(c.text, c.replacement), c.result)
+            << c.pattern;
 }
 
 TEST(RegularExpressionTests, MatchesAndCaptureRangesCountUtf16Units) {
@@ -59,7 +60,8 @@ TEST(RegularExpressionTests, AllMatchesRangesAndOptions) {
     EXPECT_EQ(digits.stringByReplacingMatches("1a22", "#", Utf16Range{2, 10}), "1a##");
 
     EXPECT_EQ(RegularExpression("abc", RegularExpression::caseInsensitive).numberOfMatches("ABC abc"), 2u);
-    EXPECT_EQ(RegularExpression("a.c", RegularExpression::ignoreMetacharacters).numberOfMatches("abc a.c"), 1u);
+    EXPECT_EQ(RegularExpression("a.c", RegularExpression::ignoreMetacharacters).numberOfMatches("abc a.c"),
+              1u);
     EXPECT_EQ(RegularExpression("^x", RegularExpression::anchorsMatchLines).numberOfMatches("x\nx"), 2u);
     EXPECT_EQ(RegularExpression("(a)(b(c))").numberOfCaptureGroups(), 3u);
 }
@@ -70,7 +72,8 @@ TEST(RegularExpressionTests, ABadPatternIsAnError) {
             RegularExpression bad(pattern);
             ADD_FAILURE() << pattern << " compiled";
         } catch (const foundation::Error& error) {
-            EXPECT_NE(error.localizedDescription().find(pattern), std::string::npos) << error.localizedDescription();
+            EXPECT_NE(error.localizedDescription().find(pattern), std::string::npos)
+                << error.localizedDescription();
         }
     }
 }

@@ -1,16 +1,15 @@
-#include "Platform/Foundation/StringFormat.hpp"
-
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/Locale.hpp"
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/Foundation/StringFormat.hpp"
 
 namespace {
 
 using foundation::FormatArg;
 
 class Named : public foundation::Object {
-public:
+  public:
     std::string description() const override { return "<Named>"; }
 };
 
@@ -33,7 +32,9 @@ TEST(StringFormatTests, SpecifiersFollowThePlatformConventions) {
         {"[%5d|%-5d|%05d|%+d|% d]", {42, 42, 42, 5, 5}, "[   42|42   |00042|+5| 5]"},
         {"%*d|%-*d|%.*f", {4, 7, 3, 8, 1, 2.25}, "   7|8  |2.2"},
         {"%.0f%%", {45.7}, "46%"},
-        {"%.2f %f %e %g %g", {3.14159, 1.5, 12345.678, 0.0001, 1e-5}, "3.14 1.500000 1.234568e+04 0.0001 1e-05"},
+        {"%.2f %f %e %g %g",
+         {3.14159, 1.5, 12345.678, 0.0001, 1e-5},
+         "3.14 1.500000 1.234568e+04 0.0001 1e-05"},
         {"%c%c%c%c", {'a', 'v', 'c', '1'}, "avc1"},
         {"%C", {0x2014}, "\u2014"},
         {"%@ Contacts", {"12"}, "12 Contacts"},
@@ -43,7 +44,7 @@ TEST(StringFormatTests, SpecifiersFollowThePlatformConventions) {
         {"%1$@, %1$@ and %2$@", {"a", "b"}, "a, a and b"},
         {"%.3s|%5@|%-4s|", {"abcdef", "é", "x"}, "abc|    é|x   |"},
         {"100%% sure", {}, "100% sure"},
-        {"%d %d", {1}, "1 "},            // a missing argument writes nothing
+        {"%d %d", {1}, "1 "},  // a missing argument writes nothing
         {"%d items", {"many"}, "many items"},
         {"%d", {2.9}, "2"},
         {"%f", {3}, "3.000000"},
@@ -67,7 +68,8 @@ TEST(StringFormatTests, TheLocaleVariantUsesTheLocalesDecimalSeparator) {
         {"ar", "%d (%@)", {3, "x"}, "3 (x)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(foundation::format(foundation::Locale(c.locale), c.format, c.arguments), c.text) << c.locale;
+        EXPECT_EQ(foundation::format(foundation::Locale(c.locale), c.format, c.arguments), c.text)
+            << c.locale;
     EXPECT_EQ(foundation::format(foundation::Locale("fr_FR"), "%@ %d", {"Photos", 2}), "Photos 2");
 }
 

@@ -10,7 +10,7 @@ namespace nimbora::testing {
 
 // Pins the device's locale and time zone for the life of the scope, then restores the environment.
 class LocaleScope {
-public:
+  public:
     LocaleScope(const std::string& localeIdentifier, const std::string& timeZoneIdentifier)
         : saved_(foundation::environment()) {
         auto environment = saved_;
@@ -22,7 +22,7 @@ public:
     LocaleScope(const LocaleScope&) = delete;
     LocaleScope& operator=(const LocaleScope&) = delete;
 
-private:
+  private:
     foundation::ProcessEnvironment saved_;
 };
 

@@ -1,6 +1,6 @@
-#include "Platform/Foundation/TextValues.hpp"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Foundation/TextValues.hpp"
 
 namespace {
 
@@ -10,8 +10,17 @@ TEST(TextValuesTests, IntValueReadsTheLeadingNumberAndSaturates) {
         int32_t value;
     };
     const Case cases[] = {
-        {"  42abc", 42}, {"abc", 0}, {"-17", -17}, {"+8", 8}, {"\n\t 7", 7}, {"4.9", 4}, {"- 3", 0}, {"", 0},
-        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}, {"2147483647", 2147483647},
+        {"  42abc", 42},
+        {"abc", 0},
+        {"-17", -17},
+        {"+8", 8},
+        {"\n\t 7", 7},
+        {"4.9", 4},
+        {"- 3", 0},
+        {"", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"2147483647", 2147483647},
     };
     for (const auto& c : cases) EXPECT_EQ(foundation::intValue(c.text), c.value) << c.text;
 }
@@ -22,8 +31,9 @@ TEST(TextValuesTests, BoolValueLooksAtTheFirstSignificantCharacter) {
         bool value;
     };
     const Case cases[] = {
-        {"yes", true},  {"YES", true}, {"true", true},  {"T", true},   {"1", true},      {"007", true}, {"  y", true},
-        {"-1", true},   {"0", false},  {"000", false},  {"no", false}, {"false", false}, {"", false},   {"2x", true},
+        {"yes", true}, {"YES", true},    {"true", true}, {"T", true},  {"1", true},
+        {"007", true}, {"  y", true},    {"-1", true},   {"0", false}, {"000", false},
+        {"no", false}, {"false", false}, {"", false},    {"2x", true},
     };
     for (const auto& c : cases) EXPECT_EQ(foundation::boolValue(c.text), c.value) << c.text;
 }

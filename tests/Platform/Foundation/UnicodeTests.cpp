@@ -1,6 +1,6 @@
-#include "Platform/Foundation/Unicode.hpp"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Foundation/Unicode.hpp"
 
 namespace {
 
@@ -17,7 +17,8 @@ TEST(UnicodeTests, GraphemesAreUserPerceivedCharacters) {
         {"abc", 3, "a"},
         {"e\u0301tude", 5, "e\u0301"},
         {"\U0001F1FA\U0001F1E6\U0001F1E9\U0001F1EA", 2, "\U0001F1FA\U0001F1E6"},
-        {"\U0001F468\u200D\U0001F469\u200D\U0001F467 family", 8, "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467 family", 8,
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
         {"\U0001F44D\U0001F3FDx", 2, "\U0001F44D\U0001F3FD"},
         {"\r\nx", 2, "\r\n"},
         {"\u1100\u1161\u11A8", 1, "\u1100\u1161\u11A8"},
@@ -40,7 +41,8 @@ TEST(UnicodeTests, ComparisonIsByCodePointsOfTheComposedForm) {
         const char* lower;
         const char* higher;
     };
-    const Case cases[] = {{"Zoe", "apple"}, {"Zoe", "\u00C9mile"}, {"f", "e\u0301"}, {"abc", "abd"}, {"ab", "abc"}, {"", "a"}};
+    const Case cases[] = {{"Zoe", "apple"}, {"Zoe", "\u00C9mile"}, {"f", "e\u0301"},
+                          {"abc", "abd"},   {"ab", "abc"},         {"", "a"}};
     for (const auto& c : cases) {
         EXPECT_TRUE(canonicallyLess(c.lower, c.higher)) << c.lower << " < " << c.higher;
         EXPECT_FALSE(canonicallyLess(c.higher, c.lower)) << c.higher << " < " << c.lower;
@@ -53,13 +55,19 @@ TEST(UnicodeTests, CategoriesOfCharacters) {
         bool digit, punctuation, whitespace, whitespaceOrNewline;
     };
     const Case cases[] = {
-        {U'7', true, false, false, false},       {U'\u0663', true, false, false, false},  // Arabic-Indic three
+        {U'7', true, false, false, false},
+        {U'\u0663', true, false, false, false},   // Arabic-Indic three
         {U'\u00B2', false, false, false, false},  // superscript two is not a decimal digit
-        {U'a', false, false, false, false},      {U'!', false, true, false, false},
-        {U'\u00AB', false, true, false, false},   {U'\u2014', false, true, false, false},
-        {U'$', false, false, false, false},      {U' ', false, false, true, true},
-        {U'\t', false, false, true, true},       {U'\u00A0', false, false, true, true},
-        {U'\n', false, false, false, true},      {U'\u2028', false, false, false, true},
+        {U'a', false, false, false, false},
+        {U'!', false, true, false, false},
+        {U'\u00AB', false, true, false, false},
+        {U'\u2014', false, true, false, false},
+        {U'$', false, false, false, false},
+        {U' ', false, false, true, true},
+        {U'\t', false, false, true, true},
+        {U'\u00A0', false, false, true, true},
+        {U'\n', false, false, false, true},
+        {U'\u2028', false, false, false, true},
         {U'\u200B', false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -68,7 +76,9 @@ TEST(UnicodeTests, CategoriesOfCharacters) {
         EXPECT_EQ(isWhitespace(c.c), c.whitespace) << static_cast<uint32_t>(c.c);
         EXPECT_EQ(isWhitespaceOrNewline(c.c), c.whitespaceOrNewline) << static_cast<uint32_t>(c.c);
     }
-    EXPECT_EQ(codePoints("a\xFF" "b"), U"a\uFFFDb");
+    EXPECT_EQ(codePoints("a\xFF"
+                         "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(fromCodePoints(U"\u00E9\U0001F600"), "\u00E9\U0001F600");
 }
 
