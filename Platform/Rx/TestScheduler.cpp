@@ -13,7 +13,6 @@ using detail::ScheduledAction;
 
 struct TestScheduler::State {
     std::mutex mutex;
-    int64_t clock = 0;
     double origin = 0;
     double resolution = 0.001;
     uint64_t sequence = 0;
@@ -25,7 +24,6 @@ struct TestScheduler::State {
 };
 
 TestScheduler::TestScheduler(int64_t initialClock, double resolution) : state_(std::make_shared<State>()) {
-    state_->clock = initialClock;
     state_->resolution = resolution;
     auto current = foundation::Clock::currentShared();
     state_->manual = std::dynamic_pointer_cast<foundation::ManualClock>(current);
@@ -42,15 +40,15 @@ TestScheduler::~TestScheduler() {
     if (state_->installed) foundation::Clock::setCurrent(state_->previous);
 }
 
-int64_t TestScheduler::clock() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->clock;
+namespace {
+int64_t ticksNow(const TestScheduler::State& state) {
+    return static_cast<int64_t>(std::llround((state.manual->monotonic() - state.origin) / state.resolution));
 }
+}  // namespace
 
-double TestScheduler::now() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->origin + static_cast<double>(state_->clock) * state_->resolution;
-}
+int64_t TestScheduler::clock() const { return ticksNow(*state_); }
+
+double TestScheduler::now() const { return state_->manual->monotonic(); }
 
 Disposable TestScheduler::scheduleAt(int64_t time, Action action) {
     auto item = std::make_shared<ScheduledAction>(std::move(action));
@@ -72,8 +70,6 @@ void moveClock(TestScheduler::State& state, int64_t time) {
     double target = state.origin + static_cast<double>(time) * state.resolution;
     double step = target - state.manual->monotonic();
     state.manual->advance(step > 0 ? step : 0);
-    std::lock_guard lock(state.mutex);
-    if (time > state.clock) state.clock = time;
 }
 
 void settleMain() {
@@ -97,7 +93,7 @@ void run(TestScheduler::State& state, bool bounded, int64_t limit) {
             item = std::move(first->second);
             state.queue.erase(first);
         }
-        if (time > state.clock) moveClock(state, time);
+        if (time > ticksNow(state)) moveClock(state, time);
         item->run();
         settleMain();
     }
@@ -105,7 +101,7 @@ void run(TestScheduler::State& state, bool bounded, int64_t limit) {
     {
         std::lock_guard lock(state.mutex);
         state.running = false;
-        reachLimit = bounded && limit > state.clock;
+        reachLimit = bounded && limit > ticksNow(state);
     }
     if (reachLimit) moveClock(state, limit);
     settleMain();

@@ -88,10 +88,12 @@ private:
 };
 
 // Virtual time for marble tests. Time is counted in ticks of `resolution` seconds (1 ms by default).
-// There is one virtual time: the scheduler runs on the manual clock (the one installed, or one it
-// installs for its lifetime), and before running an action at tick t it advances that clock to t, so
-// every deadline of the other schedulers, queues and timers due before t fires first, in order. After
-// each action it pumps the main run loop until idle, so main-thread hops settle at the same tick.
+// There is one virtual time: the scheduler's clock is the manual clock (the one installed, or one it
+// installs for its lifetime) read in ticks from the moment the scheduler was made (which is tick
+// `initialClock`). Before running an action at tick t it advances the manual clock to t, so every
+// deadline of the other schedulers, queues and timers due before t fires first, in order, and sees
+// its own tick; advancing the manual clock directly moves this clock too. After each action it pumps
+// the main run loop until idle, so main-thread hops settle at the same tick.
 class TestScheduler final : public Scheduler {
 public:
     explicit TestScheduler(int64_t initialClock = 0, double resolution = 0.001);
