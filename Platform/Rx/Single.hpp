@@ -24,13 +24,7 @@ public:
     using SerialSink<T>::SerialSink;
 
     Disposable run(const Observable<T>& source) {
-        auto self = this->shared_from_this();
-        auto upstream = std::make_shared<SingleAssignmentDisposable>();
-        this->resources_->insert(Disposable(upstream));
-        upstream->setDisposable(source.subscribe(makeObserver<T>(
-            [self](const T& element) { self->next(element); },
-            [self](const std::exception_ptr& error) { self->forwardError(error); },
-            [self] { self->completed(); })));
+        this->subscribeTo(this->shared_from_this(), source, &AsSingleSink::next, &AsSingleSink::completed);
         return this->resources();
     }
 

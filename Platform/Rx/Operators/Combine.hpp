@@ -211,24 +211,18 @@ public:
 
     Disposable run(const Observable<T>& source, const Observable<U>& other) {
         auto self = this->shared_from_this();
-        auto otherSubscription = std::make_shared<SingleAssignmentDisposable>();
-        auto sourceSubscription = std::make_shared<SingleAssignmentDisposable>();
-        this->resources_->insert(Disposable(otherSubscription));
-        this->resources_->insert(Disposable(sourceSubscription));
-        otherSubscription->setDisposable(other.subscribe(makeObserver<U>(
-            [self](const U& value) {
-                auto lock = self->lock();
-                self->latest_ = value;
-            },
-            [self](const std::exception_ptr& error) { self->forwardError(error); }, [] {})));
-        sourceSubscription->setDisposable(source.subscribe(makeObserver<T>(
-            [self](const T& element) { self->next(element); },
-            [self](const std::exception_ptr& error) { self->forwardError(error); },
-            [self] { self->forwardCompleted(); })));
+        this->subscribeTo(self, other, &WithLatestFromSink::otherNext, &WithLatestFromSink::otherCompleted);
+        this->subscribeTo(self, source, &WithLatestFromSink::next, &WithLatestFromSink::completed);
         return this->resources();
     }
 
 private:
+    void otherNext(const U& value) {
+        auto lock = this->lock();
+        latest_ = value;
+    }
+    void otherCompleted() {}
+    void completed() { this->forwardCompleted(); }
     void next(const T& element) {
         auto lock = this->lock();
         if (!latest_ || this->stopped_) return;

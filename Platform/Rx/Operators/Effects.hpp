@@ -48,39 +48,32 @@ std::string describe(const T& value) {
 }
 
 template <class T>
-class DoSink final : public Observer<T> {
+class DoSink final : public PassSink<T, T> {
 public:
     DoSink(ObserverPtr<T> downstream, std::shared_ptr<const Do<T>> callbacks)
-        : downstream_(std::move(downstream)), callbacks_(std::move(callbacks)) {}
+        : PassSink<T, T>(std::move(downstream)), callbacks_(std::move(callbacks)) {}
     void onNext(const T& element) override {
-        if (stopped_) return;
+        if (this->stopped_) return;
         if (callbacks_->onNext) {
             try {
                 callbacks_->onNext(element);
             } catch (...) {
-                stopped_ = true;
-                return downstream_->onError(std::current_exception());
+                return this->failWithCurrent();
             }
         }
-        downstream_->onNext(element);
+        this->downstream_->onNext(element);
     }
     void onError(const std::exception_ptr& error) override {
-        if (stopped_) return;
-        stopped_ = true;
-        if (callbacks_->onError) callbacks_->onError(error);
-        downstream_->onError(error);
+        if (!this->stopped_ && callbacks_->onError) callbacks_->onError(error);
+        PassSink<T, T>::onError(error);
     }
     void onCompleted() override {
-        if (stopped_) return;
-        stopped_ = true;
-        if (callbacks_->onCompleted) callbacks_->onCompleted();
-        downstream_->onCompleted();
+        if (!this->stopped_ && callbacks_->onCompleted) callbacks_->onCompleted();
+        PassSink<T, T>::onCompleted();
     }
 
 private:
-    ObserverPtr<T> downstream_;
     std::shared_ptr<const Do<T>> callbacks_;
-    bool stopped_ = false;
 };
 
 }  // namespace detail

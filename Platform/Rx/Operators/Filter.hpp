@@ -10,36 +10,25 @@ namespace detail {
 
 // distinctUntilChanged: `same(previous, element)` decides; the first element always passes.
 template <class T>
-class DistinctSink final : public Observer<T> {
+class DistinctSink final : public PassSink<T, T> {
 public:
     using Same = std::function<bool(const T&, const T&)>;
     DistinctSink(ObserverPtr<T> downstream, std::shared_ptr<const Same> same)
-        : downstream_(std::move(downstream)), same_(std::move(same)) {}
+        : PassSink<T, T>(std::move(downstream)), same_(std::move(same)) {}
     void onNext(const T& element) override {
-        if (stopped_) return;
+        if (this->stopped_) return;
         try {
             if (previous_ && (*same_)(*previous_, element)) return;
         } catch (...) {
-            stopped_ = true;
-            return downstream_->onError(std::current_exception());
+            return this->failWithCurrent();
         }
         previous_ = element;
-        downstream_->onNext(element);
-    }
-    void onError(const std::exception_ptr& error) override {
-        if (!stopped_) downstream_->onError(error);
-        stopped_ = true;
-    }
-    void onCompleted() override {
-        if (!stopped_) downstream_->onCompleted();
-        stopped_ = true;
+        this->downstream_->onNext(element);
     }
 
 private:
-    ObserverPtr<T> downstream_;
     std::shared_ptr<const Same> same_;
     std::optional<T> previous_;
-    bool stopped_ = false;
 };
 
 // take, skip and takeLast: counting on a single upstream, ending it early where needed.
@@ -51,13 +40,7 @@ public:
         : SerialSink<T>(std::move(downstream)), mode_(mode), count_(count) {}
 
     Disposable run(const Observable<T>& source) {
-        auto self = this->shared_from_this();
-        auto upstream = std::make_shared<SingleAssignmentDisposable>();
-        this->resources_->insert(Disposable(upstream));
-        upstream->setDisposable(source.subscribe(makeObserver<T>(
-            [self](const T& element) { self->next(element); },
-            [self](const std::exception_ptr& error) { self->forwardError(error); },
-            [self] { self->completed(); })));
+        this->subscribeTo(this->shared_from_this(), source, &CountSink::next, &CountSink::completed);
         return this->resources();
     }
 
@@ -111,23 +94,19 @@ public:
 
     Disposable run(const Observable<T>& source, const Observable<U>& other) {
         auto self = this->shared_from_this();
-        auto otherSubscription = std::make_shared<SingleAssignmentDisposable>();
-        auto sourceSubscription = std::make_shared<SingleAssignmentDisposable>();
-        this->resources_->insert(Disposable(otherSubscription));
-        this->resources_->insert(Disposable(sourceSubscription));
-        otherSubscription->setDisposable(other.subscribe(makeObserver<U>(
-            [self](const U&) { self->forwardCompleted(); },
-            [self](const std::exception_ptr& error) { self->forwardError(error); },
-            [otherSubscription] { otherSubscription->dispose(); })));
-        sourceSubscription->setDisposable(source.subscribe(makeObserver<T>(
-            [self](const T& element) {
-                auto lock = self->lock();
-                self->forwardNext(lock, element);
-            },
-            [self](const std::exception_ptr& error) { self->forwardError(error); },
-            [self] { self->forwardCompleted(); })));
+        this->subscribeTo(self, other, &TakeUntilSink::otherNext, &TakeUntilSink::otherCompleted);
+        this->subscribeTo(self, source, &TakeUntilSink::next, &TakeUntilSink::completed);
         return this->resources();
     }
+
+private:
+    void otherNext(const U&) { this->forwardCompleted(); }
+    void otherCompleted() {}
+    void next(const T& element) {
+        auto lock = this->lock();
+        this->forwardNext(lock, element);
+    }
+    void completed() { this->forwardCompleted(); }
 };
 
 template <class T>
@@ -136,17 +115,13 @@ public:
     using SerialSink<std::optional<T>>::SerialSink;
 
     Disposable run(const Observable<T>& source) {
-        auto self = this->shared_from_this();
-        auto upstream = std::make_shared<SingleAssignmentDisposable>();
-        this->resources_->insert(Disposable(upstream));
-        upstream->setDisposable(source.subscribe(makeObserver<T>(
-            [self](const T& element) { self->finish(element); },
-            [self](const std::exception_ptr& error) { self->forwardError(error); },
-            [self] { self->finish(std::nullopt); })));
+        this->subscribeTo(this->shared_from_this(), source, &FirstSink::next, &FirstSink::completed);
         return this->resources();
     }
 
 private:
+    void next(const T& element) { finish(element); }
+    void completed() { finish(std::nullopt); }
     void finish(std::optional<T> value) {
         auto lock = this->lock();
         this->forwardNext(lock, std::move(value));

@@ -11,6 +11,11 @@
 // Building blocks of the operators. Ownership rule that keeps subscriptions free of cycles: a sink owns
 // its downstream observer and its resources (upstream subscriptions, timers); the Disposable it hands
 // downstream is those resources, never the sink, so nothing a subscriber keeps holds its own closures.
+namespace rx {
+template <class T>
+class Observable;
+}
+
 namespace rx::detail {
 
 // An observer made of three callables (next, error, completed).
@@ -34,6 +39,32 @@ ObserverPtr<V> makeObserver(N next, E error, C completed) {
     return std::make_shared<InlineObserver<V, N, E, C>>(std::move(next), std::move(error), std::move(completed));
 }
 
+// A sink of a single upstream that needs no lock (map, filter...): it passes the end on and drops
+// whatever a misbehaving upstream sends after it, or after the sink itself failed.
+template <class T, class U>
+class PassSink : public Observer<T> {
+public:
+    explicit PassSink(ObserverPtr<U> downstream) : downstream_(std::move(downstream)) {}
+    void onError(const std::exception_ptr& error) override {
+        if (!stopped_) downstream_->onError(error);
+        stopped_ = true;
+    }
+    void onCompleted() override {
+        if (!stopped_) downstream_->onCompleted();
+        stopped_ = true;
+    }
+
+protected:
+    // Fails with the exception being handled (a closure threw).
+    void failWithCurrent() {
+        stopped_ = true;
+        downstream_->onError(std::current_exception());
+    }
+
+    ObserverPtr<U> downstream_;
+    bool stopped_ = false;
+};
+
 // A sink whose events may come from several sources or threads (several upstreams, timers, schedulers).
 // Its state is guarded by the serializer's lock; deliveries are serialised and happen in the order in
 // which the state changed. After a terminal event it drops everything and disposes its resources.
@@ -46,6 +77,23 @@ public:
     Disposable resources() const { return Disposable(resources_); }
 
 protected:
+    // Subscribes to `source`, kept among the resources: elements and the completion go to the given
+    // members of `self`; an error goes to `error`, or else ends the sink.
+    template <class V, class Self>
+    void subscribeTo(const std::shared_ptr<Self>& self, const Observable<V>& source, void (Self::*next)(const V&),
+                     void (Self::*completed)(), void (Self::*error)(const std::exception_ptr&) = nullptr) {
+        auto upstream = std::make_shared<SingleAssignmentDisposable>();
+        resources_->insert(Disposable(upstream));
+        SerialSink* base = self.get();
+        upstream->setDisposable(source.subscribe(makeObserver<V>(
+            [self, next](const V& element) { (self.get()->*next)(element); },
+            [self, base, error](const std::exception_ptr& e) {
+                if (error) return (self.get()->*error)(e);
+                base->forwardError(e);
+            },
+            [self, completed] { (self.get()->*completed)(); })));
+    }
+
     using Lock = std::unique_lock<std::mutex>;
     Lock lock() { return serializer_.lock(); }
 

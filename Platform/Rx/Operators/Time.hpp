@@ -21,18 +21,6 @@ public:
         : SerialSink<T>(std::move(downstream)), scheduler_(std::move(scheduler)) {}
 
 protected:
-    // Subscribes `source` with the three handlers of the derived sink.
-    template <class Self, class N, class E, class C>
-    void subscribeUpstream(const std::shared_ptr<Self>& self, const Observable<T>& source, N next, E error,
-                           C completed) {
-        auto upstream = std::make_shared<SingleAssignmentDisposable>();
-        this->resources_->insert(Disposable(upstream));
-        upstream->setDisposable(source.subscribe(makeObserver<T>(
-            [self, next](const T& element) { (self.get()->*next)(element); },
-            [self, error](const std::exception_ptr& e) { (self.get()->*error)(e); },
-            [self, completed] { (self.get()->*completed)(); })));
-    }
-
     SchedulerPtr scheduler_;
 };
 
@@ -52,8 +40,7 @@ public:
     }
 
     Disposable run(const Observable<T>& source) {
-        this->subscribeUpstream(this->shared_from_this(), source, &ThrottleSink::next, &ThrottleSink::error,
-                                &ThrottleSink::completed);
+        this->subscribeTo(this->shared_from_this(), source, &ThrottleSink::next, &ThrottleSink::completed);
         return this->resources();
     }
 
@@ -89,8 +76,6 @@ private:
         if (completedPending_) return this->forwardCompleted(lock);
     }
 
-    void error(const std::exception_ptr& e) { this->forwardError(e); }
-
     void completed() {
         auto lock = this->lock();
         if (held_) {
@@ -122,8 +107,7 @@ public:
     }
 
     Disposable run(const Observable<T>& source) {
-        this->subscribeUpstream(this->shared_from_this(), source, &DebounceSink::next, &DebounceSink::error,
-                                &DebounceSink::completed);
+        this->subscribeTo(this->shared_from_this(), source, &DebounceSink::next, &DebounceSink::completed);
         return this->resources();
     }
 
@@ -147,8 +131,6 @@ private:
         held_.reset();
         this->forwardNext(lock, std::move(element));
     }
-
-    void error(const std::exception_ptr& e) { this->forwardError(e); }
 
     void completed() {
         auto lock = this->lock();
@@ -176,8 +158,8 @@ public:
         : TimedSink<T>(std::move(downstream), std::move(scheduler)), dueTime_(dueTime) {}
 
     Disposable run(const Observable<T>& source) {
-        this->subscribeUpstream(this->shared_from_this(), source, &DelaySink::next, &DelaySink::error,
-                                &DelaySink::completed);
+        this->subscribeTo(this->shared_from_this(), source, &DelaySink::next, &DelaySink::completed,
+                          &DelaySink::error);
         return this->resources();
     }
 

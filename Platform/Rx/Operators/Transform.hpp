@@ -9,65 +9,43 @@ namespace detail {
 // The lock-free path: a single upstream already delivers one event at a time, so map and filter keep
 // no lock and allocate nothing per element. An exception thrown by the closure becomes the error.
 template <class T, class U>
-class MapSink final : public Observer<T> {
+class MapSink final : public PassSink<T, U> {
 public:
     MapSink(ObserverPtr<U> downstream, std::shared_ptr<const std::function<U(const T&)>> transform)
-        : downstream_(std::move(downstream)), transform_(std::move(transform)) {}
+        : PassSink<T, U>(std::move(downstream)), transform_(std::move(transform)) {}
     void onNext(const T& element) override {
-        if (stopped_) return;
+        if (this->stopped_) return;
         std::optional<U> mapped;
         try {
             mapped.emplace((*transform_)(element));
         } catch (...) {
-            stopped_ = true;
-            return downstream_->onError(std::current_exception());
+            return this->failWithCurrent();
         }
-        downstream_->onNext(*mapped);
-    }
-    void onError(const std::exception_ptr& error) override {
-        if (!stopped_) downstream_->onError(error);
-        stopped_ = true;
-    }
-    void onCompleted() override {
-        if (!stopped_) downstream_->onCompleted();
-        stopped_ = true;
+        this->downstream_->onNext(*mapped);
     }
 
 private:
-    ObserverPtr<U> downstream_;
     std::shared_ptr<const std::function<U(const T&)>> transform_;
-    bool stopped_ = false;
 };
 
 template <class T>
-class FilterSink final : public Observer<T> {
+class FilterSink final : public PassSink<T, T> {
 public:
     FilterSink(ObserverPtr<T> downstream, std::shared_ptr<const std::function<bool(const T&)>> predicate)
-        : downstream_(std::move(downstream)), predicate_(std::move(predicate)) {}
+        : PassSink<T, T>(std::move(downstream)), predicate_(std::move(predicate)) {}
     void onNext(const T& element) override {
-        if (stopped_) return;
+        if (this->stopped_) return;
         bool passes;
         try {
             passes = (*predicate_)(element);
         } catch (...) {
-            stopped_ = true;
-            return downstream_->onError(std::current_exception());
+            return this->failWithCurrent();
         }
-        if (passes) downstream_->onNext(element);
-    }
-    void onError(const std::exception_ptr& error) override {
-        if (!stopped_) downstream_->onError(error);
-        stopped_ = true;
-    }
-    void onCompleted() override {
-        if (!stopped_) downstream_->onCompleted();
-        stopped_ = true;
+        if (passes) this->downstream_->onNext(element);
     }
 
 private:
-    ObserverPtr<T> downstream_;
     std::shared_ptr<const std::function<bool(const T&)>> predicate_;
-    bool stopped_ = false;
 };
 
 // Merges the inner streams (flatMap) or follows only the newest one (flatMapLatest).
@@ -84,13 +62,7 @@ public:
     }
 
     Disposable run(const Observable<T>& source) {
-        auto self = this->shared_from_this();
-        auto outer = std::make_shared<SingleAssignmentDisposable>();
-        this->resources_->insert(Disposable(outer));
-        outer->setDisposable(source.subscribe(makeObserver<T>(
-            [self](const T& element) { self->outerNext(element); },
-            [self](const std::exception_ptr& error) { self->forwardError(error); },
-            [self] { self->outerCompleted(); })));
+        this->subscribeTo(this->shared_from_this(), source, &FlatMapSink::outerNext, &FlatMapSink::outerCompleted);
         return this->resources();
     }
 
@@ -185,26 +157,29 @@ Observable<U> Observable<T>::compactMap(F transform) const {
         .map([](const std::optional<U>& value) { return *value; });
 }
 
+namespace detail {
+template <class T, class U>
+Observable<U> flatMapWith(const Observable<T>& source, typename FlatMapSink<T, U>::Selector selector, bool latest) {
+    return Observable<U>::fromSubscribe([source, selector = std::move(selector), latest](const ObserverPtr<U>& observer) {
+        return std::make_shared<FlatMapSink<T, U>>(observer, selector, latest)->run(source);
+    });
+}
+}  // namespace detail
+
 template <class T>
 template <class F, class U>
 Observable<U> Observable<T>::flatMap(F selector) const {
-    typename detail::FlatMapSink<T, U>::Selector erased = [selector = std::move(selector)](const T& element) {
-        return detail::toObservable(selector(element));
-    };
-    return Observable<U>::fromSubscribe([source = *this, erased](const ObserverPtr<U>& observer) {
-        return std::make_shared<detail::FlatMapSink<T, U>>(observer, erased, false)->run(source);
-    });
+    return detail::flatMapWith<T, U>(
+        *this, [selector = std::move(selector)](const T& element) { return detail::toObservable(selector(element)); },
+        false);
 }
 
 template <class T>
 template <class F, class U>
 Observable<U> Observable<T>::flatMapLatest(F selector) const {
-    typename detail::FlatMapSink<T, U>::Selector erased = [selector = std::move(selector)](const T& element) {
-        return detail::toObservable(selector(element));
-    };
-    return Observable<U>::fromSubscribe([source = *this, erased](const ObserverPtr<U>& observer) {
-        return std::make_shared<detail::FlatMapSink<T, U>>(observer, erased, true)->run(source);
-    });
+    return detail::flatMapWith<T, U>(
+        *this, [selector = std::move(selector)](const T& element) { return detail::toObservable(selector(element)); },
+        true);
 }
 
 template <class T>
