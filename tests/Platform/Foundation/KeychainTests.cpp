@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(KeychainTests, ItemsRoundTripWithTheirStatuses) {
+    nimbora::testing::FlushingToDisk flushing;
     auto keychain = Keychain::shared();
     EXPECT_EQ(keychain->read("apiJwtToken").status, KeychainStatus::itemNotFound);
     EXPECT_FALSE(keychain->read("apiJwtToken").value);

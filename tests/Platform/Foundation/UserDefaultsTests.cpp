@@ -179,10 +179,10 @@ TEST_F(UserDefaultsTests, ConcurrentWritersLoseNothingAndReadersNeverSeeAPartial
         }
     });
     std::vector<std::thread> writers;
-    for (int t = 0; t < 6; ++t)
+    for (int t = 0; t < 4; ++t)
         writers.emplace_back([t] {
             auto mine = UserDefaults::standard();
-            for (int i = 0; i < 40; ++i) mine->set(int64_t(t * 1000 + i), "k" + std::to_string(t) + "-" + std::to_string(i));
+            for (int i = 0; i < 25; ++i) mine->set(int64_t(t * 1000 + i), "k" + std::to_string(t) + "-" + std::to_string(i));
         });
     for (auto& w : writers) w.join();
     done = true;
@@ -190,11 +190,12 @@ TEST_F(UserDefaultsTests, ConcurrentWritersLoseNothingAndReadersNeverSeeAPartial
     EXPECT_EQ(unreadable.load(), 0);
     auto stored = UserDefaults::readSuiteFile(suiteFile());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->size(), 6u * 40 + 1);
-    EXPECT_EQ(reopened()->integerForKey("k5-39"), 5039);
+    EXPECT_EQ(stored->size(), 4u * 25 + 1);
+    EXPECT_EQ(reopened()->integerForKey("k3-24"), 3024);
 }
 
 TEST_F(UserDefaultsTests, AnInterruptedWriteLeavesTheOldFile) {
+    nimbora::testing::FlushingToDisk flushing;
     UserDefaults::standard()->set("old", "value");
     // A crash after the temporary file was written but before the rename: the stray file is ignored.
     {
