@@ -47,6 +47,25 @@ TEST_F(NotificationCenterTests, PostsReachObserversSynchronouslyInRegistrationOr
     EXPECT_EQ(log, (std::vector<std::string>{"a:n"}));
 }
 
+// Object is not the first base here, so its address differs from the listener's.
+struct Interface {
+    virtual ~Interface() = default;
+    int padding = 0;
+};
+struct SecondBaseListener : Interface, Object {
+    std::vector<std::string>* log = nullptr;
+    void handle(const Notification& n) { log->push_back(n.name); }
+};
+
+TEST_F(NotificationCenterTests, RemovalFindsObserversWhoseObjectBaseIsNotFirst) {
+    auto listener = std::make_shared<SecondBaseListener>();
+    listener->log = &log;
+    center->addObserver(listener, &SecondBaseListener::handle, std::string("n"));
+    center->removeObserver(std::static_pointer_cast<Object>(listener));
+    center->post("n");
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(NotificationCenterTests, SelectorObserversAreHeldWeakly) {
     auto listener = std::make_shared<Listener>("gone", log);
     std::weak_ptr<Listener> weak = listener;
