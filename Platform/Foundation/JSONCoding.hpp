@@ -443,30 +443,31 @@ public:
 
 }  // namespace foundation
 
-// Lets nlohmann's own conversions (`JSON j = date;`, `j.get<UUID>()`) use the same forms.
-namespace nlohmann {
+namespace foundation::json {
 template <class T>
-struct NimboraSerializer {
-    static void to_json(foundation::JSON& json, const T& value) { foundation::json::Coder<T>::encode(json, value); }
-    static void from_json(const foundation::JSON& json, T& value) { foundation::json::Coder<T>::decode(json, value); }
+struct CoderSerializer {
+    static void to_json(JSON& json, const T& value) { Coder<T>::encode(json, value); }
+    static void from_json(const JSON& json, T& value) { Coder<T>::decode(json, value); }
 };
+}  // namespace foundation::json
+
+// Lets the library's own conversions (`JSON j = date;`, `j.get<UUID>()`) use the same forms.
 template <>
-struct adl_serializer<foundation::Date> : NimboraSerializer<foundation::Date> {};
+struct nlohmann::adl_serializer<foundation::Date> : foundation::json::CoderSerializer<foundation::Date> {};
 template <>
-struct adl_serializer<foundation::Data> : NimboraSerializer<foundation::Data> {};
+struct nlohmann::adl_serializer<foundation::Data> : foundation::json::CoderSerializer<foundation::Data> {};
 template <>
-struct adl_serializer<foundation::UUID> : NimboraSerializer<foundation::UUID> {};
+struct nlohmann::adl_serializer<foundation::UUID> : foundation::json::CoderSerializer<foundation::UUID> {};
 template <>
-struct adl_serializer<foundation::URL> : NimboraSerializer<foundation::URL> {};
+struct nlohmann::adl_serializer<foundation::URL> : foundation::json::CoderSerializer<foundation::URL> {};
 template <>
-struct adl_serializer<foundation::Value> : NimboraSerializer<foundation::Value> {};
+struct nlohmann::adl_serializer<foundation::Value> : foundation::json::CoderSerializer<foundation::Value> {};
 template <>
-struct adl_serializer<foundation::CGSize> : NimboraSerializer<foundation::CGSize> {};
+struct nlohmann::adl_serializer<foundation::CGSize> : foundation::json::CoderSerializer<foundation::CGSize> {};
 template <>
-struct adl_serializer<foundation::CGPoint> : NimboraSerializer<foundation::CGPoint> {};
+struct nlohmann::adl_serializer<foundation::CGPoint> : foundation::json::CoderSerializer<foundation::CGPoint> {};
 template <>
-struct adl_serializer<foundation::CGRect> : NimboraSerializer<foundation::CGRect> {};
-}  // namespace nlohmann
+struct nlohmann::adl_serializer<foundation::CGRect> : foundation::json::CoderSerializer<foundation::CGRect> {};
 
 // Record coding in one line, placed in the record's namespace:
 //   NIMBORA_JSON_FIELDS(StorageAssetPhoto, id, url)
