@@ -32,18 +32,35 @@ struct Moments {
     }
 };
 
-// One row of the Laplacian, clamped, into `out` (4 * width bytes). `above` and `below` may be null
-// (outside the image).
+std::uint8_t clampedLaplacian(int left, int right, int up, int down, int centre) {
+    return static_cast<std::uint8_t>(std::clamp(left + right + up + down - 4 * centre, 0, 255));
+}
+
+// One row of the Laplacian, clamped, into `out` (4 * width bytes). `above` and `below` are rows of zeros
+// outside the image.
 void laplacianRow(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below, int width,
                   std::uint8_t* out) {
     const int n = width * 4;
-    for (int i = 0; i < n; ++i) {
-        const int left = i >= 4 ? row[i - 4] : 0;
-        const int right = i + 4 < n ? row[i + 4] : 0;
-        const int up = above ? above[i] : 0;
-        const int down = below ? below[i] : 0;
-        const int value = left + right + up + down - 4 * row[i];
-        out[i] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    if (width == 1) {
+        for (int c = 0; c < 4; ++c) out[c] = clampedLaplacian(0, 0, above[c], below[c], row[c]);
+        return;
+    }
+    for (int c = 0; c < 4; ++c) {
+        out[c] = clampedLaplacian(0, row[c + 4], above[c], below[c], row[c]);
+        out[n - 4 + c] = clampedLaplacian(row[n - 8 + c], 0, above[n - 4 + c], below[n - 4 + c], row[n - 4 + c]);
+    }
+    for (int i = 4; i < n - 4; ++i) out[i] = clampedLaplacian(row[i - 4], row[i + 4], above[i], below[i], row[i]);
+}
+
+// Writes each row of the Laplacian to `destination(y)` and hands it to `use`.
+template <class Destination, class Use>
+void forEachLaplacianRow(const imaging::PixelBuffer& source, Destination destination, Use use) {
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(source.width) * 4, 0);
+    for (int y = 0; y < source.height; ++y) {
+        std::uint8_t* out = destination(y);
+        laplacianRow(y > 0 ? source.row(y - 1) : zeros.data(), source.row(y),
+                     y + 1 < source.height ? source.row(y + 1) : zeros.data(), source.width, out);
+        use(out);
     }
 }
 
@@ -79,10 +96,7 @@ std::array<std::uint8_t, 8> MeanAndVariance::unorm8() const {
 imaging::PixelBuffer ImageStatistics::laplacian(const imaging::PixelBuffer& source) {
     if (!source.isValid()) return {};
     imaging::PixelBuffer result = imaging::PixelBuffer::make(source.width, source.height);
-    for (int y = 0; y < source.height; ++y) {
-        laplacianRow(y > 0 ? source.row(y - 1) : nullptr, source.row(y),
-                     y + 1 < source.height ? source.row(y + 1) : nullptr, source.width, result.row(y));
-    }
+    forEachLaplacianRow(source, [&](int y) { return result.row(y); }, [](const std::uint8_t*) {});
     return result;
 }
 
@@ -97,11 +111,8 @@ MeanAndVariance ImageStatistics::laplacianStatistics(const imaging::PixelBuffer&
     Moments moments;
     if (!source.isValid()) return {};
     std::vector<std::uint8_t> row(static_cast<std::size_t>(source.width) * 4);
-    for (int y = 0; y < source.height; ++y) {
-        laplacianRow(y > 0 ? source.row(y - 1) : nullptr, source.row(y),
-                     y + 1 < source.height ? source.row(y + 1) : nullptr, source.width, row.data());
-        accumulate(row.data(), source.width, moments);
-    }
+    forEachLaplacianRow(source, [&](int) { return row.data(); },
+                        [&](const std::uint8_t* laplacian) { accumulate(laplacian, source.width, moments); });
     return moments.result();
 }
 
@@ -116,6 +127,19 @@ imaging::PixelBuffer ImageStatistics::draw(const imaging::PixelBuffer& image, do
     }
     const int width = static_cast<int>(pointWidth);
     const int height = static_cast<int>(pointHeight);
+    if (width == image.width && height == image.height && pointWidth == width && pointHeight == height) {
+        // Drawn at its own size: only the transparency is composited, rounding as the resampled path does.
+        imaging::PixelBuffer result = imaging::PixelBuffer::make(width, height, 255);
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* in = image.row(y);
+            std::uint8_t* out = result.row(y);
+            for (int x = 0; x < width; ++x) {
+                const int alpha = in[4 * x + 3];
+                for (int c = 0; c < 3; ++c) out[4 * x + c] = static_cast<std::uint8_t>((2 * in[4 * x + c] * alpha + 255) / 510);
+            }
+        }
+        return result;
+    }
     const AreaResampler resampler(image.width, image.height, width, height, image.width / pointWidth,
                                   image.height / pointHeight);
     const std::size_t count = static_cast<std::size_t>(width) * height;

@@ -45,6 +45,11 @@ TEST(ImageStatistics, LaplacianClampsAndReadsZeroOutsideTheImage) {
         fromChannels(3, 3, {std::vector<int>{200, 200, 200, 200, 0, 200, 200, 200, 200}, std::vector<int>(9, 0),
                             std::vector<int>(9, 0), std::vector<int>(9, 0)}));
     EXPECT_EQ(pit.pixel(1, 1)[0], 255);
+    // A single column has no left or right neighbours.
+    const PixelBuffer column = ImageStatistics::laplacian(
+        fromChannels(1, 2, {std::vector<int>{10, 50}, std::vector<int>(2, 0), std::vector<int>(2, 0), std::vector<int>(2, 0)}));
+    EXPECT_EQ(column.pixel(0, 0)[0], 10);
+    EXPECT_EQ(column.pixel(0, 1)[0], 0);
 }
 
 TEST(ImageStatistics, MeanAndVariancePerChannel) {
