@@ -9,6 +9,7 @@
 
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
+#include "tests/Support/ErrorAssertions.hpp"
 
 namespace imaging {
 namespace {
@@ -113,16 +114,8 @@ private:
     fs::path path_;
 };
 
-template <class F>
-::testing::AssertionResult throwsKind(F&& f, Kind expected) {
-    try {
-        f();
-    } catch (const ImagingError& error) {
-        if (error.kind() == expected && error.domain() == "imaging") return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "kind " << static_cast<long>(error.kind()) << ": "
-                                             << error.localizedDescription();
-    }
-    return ::testing::AssertionFailure() << "nothing was thrown";
+::testing::AssertionResult throwsKind(const std::function<void()>& f, Kind expected) {
+    return testsupport::throwsKind<ImagingError>(f, expected);
 }
 
 void expectQuadrants(const PixelBuffer& image, int tolerance) {
@@ -329,6 +322,12 @@ TEST(ImageCodec, ReportsEachKindOfFailure) {
     TemporaryFolder folder;
     const PixelSize target{16, 16};
 
+    try {
+        decodeData(noise);
+        ADD_FAILURE() << "noise decoded";
+    } catch (const foundation::Error& error) {
+        EXPECT_EQ(error.domain(), "imaging");
+    }
     EXPECT_TRUE(throwsKind([&] { decodeData({}); }, Kind::unsupportedFormat));
     EXPECT_TRUE(throwsKind([&] { decodeData(noise); }, Kind::unsupportedFormat));
     // Formats the library could read but we do not accept.
