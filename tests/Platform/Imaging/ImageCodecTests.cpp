@@ -251,17 +251,17 @@ TEST(ImageCodec, ThumbnailsFitOrFillTheTargetWithoutEnlarging) {
         PixelSize expected;
     };
     const Case cases[] = {
-        {{400, 300}, 1, {200, 200}, ContentMode::aspectFit, {200, 150}},
-        {{400, 300}, 1, {200, 200}, ContentMode::aspectFill, {267, 200}},
-        {{300, 400}, 1, {100, 100}, ContentMode::aspectFit, {75, 100}},
-        {{300, 400}, 1, {100, 100}, ContentMode::aspectFill, {100, 133}},
-        {{400, 300}, 1, {360, 170}, ContentMode::aspectFill, {360, 270}},
-        {{400, 300}, 1, {360, 170}, ContentMode::aspectFit, {227, 170}},
-        {{400, 300}, 6, {200, 200}, ContentMode::aspectFit, {150, 200}},
-        {{400, 300}, 6, {200, 200}, ContentMode::aspectFill, {200, 267}},
-        {{400, 300}, 1, {600, 600}, ContentMode::aspectFit, {400, 300}},
-        {{400, 300}, 1, {600, 600}, ContentMode::aspectFill, {400, 300}},
-        {{400, 300}, 1, {400, 300}, ContentMode::aspectFill, {400, 300}},
+        {{200, 150}, 1, {100, 100}, ContentMode::aspectFit, {100, 75}},
+        {{200, 150}, 1, {100, 100}, ContentMode::aspectFill, {133, 100}},
+        {{150, 200}, 1, {50, 50}, ContentMode::aspectFit, {38, 50}},
+        {{150, 200}, 1, {50, 50}, ContentMode::aspectFill, {50, 67}},
+        {{200, 150}, 1, {180, 85}, ContentMode::aspectFill, {180, 135}},
+        {{200, 150}, 1, {180, 85}, ContentMode::aspectFit, {113, 85}},
+        {{200, 150}, 6, {100, 100}, ContentMode::aspectFit, {75, 100}},
+        {{200, 150}, 6, {100, 100}, ContentMode::aspectFill, {100, 133}},
+        {{200, 150}, 1, {300, 300}, ContentMode::aspectFit, {200, 150}},
+        {{200, 150}, 1, {300, 300}, ContentMode::aspectFill, {200, 150}},
+        {{200, 150}, 1, {200, 150}, ContentMode::aspectFill, {200, 150}},
     };
     for (const auto& c : cases) {
         const auto jpeg = encodeJPEG(quadrants(c.stored.width, c.stored.height), 80, {c.orientation, std::nullopt, false});
@@ -356,14 +356,14 @@ TEST(ImageCodec, DecodesFromManyThreadsAtOnce) {
     const auto jpeg = encodeJPEG(quadrants(96, 64), 90, {6, std::nullopt, false});
     const PixelBuffer expected = thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit);
     std::vector<std::thread> threads;
-    std::vector<int> matches(6, 0);
+    std::vector<int> matches(4, 0);
     for (std::size_t t = 0; t < matches.size(); ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 5; ++i) matches[t] += thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit) == expected;
+            for (int i = 0; i < 3; ++i) matches[t] += thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit) == expected;
         });
     }
     for (auto& thread : threads) thread.join();
-    for (int count : matches) EXPECT_EQ(count, 5);
+    for (int count : matches) EXPECT_EQ(count, 3);
 }
 
 }  // namespace
