@@ -207,6 +207,11 @@ PixelBuffer toPixelBuffer(ImagePtr image) {
 PixelBuffer decode(const Input& input) {
     SourcePtr source = input.open();
     ImagePtr image = input.load(source.get());
+    // A header may claim any size; refuse what could not be held rather than fail on allocation.
+    constexpr long long maximumPixels = 512ll * 1024 * 1024;
+    if (static_cast<long long>(vips_image_get_width(image.get())) * vips_image_get_height(image.get()) > maximumPixels) {
+        throw ImagingError(Kind::decodingFailed, "The image is too large to decode in full");
+    }
     if (vips_image_get_orientation(image.get()) != 1) {
         // Rotations read the pixels out of order; decode once, in order, into memory first.
         VipsImage* memory = vips_image_copy_memory(image.get());

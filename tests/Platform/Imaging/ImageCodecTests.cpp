@@ -344,6 +344,28 @@ TEST(ImageCodec, ReportsEachKindOfFailure) {
     EXPECT_TRUE(throwsKind([&] { encodeJPEG(quadrants(4, 4), 0); }, Kind::invalidArgument));
 }
 
+TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
+    auto jpeg = encodeJPEG(quadrants(16, 16), 90);
+    // The baseline frame header: FF C0, length, precision, then height and width.
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            for (std::size_t b : {i + 5, i + 7}) {  // 65500 each, the largest a JPEG may be
+                jpeg[b] = 0xFF;
+                jpeg[b + 1] = 0xDC;
+            }
+            break;
+        }
+    }
+    EXPECT_EQ(metadataOfData(jpeg).pixelSize, (PixelSize{65500, 65500}));
+    try {
+        decodeData(jpeg);
+        ADD_FAILURE() << "decoded a 4-gigapixel image";
+    } catch (const ImagingError& error) {
+        EXPECT_EQ(error.kind(), Kind::decodingFailed);
+        EXPECT_NE(error.localizedDescription().find("too large"), std::string::npos) << error.localizedDescription();
+    }
+}
+
 TEST(ImageCodec, FileNamesAreNeverReadAsLoaderOptions) {
     TemporaryFolder folder;
     const fs::path file = folder.write("photo.jpg[shrink=8]", encodeJPEG(quadrants(64, 64), 90));
