@@ -195,6 +195,25 @@ TEST(ImageCodec, ConvertsCmykJpegsToRgb) {
     }
 }
 
+TEST(ImageCodec, AnimatedGifsDecodeTheirFirstFrame) {
+    // Two frames stacked: the quadrants, then a flat grey frame.
+    PixelBuffer frames = PixelBuffer::make(64, 96, 128);
+    const PixelBuffer first = quadrants(64, 48);
+    std::copy(first.bytes.begin(), first.bytes.end(), frames.bytes.begin());
+    decodeData(encodePNG(first));  // starts the library
+    VipsImage* raw = vips_image_new_from_memory(frames.bytes.data(), frames.bytes.size(), 64, 96, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* animation = nullptr;
+    vips_copy(raw, &animation, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    vips_image_set_int(animation, "page-height", 48);
+    const auto gif = encodeWithLibrary(animation, ".gif");
+    g_object_unref(animation);
+    g_object_unref(raw);
+    const PixelBuffer decoded = decodeData(gif);
+    EXPECT_EQ((PixelSize{decoded.width, decoded.height}), (PixelSize{64, 48}));
+    expectQuadrants(decoded, 16);
+    EXPECT_EQ(metadataOfData(gif).pixelSize, (PixelSize{64, 48}));
+}
+
 TEST(ImageCodec, PngKeepsAlphaAndArbitraryStridesExactly) {
     PixelBuffer image = PixelBuffer::make(5, 3);
     image.stride = 5 * 4 + 12;  // padded rows
