@@ -13,16 +13,18 @@ namespace foundation {
 
 class URL;
 
+struct DataWritingOptions {
+    // Temporary file, flushed, renamed over the target: readers never see a partial file.
+    bool atomic = false;
+    // Fails with fileWriteFileExists when the target exists.
+    bool withoutOverwriting = false;
+    static DataWritingOptions atomicWrite() { return {.atomic = true}; }
+};
+
 // A byte buffer with value semantics.
 class Data {
 public:
-    struct WritingOptions {
-        // Temporary file, flushed, renamed over the target: readers never see a partial file.
-        bool atomic = false;
-        // Fails with fileWriteFileExists when the target exists.
-        bool withoutOverwriting = false;
-        static WritingOptions atomicWrite() { return {.atomic = true}; }
-    };
+    using WritingOptions = DataWritingOptions;
 
     Data() = default;
     explicit Data(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}

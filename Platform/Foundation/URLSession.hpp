@@ -181,8 +181,8 @@ public:
 class URLSessionDownloadDelegate : public URLSessionDelegate {
 public:
     // After each piece written; `totalBytesExpectedToWrite` is -1 when the server gave no length.
-    virtual void didWriteData(URLSession&, URLSessionDownloadTask&, int64_t bytesWritten, int64_t totalBytesWritten,
-                              int64_t totalBytesExpectedToWrite) {}
+    virtual void didWriteData(URLSession&, URLSessionDownloadTask&, int64_t /*bytesWritten*/,
+                              int64_t /*totalBytesWritten*/, int64_t /*totalBytesExpectedToWrite*/) {}
     // The downloaded body, whatever the HTTP status. `location` is removed once this returns.
     virtual void didFinishDownloadingTo(URLSession&, URLSessionDownloadTask&, const std::filesystem::path& location) = 0;
 };
