@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Foundation/URL.hpp"
 
 namespace foundation {
 
@@ -100,6 +101,8 @@ bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) con
 
 URLError::URLError(Code code, std::string failingURL)
     : Error(errorDomain, code, describe(code)), failingURL_(std::move(failingURL)) {}
+
+URLRequest::URLRequest(const URL& url) : url(url.absoluteString()) {}
 
 void URLRequest::setValue(std::string value, const std::string& field) {
     allHTTPHeaderFields.erase(field);
@@ -476,6 +479,7 @@ void URLSessionTask::resume() {
     curl_easy_setopt(easy, CURLOPT_PROXY, "");  // no proxy from the host's environment
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
@@ -497,8 +501,13 @@ void URLSessionTask::resume() {
     }
     HTTPHeaders headers = configuration.httpAdditionalHeaders;
     for (const auto& [name, value] : request_.allHTTPHeaderFields) headers.insert_or_assign(name, value);
-    for (const auto& [name, value] : headers)
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+    auto unsafe = [](const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; };
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || unsafe(name) || unsafe(value)) continue;
+        // "Name;" is how curl sends a header with an empty value ("Name:" would remove it).
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+    }
     transfer->headers = curl_slist_append(transfer->headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 

@@ -19,6 +19,7 @@
 namespace foundation {
 
 class DispatchQueue;
+class URL;
 class URLSession;
 class URLResponse;
 class URLError;
@@ -67,6 +68,7 @@ struct URLRequest {
     URLRequest() = default;
     URLRequest(std::string url) : url(std::move(url)) {}
     URLRequest(const char* url) : url(url) {}
+    URLRequest(const URL& url);
 
     std::string url;
     std::string httpMethod = "GET";
@@ -76,7 +78,8 @@ struct URLRequest {
     // session's timeoutIntervalForRequest.
     std::optional<double> timeoutInterval;
 
-    // Replaces the field (any case); addValue appends to it with ", ".
+    // Replaces the field (any case); addValue appends to it with ", ". A field whose name or value holds
+    // a line break is not sent, so no value can add headers of its own.
     void setValue(std::string value, const std::string& field);
     void addValue(const std::string& value, const std::string& field);
     std::optional<std::string> value(std::string_view field) const;

@@ -28,7 +28,8 @@ public:
         server_.set_write_timeout(5, 0);
         // One request per connection: stopping never waits for an idle keep-alive connection.
         server_.set_keep_alive_max_count(1);
-        server_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        // Logged before the response goes out: a client holding its answer finds its request here.
+        server_.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             std::lock_guard lock(mutex_);
             log_.push_back({request.method, request.path, request.headers, request.body});
         });
@@ -60,7 +61,7 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-    // The requests answered so far (logged once each response has been sent).
+    // The requests handled so far, in order.
     std::vector<LoggedRequest> requests() const {
         std::lock_guard lock(mutex_);
         return log_;

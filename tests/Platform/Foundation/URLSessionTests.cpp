@@ -138,6 +138,17 @@ TEST_F(URLSessionTests, DataTasksDeliverStatusHeadersAndBody) {
     EXPECT_EQ(echo->body, "payload");
 }
 
+TEST_F(URLSessionTests, AHeaderValueCannotAddHeadersOfItsOwn) {
+    URLRequest request(server.url("/echo"));
+    request.httpMethod = "POST";
+    request.setValue("a\r\nX-Injected: 1", "X-Token");
+    ASSERT_FALSE(load(request).error);
+    ASSERT_EQ(server.requests().size(), 1u);
+    auto headers = server.requests().back().headers;
+    EXPECT_EQ(headers.count("X-Injected"), 0u);
+    EXPECT_EQ(headers.count("X-Token"), 0u);
+}
+
 TEST_F(URLSessionTests, ARequestWithNothingArrivingTimesOut) {
     URLRequest request(server.url("/slow"));
     request.timeoutInterval = 0.2;
