@@ -149,6 +149,24 @@ Field optionalString(const char* key, std::optional<std::string> DeviceSettings:
             }};
 }
 
+// An object of numbers; a member left out keeps its default.
+template <class S>
+Field numbers(const char* key, S DeviceSettings::*member, std::vector<std::pair<const char*, double S::*>> parts) {
+    return {key,
+            [member, parts](const json& value, DeviceSettings& settings, const std::string& name) {
+                requireObject(value, name);
+                for (const auto& [part, field] : parts) {
+                    const json& item = device::member(value, part);
+                    if (!item.is_null()) (settings.*member).*field = number(item, name + "." + part);
+                }
+            },
+            [key, member, parts](const DeviceSettings& settings, json& document) {
+                json object = json::object();
+                for (const auto& [part, field] : parts) object[part] = (settings.*member).*field;
+                document[key] = object;
+            }};
+}
+
 json documentValue(const json& value, const std::string&) { return value; }
 
 const std::vector<Field>& fields() {
@@ -171,38 +189,11 @@ const std::vector<Field>& fields() {
         plain("timeZone", &DeviceSettings::timeZone, text),
         plain("firstWeekday", &DeviceSettings::firstWeekday, integer),
         plain("uses24HourClock", &DeviceSettings::uses24HourClock, flag),
-        {"screen",
-         [](const json& value, DeviceSettings& settings, const std::string& key) {
-             requireObject(value, key);
-             std::optional<double> width, height, scale;
-             readMember(value, "width", key, width, number);
-             readMember(value, "height", key, height, number);
-             readMember(value, "scale", key, scale, number);
-             settings.screen = {width.value_or(settings.screen.width), height.value_or(settings.screen.height),
-                                scale.value_or(settings.screen.scale)};
-         },
-         [](const DeviceSettings& settings, json& document) {
-             document["screen"] = {{"width", settings.screen.width},
-                                   {"height", settings.screen.height},
-                                   {"scale", settings.screen.scale}};
-         }},
-        {"safeAreaInsets",
-         [](const json& value, DeviceSettings& settings, const std::string& key) {
-             requireObject(value, key);
-             auto& insets = settings.safeAreaInsets;
-             std::optional<double> top, left, bottom, right;
-             readMember(value, "top", key, top, number);
-             readMember(value, "left", key, left, number);
-             readMember(value, "bottom", key, bottom, number);
-             readMember(value, "right", key, right, number);
-             insets = {top.value_or(insets.top), left.value_or(insets.left), bottom.value_or(insets.bottom),
-                       right.value_or(insets.right)};
-         },
-         [](const DeviceSettings& settings, json& document) {
-             const auto& insets = settings.safeAreaInsets;
-             document["safeAreaInsets"] = {
-                 {"top", insets.top}, {"left", insets.left}, {"bottom", insets.bottom}, {"right", insets.right}};
-         }},
+        numbers("screen", &DeviceSettings::screen,
+                {{"width", &ScreenSettings::width}, {"height", &ScreenSettings::height}, {"scale", &ScreenSettings::scale}}),
+        numbers("safeAreaInsets", &DeviceSettings::safeAreaInsets,
+                {{"top", &EdgeInsets::top}, {"left", &EdgeInsets::left}, {"bottom", &EdgeInsets::bottom},
+                 {"right", &EdgeInsets::right}}),
         plain("keyboardHeight", &DeviceSettings::keyboardHeight, number),
         named("interfaceStyle", &DeviceSettings::interfaceStyle, interfaceStyles),
         plain("brightness", &DeviceSettings::brightness, number),
