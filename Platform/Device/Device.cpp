@@ -4,6 +4,8 @@
 #include "Platform/Device/DeviceSystemInfo.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -213,6 +215,9 @@ void Device::install(ProcessRole role, fs::path resourcesDirectory) {
     }
     foundation::setEnvironment(environmentFor(role, std::move(resourcesDirectory)));
     foundation::SystemInfo::setShared(systemInfo());
+    // The file manager's volume figures follow whatever system information is installed.
+    foundation::FileManager::setCapacityProvider(
+        [](const fs::path& path) { return foundation::SystemInfo::shared()->fileSystemCapacity(path); });
     setCurrent(sharedAs<Device>());
 }
 
