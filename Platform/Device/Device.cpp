@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Date.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -61,7 +62,8 @@ std::optional<std::string> readFile(const fs::path& path) {
 // Temp file, fsync, rename: a reader sees the old file or the new one, never a torn one.
 void writeAtomically(const fs::path& path, const std::string& contents) {
     fs::path temporary = path;
-    temporary += ".tmp." + std::to_string(::getpid());
+    static std::atomic<uint64_t> serial{0};
+    temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial++);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw DeviceError(systemError("Cannot write", temporary));
     const char* data = contents.data();
