@@ -244,6 +244,19 @@ std::optional<fs::path> Library::fileOf(const Asset& asset, AssetResourceType ty
     return std::nullopt;
 }
 
+std::optional<fs::path> Library::cloudCopyOf(const Asset& asset, AssetResourceType type) const {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->snapshot->stored.find(asset.localIdentifier());
+    if (found == state_->snapshot->stored.end() || !found->second->record.cloudOnly) return std::nullopt;
+    for (const auto& r : found->second->resources) {
+        if (r.type != type) continue;
+        fs::path path = state_->folder / cloudDirectory / r.path;
+        std::error_code error;
+        if (fs::is_regular_file(path, error)) return path;
+    }
+    return std::nullopt;
+}
+
 // ---- Observation ----
 
 void Library::registerChangeObserver(const std::shared_ptr<ChangeObserver>& observer) {

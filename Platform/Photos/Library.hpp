@@ -54,6 +54,7 @@ enum class FaultPoint { afterFileMoves };
 //   Photos.sqlite            the index (WAL)
 //   Originals/<id>/<name>    files added by creation requests, builders and imports from outside
 //   RecentlyDeleted/<id>/    files of deleted assets (the index keeps them, marked)
+//   Cloud/                   what a download of a cloud-only asset brings, at its local path
 // Any other file below the folder belongs to the asset an import made for it.
 class Library final : public foundation::Object {
 public:
@@ -88,6 +89,8 @@ public:
     std::vector<AssetResourcePtr> assetResources(const Asset& asset) const;
     // The local file of the asset's resource of `type`; none when it has none or it is only in the cloud.
     std::optional<std::filesystem::path> fileOf(const Asset& asset, AssetResourceType type) const;
+    // For a cloud-only asset: the copy a download brings (kept below Cloud/), if there is one.
+    std::optional<std::filesystem::path> cloudCopyOf(const Asset& asset, AssetResourceType type) const;
 
     // ---- Observation: held weakly; registering twice is one registration ----
     void registerChangeObserver(const std::shared_ptr<ChangeObserver>& observer);

@@ -418,7 +418,9 @@ std::string LibraryEditor::add(TestAsset asset) {
         resource.path = (fs::path(directory) / name).string();
         resource.fileSize = file.source ? static_cast<int64_t>(fs::file_size(*file.source)) : file.size;
         mediaTypeOfExtension(name, &resource.uniformTypeIdentifier);
-        if (!r.cloudOnly) pending_.files.push_back({file.source, file.size, resource.path});
+        // A cloud-only original is not on the device; its copy waits in the cloud folder.
+        pending_.files.push_back({file.source, file.size,
+                                  r.cloudOnly ? (fs::path(cloudDirectory) / resource.path).string() : resource.path});
         stored.resources.push_back(std::move(resource));
     };
     if (!asset.noResources) {

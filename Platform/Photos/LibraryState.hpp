@@ -21,6 +21,7 @@ namespace photos {
 
 inline constexpr const char* originalsDirectory = "Originals";
 inline constexpr const char* recentlyDeletedDirectory = "RecentlyDeleted";
+inline constexpr const char* cloudDirectory = "Cloud";
 
 std::string authorizationKey();
 void syncDirectory(const std::filesystem::path& directory);

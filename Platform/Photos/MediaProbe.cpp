@@ -5,13 +5,31 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "Platform/Imaging/ImageCodec.hpp"
+
 namespace photos {
 
 namespace {
 
+// Stills: the codec's header read (size upright, capture date, screenshot mark).
+std::optional<MediaInfo> imagingProbe(const std::filesystem::path& file) {
+    try {
+        imaging::ImageMetadata metadata = imaging::metadataOfFile(file);
+        MediaInfo info;
+        info.mediaType = AssetMediaType::image;
+        info.pixelWidth = metadata.pixelSize.width;
+        info.pixelHeight = metadata.pixelSize.height;
+        if (metadata.dateTimeOriginal) info.creationDate = metadata.dateTimeOriginal->date();
+        info.screenshot = metadata.isScreenshot;
+        return info;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 struct Probes {
     std::mutex mutex;
-    ImageProbe image;
+    ImageProbe image = imagingProbe;
     VideoProbe video;
 };
 
@@ -50,7 +68,7 @@ AssetMediaType mediaTypeOfExtension(const std::filesystem::path& file, std::stri
 
 void setImageProbe(ImageProbe probe) {
     std::lock_guard lock(probes().mutex);
-    probes().image = std::move(probe);
+    probes().image = probe ? std::move(probe) : ImageProbe(imagingProbe);
 }
 
 void setVideoProbe(VideoProbe probe) {

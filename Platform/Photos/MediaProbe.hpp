@@ -35,6 +35,7 @@ using ImageProbe = std::function<std::optional<MediaInfo>(const std::filesystem:
 // no duration or size and are dated by their file time.
 using VideoProbe = std::function<std::optional<MediaInfo>(const std::filesystem::path&)>;
 
+// Replaces the codec-backed probe (nullptr restores it).
 void setImageProbe(ImageProbe probe);
 void setVideoProbe(VideoProbe probe);
 
