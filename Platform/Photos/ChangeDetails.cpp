@@ -36,14 +36,15 @@ std::shared_ptr<ChangeDetails> ChangeDetails::between(std::shared_ptr<FetchResul
     if (old.size() == now.size() && std::equal(old.begin(), old.end(), now.begin())) return nullptr;
 
     auto details = std::make_shared<ChangeDetails>(before, after);
-    std::unordered_map<std::string_view, size_t> afterPositions;
+    // An asset keeps its library order for life, so it identifies the asset across snapshots.
+    std::unordered_map<int64_t, size_t> afterPositions;
     afterPositions.reserve(now.size());
-    for (size_t i = 0; i < now.size(); ++i) afterPositions.emplace(now[i]->localIdentifier(), i);
+    for (size_t i = 0; i < now.size(); ++i) afterPositions.emplace(now[i]->libraryOrder(), i);
 
     std::vector<bool> kept(now.size(), false);
     std::vector<size_t> keptAfterPositions;  // after-index of each kept object, in before order
     for (size_t i = 0; i < old.size(); ++i) {
-        auto found = afterPositions.find(old[i]->localIdentifier());
+        auto found = afterPositions.find(old[i]->libraryOrder());
         if (found == afterPositions.end()) {
             details->removedIndexes_.push_back(i);
             continue;
