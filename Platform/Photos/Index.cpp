@@ -154,6 +154,20 @@ constexpr const char* assetColumns =
     "pixel_height, duration, favorite, hidden, burst_identifier, represents_burst, latitude, longitude, cloud_only, "
     "content_identifier, import_source, trashed_date";
 
+constexpr const char* resourceColumns = "type, original_filename, path, file_size, size_unreadable, uniform_type";
+
+// A resource row whose columns start at `first`.
+ResourceRecord resourceAt(sqlite3_stmt* s, int first) {
+    ResourceRecord r;
+    r.type = static_cast<AssetResourceType>(sqlite3_column_int64(s, first));
+    r.originalFilename = textAt(s, first + 1);
+    r.path = textAt(s, first + 2);
+    if (sqlite3_column_type(s, first + 3) != SQLITE_NULL) r.fileSize = sqlite3_column_int64(s, first + 3);
+    r.sizeUnreadable = sqlite3_column_int64(s, first + 4) != 0;
+    r.uniformTypeIdentifier = textAt(s, first + 5);
+    return r;
+}
+
 StoredAsset assetAt(sqlite3_stmt* s) {
     StoredAsset a;
     a.libraryOrder = sqlite3_column_int64(s, 0);
@@ -229,21 +243,11 @@ std::vector<StoredAsset> Index::loadAssets(bool includeTrashed) const {
         positions[sqlite3_column_int64(s, 0)] = assets.size();
         assets.push_back(assetAt(s));
     });
-    impl_->query(
-        "SELECT asset, type, original_filename, path, file_size, size_unreadable, uniform_type FROM resources "
-        "ORDER BY asset, position",
-        {}, [&](sqlite3_stmt* s) {
-            auto found = positions.find(sqlite3_column_int64(s, 0));
-            if (found == positions.end()) return;
-            ResourceRecord r;
-            r.type = static_cast<AssetResourceType>(sqlite3_column_int64(s, 1));
-            r.originalFilename = textAt(s, 2);
-            r.path = textAt(s, 3);
-            if (sqlite3_column_type(s, 4) != SQLITE_NULL) r.fileSize = sqlite3_column_int64(s, 4);
-            r.sizeUnreadable = sqlite3_column_int64(s, 5) != 0;
-            r.uniformTypeIdentifier = textAt(s, 6);
-            assets[found->second].resources.push_back(std::move(r));
-        });
+    impl_->query(std::string("SELECT asset, ") + resourceColumns + " FROM resources ORDER BY asset, position", {},
+                 [&](sqlite3_stmt* s) {
+                     auto found = positions.find(sqlite3_column_int64(s, 0));
+                     if (found != positions.end()) assets[found->second].resources.push_back(resourceAt(s, 1));
+                 });
     return assets;
 }
 
@@ -251,21 +255,9 @@ std::optional<StoredAsset> Index::asset(const std::string& localIdentifier) cons
     std::optional<StoredAsset> result;
     impl_->query(std::string("SELECT ") + assetColumns + " FROM assets WHERE local_identifier = ?", {localIdentifier},
                  [&](sqlite3_stmt* s) { result = assetAt(s); });
-    if (result) {
-        impl_->query(
-            "SELECT type, original_filename, path, file_size, size_unreadable, uniform_type FROM resources WHERE "
-            "asset = ? ORDER BY position",
-            {result->libraryOrder}, [&](sqlite3_stmt* s) {
-                ResourceRecord r;
-                r.type = static_cast<AssetResourceType>(sqlite3_column_int64(s, 0));
-                r.originalFilename = textAt(s, 1);
-                r.path = textAt(s, 2);
-                if (sqlite3_column_type(s, 3) != SQLITE_NULL) r.fileSize = sqlite3_column_int64(s, 3);
-                r.sizeUnreadable = sqlite3_column_int64(s, 4) != 0;
-                r.uniformTypeIdentifier = textAt(s, 5);
-                result->resources.push_back(std::move(r));
-            });
-    }
+    if (result)
+        impl_->query(std::string("SELECT ") + resourceColumns + " FROM resources WHERE asset = ? ORDER BY position",
+                     {result->libraryOrder}, [&](sqlite3_stmt* s) { result->resources.push_back(resourceAt(s, 0)); });
     return result;
 }
 
