@@ -96,4 +96,9 @@ std::optional<foundation::FileSystemCapacity> DeviceSystemInfo::fileSystemCapaci
                                           storage.available ? *storage.available : host->availableBytes};
 }
 
+bool DeviceSystemInfo::isNetworkReachable() const {
+    auto device = device_.lock();
+    return !device || device->settings().network != NetworkReachability::notReachable;
+}
+
 }  // namespace device

@@ -28,6 +28,8 @@ public:
     std::optional<foundation::VMStatistics> vmStatistics() const override;
     // The phone has one volume: any existing path reports the device's storage figures.
     std::optional<foundation::FileSystemCapacity> fileSystemCapacity(const std::filesystem::path& path) const override;
+    // False only when the device's network is "none".
+    bool isNetworkReachable() const override;
 
 private:
     std::weak_ptr<const Device> device_;

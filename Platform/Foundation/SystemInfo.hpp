@@ -69,6 +69,9 @@ public:
     // None when the path does not exist or its volume cannot be queried.
     virtual std::optional<FileSystemCapacity> fileSystemCapacity(const std::filesystem::path& path) const = 0;
 
+    // Whether there is a network at all; URL loading fails at once without one. The host always has.
+    virtual bool isNetworkReachable() const { return true; }
+
     // The process-wide instance: the host's unless another was installed.
     static std::shared_ptr<SystemInfo> shared();
     // Installs `info` (nullptr restores the host's) and returns the one it replaces.

@@ -9,6 +9,10 @@
 
 #include "Platform/Device/DeviceError.hpp"
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Foundation/URLSession.hpp"
 
 namespace {
 
@@ -197,6 +201,18 @@ TEST_F(DeviceTests, CanOpenURLAnswersForTheDevicesSchemes) {
         {":nothing", false},
     };
     for (auto [url, expected] : cases) EXPECT_EQ(scratch.device().canOpenURL(url), expected) << url;
+}
+
+TEST_F(DeviceTests, AnOfflineDeviceFailsURLLoadingAtOnce) {
+    scratch.device().setValue("network", "none");
+    std::optional<foundation::URLError> error;
+    // Were the device's network ignored, this would be refused by the closed loopback port instead.
+    foundation::URLSession::make({}, nullptr, foundation::DispatchQueue::main())
+        ->dataTask("http://127.0.0.1:9/", [&](auto, auto, auto e) { error = e; })
+        ->resume();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return error.has_value(); }, 10));
+    EXPECT_EQ(error->errorCode(), foundation::URLError::notConnectedToInternet);
+    EXPECT_FALSE(foundation::SystemInfo::shared()->isNetworkReachable());
 }
 
 }  // namespace
