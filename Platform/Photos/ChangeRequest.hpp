@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/URL.hpp"
 #include "Platform/Photos/Asset.hpp"
 
 namespace photos {
@@ -21,9 +22,10 @@ class AssetChangeRequest {
 public:
     static void deleteAssets(const std::vector<AssetPtr>& assets);
     static void deleteAssets(const FetchResult& assets);
-    // Adds the file (copied into the library) as a new asset when the change commits.
-    static std::shared_ptr<AssetCreationRequest> creationRequestForAssetFromImage(const std::filesystem::path& fileURL);
-    static std::shared_ptr<AssetCreationRequest> creationRequestForAssetFromVideo(const std::filesystem::path& fileURL);
+    // Adds the file (copied into the library) as a new asset when the change commits. A URL that is not
+    // a file URL, or a file that is not of the kind, fails the change.
+    static std::shared_ptr<AssetCreationRequest> creationRequestForAssetFromImage(const foundation::URL& fileURL);
+    static std::shared_ptr<AssetCreationRequest> creationRequestForAssetFromVideo(const foundation::URL& fileURL);
     // Edits of one asset's properties.
     static std::shared_ptr<AssetChangeRequest> changeRequest(const AssetPtr& asset);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <list>
 #include <map>
 #include <mutex>
@@ -325,13 +324,12 @@ ImageRequestID ImageManager::requestImageDataAndOrientation(const AssetPtr& asse
         auto located = state->locate(asset, AssetResourceType::photo, o.networkAccessAllowed, o.progressHandler, id);
         info.inCloud = located.inCloud;
         info.error = located.error;
-        std::optional<std::vector<uint8_t>> data;
+        std::optional<foundation::Data> data;
         std::string uti;
         int orientation = 1;
         if (located.path) {
             try {
-                std::ifstream in(*located.path, std::ios::binary);
-                data.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                data = foundation::Data::contentsOf(*located.path);
                 orientation = imaging::metadataOfFile(*located.path).orientation;
                 mediaTypeOfExtension(*located.path, &uti);
             } catch (const std::exception&) {
@@ -372,7 +370,7 @@ ImageRequestID ImageManager::requestLivePhoto(const AssetPtr& asset, TargetSize 
                 try {
                     live = std::make_shared<LivePhoto>(
                         state->render(asset, *still.path, targetSize, contentMode, ImageRequestOptionsResizeMode::fast),
-                        *video.path);
+                        foundation::URL::fileURL(*video.path, false));
                 } catch (const std::exception&) {
                     info.error = std::current_exception();
                 }
@@ -408,7 +406,7 @@ ImageRequestID requestVideo(const std::shared_ptr<ImageManager::State>& state, c
                 bool composition = (asset->mediaSubtypes() & AssetMediaSubtype::videoHighFrameRate) &&
                                    o.version == VideoRequestOptionsVersion::current;
                 video = std::make_shared<VideoHandle>(composition ? VideoHandle::Kind::composition : VideoHandle::Kind::urlAsset,
-                                                      *located.path, asset->duration());
+                                                      foundation::URL::fileURL(*located.path, false), asset->duration());
             }
         }
         if (!state->close(id)) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/Foundation/URL.hpp"
 #include "Platform/Photos/Asset.hpp"
 
 namespace imaging {
@@ -82,29 +84,29 @@ using Image = std::shared_ptr<const imaging::PixelBuffer>;
 class VideoHandle final : public foundation::Object {
 public:
     enum class Kind { urlAsset, composition };
-    VideoHandle(Kind kind, std::filesystem::path url, double duration) : kind_(kind), url_(std::move(url)), duration_(duration) {}
+    VideoHandle(Kind kind, foundation::URL url, double duration) : kind_(kind), url_(std::move(url)), duration_(duration) {}
     Kind kind() const { return kind_; }
     bool isURLAsset() const { return kind_ == Kind::urlAsset; }
     // The file; for a composition the file it is made from.
-    const std::filesystem::path& url() const { return url_; }
+    const foundation::URL& url() const { return url_; }
     double duration() const { return duration_; }
 
 private:
     Kind kind_;
-    std::filesystem::path url_;
+    foundation::URL url_;
     double duration_;
 };
 
 // A live photo: its still and its paired video.
 class LivePhoto final : public foundation::Object {
 public:
-    LivePhoto(Image still, std::filesystem::path pairedVideo) : still_(std::move(still)), pairedVideo_(std::move(pairedVideo)) {}
+    LivePhoto(Image still, foundation::URL pairedVideo) : still_(std::move(still)), pairedVideo_(std::move(pairedVideo)) {}
     const Image& still() const { return still_; }
-    const std::filesystem::path& pairedVideoURL() const { return pairedVideo_; }
+    const foundation::URL& pairedVideoURL() const { return pairedVideo_; }
 
 private:
     Image still_;
-    std::filesystem::path pairedVideo_;
+    foundation::URL pairedVideo_;
 };
 
 // Loads what screens show of an asset. Asynchronous results arrive on the manager's own queue (never
@@ -121,7 +123,7 @@ public:
     ImageRequestID requestImage(const AssetPtr& asset, TargetSize targetSize, ImageContentMode contentMode,
                                 const ImageRequestOptions* options, ImageHandler handler);
     // The original file's bytes, its uniform type and EXIF orientation (1...8).
-    using DataHandler = std::function<void(std::optional<std::vector<uint8_t>> data, std::string dataUTI,
+    using DataHandler = std::function<void(std::optional<foundation::Data> data, std::string dataUTI,
                                            int orientation, const ImageResultInfo& info)>;
     ImageRequestID requestImageDataAndOrientation(const AssetPtr& asset, const ImageRequestOptions* options,
                                                   DataHandler handler);

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <random>
 #include <set>
 #include <unistd.h>
 #include <unordered_map>
@@ -19,6 +18,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/UUID.hpp"
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/Index.hpp"
 #include "Platform/Photos/LibraryChange.hpp"
@@ -28,19 +28,7 @@ namespace fs = std::filesystem;
 
 namespace photos {
 
-std::string makeAssetIdentifier() {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::lock_guard lock(mutex);
-    uint64_t high = generator(), low = generator();
-    high = (high & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
-    low = (low & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(high >> 32),
-                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
-                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-    return buffer;
-}
+std::string makeAssetIdentifier() { return foundation::UUID().uuidString(); }
 
 // Makes a directory entry durable after a rename or create.
 void syncDirectory(const fs::path& directory) {

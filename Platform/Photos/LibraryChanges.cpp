@@ -357,19 +357,21 @@ void AssetChangeRequest::deleteAssets(const std::vector<AssetPtr>& assets) {
 void AssetChangeRequest::deleteAssets(const FetchResult& assets) { deleteAssets(assets.objects()); }
 
 namespace {
-std::shared_ptr<AssetCreationRequest> creationRequest(const fs::path& file, AssetMediaType type) {
+std::shared_ptr<AssetCreationRequest> creationRequest(const foundation::URL& url, AssetMediaType type) {
     auto& pending = requireChange("AssetChangeRequest::creationRequestForAsset");
     auto request = std::make_shared<AssetCreationRequest>(makeAssetIdentifier());
+    // A URL of another scheme names no file; the commit then fails on the empty path.
+    fs::path file = url.isFileURL() ? fs::path(url.path()) : fs::path();
     pending.creations.push_back({file, type, request->placeholderForCreatedAsset(), {}});
     return request;
 }
 }  // namespace
 
-std::shared_ptr<AssetCreationRequest> AssetChangeRequest::creationRequestForAssetFromImage(const fs::path& fileURL) {
+std::shared_ptr<AssetCreationRequest> AssetChangeRequest::creationRequestForAssetFromImage(const foundation::URL& fileURL) {
     return creationRequest(fileURL, AssetMediaType::image);
 }
 
-std::shared_ptr<AssetCreationRequest> AssetChangeRequest::creationRequestForAssetFromVideo(const fs::path& fileURL) {
+std::shared_ptr<AssetCreationRequest> AssetChangeRequest::creationRequestForAssetFromVideo(const foundation::URL& fileURL) {
     return creationRequest(fileURL, AssetMediaType::video);
 }
 

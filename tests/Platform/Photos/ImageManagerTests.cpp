@@ -116,6 +116,17 @@ TEST_F(ImageManagerTests, DeliveryModesSizesAndThreads) {
     }
     EXPECT_EQ(seen, (std::vector<Delivery>{{100, 75, true, false, false, false, false, true, "main"}}));
     EXPECT_EQ(waitFor(1).size(), 1u) << "no further result arrives later";
+
+    std::atomic<bool> done = false;
+    manager->requestImageDataAndOrientation(photo, nullptr, [&](std::optional<foundation::Data> data, std::string uti,
+                                                                int orientation, const ImageResultInfo& info) {
+        EXPECT_EQ(data ? data->count() : 0, fs::file_size(f.device.folder().root / "p.jpg"));
+        EXPECT_EQ(uti, "public.jpeg");
+        EXPECT_EQ(orientation, 1);
+        EXPECT_FALSE(info.error);
+        done = true;
+    });
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return done.load(); }));
 }
 
 TEST_F(ImageManagerTests, CancellationCloudAndErrors) {
@@ -190,7 +201,7 @@ TEST_F(ImageManagerTests, VideosAndLivePhotosComeAsFileHandles) {
         EXPECT_EQ(info.error != nullptr, c.error) << c.id;
         if (handle) {
             EXPECT_EQ(handle->isURLAsset(), c.urlAsset) << c.id;
-            EXPECT_TRUE(fs::exists(handle->url()));
+            EXPECT_TRUE(fs::exists(handle->url().path()));
         }
     }
 
@@ -203,7 +214,7 @@ TEST_F(ImageManagerTests, VideosAndLivePhotosComeAsFileHandles) {
                               });
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done.load(); }));
     ASSERT_TRUE(livePhoto);
-    EXPECT_EQ(livePhoto->pairedVideoURL().filename(), "LIVE.MOV");
+    EXPECT_EQ(fs::path(livePhoto->pairedVideoURL().path()).filename(), "LIVE.MOV");
     EXPECT_EQ(livePhoto->still()->height, 32);
     (void)still;
 }

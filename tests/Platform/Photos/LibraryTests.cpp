@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Platform/Photos/ChangeRequest.hpp"
+#include "ImageFixtures.hpp"
 #include "PhotosTestSupport.hpp"
 
 namespace photos {
@@ -333,7 +334,7 @@ TEST(ChangeRequestTests, EditsAndCreationsCommitTogether) {
     auto before = f.library->fetchAssets();
     auto outcome = f.change([&] {
         AssetChangeRequest::changeRequest(f.library->fetchAssets(Ids{"a"})->objectAt(0))->setFavorite(true);
-        auto request = AssetChangeRequest::creationRequestForAssetFromVideo(clip);
+        auto request = AssetChangeRequest::creationRequestForAssetFromVideo(foundation::URL::fileURL(clip));
         request->setHidden(false);
         created = request->placeholderForCreatedAsset();
     });
@@ -348,13 +349,24 @@ TEST(ChangeRequestTests, EditsAndCreationsCommitTogether) {
     EXPECT_TRUE(fs::exists(clip)) << "the source stays where it was";
     EXPECT_EQ(f.library->assetResources(*asset).at(0)->valueForKey("fileSize"), int64_t{18});
 
+    // A still is read for its size and capture date.
+    fs::path still = f.device.folder().root / "still.jpg";
+    testing::writeImage(still, 30, 20, false, testing::takenAt(2022, 1, 2, 3));
+    ASSERT_TRUE(f.change([&] { created = AssetChangeRequest::creationRequestForAssetFromImage(foundation::URL::fileURL(still))
+                                             ->placeholderForCreatedAsset(); })
+                    .success);
+    asset = f.library->fetchAssets(Ids{created})->objectAt(0);
+    EXPECT_EQ(std::pair(asset->pixelWidth(), asset->pixelHeight()), std::pair(int64_t{30}, int64_t{20}));
+    EXPECT_EQ(asset->creationDate(), foundation::Date::fromTimeIntervalSince1970(1641092400));
+
     // A file that is not a video fails the whole change; nothing is added.
     outcome = f.change([&] {
         AssetChangeRequest::changeRequest(f.library->fetchAssets(Ids{"a"})->objectAt(0))->setHidden(true);
-        AssetChangeRequest::creationRequestForAssetFromVideo(f.device.folder().root / "missing.mov");
+        AssetChangeRequest::creationRequestForAssetFromVideo(foundation::URL::fileURL(f.device.folder().root / "missing.mov"));
     });
     EXPECT_FALSE(outcome.success);
-    EXPECT_EQ(f.library->fetchAssets()->count(), 2u);
+    EXPECT_EQ(f.library->fetchAssets()->count(), 3u);
+    EXPECT_FALSE(f.library->fetchAssets(Ids{"a"})->objectAt(0)->isHidden());
 }
 
 }  // namespace
