@@ -49,6 +49,9 @@ struct LibraryEditor::Pending {
 struct LibraryStopped {};
 
 std::string makeAssetIdentifier();
+// The folder an asset's files live in: its identifier when that is one plain path component, else a
+// fresh name, so that no identifier can lead a file out of the library folder.
+std::string folderNameFor(const std::string& localIdentifier);
 std::string uniqueRelativePath(const std::filesystem::path& folder, const std::string& directory, const std::string& name);
 
 }  // namespace photos

@@ -46,6 +46,13 @@ void placeFile(const fs::path& folder, const NewFile& file) {
 
 }  // namespace
 
+std::string folderNameFor(const std::string& localIdentifier) {
+    bool plain = !localIdentifier.empty() && localIdentifier != "." && localIdentifier != ".." &&
+                 localIdentifier.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
+                     std::string::npos;
+    return plain ? localIdentifier : makeAssetIdentifier();
+}
+
 std::string uniqueRelativePath(const fs::path& folder, const std::string& directory, const std::string& name) {
     fs::path relative = fs::path(directory) / name;
     std::error_code error;
@@ -84,7 +91,7 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
         for (auto& edit : creation.edits) edit(r);
         std::string name = creation.file.filename().string();
         ResourceRecord resource{r.mediaType == AssetMediaType::video ? AssetResourceType::video : AssetResourceType::photo,
-                                name, (fs::path(originalsDirectory) / r.localIdentifier / name).string(),
+                                name, (fs::path(originalsDirectory) / folderNameFor(r.localIdentifier) / name).string(),
                                 static_cast<int64_t>(fs::file_size(creation.file)), info->uniformTypeIdentifier};
         pending.files.push_back({creation.file, 0, resource.path});
         asset.resources.push_back(resource);
@@ -136,7 +143,7 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
             ResourceRecord& r = deletion.resources[i];
             std::error_code error;
             if (!fs::exists(folder / r.path, error)) continue;  // cloud-only: nothing local to move
-            std::string to = uniqueRelativePath(folder, (fs::path(recentlyDeletedDirectory) / id).string(),
+            std::string to = uniqueRelativePath(folder, (fs::path(recentlyDeletedDirectory) / folderNameFor(id)).string(),
                                                 fs::path(r.path).filename().string());
             moves.push_back({found->second->libraryOrder, static_cast<int64_t>(i), r.path, to});
             r.path = to;
@@ -409,7 +416,7 @@ std::string LibraryEditor::add(TestAsset asset) {
     AssetRecord& r = stored.record;
     if (r.localIdentifier.empty()) r.localIdentifier = makeAssetIdentifier();
     if (asset.pairedVideo) r.mediaSubtypes |= AssetMediaSubtype::photoLive;
-    const std::string directory = (fs::path(originalsDirectory) / r.localIdentifier).string();
+    const std::string directory = (fs::path(originalsDirectory) / folderNameFor(r.localIdentifier)).string();
     auto addFile = [&](const TestFile& file, AssetResourceType type, const char* fallbackName) {
         std::string name = !file.originalFilename.empty() ? file.originalFilename
                            : file.source                  ? file.source->filename().string()

@@ -58,10 +58,13 @@ struct ImageManagerTests : ::testing::Test {
         };
     }
     std::vector<Delivery> waitFor(size_t count) {
-        foundation::RunLoop::main().runUntil([&] {
-            std::lock_guard lock(mutex);
-            return deliveries.size() >= count;
-        });
+        // The bound only guards against a hang; slow builds (sanitizers) need more than the default.
+        foundation::RunLoop::main().runUntil(
+            [&] {
+                std::lock_guard lock(mutex);
+                return deliveries.size() >= count;
+            },
+            120);
         foundation::RunLoop::main().runUntilIdle();
         std::lock_guard lock(mutex);
         return std::exchange(deliveries, {});

@@ -190,6 +190,19 @@ TEST(DeletionTests, ConsentDecidesAndDenyLeavesEveryFileInPlace) {
     }
 }
 
+TEST(DeletionTests, IdentifiersNeverLeadFilesOutOfTheLibrary) {
+    LibraryFixture f("allow");
+    fs::path outside = f.device.folder().root / "outside";
+    f.add(image("../../outside", 1));
+    f.add(image("a/b", 2));
+    EXPECT_FALSE(fs::exists(outside));
+    auto outcome = f.change([&] { AssetChangeRequest::deleteAssets(*f.library->fetchAssets()); });
+    ASSERT_TRUE(outcome.success);
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(filesBelow(f.library->recentlyDeletedFolder()).size(), 2u);
+    EXPECT_TRUE(filesBelow(f.library->folder() / "Originals").empty());
+}
+
 TEST(DeletionTests, EmptyListCommitsWithoutAsking) {
     LibraryFixture f("deny");
     f.add(image("a", 1));
