@@ -62,6 +62,7 @@ void QueuePlayer::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
     std::lock_guard lock(mutex_);
     if (!queue_.empty() && queue_.front() == item) return;
     adoptLocked(item);
+    std::erase(queue_, item);  // an item further down the queue moves up
     std::shared_ptr<PlayerItem> old;
     if (queue_.empty()) {
         queue_.push_back(item);
