@@ -18,12 +18,37 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace mediafixtures {
 
 namespace {
 
 using media::MediaError;
 namespace libav = media::libav;
+
+// libx265 keeps a few allocations of every encoder it opens (row buffers of its frame filter) after
+// the encoder is closed. They are the library's, not ours to free, so the leak checker skips them.
+class ForeignAllocations {
+public:
+    explicit ForeignAllocations(bool active) : active_(active) {
+#if defined(__SANITIZE_ADDRESS__)
+        if (active_) __lsan_disable();
+#endif
+    }
+    ~ForeignAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+        if (active_) __lsan_enable();
+#endif
+    }
+    ForeignAllocations(const ForeignAllocations&) = delete;
+    ForeignAllocations& operator=(const ForeignAllocations&) = delete;
+
+private:
+    bool active_;
+};
 
 [[noreturn]] void invalid(const std::string& why) { throw MediaError(MediaError::Kind::invalidArgument, why); }
 
@@ -98,7 +123,10 @@ Encoder openEncoder(AVFormatContext* format, const AVCodec* codec, const std::fu
     if (!encoder.context) throw std::bad_alloc();
     configure(encoder.context.get());
     if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder.context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(encoder.context.get(), codec, options), std::string("Cannot open ") + codec->name);
+    {
+        ForeignAllocations skipped(codec->id == AV_CODEC_ID_HEVC);
+        check(avcodec_open2(encoder.context.get(), codec, options), std::string("Cannot open ") + codec->name);
+    }
     encoder.stream = avformat_new_stream(format, nullptr);
     if (!encoder.stream) throw std::bad_alloc();
     check(avcodec_parameters_from_context(encoder.stream->codecpar, encoder.context.get()), "Stream parameters");

@@ -25,8 +25,9 @@ TEST_F(PlayerLooperTests, NeverEndsAndNeverNamesTheTemplate) {
     clock->advance(20.5);  // ten loops and a quarter
 
     EXPECT_EQ(looper->loopCount(), 10);
-    EXPECT_EQ(ends().size(), 10u);
-    EXPECT_EQ(std::count(ends().begin(), ends().end(), item.get()), 0);
+    auto ended = ends();
+    EXPECT_EQ(ended.size(), 10u);
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), item.get()), 0);
     EXPECT_EQ(player->timeControlStatus(), media::TimeControlStatus::playing);
     EXPECT_NEAR(player->currentTime().seconds(), 0.5, 1e-3);
     ASSERT_NE(player->currentItem(), nullptr);
