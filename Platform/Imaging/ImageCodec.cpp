@@ -78,18 +78,21 @@ public:
         }
         storage_.resize(static_cast<std::size_t>(status.st_size));
         std::size_t done = 0;
+        errno = 0;
         while (done < storage_.size()) {
             const ssize_t count = ::read(fd, storage_.data() + done, storage_.size() - done);
             if (count < 0 && errno == EINTR) continue;
             if (count <= 0) break;
             done += static_cast<std::size_t>(count);
         }
-        const int error = errno;
+        const int error = errno != 0 ? errno : EIO;  // a file that shrank while being read
         ::close(fd);
         if (done != storage_.size()) throw unreadable(path, error);
         bytes_ = storage_;
     }
     explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    Input(const Input&) = delete;  // bytes_ may point into storage_
+    Input& operator=(const Input&) = delete;
 
     SourcePtr open() const {
         ensureVips();
@@ -207,6 +210,11 @@ PixelBuffer toPixelBuffer(ImagePtr image) {
 PixelBuffer decode(const Input& input) {
     SourcePtr source = input.open();
     ImagePtr image = input.load(source.get());
+    // A header may claim any size; refuse what could not be held rather than fail on allocation.
+    constexpr long long maximumPixels = 512ll * 1024 * 1024;
+    if (static_cast<long long>(vips_image_get_width(image.get())) * vips_image_get_height(image.get()) > maximumPixels) {
+        throw ImagingError(Kind::decodingFailed, "The image is too large to decode in full");
+    }
     if (vips_image_get_orientation(image.get()) != 1) {
         // Rotations read the pixels out of order; decode once, in order, into memory first.
         VipsImage* memory = vips_image_copy_memory(image.get());

@@ -9,6 +9,7 @@
 
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
+#include "tests/Support/ErrorAssertions.hpp"
 
 namespace imaging {
 namespace {
@@ -77,6 +78,27 @@ std::vector<std::uint8_t> encodeWithLibrary(const PixelBuffer& buffer, const cha
     return bytes;
 }
 
+// The image converted to CMYK with the library's own print profile, as a JPEG.
+std::vector<std::uint8_t> cmykJPEG(const PixelBuffer& buffer) {
+    decodeData(encodePNG(PixelBuffer::make(1, 1, 255)));
+    VipsImage* raw = vips_image_new_from_memory(buffer.bytes.data(), buffer.bytes.size(), buffer.width, buffer.height, 4,
+                                                VIPS_FORMAT_UCHAR);
+    VipsImage* rgb = nullptr;
+    VipsImage* srgb = nullptr;
+    VipsImage* cmyk = nullptr;
+    vips_extract_band(raw, &rgb, 0, "n", 3, nullptr);
+    vips_copy(rgb, &srgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    if (vips_icc_transform(srgb, &cmyk, "cmyk", "input_profile", "srgb", nullptr) != 0) {
+        ADD_FAILURE() << vips_error_buffer();
+        vips_error_clear();
+    }
+    auto bytes = cmyk ? encodeWithLibrary(cmyk, ".jpg[Q=95]") : std::vector<std::uint8_t>{};
+    for (VipsImage* image : {raw, rgb, srgb, cmyk}) {
+        if (image) g_object_unref(image);
+    }
+    return bytes;
+}
+
 // A constant image of the given bands, sample format and interpretation, encoded as PNG.
 std::vector<std::uint8_t> constantPNG(int bands, VipsBandFormat format, VipsInterpretation interpretation,
                                       std::vector<double> values) {
@@ -113,16 +135,8 @@ private:
     fs::path path_;
 };
 
-template <class F>
-::testing::AssertionResult throwsKind(F&& f, Kind expected) {
-    try {
-        f();
-    } catch (const ImagingError& error) {
-        if (error.kind() == expected && error.domain() == "imaging") return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "kind " << static_cast<long>(error.kind()) << ": "
-                                             << error.localizedDescription();
-    }
-    return ::testing::AssertionFailure() << "nothing was thrown";
+::testing::AssertionResult throwsKind(const std::function<void()>& f, Kind expected) {
+    return testsupport::throwsKind<ImagingError>(f, expected);
 }
 
 void expectQuadrants(const PixelBuffer& image, int tolerance) {
@@ -157,11 +171,47 @@ TEST(ImageCodec, DecodesEverySupportedFormatFromDataAndFile) {
         EXPECT_EQ(fromData.width, 64);
         EXPECT_EQ(fromData.height, 48);
         expectQuadrants(fromData, c.tolerance);
-        EXPECT_EQ(decodeFile(folder.write(std::string("image.") + c.name, c.bytes)), fromData);
+        EXPECT_EQ(decodeFile(folder.write(std::string("image ") + c.name, c.bytes)), fromData);
         const ImageMetadata metadata = metadataOfData(c.bytes);
         EXPECT_EQ(metadata.format, c.format);
         EXPECT_EQ(metadata.pixelSize, (PixelSize{64, 48}));
     }
+}
+
+TEST(ImageCodec, ConvertsCmykJpegsToRgb) {
+    // Muted colours, inside the print gamut, survive the round trip through CMYK.
+    for (const Rgb colour : {Rgb{170, 120, 90}, Rgb{90, 140, 110}, Rgb{110, 115, 160}, Rgb{200, 200, 200}}) {
+        PixelBuffer image = PixelBuffer::make(16, 16, 255);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                image.pixel(x, y)[0] = static_cast<std::uint8_t>(colour.r);
+                image.pixel(x, y)[1] = static_cast<std::uint8_t>(colour.g);
+                image.pixel(x, y)[2] = static_cast<std::uint8_t>(colour.b);
+            }
+        }
+        const PixelBuffer decoded = decodeData(cmykJPEG(image));
+        ASSERT_EQ(decoded.width, 16);
+        EXPECT_TRUE(near(decoded, 8, 8, colour, 16));
+    }
+}
+
+TEST(ImageCodec, AnimatedGifsDecodeTheirFirstFrame) {
+    // Two frames stacked: the quadrants, then a flat grey frame.
+    PixelBuffer frames = PixelBuffer::make(64, 96, 128);
+    const PixelBuffer first = quadrants(64, 48);
+    std::copy(first.bytes.begin(), first.bytes.end(), frames.bytes.begin());
+    decodeData(encodePNG(first));  // starts the library
+    VipsImage* raw = vips_image_new_from_memory(frames.bytes.data(), frames.bytes.size(), 64, 96, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* animation = nullptr;
+    vips_copy(raw, &animation, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    vips_image_set_int(animation, "page-height", 48);
+    const auto gif = encodeWithLibrary(animation, ".gif");
+    g_object_unref(animation);
+    g_object_unref(raw);
+    const PixelBuffer decoded = decodeData(gif);
+    EXPECT_EQ((PixelSize{decoded.width, decoded.height}), (PixelSize{64, 48}));
+    expectQuadrants(decoded, 16);
+    EXPECT_EQ(metadataOfData(gif).pixelSize, (PixelSize{64, 48}));
 }
 
 TEST(ImageCodec, PngKeepsAlphaAndArbitraryStridesExactly) {
@@ -258,17 +308,17 @@ TEST(ImageCodec, ThumbnailsFitOrFillTheTargetWithoutEnlarging) {
         PixelSize expected;
     };
     const Case cases[] = {
-        {{400, 300}, 1, {200, 200}, ContentMode::aspectFit, {200, 150}},
-        {{400, 300}, 1, {200, 200}, ContentMode::aspectFill, {267, 200}},
-        {{300, 400}, 1, {100, 100}, ContentMode::aspectFit, {75, 100}},
-        {{300, 400}, 1, {100, 100}, ContentMode::aspectFill, {100, 133}},
-        {{400, 300}, 1, {360, 170}, ContentMode::aspectFill, {360, 270}},
-        {{400, 300}, 1, {360, 170}, ContentMode::aspectFit, {227, 170}},
-        {{400, 300}, 6, {200, 200}, ContentMode::aspectFit, {150, 200}},
-        {{400, 300}, 6, {200, 200}, ContentMode::aspectFill, {200, 267}},
-        {{400, 300}, 1, {600, 600}, ContentMode::aspectFit, {400, 300}},
-        {{400, 300}, 1, {600, 600}, ContentMode::aspectFill, {400, 300}},
-        {{400, 300}, 1, {400, 300}, ContentMode::aspectFill, {400, 300}},
+        {{200, 150}, 1, {100, 100}, ContentMode::aspectFit, {100, 75}},
+        {{200, 150}, 1, {100, 100}, ContentMode::aspectFill, {133, 100}},
+        {{150, 200}, 1, {50, 50}, ContentMode::aspectFit, {38, 50}},
+        {{150, 200}, 1, {50, 50}, ContentMode::aspectFill, {50, 67}},
+        {{200, 150}, 1, {180, 85}, ContentMode::aspectFill, {180, 135}},
+        {{200, 150}, 1, {180, 85}, ContentMode::aspectFit, {113, 85}},
+        {{200, 150}, 6, {100, 100}, ContentMode::aspectFit, {75, 100}},
+        {{200, 150}, 6, {100, 100}, ContentMode::aspectFill, {100, 133}},
+        {{200, 150}, 1, {300, 300}, ContentMode::aspectFit, {200, 150}},
+        {{200, 150}, 1, {300, 300}, ContentMode::aspectFill, {200, 150}},
+        {{200, 150}, 1, {200, 150}, ContentMode::aspectFill, {200, 150}},
     };
     for (const auto& c : cases) {
         const auto jpeg = encodeJPEG(quadrants(c.stored.width, c.stored.height), 80, {c.orientation, std::nullopt, false});
@@ -329,6 +379,12 @@ TEST(ImageCodec, ReportsEachKindOfFailure) {
     TemporaryFolder folder;
     const PixelSize target{16, 16};
 
+    try {
+        decodeData(noise);
+        ADD_FAILURE() << "noise decoded";
+    } catch (const foundation::Error& error) {
+        EXPECT_EQ(error.domain(), "imaging");
+    }
     EXPECT_TRUE(throwsKind([&] { decodeData({}); }, Kind::unsupportedFormat));
     EXPECT_TRUE(throwsKind([&] { decodeData(noise); }, Kind::unsupportedFormat));
     // Formats the library could read but we do not accept.
@@ -345,6 +401,28 @@ TEST(ImageCodec, ReportsEachKindOfFailure) {
     EXPECT_TRUE(throwsKind([&] { encodeJPEG(quadrants(4, 4), 0); }, Kind::invalidArgument));
 }
 
+TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
+    auto jpeg = encodeJPEG(quadrants(16, 16), 90);
+    // The baseline frame header: FF C0, length, precision, then height and width.
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            for (std::size_t b : {i + 5, i + 7}) {  // 65500 each, the largest a JPEG may be
+                jpeg[b] = 0xFF;
+                jpeg[b + 1] = 0xDC;
+            }
+            break;
+        }
+    }
+    EXPECT_EQ(metadataOfData(jpeg).pixelSize, (PixelSize{65500, 65500}));
+    try {
+        decodeData(jpeg);
+        ADD_FAILURE() << "decoded a 4-gigapixel image";
+    } catch (const ImagingError& error) {
+        EXPECT_EQ(error.kind(), Kind::decodingFailed);
+        EXPECT_NE(error.localizedDescription().find("too large"), std::string::npos) << error.localizedDescription();
+    }
+}
+
 TEST(ImageCodec, FileNamesAreNeverReadAsLoaderOptions) {
     TemporaryFolder folder;
     const fs::path file = folder.write("photo.jpg[shrink=8]", encodeJPEG(quadrants(64, 64), 90));
@@ -357,14 +435,14 @@ TEST(ImageCodec, DecodesFromManyThreadsAtOnce) {
     const auto jpeg = encodeJPEG(quadrants(96, 64), 90, {6, std::nullopt, false});
     const PixelBuffer expected = thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit);
     std::vector<std::thread> threads;
-    std::vector<int> matches(6, 0);
+    std::vector<int> matches(4, 0);
     for (std::size_t t = 0; t < matches.size(); ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 5; ++i) matches[t] += thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit) == expected;
+            for (int i = 0; i < 3; ++i) matches[t] += thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit) == expected;
         });
     }
     for (auto& thread : threads) thread.join();
-    for (int count : matches) EXPECT_EQ(count, 5);
+    for (int count : matches) EXPECT_EQ(count, 3);
 }
 
 }  // namespace

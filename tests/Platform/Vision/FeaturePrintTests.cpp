@@ -9,6 +9,7 @@
 #include "Platform/Vision/ImageRequestHandler.hpp"
 #include "Platform/Vision/VisionError.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
+#include "tests/Support/ErrorAssertions.hpp"
 
 namespace vision {
 namespace {
@@ -37,15 +38,8 @@ PixelBuffer flat(int width, int height, std::array<std::uint8_t, 4> colour) {
     return image;
 }
 
-template <class F>
-::testing::AssertionResult throwsKind(F&& f, Kind expected) {
-    try {
-        f();
-    } catch (const VisionError& error) {
-        if (error.kind() == expected && error.domain() == "vision") return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "kind " << static_cast<long>(error.kind()) << ": " << error.what();
-    }
-    return ::testing::AssertionFailure() << "nothing was thrown";
+::testing::AssertionResult throwsKind(const std::function<void()>& f, Kind expected) {
+    return testsupport::throwsKind<VisionError>(f, expected);
 }
 
 // Bursts of real photographs: every pair within a burst stays under the grouping threshold, every pair of
@@ -117,6 +111,12 @@ TEST(FeaturePrint, DistanceRefusesIncomparablePrints) {
     EXPECT_FLOAT_EQ(print.computeDistance(FeaturePrintObservation(1, {0.0f, 1.0f, 0.0f})), std::sqrt(2.0f));
     EXPECT_TRUE(throwsKind([&] { print.computeDistance(FeaturePrintObservation(2, {1.0f, 0.0f, 0.0f})); },
                            Kind::incompatibleObservations));
+    try {
+        print.computeDistance(FeaturePrintObservation(1, {}));
+        ADD_FAILURE() << "compared prints of different lengths";
+    } catch (const foundation::Error& error) {
+        EXPECT_EQ(error.domain(), "vision");
+    }
     EXPECT_TRUE(throwsKind([&] { print.computeDistance(FeaturePrintObservation(1, {1.0f, 0.0f})); },
                            Kind::incompatibleObservations));
 }
