@@ -63,8 +63,14 @@ Packet makePacket() {
 
 Input openInput(const std::filesystem::path& path) {
     prepare();
+    // Only local files in the movie family: other demuxers (playlists above all) would let a file's
+    // contents open further files or network addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
     AVFormatContext* raw = nullptr;
-    int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    int status = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (status < 0) {
         throw MediaError(MediaError::Kind::unreadable, "Cannot open " + path.string() + ": " + errorText(status));
     }

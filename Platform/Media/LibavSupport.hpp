@@ -56,7 +56,7 @@ using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
 Frame makeFrame();
 Packet makePacket();
 
-// Opens a container and reads its stream information; throws MediaError(unreadable).
+// Opens a local MP4/MOV-family file and reads its stream information; throws MediaError(unreadable).
 Input openInput(const std::filesystem::path& path);
 
 // Streams that are tracks: audio, video and subtitles, without attached pictures (cover art).

@@ -16,7 +16,7 @@ namespace media {
 // Container metadata key under which a live photo's clip carries the identifier it shares with its still.
 inline const std::string ContentIdentifierMetadataKey = "content_identifier";
 
-// An asset over a media file (MP4, MOV and whatever else the demuxers read). Making one never fails;
+// An asset over a local MP4 or MOV file (and the rest of that family: M4A, 3GP). Making one never fails;
 // the file is opened on first use and a file that cannot be read gives an invalid duration, no tracks,
 // and an error from load(). Only file URLs are read.
 class URLAsset final : public Asset {

@@ -129,12 +129,17 @@ TEST(URLAssetTests, UnreadableInputIsAnError) {
     mediafixtures::writeUnreadableFile(folder / "cut.mp4");
     std::ofstream(folder / "empty.mp4").flush();
     std::ofstream(folder / "text.mov") << "not a movie at all, just some words in a file";
+    // A playlist must not make the asset read other files.
+    std::ofstream(folder / "playlist.mp4") << "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n"
+                                           << mediaClip("plain.mp4", nimbora::testing::plainClip()).string()
+                                           << "\n#EXT-X-ENDLIST\n";
 
     const std::vector<std::pair<std::string, foundation::URL>> cases = {
         {"missing", foundation::URL::fileURL(folder / "missing.mp4")},
         {"cut short", foundation::URL::fileURL(folder / "cut.mp4")},
         {"empty", foundation::URL::fileURL(folder / "empty.mp4")},
         {"text", foundation::URL::fileURL(folder / "text.mov")},
+        {"playlist", foundation::URL::fileURL(folder / "playlist.mp4")},
         {"not a file", *foundation::URL::string("http://127.0.0.1/clip.mp4")},
     };
     for (const auto& [name, url] : cases) {
