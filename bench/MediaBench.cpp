@@ -25,15 +25,15 @@ private:
     Clips() {
         std::string pattern = (fs::temp_directory_path() / "media-bench-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
-        mediafixtures::ClipSpec spec;
-        spec.width = 1280;
-        spec.height = 720;
-        spec.duration = 3;
-        spec.rotation = 90;
-        spec.audio = mediafixtures::Audio::tone;
-        spec.videoBitRate = 4'000'000;
+        mediafixtures::ClipSettings settings;
+        settings.width = 1280;
+        settings.height = 720;
+        settings.duration = 3;
+        settings.rotation = 90;
+        settings.audio = mediafixtures::Audio::tone;
+        settings.videoBitRate = 4'000'000;
         portrait_ = folder_ / "portrait.mov";
-        mediafixtures::writeClip(portrait_, spec);
+        mediafixtures::writeClip(portrait_, settings);
     }
     ~Clips() {
         std::error_code ignored;

@@ -31,8 +31,8 @@ std::exception_ptr PlayerItem::error() const {
 }
 
 Time PlayerItem::duration() const {
-    std::lock_guard lock(mutex_);
-    return status_ == PlayerItemStatus::readyToPlay ? Time::makeWithSeconds(duration_, 600) : Time::indefinite();
+    if (!isReady()) return Time::indefinite();
+    return asset_->duration();
 }
 
 Time PlayerItem::currentTime() const {

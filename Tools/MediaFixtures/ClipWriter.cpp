@@ -134,46 +134,46 @@ Encoder openEncoder(AVFormatContext* format, const AVCodec* codec, const std::fu
     return encoder;
 }
 
-Encoder openVideo(AVFormatContext* format, const ClipSpec& spec) {
-    bool hevc = spec.codec == VideoCodec::hevc;
+Encoder openVideo(AVFormatContext* format, const ClipSettings& settings) {
+    bool hevc = settings.codec == VideoCodec::hevc;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", "ultrafast", 0);
     if (hevc) av_dict_set(&options, "x265-params", "log-level=none:pools=none:frame-threads=1", 0);
     Encoder encoder;
     try {
         encoder = openEncoder(format, avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264"), [&](AVCodecContext* c) {
-            c->width = spec.width;
-            c->height = spec.height;
+            c->width = settings.width;
+            c->height = settings.height;
             c->pix_fmt = AV_PIX_FMT_YUV420P;
-            c->time_base = {1, spec.framesPerSecond};
-            c->framerate = {spec.framesPerSecond, 1};
-            c->gop_size = spec.framesPerSecond;
+            c->time_base = {1, settings.framesPerSecond};
+            c->framerate = {settings.framesPerSecond, 1};
+            c->gop_size = settings.framesPerSecond;
             c->max_b_frames = 0;
             c->thread_count = 1;
-            if (spec.videoBitRate) c->bit_rate = *spec.videoBitRate;
+            if (settings.videoBitRate) c->bit_rate = *settings.videoBitRate;
         }, &options);
     } catch (...) {
         av_dict_free(&options);
         throw;
     }
     av_dict_free(&options);
-    encoder.stream->avg_frame_rate = {spec.framesPerSecond, 1};
+    encoder.stream->avg_frame_rate = {settings.framesPerSecond, 1};
     // HEVC in a phone's files is tagged hvc1 (parameter sets in the sample entry).
     if (hevc) encoder.stream->codecpar->codec_tag = libav::codecTag(0x68766331);
-    if (spec.rotation != 0) libav::setDisplayTransform(encoder.stream, transformFor(spec.rotation, spec.width, spec.height));
-    encoder.total = std::llround(spec.duration * spec.framesPerSecond);
+    if (settings.rotation != 0) libav::setDisplayTransform(encoder.stream, transformFor(settings.rotation, settings.width, settings.height));
+    encoder.total = std::llround(settings.duration * settings.framesPerSecond);
     return encoder;
 }
 
-Encoder openAudio(AVFormatContext* format, const ClipSpec& spec) {
+Encoder openAudio(AVFormatContext* format, const ClipSettings& settings) {
     Encoder encoder = openEncoder(format, avcodec_find_encoder(AV_CODEC_ID_AAC), [&](AVCodecContext* c) {
         c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        c->sample_rate = spec.sampleRate;
+        c->sample_rate = settings.sampleRate;
         av_channel_layout_default(&c->ch_layout, 2);
         c->bit_rate = 64000;
-        c->time_base = {1, spec.sampleRate};
+        c->time_base = {1, settings.sampleRate};
     }, nullptr);
-    encoder.total = std::llround(spec.duration * spec.sampleRate);
+    encoder.total = std::llround(settings.duration * settings.sampleRate);
     return encoder;
 }
 
@@ -189,7 +189,7 @@ void writeVideoFrame(AVFormatContext* format, Encoder& encoder, AVPacket* packet
     drain(format, encoder, packet);
 }
 
-void writeAudioFrame(AVFormatContext* format, Encoder& encoder, AVPacket* packet, const ClipSpec& spec) {
+void writeAudioFrame(AVFormatContext* format, Encoder& encoder, AVPacket* packet, const ClipSettings& settings) {
     AVCodecContext* c = encoder.context.get();
     libav::Frame frame = libav::makeFrame();
     frame->format = c->sample_fmt;
@@ -200,9 +200,9 @@ void writeAudioFrame(AVFormatContext* format, Encoder& encoder, AVPacket* packet
     for (int channel = 0; channel < c->ch_layout.nb_channels; ++channel) {
         auto* samples = reinterpret_cast<float*>(frame->data[channel]);
         for (int i = 0; i < frame->nb_samples; ++i) {
-            double t = static_cast<double>(encoder.next + i) / spec.sampleRate;
-            samples[i] = spec.audio == Audio::tone
-                             ? static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * spec.toneFrequency * t))
+            double t = static_cast<double>(encoder.next + i) / settings.sampleRate;
+            samples[i] = settings.audio == Audio::tone
+                             ? static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * settings.toneFrequency * t))
                              : 0.0f;
         }
     }
@@ -230,54 +230,54 @@ void addCoverArt(AVFormatContext* format, std::vector<std::uint8_t>& png, AVStre
     (*stream)->disposition |= AV_DISPOSITION_ATTACHED_PIC;
 }
 
-void validate(const ClipSpec& spec) {
-    if (spec.duration <= 0 || spec.duration > 600) invalid("Clip duration out of range");
-    if (spec.hasVideo) {
-        if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 || spec.width > 4096 ||
-            spec.height > 4096) {
+void validate(const ClipSettings& settings) {
+    if (settings.duration <= 0 || settings.duration > 600) invalid("Clip duration out of range");
+    if (settings.hasVideo) {
+        if (settings.width < 16 || settings.height < 16 || settings.width % 2 || settings.height % 2 || settings.width > 4096 ||
+            settings.height > 4096) {
             invalid("Clip size must be even, 16 to 4096");
         }
-        if (spec.framesPerSecond < 1 || spec.framesPerSecond > 240) invalid("Frame rate out of range");
-        if (spec.rotation % 90 || spec.rotation < 0 || spec.rotation >= 360) invalid("Rotation must be 0, 90, 180 or 270");
+        if (settings.framesPerSecond < 1 || settings.framesPerSecond > 240) invalid("Frame rate out of range");
+        if (settings.rotation % 90 || settings.rotation < 0 || settings.rotation >= 360) invalid("Rotation must be 0, 90, 180 or 270");
     }
-    if (!spec.hasVideo && spec.audio == Audio::none) invalid("A clip needs video or audio");
-    if (spec.audio != Audio::none && (spec.sampleRate < 8000 || spec.sampleRate > 96000)) invalid("Sample rate out of range");
-    if (spec.timecodeTrack && (spec.container != Container::mov || !spec.hasVideo)) invalid("Timecode tracks need MOV video");
-    if (spec.coverArt && spec.container != Container::mp4) invalid("Cover pictures need MP4");
+    if (!settings.hasVideo && settings.audio == Audio::none) invalid("A clip needs video or audio");
+    if (settings.audio != Audio::none && (settings.sampleRate < 8000 || settings.sampleRate > 96000)) invalid("Sample rate out of range");
+    if (settings.timecodeTrack && (settings.container != Container::mov || !settings.hasVideo)) invalid("Timecode tracks need MOV video");
+    if (settings.coverArt && settings.container != Container::mp4) invalid("Cover pictures need MP4");
 }
 
 }  // namespace
 
-ClipSpec livePhotoClip(std::string contentIdentifier, double duration) {
+ClipSettings livePhotoClip(std::string contentIdentifier, double duration) {
     if (duration < 1.5 || duration > 3) invalid("A live photo's clip lasts 1.5 to 3 seconds");
-    ClipSpec spec;
-    spec.container = Container::mov;
-    spec.duration = duration;
-    spec.audio = Audio::silent;
-    spec.contentIdentifier = std::move(contentIdentifier);
-    return spec;
+    ClipSettings settings;
+    settings.container = Container::mov;
+    settings.duration = duration;
+    settings.audio = Audio::silent;
+    settings.contentIdentifier = std::move(contentIdentifier);
+    return settings;
 }
 
-void writeClip(const std::filesystem::path& path, const ClipSpec& spec) {
-    validate(spec);
+void writeClip(const std::filesystem::path& path, const ClipSettings& settings) {
+    validate(settings);
     libav::prepare();
     AVFormatContext* raw = nullptr;
-    check(avformat_alloc_output_context2(&raw, nullptr, spec.container == Container::mp4 ? "mp4" : "mov", path.c_str()),
+    check(avformat_alloc_output_context2(&raw, nullptr, settings.container == Container::mp4 ? "mp4" : "mov", path.c_str()),
           "Output format");
     libav::Output format(raw);
 
     std::optional<Encoder> video, audio;
-    if (spec.hasVideo) video = openVideo(raw, spec);
-    if (spec.audio != Audio::none) audio = openAudio(raw, spec);
+    if (settings.hasVideo) video = openVideo(raw, settings);
+    if (settings.audio != Audio::none) audio = openAudio(raw, settings);
     std::vector<std::uint8_t> png;
     AVStream* cover = nullptr;
-    if (spec.coverArt) addCoverArt(raw, png, &cover);
+    if (settings.coverArt) addCoverArt(raw, png, &cover);
 
-    if (spec.creationDate) av_dict_set(&raw->metadata, "creation_time", isoTime(*spec.creationDate).c_str(), 0);
-    if (spec.timecodeTrack) av_dict_set(&raw->metadata, "timecode", "00:00:00:00", 0);
+    if (settings.creationDate) av_dict_set(&raw->metadata, "creation_time", isoTime(*settings.creationDate).c_str(), 0);
+    if (settings.timecodeTrack) av_dict_set(&raw->metadata, "timecode", "00:00:00:00", 0);
     AVDictionary* options = nullptr;
-    if (spec.contentIdentifier) {
-        av_dict_set(&raw->metadata, media::ContentIdentifierMetadataKey.c_str(), spec.contentIdentifier->c_str(), 0);
+    if (settings.contentIdentifier) {
+        av_dict_set(&raw->metadata, media::ContentIdentifierMetadataKey.c_str(), settings.contentIdentifier->c_str(), 0);
         av_dict_set(&options, "movflags", "use_metadata_tags", 0);
     }
     check(avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE), "Cannot create " + path.string());
@@ -305,7 +305,7 @@ void writeClip(const std::filesystem::path& path, const ClipSpec& spec) {
         } else if (&next == &*video) {
             writeVideoFrame(raw, next, packet.get());
         } else {
-            writeAudioFrame(raw, next, packet.get(), spec);
+            writeAudioFrame(raw, next, packet.get(), settings);
         }
     }
     check(av_write_trailer(raw), "Trailer");
@@ -314,8 +314,8 @@ void writeClip(const std::filesystem::path& path, const ClipSpec& spec) {
 void writeUnreadableFile(const std::filesystem::path& path) {
     std::filesystem::path whole = path;
     whole += ".whole.mp4";
-    ClipSpec spec;
-    writeClip(whole, spec);
+    ClipSettings settings;
+    writeClip(whole, settings);
     std::vector<char> bytes;
     {
         std::ifstream in(whole, std::ios::binary);

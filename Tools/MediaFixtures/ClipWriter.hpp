@@ -20,7 +20,7 @@ enum class Container { mp4, mov };
 enum class VideoCodec { h264, hevc };
 enum class Audio { none, silent, tone };
 
-struct ClipSpec {
+struct ClipSettings {
     Container container = Container::mp4;
     bool hasVideo = true;
     VideoCodec codec = VideoCodec::h264;
@@ -45,11 +45,11 @@ struct ClipSpec {
 
 // A live photo's paired clip: MOV, H.264, 1.5 to 3 seconds (throws MediaError(invalidArgument)
 // otherwise), silent audio, carrying the identifier it shares with its still.
-ClipSpec livePhotoClip(std::string contentIdentifier, double duration = 2.0);
+ClipSettings livePhotoClip(std::string contentIdentifier, double duration = 2.0);
 
-// Throws MediaError(invalidArgument) for a spec that cannot be written, (encodingFailed) when
+// Throws MediaError(invalidArgument) for settings that cannot be written, (encodingFailed) when
 // encoding or writing fails.
-void writeClip(const std::filesystem::path& path, const ClipSpec& spec);
+void writeClip(const std::filesystem::path& path, const ClipSettings& settings);
 
 // A file no demuxer reads: the first half of a real MP4 whose index was at its end, as a download cut
 // short leaves it.

@@ -15,8 +15,8 @@ using media::URLAsset;
 using mediafixtures::Corner;
 using nimbora::testing::mediaClipURL;
 
-std::shared_ptr<AssetImageGenerator> generatorFor(const std::string& name, const mediafixtures::ClipSpec& spec) {
-    return AssetImageGenerator::make(URLAsset::make(mediaClipURL(name, spec)));
+std::shared_ptr<AssetImageGenerator> generatorFor(const std::string& name, const mediafixtures::ClipSettings& settings) {
+    return AssetImageGenerator::make(URLAsset::make(mediaClipURL(name, settings)));
 }
 
 TEST(AssetImageGeneratorTests, TheFrameShownAtTheTime) {
@@ -54,11 +54,11 @@ TEST(AssetImageGeneratorTests, ThePreferredTransformTurnsTheFrameUpright) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotation);
-        mediafixtures::ClipSpec spec;
-        spec.width = 96;
-        spec.height = 64;
-        spec.rotation = c.rotation;
-        auto generator = generatorFor("turned-" + std::to_string(c.rotation) + ".mp4", spec);
+        mediafixtures::ClipSettings settings;
+        settings.width = 96;
+        settings.height = 64;
+        settings.rotation = c.rotation;
+        auto generator = generatorFor("turned-" + std::to_string(c.rotation) + ".mp4", settings);
 
         imaging::PixelBuffer stored = generator->copyCGImage(Time::make(1, 2));
         EXPECT_EQ(stored.width, 96);
@@ -76,7 +76,7 @@ TEST(AssetImageGeneratorTests, ThePreferredTransformTurnsTheFrameUpright) {
 }
 
 TEST(AssetImageGeneratorTests, NoImageIsAnOrdinaryError) {
-    mediafixtures::ClipSpec audioOnly;
+    mediafixtures::ClipSettings audioOnly;
     audioOnly.hasVideo = false;
     audioOnly.audio = mediafixtures::Audio::tone;
     nimbora::testing::TemporaryDirectory folder;

@@ -13,9 +13,9 @@ using media::TimeControlStatus;
 class QueuePlayerTests : public nimbora::testing::PlayerFixture {
 protected:
     static std::shared_ptr<PlayerItem> oneSecondItem() {
-        mediafixtures::ClipSpec spec;
-        spec.duration = 1;
-        return PlayerItem::make(nimbora::testing::mediaClipURL("one-second.mp4", spec));
+        mediafixtures::ClipSettings settings;
+        settings.duration = 1;
+        return PlayerItem::make(nimbora::testing::mediaClipURL("one-second.mp4", settings));
     }
 };
 

@@ -11,13 +11,13 @@ namespace {
 using media::AffineTransform;
 using media::MediaType;
 using mediafixtures::Audio;
-using mediafixtures::ClipSpec;
+using mediafixtures::ClipSettings;
 using mediafixtures::Container;
 using nimbora::testing::mediaClip;
 using nimbora::testing::mediaClipURL;
 
-ClipSpec spec(Container container, int width, int height, int fps, double duration, int rotation, Audio audio) {
-    ClipSpec s;
+ClipSettings settings(Container container, int width, int height, int fps, double duration, int rotation, Audio audio) {
+    ClipSettings s;
     s.container = container;
     s.width = width;
     s.height = height;
@@ -37,18 +37,18 @@ std::vector<std::string> codecsOf(const std::vector<media::AssetTrack>& tracks) 
 }
 
 TEST(URLAssetTests, MetadataOfGeneratedClips) {
-    ClipSpec hevc = spec(Container::mp4, 64, 64, 25, 1, 0, Audio::none);
+    ClipSettings hevc = settings(Container::mp4, 64, 64, 25, 1, 0, Audio::none);
     hevc.codec = mediafixtures::VideoCodec::hevc;
-    ClipSpec audioOnly = spec(Container::mp4, 64, 48, 30, 1.5, 0, Audio::tone);
+    ClipSettings audioOnly = settings(Container::mp4, 64, 48, 30, 1.5, 0, Audio::tone);
     audioOnly.hasVideo = false;
-    ClipSpec timecode = spec(Container::mov, 64, 48, 30, 1, 0, Audio::none);
+    ClipSettings timecode = settings(Container::mov, 64, 48, 30, 1, 0, Audio::none);
     timecode.timecodeTrack = true;
-    ClipSpec cover = spec(Container::mp4, 64, 48, 30, 1, 0, Audio::none);
+    ClipSettings cover = settings(Container::mp4, 64, 48, 30, 1, 0, Audio::none);
     cover.coverArt = true;
 
     struct Case {
         std::string name;
-        ClipSpec clip;
+        ClipSettings clip;
         double duration;
         foundation::CGSize naturalSize;  // of the video track, if any
         AffineTransform transform;
@@ -56,12 +56,12 @@ TEST(URLAssetTests, MetadataOfGeneratedClips) {
         std::vector<std::string> codecs;  // in track order
     };
     const std::vector<Case> cases = {
-        {"upright.mp4", spec(Container::mp4, 64, 48, 30, 2, 0, Audio::none), 2, {64, 48}, {}, 30, {"avc1"}},
-        {"portrait.mov", spec(Container::mov, 96, 64, 24, 1.5, 90, Audio::tone), 1.5, {96, 64}, {0, 1, -1, 0, 64, 0}, 24,
+        {"upright.mp4", settings(Container::mp4, 64, 48, 30, 2, 0, Audio::none), 2, {64, 48}, {}, 30, {"avc1"}},
+        {"portrait.mov", settings(Container::mov, 96, 64, 24, 1.5, 90, Audio::tone), 1.5, {96, 64}, {0, 1, -1, 0, 64, 0}, 24,
          {"avc1", "mp4a"}},
-        {"upside-down.mp4", spec(Container::mp4, 96, 64, 30, 1, 180, Audio::silent), 1, {96, 64}, {-1, 0, 0, -1, 96, 64},
+        {"upside-down.mp4", settings(Container::mp4, 96, 64, 30, 1, 180, Audio::silent), 1, {96, 64}, {-1, 0, 0, -1, 96, 64},
          30, {"avc1", "mp4a"}},
-        {"portrait-left.mp4", spec(Container::mp4, 96, 64, 60, 0.5, 270, Audio::none), 0.5, {96, 64},
+        {"portrait-left.mp4", settings(Container::mp4, 96, 64, 60, 0.5, 270, Audio::none), 0.5, {96, 64},
          {0, -1, 1, 0, 0, 96}, 60, {"avc1"}},
         {"hevc.mp4", hevc, 1, {64, 64}, {}, 25, {"hvc1"}},
         {"audio.mp4", audioOnly, 1.5, {}, {}, 0, {"mp4a"}},
@@ -88,7 +88,7 @@ TEST(URLAssetTests, MetadataOfGeneratedClips) {
 }
 
 TEST(URLAssetTests, DataRatesAreBitsPerSecondOfTheTrack) {
-    ClipSpec clip = spec(Container::mp4, 160, 120, 30, 2, 0, Audio::tone);
+    ClipSettings clip = settings(Container::mp4, 160, 120, 30, 2, 0, Audio::tone);
     clip.videoBitRate = 300'000;
     auto asset = media::URLAsset::make(mediaClipURL("rates.mp4", clip));
     double fileRate = static_cast<double>(asset->fileSize()) * 8 / asset->duration().seconds();
@@ -104,7 +104,7 @@ TEST(URLAssetTests, DataRatesAreBitsPerSecondOfTheTrack) {
 }
 
 TEST(URLAssetTests, CreationDateAndIdentifierFromTheContainer) {
-    ClipSpec dated = mediafixtures::livePhotoClip("5B2D0E5C-9A1F-4A0C-8E8B-3C1D2E4F5A6B", 1.5);
+    ClipSettings dated = mediafixtures::livePhotoClip("5B2D0E5C-9A1F-4A0C-8E8B-3C1D2E4F5A6B", 1.5);
     dated.creationDate = foundation::Date::fromTimeIntervalSince1970(1'700'000'123);
     auto asset = media::URLAsset::make(mediaClipURL("live.mov", dated));
     ASSERT_TRUE(asset->creationDate().has_value());
