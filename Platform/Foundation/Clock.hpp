@@ -4,6 +4,10 @@
 
 namespace foundation {
 
+namespace detail {
+class DeadlineRegistry;
+}
+
 // The one source of time. Timers, delays, throttles, timeouts, semaphore deadlines, task sleeps,
 // animation and player time all read it, so a test that installs a ManualClock controls them all.
 class Clock {
@@ -21,6 +25,13 @@ public:
     static std::shared_ptr<Clock> currentShared();
     // Installs `clock` (nullptr restores the system clock).
     static void setCurrent(std::shared_ptr<Clock> clock);
+
+    // Every deadline measured on this clock (on its monotonic scale). By default a timer thread waits
+    // for the earliest one.
+    virtual detail::DeadlineRegistry& deadlines() const;
+
+private:
+    mutable std::shared_ptr<detail::DeadlineRegistry> deadlines_;
 };
 
 class SystemClock final : public Clock {
@@ -43,6 +54,8 @@ public:
     // its work runs, and main-thread work posted by that work (and background work in flight) is
     // drained before the next deadline. Ends with now = start + seconds.
     void advance(double seconds);
+
+    detail::DeadlineRegistry& deadlines() const override;
 
 private:
     struct State;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+
+namespace nimbora::testing {
+
+// A test fixture on its own manual clock: installed before the test, the system clock restored after.
+// Work a test leaves behind is settled first, so it cannot leak into the next test.
+class ManualClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = std::make_shared<foundation::ManualClock>(1000);
+        foundation::Clock::setCurrent(clock);
+    }
+    void TearDown() override {
+        foundation::RunLoop::main().runUntilIdle();
+        foundation::Clock::setCurrent(nullptr);
+    }
+
+    std::shared_ptr<foundation::ManualClock> clock;
+};
+
+}  // namespace nimbora::testing
