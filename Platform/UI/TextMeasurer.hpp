@@ -62,6 +62,7 @@ public:
     explicit FixedAdvanceTextMeasurer(double advanceFactor = 0.5) : advanceFactor_(advanceFactor) {}
     FontMetrics metrics(const Font& font) override;
     TextBox measure(const TextLayoutRequest& request) override;
+    using TextMeasurer::measure;
 
 private:
     double advanceFactor_;
@@ -74,6 +75,7 @@ public:
     ~PangoTextMeasurer() override;
     FontMetrics metrics(const Font& font) override;
     TextBox measure(const TextLayoutRequest& request) override;
+    using TextMeasurer::measure;
 
 private:
     struct Impl;
