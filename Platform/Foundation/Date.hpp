@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <functional>
 #include <string>
 
 namespace foundation {
@@ -17,6 +18,8 @@ public:
     static constexpr Date fromTimeIntervalSince1970(double seconds) {
         return Date(seconds - timeIntervalBetween1970AndReferenceDate);
     }
+    // Now plus `seconds`, on Clock::current().
+    static Date fromTimeIntervalSinceNow(double seconds) { return Date().addingTimeInterval(seconds); }
     static constexpr Date distantPast() { return Date(-63114076800.0); }
     static constexpr Date distantFuture() { return Date(63113904000.0); }
 
@@ -38,3 +41,10 @@ private:
 };
 
 }  // namespace foundation
+
+template <>
+struct std::hash<foundation::Date> {
+    size_t operator()(const foundation::Date& date) const noexcept {
+        return std::hash<double>()(date.timeIntervalSinceReferenceDate());
+    }
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "Platform/Foundation/Error.hpp"
+
+namespace foundation {
+
+// What goes wrong with a file operation, with the platform's error codes so callers can tell a
+// missing file from an existing target.
+class FileError : public Error {
+public:
+    enum Code : long {
+        fileNoSuchFile = 4,
+        fileReadUnknown = 256,
+        fileReadNoPermission = 257,
+        fileReadCorruptFile = 259,
+        fileReadNoSuchFile = 260,
+        fileWriteUnknown = 512,
+        fileWriteNoPermission = 513,
+        fileWriteFileExists = 516,
+        fileWriteOutOfSpace = 640,
+        fileWriteVolumeReadOnly = 642,
+    };
+
+    FileError(Code code, std::filesystem::path path, std::string localizedDescription);
+
+    // The error for a failed system call on `path`: `errnoValue` picks the code, `reading` the
+    // read or write family of codes.
+    static FileError fromErrno(int errnoValue, const std::filesystem::path& path, bool reading);
+    static FileError noSuchFile(const std::filesystem::path& path, bool reading = false);
+    static FileError fileExists(const std::filesystem::path& path);
+
+    Code fileCode() const { return static_cast<Code>(code()); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace foundation

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace foundation::fileio {
+
+// Whole-file reads and writes with FileError on failure and the fault hooks of FileFaults.
+// Data, user defaults and the keychain share them.
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path);
+
+// Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
+void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);
+
+// Atomic and durable write: a temporary file in the same folder is written, flushed to disk and renamed
+// over `path`, then the folder is flushed. Readers see the old or the new content, never a part; a
+// failure at any step leaves the old file as it was. The file gets exactly `mode`.
+void writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
+
+// The process's file-creation mask, read once.
+mode_t currentUmask();
+
+// True for the temporary files that writeFileAtomically leaves behind when interrupted.
+bool isTemporaryName(const std::string& fileName);
+
+}  // namespace foundation::fileio

@@ -1,0 +1,323 @@
+#include "Platform/Foundation/Keychain.hpp"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
+
+namespace foundation {
+
+struct Keychain::Item {
+    std::string service;
+    std::string account;
+    std::vector<uint8_t> nonce;
+    std::vector<uint8_t> sealed;
+};
+
+namespace {
+constexpr int fileFormatVersion = 1;
+constexpr const char* cipherName = "xchacha20poly1305-ietf";
+constexpr size_t keySize = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
+constexpr size_t nonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+
+// One lock for every keychain file of the process: operations are short and rare.
+std::mutex keychainMutex;
+std::set<std::pair<KeychainOperation, std::string>> injectedFailures;
+
+class KeychainFailure : public std::exception {
+public:
+    explicit KeychainFailure(std::string reason) : reason_(std::move(reason)) {}
+    const char* what() const noexcept override { return reason_.c_str(); }
+
+private:
+    std::string reason_;
+};
+
+struct Key {
+    std::array<uint8_t, keySize> bytes{};
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+void ensureSodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw KeychainFailure("the cryptography library could not start");
+}
+
+bool injected(KeychainOperation operation, const std::string& account) {
+    return injectedFailures.count({operation, account}) || injectedFailures.count({operation, ""});
+}
+
+// Reads the device key, making it on first use. A key file of the wrong size is never replaced: the
+// items sealed under the real key would be lost.
+void loadKey(const std::filesystem::path& path, Key& key, bool create) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ssize_t n = ::read(fd, key.bytes.data(), key.bytes.size());
+            uint8_t extra;
+            ssize_t more = ::read(fd, &extra, 1);
+            ::close(fd);
+            if (n != static_cast<ssize_t>(key.bytes.size()) || more != 0)
+                throw KeychainFailure("the key file has the wrong size");
+            return;
+        }
+        if (errno != ENOENT) throw KeychainFailure(std::string("the key file cannot be read: ") + std::strerror(errno));
+        if (!create) throw KeychainFailure("the key file is missing");
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;  // made by someone else meanwhile: read theirs
+            throw KeychainFailure(std::string("the key file cannot be made: ") + std::strerror(errno));
+        }
+        randombytes_buf(key.bytes.data(), key.bytes.size());
+        bool written = ::fchmod(fd, 0600) == 0 &&
+                       ::write(fd, key.bytes.data(), key.bytes.size()) == static_cast<ssize_t>(key.bytes.size()) &&
+                       ::fsync(fd) == 0;
+        ::close(fd);
+        if (!written) {
+            ::unlink(path.c_str());
+            throw KeychainFailure("the key file cannot be written");
+        }
+        return;
+    }
+    throw KeychainFailure("the key file cannot be read");
+}
+
+std::vector<uint8_t> associatedData(const std::string& service, const std::string& account) {
+    std::string text = "keychain-item-v1";
+    text.push_back('\0');
+    text += service;
+    text.push_back('\0');
+    text += account;
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<Keychain::Item> loadItems(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = fileio::readFile(path);
+    } catch (const FileError& error) {
+        if (error.fileCode() == FileError::fileReadNoSuchFile) return {};
+        throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
+    }
+    try {
+        JSON document = json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (json::decodeField<int>(document, "version") != fileFormatVersion ||
+            json::decodeField<std::string>(document, "cipher") != cipherName)
+            throw KeychainFailure("the items file has an unknown format");
+        std::vector<Keychain::Item> items;
+        for (const auto& entry : json::decodeField<std::vector<JSON>>(document, "items")) {
+            Keychain::Item item;
+            item.service = json::decodeField<std::string>(entry, "service");
+            item.account = json::decodeField<std::string>(entry, "account");
+            item.nonce = json::decodeField<Data>(entry, "nonce").bytes();
+            item.sealed = json::decodeField<Data>(entry, "sealed").bytes();
+            if (item.nonce.size() != nonceSize) throw KeychainFailure("an item has a malformed nonce");
+            items.push_back(std::move(item));
+        }
+        return items;
+    } catch (const DecodingError& error) {
+        throw KeychainFailure(std::string("the items file is unreadable: ") + error.what());
+    }
+}
+
+void saveItems(const std::filesystem::path& path, const std::vector<Keychain::Item>& items) {
+    JSON list = JSON::array();
+    for (const auto& item : items) {
+        JSON entry = JSON::object();
+        entry["service"] = item.service;
+        entry["account"] = item.account;
+        entry["nonce"] = base64Encode(item.nonce);
+        entry["sealed"] = base64Encode(item.sealed);
+        list.push_back(std::move(entry));
+    }
+    JSON document = JSON::object();
+    document["version"] = fileFormatVersion;
+    document["cipher"] = cipherName;
+    document["items"] = std::move(list);
+    auto text = json::serialize(document);
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    try {
+        fileio::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+    } catch (const FileError& error) {
+        throw KeychainFailure(std::string("the items file cannot be written: ") + error.what());
+    }
+}
+
+Keychain::Item seal(const Key& key, const std::string& service, const std::string& account, const std::string& value) {
+    Keychain::Item item{service, account, std::vector<uint8_t>(nonceSize), {}};
+    randombytes_buf(item.nonce.data(), item.nonce.size());
+    auto ad = associatedData(service, account);
+    item.sealed.resize(value.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    unsigned long long length = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(item.sealed.data(), &length,
+                                               reinterpret_cast<const uint8_t*>(value.data()), value.size(), ad.data(),
+                                               ad.size(), nullptr, item.nonce.data(), key.bytes.data());
+    item.sealed.resize(length);
+    return item;
+}
+
+std::string unseal(const Key& key, const Keychain::Item& item) {
+    if (item.sealed.size() < crypto_aead_xchacha20poly1305_ietf_ABYTES) throw KeychainFailure("an item is cut short");
+    auto ad = associatedData(item.service, item.account);
+    std::string value(item.sealed.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+    unsigned long long length = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<uint8_t*>(value.data()), &length, nullptr,
+                                                   item.sealed.data(), item.sealed.size(), ad.data(), ad.size(),
+                                                   item.nonce.data(), key.bytes.data()) != 0) {
+        throw KeychainFailure("an item does not open under the device key");
+    }
+    value.resize(length);
+    return value;
+}
+
+bool matches(const Keychain::Item& item, const std::string& account, const std::optional<std::string>& service) {
+    return item.account == account && (!service || item.service == *service);
+}
+
+void report(const char* what, const std::string& account, const std::exception& error) {
+    systemLog(std::string("Keychain: ") + what + " of the item \"" + account + "\" failed: " + error.what());
+}
+}  // namespace
+
+Keychain::Keychain(std::filesystem::path itemsFile, std::filesystem::path keyFile)
+    : itemsFile_(std::move(itemsFile)), keyFile_(std::move(keyFile)) {}
+
+std::shared_ptr<Keychain> Keychain::shared() {
+    static std::mutex mutex;
+    static std::shared_ptr<Keychain> instance;
+    static uint64_t generation = 0;
+    std::lock_guard lock(mutex);
+    if (!instance || generation != environmentGeneration()) {
+        generation = environmentGeneration();
+        instance = std::make_shared<Keychain>(environment().keychainFile, environment().keychainKeyFile);
+    }
+    return instance;
+}
+
+KeychainStatus Keychain::add(const std::string& account, const std::string& value,
+                             const std::optional<std::string>& service) {
+    std::lock_guard lock(keychainMutex);
+    try {
+        if (injected(KeychainOperation::write, account)) throw KeychainFailure("injected failure");
+        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
+        ensureSodium();
+        auto items = loadItems(itemsFile_);
+        std::string itemService = service.value_or("");
+        for (const auto& item : items)
+            if (item.account == account && item.service == itemService) return KeychainStatus::duplicateItem;
+        Key key;
+        loadKey(keyFile_, key, true);
+        items.push_back(seal(key, itemService, account, value));
+        saveItems(itemsFile_, items);
+        return KeychainStatus::success;
+    } catch (const KeychainFailure& error) {
+        report("adding", account, error);
+        return KeychainStatus::failure;
+    }
+}
+
+KeychainStatus Keychain::update(const std::string& account, const std::string& value,
+                                const std::optional<std::string>& service) {
+    std::lock_guard lock(keychainMutex);
+    try {
+        if (injected(KeychainOperation::write, account)) throw KeychainFailure("injected failure");
+        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
+        ensureSodium();
+        auto items = loadItems(itemsFile_);
+        Key key;
+        bool found = false;
+        for (auto& item : items) {
+            if (!matches(item, account, service)) continue;
+            if (!found) loadKey(keyFile_, key, true);
+            found = true;
+            item = seal(key, item.service, account, value);
+        }
+        if (!found) return KeychainStatus::itemNotFound;
+        saveItems(itemsFile_, items);
+        return KeychainStatus::success;
+    } catch (const KeychainFailure& error) {
+        report("updating", account, error);
+        return KeychainStatus::failure;
+    }
+}
+
+KeychainReadResult Keychain::read(const std::string& account, const std::optional<std::string>& service) const {
+    std::lock_guard lock(keychainMutex);
+    try {
+        if (injected(KeychainOperation::read, account)) throw KeychainFailure("injected failure");
+        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
+        ensureSodium();
+        for (const auto& item : loadItems(itemsFile_)) {
+            if (!matches(item, account, service)) continue;
+            Key key;
+            loadKey(keyFile_, key, false);
+            return {KeychainStatus::success, unseal(key, item)};
+        }
+        return {KeychainStatus::itemNotFound, std::nullopt};
+    } catch (const KeychainFailure& error) {
+        report("reading", account, error);
+        return {KeychainStatus::failure, std::nullopt};
+    }
+}
+
+KeychainStatus Keychain::remove(const std::string& account, const std::optional<std::string>& service) {
+    std::lock_guard lock(keychainMutex);
+    try {
+        if (injected(KeychainOperation::remove, account)) throw KeychainFailure("injected failure");
+        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
+        auto items = loadItems(itemsFile_);
+        auto before = items.size();
+        std::erase_if(items, [&](const Item& item) { return matches(item, account, service); });
+        if (items.size() == before) return KeychainStatus::itemNotFound;
+        saveItems(itemsFile_, items);
+        return KeychainStatus::success;
+    } catch (const KeychainFailure& error) {
+        report("deleting", account, error);
+        return KeychainStatus::failure;
+    }
+}
+
+std::vector<std::string> Keychain::accounts() const {
+    std::lock_guard lock(keychainMutex);
+    std::vector<std::string> names;
+    try {
+        if (itemsFile_.empty()) return names;
+        for (const auto& item : loadItems(itemsFile_)) names.push_back(item.account);
+    } catch (const KeychainFailure& error) {
+        systemLog(std::string("Keychain: listing the items failed: ") + error.what());
+    }
+    return names;
+}
+
+void Keychain::injectFailure(KeychainOperation operation, const std::string& account) {
+    std::lock_guard lock(keychainMutex);
+    injectedFailures.insert({operation, account});
+}
+
+void Keychain::clearInjectedFailures() {
+    std::lock_guard lock(keychainMutex);
+    injectedFailures.clear();
+}
+
+std::string Keychain::description() const { return "<Keychain " + itemsFile_.string() + ">"; }
+
+}  // namespace foundation

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace foundation::utf8 {
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool isValid(std::string_view text);
+
+// Decodes the code point starting at `offset` and moves `offset` past it; none on malformed input.
+std::optional<char32_t> decode(std::string_view text, size_t& offset);
+void append(std::string& out, char32_t codePoint);
+
+// Length of well-formed `text` in UTF-16 code units.
+size_t utf16Length(std::string_view text);
+// Byte offset of the UTF-16 offset `units` in `text`; none when it is past the end or splits a
+// surrogate pair.
+std::optional<size_t> byteOffset(std::string_view text, size_t units);
+
+}  // namespace foundation::utf8

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Platform/Foundation/Environment.hpp"
+
+namespace nimbora::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it when destroyed.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "nimbora-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        path_ = pattern;
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A process environment whose folders all live in a temporary folder; the previous environment comes
+// back when destroyed.
+class TemporaryEnvironment {
+public:
+    TemporaryEnvironment() : previous_(foundation::environment()) {
+        foundation::ProcessEnvironment env;
+        env.homeDirectory = folder_ / "home";
+        env.preferencesDirectory = env.homeDirectory / "Library" / "Preferences";
+        env.keychainFile = folder_ / "keychain" / "items.json";
+        env.keychainKeyFile = folder_ / "keychain" / "device.key";
+        env.appGroupContainers["group.test"] = folder_ / "group";
+        env.bundleIdentifier = "app.test";
+        std::filesystem::create_directories(env.preferencesDirectory);
+        std::filesystem::create_directories(env.homeDirectory / "Documents");
+        std::filesystem::create_directories(env.homeDirectory / "tmp");
+        std::filesystem::create_directories(folder_ / "group");
+        foundation::setEnvironment(env);
+    }
+    TemporaryEnvironment(const TemporaryEnvironment&) = delete;
+    TemporaryEnvironment& operator=(const TemporaryEnvironment&) = delete;
+    ~TemporaryEnvironment() { foundation::setEnvironment(previous_); }
+
+    const TemporaryDirectory& folder() const { return folder_; }
+    const foundation::ProcessEnvironment& environment() const { return foundation::environment(); }
+
+private:
+    TemporaryDirectory folder_;
+    foundation::ProcessEnvironment previous_;
+};
+
+}  // namespace nimbora::testing
