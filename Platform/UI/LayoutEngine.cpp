@@ -345,8 +345,8 @@ void LayoutEngine::updateSafeAreas(View& root) {
             insets.bottom = std::fmax(0, parentInsets.bottom - (parentBounds.maxY() - f.maxY()));
             insets.right = std::fmax(0, parentInsets.right - (parentBounds.maxX() - f.maxX()));
         }
-        const EdgeInsets& extra = view.additionalSafeAreaInsets;
-        insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom, insets.right + extra.right};
+        for (const EdgeInsets& extra : {view.additionalSafeAreaInsets, view.barSafeAreaInsets})
+            insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom, insets.right + extra.right};
         view.setSafeAreaInsets(insets);
         for (const auto& sub : view.subviews_) walk(*sub, insets, view.bounds());
     };

@@ -148,8 +148,9 @@ public:
     // The part of the view that bars, the notch and the home indicator do not cover.
     EdgeInsets safeAreaInsets() const { return safeAreaInsets_; }
     virtual void safeAreaInsetsDidChange() {}
-    // Extra insets a controller adds for its root view.
+    // Extra insets a controller adds for its root view, and those its container's bars add.
     EdgeInsets additionalSafeAreaInsets;
+    EdgeInsets barSafeAreaInsets;
 
     // Layout.
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
