@@ -31,17 +31,16 @@ View::View(const CGRect& frame) : layer_(Layer::make()), serial_(LayoutEngine::n
 
 View::~View() {
     layer_->owner_ = nullptr;
-    for (auto& sub : subviews_) {
-        sub->superview_.reset();
-        sub->superviewRaw_ = nullptr;
-    }
+    for (auto& sub : subviews_) sub->superviewRaw_ = nullptr;
     for (auto& c : constraints_) c->installedOn_ = nullptr, c->active_ = false;
     if (safeAreaGuide_) safeAreaGuide_->owner_ = nullptr;
     if (marginsGuide_) marginsGuide_->owner_ = nullptr;
     for (auto& g : guides_) g->owner_ = nullptr;
 }
 
-std::shared_ptr<View> View::superview() const { return superview_.lock(); }
+std::shared_ptr<View> View::superview() const {
+    return superviewRaw_ ? std::static_pointer_cast<View>(superviewRaw_->shared_from_this()) : nullptr;
+}
 
 View* View::rootView() {
     View* view = this;
@@ -118,7 +117,6 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
-    keep->superview_ = std::static_pointer_cast<View>(shared_from_this());
     keep->superviewRaw_ = this;
     keep->engine_.reset();
     TraitCollection before = keep->traitCollection();
@@ -143,7 +141,6 @@ void View::removeFromSuperview() {
     deactivateConstraintsCrossing(this);
     auto& list = parent->subviews_;
     list.erase(std::find(list.begin(), list.end(), keep));
-    superview_.reset();
     superviewRaw_ = nullptr;
     parent->layoutChanged();
     didMoveToSuperview();
@@ -645,7 +642,7 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
 
 std::shared_ptr<Responder> View::nextResponder() const {
     if (controller_) return std::static_pointer_cast<Responder>(controller_->shared_from_this());
-    return superview_.lock();
+    return superview();
 }
 
 std::string View::description() const {

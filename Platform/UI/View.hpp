@@ -301,7 +301,7 @@ private:
     LayoutEngine& engine();
 
     std::shared_ptr<Layer> layer_;
-    std::weak_ptr<View> superview_;
+    // Cleared by the superview's destructor.
     View* superviewRaw_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::optional<Color> tintColor_;
