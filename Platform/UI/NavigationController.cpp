@@ -231,6 +231,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     ++transitions_;
     auto d = delegate.lock();
     if (isViewLoaded()) {
+        to->loadViewIfNeeded();
         if (d) d->willShow(*this, *to, animated);
         if (shown) {
             if (from) from->beginAppearanceTransition(false, animated);
