@@ -12,6 +12,7 @@
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "Platform/UI/TextInput.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
 
@@ -289,20 +290,11 @@ InteractionResult Interaction::typeText(View& input, const std::string& text) {
         if (!input.isFirstResponder() && !input.becomeFirstResponder())
             return InteractionResult::refused(input.description() + " does not take the keyboard");
     }
-    std::string pending;
-    auto flush = [&] {
-        if (!pending.empty()) target->insertText(pending);
-        pending.clear();
-    };
-    for (char c : text) {
-        if (c == '\b') {
-            flush();
-            target->deleteBackward();
-        } else {
-            pending += c;
-        }
+    // One key press per character, as a person types.
+    for (const auto& key : graphemes(text)) {
+        if (key == "\b") target->deleteBackward();
+        else target->insertText(key);
     }
-    flush();
     settle();
     return InteractionResult::ok();
 }
@@ -392,6 +384,8 @@ std::string Interaction::outline(bool withFrames) {
             line(depth, entry);
             childDepth = depth + 1;
         }
+        // An element is read as one: what is inside it is its own business.
+        if (v.isAccessibilityElement.value_or(v.isAccessibilityElementByDefault())) return;
         for (const auto& sub : v.subviews()) walk(*sub, childDepth);
     };
     for (const auto& window : Window::visibleWindows()) {

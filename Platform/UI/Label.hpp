@@ -53,6 +53,7 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     std::optional<std::pair<CGFloat, CGFloat>> baselineOffsets() const override;
     std::string className() const override { return "Label"; }
+    bool isAccessibilityElementByDefault() const override { return true; }
     std::string outlineText() const override;
 
 protected:
