@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchWorkItem.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/ThreadPool.hpp"
 
@@ -54,6 +55,8 @@ public:
     bool isSerial() const override { return serial_; }
     QualityOfService qos() const override { return qos_; }
 
+    using DispatchQueue::async;
+    using DispatchQueue::asyncAfter;
     void async(Work work) override { enqueue(std::move(work), serial_); }
     void asyncBarrier(Work work) override { enqueue(std::move(work), true); }
 
@@ -136,8 +139,8 @@ private:
                     work = nullptr;
                 }
                 self->finish(exclusive);
-                detail::Activity::end();
             });
+            detail::Activity::end();  // the pool counts it from here on: one count per piece of work
         }
     }
 
@@ -165,6 +168,8 @@ public:
     bool isSerial() const override { return true; }
     QualityOfService qos() const override { return QualityOfService::userInteractive; }
 
+    using DispatchQueue::async;
+    using DispatchQueue::asyncAfter;
     void async(Work work) override { RunLoop::main().perform(std::move(work)); }
     void asyncBarrier(Work work) override { async(std::move(work)); }
     void asyncAfter(double seconds, Work work) override {
@@ -230,10 +235,25 @@ std::shared_ptr<DispatchQueue> DispatchQueue::make(std::string label, Attributes
     return std::make_shared<PoolQueue>(std::move(label), attributes == Attributes::serial, qos);
 }
 
+void DispatchQueue::async(const std::shared_ptr<DispatchWorkItem>& item) {
+    async([item] { item->perform(); });
+}
+
+void DispatchQueue::asyncAfter(double seconds, const std::shared_ptr<DispatchWorkItem>& item) {
+    asyncAfter(seconds, [item] { item->perform(); });
+}
+
 bool isMainThread() {
     static const pid_t process = getpid();
     return static_cast<pid_t>(syscall(SYS_gettid)) == process;
 }
+
+namespace detail {
+const DispatchQueue* currentQueue() {
+    if (!heldQueues.empty()) return heldQueues.back();
+    return isMainThread() ? DispatchQueue::main().get() : nullptr;
+}
+}  // namespace detail
 
 std::string currentQueueLabel() {
     if (!heldQueues.empty()) return heldQueues.back()->label();

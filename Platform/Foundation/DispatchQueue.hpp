@@ -6,6 +6,8 @@
 
 namespace foundation {
 
+class DispatchWorkItem;
+
 enum class QualityOfService { userInteractive, userInitiated, default_, utility, background, unspecified };
 
 // Serial or concurrent queues over one shared thread pool; `main()` posts to RunLoop::main().
@@ -34,6 +36,10 @@ public:
     // Runs `work` on the queue and waits for it. Onto the current serial queue it traps.
     virtual void sync(const Work& work) = 0;
     virtual void syncBarrier(const Work& work) = 0;
+
+    // Work items run unless cancelled before they start.
+    void async(const std::shared_ptr<DispatchWorkItem>& item);
+    void asyncAfter(double seconds, const std::shared_ptr<DispatchWorkItem>& item);
 };
 
 // True on the process's main thread (the one that runs RunLoop::main()).

@@ -56,7 +56,11 @@ void syncDirectory(const std::filesystem::path& directory) {
 }
 
 std::atomic<uint64_t> temporaryCounter{0};
+std::atomic<bool> flushToDisk{true};
 }  // namespace
+
+void setFlushToDisk(bool enabled) { flushToDisk = enabled; }
+bool flushesToDisk() { return flushToDisk.load(); }
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     FileFaults::check(FileOperation::read, path);
@@ -99,7 +103,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const uint
         // The umask must not narrow or widen what the caller asked for (the keychain wants 0600).
         if (::fchmod(fd.get(), mode) != 0) throw FileError::fromErrno(errno, path, false);
         writeAll(fd.get(), bytes, path);
-        if (::fsync(fd.get()) != 0) throw FileError::fromErrno(errno, path, false);
+        if (flushesToDisk() && ::fsync(fd.get()) != 0) throw FileError::fromErrno(errno, path, false);
         if (fd.close() != 0) throw FileError::fromErrno(errno, path, false);
         FileFaults::check(FileOperation::replace, path);
         if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError::fromErrno(errno, path, false);
@@ -107,7 +111,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const uint
         ::unlink(temporary.c_str());
         throw;
     }
-    syncDirectory(directory);
+    if (flushesToDisk()) syncDirectory(directory);
 }
 
 mode_t currentUmask() {

@@ -22,6 +22,12 @@ void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes
 // failure at any step leaves the old file as it was. The file gets exactly `mode`.
 void writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
 
+// Whether atomic writes flush file and folder to the disk (on by default). The flush is what makes a
+// write survive a power loss and costs milliseconds; test programs turn it off for speed (atomicity,
+// the temporary file and the rename, is unaffected).
+void setFlushToDisk(bool enabled);
+bool flushesToDisk();
+
 // The process's file-creation mask, read once.
 mode_t currentUmask();
 

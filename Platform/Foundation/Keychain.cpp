@@ -89,7 +89,7 @@ void loadKey(const std::filesystem::path& path, Key& key, bool create) {
         randombytes_buf(key.bytes.data(), key.bytes.size());
         bool written = ::fchmod(fd, 0600) == 0 &&
                        ::write(fd, key.bytes.data(), key.bytes.size()) == static_cast<ssize_t>(key.bytes.size()) &&
-                       ::fsync(fd) == 0;
+                       (!fileio::flushesToDisk() || ::fsync(fd) == 0);
         ::close(fd);
         if (!written) {
             ::unlink(path.c_str());

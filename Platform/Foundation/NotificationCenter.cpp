@@ -9,7 +9,8 @@ namespace foundation {
 
 namespace {
 struct Entry {
-    const void* identity = nullptr;
+    // The observer object or the block's token, as an Object (never reached through: it may be gone).
+    const Object* identity = nullptr;
     // Set for selector observers: delivery stops once the observer is gone.
     std::weak_ptr<Object> observer;
     bool weaklyHeld = false;
@@ -76,7 +77,7 @@ std::shared_ptr<NotificationCenter> NotificationCenter::defaultCenter() {
     return center;
 }
 
-void NotificationCenter::addEntry(const void* identity, const std::shared_ptr<Object>& weakObserver,
+void NotificationCenter::addEntry(const Object* identity, const std::shared_ptr<Object>& weakObserver,
                                   std::function<void(const Notification&)> deliver, std::optional<std::string> name,
                                   const std::shared_ptr<Object>& object, std::shared_ptr<DispatchQueue> queue) {
     auto entry = std::make_shared<Entry>();

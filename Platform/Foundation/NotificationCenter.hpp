@@ -55,7 +55,7 @@ public:
                      std::optional<std::string> name, const std::shared_ptr<Object>& object = nullptr) {
         static_assert(std::is_base_of_v<Object, T>, "observers are Objects");
         std::weak_ptr<T> weak = observer;
-        addEntry(observer.get(), observer, [weak, method](const Notification& n) {
+        addEntry(static_cast<const Object*>(observer.get()), observer, [weak, method](const Notification& n) {
             if (auto strong = weak.lock()) ((*strong).*method)(n);
         }, std::move(name), object, nullptr);
     }
@@ -64,7 +64,7 @@ public:
                      const std::shared_ptr<Object>& object = nullptr) {
         static_assert(std::is_base_of_v<Object, T>, "observers are Objects");
         std::weak_ptr<T> weak = observer;
-        addEntry(observer.get(), observer, [weak, method](const Notification&) {
+        addEntry(static_cast<const Object*>(observer.get()), observer, [weak, method](const Notification&) {
             if (auto strong = weak.lock()) ((*strong).*method)();
         }, std::move(name), object, nullptr);
     }
@@ -96,7 +96,7 @@ public:
 
 private:
     struct State;
-    void addEntry(const void* identity, const std::shared_ptr<Object>& weakObserver,
+    void addEntry(const Object* identity, const std::shared_ptr<Object>& weakObserver,
                   std::function<void(const Notification&)> deliver, std::optional<std::string> name,
                   const std::shared_ptr<Object>& object, std::shared_ptr<DispatchQueue> queue);
     std::shared_ptr<State> state_;

@@ -4,6 +4,10 @@
 #include <functional>
 #include <mutex>
 
+namespace foundation {
+class DispatchQueue;
+}
+
 // Internal to Foundation's threading: the one pool every queue, operation and task runs on, and the
 // bookkeeping that lets the main run loop tell when background work has settled.
 namespace foundation::detail {
@@ -63,4 +67,10 @@ namespace foundation::detail {
 // main work and waits for background work in flight; elsewhere it waits for background work only.
 // Time does not move meanwhile. Defined with the main run loop.
 void settle();
+}  // namespace foundation::detail
+
+namespace foundation::detail {
+// The queue running the calling code (innermost when sync nests them); the main queue on the main
+// thread outside any other queue; nullptr on a plain thread. Defined with the queues.
+const DispatchQueue* currentQueue();
 }  // namespace foundation::detail

@@ -14,6 +14,9 @@ namespace foundation {
 // custom app schemes), or a relative reference. Equal when the texts are equal.
 class URL {
 public:
+    // An empty reference (absoluteString ""): only a placeholder for a value assigned later, as in
+    // records being decoded.
+    URL() = default;
     // None for text that is not a well-formed URL reference: empty text, a space or other character
     // that must be escaped, a malformed %-escape or port.
     static std::optional<URL> string(std::string_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
@@ -20,6 +21,15 @@ protected:
     void TearDown() override {
         foundation::RunLoop::main().runUntilIdle();
         foundation::Clock::setCurrent(nullptr);
+    }
+
+    // Pumps main until nothing is runnable, then returns the task's value (or rethrows its error).
+    // Throws when the task is still waiting, so the test fails instead of blocking.
+    template <class TaskType>
+    auto resultOf(const TaskType& task) {
+        foundation::RunLoop::main().runUntilIdle();
+        if (!task.isFinished()) throw std::runtime_error("the task has not finished");
+        return task.result();
     }
 
     std::shared_ptr<foundation::ManualClock> clock;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 
 namespace nimbora::testing {
 
@@ -60,6 +61,18 @@ public:
 private:
     TemporaryDirectory folder_;
     foundation::ProcessEnvironment previous_;
+};
+
+// Atomic writes flush to the disk while alive (test programs run without the flush).
+class FlushingToDisk {
+public:
+    FlushingToDisk() : previous_(foundation::fileio::flushesToDisk()) { foundation::fileio::setFlushToDisk(true); }
+    FlushingToDisk(const FlushingToDisk&) = delete;
+    FlushingToDisk& operator=(const FlushingToDisk&) = delete;
+    ~FlushingToDisk() { foundation::fileio::setFlushToDisk(previous_); }
+
+private:
+    bool previous_;
 };
 
 }  // namespace nimbora::testing

@@ -74,6 +74,7 @@ TEST(DataTests, WritesAndReadsWholeFiles) {
 }
 
 TEST(DataTests, AnAtomicWriteThatFailsBeforeTheRenameLeavesTheOldFile) {
+    nimbora::testing::FlushingToDisk flushing;
     nimbora::testing::TemporaryDirectory folder;
     auto path = folder / "state.json";
     Data::fromString("old").write(path, Data::WritingOptions::atomicWrite());

@@ -35,8 +35,10 @@ NIMBORA_JSON_FIELDS(Record, id, url, date, blob, note, count, ratio, flag, style
 struct Renamed {
     std::string userAgent;
     std::optional<Level> level;
+    std::optional<URL> link;
+    std::vector<URL> mirrors;
 };
-NIMBORA_JSON_KEYED(Renamed, (userAgent, "user_agent"), (level, "level"))
+NIMBORA_JSON_KEYED(Renamed, (userAgent, "user_agent"), (level, "level"), (link, "link"), (mirrors, "mirrors"))
 
 // An enumeration with payloads, written the way later records write theirs.
 struct Photo {
@@ -230,9 +232,12 @@ TEST(JSONCodingTests, FragmentsNumbersAndContainers) {
     EXPECT_EQ(JSONDecoder().decode<foundation::CGSize>("[390,844.5]"), (foundation::CGSize{390, 844.5}));
     EXPECT_THROW(JSONDecoder().decode<foundation::CGSize>("[390]"), DecodingError);
 
-    sample::Renamed renamed{"agent/1", sample::Level::high};
-    EXPECT_EQ(JSONEncoder().encodeToString(renamed), R"({"user_agent":"agent/1","level":2})");
-    EXPECT_THROW(JSONDecoder().decode<sample::Renamed>(R"({"user_agent":"a","level":3})"), DecodingError);
+    sample::Renamed renamed{"agent/1", sample::Level::high, std::nullopt, {*foundation::URL::string("https://m/1")}};
+    EXPECT_EQ(JSONEncoder().encodeToString(renamed), R"({"user_agent":"agent/1","level":2,"mirrors":["https://m/1"]})");
+    auto read = JSONDecoder().decode<sample::Renamed>(R"({"user_agent":"a","link":"https://l","mirrors":[]})");
+    EXPECT_EQ(read.link, foundation::URL::string("https://l"));
+    EXPECT_FALSE(read.level);
+    EXPECT_THROW(JSONDecoder().decode<sample::Renamed>(R"({"user_agent":"a","level":3,"mirrors":[]})"), DecodingError);
     EXPECT_EQ(foundation::json::rawValue(sample::Style::three), "three");
     EXPECT_EQ(foundation::json::fromRawValue<sample::Style>("Three"), std::nullopt);
 

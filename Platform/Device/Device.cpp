@@ -1,0 +1,383 @@
+#include "Platform/Device/Device.hpp"
+
+#include "Platform/Device/DeviceError.hpp"
+#include "Platform/Device/DeviceSystemInfo.hpp"
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/Date.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace device {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+std::string systemError(const std::string& what, const fs::path& path) {
+    return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// Holds the device's lock file exclusively: settings writes of every thread and process queue here.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ < 0) throw DeviceError(systemError("Cannot open", path));
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd_);
+            errno = saved;
+            throw DeviceError(systemError("Cannot lock", path));
+        }
+    }
+    ~FolderLock() { ::close(fd_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Temp file, fsync, rename: a reader sees the old file or the new one, never a torn one.
+void writeAtomically(const fs::path& path, const std::string& contents) {
+    fs::path temporary = path;
+    static std::atomic<uint64_t> serial{0};
+    temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial++);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw DeviceError(systemError("Cannot write", temporary));
+    const char* data = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) {
+            std::string message = systemError("Cannot write", temporary);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw DeviceError(message);
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        std::string message = systemError("Cannot write", temporary);
+        ::unlink(temporary.c_str());
+        throw DeviceError(message);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::string message = systemError("Cannot replace", path);
+        ::unlink(temporary.c_str());
+        throw DeviceError(message);
+    }
+}
+
+void appendLine(const fs::path& path, const std::string& line) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;  // the record on disk is a convenience; the in-memory log is the one tests read
+    std::string text = line + "\n";
+    [[maybe_unused]] auto written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+DeviceSettings parseSettings(const std::string& text, const fs::path& path) {
+    json document = json::parse(text, nullptr, false);
+    if (document.is_discarded()) throw DeviceError(path.string() + " is not valid JSON");
+    return DeviceSettings::fromJSON(document);
+}
+
+std::string serialise(const DeviceSettings& settings) { return settings.toJSON().dump(2) + "\n"; }
+
+std::mutex currentMutex;
+std::shared_ptr<Device>& currentStorage() {
+    static std::shared_ptr<Device> device;
+    return device;
+}
+
+}  // namespace
+
+struct Device::State {
+    DeviceFolder folder;
+
+    mutable std::mutex mutex;  // guards everything below
+    DeviceSettings settings;
+    bool batteryMonitoring = false;
+    bool installed = false;
+    ProcessRole role = ProcessRole::app;
+    fs::path resourcesDirectory;
+
+    struct Listener {
+        uint64_t token;
+        std::string key;
+        std::shared_ptr<ChangeHandler> handler;
+    };
+    std::vector<Listener> listeners;
+    uint64_t nextToken = 1;
+
+    std::vector<PromptRecord> prompts;
+    std::map<uint64_t, PromptCompletion> waiting;
+    uint64_t nextPrompt = 1;
+
+    std::mutex writeMutex;  // one settings transaction of this process at a time
+
+    // Runs `change` on the settings as they are on disk now, under the folder lock, and writes them.
+    // Returns the settings before (as this process knew them) and after.
+    std::pair<DeviceSettings, DeviceSettings> transact(const std::function<void(DeviceSettings&)>& change,
+                                                       bool* wrote = nullptr) {
+        std::lock_guard transaction(writeMutex);
+        FolderLock lock(folder.lockFile());
+        auto text = readFile(folder.settingsFile());
+        DeviceSettings fresh = text ? parseSettings(*text, folder.settingsFile()) : DeviceSettings{};
+        DeviceSettings changed = fresh;
+        change(changed);
+        bool mustWrite = !text || !(changed == fresh);
+        if (mustWrite) writeAtomically(folder.settingsFile(), serialise(changed));
+        if (wrote) *wrote = mustWrite;
+        std::lock_guard guard(mutex);
+        DeviceSettings before = std::move(settings);
+        settings = changed;
+        return {std::move(before), std::move(changed)};
+    }
+};
+
+Device::Device(DeviceFolder folder) : state_(std::make_unique<State>()) { state_->folder = std::move(folder); }
+
+Device::~Device() = default;
+
+std::shared_ptr<Device> Device::open(const fs::path& root) {
+    std::shared_ptr<Device> device(new Device(DeviceFolder(root)));
+    device->state_->folder.create();
+    // Writes the defaults when there is no device.json yet; otherwise only reads it.
+    device->state_->transact([](DeviceSettings&) {});
+    return device;
+}
+
+std::shared_ptr<Device> Device::current() {
+    std::lock_guard lock(currentMutex);
+    return currentStorage();
+}
+
+void Device::setCurrent(std::shared_ptr<Device> device) {
+    std::lock_guard lock(currentMutex);
+    currentStorage() = std::move(device);
+}
+
+const DeviceFolder& Device::folder() const { return state_->folder; }
+
+foundation::ProcessEnvironment Device::environmentFor(ProcessRole role, fs::path resourcesDirectory) const {
+    const auto& folder = state_->folder;
+    DeviceSettings current = settings();
+    foundation::ProcessEnvironment environment;
+    environment.homeDirectory = folder.container(role);
+    environment.appGroupContainers = {{DeviceFolder::appGroupIdentifier, folder.appGroupContainer()}};
+    environment.preferencesDirectory = folder.preferencesDirectory(role);
+    environment.keychainFile = folder.keychainFile();
+    environment.keychainKeyFile = folder.keychainKeyFile();
+    environment.resourcesDirectory = std::move(resourcesDirectory);
+    environment.localeIdentifier = current.locale;
+    environment.timeZoneIdentifier = current.timeZone;
+    environment.bundleIdentifier = DeviceFolder::bundleIdentifier(role);
+    return environment;
+}
+
+std::shared_ptr<foundation::SystemInfo> Device::systemInfo() const {
+    return std::make_shared<DeviceSystemInfo>(std::static_pointer_cast<const Device>(shared_from_this()));
+}
+
+void Device::install(ProcessRole role, fs::path resourcesDirectory) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->installed = true;
+        state_->role = role;
+        state_->resourcesDirectory = resourcesDirectory;
+    }
+    foundation::setEnvironment(environmentFor(role, std::move(resourcesDirectory)));
+    foundation::SystemInfo::setShared(systemInfo());
+    setCurrent(sharedAs<Device>());
+}
+
+DeviceSettings Device::settings() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->settings;
+}
+
+void Device::update(const std::function<void(DeviceSettings&)>& change) {
+    auto [before, after] = state_->transact(change);
+    notify(DeviceSettings::changedKeys(before, after), after);
+}
+
+void Device::setValue(const std::string& key, const json& value) {
+    update([&](DeviceSettings& settings) {
+        json document = settings.toJSON();
+        document[key] = value;
+        settings = DeviceSettings::fromJSON(document);
+    });
+}
+
+bool Device::reload() {
+    auto text = readFile(state_->folder.settingsFile());
+    if (!text) throw DeviceError(state_->folder.settingsFile().string() + " is missing");
+    return adopt(parseSettings(*text, state_->folder.settingsFile()));
+}
+
+bool Device::adopt(DeviceSettings fresh) {
+    DeviceSettings before;
+    {
+        std::lock_guard lock(state_->mutex);
+        before = std::move(state_->settings);
+        state_->settings = fresh;
+    }
+    auto keys = DeviceSettings::changedKeys(before, fresh);
+    notify(keys, fresh);
+    return !keys.empty();
+}
+
+void Device::notify(const std::vector<std::string>& keys, const DeviceSettings& settings) {
+    if (keys.empty()) return;
+    std::vector<std::shared_ptr<ChangeHandler>> handlers;
+    bool reinstall = false;
+    ProcessRole role;
+    fs::path resources;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (const auto& listener : state_->listeners)
+            if (std::find(keys.begin(), keys.end(), listener.key) != keys.end()) handlers.push_back(listener.handler);
+        reinstall = state_->installed && std::any_of(keys.begin(), keys.end(), [](const std::string& key) {
+                        return key == "locale" || key == "timeZone";
+                    });
+        role = state_->role;
+        resources = state_->resourcesDirectory;
+    }
+    // The process speaks the device's new locale and zone from now on.
+    if (reinstall && current().get() == this) foundation::setEnvironment(environmentFor(role, resources));
+    for (const auto& handler : handlers) (*handler)(settings);
+}
+
+uint64_t Device::onChange(std::string key, ChangeHandler handler) {
+    std::lock_guard lock(state_->mutex);
+    uint64_t token = state_->nextToken++;
+    state_->listeners.push_back({token, std::move(key), std::make_shared<ChangeHandler>(std::move(handler))});
+    return token;
+}
+
+void Device::removeChangeHandler(uint64_t token) {
+    std::lock_guard lock(state_->mutex);
+    std::erase_if(state_->listeners, [token](const State::Listener& listener) { return listener.token == token; });
+}
+
+bool Device::isBatteryMonitoringEnabled() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->batteryMonitoring;
+}
+
+void Device::setBatteryMonitoringEnabled(bool enabled) {
+    std::lock_guard lock(state_->mutex);
+    state_->batteryMonitoring = enabled;
+}
+
+double Device::batteryLevel() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->batteryMonitoring ? state_->settings.batteryLevel : -1.0;
+}
+
+BatteryState Device::batteryState() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->batteryMonitoring ? state_->settings.batteryState : BatteryState::unknown;
+}
+
+bool Device::canOpenURL(std::string_view url) const {
+    auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    std::string scheme(url.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::lock_guard lock(state_->mutex);
+    const auto& schemes = state_->settings.urlSchemes;
+    return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
+}
+
+uint64_t Device::presentPrompt(PromptKind kind, json context, PromptCompletion completion) {
+    PromptAnswer answer;
+    bool wrote = false;
+    auto [before, after] = state_->transact([&](DeviceSettings& settings) { answer = settings.prompts.next(kind); },
+                                            &wrote);
+    notify(DeviceSettings::changedKeys(before, after), after);
+
+    PromptRecord record;
+    record.kind = kind;
+    record.context = std::move(context);
+    record.shownAt = foundation::Date();
+    if (!answer.isAsk()) {
+        record.answer = answer;
+        record.answeredAt = record.shownAt;
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        record.identifier = state_->nextPrompt++;
+        state_->prompts.push_back(record);
+        if (answer.isAsk()) state_->waiting[record.identifier] = std::move(completion);
+    }
+    appendLine(state_->folder.promptsFile(), record.toJSON().dump());
+    if (!answer.isAsk() && completion) completion(answer);
+    return record.identifier;
+}
+
+std::vector<PromptRecord> Device::pendingPrompts() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<PromptRecord> pending;
+    for (const auto& record : state_->prompts)
+        if (record.isPending()) pending.push_back(record);
+    return pending;
+}
+
+std::vector<PromptRecord> Device::promptLog() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->prompts;
+}
+
+void Device::answer(uint64_t identifier, PromptAnswer answer) {
+    PromptCompletion completion;
+    PromptRecord answered;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto record = std::find_if(state_->prompts.begin(), state_->prompts.end(),
+                                   [&](const PromptRecord& item) { return item.identifier == identifier; });
+        if (record == state_->prompts.end())
+            throw DeviceError("There is no prompt " + std::to_string(identifier));
+        if (!record->isPending()) throw DeviceError("Prompt " + std::to_string(identifier) + " is answered already");
+        // Validates the answer against the kind; "ask" is no answer to a waiting prompt.
+        PromptAnswer checked = PromptAnswer::fromJSON(answer.toJSON(), record->kind);
+        if (checked.isAsk()) throw DeviceError("A waiting prompt needs an answer other than \"ask\"");
+        record->answer = checked;
+        record->answeredAt = foundation::Date();
+        answered = *record;
+        auto waiting = state_->waiting.find(identifier);
+        if (waiting != state_->waiting.end()) {
+            completion = std::move(waiting->second);
+            state_->waiting.erase(waiting);
+        }
+    }
+    appendLine(state_->folder.promptsFile(), answered.toJSON().dump());
+    if (completion) completion(*answered.answer);
+}
+
+}  // namespace device

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Device/DeviceFolder.hpp"
+#include "Platform/Device/DeviceSettings.hpp"
+#include "Platform/Device/PromptScript.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/Object.hpp"
+
+namespace foundation {
+class SystemInfo;
+}
+
+namespace device {
+
+// One simulated phone, opened from its folder. Thread-safe. Two processes (the app and its widget
+// extension) may open the same folder: settings writes are serialised by a lock file and land by
+// atomic rename, so a reader never sees half a file.
+class Device : public foundation::Object {
+public:
+    // Creates whatever is missing of the folder and loads device.json (writing the defaults when there
+    // is none). A device.json that cannot be parsed throws DeviceError and is left untouched.
+    static std::shared_ptr<Device> open(const std::filesystem::path& root);
+    // The device installed in this process, if any.
+    static std::shared_ptr<Device> current();
+    // Replaces Device::current() without touching the environment; for harnesses that restore one.
+    static void setCurrent(std::shared_ptr<Device> device);
+
+    ~Device() override;
+
+    const DeviceFolder& folder() const;
+
+    // Makes this the process's device: the environment (containers, preferences, keychain, locale and
+    // zone) for `role`, the system information answered from the settings, and Device::current().
+    // The widget extension has its own container and resources and shares the app-group container.
+    void install(ProcessRole role = ProcessRole::app, std::filesystem::path resourcesDirectory = {});
+    // What install() gives foundation::setEnvironment.
+    foundation::ProcessEnvironment environmentFor(ProcessRole role, std::filesystem::path resourcesDirectory) const;
+    // System information that answers from these settings, falling back to this machine per figure.
+    std::shared_ptr<foundation::SystemInfo> systemInfo() const;
+
+    // A snapshot of the settings.
+    DeviceSettings settings() const;
+    // Re-reads device.json under the lock, applies `change`, writes the result and tells the listeners
+    // of every key that changed (including keys another process changed since the last read). Listeners
+    // run on the calling thread after the write.
+    void update(const std::function<void(DeviceSettings&)>& change);
+    // Sets one top-level key from JSON, as the console does. Throws DeviceError for a bad value.
+    void setValue(const std::string& key, const nlohmann::json& value);
+    // Picks up what another process wrote; tells the listeners of the keys that changed. True when any did.
+    bool reload();
+
+    // `handler` runs after every change of the top-level device.json key `key` ("batteryLevel",
+    // "network", "screen" ...), with the new settings. The platform's notifications are built on this.
+    using ChangeHandler = std::function<void(const DeviceSettings&)>;
+    uint64_t onChange(std::string key, ChangeHandler handler);
+    void removeChangeHandler(uint64_t token);
+
+    // Battery figures read -1 and unknown until monitoring is turned on, as the platform's do. Monitoring
+    // belongs to the process, not to the device folder.
+    bool isBatteryMonitoringEnabled() const;
+    void setBatteryMonitoringEnabled(bool enabled);
+    double batteryLevel() const;
+    BatteryState batteryState() const;
+
+    // Whether a URL's scheme is one the device says it can open.
+    bool canOpenURL(std::string_view url) const;
+
+    // Shows a system prompt. The script's next answer for `kind` is consumed (and the consumption
+    // persisted); unless it is "ask", `completion` runs with it before this returns. An "ask" waits in
+    // pendingPrompts() until answer() is called; `completion` then runs on answer()'s thread. Facilities
+    // move to their own thread themselves. Returns the prompt's identifier.
+    using PromptCompletion = std::function<void(const PromptAnswer&)>;
+    uint64_t presentPrompt(PromptKind kind, nlohmann::json context, PromptCompletion completion);
+    std::vector<PromptRecord> pendingPrompts() const;
+    // Every prompt shown by this process, in order, with its time on the clock.
+    std::vector<PromptRecord> promptLog() const;
+    // Answers a waiting prompt. Throws DeviceError for an unknown or answered prompt or an answer its
+    // kind does not take.
+    void answer(uint64_t identifier, PromptAnswer answer);
+
+private:
+    struct State;
+    explicit Device(DeviceFolder folder);
+    void notify(const std::vector<std::string>& keys, const DeviceSettings& settings);
+    bool adopt(DeviceSettings fresh);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace device

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace device {
+
+// The two processes that run on a device: the app and its widget extension. Each has a container of
+// its own; they share the app-group container.
+enum class ProcessRole { app, widgetExtension };
+
+// Where everything of one simulated phone lives. Every layer takes its paths from here:
+//
+//   device.json                      the device's settings (DeviceSettings)
+//   prompts.jsonl                    every system prompt shown, one JSON object a line
+//   .device.lock                     serialises settings writes of the processes on the device
+//   Containers/App/                  the app's container: Documents, Library/Caches,
+//   Containers/Extension/              Library/Preferences, tmp (the widget extension's likewise)
+//   Containers/Group/<identifier>/   the app-group container both processes share
+//   Keychain/                        (0700) the sealed keychain file and its key file
+//   Photos/                          the photo library
+//   Contacts/                        the address book
+//   WidgetHost/                      the widget host's own files
+struct DeviceFolder {
+    static constexpr const char* appGroupIdentifier = "group.gen.halvren.app.vevizor";
+    static constexpr const char* appBundleIdentifier = "gen.halvren.app.vevizor";
+    static constexpr const char* extensionBundleIdentifier = "gen.halvren.app.vevizor.glintwell";
+
+    DeviceFolder() = default;
+    explicit DeviceFolder(std::filesystem::path root) : root(std::move(root)) {}
+
+    std::filesystem::path root;
+
+    std::filesystem::path settingsFile() const { return root / "device.json"; }
+    std::filesystem::path promptsFile() const { return root / "prompts.jsonl"; }
+    std::filesystem::path lockFile() const { return root / ".device.lock"; }
+
+    std::filesystem::path container(ProcessRole role) const;
+    std::filesystem::path documentsDirectory(ProcessRole role) const { return container(role) / "Documents"; }
+    std::filesystem::path cachesDirectory(ProcessRole role) const { return container(role) / "Library" / "Caches"; }
+    std::filesystem::path preferencesDirectory(ProcessRole role) const {
+        return container(role) / "Library" / "Preferences";
+    }
+    std::filesystem::path temporaryDirectory(ProcessRole role) const { return container(role) / "tmp"; }
+    std::filesystem::path appGroupContainer() const { return root / "Containers" / "Group" / appGroupIdentifier; }
+
+    std::filesystem::path keychainDirectory() const { return root / "Keychain"; }
+    std::filesystem::path keychainFile() const { return keychainDirectory() / "keychain.sealed"; }
+    std::filesystem::path keychainKeyFile() const { return keychainDirectory() / "keychain.key"; }
+
+    std::filesystem::path photoLibraryDirectory() const { return root / "Photos"; }
+    std::filesystem::path addressBookDirectory() const { return root / "Contacts"; }
+    std::filesystem::path widgetHostDirectory() const { return root / "WidgetHost"; }
+
+    static const char* bundleIdentifier(ProcessRole role);
+
+    // Creates every folder that is missing (the keychain's with mode 0700). Throws DeviceError.
+    void create() const;
+};
+
+}  // namespace device

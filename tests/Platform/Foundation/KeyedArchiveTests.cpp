@@ -1,0 +1,77 @@
+#include "Platform/Foundation/KeyedArchive.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::ArchiveError;
+using foundation::Data;
+using foundation::KeyedArchive;
+using foundation::KeyedArchiver;
+using foundation::KeyedUnarchiver;
+using foundation::Value;
+
+const std::set<std::string> allowed{"FeaturePrint", "Contact", "LabeledValue"};
+
+Value contact() {
+    return KeyedArchive::object(
+        "Contact", {{"identifier", "A1"},
+                    {"givenName", "\xD0\xA1\xD0\xB0\xD1\x88\xD0\xB0"},
+                    {"birthday", foundation::Date(-1.5)},
+                    {"imageData", Data::fromString(std::string("\x00\xFF", 2))},
+                    {"phoneNumbers", Value::Array{KeyedArchive::object("LabeledValue", {{"label", "mobile"}, {"value", "+1"}})}},
+                    {"note", nullptr},
+                    {"flags", Value::Dictionary{{"starred", true}, {"rank", int64_t(-7)}}},
+                    {"weight", 0.25f},
+                    {"score", 1e300}});
+}
+
+TEST(KeyedArchiveTests, AGraphComesBackWithEveryKindAndClass) {
+    Value root = Value::Array{contact(), nullptr, KeyedArchive::object("FeaturePrint", {{"elements", Data::fromString("abc")}})};
+    auto data = KeyedArchiver::archivedData(root);
+    auto back = KeyedUnarchiver::unarchivedValue(data, allowed);
+    EXPECT_EQ(back, root);
+    const auto& first = back.arrayValue()->at(0);
+    EXPECT_EQ(KeyedArchive::className(first), "Contact");
+    EXPECT_EQ(first.find("weight")->kind(), Value::Kind::float32);
+    EXPECT_TRUE(first.find("note")->isNull());
+    EXPECT_TRUE(back.arrayValue()->at(1).isNull());
+    EXPECT_FALSE(KeyedArchive::className(*first.find("flags")));
+}
+
+TEST(KeyedArchiveTests, AnythingUndecodableFailsTheWholeArchive) {
+    auto data = KeyedArchiver::archivedData(Value::Array{contact()});
+    auto mutate = [&](auto change) {
+        auto bytes = data.bytes();
+        change(bytes);
+        return Data(bytes);
+    };
+    struct Case {
+        const char* what;
+        Data input;
+    };
+    std::vector<Case> cases{
+        {"empty", Data()},
+        {"another format", Data::fromString("{\"json\":true}")},
+        {"a newer version", mutate([](auto& b) { b[4] = 2; })},
+        {"cut short", mutate([](auto& b) { b.resize(b.size() - 3); })},
+        {"trailing bytes", mutate([](auto& b) { b.push_back(0); })},
+        {"an unknown tag", mutate([](auto& b) { b[5] = 42; })},
+        {"a count larger than the data", Data(std::vector<uint8_t>{'N', 'M', 'K', 'A', 1, 9, 0xFF, 0xFF, 0x7F})},
+        {"malformed text", Data(std::vector<uint8_t>{'N', 'M', 'K', 'A', 1, 6, 2, 0xC3, 0x28})},
+    };
+    for (const auto& c : cases) EXPECT_THROW(KeyedUnarchiver::unarchivedValue(c.input, allowed), ArchiveError) << c.what;
+
+    // Secure decoding: a class outside the allowed list fails, wherever it sits.
+    EXPECT_THROW(KeyedUnarchiver::unarchivedValue(data, {"Contact"}), ArchiveError);
+    EXPECT_NO_THROW(KeyedUnarchiver::unarchivedValue(data, {"Contact", "LabeledValue"}));
+}
+
+TEST(KeyedArchiveTests, DeepNestingIsRefusedInsteadOfOverflowingTheStack) {
+    std::vector<uint8_t> bytes{'N', 'M', 'K', 'A', 1};
+    for (int i = 0; i < 100000; ++i) bytes.insert(bytes.end(), {9, 1});
+    bytes.push_back(0);
+    EXPECT_THROW(KeyedUnarchiver::unarchivedValue(Data(bytes), allowed), ArchiveError);
+}
+
+}  // namespace
