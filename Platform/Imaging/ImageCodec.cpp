@@ -1,0 +1,407 @@
+#include "Platform/Imaging/ImageCodec.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Platform/Imaging/ImagingError.hpp"
+#include "Platform/Imaging/XmpPacket.hpp"
+
+namespace imaging {
+namespace {
+
+using Kind = ImagingError::Kind;
+
+// Loaders we accept; every other loader (including the catch-all ones) is blocked.
+constexpr const char* allowedLoaders[] = {"VipsForeignLoadJpeg", "VipsForeignLoadPng",  "VipsForeignLoadHeif",
+                                          "VipsForeignLoadWebp", "VipsForeignLoadNsgif", "VipsForeignLoadTiff"};
+
+void ensureVips() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (VIPS_INIT("nimbora") != 0) {
+            throw ImagingError(Kind::decodingFailed, "The image library could not start");
+        }
+        // The photo library keeps its own thumbnail cache; the operation cache would only hold memory.
+        vips_cache_set_max(0);
+        vips_cache_set_max_mem(0);
+        vips_cache_set_max_files(0);
+        // Callers decode many images in parallel; one worker per pipeline avoids oversubscribing the cores.
+        if (std::getenv("VIPS_CONCURRENCY") == nullptr) vips_concurrency_set(1);
+        vips_block_untrusted_set(TRUE);
+        vips_operation_block_set("VipsForeignLoad", TRUE);
+        for (const char* loader : allowedLoaders) vips_operation_block_set(loader, FALSE);
+    });
+}
+
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ImagePtr = std::unique_ptr<VipsImage, Unref>;
+using SourcePtr = std::unique_ptr<VipsSource, Unref>;
+
+std::string takeVipsError() {
+    char* text = vips_error_buffer_copy();
+    std::string message = text ? text : "";
+    g_free(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return message;
+}
+
+[[noreturn]] void fail(Kind kind, const std::string& what) {
+    const std::string detail = takeVipsError();
+    throw ImagingError(kind, detail.empty() ? what : what + ": " + detail);
+}
+
+// The encoded bytes of a file (read whole: decoding from memory is faster than from a descriptor, and no
+// part of the path is ever read as loader options) or of a caller's buffer.
+class Input {
+public:
+    explicit Input(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw unreadable(path, errno);
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+            ::close(fd);
+            throw unreadable(path, error);
+        }
+        storage_.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t done = 0;
+        while (done < storage_.size()) {
+            const ssize_t count = ::read(fd, storage_.data() + done, storage_.size() - done);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) break;
+            done += static_cast<std::size_t>(count);
+        }
+        const int error = errno;
+        ::close(fd);
+        if (done != storage_.size()) throw unreadable(path, error);
+        bytes_ = storage_;
+    }
+    explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    SourcePtr open() const {
+        ensureVips();
+        if (bytes_.empty()) throw ImagingError(Kind::unsupportedFormat, "The data is empty");
+        VipsSource* source = vips_source_new_from_memory(bytes_.data(), bytes_.size());
+        if (!source) fail(Kind::unreadable, "The image couldn't be read");
+        return SourcePtr(source);
+    }
+
+    // The header; pixels are decoded on first use.
+    ImagePtr load(VipsSource* source) const {
+        const char* loader = vips_foreign_find_load_source(source);
+        if (!loader || !isAllowed(loader)) {
+            vips_error_clear();
+            throw ImagingError(Kind::unsupportedFormat, "The image format is not supported");
+        }
+        VipsImage* image = vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                      VIPS_FAIL_ON_ERROR, nullptr);
+        if (!image) fail(Kind::decodingFailed, "The image couldn't be decoded");
+        return ImagePtr(image);
+    }
+
+private:
+    static bool isAllowed(const char* loader) {
+        const GType type = g_type_from_name(loader);
+        return std::any_of(std::begin(allowedLoaders), std::end(allowedLoaders),
+                           [type](const char* name) { return g_type_is_a(type, g_type_from_name(name)); });
+    }
+
+    static ImagingError unreadable(const std::filesystem::path& path, int error) {
+        return ImagingError(Kind::unreadable,
+                            "The file \"" + path.filename().string() + "\" couldn't be read: " + std::strerror(error));
+    }
+
+    std::vector<std::uint8_t> storage_;
+    std::span<const std::uint8_t> bytes_;
+};
+
+ImagePtr apply(VipsImage* result, Kind kind, const char* what) {
+    if (!result) fail(kind, what);
+    return ImagePtr(result);
+}
+
+bool swapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+PixelSize uprightSize(VipsImage* image) {
+    const int orientation = vips_image_get_orientation(image);
+    const int width = vips_image_get_width(image);
+    const int height = vips_image_get_height(image);
+    return swapsAxes(orientation) ? PixelSize{height, width} : PixelSize{width, height};
+}
+
+ImageFormat formatOf(VipsImage* image) {
+    const char* loader = nullptr;
+    if (vips_image_get_string(image, VIPS_META_LOADER, &loader) == 0 && loader) {
+        const std::string_view name(loader);
+        if (name.starts_with("jpeg")) return ImageFormat::jpeg;
+        if (name.starts_with("png")) return ImageFormat::png;
+        if (name.starts_with("heif")) return ImageFormat::heif;
+        if (name.starts_with("webp")) return ImageFormat::webp;
+        if (name.starts_with("gif")) return ImageFormat::gif;
+        if (name.starts_with("tiff")) return ImageFormat::tiff;
+    }
+    vips_error_clear();
+    throw ImagingError(Kind::unsupportedFormat, "The image format is not supported");
+}
+
+// sRGB, 8 bits, four bands.
+ImagePtr toRGBA8(ImagePtr image) {
+    VipsImage* out = nullptr;
+    if (vips_image_get_typeof(image.get(), VIPS_META_ICC_NAME)) {
+        if (vips_icc_transform(image.get(), &out, "srgb", "embedded", TRUE, nullptr) == 0) {
+            image.reset(out);
+        } else {
+            vips_error_clear();  // a broken profile: fall back to the plain conversion below
+        }
+    }
+    if (vips_image_get_interpretation(image.get()) != VIPS_INTERPRETATION_sRGB ||
+        vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+        image = apply(vips_colourspace(image.get(), &out, VIPS_INTERPRETATION_sRGB, nullptr) == 0 ? out : nullptr,
+                      Kind::decodingFailed, "The image's colours couldn't be converted");
+    }
+    if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+        image = apply(vips_cast_uchar(image.get(), &out, nullptr) == 0 ? out : nullptr, Kind::decodingFailed,
+                      "The image's colours couldn't be converted");
+    }
+    const int bands = vips_image_get_bands(image.get());
+    if (bands == 3) {
+        image = apply(vips_bandjoin_const1(image.get(), &out, 255.0, nullptr) == 0 ? out : nullptr,
+                      Kind::decodingFailed, "The image's colours couldn't be converted");
+    } else if (bands > 4) {
+        image = apply(vips_extract_band(image.get(), &out, 0, "n", 4, nullptr) == 0 ? out : nullptr,
+                      Kind::decodingFailed, "The image's colours couldn't be converted");
+    } else if (bands != 4) {
+        throw ImagingError(Kind::decodingFailed, "The image has an unexpected number of channels");
+    }
+    return image;
+}
+
+PixelBuffer toPixelBuffer(ImagePtr image) {
+    image = toRGBA8(std::move(image));
+    std::size_t length = 0;
+    void* memory = vips_image_write_to_memory(image.get(), &length);
+    if (!memory) fail(Kind::decodingFailed, "The image couldn't be decoded");
+    PixelBuffer buffer;
+    buffer.width = vips_image_get_width(image.get());
+    buffer.height = vips_image_get_height(image.get());
+    buffer.stride = static_cast<std::size_t>(buffer.width) * 4;
+    const auto* begin = static_cast<const std::uint8_t*>(memory);
+    buffer.bytes.assign(begin, begin + length);
+    g_free(memory);
+    return buffer;
+}
+
+PixelBuffer decode(const Input& input) {
+    SourcePtr source = input.open();
+    ImagePtr image = input.load(source.get());
+    // A header may claim any size; refuse what could not be held rather than fail on allocation.
+    constexpr long long maximumPixels = 512ll * 1024 * 1024;
+    if (static_cast<long long>(vips_image_get_width(image.get())) * vips_image_get_height(image.get()) > maximumPixels) {
+        throw ImagingError(Kind::decodingFailed, "The image is too large to decode in full");
+    }
+    if (vips_image_get_orientation(image.get()) != 1) {
+        // Rotations read the pixels out of order; decode once, in order, into memory first.
+        VipsImage* memory = vips_image_copy_memory(image.get());
+        image = apply(memory, Kind::decodingFailed, "The image couldn't be decoded");
+        VipsImage* upright = nullptr;
+        image = apply(vips_autorot(image.get(), &upright, nullptr) == 0 ? upright : nullptr, Kind::decodingFailed,
+                      "The image couldn't be turned upright");
+    }
+    return toPixelBuffer(std::move(image));
+}
+
+PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
+    if (target.width <= 0 || target.height <= 0) {
+        throw ImagingError(Kind::invalidArgument, "A thumbnail needs a positive target size");
+    }
+    int boxWidth = std::min(target.width, VIPS_MAX_COORD);
+    int boxHeight = std::min(target.height, VIPS_MAX_COORD);
+    SourcePtr source = input.open();
+    ImagePtr header = input.load(source.get());  // also refuses formats we do not decode
+    if (mode == ContentMode::aspectFill) {
+        // Cover the target: the side that is relatively shorter meets it, the other is unbounded.
+        const PixelSize size = uprightSize(header.get());
+        if (static_cast<long long>(size.width) * target.height > static_cast<long long>(size.height) * target.width) {
+            boxWidth = VIPS_MAX_COORD;
+        } else {
+            boxHeight = VIPS_MAX_COORD;
+        }
+    }
+    header.reset();
+    source = input.open();
+    VipsImage* out = nullptr;
+    if (vips_thumbnail_source(source.get(), &out, boxWidth, "height", boxHeight, "size", VIPS_SIZE_DOWN, "fail_on",
+                              VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+        fail(Kind::decodingFailed, "The image couldn't be decoded");
+    }
+    // A tagged image keeps its profile through the shrink; converting the small result is cheap.
+    return toPixelBuffer(ImagePtr(out));
+}
+
+// Values of the EXIF fields read as text "V (V, format, n components, m bytes)": returns V.
+std::string exifValue(VipsImage* image, const char* field) {
+    const char* raw = nullptr;
+    if (!vips_image_get_typeof(image, field) || vips_image_get_string(image, field, &raw) != 0 || !raw) {
+        vips_error_clear();
+        return {};
+    }
+    std::string_view text(raw);
+    std::string_view head = text;
+    if (head.ends_with(")")) {
+        head.remove_suffix(1);
+        for (int part = 0; part < 3; ++part) {
+            const auto comma = head.rfind(", ");
+            if (comma == std::string_view::npos) return std::string(text.substr(0, text.find(" (")));
+            head = head.substr(0, comma);
+        }
+        // head is now "V (V"
+        if (head.size() >= 2 && (head.size() - 2) % 2 == 0) {
+            const std::size_t n = (head.size() - 2) / 2;
+            if (head.substr(n, 2) == " (" && head.substr(0, n) == head.substr(n + 2)) return std::string(head.substr(0, n));
+        }
+    }
+    return std::string(text.substr(0, text.find(" (")));
+}
+
+bool isScreenshotComment(std::string_view comment) {
+    while (!comment.empty() && (comment.front() == ' ' || comment.front() == '\0')) comment.remove_prefix(1);
+    while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\0')) comment.remove_suffix(1);
+    constexpr std::string_view mark = "screenshot";
+    return comment.size() == mark.size() &&
+           std::equal(comment.begin(), comment.end(), mark.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+ImageMetadata metadata(const Input& input) {
+    SourcePtr source = input.open();
+    ImagePtr image = input.load(source.get());
+    ImageMetadata result;
+    result.format = formatOf(image.get());
+    result.orientation = std::clamp(vips_image_get_orientation(image.get()), 1, 8);
+    result.pixelSize = uprightSize(image.get());
+    result.dateTimeOriginal = ExifDateTime::parse(exifValue(image.get(), "exif-ifd2-DateTimeOriginal"),
+                                                  exifValue(image.get(), "exif-ifd2-SubSecTimeOriginal"),
+                                                  exifValue(image.get(), "exif-ifd2-OffsetTimeOriginal"));
+    result.isScreenshot = isScreenshotComment(exifValue(image.get(), "exif-ifd2-UserComment"));
+    const void* xmp = nullptr;
+    std::size_t xmpLength = 0;
+    if (vips_image_get_typeof(image.get(), VIPS_META_XMP_NAME) &&
+        vips_image_get_blob(image.get(), VIPS_META_XMP_NAME, &xmp, &xmpLength) == 0) {
+        const XmpPacket packet(std::string_view(static_cast<const char*>(xmp), xmpLength));
+        if (!result.dateTimeOriginal) {
+            if (auto text = packet.property("exif:DateTimeOriginal")) result.dateTimeOriginal = ExifDateTime::parseISO8601(*text);
+        }
+        if (!result.isScreenshot) {
+            if (auto text = packet.property("exif:UserComment")) result.isScreenshot = isScreenshotComment(*text);
+        }
+    }
+    vips_error_clear();
+    return result;
+}
+
+// A vips image over the buffer's pixels (tightly packed; `storage` keeps a packed copy when needed).
+ImagePtr wrap(const PixelBuffer& buffer, std::vector<std::uint8_t>& storage) {
+    if (!buffer.isValid()) throw ImagingError(Kind::invalidArgument, "The pixel buffer is empty or inconsistent");
+    ensureVips();
+    const std::size_t rowBytes = static_cast<std::size_t>(buffer.width) * 4;
+    const std::uint8_t* pixels = buffer.bytes.data();
+    if (buffer.stride != rowBytes) {
+        storage.resize(rowBytes * static_cast<std::size_t>(buffer.height));
+        for (int y = 0; y < buffer.height; ++y) std::memcpy(storage.data() + rowBytes * y, buffer.row(y), rowBytes);
+        pixels = storage.data();
+    }
+    VipsImage* image = vips_image_new_from_memory(pixels, rowBytes * static_cast<std::size_t>(buffer.height),
+                                                  buffer.width, buffer.height, 4, VIPS_FORMAT_UCHAR);
+    if (!image) fail(Kind::encodingFailed, "The image couldn't be encoded");
+    ImagePtr result(image);
+    VipsImage* copy = nullptr;  // metadata is set on a copy, never on an image that shares caller memory
+    return apply(vips_copy(result.get(), &copy, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) == 0 ? copy : nullptr,
+                 Kind::encodingFailed, "The image couldn't be encoded");
+}
+
+std::vector<std::uint8_t> takeBuffer(void* data, std::size_t length) {
+    const auto* begin = static_cast<const std::uint8_t*>(data);
+    std::vector<std::uint8_t> bytes(begin, begin + length);
+    g_free(data);
+    return bytes;
+}
+
+}  // namespace
+
+PixelBuffer decodeFile(const std::filesystem::path& path) { return decode(Input(path)); }
+PixelBuffer decodeData(std::span<const std::uint8_t> bytes) { return decode(Input(bytes)); }
+
+PixelBuffer thumbnailFromFile(const std::filesystem::path& path, PixelSize targetSize, ContentMode mode) {
+    return thumbnail(Input(path), targetSize, mode);
+}
+PixelBuffer thumbnailFromData(std::span<const std::uint8_t> bytes, PixelSize targetSize, ContentMode mode) {
+    return thumbnail(Input(bytes), targetSize, mode);
+}
+
+ImageMetadata metadataOfFile(const std::filesystem::path& path) { return metadata(Input(path)); }
+ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes) { return metadata(Input(bytes)); }
+
+std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, const EmbeddedMetadata& metadata) {
+    if (quality < 1 || quality > 100) throw ImagingError(Kind::invalidArgument, "JPEG quality must be 1...100");
+    std::vector<std::uint8_t> storage;
+    ImagePtr image = wrap(buffer, storage);
+    VipsImage* out = nullptr;
+    image = apply(vips_flatten(image.get(), &out, nullptr) == 0 ? out : nullptr, Kind::encodingFailed,
+                  "The image couldn't be encoded");
+    if (metadata.orientation != 1) vips_image_set_int(image.get(), VIPS_META_ORIENTATION, metadata.orientation);
+    if (const auto& date = metadata.dateTimeOriginal) {
+        vips_image_set_string(image.get(), "exif-ifd2-DateTimeOriginal", date->dateTimeText().c_str());
+        vips_image_set_string(image.get(), "exif-ifd2-SubSecTimeOriginal", date->subsecondText().c_str());
+        if (auto offset = date->offsetText()) vips_image_set_string(image.get(), "exif-ifd2-OffsetTimeOriginal", offset->c_str());
+    }
+    if (metadata.screenshot) vips_image_set_string(image.get(), "exif-ifd2-UserComment", "Screenshot");
+    void* data = nullptr;
+    std::size_t length = 0;
+    if (vips_jpegsave_buffer(image.get(), &data, &length, "Q", quality, nullptr) != 0) {
+        fail(Kind::encodingFailed, "The image couldn't be encoded as JPEG");
+    }
+    return takeBuffer(data, length);
+}
+
+std::vector<std::uint8_t> encodePNG(const PixelBuffer& buffer, const EmbeddedMetadata& metadata) {
+    std::vector<std::uint8_t> storage;
+    ImagePtr image = wrap(buffer, storage);
+    bool opaque = true;
+    for (int y = 0; y < buffer.height && opaque; ++y) {
+        const std::uint8_t* row = buffer.row(y);
+        for (int x = 0; x < buffer.width; ++x) opaque &= row[x * 4 + 3] == 255;
+    }
+    VipsImage* out = nullptr;
+    if (opaque) {
+        image = apply(vips_extract_band(image.get(), &out, 0, "n", 3, nullptr) == 0 ? out : nullptr,
+                      Kind::encodingFailed, "The image couldn't be encoded");
+    }
+    if (metadata.dateTimeOriginal || metadata.screenshot) {
+        XmpPacket packet;
+        if (metadata.dateTimeOriginal) packet.set("exif:DateTimeOriginal", metadata.dateTimeOriginal->iso8601Text());
+        if (metadata.screenshot) packet.set("exif:UserComment", "Screenshot");
+        const std::string text = packet.serialized();
+        vips_image_set_blob_copy(image.get(), VIPS_META_XMP_NAME, text.data(), text.size());
+    }
+    void* data = nullptr;
+    std::size_t length = 0;
+    if (vips_pngsave_buffer(image.get(), &data, &length, "compression", 6, nullptr) != 0) {
+        fail(Kind::encodingFailed, "The image couldn't be encoded as PNG");
+    }
+    return takeBuffer(data, length);
+}
+
+}  // namespace imaging

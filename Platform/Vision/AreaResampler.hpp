@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "Platform/Imaging/PixelBuffer.hpp"
+
+namespace vision {
+
+// Box-filter resampling: every destination pixel is the area-weighted mean of the source pixels it
+// covers. Exact for shrinking (what the analyses do) and plain for enlarging.
+class AreaResampler {
+public:
+    // Destination pixel i along an axis covers source [i * sourcePerDestination, (i + 1) * sourcePerDestination),
+    // clipped to the source.
+    AreaResampler(int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight,
+                  double sourcePerDestinationX, double sourcePerDestinationY);
+
+    int destinationWidth() const { return x_.length; }
+    int destinationHeight() const { return y_.length; }
+
+    // Colour planes R, G, B in 0...1, premultiplied by alpha (so transparency reads as black), each
+    // destinationWidth * destinationHeight floats.
+    void resampleRGB(const imaging::PixelBuffer& source, float* red, float* green, float* blue) const;
+
+private:
+    struct Axis {
+        int length = 0;
+        std::vector<int> first;
+        std::vector<int> count;
+        std::vector<int> offset;
+        std::vector<float> weights;
+    };
+    static Axis makeAxis(int sourceLength, int destinationLength, double sourcePerDestination);
+
+    int sourceWidth_;
+    int sourceHeight_;
+    Axis x_;
+    Axis y_;
+};
+
+}  // namespace vision

@@ -1,0 +1,166 @@
+// The similar-photo analysis per photo: a 200 x 200 thumbnail of a 12-megapixel JPEG, its feature print
+// and its blur statistics; and how well the 0.4 threshold separates bursts from different scenes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Vision/GenerateImageFeaturePrintRequest.hpp"
+#include "Platform/Vision/ImageRequestHandler.hpp"
+#include "Platform/Vision/ImageStatistics.hpp"
+#include "Tools/ImageFixtures/ShotGenerator.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using imaging::PixelBuffer;
+
+constexpr imaging::PixelSize analysisSize{200, 200};
+
+// Camera-sized JPEGs (4032 x 3024, quality 92) made from the sample photographs: enlarged, with sensor
+// noise so that they compress like real photos, written once into a temporary folder.
+class LargePhotos {
+public:
+    static const LargePhotos& shared() {
+        static const LargePhotos photos;
+        return photos;
+    }
+    const std::vector<fs::path>& files() const { return files_; }
+    double averageMegabytes() const { return averageMegabytes_; }
+
+private:
+    LargePhotos() {
+        std::string pattern = (fs::temp_directory_path() / "vision-bench-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        const auto sources = imagefixtures::samplePhotos();
+        files_.resize(8);
+        std::vector<std::thread> workers;
+        std::atomic<std::size_t> bytes{0};
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            workers.emplace_back([&, i] {
+                const PixelBuffer photo = imaging::decodeFile(sources[i]);
+                imagefixtures::ShotVariation grain;
+                grain.noiseSigma = 2.0;
+                const PixelBuffer large = imagefixtures::applyVariation(imagefixtures::resized(photo, 4032, 3024), grain, i);
+                const auto jpeg = imaging::encodeJPEG(large, 92);
+                files_[i] = folder_ / ("photo" + std::to_string(i) + ".jpg");
+                std::ofstream(files_[i], std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
+                bytes += jpeg.size();
+            });
+        }
+        for (auto& worker : workers) worker.join();
+        averageMegabytes_ = double(bytes) / files_.size() / 1e6;
+    }
+    ~LargePhotos() { fs::remove_all(folder_); }
+
+    fs::path folder_;
+    std::vector<fs::path> files_;
+    double averageMegabytes_ = 0;
+};
+
+std::shared_ptr<vision::FeaturePrintObservation> featurePrint(const PixelBuffer& image) {
+    auto request = vision::GenerateImageFeaturePrintRequest::make();
+    vision::ImageRequestHandler(image).perform({request});
+    return request->results()->front();
+}
+
+// What the engine does once per analysed photo.
+void analyse(const fs::path& file) {
+    const PixelBuffer thumbnail = imaging::thumbnailFromFile(file, analysisSize, imaging::ContentMode::aspectFit);
+    benchmark::DoNotOptimize(featurePrint(thumbnail));
+    const PixelBuffer drawn = vision::ImageStatistics::draw(thumbnail, thumbnail.width, thumbnail.height);
+    benchmark::DoNotOptimize(vision::ImageStatistics::laplacianStatistics(drawn).unorm8()[1]);
+}
+
+void BM_AnalysePhoto(benchmark::State& state) {
+    const auto& photos = LargePhotos::shared();
+    std::size_t next = static_cast<std::size_t>(state.thread_index());
+    for (auto _ : state) analyse(photos.files()[next++ % photos.files().size()]);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["MB/photo"] = benchmark::Counter(photos.averageMegabytes(), benchmark::Counter::kAvgThreads);
+}
+BENCHMARK(BM_AnalysePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4)->ThreadPerCpu();
+
+void BM_Thumbnail(benchmark::State& state) {
+    const auto& photos = LargePhotos::shared();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(imaging::thumbnailFromFile(photos.files()[next++ % photos.files().size()], analysisSize,
+                                                            imaging::ContentMode::aspectFit));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+PixelBuffer sampleThumbnail() {
+    return imaging::thumbnailFromFile(imagefixtures::samplePhotos()[0], analysisSize, imaging::ContentMode::aspectFit);
+}
+
+void BM_FeaturePrint(benchmark::State& state) {
+    const PixelBuffer thumbnail = sampleThumbnail();
+    for (auto _ : state) benchmark::DoNotOptimize(featurePrint(thumbnail));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FeaturePrint)->Unit(benchmark::kMicrosecond);
+
+void BM_BlurStatistics(benchmark::State& state) {
+    const PixelBuffer thumbnail = sampleThumbnail();
+    for (auto _ : state) {
+        const PixelBuffer drawn = vision::ImageStatistics::draw(thumbnail, thumbnail.width, thumbnail.height);
+        benchmark::DoNotOptimize(vision::ImageStatistics::laplacianStatistics(drawn));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BlurStatistics)->Unit(benchmark::kMicrosecond);
+
+// Not a timing: pairwise precision and recall of "distance < 0.4" on generated bursts (six shots of each
+// sample photograph) against shots of different photographs.
+void BM_ThresholdQuality(benchmark::State& state) {
+    std::vector<std::vector<std::shared_ptr<vision::FeaturePrintObservation>>> bursts;
+    for (auto _ : state) {
+        const auto photos = imagefixtures::samplePhotos();
+        for (std::size_t p = 0; p < photos.size(); ++p) {
+            const PixelBuffer photo = imaging::thumbnailFromFile(photos[p], {400, 400}, imaging::ContentMode::aspectFit);
+            std::vector<std::shared_ptr<vision::FeaturePrintObservation>> prints;
+            for (const auto& shot : imagefixtures::makeBurst(photo, 6, 9000 + p)) {
+                const double scale = std::min(200.0 / shot.width, 200.0 / shot.height);
+                prints.push_back(featurePrint(imagefixtures::resized(shot, static_cast<int>(std::lround(shot.width * scale)),
+                                                                     static_cast<int>(std::lround(shot.height * scale)))));
+            }
+            bursts.push_back(std::move(prints));
+        }
+    }
+    double truePositives = 0, falseNegatives = 0, falsePositives = 0, trueNegatives = 0;
+    float withinMaximum = 0, acrossMinimum = 2;
+    for (std::size_t a = 0; a < bursts.size(); ++a) {
+        for (std::size_t i = 0; i < bursts[a].size(); ++i) {
+            for (std::size_t j = i + 1; j < bursts[a].size(); ++j) {
+                const float d = bursts[a][i]->computeDistance(*bursts[a][j]);
+                withinMaximum = std::max(withinMaximum, d);
+                (d < 0.4f ? truePositives : falseNegatives) += 1;
+            }
+            for (std::size_t b = a + 1; b < bursts.size(); ++b) {
+                for (const auto& other : bursts[b]) {
+                    const float d = bursts[a][i]->computeDistance(*other);
+                    acrossMinimum = std::min(acrossMinimum, d);
+                    (d < 0.4f ? falsePositives : trueNegatives) += 1;
+                }
+            }
+        }
+    }
+    state.counters["precision"] = truePositives / std::max(1.0, truePositives + falsePositives);
+    state.counters["recall"] = truePositives / std::max(1.0, truePositives + falseNegatives);
+    state.counters["burstPairs"] = truePositives + falseNegatives;
+    state.counters["scenePairs"] = falsePositives + trueNegatives;
+    state.counters["burstMax"] = withinMaximum;
+    state.counters["sceneMin"] = acrossMinimum;
+}
+BENCHMARK(BM_ThresholdQuality)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

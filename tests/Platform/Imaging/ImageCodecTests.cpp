@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <vips/vips.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Imaging/ImagingError.hpp"
+#include "tests/Support/ErrorAssertions.hpp"
+
+namespace imaging {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ImagingError::Kind;
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb quadrantColours[4] = {{230, 20, 20}, {20, 200, 30}, {30, 40, 220}, {240, 240, 240}};
+
+// Four flat quadrants (top left, top right, bottom left, bottom right), big enough to survive lossy codecs.
+PixelBuffer quadrants(int width, int height) {
+    PixelBuffer buffer = PixelBuffer::make(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb& c = quadrantColours[(y * 2 / height) * 2 + x * 2 / width];
+            std::uint8_t* p = buffer.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(c.r);
+            p[1] = static_cast<std::uint8_t>(c.g);
+            p[2] = static_cast<std::uint8_t>(c.b);
+            p[3] = 255;
+        }
+    }
+    return buffer;
+}
+
+::testing::AssertionResult near(const PixelBuffer& image, int x, int y, Rgb expected, int tolerance) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+        return ::testing::AssertionFailure() << "(" << x << "," << y << ") outside " << image.width << "x" << image.height;
+    }
+    const std::uint8_t* p = image.pixel(x, y);
+    if (std::abs(p[0] - expected.r) > tolerance || std::abs(p[1] - expected.g) > tolerance ||
+        std::abs(p[2] - expected.b) > tolerance || p[3] != 255) {
+        return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << int(p[0]) << "," << int(p[1]) << ","
+                                             << int(p[2]) << "," << int(p[3]) << " expected " << expected.r << ","
+                                             << expected.g << "," << expected.b;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Encodes with the image library directly, for the formats our encoders do not write.
+std::vector<std::uint8_t> encodeWithLibrary(VipsImage* image, const char* suffix) {
+    void* data = nullptr;
+    std::size_t length = 0;
+    if (vips_image_write_to_buffer(image, suffix, &data, &length, nullptr) != 0) {
+        ADD_FAILURE() << "could not write " << suffix << ": " << vips_error_buffer();
+        vips_error_clear();
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + length);
+    g_free(data);
+    return bytes;
+}
+
+std::vector<std::uint8_t> encodeWithLibrary(const PixelBuffer& buffer, const char* suffix) {
+    decodeData(encodePNG(PixelBuffer::make(1, 1, 255)));  // starts the library
+    VipsImage* raw = vips_image_new_from_memory(buffer.bytes.data(), buffer.bytes.size(), buffer.width, buffer.height, 4,
+                                                VIPS_FORMAT_UCHAR);
+    VipsImage* image = nullptr;
+    vips_copy(raw, &image, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    auto bytes = encodeWithLibrary(image, suffix);
+    g_object_unref(image);
+    g_object_unref(raw);
+    return bytes;
+}
+
+// A constant image of the given bands, sample format and interpretation, encoded as PNG.
+std::vector<std::uint8_t> constantPNG(int bands, VipsBandFormat format, VipsInterpretation interpretation,
+                                      std::vector<double> values) {
+    decodeData(encodePNG(PixelBuffer::make(1, 1, 255)));
+    VipsImage* black = nullptr;
+    VipsImage* filled = nullptr;
+    VipsImage* cast = nullptr;
+    VipsImage* tagged = nullptr;
+    std::vector<double> zeros(values.size(), 0.0);
+    vips_black(&black, 4, 4, "bands", bands, nullptr);
+    vips_linear(black, &filled, zeros.data(), values.data(), static_cast<int>(values.size()), nullptr);
+    vips_cast(filled, &cast, format, nullptr);
+    vips_copy(cast, &tagged, "interpretation", interpretation, nullptr);
+    auto bytes = encodeWithLibrary(tagged, ".png");
+    for (VipsImage* image : {black, filled, cast, tagged}) g_object_unref(image);
+    return bytes;
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "imaging-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { fs::remove_all(path_); }
+    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        const fs::path file = path_ / name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return file;
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+::testing::AssertionResult throwsKind(const std::function<void()>& f, Kind expected) {
+    return testsupport::throwsKind<ImagingError>(f, expected);
+}
+
+void expectQuadrants(const PixelBuffer& image, int tolerance) {
+    ASSERT_EQ(image.stride, static_cast<std::size_t>(image.width) * 4);
+    const int w = image.width, h = image.height;
+    EXPECT_TRUE(near(image, w / 4, h / 4, quadrantColours[0], tolerance));
+    EXPECT_TRUE(near(image, w * 3 / 4, h / 4, quadrantColours[1], tolerance));
+    EXPECT_TRUE(near(image, w / 4, h * 3 / 4, quadrantColours[2], tolerance));
+    EXPECT_TRUE(near(image, w * 3 / 4, h * 3 / 4, quadrantColours[3], tolerance));
+}
+
+TEST(ImageCodec, DecodesEverySupportedFormatFromDataAndFile) {
+    const PixelBuffer original = quadrants(64, 48);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        ImageFormat format;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"png", encodePNG(original), ImageFormat::png, 0},
+        {"jpeg", encodeJPEG(original, 95), ImageFormat::jpeg, 12},
+        {"webp", encodeWithLibrary(original, ".webp[Q=95]"), ImageFormat::webp, 16},
+        {"heic", encodeWithLibrary(original, ".heic[Q=95]"), ImageFormat::heif, 24},
+        {"gif", encodeWithLibrary(original, ".gif"), ImageFormat::gif, 16},
+        {"tiff", encodeWithLibrary(original, ".tif"), ImageFormat::tiff, 0},
+    };
+    TemporaryFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelBuffer fromData = decodeData(c.bytes);
+        EXPECT_EQ(fromData.width, 64);
+        EXPECT_EQ(fromData.height, 48);
+        expectQuadrants(fromData, c.tolerance);
+        EXPECT_EQ(decodeFile(folder.write(std::string("image.") + c.name, c.bytes)), fromData);
+        const ImageMetadata metadata = metadataOfData(c.bytes);
+        EXPECT_EQ(metadata.format, c.format);
+        EXPECT_EQ(metadata.pixelSize, (PixelSize{64, 48}));
+    }
+}
+
+TEST(ImageCodec, PngKeepsAlphaAndArbitraryStridesExactly) {
+    PixelBuffer image = PixelBuffer::make(5, 3);
+    image.stride = 5 * 4 + 12;  // padded rows
+    image.bytes.assign(image.stride * 3, 0xEE);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 50);
+            p[1] = static_cast<std::uint8_t>(y * 80);
+            p[2] = 7;
+            p[3] = static_cast<std::uint8_t>((x + y) * 30);
+        }
+    }
+    const PixelBuffer decoded = decodeData(encodePNG(image));
+    ASSERT_EQ(decoded.width, 5);
+    ASSERT_EQ(decoded.height, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            for (int channel = 0; channel < 4; ++channel) {
+                EXPECT_EQ(decoded.pixel(x, y)[channel], image.pixel(x, y)[channel]) << x << "," << y << " " << channel;
+            }
+        }
+    }
+}
+
+TEST(ImageCodec, ConvertsGreyAndSixteenBitImagesToRgba8) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> png;
+        std::array<int, 4> expected;
+    };
+    const Case cases[] = {
+        {"grey", constantPNG(1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, {100}), {100, 100, 100, 255}},
+        {"grey and alpha", constantPNG(2, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, {60, 128}), {60, 60, 60, 128}},
+        {"grey 16", constantPNG(1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, {51400}), {200, 200, 200, 255}},
+        {"rgb 16", constantPNG(3, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16, {65535, 0, 25700}), {255, 0, 100, 255}},
+    };
+    for (const auto& c : cases) {
+        const PixelBuffer image = decodeData(c.png);
+        ASSERT_EQ(image.width, 4) << c.name;
+        const std::uint8_t* p = image.pixel(2, 2);
+        for (int channel = 0; channel < 4; ++channel) EXPECT_NEAR(p[channel], c.expected[channel], 1) << c.name;
+    }
+}
+
+// Where a stored pixel appears once the EXIF orientation is applied (width and height are the stored size).
+std::pair<int, int> uprightPosition(int orientation, int x, int y, int width, int height) {
+    switch (orientation) {
+        case 2: return {width - 1 - x, y};
+        case 3: return {width - 1 - x, height - 1 - y};
+        case 4: return {x, height - 1 - y};
+        case 5: return {y, x};
+        case 6: return {height - 1 - y, x};
+        case 7: return {height - 1 - y, width - 1 - x};
+        case 8: return {y, width - 1 - x};
+        default: return {x, y};
+    }
+}
+
+TEST(ImageCodec, AppliesEveryExifOrientationWhenDecodingAndThumbnailing) {
+    constexpr int width = 64, height = 32;
+    const PixelBuffer stored = quadrants(width, height);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        const auto jpeg = encodeJPEG(stored, 95, EmbeddedMetadata{orientation, std::nullopt, false});
+        const bool swapped = orientation >= 5;
+        const PixelSize upright = swapped ? PixelSize{height, width} : PixelSize{width, height};
+        const ImageMetadata metadata = metadataOfData(jpeg);
+        EXPECT_EQ(metadata.orientation, orientation);
+        EXPECT_EQ(metadata.pixelSize, upright);
+
+        const PixelBuffer full = decodeData(jpeg);
+        const PixelBuffer half = thumbnailFromData(jpeg, PixelSize{32, 32}, ContentMode::aspectFit);
+        ASSERT_EQ((PixelSize{full.width, full.height}), upright);
+        ASSERT_EQ((PixelSize{half.width, half.height}), (PixelSize{upright.width / 2, upright.height / 2}));
+        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+            const int x = width / 4 + (quadrant % 2) * width / 2;
+            const int y = height / 4 + (quadrant / 2) * height / 2;
+            const auto [ux, uy] = uprightPosition(orientation, x, y, width, height);
+            EXPECT_TRUE(near(full, ux, uy, quadrantColours[quadrant], 12)) << "quadrant " << quadrant;
+            EXPECT_TRUE(near(half, ux / 2, uy / 2, quadrantColours[quadrant], 16)) << "quadrant " << quadrant;
+        }
+    }
+}
+
+TEST(ImageCodec, ThumbnailsFitOrFillTheTargetWithoutEnlarging) {
+    struct Case {
+        PixelSize stored;
+        int orientation;
+        PixelSize target;
+        ContentMode mode;
+        PixelSize expected;
+    };
+    const Case cases[] = {
+        {{200, 150}, 1, {100, 100}, ContentMode::aspectFit, {100, 75}},
+        {{200, 150}, 1, {100, 100}, ContentMode::aspectFill, {133, 100}},
+        {{150, 200}, 1, {50, 50}, ContentMode::aspectFit, {38, 50}},
+        {{150, 200}, 1, {50, 50}, ContentMode::aspectFill, {50, 67}},
+        {{200, 150}, 1, {180, 85}, ContentMode::aspectFill, {180, 135}},
+        {{200, 150}, 1, {180, 85}, ContentMode::aspectFit, {113, 85}},
+        {{200, 150}, 6, {100, 100}, ContentMode::aspectFit, {75, 100}},
+        {{200, 150}, 6, {100, 100}, ContentMode::aspectFill, {100, 133}},
+        {{200, 150}, 1, {300, 300}, ContentMode::aspectFit, {200, 150}},
+        {{200, 150}, 1, {300, 300}, ContentMode::aspectFill, {200, 150}},
+        {{200, 150}, 1, {200, 150}, ContentMode::aspectFill, {200, 150}},
+    };
+    for (const auto& c : cases) {
+        const auto jpeg = encodeJPEG(quadrants(c.stored.width, c.stored.height), 80, {c.orientation, std::nullopt, false});
+        const PixelBuffer thumbnail = thumbnailFromData(jpeg, c.target, c.mode);
+        EXPECT_EQ((PixelSize{thumbnail.width, thumbnail.height}), c.expected)
+            << c.stored.width << "x" << c.stored.height << " orientation " << c.orientation << " into " << c.target.width
+            << "x" << c.target.height << (c.mode == ContentMode::aspectFill ? " fill" : " fit");
+        if (c.orientation == 1) expectQuadrants(thumbnail, 20);
+    }
+}
+
+TEST(ImageCodec, ReadsDatesAndScreenshotMarksFromExifAndXmp) {
+    const ExifDateTime date{2021, 3, 4, 5, 6, 7, 250, 3600};
+    const ExifDateTime dateWithoutOffset{2021, 3, 4, 5, 6, 7, 0, std::nullopt};
+    const PixelBuffer image = quadrants(32, 16);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        ImageFormat format;
+        std::optional<ExifDateTime> date;
+        bool screenshot;
+    };
+    const Case cases[] = {
+        {"jpeg with all", encodeJPEG(image, 90, {1, date, true}), ImageFormat::jpeg, date, true},
+        {"jpeg date only", encodeJPEG(image, 90, {1, dateWithoutOffset, false}), ImageFormat::jpeg, dateWithoutOffset, false},
+        {"jpeg plain", encodeJPEG(image), ImageFormat::jpeg, std::nullopt, false},
+        {"png with all", encodePNG(image, {1, date, true}), ImageFormat::png, date, true},
+        {"png screenshot only", encodePNG(image, {1, std::nullopt, true}), ImageFormat::png, std::nullopt, true},
+        {"png plain", encodePNG(image), ImageFormat::png, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const ImageMetadata metadata = metadataOfData(c.bytes);
+        EXPECT_EQ(metadata.format, c.format) << c.name;
+        EXPECT_EQ(metadata.pixelSize, (PixelSize{32, 16})) << c.name;
+        EXPECT_EQ(metadata.dateTimeOriginal, c.date) << c.name;
+        EXPECT_EQ(metadata.isScreenshot, c.screenshot) << c.name;
+    }
+}
+
+TEST(ImageCodec, ReadsTheOriginalDateOfARealCameraPhoto) {
+    // This photo's file-modification date (2008:05:05) differs from when it was taken.
+    const ImageMetadata metadata = metadataOfFile("/usr/share/backgrounds/mate/nature/Blinds.jpg");
+    EXPECT_EQ(metadata.format, ImageFormat::jpeg);
+    EXPECT_EQ(metadata.pixelSize, (PixelSize{1920, 1200}));
+    EXPECT_EQ(metadata.orientation, 1);
+    EXPECT_EQ(metadata.dateTimeOriginal, (ExifDateTime{2008, 1, 22, 3, 28, 22, 0, std::nullopt}));
+    EXPECT_FALSE(metadata.isScreenshot);
+}
+
+TEST(ImageCodec, ReportsEachKindOfFailure) {
+    const auto jpeg = encodeJPEG(quadrants(64, 64), 90);
+    const std::vector<std::uint8_t> truncated(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2));
+    const std::string ppmText = "P6\n1 1\n255\n\x10\x20\x30";
+    const std::vector<std::uint8_t> ppm(ppmText.begin(), ppmText.end());
+    const std::string svgText = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
+    const std::vector<std::uint8_t> svg(svgText.begin(), svgText.end());
+    const std::vector<std::uint8_t> noise = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b};
+    TemporaryFolder folder;
+    const PixelSize target{16, 16};
+
+    try {
+        decodeData(noise);
+        ADD_FAILURE() << "noise decoded";
+    } catch (const foundation::Error& error) {
+        EXPECT_EQ(error.domain(), "imaging");
+    }
+    EXPECT_TRUE(throwsKind([&] { decodeData({}); }, Kind::unsupportedFormat));
+    EXPECT_TRUE(throwsKind([&] { decodeData(noise); }, Kind::unsupportedFormat));
+    // Formats the library could read but we do not accept.
+    EXPECT_TRUE(throwsKind([&] { decodeData(ppm); }, Kind::unsupportedFormat));
+    EXPECT_TRUE(throwsKind([&] { metadataOfData(svg); }, Kind::unsupportedFormat));
+    EXPECT_TRUE(throwsKind([&] { thumbnailFromData(ppm, target, ContentMode::aspectFit); }, Kind::unsupportedFormat));
+    EXPECT_TRUE(throwsKind([&] { decodeData(truncated); }, Kind::decodingFailed));
+    EXPECT_TRUE(throwsKind([&] { thumbnailFromData(truncated, target, ContentMode::aspectFill); }, Kind::decodingFailed));
+    EXPECT_TRUE(throwsKind([&] { decodeFile(folder.path() / "missing.jpg"); }, Kind::unreadable));
+    EXPECT_TRUE(throwsKind([&] { metadataOfFile(folder.path()); }, Kind::unreadable));
+    EXPECT_TRUE(throwsKind([&] { thumbnailFromData(jpeg, PixelSize{0, 10}, ContentMode::aspectFit); }, Kind::invalidArgument));
+    EXPECT_TRUE(throwsKind([&] { encodePNG(PixelBuffer{}); }, Kind::invalidArgument));
+    EXPECT_TRUE(throwsKind([&] { encodeJPEG(PixelBuffer{4, 4, 16, std::vector<std::uint8_t>(8)}); }, Kind::invalidArgument));
+    EXPECT_TRUE(throwsKind([&] { encodeJPEG(quadrants(4, 4), 0); }, Kind::invalidArgument));
+}
+
+TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
+    auto jpeg = encodeJPEG(quadrants(16, 16), 90);
+    // The baseline frame header: FF C0, length, precision, then height and width.
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            for (std::size_t b : {i + 5, i + 7}) {  // 65500 each, the largest a JPEG may be
+                jpeg[b] = 0xFF;
+                jpeg[b + 1] = 0xDC;
+            }
+            break;
+        }
+    }
+    EXPECT_EQ(metadataOfData(jpeg).pixelSize, (PixelSize{65500, 65500}));
+    try {
+        decodeData(jpeg);
+        ADD_FAILURE() << "decoded a 4-gigapixel image";
+    } catch (const ImagingError& error) {
+        EXPECT_EQ(error.kind(), Kind::decodingFailed);
+        EXPECT_NE(error.localizedDescription().find("too large"), std::string::npos) << error.localizedDescription();
+    }
+}
+
+TEST(ImageCodec, FileNamesAreNeverReadAsLoaderOptions) {
+    TemporaryFolder folder;
+    const fs::path file = folder.write("photo.jpg[shrink=8]", encodeJPEG(quadrants(64, 64), 90));
+    const PixelBuffer image = decodeFile(file);
+    EXPECT_EQ((PixelSize{image.width, image.height}), (PixelSize{64, 64}));
+    EXPECT_EQ(metadataOfFile(file).pixelSize, (PixelSize{64, 64}));
+}
+
+TEST(ImageCodec, DecodesFromManyThreadsAtOnce) {
+    const auto jpeg = encodeJPEG(quadrants(96, 64), 90, {6, std::nullopt, false});
+    const PixelBuffer expected = thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit);
+    std::vector<std::thread> threads;
+    std::vector<int> matches(4, 0);
+    for (std::size_t t = 0; t < matches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3; ++i) matches[t] += thumbnailFromData(jpeg, PixelSize{48, 48}, ContentMode::aspectFit) == expected;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int count : matches) EXPECT_EQ(count, 3);
+}
+
+}  // namespace
+}  // namespace imaging
