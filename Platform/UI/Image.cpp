@@ -6,16 +6,45 @@
 #include <mutex>
 #include <set>
 
+#include "Platform/Imaging/ImageCodec.hpp"
+
 namespace ui {
 namespace {
 
 std::mutex codecMutex;
+// The imaging layer's codec; tests may install others.
+std::optional<ImagePixels> decodeWithImaging(const std::vector<uint8_t>& bytes) {
+    try {
+        imaging::PixelBuffer buffer = imaging::decodeData(bytes);
+        ImagePixels pixels;
+        pixels.width = buffer.width;
+        pixels.height = buffer.height;
+        pixels.rgba.reserve(static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) * 4);
+        for (int y = 0; y < buffer.height; ++y)
+            pixels.rgba.insert(pixels.rgba.end(), buffer.row(y), buffer.row(y) + static_cast<size_t>(buffer.width) * 4);
+        return pixels;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> encodeWithImaging(const ImagePixels& pixels) {
+    try {
+        imaging::PixelBuffer buffer = imaging::PixelBuffer::make(pixels.width, pixels.height);
+        if (buffer.bytes.size() != pixels.rgba.size()) return std::nullopt;
+        buffer.bytes = pixels.rgba;
+        return imaging::encodePNG(buffer);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 Image::Decoder& decoderSlot() {
-    static Image::Decoder decoder;
+    static Image::Decoder decoder = decodeWithImaging;
     return decoder;
 }
 Image::Encoder& encoderSlot() {
-    static Image::Encoder encoder;
+    static Image::Encoder encoder = encodeWithImaging;
     return encoder;
 }
 
@@ -74,6 +103,10 @@ std::shared_ptr<Image> Image::fromBytes(const std::vector<uint8_t>& bytes, doubl
     auto pixels = decoder(bytes);
     if (!pixels || pixels->width <= 0 || pixels->height <= 0) return nullptr;
     return fromPixels(std::move(*pixels), scale);
+}
+
+std::shared_ptr<Image> Image::fromData(const foundation::Data& data, double scale) {
+    return fromBytes(data.bytes(), scale);
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Color.hpp"
@@ -31,6 +32,7 @@ public:
     static std::shared_ptr<Image> systemNamed(const std::string& name);
     // Decoded by the installed decoder; none when the bytes are not an image.
     static std::shared_ptr<Image> fromBytes(const std::vector<uint8_t>& bytes, double scale = 1);
+    static std::shared_ptr<Image> fromData(const foundation::Data& data, double scale = 1);
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1);
     static std::shared_ptr<Image> fromPixels(ImagePixels pixels, double scale = 1);
     // A plain image of a size, optionally filled with a colour (what drawing code renders).

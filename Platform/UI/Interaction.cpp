@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/UI/Control.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -49,25 +50,6 @@ void wait(double seconds) {
         double deadline = clock.monotonic() + seconds;
         foundation::RunLoop::main().runUntil([&] { return clock.monotonic() >= deadline; }, seconds + 5);
     }
-}
-
-std::shared_ptr<ViewController> topOf(std::shared_ptr<ViewController> controller) {
-    while (controller) {
-        if (auto presented = controller->presentedViewController()) {
-            controller = presented;
-        } else if (auto* nav = dynamic_cast<NavigationController*>(controller.get())) {
-            auto top = nav->topViewController();
-            if (!top) return controller;
-            controller = top;
-        } else if (auto* tabs = dynamic_cast<TabBarController*>(controller.get())) {
-            auto selected = tabs->selectedViewController();
-            if (!selected) return controller;
-            controller = selected;
-        } else {
-            return controller;
-        }
-    }
-    return controller;
 }
 
 }  // namespace
@@ -304,11 +286,7 @@ InteractionResult Interaction::toggleSwitch(View& control) {
     return tap(control);
 }
 
-std::shared_ptr<ViewController> Interaction::topViewController() {
-    auto window = Window::keyWindow();
-    if (!window) return nullptr;
-    return topOf(window->rootViewController());
-}
+std::shared_ptr<ViewController> Interaction::topViewController() { return Application::topMostViewController(); }
 
 InteractionResult Interaction::swipeBack() {
     auto top = topViewController();

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/UI/Color.hpp"
 #include "Platform/UI/EdgeInsets.hpp"
+
+namespace device {
+class Device;
+struct DeviceSettings;
+}  // namespace device
 
 namespace ui {
 
@@ -34,6 +42,11 @@ public:
     // Width of at most 375 points.
     bool isNarrow() const { return bounds_.width() <= 375; }
 
+    // Takes the device's screen, safe area, keyboard height, brightness and interface style, and
+    // follows later changes of those settings.
+    void follow(const std::shared_ptr<device::Device>& device);
+    void apply(const device::DeviceSettings& settings);
+
     // Back to the defaults (tests).
     void reset();
 
@@ -42,6 +55,8 @@ private:
     double scale_ = 3;
     EdgeInsets safeAreaInsets_{47, 0, 34, 0};
     UserInterfaceStyle style_ = UserInterfaceStyle::light;
+    std::weak_ptr<device::Device> followed_;
+    std::vector<uint64_t> tokens_;
 };
 
 }  // namespace ui
