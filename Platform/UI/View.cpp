@@ -434,9 +434,9 @@ void View::layoutIfNeeded() {
         auto hold = view.shared_from_this();
         if (view.needsLayout_) {
             view.needsLayout_ = false;
-            if (view.controller_) view.controller_->viewWillLayoutSubviews();
+            if (view.controller_) view.controller_->layoutHook(true);
             view.layoutSubviews();
-            if (view.controller_) view.controller_->viewDidLayoutSubviews();
+            if (view.controller_) view.controller_->layoutHook(false);
         }
         auto subs = view.subviews_;
         for (const auto& sub : subs)

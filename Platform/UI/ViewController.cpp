@@ -45,6 +45,7 @@ const std::shared_ptr<View>& ViewController::view() {
         if (!view_) foundation::fatalError(description() + ": loadView did not set a view");
         viewDidLoadInternal();
         viewDidLoad();
+        notify(LifeCycleEvent::viewDidLoad, false);
     }
     return view_;
 }
@@ -105,11 +106,13 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         appearance_ = Appearance::appearing;
         appearanceAnimated_ = animated;
         viewWillAppear(animated);
+        notify(LifeCycleEvent::viewWillAppear, animated);
     } else {
         if (appearance_ == Appearance::disappearing || appearance_ == Appearance::disappeared) return;
         appearance_ = Appearance::disappearing;
         appearanceAnimated_ = animated;
         viewWillDisappear(animated);
+        notify(LifeCycleEvent::viewWillDisappear, animated);
     }
     for (const auto& child : appearanceChildren()) child->beginAppearanceTransition(appearing, animated);
 }
@@ -119,9 +122,11 @@ void ViewController::endAppearanceTransition() {
     if (appearance_ == Appearance::appearing) {
         appearance_ = Appearance::appeared;
         viewDidAppear(appearanceAnimated_);
+        notify(LifeCycleEvent::viewDidAppear, appearanceAnimated_);
     } else if (appearance_ == Appearance::disappearing) {
         appearance_ = Appearance::disappeared;
         viewDidDisappear(appearanceAnimated_);
+        notify(LifeCycleEvent::viewDidDisappear, appearanceAnimated_);
     } else {
         return;
     }
@@ -135,6 +140,33 @@ void ViewController::setAppearance(bool appearing, bool animated, double duratio
     afterTransition(animated, duration, [weak] {
         if (auto self = weak.lock()) self->endAppearanceTransition();
     });
+}
+
+int ViewController::addLifeCycleObserver(LifeCycleObserver observer) {
+    int token = nextObserver_++;
+    lifeCycleObservers_.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void ViewController::removeLifeCycleObserver(int token) {
+    lifeCycleObservers_.erase(std::remove_if(lifeCycleObservers_.begin(), lifeCycleObservers_.end(),
+                                             [&](const auto& o) { return o.first == token; }),
+                              lifeCycleObservers_.end());
+}
+
+void ViewController::notify(LifeCycleEvent event, bool animated) {
+    auto observers = lifeCycleObservers_;
+    for (const auto& o : observers) o.second(event, animated);
+}
+
+void ViewController::layoutHook(bool will) {
+    if (will) {
+        viewWillLayoutSubviews();
+        notify(LifeCycleEvent::viewWillLayoutSubviews, false);
+    } else {
+        viewDidLayoutSubviews();
+        notify(LifeCycleEvent::viewDidLayoutSubviews, false);
+    }
 }
 
 // Containment -------------------------------------------------------------------------------------

@@ -76,6 +76,15 @@ public:
     virtual void willMoveToParent(ViewController* parent) { (void)parent; }
     virtual void didMoveToParent(ViewController* parent) { (void)parent; }
 
+    // Observers of the life cycle, told after each hook ran (the flag is the hook's `animated`).
+    enum class LifeCycleEvent {
+        viewDidLoad, viewWillAppear, viewDidAppear, viewWillDisappear, viewDidDisappear, viewWillLayoutSubviews,
+        viewDidLayoutSubviews
+    };
+    using LifeCycleObserver = std::function<void(LifeCycleEvent, bool animated)>;
+    int addLifeCycleObserver(LifeCycleObserver observer);
+    void removeLifeCycleObserver(int token);
+
     // Where the controller stands in its appearance cycle.
     enum class Appearance { disappeared, appearing, appeared, disappearing };
     Appearance appearance() const { return appearance_; }
@@ -140,6 +149,9 @@ protected:
 
 private:
     friend class NavigationController;
+    friend class View;
+    void notify(LifeCycleEvent event, bool animated);
+    void layoutHook(bool will);
     friend class TabBarController;
     friend class PageViewController;
     friend class Window;
@@ -164,6 +176,8 @@ private:
     bool beingPresented_ = false, beingDismissed_ = false;
     bool movingToParent_ = false, movingFromParent_ = false;
     EdgeInsets additionalSafeAreaInsets_;
+    std::vector<std::pair<int, LifeCycleObserver>> lifeCycleObservers_;
+    int nextObserver_ = 1;
 };
 
 }  // namespace ui
