@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/LayoutConstraint.hpp"
 
 namespace ui {
 namespace {
@@ -45,6 +46,9 @@ void ScrollView::setContentOffset(CGPoint offset) {
     if (offset == contentOffset()) return;
     CGRect b = bounds();
     setBounds(CGRect(offset, b.size));
+    // The content guide stays put in the content while the visible area moves.
+    if (contentGuideLeft_) contentGuideLeft_->setConstant(-offset.x);
+    if (contentGuideTop_) contentGuideTop_->setConstant(-offset.y);
     contentOffsetDidChange();
     notify([this](ScrollViewDelegate& d) { d.scrollViewDidScroll(*this); });
 }
@@ -160,6 +164,37 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     CGSize base = target->bounds().size;
     setContentSize({base.width * scale, base.height * scale});
     notify([this](ScrollViewDelegate& del) { del.scrollViewDidZoom(*this); });
+}
+
+const std::shared_ptr<LayoutGuide>& ScrollView::contentLayoutGuide() {
+    if (!contentGuide_) {
+        contentGuide_ = LayoutGuide::make();
+        contentGuide_->identifier = "ContentLayoutGuide";
+        addLayoutGuide(contentGuide_);
+        CGPoint offset = contentOffset();
+        contentGuideLeft_ = contentGuide_->leftAnchor().equalTo(leftAnchor(), -offset.x);
+        contentGuideTop_ = contentGuide_->topAnchor().equalTo(topAnchor(), -offset.y);
+        LayoutConstraint::activate({contentGuideLeft_, contentGuideTop_});
+    }
+    return contentGuide_;
+}
+
+const std::shared_ptr<LayoutGuide>& ScrollView::frameLayoutGuide() {
+    if (!frameGuide_) {
+        frameGuide_ = LayoutGuide::make();
+        frameGuide_->identifier = "FrameLayoutGuide";
+        addLayoutGuide(frameGuide_);
+        LayoutConstraint::activate({frameGuide_->leftAnchor().equalTo(leftAnchor()),
+                                    frameGuide_->topAnchor().equalTo(topAnchor()),
+                                    frameGuide_->widthAnchor().equalTo(widthAnchor()),
+                                    frameGuide_->heightAnchor().equalTo(heightAnchor())});
+    }
+    return frameGuide_;
+}
+
+void ScrollView::layoutSubviews() {
+    View::layoutSubviews();
+    if (contentGuide_) setContentSize(contentGuide_->layoutFrame().size);
 }
 
 int ScrollView::addListener(std::shared_ptr<ScrollViewDelegate> listener) {

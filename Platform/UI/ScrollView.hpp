@@ -115,6 +115,14 @@ public:
     int addListener(std::shared_ptr<ScrollViewDelegate> listener);
     void removeListener(int token);
 
+    // Guides for content laid out by constraints. Constraints to the scroll view's own anchors pin
+    // to its frame (the visible area); pinned to the content guide, views sit in the content and
+    // scroll, and the content size follows the guide's solved size once a layout pass ran.
+    const std::shared_ptr<LayoutGuide>& contentLayoutGuide();
+    const std::shared_ptr<LayoutGuide>& frameLayoutGuide();
+
+    void layoutSubviews() override;
+
     // A person tapping the status bar: scrolls to the top when allowed.
     bool scrollToTop();
 
@@ -151,6 +159,8 @@ private:
     CGPoint dragStartOffset_;
     unsigned motion_ = 0;  // bumps when a new drag or scroll supersedes a pending end
     std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<LayoutGuide> contentGuide_, frameGuide_;
+    std::shared_ptr<LayoutConstraint> contentGuideLeft_, contentGuideTop_;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::vector<std::pair<int, std::shared_ptr<ScrollViewDelegate>>> listeners_;
     int nextListener_ = 1;
