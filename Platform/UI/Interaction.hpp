@@ -115,6 +115,11 @@ public:
     static InteractionResult selectRow(TableView& view, const foundation::IndexPath& indexPath);
     static InteractionResult selectRow(TableView& view, const std::string& accessibilityLabel);
 
+    // In-app messages: a tap on the dimming beside the message on screen, and a swipe that
+    // pulls it off the screen edge it came from.
+    static InteractionResult tapMessageDimming();
+    static InteractionResult swipeMessageAway();
+
     // The front-most controller of the key window (presented ones, then the top of containers).
     static std::shared_ptr<class ViewController> topViewController();
 
