@@ -130,7 +130,20 @@ void Touch::cancel() {
     Interaction::settle();
 }
 
-void Interaction::settle() { foundation::RunLoop::main().runUntilIdle(); }
+namespace {
+
+// What a person sees is laid out: the screen is drawn after every turn of the main loop.
+void layOutScreen() {
+    for (const auto& window : Window::visibleWindows()) window->layoutIfNeeded();
+}
+
+}  // namespace
+
+void Interaction::settle() {
+    foundation::RunLoop::main().runUntilIdle();
+    layOutScreen();
+    foundation::RunLoop::main().runUntilIdle();
+}
 
 bool Interaction::isVisible(const View& view) {
     Window* window = view.window();
@@ -144,6 +157,7 @@ bool Interaction::isVisible(const View& view) {
 }
 
 std::vector<std::shared_ptr<View>> Interaction::findAll(const ViewQuery& query) {
+    layOutScreen();
     std::vector<std::shared_ptr<View>> found;
     auto matches = [&](View& v) {
         if (query.identifier && v.accessibilityIdentifier != *query.identifier) return false;
@@ -169,6 +183,7 @@ std::shared_ptr<View> Interaction::find(const ViewQuery& query) {
 }
 
 InteractionResult Interaction::reachability(View& view) {
+    layOutScreen();
     if (!isVisible(view)) return InteractionResult::refused(view.description() + " is not on screen");
     for (View* v = view.superview().get(); v; v = v->superview().get())
         if (!v->isUserInteractionEnabled()) return InteractionResult::refused(view.description() + " is inside a view that takes no touches");
@@ -334,6 +349,7 @@ InteractionResult Interaction::swipeSheetDown() {
 }
 
 std::string Interaction::outline(bool withFrames) {
+    layOutScreen();
     std::ostringstream out;
     auto line = [&](int depth, const std::string& text) { out << std::string(static_cast<size_t>(depth) * 2, ' ') << text << "\n"; };
     std::function<void(View&, int)> walk = [&](View& v, int depth) {

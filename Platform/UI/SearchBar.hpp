@@ -1,70 +1,63 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "Platform/UI/View.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/TextField.hpp"
 
 namespace ui {
 
-class Button;
 class SearchBar;
-class TextField;
 
 class SearchBarDelegate {
 public:
     virtual ~SearchBarDelegate() = default;
     virtual bool searchBarShouldBeginEditing(SearchBar&) { return true; }
-    virtual void searchBarTextDidBeginEditing(SearchBar&) {}
-    virtual void searchBarTextDidEndEditing(SearchBar&) {}
-    // Only for changes a person types (not for text set by code).
+    virtual void textDidBeginEditing(SearchBar&) {}
+    virtual void textDidEndEditing(SearchBar&) {}
     virtual void textDidChange(SearchBar&, const std::string& text) { (void)text; }
-    virtual void searchBarSearchButtonClicked(SearchBar&) {}
-    virtual void searchBarCancelButtonClicked(SearchBar&) {}
+    virtual void searchButtonClicked(SearchBar&) {}
+    virtual void cancelButtonClicked(SearchBar&) {}
 };
 
-enum class SearchBarStyle { defaultStyle, prominent, minimal };
+// Settings every search field starts with, made once at launch.
+struct SearchFieldSettings {
+    std::optional<Color> textColor;
+    std::optional<Color> backgroundColor;
+    std::optional<Font> font;
+    std::optional<Color> placeholderColor;
+};
 
-// A text field for a query, with the keyboard's search key and an optional cancel button.
+// A search field with an optional cancel button; the return key is the search button.
 class SearchBar : public View {
 public:
     SearchBar();
-    static std::shared_ptr<SearchBar> make() { return std::make_shared<SearchBar>(); }
+    static std::shared_ptr<SearchBar> make();
+    static SearchFieldSettings& textFieldAppearance();
 
-    // None while the field is empty.
-    std::optional<std::string> text() const;
-    void setText(std::optional<std::string> text);
-    std::optional<std::string> placeholder() const;
-    void setPlaceholder(std::optional<std::string> placeholder);
+    std::string text() const { return field_->text(); }
+    void setText(std::string text);
+    std::optional<std::string> placeholder() const { return field_->placeholder; }
+    void setPlaceholder(std::optional<std::string> placeholder) { field_->placeholder = std::move(placeholder); }
+    bool showsCancelButton() const { return !cancel_->isHidden(); }
+    void setShowsCancelButton(bool shows, bool animated = false);
     const std::shared_ptr<TextField>& searchTextField() const { return field_; }
     const std::shared_ptr<Button>& cancelButton() const { return cancel_; }
-    bool showsCancelButton() const;
-    void setShowsCancelButton(bool shows, bool animated = false);
-    SearchBarStyle searchBarStyle = SearchBarStyle::defaultStyle;
+    std::weak_ptr<SearchBarDelegate> delegate;
 
-    std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
-    // Told of every delegate event after the delegate; returns a token for removeListener.
-    int addListener(std::shared_ptr<SearchBarDelegate> listener);
-    void removeListener(int token);
-
-    CGSize intrinsicContentSize() const override { return {noIntrinsicMetric, 56}; }
-    CGSize sizeThatFits(CGSize size) const override { return {size.width, 56}; }
     void layoutSubviews() override;
+    CGSize intrinsicContentSize() const override { return {noIntrinsicMetric, 56}; }
     std::string className() const override { return "SearchBar"; }
 
 private:
-    friend class SearchBarFieldDelegate;
-    void tell(const std::function<void(SearchBarDelegate&)>& event);
-
+    class FieldDelegate;
+    void wire();
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Button> cancel_;
-    std::shared_ptr<class SearchBarFieldDelegate> fieldDelegate_;
-    std::weak_ptr<SearchBarDelegate> delegate_;
-    std::vector<std::pair<int, std::shared_ptr<SearchBarDelegate>>> listeners_;
-    int nextListener_ = 1;
+    std::shared_ptr<FieldDelegate> fieldDelegate_;
 };
 
 }  // namespace ui

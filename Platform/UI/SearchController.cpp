@@ -1,32 +1,16 @@
 #include "Platform/UI/SearchController.hpp"
 
+#include "Platform/UI/Button.hpp"
 #include "Platform/UI/TextField.hpp"
 
 namespace ui {
-namespace {
-
-class BarListener : public SearchBarDelegate {
-public:
-    explicit BarListener(std::weak_ptr<SearchController> controller) : controller_(std::move(controller)) {}
-    void searchBarTextDidBeginEditing(SearchBar&) override {
-        if (auto c = controller_.lock()) c->setActive(true);
-    }
-    void textDidChange(SearchBar&, const std::string&) override {
-        if (auto c = controller_.lock())
-            if (auto updater = c->searchResultsUpdater.lock()) updater->updateSearchResults(*c);
-    }
-    void searchBarCancelButtonClicked(SearchBar&) override {
-        if (auto c = controller_.lock()) c->setActive(false);
-    }
-
-private:
-    std::weak_ptr<SearchController> controller_;
-};
-
-}  // namespace
 
 SearchController::SearchController(std::shared_ptr<ViewController> searchResultsController)
     : results_(std::move(searchResultsController)), searchBar_(SearchBar::make()) {}
+
+SearchController::~SearchController() {
+    for (auto& [control, token] : targets_) control->removeTarget(token);
+}
 
 std::shared_ptr<SearchController> SearchController::make(std::shared_ptr<ViewController> results) {
     auto controller = std::make_shared<SearchController>(std::move(results));
@@ -35,8 +19,18 @@ std::shared_ptr<SearchController> SearchController::make(std::shared_ptr<ViewCon
 }
 
 void SearchController::bind() {
-    barListener_ = std::make_shared<BarListener>(weakAs<SearchController>());
-    searchBar_->addListener(barListener_);
+    std::weak_ptr<SearchController> weak = weakAs<SearchController>();
+    auto field = std::static_pointer_cast<Control>(searchBar_->searchTextField());
+    auto cancel = std::static_pointer_cast<Control>(searchBar_->cancelButton());
+    targets_.emplace_back(field, field->addTarget([weak](Control&) {
+        if (auto c = weak.lock()) c->setActive(true);
+    }, editingDidBegin));
+    targets_.emplace_back(field, field->addTarget([weak](Control&) {
+        if (auto c = weak.lock()) c->update();
+    }, editingChanged));
+    targets_.emplace_back(cancel, cancel->addTarget([weak](Control&) {
+        if (auto c = weak.lock()) c->setActive(false);
+    }, touchUpInside));
 }
 
 void SearchController::setActive(bool active) {
@@ -52,7 +46,7 @@ void SearchController::setActive(bool active) {
         if (d) d->willDismissSearchController(*this);
         active_ = false;
         // Leaving the search clears the query and puts the keyboard away.
-        searchBar_->setText(std::nullopt);
+        searchBar_->setText("");
         if (searchBar_->searchTextField()->isFirstResponder()) searchBar_->searchTextField()->resignFirstResponder();
         if (automaticallyShowsCancelButton) searchBar_->setShowsCancelButton(false);
         if (d) d->didDismissSearchController(*this);

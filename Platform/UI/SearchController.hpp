@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/ViewController.hpp"
@@ -25,8 +27,8 @@ public:
 };
 
 // Owns a search bar: it becomes active when the bar starts editing and inactive on cancel, and
-// tells its results updater of every change of text or state. Where the bar is shown is the
-// owner's choice.
+// tells its results updater of every change of text or state. It watches the bar's field and
+// cancel button, so the bar's delegate stays free. Where the bar is shown is the owner's choice.
 class SearchController : public ViewController {
 public:
     explicit SearchController(std::shared_ptr<ViewController> searchResultsController = nullptr);
@@ -45,6 +47,7 @@ public:
     void setActive(bool active);
 
     std::string className() const override { return "SearchController"; }
+    ~SearchController() override;
 
 private:
     void bind();
@@ -52,7 +55,7 @@ private:
 
     std::shared_ptr<ViewController> results_;
     std::shared_ptr<SearchBar> searchBar_;
-    std::shared_ptr<SearchBarDelegate> barListener_;
+    std::vector<std::pair<std::shared_ptr<Control>, int>> targets_;
     bool active_ = false;
 };
 

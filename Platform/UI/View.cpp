@@ -24,7 +24,10 @@ void assertMain(const char* what) { foundation::assertOnMain(what); }
 
 }  // namespace
 
-View::View(const CGRect& frame) : layer_(Layer::make()), serial_(LayoutEngine::nextSerial()) {
+View::View(const CGRect& frame) : View(frame, Layer::make()) {}
+
+View::View(const CGRect& frame, std::shared_ptr<Layer> layer)
+    : layer_(layer ? std::move(layer) : Layer::make()), serial_(LayoutEngine::nextSerial()) {
     layer_->owner_ = this;
     layer_->setFrame(frame);
 }

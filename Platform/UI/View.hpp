@@ -71,6 +71,8 @@ inline constexpr CGFloat noIntrinsicMetric = -1;
 class View : public Responder, public LayoutItem {
 public:
     explicit View(const CGRect& frame = CGRect());
+    // For views backed by a layer of their own class (gradient, shape, replicator…).
+    View(const CGRect& frame, std::shared_ptr<Layer> layer);
     ~View() override;
 
     static std::shared_ptr<View> make(const CGRect& frame = CGRect()) { return std::make_shared<View>(frame); }

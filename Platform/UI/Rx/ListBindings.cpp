@@ -1,7 +1,6 @@
 #include "Platform/UI/Rx/ListBindings.hpp"
 
 #include "Platform/UI/Rx/Attached.hpp"
-#include "Platform/UI/SearchBar.hpp"
 
 namespace ui::reactive {
 namespace {
@@ -63,22 +62,6 @@ struct TableListener : TableViewDelegate {
     }
 };
 
-struct BarListener : SearchBarDelegate {
-    std::function<void(SearchBar&)> changed, cancelled, searched;
-    void textDidChange(SearchBar& b, const std::string&) override {
-        if (changed) changed(b);
-    }
-    void searchBarTextDidEndEditing(SearchBar& b) override {
-        if (changed) changed(b);
-    }
-    void searchBarCancelButtonClicked(SearchBar& b) override {
-        if (cancelled) cancelled(b);
-    }
-    void searchBarSearchButtonClicked(SearchBar& b) override {
-        if (searched) searched(b);
-    }
-};
-
 // A stream fed by a listener that `configure` sets up with the observer.
 template <class Owner, class Listener, class T>
 rx::Observable<T> listen(const std::shared_ptr<Owner>& owner, std::function<void(Listener&, rx::AnyObserver<T>)> configure,
@@ -115,13 +98,6 @@ rx::Observable<rx::Unit> scrollEvent(const std::shared_ptr<ScrollView>& view,
                                      std::function<std::function<void(ScrollView&)>&(ScrollListener&)> slot) {
     return listen<ScrollView, ScrollListener, rx::Unit>(view, [slot](ScrollListener& l, rx::AnyObserver<rx::Unit> o) {
         slot(l) = [o](ScrollView&) { o.onNext({}); };
-    });
-}
-
-rx::Observable<rx::Unit> barEvent(const std::shared_ptr<SearchBar>& bar,
-                                  std::function<std::function<void(SearchBar&)>&(BarListener&)> slot) {
-    return listen<SearchBar, BarListener, rx::Unit>(bar, [slot](BarListener& l, rx::AnyObserver<rx::Unit> o) {
-        slot(l) = [o](SearchBar&) { o.onNext({}); };
     });
 }
 
@@ -179,18 +155,6 @@ rx::Observable<Row> willDisplayCell(const std::shared_ptr<TableView>& view) {
 }
 rx::Observable<Row> didEndDisplayingCell(const std::shared_ptr<TableView>& view) {
     return displays<TableView, TableListener, TableViewCell>(view, false);
-}
-
-rx::Observable<std::string> text(const std::shared_ptr<SearchBar>& bar) {
-    return listen<SearchBar, BarListener, std::string>(
-        bar, [](BarListener& l, rx::AnyObserver<std::string> o) { l.changed = [o](SearchBar& b) { o.onNext(b.text().value_or("")); }; },
-        [](SearchBar& b, rx::AnyObserver<std::string> o) { o.onNext(b.text().value_or("")); });
-}
-rx::Observable<rx::Unit> cancelButtonClicked(const std::shared_ptr<SearchBar>& bar) {
-    return barEvent(bar, [](BarListener& l) -> auto& { return l.cancelled; });
-}
-rx::Observable<rx::Unit> searchButtonClicked(const std::shared_ptr<SearchBar>& bar) {
-    return barEvent(bar, [](BarListener& l) -> auto& { return l.searched; });
 }
 
 }  // namespace ui::reactive

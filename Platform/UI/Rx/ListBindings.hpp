@@ -17,13 +17,8 @@
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/TableView.hpp"
 
-namespace ui {
-class SearchBar;
-}
-
 // Reactive bindings of lists: sectioned data sources (reloading and animated, on the Rx layer's
-// differ), the diffable data source, the items binding, and the streams of list, scroll and search
-// bar events. Streams hold their view weakly and complete when it is destroyed.
+// differ), the diffable data source, the items binding, and the streams of list and scroll events. Streams hold their view weakly and complete when it is destroyed.
 namespace ui::reactive {
 
 // What modelSelected reads: the model behind an index path.
@@ -453,11 +448,5 @@ rx::Observable<T> modelSelected(const std::shared_ptr<List>& view) {
         return std::any_cast<T>(provider->modelAt(path));
     });
 }
-
-// Search bar: the text (none read as empty) now and after each change a person types; the two
-// buttons.
-rx::Observable<std::string> text(const std::shared_ptr<SearchBar>& bar);
-rx::Observable<rx::Unit> cancelButtonClicked(const std::shared_ptr<SearchBar>& bar);
-rx::Observable<rx::Unit> searchButtonClicked(const std::shared_ptr<SearchBar>& bar);
 
 }  // namespace ui::reactive

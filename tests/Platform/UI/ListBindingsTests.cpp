@@ -5,9 +5,6 @@
 #include "Platform/UI/FlowLayout.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
-#include "Platform/UI/Button.hpp"
-#include "Platform/UI/SearchBar.hpp"
-#include "Platform/UI/TextField.hpp"
 #include "UITestSupport.hpp"
 
 namespace {
@@ -177,26 +174,6 @@ TEST(DiffableDataSource, appliesSnapshotsAsDifferencesAndRefusesDuplicates) {
     snapshot.appendItems({"y"});
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(source->apply(snapshot), "item identifiers are not unique");
-}
-
-TEST(SearchBarStreams, textCancelAndSearchComeFromWhatAPersonDoes) {
-    uitest::Stage stage;
-    auto screen = std::make_shared<ViewController>();
-    auto bar = SearchBar::make();
-    bar->setFrame(CGRect(0, 100, 390, 56));
-    bar->setShowsCancelButton(true);
-    screen->view()->addSubview(bar);
-    stage.show(screen);
-    rx::DisposeBag bag;
-    std::vector<std::string> log;
-    rxui::text(bar).subscribe([&](const std::string& t) { log.push_back("text " + t); }).disposed(bag);
-    rxui::cancelButtonClicked(bar).subscribe([&](const rx::Unit&) { log.push_back("cancel"); }).disposed(bag);
-    rxui::searchButtonClicked(bar).subscribe([&](const rx::Unit&) { log.push_back("search"); }).disposed(bag);
-    bar->setText("set by code");
-    bar->setText(std::nullopt);
-    ASSERT_TRUE(Interaction::typeText(*bar->searchTextField(), "ab\n"));
-    ASSERT_TRUE(Interaction::tap(*bar->cancelButton()));
-    EXPECT_EQ(log, (std::vector<std::string>{"text ", "text a", "text ab", "search", "cancel"}));
 }
 
 }  // namespace
