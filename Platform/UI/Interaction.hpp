@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/IndexPath.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace ui {
 
+class CollectionView;
 class Control;
 class GestureRecognizer;
+class ScrollView;
+class TableView;
 class Window;
 
 // What an action did: done, or why a person could not have done it.
@@ -96,6 +100,25 @@ public:
     static InteractionResult tapAlertAction(const std::string& title);
     // Swipes the front-most sheet down.
     static InteractionResult swipeSheetDown();
+
+    // Lists. A scroll is a slow drag (several when the distance is longer than the view) that
+    // moves the content by about (dx, dy) and lets it come to rest; refused when nothing moved.
+    static InteractionResult scroll(ScrollView& view, CGFloat dx, CGFloat dy);
+    // Drags through the list (forwards, then from the start) until a view matching `query` is
+    // on screen inside it; none when the list has none.
+    static std::shared_ptr<View> scrollTo(ScrollView& view, const ViewQuery& query);
+    // Scrolls the item into full view if needed and taps it.
+    static InteractionResult selectItem(CollectionView& view, const foundation::IndexPath& indexPath);
+    // Taps the item whose cell (or something in it) carries the accessibility label, scrolling
+    // until it is on screen.
+    static InteractionResult selectItem(CollectionView& view, const std::string& accessibilityLabel);
+    static InteractionResult selectRow(TableView& view, const foundation::IndexPath& indexPath);
+    static InteractionResult selectRow(TableView& view, const std::string& accessibilityLabel);
+
+    // In-app messages: a tap on the dimming beside the message on screen, and a swipe that
+    // pulls it off the screen edge it came from.
+    static InteractionResult tapMessageDimming();
+    static InteractionResult swipeMessageAway();
 
     // The front-most controller of the key window (presented ones, then the top of containers).
     static std::shared_ptr<class ViewController> topViewController();

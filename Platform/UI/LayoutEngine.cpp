@@ -351,8 +351,9 @@ void LayoutEngine::updateSafeAreas(View& root) {
         for (const auto& sub : view.subviews_) walk(*sub, insets, view.bounds());
     };
     EdgeInsets start;
-    CGRect bounds = root.bounds();
-    walk(root, start, bounds);
+    // A root has no superview: measured against its own frame it overlaps nothing (its bounds
+    // origin is a scroll offset, not a position).
+    walk(root, start, root.frame());
 }
 
 }  // namespace ui

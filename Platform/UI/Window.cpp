@@ -45,13 +45,17 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::makeKeyAndVisible() {
+    keySlot() = std::static_pointer_cast<Window>(shared_from_this());
+    makeVisible();
+}
+
+void Window::makeVisible() {
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     auto& list = windows();
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& w) { return w.expired() || w.lock() == self; }),
                list.end());
     list.push_back(self);
     setHidden(false);
-    keySlot() = self;
     if (!visible_) {
         visible_ = true;
         if (root_) root_->setAppearance(true, false, 0);

@@ -27,6 +27,8 @@ public:
 
     double windowLevel = windowLevel::normal;
     void makeKeyAndVisible();
+    // Shows the window above those of lower levels without taking the key status (overlays).
+    void makeVisible();
     void makeKey();
     bool isKeyWindow() const;
     // Hides the window and stops it being key; its root controller disappears.

@@ -3,6 +3,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/Rx/Attached.hpp"
 #include "Platform/UI/Rx/DelegateProxy.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
@@ -13,28 +14,7 @@ namespace {
 
 using Event = ViewController::LifeCycleEvent;
 
-// A stream fed by a target that `attach` installs on the object and `detach` removes; it completes
-// when the object is destroyed. The object is held weakly throughout.
-template <class Object, class T>
-rx::Observable<T> attached(const std::shared_ptr<Object>& object,
-                           std::function<int(Object&, rx::AnyObserver<T>)> attach,
-                           std::function<void(Object&, int)> detach) {
-    std::weak_ptr<Object> weak = object;
-    return rx::Observable<T>::create([weak, attach, detach](rx::AnyObserver<T> observer) {
-        foundation::assertOnMain("subscribing to a UI stream");
-        auto strong = weak.lock();
-        if (!strong) {
-            observer.onCompleted();
-            return rx::Disposables::create();
-        }
-        int token = attach(*strong, observer);
-        auto ending = rx::deallocated(*strong).subscribe([observer](const rx::Unit&) { observer.onCompleted(); });
-        return rx::Disposables::create([weak, detach, token, ending]() mutable {
-            if (auto s = weak.lock()) detach(*s, token);
-            ending.dispose();
-        });
-    });
-}
+using detail::attached;
 
 rx::Observable<bool> lifeCycle(const std::shared_ptr<ViewController>& controller, Event wanted) {
     return attached<ViewController, bool>(
