@@ -87,3 +87,21 @@ TEST_F(VevizorEndpointTests, AnimationDownloadReplacesItsFile) {
 
 }  // namespace
 }  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+// The hosts ship as a settings file beside the app, read at run time.
+TEST(AppSettingsTests, HostsComeFromTheSettingsFile) {
+    device::TestDevice device({.resourcesDirectory = NIMBORA_RESOURCES_DIR});
+    net::BuildSettings::setShared(nullptr);
+    auto settings = net::BuildSettings::shared();
+    for (const char* key : {"backendBaseURL", "gmailUsersBaseURL", "googleAPIsRootURL"})
+        EXPECT_EQ(settings->requireURL(key).scheme(), "https") << key;
+    EXPECT_EQ(VevizorEndpoint::signUp().baseURL().absoluteString(), settings->value("backendBaseURL"));
+    EXPECT_TRUE(settings->value("mailFallbackDomain"));
+    net::BuildSettings::setShared(nullptr);
+}
+
+}  // namespace
+}  // namespace vevizor
