@@ -26,3 +26,10 @@ inline void logAnalyticsEvent(const AnalyticsEvent& event) { logAnalyticsEvent(e
 inline AnalyticsParameters screenNameParameters(std::string screenName) {
     return {{"screen_name", foundation::Value(std::move(screenName))}};
 }
+
+// A value as the services' text parameters carry it: a text as itself, anything else printed
+// (a number in decimal, a list or a dictionary in its printed form).
+inline std::string textDescription(const foundation::Value& value) {
+    if (const auto* text = value.stringValue()) return *text;
+    return value.description();
+}
