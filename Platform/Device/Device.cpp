@@ -116,6 +116,7 @@ struct Device::State {
 
     std::vector<PromptRecord> prompts;
     std::map<uint64_t, PromptCompletion> waiting;
+    std::shared_ptr<PromptPresenter> presenter;
     uint64_t nextPrompt = 1;
 
     std::mutex writeMutex;  // one settings transaction of this process at a time
@@ -320,7 +321,11 @@ uint64_t Device::presentPrompt(PromptKind kind, json context, PromptCompletion c
         if (answer.isAsk()) state_->waiting[record.identifier] = std::move(completion);
     }
     appendLine(state_->folder.promptsFile(), record.toJSON().dump());
-    if (!answer.isAsk() && completion) completion(answer);
+    if (!answer.isAsk()) {
+        if (completion) completion(answer);
+    } else if (auto presenter = currentPresenter()) {
+        presenter->present(record);
+    }
     return record.identifier;
 }
 
@@ -360,7 +365,18 @@ void Device::answer(uint64_t identifier, PromptAnswer answer) {
         }
     }
     appendLine(state_->folder.promptsFile(), answered.toJSON().dump());
+    if (auto presenter = currentPresenter()) presenter->dismiss(identifier);
     if (completion) completion(*answered.answer);
+}
+
+std::shared_ptr<PromptPresenter> Device::currentPresenter() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->presenter;
+}
+
+void Device::setPromptPresenter(std::shared_ptr<PromptPresenter> presenter) {
+    std::lock_guard lock(state_->mutex);
+    state_->presenter = std::move(presenter);
 }
 
 }  // namespace device

@@ -20,6 +20,15 @@ class SystemInfo;
 
 namespace device {
 
+// Shows waiting prompts to the user (the UI layer's alert) and takes them away once answered. Called on
+// the thread that shows or answers the prompt.
+class PromptPresenter {
+public:
+    virtual ~PromptPresenter() = default;
+    virtual void present(const PromptRecord& prompt) = 0;
+    virtual void dismiss(uint64_t identifier) = 0;
+};
+
 // One simulated phone, opened from its folder. Thread-safe. Two processes (the app and its widget
 // extension) may open the same folder: settings writes are serialised by a lock file and land by
 // atomic rename, so a reader never sees half a file.
@@ -85,12 +94,15 @@ public:
     // Answers a waiting prompt. Throws DeviceError for an unknown or answered prompt or an answer its
     // kind does not take.
     void answer(uint64_t identifier, PromptAnswer answer);
+    // Told of every prompt that starts to wait ("ask") and of its answer; nullptr: none.
+    void setPromptPresenter(std::shared_ptr<PromptPresenter> presenter);
 
 private:
     struct State;
     explicit Device(DeviceFolder folder);
     void notify(const std::vector<std::string>& keys, const DeviceSettings& settings);
     bool adopt(DeviceSettings fresh);
+    std::shared_ptr<PromptPresenter> currentPresenter() const;
     std::unique_ptr<State> state_;
 };
 

@@ -48,7 +48,7 @@ private:
             }
             if (context) context->removeCancelHandler(handler);
             if (terminationHandler) terminationHandler();
-            if (waiting) detail::resumeOn(waiting->home, waiting->frame);
+            if (waiting) waiting->resume();
         }
     };
 
@@ -69,7 +69,7 @@ public:
                     while (limit && state_->buffer.size() > *limit) state_->buffer.pop_front();
                 }
             }
-            if (waiting) detail::resumeOn(waiting->home, waiting->frame);
+            if (waiting) waiting->resume();
         }
         // Ends the stream: the consumer still gets what is buffered, then the end.
         void finish() const { state_->terminate(); }
@@ -116,7 +116,7 @@ private:
                 std::lock_guard lock(state->mutex);
                 if (!state->buffer.empty() || state->terminated) return false;
                 if (state->waiter) fatalError("AsyncStream iterated by two tasks at once");
-                state->waiter = detail::Waiting{handle, handle.promise().home};
+                state->waiter = detail::Waiting::of(handle);
                 watch = context && state->watched != context;
                 if (watch) state->watched = context;
             }

@@ -61,7 +61,7 @@ private:
             state->resumed = true;
             set(state->outcome);
         }
-        detail::resumeOn(state->waiting.home, state->waiting.frame);
+        state->waiting.resume();
     }
 
     std::shared_ptr<Handle> handle_;
@@ -76,7 +76,7 @@ struct ContinuationAwaiter {
     bool await_ready() { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> handle) {
-        state->waiting = Waiting{handle, handle.promise().home};
+        state->waiting = Waiting::of(handle);
         // The body may resume at once on another thread, ending this awaiter: work from locals only.
         auto run = std::move(body);
         auto shared = state;

@@ -101,13 +101,15 @@ void ManualClock::advance(double seconds) {
     std::lock_guard lock(state_->advancing);
     auto& time = state_->time;
     const double target = time.load() + (seconds > 0 ? seconds : 0);
-    detail::settle();
-    while (state_->registry.fireNext(target + dueSlack, [&](double at) {
+    auto moveTo = [&](double at) {
         double moved = at < target ? at : target;
         if (moved > time.load()) time.store(moved);
-    }))
+    };
+    for (;;) {
         detail::settle();
-    if (target > time.load()) time.store(target);
+        if (state_->registry.fireNext(target + dueSlack, moveTo)) continue;
+        if (state_->registry.commitIfNoneDue(target + dueSlack, [&] { moveTo(target); })) break;
+    }
     detail::Activity::notify();
 }
 

@@ -98,8 +98,13 @@ DeadlineRegistry::~DeadlineRegistry() {
 
 DeadlineRegistry::Id DeadlineRegistry::schedule(double at, DeadlineTarget target, std::function<void()> fire,
                                                 bool parked) {
-    std::lock_guard lock(state_->mutex);
+    std::unique_lock lock(state_->mutex);
     Id id = state_->nextId++;
+    if (!state_->threaded && target == DeadlineTarget::immediate && at <= state_->now()) {
+        lock.unlock();
+        fire();
+        return id;
+    }
     state_->entries.emplace(Key{at, id}, Entry{target, std::move(fire), parked});
     state_->times.emplace(id, at);
     if (parked) ++state_->parked;
@@ -136,6 +141,13 @@ std::size_t DeadlineRegistry::pendingCount() const {
 std::size_t DeadlineRegistry::parkedCount() const {
     std::lock_guard lock(state_->mutex);
     return state_->parked;
+}
+
+bool DeadlineRegistry::commitIfNoneDue(double upTo, const std::function<void()>& commit) {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->entries.empty() && state_->entries.begin()->first.first <= upTo) return false;
+    commit();
+    return true;
 }
 
 bool DeadlineRegistry::fireNext(double upTo, const std::function<void(double)>& willFire) {

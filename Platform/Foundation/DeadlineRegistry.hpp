@@ -26,7 +26,8 @@ public:
     DeadlineRegistry& operator=(const DeadlineRegistry&) = delete;
 
     // `at` is on the clock's monotonic scale. `parked` marks a task waiting on the clock (reported
-    // apart from other deadlines).
+    // apart from other deadlines). Without a timer thread, an immediate deadline already due fires at
+    // once on the caller's thread: time may have moved past it while the caller got here.
     Id schedule(double at, DeadlineTarget target, std::function<void()> fire, bool parked = false);
     // False when the deadline already fired or was cancelled.
     bool cancel(Id id);
@@ -38,6 +39,9 @@ public:
     // Fires the earliest deadline due at or before `upTo`, calling `willFire(at)` first (the manual
     // clock moves its time there). False when none is due.
     bool fireNext(double upTo, const std::function<void(double)>& willFire = {});
+    // Runs `commit` (which moves the clock's time) unless a deadline is due at or before `upTo`;
+    // atomic with schedule(), so no deadline can slip in between the check and the move.
+    bool commitIfNoneDue(double upTo, const std::function<void()>& commit);
 
     struct State;  // opaque; public so the timer thread's helpers can name it
 

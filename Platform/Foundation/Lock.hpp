@@ -5,8 +5,8 @@
 
 namespace foundation {
 
-// A mutual-exclusion lock. Unlocking from a thread that does not hold it is undefined, as on the platform.
-class Lock {
+template <class Mutex>
+class BasicLock {
 public:
     void lock() { mutex_.lock(); }
     void unlock() { mutex_.unlock(); }
@@ -18,24 +18,14 @@ public:
     }
 
 private:
-    std::mutex mutex_;
+    Mutex mutex_;
 };
+
+// A mutual-exclusion lock. Unlocking from a thread that does not hold it is undefined, as on the platform.
+class Lock : public BasicLock<std::mutex> {};
 
 // A lock the holding thread may take again; each lock needs its unlock.
-class RecursiveLock {
-public:
-    void lock() { mutex_.lock(); }
-    void unlock() { mutex_.unlock(); }
-    bool tryLock() { return mutex_.try_lock(); }
-    template <class F>
-    decltype(auto) withLock(F&& body) {
-        std::lock_guard guard(mutex_);
-        return std::forward<F>(body)();
-    }
-
-private:
-    std::recursive_mutex mutex_;
-};
+class RecursiveLock : public BasicLock<std::recursive_mutex> {};
 
 // Runs a block once per token, whichever thread comes first; the others wait until it has run.
 class Once {

@@ -83,9 +83,9 @@ void TaskContext::removeCancelHandler(std::uint64_t id) {
 
 FrameBase*& currentFrame() { return runningFrame; }
 
-void resumeOn(const std::shared_ptr<DispatchQueue>& queue, std::coroutine_handle<> frame) {
-    queue->async([frame] {
-        runningFrame = nullptr;
+void resumeOn(const std::shared_ptr<DispatchQueue>& queue, std::coroutine_handle<> frame, FrameBase* base) {
+    queue->async([frame, base] {
+        runningFrame = base;
         frame.resume();
         runningFrame = nullptr;
     });
@@ -144,22 +144,23 @@ void SleepAwaiter::suspend(std::coroutine_handle<> handle, FrameBase& frame) {
     shared->clock = Clock::currentShared();
     shared->context = frame.context;
     auto home = frame.home;
+    auto* base = &frame;
     const double at = shared->clock->monotonic() + std::max(0.0, seconds);
 
     std::lock_guard lock(shared->mutex);
     if (shared->context) {
-        shared->cancelHandler = shared->context->onCancel([shared, handle, home] {
+        shared->cancelHandler = shared->context->onCancel([shared, handle, home, base] {
             if (shared->claimed.exchange(true)) return;
             shared->cancelled = true;
             if (auto id = shared->deadline.load()) shared->clock->deadlines().cancel(id);
-            resumeOn(home, handle);
+            resumeOn(home, handle, base);
         });
     }
     if (shared->claimed) return;  // cancelled while registering
     auto id = shared->clock->deadlines().schedule(
         at, DeadlineTarget::immediate,
-        [shared, handle, home] {
-            if (!shared->claimed.exchange(true)) resumeOn(home, handle);
+        [shared, handle, home, base] {
+            if (!shared->claimed.exchange(true)) resumeOn(home, handle, base);
         },
         /*parked=*/true);
     shared->deadline = id;

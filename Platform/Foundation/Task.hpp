@@ -77,8 +77,8 @@ struct FrameBase {
 
 // The frame running on this thread (nullptr outside tasks).
 FrameBase*& currentFrame();
-// Resumes `frame` on `queue`, never inside the caller.
-void resumeOn(const std::shared_ptr<DispatchQueue>& queue, std::coroutine_handle<> frame);
+// Resumes `frame` (whose promise is `base`) on `queue`, never inside the caller.
+void resumeOn(const std::shared_ptr<DispatchQueue>& queue, std::coroutine_handle<> frame, FrameBase* base);
 bool runsOn(const DispatchQueue* queue);
 std::shared_ptr<DispatchQueue> executorFor(TaskPriority priority);
 std::shared_ptr<DispatchQueue> mainExecutor();
@@ -106,9 +106,17 @@ struct Outcome {
     }
 };
 
+// A suspended frame and where it continues.
 struct Waiting {
     std::coroutine_handle<> frame;
     std::shared_ptr<DispatchQueue> home;
+    FrameBase* base = nullptr;
+
+    template <class P>
+    static Waiting of(std::coroutine_handle<P> handle) {
+        return Waiting{handle, handle.promise().home, &handle.promise()};
+    }
+    void resume() const { resumeOn(home, frame, base); }
 };
 
 template <class T>
@@ -164,14 +172,14 @@ struct TaskAwaiter {
         if (!core->started) {
             core->started = true;
             auto child = std::exchange(core->unstarted, {});
-            core->caller = Waiting{handle, frame.home};
+            core->caller = Waiting::of(handle);
             core->context = frame.context;
             lock.unlock();
             child.promise().home = frame.home;
             child.promise().context = frame.context;
             return child;
         }
-        core->waiters.push_back(Waiting{handle, frame.home});
+        core->waiters.push_back(Waiting::of(handle));
         return std::noop_coroutine();
     }
     T await_resume() { return core->outcome.get(); }
@@ -220,11 +228,14 @@ struct PromiseBase : FrameBase {
             handle.destroy();  // nothing of the frame (this awaiter included) is touched after this
             keepAlive.reset();
             currentFrame() = nullptr;
-            for (auto& waiter : waiters) resumeOn(waiter.home, waiter.frame);
+            for (auto& waiter : waiters) waiter.resume();
             if (counted) taskEnded();
             if (caller) {
-                if (runsOn(caller->home.get())) return caller->frame;
-                resumeOn(caller->home, caller->frame);
+                if (runsOn(caller->home.get())) {
+                    currentFrame() = caller->base;
+                    return caller->frame;
+                }
+                caller->resume();
             }
             return std::noop_coroutine();
         }
@@ -282,7 +293,7 @@ struct HopAwaiter {
     bool await_suspend(std::coroutine_handle<P> handle) {
         handle.promise().home = target;
         if (runsOn(target.get())) return false;
-        resumeOn(target, handle);
+        resumeOn(target, handle, &handle.promise());
         return true;
     }
     void await_resume() {}
@@ -330,7 +341,7 @@ public:
         frame.promise().home = executor;
         frame.promise().context = std::move(context);
         detail::taskStarted();
-        detail::resumeOn(executor, frame);
+        detail::resumeOn(executor, frame, &frame.promise());
         return task;
     }
 

@@ -87,7 +87,7 @@ private:
                 --pending;
                 waiting = std::exchange(waiter, std::nullopt);
             }
-            if (waiting) detail::resumeOn(waiting->home, waiting->frame);
+            if (waiting) waiting->resume();
         }
     };
 
@@ -121,7 +121,7 @@ private:
         bool await_suspend(std::coroutine_handle<P> handle) {
             std::lock_guard lock(state->mutex);
             if (!state->done.empty() || state->pending == 0) return false;
-            state->waiter = detail::Waiting{handle, handle.promise().home};
+            state->waiter = detail::Waiting::of(handle);
             return true;
         }
         std::optional<Value> await_resume() {

@@ -4,18 +4,46 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace nimbora::testing {
 
-// An HTTP server on 127.0.0.1 at a free port, for the test's lifetime. Handlers are cpp-httplib's;
-// every request is logged. Reads and writes give up after a few seconds, so a stuck client or handler
-// cannot hold a test for long.
+// An HTTP server on 127.0.0.1 at a free port, for the test's lifetime. Handlers are cpp-httplib's, or
+// scripted answers per route (`answer`) with faults: any status, a slow answer held until release()
+// (or its limit), a dropped connection. Every request is logged. Reads and writes give up after a few
+// seconds, so a stuck client or handler cannot hold a test for long.
 class LoopbackServer {
 public:
+    struct Answer {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        httplib::Headers headers;
+        // Slow: the answer waits until release() or this many seconds, whichever comes first.
+        double holdSeconds = 0;
+        // The connection closes after the headers, before the promised body.
+        bool drop = false;
+
+        static Answer json(int status, std::string body) { return Answer{status, std::move(body)}; }
+        static Answer text(int status, std::string body) { return Answer{status, std::move(body), "text/plain"}; }
+        static Answer slow(double holdSeconds, Answer then) {
+            then.holdSeconds = holdSeconds;
+            return then;
+        }
+        static Answer dropped() {
+            Answer answer;
+            answer.drop = true;
+            return answer;
+        }
+    };
+
     struct LoggedRequest {
         std::string method;
         std::string path;
@@ -39,6 +67,29 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     httplib::Server& routes() { return server_; }
+
+    // Scripted answers for `method` ("GET", "POST", "PUT", "DELETE", "PATCH") and the exact `path`, used
+    // in order; the last one repeats. Add routes before start().
+    void answer(const std::string& method, const std::string& path, Answer answer) {
+        bool known;
+        {
+            std::lock_guard lock(mutex_);
+            auto& queue = answers_[{method, path}];
+            known = !queue.empty();
+            queue.push_back(std::move(answer));
+        }
+        if (known) return;
+        auto pattern = std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+        auto handler = [this, key = std::make_pair(method, path)](const httplib::Request&, httplib::Response& response) {
+            serve(nextAnswer(key), response);
+        };
+        if (method == "GET") server_.Get(pattern, handler);
+        else if (method == "POST") server_.Post(pattern, handler);
+        else if (method == "PUT") server_.Put(pattern, handler);
+        else if (method == "DELETE") server_.Delete(pattern, handler);
+        else if (method == "PATCH") server_.Patch(pattern, handler);
+        else throw std::invalid_argument("LoopbackServer::answer: unsupported method " + method);
+    }
 
     // Binds (the socket listens from here on, so no request is lost) and serves on a thread of its own.
     void start() {
@@ -79,6 +130,26 @@ public:
     }
 
 private:
+    Answer nextAnswer(const std::pair<std::string, std::string>& key) {
+        std::lock_guard lock(mutex_);
+        auto& queue = answers_[key];
+        Answer next = queue.front();
+        if (queue.size() > 1) queue.pop_front();
+        return next;
+    }
+
+    void serve(const Answer& answer, httplib::Response& response) {
+        if (answer.holdSeconds > 0) waitForRelease(answer.holdSeconds);
+        response.status = answer.status;
+        for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+        if (answer.drop) {
+            response.set_content_provider(
+                64, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        response.set_content(answer.body, answer.contentType);
+    }
+
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -86,6 +157,7 @@ private:
     std::vector<LoggedRequest> log_;
     std::condition_variable released_;
     bool isReleased_ = false;
+    std::map<std::pair<std::string, std::string>, std::deque<Answer>> answers_;
 };
 
 }  // namespace nimbora::testing

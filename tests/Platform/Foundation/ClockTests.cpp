@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "tests/Support/ManualClock.hpp"
@@ -39,6 +41,18 @@ TEST(ClockTests, InstalledClockIsCurrentUntilRestored) {
     Clock::setCurrent(nullptr);
     EXPECT_FALSE(Clock::current().isManual());
     EXPECT_EQ(Clock::currentShared().get(), &Clock::current());
+}
+
+// The system clock's timer thread: deadlines fire without anyone advancing time. Only the outcome is
+// checked; the limit is generous.
+TEST(ClockTests, SystemClockDeadlinesFireOnTheirOwn) {
+    Clock::setCurrent(nullptr);
+    std::atomic<bool> onMain{false}, onQueue{false};
+    DispatchQueue::main()->asyncAfter(0.001, [&] { onMain = foundation::isMainThread(); });
+    DispatchQueue::make("system")->asyncAfter(0.001, [&] { onQueue = foundation::currentQueueLabel() == "system"; });
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return onMain && onQueue; }));
+    foundation::DispatchSemaphore semaphore(0);
+    EXPECT_EQ(semaphore.wait(foundation::DispatchTime::now() + 0.001), foundation::DispatchTimeoutResult::timedOut);
 }
 
 class ManualClockTests : public nimbora::testing::ManualClockTest {};

@@ -9,6 +9,7 @@
 
 #include "Platform/Foundation/RunLoop.hpp"
 #include "tests/Support/ManualClock.hpp"
+#include "tests/Support/Overlap.hpp"
 
 namespace {
 
@@ -17,18 +18,7 @@ using foundation::RunLoop;
 
 class DispatchQueueTests : public nimbora::testing::ManualClockTest {};
 
-// Tracks how many pieces of work overlap.
-struct Overlap {
-    std::atomic<int> now{0};
-    std::atomic<int> most{0};
-    void enter() {
-        int value = ++now;
-        int seen = most.load();
-        while (value > seen && !most.compare_exchange_weak(seen, value)) {
-        }
-    }
-    void leave() { --now; }
-};
+using nimbora::testing::Overlap;
 
 TEST_F(DispatchQueueTests, SerialQueueRunsInSubmissionOrderOneAtATime) {
     auto queue = DispatchQueue::make("serial");
@@ -63,35 +53,12 @@ TEST_F(DispatchQueueTests, ConcurrentQueueRunsWorkSideBySide) {
 
 TEST_F(DispatchQueueTests, BarrierWaitsForEarlierWorkRunsAloneAndHoldsBackLaterWork) {
     auto queue = DispatchQueue::make("barriers", DispatchQueue::Attributes::concurrent);
-    Overlap overlap;
-    std::atomic<int> before{0}, after{0};
-    std::atomic<bool> barrierSawAllBefore{false}, barrierSawNoneAfter{false}, barrierAlone{false};
-    for (int i = 0; i < 20; ++i)
-        queue->async([&] {
-            overlap.enter();
-            std::this_thread::yield();
-            ++before;
-            overlap.leave();
-        });
-    queue->asyncBarrier([&] {
-        overlap.enter();
-        barrierSawAllBefore = before == 20;
-        barrierSawNoneAfter = after == 0;
-        std::this_thread::yield();
-        barrierAlone = overlap.now == 1;
-        overlap.leave();
-    });
-    for (int i = 0; i < 20; ++i)
-        queue->async([&] {
-            overlap.enter();
-            ++after;
-            overlap.leave();
-        });
+    nimbora::testing::BarrierProbe probe(20);
+    for (int i = 0; i < 20; ++i) queue->async([&] { probe.before(); });
+    queue->asyncBarrier([&] { probe.barrier(); });
+    for (int i = 0; i < 20; ++i) queue->async([&] { probe.after(); });
     ASSERT_TRUE(RunLoop::main().runUntilIdle());
-    EXPECT_TRUE(barrierSawAllBefore);
-    EXPECT_TRUE(barrierSawNoneAfter);
-    EXPECT_TRUE(barrierAlone);
-    EXPECT_EQ(after.load(), 20);
+    EXPECT_TRUE(probe.holds());
 }
 
 TEST_F(DispatchQueueTests, SyncBarrierOnAConcurrentQueueSeesEveryEarlierWrite) {

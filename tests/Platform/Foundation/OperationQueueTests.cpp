@@ -9,6 +9,7 @@
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "tests/Support/ManualClock.hpp"
+#include "tests/Support/Overlap.hpp"
 
 namespace {
 
@@ -17,17 +18,7 @@ using foundation::RunLoop;
 
 class OperationQueueTests : public nimbora::testing::ManualClockTest {};
 
-struct Overlap {
-    std::atomic<int> now{0};
-    std::atomic<int> most{0};
-    void enter() {
-        int value = ++now;
-        int seen = most.load();
-        while (value > seen && !most.compare_exchange_weak(seen, value)) {
-        }
-    }
-    void leave() { --now; }
-};
+using nimbora::testing::Overlap;
 
 // The first `limit` operations only finish when that many run at once, so the limit is reached and,
 // with the overlap count, never passed.
@@ -59,28 +50,12 @@ TEST_F(OperationQueueTests, RunsUpToTheConcurrencyLimitAtOnce) {
 
 TEST_F(OperationQueueTests, BarrierBlockWaitsForEarlierOperationsAndHoldsBackLaterOnes) {
     OperationQueue queue;
-    Overlap overlap;
-    std::atomic<int> before{0}, after{0};
-    std::atomic<bool> sawAllBefore{false}, sawNoneAfter{false}, alone{false};
-    for (int i = 0; i < 10; ++i)
-        queue.addOperation([&] {
-            overlap.enter();
-            ++before;
-            overlap.leave();
-        });
-    queue.addBarrierBlock([&] {
-        overlap.enter();
-        sawAllBefore = before == 10;
-        sawNoneAfter = after == 0;
-        alone = overlap.now == 1;
-        overlap.leave();
-    });
-    for (int i = 0; i < 10; ++i) queue.addOperation([&] { ++after; });
+    nimbora::testing::BarrierProbe probe(10);
+    for (int i = 0; i < 10; ++i) queue.addOperation([&] { probe.before(); });
+    queue.addBarrierBlock([&] { probe.barrier(); });
+    for (int i = 0; i < 10; ++i) queue.addOperation([&] { probe.after(); });
     ASSERT_TRUE(RunLoop::main().runUntilIdle());
-    EXPECT_TRUE(sawAllBefore);
-    EXPECT_TRUE(sawNoneAfter);
-    EXPECT_TRUE(alone);
-    EXPECT_EQ(after.load(), 10);
+    EXPECT_TRUE(probe.holds());
 }
 
 TEST_F(OperationQueueTests, CancelAllFinishesQueuedOperationsWithoutRunningThem) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Platform/Foundation/URL.hpp"
+
+namespace net {
+
+// The app's build-time settings: hosts, identifiers and keys, by role, read from a JSON object file
+// that ships beside the app (never compiled in, so no key lives in the source). Keys named in
+// `secretKeys` are never shown: descriptions list them masked.
+class BuildSettings {
+public:
+    // Well-known roles.
+    struct Key {
+        static constexpr const char* backendBaseURL = "backendBaseURL";
+        static constexpr const char* gmailUsersBaseURL = "gmailUsersBaseURL";
+        static constexpr const char* googleAPIsRootURL = "googleAPIsRootURL";
+        static constexpr const char* googleTokenURL = "googleTokenURL";
+        static constexpr const char* googleClientID = "googleClientID";
+        static constexpr const char* faviconBaseURL = "faviconBaseURL";
+        static constexpr const char* animationStorageBaseURL = "animationStorageBaseURL";
+        static constexpr const char* storeWebHost = "storeWebHost";
+        static constexpr const char* appStoreIdentifier = "appStoreIdentifier";
+        static constexpr const char* attributionAppID = "attributionAppID";
+        static constexpr const char* attributionDevKey = "attributionDevKey";
+        static constexpr const char* attributionClickURL = "attributionClickURL";
+        static constexpr const char* productAnalyticsAPIKey = "productAnalyticsAPIKey";
+        static constexpr const char* productAnalyticsServerURL = "productAnalyticsServerURL";
+        static constexpr const char* adMediationAppKey = "adMediationAppKey";
+        static constexpr const char* bannerPlacementID = "bannerPlacementID";
+        static constexpr const char* remoteConfigURL = "remoteConfigURL";
+        static constexpr const char* supportEmail = "supportEmail";
+        static constexpr const char* mailFallbackDomain = "mailFallbackDomain";
+    };
+    // The roles whose values are secrets of the app's service accounts.
+    static const std::set<std::string>& secretKeys();
+
+    BuildSettings() = default;
+    explicit BuildSettings(std::map<std::string, std::string> values) : values_(std::move(values)) {}
+    // A JSON object of strings. Throws foundation::Error naming the file (never a value) when it cannot
+    // be read or is not such an object.
+    static BuildSettings load(const std::filesystem::path& file);
+
+    // The settings of this process: the file named by the environment variable NIMBORA_SETTINGS, else
+    // "Settings.json" in the main bundle's resources; empty when there is neither. Loaded on first use.
+    static std::shared_ptr<const BuildSettings> shared();
+    // Replaces the shared settings (tests, the console); nullptr makes the next use load again.
+    static void setShared(std::shared_ptr<const BuildSettings> settings);
+
+    std::optional<std::string> value(const std::string& key) const;
+    // The value, or a stop naming the missing role: the app cannot run without it.
+    std::string require(const std::string& key) const;
+    // The value as an absolute URL, or a stop naming the role.
+    foundation::URL requireURL(const std::string& key) const;
+
+    // Every role with its value, secrets masked.
+    std::string description() const;
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+}  // namespace net

@@ -1,0 +1,114 @@
+#include "Platform/Services/AdMediation.hpp"
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Net/SecretMasking.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/Services/SystemPrompts.hpp"
+
+namespace sdk {
+
+namespace {
+constexpr const char* service = "adMediation";
+
+foundation::JSON optionalJSON(const std::optional<std::string>& text) {
+    return text ? foundation::JSON(*text) : foundation::JSON(nullptr);
+}
+}  // namespace
+
+std::string AdInfo::description() const {
+    return "adNetwork: " + adNetwork + ", adUnit: " + adUnit + ", instanceName: " + instanceName;
+}
+
+std::string nextAdOutcome() {
+    if (!foundation::SystemInfo::shared()->isNetworkReachable()) return "fail";
+    std::string outcome = "load";
+    currentDevice().update([&](device::DeviceSettings& settings) {
+        if (settings.adOutcomes.empty()) return;
+        outcome = settings.adOutcomes.front();
+        settings.adOutcomes.erase(settings.adOutcomes.begin());
+    });
+    return outcome;
+}
+
+std::shared_ptr<AdMediation> AdMediation::shared() {
+    static foundation::PerEnvironment<AdMediation> instances;
+    return instances.get([] { return std::make_shared<AdMediation>(); });
+}
+
+void AdMediation::initialize(const std::string&, const std::vector<std::string>& adUnits) {
+    {
+        std::lock_guard lock(mutex_);
+        initialized_ = true;
+    }
+    ServiceLog::shared().record(service, "initialize", {{"appKey", net::SecretMasking::mask}, {"adUnits", adUnits}});
+}
+
+bool AdMediation::isInitialized() const {
+    std::lock_guard lock(mutex_);
+    return initialized_;
+}
+
+void AdMediation::setImpressionDataDelegate(std::weak_ptr<ImpressionDataDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    impressionDelegate_ = std::move(delegate);
+}
+
+void AdMediation::setBannerDelegate(std::weak_ptr<BannerDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    bannerDelegate_ = std::move(delegate);
+}
+
+void AdMediation::loadBanner(const std::shared_ptr<foundation::Object>& viewController, const AdSize& size) {
+    ServiceLog::shared().record(service, "loadBanner", {{"size", size.description},
+                                                        {"width", size.width},
+                                                        {"height", size.height},
+                                                        {"viewController", viewController != nullptr}});
+    std::string outcome = isInitialized() ? nextAdOutcome() : "notInitialized";
+    std::weak_ptr<BannerDelegate> weak;
+    {
+        std::lock_guard lock(mutex_);
+        weak = bannerDelegate_;
+    }
+    foundation::DispatchQueue::main()->async([weak, outcome, size] {
+        auto delegate = weak.lock();
+        if (!delegate) return;
+        if (outcome == "fail" || outcome == "notInitialized") {
+            delegate->didFailToLoad(foundation::Error("sdk.AdMediation", outcome == "fail" ? 509 : 508,
+                                                      outcome == "fail" ? "No ads to show" : "Not initialized"));
+            return;
+        }
+        AdInfo info{"mediation", "banner", "Bidding"};
+        delegate->didLoad(std::make_shared<MediationBannerView>(size, info), info);
+        if (outcome == "click") {
+            delegate->didClick(info);
+            delegate->didPresentScreen(info);
+            delegate->didLeaveApplication(info);
+            delegate->didDismissScreen(info);
+        }
+    });
+}
+
+void AdMediation::destroyBanner(const std::shared_ptr<MediationBannerView>& bannerView) {
+    if (bannerView) bannerView->destroyed_ = true;
+    ServiceLog::shared().record(service, "destroyBanner", {{"bannerView", bannerView != nullptr}});
+}
+
+void AdMediation::reportImpression(const ImpressionData& data) {
+    std::weak_ptr<ImpressionDataDelegate> weak;
+    {
+        std::lock_guard lock(mutex_);
+        weak = impressionDelegate_;
+    }
+    ServiceLog::shared().record(service, "impression", {{"adNetwork", optionalJSON(data.adNetwork)},
+                                                        {"adUnit", optionalJSON(data.adUnit)},
+                                                        {"instanceName", optionalJSON(data.instanceName)},
+                                                        {"revenue", data.revenue ? foundation::JSON(*data.revenue)
+                                                                                 : foundation::JSON(nullptr)}});
+    foundation::DispatchQueue::main()->async([weak, data] {
+        if (auto delegate = weak.lock()) delegate->impressionDataDidSucceed(data);
+    });
+}
+
+}  // namespace sdk

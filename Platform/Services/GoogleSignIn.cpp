@@ -1,0 +1,227 @@
+#include "Platform/Services/GoogleSignIn.hpp"
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Keychain.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/PercentEncoding.hpp"
+#include "Platform/Foundation/URLSession.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/Services/SystemPrompts.hpp"
+
+namespace sdk {
+
+namespace {
+
+constexpr const char* service = "googleSignIn";
+constexpr const char* keychainAccount = "googleSignIn";
+constexpr const char* keychainService = "sdk";
+constexpr double refreshMargin = 300;
+
+std::string randomToken(const char* prefix) {
+    auto text = foundation::UUID().uuidString() + foundation::UUID().uuidString();
+    std::string token(prefix);
+    for (char c : text)
+        if (c != '-') token += c;
+    return token;
+}
+
+nlohmann::json tokenJSON(const GoogleToken& token) {
+    nlohmann::json json{{"token", token.tokenString}};
+    if (token.expirationDate) json["expires"] = token.expirationDate->timeIntervalSinceReferenceDate();
+    return json;
+}
+
+GoogleToken tokenFrom(const nlohmann::json& json) {
+    GoogleToken token;
+    token.tokenString = json.value("token", "");
+    if (json.contains("expires") && json["expires"].is_number()) token.expirationDate = foundation::Date(json["expires"].get<double>());
+    return token;
+}
+
+std::string formEscaped(const std::string& text) {
+    static const auto allowed = foundation::CharacterSet::alphanumerics().inserting("-._~");
+    return foundation::addingPercentEncoding(text, allowed).value_or("");
+}
+
+void onMain(std::function<void()> work) { foundation::DispatchQueue::main()->async(std::move(work)); }
+
+}  // namespace
+
+GoogleUser::Fields GoogleUser::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return fields_;
+}
+std::string GoogleUser::userID() const { return snapshot().userID; }
+GoogleProfile GoogleUser::profile() const { return snapshot().profile; }
+GoogleToken GoogleUser::accessToken() const { return snapshot().accessToken; }
+GoogleToken GoogleUser::refreshToken() const { return snapshot().refreshToken; }
+std::vector<std::string> GoogleUser::grantedScopes() const { return snapshot().scopes; }
+
+std::string GoogleUser::description() const {
+    auto fields = snapshot();
+    return "GoogleUser(" + fields.userID + ", " + fields.profile.email + ")";
+}
+
+void GoogleUser::refreshTokensIfNeeded(Completion completion) {
+    auto self = sharedAs<GoogleUser>();
+    auto fields = snapshot();
+    ServiceLog::shared().record(service, "refreshTokensIfNeeded");
+    auto now = foundation::Date().timeIntervalSinceReferenceDate();
+    if (fields.accessToken.expirationDate &&
+        fields.accessToken.expirationDate->timeIntervalSinceReferenceDate() - now > refreshMargin)
+        return onMain([self, completion] { completion(self, std::nullopt); });
+
+    auto tokenURL = net::BuildSettings::shared()->value(net::BuildSettings::Key::googleTokenURL);
+    if (!tokenURL)
+        return onMain([completion] {
+            completion(nullptr, GoogleSignInError(GoogleSignInError::tokenRefresh, "No token endpoint is configured"));
+        });
+    auto clientID = GoogleSignIn::shared()->clientID().value_or("");
+    foundation::URLRequest request(*tokenURL);
+    request.httpMethod = "POST";
+    request.setValue("application/x-www-form-urlencoded", "Content-Type");
+    request.httpBody = foundation::Data::fromString("grant_type=refresh_token&refresh_token=" +
+                                                    formEscaped(fields.refreshToken.tokenString) +
+                                                    "&client_id=" + formEscaped(clientID));
+    foundation::URLSession::shared()
+        ->dataTask(request,
+                   [self, completion](std::optional<foundation::Data> data, std::shared_ptr<foundation::URLResponse> response,
+                                         std::optional<foundation::URLError> error) {
+                       auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
+                       auto json = nlohmann::json::parse(data ? data->stringView() : "", nullptr, false);
+                       if (error || !http || http->statusCode() != 200 || !json.is_object() ||
+                           !json.contains("access_token") || !json["access_token"].is_string()) {
+                           std::string reason = error ? error->localizedDescription()
+                                                      : "The token endpoint answered " +
+                                                            std::to_string(http ? http->statusCode() : 0);
+                           return onMain([completion, reason] {
+                               completion(nullptr, GoogleSignInError(GoogleSignInError::tokenRefresh, reason));
+                           });
+                       }
+                       {
+                           std::lock_guard lock(self->mutex_);
+                           self->fields_.accessToken.tokenString = json["access_token"].get<std::string>();
+                           double lifetime = json.value("expires_in", 3600.0);
+                           self->fields_.accessToken.expirationDate =
+                               foundation::Date(foundation::Date().timeIntervalSinceReferenceDate() + lifetime);
+                           if (json.contains("refresh_token") && json["refresh_token"].is_string())
+                               self->fields_.refreshToken.tokenString = json["refresh_token"].get<std::string>();
+                       }
+                       GoogleSignIn::shared()->store(*self);
+                       onMain([self, completion] { completion(self, std::nullopt); });
+                   })
+        ->resume();
+}
+
+std::shared_ptr<GoogleSignIn> GoogleSignIn::shared() {
+    static foundation::PerEnvironment<GoogleSignIn> instances;
+    return instances.get([] { return std::make_shared<GoogleSignIn>(); });
+}
+
+std::optional<std::string> GoogleSignIn::clientID() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (clientID_) return clientID_;
+    }
+    return net::BuildSettings::shared()->value(net::BuildSettings::Key::googleClientID);
+}
+
+void GoogleSignIn::setClientID(std::string clientID) {
+    std::lock_guard lock(mutex_);
+    clientID_ = std::move(clientID);
+}
+
+void GoogleSignIn::store(const GoogleUser& user) {
+    auto fields = user.snapshot();
+    nlohmann::json json{{"userID", fields.userID},
+                        {"email", fields.profile.email},
+                        {"name", fields.profile.name},
+                        {"accessToken", tokenJSON(fields.accessToken)},
+                        {"refreshToken", tokenJSON(fields.refreshToken)},
+                        {"scopes", fields.scopes}};
+    auto keychain = foundation::Keychain::shared();
+    if (keychain->update(keychainAccount, json.dump(), keychainService) == foundation::KeychainStatus::itemNotFound)
+        keychain->add(keychainAccount, json.dump(), keychainService);
+}
+
+void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting, const std::optional<std::string>& hint,
+                          const std::vector<std::string>& additionalScopes, SignInCompletion completion) {
+    foundation::assertOnMain("GoogleSignIn::signIn");
+    ServiceLog::shared().record(service, "signIn", {{"presenting", presenting != nullptr},
+                                                   {"hint", hint ? foundation::JSON(*hint) : foundation::JSON(nullptr)},
+                                                   {"scopes", additionalScopes}});
+    std::vector<std::string> scopes{"email", "profile", "openid"};
+    scopes.insert(scopes.end(), additionalScopes.begin(), additionalScopes.end());
+    auto self = shared();
+    presentSystemPrompt(
+        device::PromptKind::googleSignIn, {{"scopes", scopes}}, foundation::DispatchQueue::main(),
+        [self, scopes, completion](const device::PromptAnswer& answer) {
+            if (answer.value == "cancel")
+                return completion(std::nullopt, GoogleSignInError(GoogleSignInError::canceled, "The user canceled the sign-in flow."));
+            if (answer.value != "allow")
+                return completion(std::nullopt, GoogleSignInError(GoogleSignInError::unknown, "The sign-in failed."));
+            const auto& detail = answer.detail;
+            GoogleUser::Fields fields;
+            fields.profile.email = detail.value("email", "user@example.com");
+            fields.profile.name = detail.value("name", "");
+            fields.userID = detail.value("userID", "");
+            if (fields.userID.empty()) fields.userID = randomToken("");
+            fields.accessToken.tokenString = detail.value("accessToken", "");
+            if (fields.accessToken.tokenString.empty()) fields.accessToken.tokenString = randomToken("at-");
+            fields.accessToken.expirationDate =
+                foundation::Date(foundation::Date().timeIntervalSinceReferenceDate() + detail.value("expiresIn", 3600.0));
+            fields.refreshToken.tokenString = detail.value("refreshToken", "");
+            if (fields.refreshToken.tokenString.empty()) fields.refreshToken.tokenString = randomToken("rt-");
+            fields.scopes = scopes;
+            auto user = std::shared_ptr<GoogleUser>(new GoogleUser(std::move(fields)));
+            self->store(*user);
+            {
+                std::lock_guard lock(self->mutex_);
+                self->currentUser_ = user;
+            }
+            completion(GoogleSignInResult{user}, std::nullopt);
+        });
+}
+
+void GoogleSignIn::restorePreviousSignIn(GoogleUser::Completion completion) {
+    ServiceLog::shared().record(service, "restorePreviousSignIn");
+    auto read = foundation::Keychain::shared()->read(keychainAccount, keychainService);
+    auto json = read.value ? nlohmann::json::parse(*read.value, nullptr, false) : nlohmann::json();
+    if (!json.is_object())
+        return onMain([completion] {
+            completion(nullptr, GoogleSignInError(GoogleSignInError::hasNoAuthInKeychain,
+                                                  "The user has never signed in before, or they have since signed out."));
+        });
+    GoogleUser::Fields fields;
+    fields.userID = json.value("userID", "");
+    fields.profile = {json.value("email", ""), json.value("name", "")};
+    fields.accessToken = tokenFrom(json.value("accessToken", nlohmann::json::object()));
+    fields.refreshToken = tokenFrom(json.value("refreshToken", nlohmann::json::object()));
+    fields.scopes = json.value("scopes", std::vector<std::string>{});
+    auto user = std::shared_ptr<GoogleUser>(new GoogleUser(std::move(fields)));
+    {
+        std::lock_guard lock(mutex_);
+        currentUser_ = user;
+    }
+    onMain([user, completion] { completion(user, std::nullopt); });
+}
+
+bool GoogleSignIn::hasPreviousSignIn() const {
+    return foundation::Keychain::shared()->read(keychainAccount, keychainService).value.has_value();
+}
+
+void GoogleSignIn::signOut() {
+    ServiceLog::shared().record(service, "signOut");
+    foundation::Keychain::shared()->remove(keychainAccount, keychainService);
+    std::lock_guard lock(mutex_);
+    currentUser_.reset();
+}
+
+std::shared_ptr<GoogleUser> GoogleSignIn::currentUser() const {
+    std::lock_guard lock(mutex_);
+    return currentUser_;
+}
+
+}  // namespace sdk

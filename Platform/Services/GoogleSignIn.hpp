@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Object.hpp"
+
+namespace sdk {
+
+class GoogleSignInError : public foundation::Error {
+public:
+    enum Code : long { unknown = -1, keychain = -2, hasNoAuthInKeychain = -4, canceled = -5, tokenRefresh = -10 };
+    static constexpr const char* errorDomain = "sdk.GoogleSignIn";
+    GoogleSignInError(Code code, std::string message) : foundation::Error(errorDomain, code, std::move(message)) {}
+};
+
+struct GoogleToken {
+    std::string tokenString;
+    std::optional<foundation::Date> expirationDate;
+};
+
+struct GoogleProfile {
+    std::string email;
+    std::string name;
+};
+
+// The signed-in account. Its tokens are refreshed in place.
+class GoogleUser : public foundation::Object {
+public:
+    using Completion = std::function<void(std::shared_ptr<GoogleUser>, std::optional<foundation::Error>)>;
+
+    std::string userID() const;
+    GoogleProfile profile() const;
+    GoogleToken accessToken() const;
+    GoogleToken refreshToken() const;
+    std::vector<std::string> grantedScopes() const;
+    // Asks the "googleTokenURL" build setting for a new access token when the current one expires
+    // within five minutes; else answers at once. On main.
+    void refreshTokensIfNeeded(Completion completion);
+
+    std::string description() const override;
+
+private:
+    friend class GoogleSignIn;
+    struct Fields {
+        std::string userID;
+        GoogleProfile profile;
+        GoogleToken accessToken;
+        GoogleToken refreshToken;
+        std::vector<std::string> scopes;
+    };
+    explicit GoogleUser(Fields fields) : fields_(std::move(fields)) {}
+    Fields snapshot() const;
+    mutable std::mutex mutex_;
+    Fields fields_;
+};
+
+struct GoogleSignInResult {
+    std::shared_ptr<GoogleUser> user;
+};
+
+// The sign-in client. The interactive sign-in is the device's "googleSignIn" prompt; its "allow"
+// detail may give {"email", "name", "userID", "accessToken", "refreshToken", "expiresIn"} (tokens not
+// given are made at random). The signed-in account is kept in the keychain, sealed; it outlives the
+// process until signOut(). Completions run on main.
+class GoogleSignIn {
+public:
+    // One per device.
+    static std::shared_ptr<GoogleSignIn> shared();
+
+    // The OAuth client identifier; the "googleClientID" build setting unless set.
+    std::optional<std::string> clientID() const;
+    void setClientID(std::string clientID);
+
+    using SignInCompletion = std::function<void(std::optional<GoogleSignInResult>, std::optional<foundation::Error>)>;
+    // Main only. Presents the sheet from `presenting`.
+    void signIn(const std::shared_ptr<foundation::Object>& presenting, const std::optional<std::string>& hint,
+                const std::vector<std::string>& additionalScopes, SignInCompletion completion);
+    void restorePreviousSignIn(GoogleUser::Completion completion);
+    bool hasPreviousSignIn() const;
+    void signOut();
+    std::shared_ptr<GoogleUser> currentUser() const;
+
+    // Keeps a user's refreshed tokens.
+    void store(const GoogleUser& user);
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> clientID_;
+    std::shared_ptr<GoogleUser> currentUser_;
+};
+
+}  // namespace sdk

@@ -1,0 +1,39 @@
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
+
+#include "Platform/Foundation/Bundle.hpp"
+#include "Platform/Foundation/ByteCountFormatter.hpp"
+#include "Platform/Foundation/Locale.hpp"
+#include "Platform/Foundation/NumberFormatter.hpp"
+
+namespace vevizor {
+
+std::string decimalString(int64_t value) {
+    foundation::NumberFormatter formatter;
+    formatter.setLocale(foundation::Locale("en_US_POSIX"));
+    formatter.setNumberStyle(foundation::NumberFormatter::Style::decimal);
+    formatter.setMaximumFractionDigits(0);
+    return formatter.string(value).value_or("");
+}
+
+std::string percentString(float fraction) {
+    foundation::NumberFormatter formatter;
+    formatter.setLocale(foundation::Locale("en_US_POSIX"));
+    formatter.setNumberStyle(foundation::NumberFormatter::Style::percent);
+    formatter.setMaximumFractionDigits(0);
+    return formatter.string(static_cast<double>(fraction)).value_or("");
+}
+
+std::string byteCountString(int64_t bytes, uint32_t allowedUnits) {
+    if (bytes == 0) return "0 " + localizedText("main.gb", "GB");
+    foundation::ByteCountFormatter formatter;
+    formatter.allowedUnits = allowedUnits;
+    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
+    formatter.isAdaptive = false;
+    return formatter.string(bytes);
+}
+
+std::string localizedText(const std::string& key, const std::string& english) {
+    return foundation::Bundle::main()->localizedString(key, english);
+}
+
+}  // namespace vevizor

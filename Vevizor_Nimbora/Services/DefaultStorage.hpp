@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/Object.hpp"
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Services/Storage.hpp"
+
+namespace foundation {
+class Keychain;
+class UserDefaults;
+}  // namespace foundation
+
+namespace vevizor {
+
+// The app's one store of flags, counters, small records and account identity, over the standard user
+// defaults; the backend tokens and the Apple identity token are keychain items named after their keys.
+class DefaultStorage final : public foundation::Object, public Storage {
+public:
+    // Made once per device on first use, thread-safely (a test that installs another device gets a
+    // store of its own).
+    static std::shared_ptr<DefaultStorage> shared();
+    // A store over the given defaults and keychain, with its key observations bound.
+    static std::shared_ptr<DefaultStorage> make(std::shared_ptr<foundation::UserDefaults> defaults,
+                                                std::shared_ptr<foundation::Keychain> keychain);
+    ~DefaultStorage() override;
+
+    // TokenStorage
+    void saveTokens(const std::optional<TokenType>& tokens) override;
+    void saveUserInfo(const AuthorizationUserInfo& info) override;
+    std::optional<std::string> appleIDIdentityToken() const override;
+    void setAppleIDIdentityToken(const std::optional<std::string>& token) override;
+    std::optional<std::string> apiJwtToken() const override;
+    void setApiJwtToken(const std::optional<std::string>& token) override;
+    std::optional<std::string> apiJwtRefresh() const override;
+    void setApiJwtRefresh(const std::optional<std::string>& token) override;
+    std::optional<std::string> userId() const override;
+    bool isUserAccount() const override;
+    void setIsUserAccount(bool value) override;
+    rx::Observable<bool> isUserAccountChanges() const override;
+
+    // FlowOrderStorage
+    bool onboardingWasShown() const override;
+    void setOnboardingWasShown(bool value) override;
+    bool isIdfaShown() const override;
+
+    // CapiStorage
+    std::optional<Capi> capi() const override;
+
+    // The key subjects other features build their observables on (`keyChanges`).
+    const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }
+    const rx::PublishSubject<bool>& widgetTutorialProposedSubject() const { return widgetTutorialProposedSubject_; }
+    const rx::ReplaySubject<bool>& isPinSetSubject() const { return isPinSetSubject_; }
+    const rx::ReplaySubject<bool>& isUserAccountSubject() const { return isUserAccountSubject_; }
+    // The Bool stored under `key` at subscription time (false when absent), then everything `subject` emits.
+    rx::Observable<bool> keyChanges(const std::string& key, const rx::Observable<bool>& subject) const;
+
+    const std::shared_ptr<foundation::UserDefaults>& defaults() const { return defaults_; }
+
+private:
+    enum class Secret { apiJwtToken, apiJwtRefresh, appleIDIdentityToken };
+    DefaultStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain);
+    void bind();
+    std::optional<std::string> readSecret(Secret secret) const;
+    void writeSecret(Secret secret, const std::optional<std::string>& value);
+    // Moves a secret an earlier version left in the user defaults into the keychain, once per process.
+    void migrate(Secret secret) const;
+
+    std::shared_ptr<foundation::UserDefaults> defaults_;
+    std::shared_ptr<foundation::Keychain> keychain_;
+    rx::DisposeBag disposeBag_;
+    rx::PublishSubject<bool> widgetTutorialShownSubject_;
+    rx::PublishSubject<bool> widgetTutorialProposedSubject_;
+    rx::ReplaySubject<bool> isPinSetSubject_{1};
+    rx::ReplaySubject<bool> isUserAccountSubject_{1};
+    mutable std::array<std::once_flag, 3> migrated_;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Keychain.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Extensions/DeletedAssetsCount.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/EncodedUserDefaults.hpp"
+
+namespace vevizor {
+namespace {
+
+using foundation::Value;
+
+class DefaultStorageTests : public ::testing::Test {
+protected:
+    device::TestDevice device;
+    std::shared_ptr<foundation::UserDefaults> defaults = foundation::UserDefaults::standard();
+    std::shared_ptr<foundation::Keychain> keychain = foundation::Keychain::shared();
+
+    std::string suiteFile() const {
+        std::ifstream in(defaults->filePath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::shared_ptr<std::vector<bool>> record(const rx::Observable<bool>& stream, rx::DisposeBag& bag) {
+        auto seen = std::make_shared<std::vector<bool>>();
+        stream.subscribe([seen](bool value) { seen->push_back(value); }).disposed(bag);
+        return seen;
+    }
+};
+
+// Every key this store owns: what an absent key reads as, and the kind and JSON form a write leaves in
+// the defaults file, which later versions and other features read.
+TEST_F(DefaultStorageTests, KeyTable) {
+    struct Row {
+        std::string key;
+        std::function<Value(DefaultStorage&)> read;  // the value the app sees
+        Value whenAbsent;
+        std::function<void(DefaultStorage&)> write;
+        Value afterWrite;
+        std::string fileForm;  // the member in the suite file
+    };
+    const Capi click{"fb.1.2", "", "Agent/1"};
+    std::vector<Row> rows{
+        {"onboardingWasShown", [](DefaultStorage& s) { return Value(s.onboardingWasShown()); }, Value(false),
+         [](DefaultStorage& s) { s.setOnboardingWasShown(true); }, Value(true), R"("onboardingWasShown":{"bool":true})"},
+        {"is_idfa_shown", [](DefaultStorage& s) { return Value(s.isIdfaShown()); }, Value(true),
+         [this](DefaultStorage&) { defaults->set(Value(false), "is_idfa_shown"); }, Value(false),
+         R"("is_idfa_shown":{"bool":false})"},
+        {"isUserAccount", [](DefaultStorage& s) { return Value(s.isUserAccount()); }, Value(false),
+         [](DefaultStorage& s) { s.saveTokens(TokenType{"a.b.c", "r-1"}); }, Value(true), R"("isUserAccount":{"bool":true})"},
+        {"userId", [](DefaultStorage& s) { return s.userId() ? Value(*s.userId()) : Value(); }, Value(),
+         [](DefaultStorage& s) { s.saveUserInfo({"internal-7", "", "", ""}); }, Value("internal-7"),
+         R"("userId":{"string":"internal-7"})"},
+        {"capi", [](DefaultStorage& s) { return s.capi() ? Value(s.capi()->fbp) : Value(); }, Value(),
+         [this, click](DefaultStorage&) { setEncodedValue(*defaults, click, "capi"); }, Value("fb.1.2"),
+         R"("capi":{"string":"{\"fbp\":\"fb.1.2\",\"fbc\":\"\",\"ua\":\"Agent/1\"}"})"},
+        {"deletedPhotosCount", [this](DefaultStorage&) { return Value(defaults->integerForKey("deletedPhotosCount")); },
+         Value(int64_t{0}), [](DefaultStorage&) { incrementDeletedPhotosCount(3); }, Value(int64_t{3}),
+         R"("deletedPhotosCount":{"int":3})"},
+        {"deletedVideosCount", [this](DefaultStorage&) { return Value(defaults->integerForKey("deletedVideosCount")); },
+         Value(int64_t{0}), [](DefaultStorage&) { incrementDeletedVideosCount(2); }, Value(int64_t{2}),
+         R"("deletedVideosCount":{"int":2})"},
+    };
+    auto storage = DefaultStorage::shared();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(row.read(*storage), row.whenAbsent);
+        row.write(*storage);
+        EXPECT_EQ(row.read(*storage), row.afterWrite);
+        EXPECT_NE(suiteFile().find(row.fileForm), std::string::npos) << suiteFile();
+    }
+    // A value of another kind reads as the default; the tracking flag's default is true.
+    defaults->set(Value("yes"), "is_idfa_shown");
+    EXPECT_TRUE(storage->isIdfaShown());
+    defaults->set(Value("1"), "onboardingWasShown");
+    EXPECT_FALSE(storage->onboardingWasShown());
+}
+
+TEST_F(DefaultStorageTests, SecretsLiveInTheKeychainOnly) {
+    auto storage = DefaultStorage::shared();
+    storage->saveTokens(TokenType{"access-secret", "refresh-secret"});
+    storage->setAppleIDIdentityToken("apple-secret");
+    EXPECT_EQ(storage->apiJwtToken(), "access-secret");
+    EXPECT_EQ(storage->apiJwtRefresh(), "refresh-secret");
+    EXPECT_EQ(storage->appleIDIdentityToken(), "apple-secret");
+    auto accounts = keychain->accounts();
+    EXPECT_THAT(accounts, ::testing::UnorderedElementsAre("apiJwtToken", "apiJwtRefresh", "appleIDIdentityToken"));
+    for (const char* secret : {"access-secret", "refresh-secret", "apple-secret"})
+        EXPECT_EQ(suiteFile().find(secret), std::string::npos) << secret;
+
+    // No pair: both tokens go and the account flag is false, whatever it was.
+    storage->saveTokens(std::nullopt);
+    EXPECT_EQ(storage->apiJwtToken(), std::nullopt);
+    EXPECT_EQ(storage->apiJwtRefresh(), std::nullopt);
+    EXPECT_FALSE(storage->isUserAccount());
+    storage->setAppleIDIdentityToken(std::nullopt);
+    EXPECT_TRUE(keychain->accounts().empty());
+}
+
+TEST_F(DefaultStorageTests, AnExistingUserIdIsKept) {
+    defaults->set(Value("sent-uuid"), "userId");
+    DefaultStorage::shared()->saveUserInfo({"internal-7", "a@b.c", "Ann", "2024-01-01"});
+    EXPECT_EQ(defaults->stringForKey("userId"), "sent-uuid");
+}
+
+TEST_F(DefaultStorageTests, SecretsLeftInTheDefaultsMoveToTheKeychain) {
+    defaults->preload({{"apiJwtToken", Value("old-access")}, {"apiJwtRefresh", Value("old-refresh")}});
+    auto storage = DefaultStorage::shared();
+    EXPECT_EQ(storage->apiJwtToken(), "old-access");
+    EXPECT_FALSE(defaults->objectForKey("apiJwtToken"));
+    EXPECT_EQ(keychain->read("apiJwtToken").value, "old-access");
+    // A write is the first touch of the refresh token: the new value wins and the old copy goes.
+    storage->setApiJwtRefresh("new-refresh");
+    EXPECT_EQ(storage->apiJwtRefresh(), "new-refresh");
+    EXPECT_FALSE(defaults->objectForKey("apiJwtRefresh"));
+}
+
+TEST_F(DefaultStorageTests, AFailedMoveKeepsTheOldCopy) {
+    defaults->preload({{"appleIDIdentityToken", Value("old-apple")}});
+    foundation::Keychain::injectFailure(foundation::KeychainOperation::write, "appleIDIdentityToken");
+    auto storage = DefaultStorage::shared();
+    storage->appleIDIdentityToken();
+    foundation::Keychain::clearInjectedFailures();
+    EXPECT_EQ(defaults->stringForKey("appleIDIdentityToken"), "old-apple");
+}
+
+TEST_F(DefaultStorageTests, PinObservableOnAFreshInstall) {
+    rx::DisposeBag bag;
+    auto storage = DefaultStorage::shared();
+    auto values = record(storage->keyChanges("isPinSet", storage->isPinSetSubject()), bag);
+    EXPECT_EQ(*values, std::vector<bool>{false});
+    defaults->set(Value(true), "isPinSet");
+    EXPECT_EQ(*values, (std::vector<bool>{false, true}));
+}
+
+TEST_F(DefaultStorageTests, PinSetAtLaunchArrivesTwice) {
+    defaults->set(Value(true), "isPinSet");
+    rx::DisposeBag bag;
+    auto storage = DefaultStorage::shared();
+    auto values = record(storage->keyChanges("isPinSet", storage->isPinSetSubject()), bag);
+    EXPECT_EQ(*values, (std::vector<bool>{true, true}));
+}
+
+TEST_F(DefaultStorageTests, KeyObservablesStartWithTheStoredValueAndDropRemovals) {
+    auto storage = DefaultStorage::shared();
+    defaults->set(Value(true), "isWidgetTutorialShown");  // before anyone listens: only the start value tells
+    rx::DisposeBag bag;
+    auto tutorial = record(storage->keyChanges("isWidgetTutorialShown", storage->widgetTutorialShownSubject()), bag);
+    auto account = record(storage->isUserAccountChanges(), bag);
+    defaults->set(Value(false), "isWidgetTutorialShown");
+    defaults->set(Value(true), "isUserAccount");
+    defaults->removeObject("isUserAccount");
+    defaults->set(Value("text"), "isUserAccount");  // not a Bool: dropped too
+    EXPECT_EQ(*tutorial, (std::vector<bool>{true, false}));
+    EXPECT_EQ(*account, (std::vector<bool>{false, true}));
+}
+
+TEST_F(DefaultStorageTests, EncodedValuesAreTextAndOnlyText) {
+    std::map<std::string, std::set<std::string>> liked{{"2024-03", {"b", "a"}}};
+    setEncodedValue(*defaults, liked, "likedDictAssetsByMonthIds");
+    EXPECT_EQ(defaults->stringForKey("likedDictAssetsByMonthIds"), R"({"2024-03":["a","b"]})");
+    EXPECT_EQ((decodedValue<std::map<std::string, std::set<std::string>>>(*defaults, "likedDictAssetsByMonthIds")), liked);
+
+    setEncodedValue(*defaults, std::map<std::string, bool>{{"Home", true}}, "wasTabTapped");
+    EXPECT_EQ(decodedTabFlags(*defaults, "wasTabTapped"), (std::map<std::string, bool>{{"Home", true}}));
+
+    // JSON as data, JSON that does not fit and a value that cannot be encoded all give nothing.
+    defaults->set(Value(foundation::Data::fromString(R"({"Home":true})")), "wasTabTapped");
+    EXPECT_EQ(decodedTabFlags(*defaults, "wasTabTapped"), std::nullopt);
+    defaults->set(Value(R"({"fbp":"x","fbc":"y"})"), "capi");
+    EXPECT_EQ(DefaultStorage::shared()->capi(), std::nullopt);
+    setEncodedValue(*defaults, std::vector<double>{std::nan("")}, "capi");
+    EXPECT_EQ(defaults->stringForKey("capi"), R"({"fbp":"x","fbc":"y"})");
+}
+
+}  // namespace
+}  // namespace vevizor
