@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AllContactsEvent.hpp"
 
+namespace vevizor {
+
 namespace {
 
 // The two lists share their cases up to `cancelDelete`, in the same order.
@@ -46,3 +48,5 @@ std::string NewIncompletedContactsEvent::name() const {
 AnalyticsParameters NewIncompletedContactsEvent::parameters() const {
     return sharedParameters(shared(case_), count_, incompleteScreen);
 }
+
+}  // namespace vevizor

@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The list of all contacts, with its deletion and backup-proposal modals.
 class AllContactsEvent final : public AnalyticsEvent {
 public:
@@ -63,3 +65,5 @@ private:
     bool isSelected_;
     int64_t count_;
 };
+
+}  // namespace vevizor

@@ -4,6 +4,8 @@
 
 #include "Platform/Foundation/Value.hpp"
 
+namespace vevizor {
+
 // Parameters of one analytics event: snake-case keys to values of any kind. Numbers stay numbers and
 // texts stay texts all the way to every service.
 using AnalyticsParameters = foundation::Value::Dictionary;
@@ -33,3 +35,5 @@ inline std::string textDescription(const foundation::Value& value) {
     if (const auto* text = value.stringValue()) return *text;
     return value.description();
 }
+
+}  // namespace vevizor

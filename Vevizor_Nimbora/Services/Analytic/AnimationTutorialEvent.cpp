@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnimationTutorialEvent.hpp"
 
+namespace vevizor {
+
 std::string AnimationTutorialEvent::name() const {
     switch (case_) {
     case Case::view: return page_ + "_view";
@@ -11,3 +13,5 @@ std::string AnimationTutorialEvent::name() const {
     }
     return {};
 }
+
+}  // namespace vevizor

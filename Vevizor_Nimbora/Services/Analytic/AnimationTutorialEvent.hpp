@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The charging-animation tutorial; every case carries the analytic name of the page on screen.
 class AnimationTutorialEvent final : public AnalyticsEvent {
 public:
@@ -25,3 +27,5 @@ private:
     Case case_;
     std::string page_;
 };
+
+}  // namespace vevizor

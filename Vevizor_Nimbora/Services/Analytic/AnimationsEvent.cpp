@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
 
+namespace vevizor {
+
 std::string AnimationsEvent::name() const {
     return case_ == Case::view ? "animations_screen_view" : "animation_tap";
 }
@@ -28,3 +30,5 @@ AnalyticsParameters AnimationPreviewEvent::parameters() const {
     if (case_ == Case::animationDownloaded) parameters["name"] = animation_;
     return parameters;
 }
+
+}  // namespace vevizor

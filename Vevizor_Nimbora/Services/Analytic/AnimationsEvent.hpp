@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The gallery of charging animations.
 class AnimationsEvent final : public AnalyticsEvent {
 public:
@@ -49,3 +51,5 @@ private:
     Case case_;
     std::string animation_;
 };
+
+}  // namespace vevizor

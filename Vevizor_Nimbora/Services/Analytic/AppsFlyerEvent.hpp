@@ -2,6 +2,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The attribution callback of an app opened through a link.
 class AppsFlyerEvent final : public AnalyticsEvent {
 public:
@@ -20,3 +22,5 @@ private:
     explicit AppsFlyerEvent(AnalyticsParameters params) : params_(std::move(params)) {}
     AnalyticsParameters params_;
 };
+
+}  // namespace vevizor

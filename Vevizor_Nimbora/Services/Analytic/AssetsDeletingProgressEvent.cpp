@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
 
+namespace vevizor {
+
 std::string AssetsDeletingProgressEvent::name() const {
     return case_ == Case::view ? "deleting_progress_screen_view" : "deleting_progress_cancel_tap";
 }
@@ -20,3 +22,5 @@ std::string TerminateProcessEvent::name() const {
 AnalyticsParameters TerminateProcessEvent::parameters() const {
     return screenNameParameters("deleting_progress_cancel_screen");
 }
+
+}  // namespace vevizor

@@ -2,6 +2,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The deletion progress screen of the cleaning flows.
 class AssetsDeletingProgressEvent final : public AnalyticsEvent {
 public:
@@ -36,3 +38,5 @@ public:
 private:
     Case case_;
 };
+
+}  // namespace vevizor

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/BackupContactsPreviewEvent.hpp"
 
+namespace vevizor {
+
 std::string BackupContactsPreviewEvent::name() const {
     switch (case_) {
     case Case::backupRestorationFailed: return "backup_contacts_restore_fail";
@@ -27,3 +29,5 @@ std::string BackupRestoreModalEvent::name() const {
 }
 
 AnalyticsParameters BackupRestoreModalEvent::parameters() const { return screenNameParameters("backup_restore_modal"); }
+
+}  // namespace vevizor

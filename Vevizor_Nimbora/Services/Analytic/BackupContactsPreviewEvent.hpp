@@ -5,6 +5,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The contents of one address-book backup, with its restore.
 class BackupContactsPreviewEvent final : public AnalyticsEvent {
 public:
@@ -49,9 +51,11 @@ private:
     Case case_;
 };
 
+}  // namespace vevizor
+
 template <>
-struct std::hash<BackupRestoreModalEvent> {
-    size_t operator()(const BackupRestoreModalEvent& event) const noexcept {
+struct std::hash<vevizor::BackupRestoreModalEvent> {
+    size_t operator()(const vevizor::BackupRestoreModalEvent& event) const noexcept {
         return std::hash<int>()(static_cast<int>(event.eventCase()));
     }
 };

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/NumberText.hpp"
 
+namespace vevizor {
+
 namespace {
 
 // Both generations share one name table, indexed by the classic case.
@@ -46,3 +48,5 @@ std::string NewCompressingVideoEvent::name() const { return compressingName(clas
 AnalyticsParameters NewCompressingVideoEvent::parameters() const {
     return compressingParameters(case_ == Case::modalAbortTap, time_);
 }
+
+}  // namespace vevizor

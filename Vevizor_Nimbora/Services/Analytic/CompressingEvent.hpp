@@ -2,6 +2,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The compressing (progress) screen, classic generation.
 class CompressingEvent final : public AnalyticsEvent {
 public:
@@ -44,3 +46,5 @@ private:
     Case case_;
     double time_;
 };
+
+}  // namespace vevizor

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/NumberText.hpp"
 
+namespace vevizor {
+
 namespace {
 constexpr const char* resultScreen = "compression_result_screen";
 
@@ -77,3 +79,5 @@ AnalyticsParameters NewCompressionResultEvent::parameters() const {
     auto parameters = screenNameParameters(case_ == Case::deleteCancel ? "confirm_deleting_alert_screen" : resultScreen);
     return case_ == Case::videoSaved ? withResult(std::move(parameters), result_) : parameters;
 }
+
+}  // namespace vevizor

@@ -5,6 +5,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The record of one finished compression, as the result screens report it. `percent` is the quality
 // step the user chose; each step stands for a share of the original size.
 struct CompressionVideoAnalyticResult {
@@ -89,3 +91,5 @@ private:
     Case case_;
     CompressionVideoAnalyticResult result_;
 };
+
+}  // namespace vevizor

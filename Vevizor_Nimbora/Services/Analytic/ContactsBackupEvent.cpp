@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/ContactsBackupEvent.hpp"
 
+namespace vevizor {
+
 std::string ContactsBackupEvent::name() const {
     switch (case_) {
     case Case::view: return "backup_list_screen_view";
@@ -29,3 +31,5 @@ std::string BackupDeleteModalEvent::name() const {
 }
 
 AnalyticsParameters BackupDeleteModalEvent::parameters() const { return screenNameParameters("backup_delete_modal"); }
+
+}  // namespace vevizor

@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The list of address-book backups.
 class ContactsBackupEvent final : public AnalyticsEvent {
 public:
@@ -47,3 +49,5 @@ public:
 private:
     Case case_;
 };
+
+}  // namespace vevizor

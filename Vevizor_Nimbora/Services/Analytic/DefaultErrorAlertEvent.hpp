@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The generic error alert, logged each time an error is turned into an alert.
 class DefaultErrorAlertEvent final : public AnalyticsEvent {
 public:
@@ -24,3 +26,5 @@ private:
     std::string errorType_;
     std::string errorTitle_;
 };
+
+}  // namespace vevizor

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/EmailVevizorEvent.hpp"
 
+namespace vevizor {
+
 std::string EmailVevizorEvent::name() const {
     switch (case_) {
     case Case::email_vevizor_screen_view: return "email_vevizor_screen_view";
@@ -45,3 +47,5 @@ AnalyticsParameters EmailVevizorEvent::parameters() const {
     default: return {};
     }
 }
+
+}  // namespace vevizor

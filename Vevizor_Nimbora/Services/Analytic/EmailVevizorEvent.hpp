@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The e-mail vevizor's screens, cells and settings. Every event is named after its case.
 class EmailVevizorEvent final : public AnalyticsEvent {
 public:
@@ -41,3 +43,5 @@ private:
     bool moveToTrash_;
     bool noConfirmation_;
 };
+
+}  // namespace vevizor

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
 
+namespace vevizor {
+
 std::string ExtraToolMainEvent::name() const {
     switch (case_) {
     case Case::view: return "extra_tools_screen_view";
@@ -12,3 +14,5 @@ std::string ExtraToolMainEvent::name() const {
 }
 
 AnalyticsParameters ExtraToolMainEvent::parameters() const { return screenNameParameters("extra_tools_screen"); }
+
+}  // namespace vevizor

@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The extra-tools screen and its four rows.
 class ExtraToolMainEvent final : public AnalyticsEvent {
 public:
@@ -25,9 +27,11 @@ private:
     Case case_;
 };
 
+}  // namespace vevizor
+
 template <>
-struct std::hash<ExtraToolMainEvent> {
-    size_t operator()(const ExtraToolMainEvent& event) const noexcept {
+struct std::hash<vevizor::ExtraToolMainEvent> {
+    size_t operator()(const vevizor::ExtraToolMainEvent& event) const noexcept {
         return std::hash<int>()(static_cast<int>(event.eventCase()));
     }
 };

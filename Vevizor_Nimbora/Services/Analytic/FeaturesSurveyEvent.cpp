@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/FeaturesSurveyEvent.hpp"
 
+namespace vevizor {
+
 std::string FeaturesSurveyEvent::name() const {
     switch (case_) {
     case Case::view: return screenType_ + "_nps_screen_view";
@@ -18,3 +20,5 @@ AnalyticsParameters FeaturesSurveyEvent::parameters() const {
     if (case_ == Case::submitTap) parameters["answer_option"] = answer_;
     return parameters;
 }
+
+}  // namespace vevizor

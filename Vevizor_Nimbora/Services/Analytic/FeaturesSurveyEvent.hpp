@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The features survey shown after a cleaning, logged by the cleaning coordinators themselves.
 // `screenType` names the flow that showed it ("clean_photos", "videos", "swipe", "smart_analyzing").
 class FeaturesSurveyEvent final : public AnalyticsEvent {
@@ -31,3 +33,5 @@ private:
     std::string screenType_;
     std::string answer_;  // the like-or-dislike choice, or the chosen answer option
 };
+
+}  // namespace vevizor

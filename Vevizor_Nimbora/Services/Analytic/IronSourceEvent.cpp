@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/IronSourceEvent.hpp"
 
+namespace vevizor {
+
 IronSourceEvent IronSourceEvent::impression(const std::optional<std::string>& adNetwork,
                                             const std::optional<std::string>& adUnit,
                                             const std::optional<std::string>& instanceName,
@@ -11,3 +13,5 @@ IronSourceEvent IronSourceEvent::impression(const std::optional<std::string>& ad
 AnalyticsParameters IronSourceEvent::parameters() const {
     return {{"ad_network", adNetwork_}, {"ad_unit", adUnit_}, {"instance_name", instanceName_}, {"revenue", revenue_}};
 }
+
+}  // namespace vevizor

@@ -5,6 +5,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // One ad impression reported by the ad-mediation service.
 class IronSourceEvent final : public AnalyticsEvent {
 public:
@@ -33,3 +35,5 @@ private:
     std::string instanceName_;
     float revenue_;
 };
+
+}  // namespace vevizor

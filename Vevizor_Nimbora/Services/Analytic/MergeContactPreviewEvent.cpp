@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/MergeContactPreviewEvent.hpp"
 
+namespace vevizor {
+
 std::string MergeContactPreviewEvent::name() const {
     switch (case_) {
     case Case::view: return "merge_contacts_review_screen_view";
@@ -28,3 +30,5 @@ AnalyticsParameters MergeContactPreviewEvent::parameters() const {
     }
     return parameters;
 }
+
+}  // namespace vevizor

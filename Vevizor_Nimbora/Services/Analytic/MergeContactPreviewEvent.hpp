@@ -5,6 +5,8 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/MergeContactsEvent.hpp"
 
+namespace vevizor {
+
 // The merge preview of one kind of duplicates, with its modals.
 class MergeContactPreviewEvent final : public AnalyticsEvent {
 public:
@@ -54,3 +56,5 @@ private:
     MergeContactType type_;
     int64_t count_;
 };
+
+}  // namespace vevizor

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/MergeContactsEvent.hpp"
 
+namespace vevizor {
+
 std::string mergeContactTypeEventText(MergeContactType type) {
     switch (type) {
     case MergeContactType::name: return "duplicated_names";
@@ -30,3 +32,5 @@ AnalyticsParameters MergeContactsEvent::parameters() const {
     if (case_ == Case::merge) parameters["count"] = count_;
     return parameters;
 }
+
+}  // namespace vevizor

@@ -5,6 +5,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // Which kind of duplicates a merge screen shows. The screens pair it with their stream of duplicate
 // groups; the events use only the kind.
 enum class MergeContactType { name, phone, phoneEmail };
@@ -41,3 +43,5 @@ private:
     MergeContactType type_;
     int64_t count_;
 };
+
+}  // namespace vevizor

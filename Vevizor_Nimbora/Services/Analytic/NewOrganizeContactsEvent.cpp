@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/NewOrganizeContactsEvent.hpp"
 
+namespace vevizor {
+
 std::string NewOrganizeContactsEvent::name() const {
     switch (case_) {
     case Case::view: return "manual_contacts_screen_view";
@@ -34,3 +36,5 @@ std::string DuplicateContactsEvent::name() const {
 }
 
 AnalyticsParameters DuplicateContactsEvent::parameters() const { return screenNameParameters("duplicates_screen"); }
+
+}  // namespace vevizor

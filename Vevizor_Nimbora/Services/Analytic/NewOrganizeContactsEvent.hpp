@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // A row of the manual-organising menu. The counts are shown on the menu, never sent.
 struct NewOrganizeContactsOption {
     enum class Kind { duplicates, incompleteContacts, allContacts, backups };
@@ -57,3 +59,5 @@ private:
     Case case_;
     DuplicateContactsOption option_;
 };
+
+}  // namespace vevizor

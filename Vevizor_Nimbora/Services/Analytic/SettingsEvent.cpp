@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/SettingsEvent.hpp"
 
+namespace vevizor {
+
 std::string hyperLinkEventText(HyperLink link) {
     switch (link) {
     case HyperLink::terms: return "terms";
@@ -29,3 +31,5 @@ AnalyticsParameters SettingsEvent::parameters() const {
     if (case_ == Case::appTap) parameters["app_name"] = appName_;
     return parameters;
 }
+
+}  // namespace vevizor

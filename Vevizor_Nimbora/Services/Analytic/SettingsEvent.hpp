@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // A legal link of the policy line; its case name is its event text.
 enum class HyperLink { terms, privacy, billing };
 std::string hyperLinkEventText(HyperLink link);
@@ -29,3 +31,5 @@ private:
     HyperLink link_;
     std::string appName_;
 };
+
+}  // namespace vevizor

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/SortOptionEvent.hpp"
 
+namespace vevizor {
+
 std::string SortOptionEvent::name() const {
     return case_ == Case::view ? "sort_options_modal_view" : "sort_options_apply_tap";
 }
@@ -9,3 +11,5 @@ AnalyticsParameters SortOptionEvent::parameters() const {
     if (case_ == Case::apply) parameters["value"] = sortOption_;
     return parameters;
 }
+
+}  // namespace vevizor

@@ -4,6 +4,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // The sort-options sheet of the cleaning grids, logged by the grid coordinators themselves.
 class SortOptionEvent final : public AnalyticsEvent {
 public:
@@ -26,3 +28,5 @@ private:
     std::string screenTitle_;
     std::string sortOption_;
 };
+
+}  // namespace vevizor

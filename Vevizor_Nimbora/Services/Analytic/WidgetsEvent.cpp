@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/WidgetsEvent.hpp"
 
+namespace vevizor {
+
 namespace {
 
 std::string groupText(WidgetContentKind kind) {
@@ -85,3 +87,5 @@ AnalyticsParameters WidgetTutorialEvent::parameters() const {
     if (case_ == Case::playTap) parameters["type"] = state_ == PlayerState::play ? "play" : "pause";
     return parameters;
 }
+
+}  // namespace vevizor

@@ -5,6 +5,8 @@
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
+namespace vevizor {
+
 // What the widgets screens report of a widget: its kind and the number of its style within the kind
 // (1 to 7).
 enum class WidgetContentKind { quote, device, weekend, clock, aesthetic, holiday, motivation };
@@ -78,3 +80,5 @@ private:
     int64_t time_;
     PlayerState state_;
 };
+
+}  // namespace vevizor

@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 namespace {
 AnalyticsParameters counted(const char* screen, int64_t count) {
     return {{"screen_name", screen}, {"count", count}};
@@ -44,3 +46,5 @@ TEST(AllContactsEventTests, IncompleteContactsEveryCaseNameAndParameters) {
         {E::cancelDelete(), "cancel_modal_tap", screen},
     }, 8);
 }
+
+}  // namespace vevizor

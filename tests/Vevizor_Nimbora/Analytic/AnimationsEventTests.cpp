@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(AnimationsEventTests, EveryCaseNameAndParameters) {
     using E = AnimationsEvent;
     expectEventTable<E>({
@@ -25,3 +27,5 @@ TEST(AnimationsEventTests, PreviewEveryCaseNameAndParameters) {
         {E::downloadErrorOkTap(), "battery_charging_animation_error_ok_tap", preview},
     }, 7);
 }
+
+}  // namespace vevizor

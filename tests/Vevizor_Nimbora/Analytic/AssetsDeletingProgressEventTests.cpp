@@ -3,6 +3,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(AssetsDeletingProgressEventTests, EveryCaseNameAndParameters) {
     using E = AssetsDeletingProgressEvent;
     const auto screen = screenNameParameters("deleting_progress_screen");
@@ -31,3 +33,5 @@ TEST(SortOptionEventTests, EveryCaseNameAndParameters) {
          {{"screen_name", "main_screen_similar_photos"}, {"value", "oldest"}}},
     }, 2);
 }
+
+}  // namespace vevizor

@@ -4,6 +4,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(BackupContactsPreviewEventTests, EveryCaseNameAndParameters) {
     using E = BackupContactsPreviewEvent;
     const auto screen = screenNameParameters("backup_contacts_screen");
@@ -30,3 +32,5 @@ TEST(BackupContactsPreviewEventTests, RestoreModalEveryCaseNameAndParameters) {
     const std::unordered_set<E> seen = {E::backupRestoreAllowed(), E::backupRestoreAllowed(), E::backupRestoreDenied()};
     EXPECT_EQ(seen.size(), 2u);
 }
+
+}  // namespace vevizor

@@ -3,6 +3,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 namespace {
 
 AnalyticsParameters magic(AnalyticsParameters extra = {}) {
@@ -96,3 +98,5 @@ TEST(CompressionResultEventTests, RatioOfEveryQualityStep) {
         EXPECT_EQ(sample(percent, 1).parameters().at("ratio"), foundation::Value(ratio));
     }
 }
+
+}  // namespace vevizor

@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(ContactsBackupEventTests, EveryCaseNameAndParameters) {
     using E = ContactsBackupEvent;
     const auto list = screenNameParameters("backup_list_screen");
@@ -26,3 +28,5 @@ TEST(ContactsBackupEventTests, DeleteModalEveryCaseNameAndParameters) {
         {E::backupDeletionDenied(), "backup_delete_denied", modal},
     }, 3);
 }
+
+}  // namespace vevizor

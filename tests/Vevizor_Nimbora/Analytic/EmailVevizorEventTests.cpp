@@ -5,6 +5,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(EmailVevizorEventTests, EveryCaseNameAndParameters) {
     using E = EmailVevizorEvent;
     using C = E::Case;
@@ -72,3 +74,5 @@ TEST(EmailVevizorEventTests, ErrorAlertAttributionAndAdImpressionEvents) {
          {{"ad_network", "net"}, {"ad_unit", "(none)"}, {"instance_name", "(none)"}, {"revenue", 0.0f}}},
     }, 1);
 }
+
+}  // namespace vevizor

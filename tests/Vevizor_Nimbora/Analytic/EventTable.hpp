@@ -16,6 +16,8 @@ inline void PrintTo(const Value& value, std::ostream* os) {
 }
 }  // namespace foundation
 
+namespace vevizor {
+
 // One row of an event enumeration's table: the value and what it must send.
 template <class Event>
 struct EventRow {
@@ -37,3 +39,5 @@ void expectEventTable(const std::vector<EventRow<Event>>& rows, size_t caseCount
     }
     EXPECT_EQ(cases.size(), caseCount) << "a case of the enumeration has no row";
 }
+
+}  // namespace vevizor

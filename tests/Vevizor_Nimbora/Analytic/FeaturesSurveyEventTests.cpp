@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(FeaturesSurveyEventTests, EveryCaseNameAndParameters) {
     using E = FeaturesSurveyEvent;
     const auto swipe = screenNameParameters("swipe_nps_screen");
@@ -17,3 +19,5 @@ TEST(FeaturesSurveyEventTests, EveryCaseNameAndParameters) {
         {E::closeTap("swipe"), "survey_modal_success_tap", swipe},
     }, 5);
 }
+
+}  // namespace vevizor

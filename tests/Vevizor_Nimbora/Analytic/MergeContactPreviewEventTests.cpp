@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(MergeContactPreviewEventTests, EveryCaseNameAndParameters) {
     using E = MergeContactPreviewEvent;
     using T = MergeContactType;
@@ -30,3 +32,5 @@ TEST(MergeContactPreviewEventTests, EveryCaseNameAndParameters) {
         {E::backupProposalModalDiscard(T::phoneEmail), "create_backup_discard_tap", emails},
     }, 15);
 }
+
+}  // namespace vevizor

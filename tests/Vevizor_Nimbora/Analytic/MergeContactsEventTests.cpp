@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(MergeContactsEventTests, EveryCaseNameAndParameters) {
     using E = MergeContactsEvent;
     using T = MergeContactType;
@@ -24,3 +26,5 @@ TEST(MergeContactsEventTests, EveryCaseNameAndParameters) {
         {E::merge(7, T::name), "merge_selected_contacts_tap", {{"screen_name", "duplicated_names"}, {"count", 7}}},
     }, 10);
 }
+
+}  // namespace vevizor

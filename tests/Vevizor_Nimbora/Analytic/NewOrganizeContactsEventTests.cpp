@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(NewOrganizeContactsEventTests, EveryCaseNameAndParameters) {
     using E = NewOrganizeContactsEvent;
     using K = NewOrganizeContactsOption::Kind;
@@ -29,3 +31,5 @@ TEST(NewOrganizeContactsEventTests, DuplicatesMenuEveryCaseNameAndParameters) {
         {E::back(), "back_tap", menu},
     }, 3);
 }
+
+}  // namespace vevizor

@@ -6,6 +6,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 TEST(SettingsEventTests, EveryCaseNameAndParameters) {
     using E = SettingsEvent;
     using C = E::Case;
@@ -52,3 +54,5 @@ TEST(SettingsEventTests, AnimationTutorialEveryCaseNameAndParameters) {
         {E::skipTap("tutorial_step_two"), "skip_tap", page},
     }, 6);
 }
+
+}  // namespace vevizor

@@ -2,6 +2,8 @@
 
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
+namespace vevizor {
+
 namespace {
 AnalyticsParameters selected(const char* type, const char* group, const char* index) {
     return {{"screen_name", "widgets_screen"}, {"type", type}, {"group", group}, {"index", index}};
@@ -60,3 +62,5 @@ TEST(WidgetsEventTests, TutorialEveryCaseNameAndParameters) {
         {E::view(), "widgets_tutorial_screen_view", screenNameParameters("widgets_tutorial_screen")},
     }, 3);
 }
+
+}  // namespace vevizor
