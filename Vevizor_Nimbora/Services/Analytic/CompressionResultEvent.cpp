@@ -1,6 +1,6 @@
 #include "Vevizor_Nimbora/Services/Analytic/CompressionResultEvent.hpp"
 
-#include "Platform/Foundation/NumberText.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 
 namespace vevizor {
 
@@ -31,7 +31,7 @@ AnalyticsParameters CompressionVideoAnalyticResult::parameters() const {
         {"size_compressed", std::to_string(sizeCompressed)},
         {"format_original", formatOriginal},
         {"format_compressed", formatCompressed},
-        {"ratio", foundation::percentDescription(static_cast<double>(share(percent)))},
+        {"ratio", percentString(static_cast<float>(share(percent)) / 100)},
         {"compressed_count", std::to_string(compressedCount)},
     };
 }
