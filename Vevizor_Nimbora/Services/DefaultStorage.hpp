@@ -51,6 +51,29 @@ public:
     // CapiStorage
     std::optional<Capi> capi() const override;
 
+    // AnalyticStorage
+    std::optional<std::string> analyticText(const std::string& key) const override;
+    void setAnalyticText(const std::string& key, const std::string& value) override;
+    bool analyticFlag(const std::string& key) const override;
+    void setAnalyticFlag(const std::string& key, bool value) override;
+    void setCapi(const Capi& capi) override;
+
+    // SessionStorage
+    bool isFirstLaunch() const override;
+    void setIsFirstLaunch(bool value) override;
+    bool isUserAddedSiri() const override;
+    void setIsUserAddedSiri(bool value) override;
+    bool attributedInstallIsSent() const override;
+    void setAttributedInstallIsSent(bool value) override;
+    std::optional<int64_t> ratedSessionNumber() const override;
+    void setRatedSessionNumber(std::optional<int64_t> value) override;
+
+    // SurveyStorage
+    bool isLikeDislikeSurveyViewShown() const override;
+    void setIsLikeDislikeSurveyViewShown(bool value) override;
+    bool isUserEnjoyVezozAdurudir() const override;
+    void setIsUserEnjoyVezozAdurudir(bool value) override;
+
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }
     const rx::PublishSubject<bool>& widgetTutorialProposedSubject() const { return widgetTutorialProposedSubject_; }

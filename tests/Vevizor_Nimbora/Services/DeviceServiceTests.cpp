@@ -12,7 +12,11 @@ using Answer = nimbora::testing::LoopbackServer::Answer;
 
 struct RecordingAnalytics : AnalyticsServiceProtocol {
     std::vector<AuthorizationUserInfo> users;
-    void setUser(const AuthorizationUserInfo& info) override { users.push_back(info); }
+    void application(const std::shared_ptr<foundation::Object>&, const foundation::Value::Dictionary&) override {}
+    void setUserIdentity(const AuthorizationUserInfo&) override {}
+    void handleAuthorizedUser(const AuthorizationUserInfo& info) override { users.push_back(info); }
+    void setUserProperty(UserProperty, const foundation::Value&) override {}
+    void incrementUserProperty(UserProperty) override {}
 };
 
 class DeviceServiceTests : public testing::BackendFixture {

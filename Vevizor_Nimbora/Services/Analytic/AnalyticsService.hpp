@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Object.hpp"
+#include "Platform/Rx/Rx.hpp"
+#include "Platform/Services/AppsFlyer.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SliderEvent.hpp"
+
+namespace vevizor {
+
+// The card slider's moments, as its view model exposes them.
+class SliderAnalyticPresentable {
+public:
+    virtual ~SliderAnalyticPresentable() = default;
+    // The page on screen; nothing while there is no page.
+    virtual rx::Observable<SliderEvent::Page> currentItem() const = 0;
+    virtual rx::Observable<rx::Unit> skipTaps() const = 0;
+    virtual rx::Observable<rx::Unit> continueTaps() const = 0;
+    virtual rx::Observable<SlideDirection> slides() const = 0;
+};
+
+// The app's analytics facade: launch set-up, user identity and properties, the attribution client's
+// delegate, and the bindings that turn screen moments into logged events. Every subscription it makes
+// lives in its `disposeBag`, so bindings last exactly as long as the instance.
+class AnalyticsService final : public foundation::Object,
+                               public AnalyticsServiceProtocol,
+                               public sdk::AppsFlyerDelegate {
+public:
+    static std::shared_ptr<AnalyticsService> make() { return std::shared_ptr<AnalyticsService>(new AnalyticsService()); }
+
+    // Sends an ad-click record to the backend user; where the app gets it from (the device service of
+    // the dependency container). Without one, nothing is sent and a debug line says so.
+    using CapiUpdate = std::function<rx::Observable<rx::Unit>()>;
+    static void setCapiUpdateResolver(std::function<CapiUpdate()> resolver);
+
+    // AnalyticsServiceProtocol
+    void application(const std::shared_ptr<foundation::Object>& application,
+                     const foundation::Value::Dictionary& launchOptions) override;
+    void setUserIdentity(const AuthorizationUserInfo& user) override;
+    void handleAuthorizedUser(const AuthorizationUserInfo& user) override;
+    void setUserProperty(UserProperty property, const foundation::Value& value) override;
+    void incrementUserProperty(UserProperty property) override;
+
+    // Attribution callbacks, on the attribution client's delegate queue.
+    void onConversionDataSuccess(const sdk::Parameters& conversionData) override;
+    void onConversionDataFail(const foundation::Error& error) override;
+    void onAppOpenAttribution(const sdk::Parameters& attribution) override;
+    void onAppOpenAttributionFailure(const foundation::Error& error) override;
+
+    // Logs every event `events` emits, on the emitting thread, for as long as this service lives. The
+    // subscription does not keep the service alive.
+    template <class Event>
+    void bind(const rx::Observable<Event>& events) {
+        std::weak_ptr<AnalyticsService> weak = weakAs<AnalyticsService>();
+        events
+            .subscribe([weak](const Event& event) {
+                if (weak.lock()) logAnalyticsEvent(event);
+            })
+            .disposed(disposeBag);
+    }
+    // The same for streams that mix events of several enumerations.
+    void bindEvents(const rx::Observable<std::shared_ptr<const AnalyticsEvent>>& events);
+
+    // Page views, skips, continues and swipes of the card slider, each reporting the page on screen.
+    void bindSliderAnalytics(const SliderAnalyticPresentable& viewModel);
+
+    rx::DisposeBag disposeBag;
+
+private:
+    AnalyticsService() = default;
+    void uploadCapi();
+};
+
+// Adds "<test>_<group>" to the stored list "abtest" once, in first-seen order.
+void appendABTestEntry(const std::string& entry);
+
+}  // namespace vevizor
