@@ -127,7 +127,7 @@ std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
             int burst = burstNumber++;
             std::uint64_t burstSeed = random.next();
             for (int shot = 0; shot < burstSizes[static_cast<std::size_t>(burst)]; ++shot) {
-                if (shot > 0) when += random.uniform(1.0, 3.0);
+                if (shot > 0) when += random.uniform(1.05, 2.95);  // apart by 1-3 s once rounded to milliseconds
                 when = std::round(when * 1000) / 1000;
                 items.push_back({kind, numbered("IMG_", imageNumber++, ".JPG"), when, photo, burstSeed, burst, shot});
             }
@@ -294,10 +294,11 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         photos::TestAsset asset;
         photos::AssetRecord& record = asset.record;
         record.mediaType = photos::AssetMediaType::image;
-        record.creationDate = foundation::Date(item.capturedAt);
-        record.modificationDate = record.creationDate;
         imaging::EmbeddedMetadata metadata;
         metadata.dateTimeOriginal = exifDate(item.capturedAt);
+        // The date the file itself records, as an import would read it.
+        record.creationDate = metadata.dateTimeOriginal->date();
+        record.modificationDate = record.creationDate;
         std::vector<std::uint8_t> bytes;
         if (item.kind == Kind::screenshot) {
             metadata.screenshot = true;
