@@ -13,6 +13,7 @@
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,10 @@ using imaging::PixelBuffer;
 constexpr double firstCapture = 715251600;
 constexpr double captureSpan = 182 * 86400.0;
 
-enum class Kind { single, burstShot, screenshot };
+enum class Kind { single, livePhoto, burstShot, screenshot, video };
+
+// Lengths of the demo videos in seconds, used in turn.
+constexpr double videoLengths[] = {4, 9, 17, 31, 6, 12};
 
 struct PlannedItem {
     Kind kind = Kind::single;
@@ -37,6 +41,8 @@ struct PlannedItem {
     std::uint64_t seed = 0;
     int burst = -1;      // the burst's number, for burst shots
     int shotInBurst = 0;
+    double duration = 0;  // videos
+    std::string pairedFilename;  // live photos: the clip
 };
 
 device::DeviceSettings demoSettings() {
@@ -104,19 +110,24 @@ std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
     }
     int burstShots = 0;
     for (int size : burstSizes) burstShots += size;
-    int singles = rest - burstShots;
+    int stills = rest - burstShots;
+    int livePhotos = stills / 5;
+    int singles = stills - livePhotos;
+    int videos = std::max(1, options.photos / 15);
 
     // One event per single, burst or screenshot, in a shuffled order.
     std::vector<Kind> events;
     events.insert(events.end(), singles, Kind::single);
     events.insert(events.end(), burstSizes.size(), Kind::burstShot);
+    events.insert(events.end(), livePhotos, Kind::livePhoto);
     events.insert(events.end(), screenshots, Kind::screenshot);
+    events.insert(events.end(), videos, Kind::video);
     for (std::size_t i = events.size(); i > 1; --i) std::swap(events[i - 1], events[random.next() % i]);
 
     std::vector<PlannedItem> items;
     double step = captureSpan / static_cast<double>(std::max<std::size_t>(1, events.size()));
     double at = firstCapture;
-    int imageNumber = 1, screenshotNumber = 1, burstNumber = 0;
+    int imageNumber = 1, screenshotNumber = 1, burstNumber = 0, videoNumber = 0;
     for (Kind kind : events) {
         at += step * random.uniform(0.3, 1.7);
         // Daytime captures: between 08:00 and 20:00.
@@ -133,8 +144,15 @@ std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
             }
         } else if (kind == Kind::screenshot) {
             items.push_back({kind, numbered("IMG_S", screenshotNumber++, ".PNG"), std::round(when), photo, random.next()});
+        } else if (kind == Kind::video) {
+            PlannedItem item{kind, numbered("IMG_V", videoNumber + 1, ".MP4"), std::round(when), photo, random.next()};
+            item.duration = videoLengths[static_cast<std::size_t>(videoNumber++) % std::size(videoLengths)];
+            items.push_back(item);
         } else {
-            items.push_back({kind, numbered("IMG_", imageNumber++, ".JPG"), std::round(when), photo, random.next()});
+            int number = imageNumber++;
+            PlannedItem item{kind, numbered("IMG_", number, ".JPG"), std::round(when), photo, random.next()};
+            if (kind == Kind::livePhoto) item.pairedFilename = numbered("IMG_", number, ".MOV");
+            items.push_back(item);
         }
     }
     return items;
@@ -238,11 +256,11 @@ std::string BuildReport::summary() const {
     std::string text;
     text += settingsWritten ? "device.json: demo settings written\n" : "device.json: kept as it was\n";
     text += "added " + std::to_string(singles) + " single photos, " + std::to_string(bursts) + " bursts (" +
-            std::to_string(burstShots) + " shots), " + std::to_string(screenshots) + " screenshots: " +
+            std::to_string(burstShots) + " shots), " + std::to_string(screenshots) + " screenshots, " +
+            std::to_string(livePhotos) + " live photos, " + std::to_string(videos) + " videos: " +
             megabytes(bytesAdded) + "\n";
     if (alreadyPresent > 0) text += std::to_string(alreadyPresent) + " planned items were already in the library\n";
     text += "library: " + std::to_string(libraryAssets) + " assets, " + megabytes(libraryBytes) + "\n";
-    text += "videos and live photos: not made (no video encoder in this build)\n";
     return text;
 }
 
@@ -250,6 +268,9 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
     if (options.photos < 1 || options.photos > 100000) throw std::invalid_argument("--photos must be 1...100000");
     if (options.photoWidth < 64 || options.photoHeight < 64 || options.photoWidth > 8000 || options.photoHeight > 8000)
         throw std::invalid_argument("the photo size must be 64...8000 pixels a side");
+    if (options.videoWidth < 16 || options.videoHeight < 16 || options.videoWidth > 4096 || options.videoHeight > 4096 ||
+        options.videoWidth % 2 != 0 || options.videoHeight % 2 != 0)
+        throw std::invalid_argument("the video size must be even, 16...4096 pixels a side");
 
     BuildReport report;
     bool hadSettings = fs::exists(device::DeviceFolder(root).settingsFile());
@@ -300,6 +321,27 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         record.creationDate = metadata.dateTimeOriginal->date();
         record.modificationDate = record.creationDate;
         std::vector<std::uint8_t> bytes;
+        if (item.kind == Kind::video) {
+            mediafixtures::ClipSettings clip;
+            clip.width = options.videoWidth;
+            clip.height = options.videoHeight;
+            clip.duration = item.duration;
+            clip.audio = mediafixtures::Audio::tone;
+            clip.toneFrequency = 220 + static_cast<double>(item.seed % 440);
+            clip.creationDate = record.creationDate;
+            fs::path file = staging / item.filename;
+            mediafixtures::writeClip(file, clip);
+            auto size = static_cast<std::int64_t>(fs::file_size(file));
+            record.mediaType = photos::AssetMediaType::video;
+            record.pixelWidth = clip.width;
+            record.pixelHeight = clip.height;
+            record.duration = clip.duration;
+            asset.main = {file, size, item.filename};
+            report.bytesAdded += size;
+            ++report.videos;
+            additions.push_back(std::move(asset));
+            continue;
+        }
         if (item.kind == Kind::screenshot) {
             metadata.screenshot = true;
             bytes = imaging::encodePNG(screenshotImage(sources[static_cast<std::size_t>(item.photoIndex)], random,
@@ -329,7 +371,21 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
             } else {
                 shot = imagefixtures::applyVariation(scene(item.photoIndex),
                                                      framing(random, options.photoWidth, options.photoHeight), item.seed);
-                ++report.singles;
+                if (item.kind == Kind::livePhoto) {
+                    auto clip = mediafixtures::livePhotoClip(burstIdentifier(item.seed), 2.0);
+                    clip.width = options.videoWidth;
+                    clip.height = options.videoHeight;
+                    clip.creationDate = record.creationDate;
+                    fs::path file = staging / item.pairedFilename;
+                    mediafixtures::writeClip(file, clip);
+                    auto size = static_cast<std::int64_t>(fs::file_size(file));
+                    asset.pairedVideo = photos::TestFile{file, size, item.pairedFilename};
+                    record.mediaSubtypes = photos::AssetMediaSubtype::photoLive;
+                    report.bytesAdded += size;
+                    ++report.livePhotos;
+                } else {
+                    ++report.singles;
+                }
             }
             bytes = imaging::encodeJPEG(shot, 88, metadata);
             record.pixelWidth = shot.width;

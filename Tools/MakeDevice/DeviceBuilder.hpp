@@ -5,15 +5,17 @@
 #include <string>
 
 // Builds a demo device folder from the sample photographs: single shots over several months, bursts,
-// and screenshots. The same seed and photo count plan the same items; a second run adds only the items
+// screenshots, live photos (still plus a short clip) and videos of several lengths. The same seed and photo count plan the same items; a second run adds only the items
 // the library does not hold yet.
 namespace devicebuilder {
 
 struct BuildOptions {
-    int photos = 60;  // every still: single shots, burst shots and screenshots
+    int photos = 60;  // every still: single shots, live photos, burst shots and screenshots
     std::uint64_t seed = 1;
     int photoWidth = 1600;
     int photoHeight = 1200;
+    int videoWidth = 640;  // even
+    int videoHeight = 360;
 };
 
 struct BuildReport {
@@ -22,6 +24,8 @@ struct BuildReport {
     int bursts = 0;
     int burstShots = 0;
     int screenshots = 0;
+    int livePhotos = 0;
+    int videos = 0;
     int alreadyPresent = 0;      // planned items the library held before
     std::int64_t bytesAdded = 0;  // of the files added
     int libraryAssets = 0;       // every asset after the run

@@ -5,6 +5,8 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Media/Time.hpp"
+#include "Platform/Media/URLAsset.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -19,12 +21,15 @@ devicebuilder::BuildOptions smallDevice() {
     options.seed = 7;
     options.photoWidth = 160;
     options.photoHeight = 120;
+    options.videoWidth = 64;
+    options.videoHeight = 48;
     return options;
 }
 
 struct LibraryContents {
     std::vector<photos::AssetPtr> assets;
     std::vector<fs::path> files;  // per asset, its main file
+    std::vector<fs::path> pairedFiles;  // per asset, a live photo's clip (else empty)
     photos::AuthorizationStatus status{};
 };
 
@@ -37,8 +42,12 @@ LibraryContents read(const fs::path& root) {
     options.includeAllBurstAssets = true;
     options.sortDescriptors.emplace_back(photos::AssetKey::creationDate);
     contents.assets = library->fetchAssets(&options)->objects();
-    for (const auto& asset : contents.assets)
-        contents.files.push_back(library->fileOf(*asset, photos::AssetResourceType::photo).value_or(fs::path()));
+    for (const auto& asset : contents.assets) {
+        auto type = asset->mediaType() == photos::AssetMediaType::video ? photos::AssetResourceType::video
+                                                                         : photos::AssetResourceType::photo;
+        contents.files.push_back(library->fileOf(*asset, type).value_or(fs::path()));
+        contents.pairedFiles.push_back(library->fileOf(*asset, photos::AssetResourceType::pairedVideo).value_or(fs::path()));
+    }
     return contents;
 }
 
@@ -50,11 +59,13 @@ protected:
 
 TEST_F(DeviceBuilderTest, SmallDeviceHoldsEveryCategoryWithItsMarks) {
     auto report = devicebuilder::buildDevice(root(), smallDevice());
-    // 12 stills: 1 screenshot, 4 of the other 11 in one burst, 7 single shots.
+    // 12 stills: 1 screenshot, 4 of the other 11 in one burst, a fifth of the 7 left live; one video.
     EXPECT_EQ(report.screenshots, 1);
     EXPECT_EQ(report.bursts, 1);
     EXPECT_EQ(report.burstShots, 4);
-    EXPECT_EQ(report.singles, 7);
+    EXPECT_EQ(report.livePhotos, 1);
+    EXPECT_EQ(report.singles, 6);
+    EXPECT_EQ(report.videos, 1);
     EXPECT_TRUE(report.settingsWritten);
 
     auto settings = device::Device::open(root())->settings();
@@ -66,13 +77,20 @@ TEST_F(DeviceBuilderTest, SmallDeviceHoldsEveryCategoryWithItsMarks) {
     auto contents = read(root());
     // The app still has to ask for access.
     EXPECT_EQ(contents.status, photos::AuthorizationStatus::notDetermined);
-    ASSERT_EQ(contents.assets.size(), 12u);
+    ASSERT_EQ(contents.assets.size(), 13u);
 
     std::map<std::string, std::vector<foundation::Date>> bursts;
-    int screenshots = 0, singles = 0, representatives = 0;
+    int screenshots = 0, singles = 0, representatives = 0, livePhotos = 0, videos = 0;
     for (std::size_t i = 0; i < contents.assets.size(); ++i) {
         const auto& asset = *contents.assets[i];
         ASSERT_TRUE(asset.creationDate());
+        if (asset.mediaType() == photos::AssetMediaType::video) {
+            ++videos;
+            auto clip = media::URLAsset::make(foundation::URL::fileURL(contents.files[i]));
+            EXPECT_NEAR(clip->duration().seconds(), asset.duration(), 0.1);
+            EXPECT_GT(asset.duration(), 1.0);
+            continue;
+        }
         auto metadata = imaging::metadataOfFile(contents.files[i]);
         ASSERT_TRUE(metadata.dateTimeOriginal);
         EXPECT_EQ(metadata.dateTimeOriginal->date().timeIntervalSinceReferenceDate(),
@@ -86,6 +104,10 @@ TEST_F(DeviceBuilderTest, SmallDeviceHoldsEveryCategoryWithItsMarks) {
         } else if (asset.burstIdentifier()) {
             bursts[*asset.burstIdentifier()].push_back(*asset.creationDate());
             representatives += asset.representsBurst() ? 1 : 0;
+        } else if (asset.mediaSubtypes() & photos::AssetMediaSubtype::photoLive) {
+            ++livePhotos;
+            auto clip = media::URLAsset::make(foundation::URL::fileURL(contents.pairedFiles[i]));
+            EXPECT_NEAR(clip->duration().seconds(), 2.0, 0.1);
         } else {
             ++singles;
             EXPECT_EQ(metadata.format, imaging::ImageFormat::jpeg);
@@ -93,7 +115,9 @@ TEST_F(DeviceBuilderTest, SmallDeviceHoldsEveryCategoryWithItsMarks) {
         }
     }
     EXPECT_EQ(screenshots, 1);
-    EXPECT_EQ(singles, 7);
+    EXPECT_EQ(singles, 6);
+    EXPECT_EQ(livePhotos, 1);
+    EXPECT_EQ(videos, 1);
     EXPECT_EQ(representatives, 1);
     ASSERT_EQ(bursts.size(), 1u);
     const auto& shots = bursts.begin()->second;
@@ -116,9 +140,9 @@ TEST_F(DeviceBuilderTest, SecondRunAddsNothingAndKeepsSettings) {
 
     auto again = devicebuilder::buildDevice(root(), options);
     EXPECT_FALSE(again.settingsWritten);
-    EXPECT_EQ(again.singles + again.burstShots + again.screenshots, 0);
-    EXPECT_EQ(again.alreadyPresent, 12);
-    EXPECT_EQ(again.libraryAssets, 12);
+    EXPECT_EQ(again.singles + again.burstShots + again.screenshots + again.livePhotos + again.videos, 0);
+    EXPECT_EQ(again.alreadyPresent, 13);
+    EXPECT_EQ(again.libraryAssets, 13);
     EXPECT_EQ(device::Device::open(root())->settings().batteryLevel, 0.11);
 
     auto second = read(root());
@@ -138,8 +162,8 @@ TEST_F(DeviceBuilderTest, InterruptedDeviceIsCompleted) {
     library.reset();
 
     auto report = devicebuilder::buildDevice(root(), options);
-    EXPECT_EQ(report.singles + report.burstShots + report.screenshots, 1);
-    EXPECT_EQ(read(root()).assets.size(), 12u);
+    EXPECT_EQ(report.singles + report.burstShots + report.screenshots + report.livePhotos + report.videos, 1);
+    EXPECT_EQ(read(root()).assets.size(), 13u);
 }
 
 TEST(DeviceBuilder, SameSeedSameFiles) {
