@@ -10,6 +10,7 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Device/DeviceSettings.hpp"
+#include "Platform/Device/TestDevice.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
@@ -45,17 +46,10 @@ struct PlannedItem {
     std::string pairedFilename;  // live photos: the clip
 };
 
+// The test devices' fixed figures (17.4, en_US, every prompt asking), as a newer model with a fuller disk.
 device::DeviceSettings demoSettings() {
-    device::DeviceSettings settings;
+    device::DeviceSettings settings = device::TestDevice::standardSettings();
     settings.modelIdentifier = "iPhone15,2";
-    settings.modelName = "iPhone";
-    settings.systemName = "iOS";
-    settings.systemVersion = {17, 4, 0};
-    settings.locale = "en_US";
-    settings.language = "en";
-    settings.region = "US";
-    settings.timeZone = "UTC";
-    settings.screen = {390, 844, 3};
     settings.storage = {128'000'000'000, 21'500'000'000};
     settings.batteryLevel = 0.64;
     // The console user answers every prompt.
