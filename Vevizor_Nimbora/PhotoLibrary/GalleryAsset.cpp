@@ -1,8 +1,11 @@
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Imaging/PixelBuffer.hpp"
+#include "Platform/Photos/ImageManager.hpp"
 #include "Platform/Vision/FeaturePrintObservation.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/BlurDetector.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FeaturePrintArchive.hpp"
 
 namespace vevizor {
@@ -14,6 +17,29 @@ GalleryAsset::GalleryAsset(const photos::Asset& asset)
       pixelSize{static_cast<double>(asset.pixelWidth()), static_cast<double>(asset.pixelHeight())},
       duration(asset.duration()),
       timestamp(date.timeIntervalSince1970()) {}
+
+std::vector<GalleryAsset> GalleryAsset::makeAnalysed(const std::vector<photos::AssetPtr>& assets) {
+    const auto& detector = BlurDetector::shared();
+    auto manager = photos::ImageManager::defaultManager();
+    photos::ImageRequestOptions options;
+    options.synchronous = true;
+    std::vector<GalleryAsset> analysed;
+    for (const auto& asset : assets) {
+        photos::Image thumbnail;
+        manager->requestImage(asset, {200, 200}, photos::ImageContentMode::aspectFit, &options,
+                              [&](photos::Image image, const photos::ImageResultInfo&) { thumbnail = std::move(image); });
+        if (!thumbnail) continue;
+        auto print = featurePrint(thumbnail);
+        if (!print) continue;
+        auto buffer = pixelBuffer(thumbnail);
+        if (!buffer) continue;
+        GalleryAsset record(*asset);
+        record.fpo = std::move(print);
+        record.variance = detector.detect(*buffer);
+        analysed.push_back(std::move(record));
+    }
+    return analysed;
+}
 
 void to_json(nlohmann::ordered_json& json, const GalleryAsset& asset) {
     using foundation::json::encodeField;

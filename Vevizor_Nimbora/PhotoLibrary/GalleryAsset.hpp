@@ -35,6 +35,10 @@ struct GalleryAsset {
     // The listed record of `asset`.
     explicit GalleryAsset(const photos::Asset& asset);
 
+    // The analysed records of `assets` in their order; an asset whose thumbnail, feature print or
+    // drawn buffer cannot be made is left out. Blocks the caller for the whole list.
+    static std::vector<GalleryAsset> makeAnalysed(const std::vector<photos::AssetPtr>& assets);
+
     friend bool operator==(const GalleryAsset& lhs, const GalleryAsset& rhs) { return lhs.id == rhs.id; }
 };
 

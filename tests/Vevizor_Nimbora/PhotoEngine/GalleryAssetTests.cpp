@@ -5,6 +5,7 @@
 #include "EngineFixture.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Vision/FeaturePrintObservation.hpp"
+#include "Tools/ImageFixtures/ShotGenerator.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
 
@@ -106,6 +107,31 @@ TEST(GalleryAsset, ListedRecordOfALibraryAsset) {
     EXPECT_EQ(b.size, 0);
     EXPECT_EQ(b.date, foundation::Date(800000000));
     EXPECT_EQ(b.timestamp, 800000000 + foundation::Date::timeIntervalBetween1970AndReferenceDate);
+}
+
+TEST(GalleryAsset, AnalysedRecordsSkipAssetsWithoutAThumbnailAndKeepOrder) {
+    EngineFixture f;
+    const auto samples = imagefixtures::samplePhotos();
+    auto photo = [&](std::string id, double created, std::optional<std::filesystem::path> source) {
+        auto a = EngineFixture::image(std::move(id), created);
+        a.main = photos::TestFile{.source = source, .size = 2048, .originalFilename = "IMG.JPG"};
+        return f.add(a);
+    };
+    photo("first", 30, samples.at(1));
+    photo("not-an-image", 20, std::nullopt);
+    photo("last", 10, samples.at(2));
+    std::vector<photos::AssetPtr> assets{f.asset("first"), f.asset("not-an-image"), f.asset("last")};
+
+    auto analysed = GalleryAsset::makeAnalysed(assets);
+    ASSERT_EQ(analysed.size(), 2u);
+    EXPECT_EQ(analysed[0].id, "first");
+    EXPECT_EQ(analysed[1].id, "last");
+    for (const auto& a : analysed) {
+        EXPECT_TRUE(a.fpo) << a.id;
+        EXPECT_GT(a.variance, 0) << a.id;
+        EXPECT_GT(a.size, 0) << a.id;
+        EXPECT_FALSE(a.isBestResult);
+    }
 }
 
 TEST(Section, EqualityComparesMembersInOrderOnly) {
