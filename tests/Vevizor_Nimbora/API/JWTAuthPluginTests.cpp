@@ -114,7 +114,9 @@ TEST_F(JWTAuthPluginTests, FailureTable) {
         ASSERT_TRUE(sent.result);
         // While the plug-in waits for the refresh, main keeps turning.
         EXPECT_EQ(sent.mainTurned, sent.handlingSeen);
-        if (row.name.find("times out") != std::string::npos) EXPECT_GT(sent.handlingSeen, 0u);
+        if (row.name.find("times out") != std::string::npos) {
+            EXPECT_GT(sent.handlingSeen, 0u);
+        }
         const auto& outcome = *sent.result;
         if (row.status) {
             ASSERT_TRUE(outcome.response()) << outcome.error()->localizedDescription();
@@ -128,7 +130,9 @@ TEST_F(JWTAuthPluginTests, FailureTable) {
             EXPECT_EQ(rowStorage->apiJwtRefresh(), "refresh-new");
             // The repeated request went out with the token just stored.
             auto requests = rowServer.requests();
-            if (row.status == 200) EXPECT_EQ(requests.back().headers.find("Authorization")->second, "Bearer " + newAccess);
+            if (row.status == 200) {
+                EXPECT_EQ(requests.back().headers.find("Authorization")->second, "Bearer " + newAccess);
+            }
         } else if (row.tokensKept) {
             EXPECT_EQ(rowStorage->apiJwtToken(), oldAccess);
             EXPECT_TRUE(rowDefaults->boolForKey("isRefreshedJwtAuth"));
