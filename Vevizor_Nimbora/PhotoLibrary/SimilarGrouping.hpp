@@ -1,0 +1,45 @@
+#pragma once
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Date.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
+
+namespace vevizor {
+
+// The greedy seed-to-candidate grouping of one time window, and the upkeep of a group when members
+// leave the library.
+struct SimilarGrouping {
+    struct Result {
+        // In the order of their seeds; members in the order they joined, the seed first.
+        std::vector<Section<GalleryAsset>> groups;
+        // Seeds that gathered nobody.
+        std::vector<GalleryAsset> notRelevant;
+    };
+
+    // Whether two records are alike. Without both prints, or when the distance cannot be computed
+    // or is not a number, they are not: a record nobody can compare must never be preselected.
+    static bool isSimilar(const GalleryAsset& seed, const GalleryAsset& candidate, float threshold);
+
+    static Result groupSimilar(const Section<GalleryAsset>& window, float threshold);
+
+    // The section without the members whose identifier is in `ids`; a lone survivor leaves too. The
+    // rest are ordered by blur score, sharpest first (stable), and the first is marked best.
+    template <class T, class IdOf, class VarianceOf, class SetBest>
+    static void removeDeleted(std::vector<T>& members, const std::set<std::string>& ids, IdOf idOf,
+                              VarianceOf varianceOf, SetBest setBest) {
+        std::erase_if(members, [&](const T& member) { return ids.contains(idOf(member)); });
+        if (members.size() == 1) members.clear();
+        std::stable_sort(members.begin(), members.end(),
+                         [&](const T& a, const T& b) { return varianceOf(a) > varianceOf(b); });
+        for (size_t i = 0; i < members.size(); ++i) setBest(members[i], i == 0);
+    }
+
+    static void removeDeleted(Section<GalleryAsset>& section, const std::set<std::string>& ids);
+};
+
+}  // namespace vevizor
