@@ -5,7 +5,9 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "Platform/Foundation/URL.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Media/URLAsset.hpp"
 
 namespace photos {
 
@@ -27,10 +29,36 @@ std::optional<MediaInfo> imagingProbe(const std::filesystem::path& file) {
     }
 }
 
+// Videos: the container's duration, creation time and live-photo identifier, and the first video
+// track's size as shown (a quarter turn swaps width and height).
+std::optional<MediaInfo> containerProbe(const std::filesystem::path& file) {
+    try {
+        auto asset = media::URLAsset::make(foundation::URL::fileURL(file.string()));
+        asset->load();
+        MediaInfo info;
+        info.mediaType = AssetMediaType::video;
+        info.duration = asset->duration().seconds();
+        info.creationDate = asset->creationDate();
+        auto metadata = asset->metadata();
+        if (auto found = metadata.find(media::ContentIdentifierMetadataKey); found != metadata.end())
+            info.contentIdentifier = found->second;
+        auto tracks = asset->tracks(media::MediaType::video);
+        if (!tracks.empty()) {
+            const auto& track = tracks.front();
+            bool quarterTurn = track.preferredTransform.a == 0 && track.preferredTransform.d == 0;
+            info.pixelWidth = static_cast<int64_t>(quarterTurn ? track.naturalSize.height : track.naturalSize.width);
+            info.pixelHeight = static_cast<int64_t>(quarterTurn ? track.naturalSize.width : track.naturalSize.height);
+        }
+        return info;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 struct Probes {
     std::mutex mutex;
     ImageProbe image = imagingProbe;
-    VideoProbe video;
+    VideoProbe video = containerProbe;
 };
 
 Probes& probes() {
@@ -73,7 +101,7 @@ void setImageProbe(ImageProbe probe) {
 
 void setVideoProbe(VideoProbe probe) {
     std::lock_guard lock(probes().mutex);
-    probes().video = std::move(probe);
+    probes().video = probe ? std::move(probe) : VideoProbe(containerProbe);
 }
 
 std::optional<MediaInfo> probeMedia(const std::filesystem::path& file) {

@@ -31,8 +31,8 @@ AssetMediaType mediaTypeOfExtension(const std::filesystem::path& file, std::stri
 
 // Reads an image's metadata; none when it cannot be decoded.
 using ImageProbe = std::function<std::optional<MediaInfo>(const std::filesystem::path&)>;
-// Reads a video container's metadata; none when unknown. Until a media layer installs one, videos get
-// no duration or size and are dated by their file time.
+// Reads a video container's metadata (by default through the media layer); none when unreadable, and
+// then the video gets no duration or size and is dated by its file time.
 using VideoProbe = std::function<std::optional<MediaInfo>(const std::filesystem::path&)>;
 
 // Replaces the codec-backed probe (nullptr restores it).

@@ -4,6 +4,7 @@
 
 #include "ImageFixtures.hpp"
 #include "PhotosTestSupport.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
 
 namespace photos {
 namespace {
@@ -63,7 +64,7 @@ TEST(ImportTests, RealFilesBecomeAssetsOnceEach) {
     ASSERT_EQ(all.size(), 5u);  // sorted by name: IMG_0001.JPG clip.mp4 deep.jpg marked.png screen.png
     EXPECT_EQ(all[0], (Seen{"IMG_0001.JPG", AssetMediaType::image, S::photoLive, 40, 30, dated, 2}));
     EXPECT_EQ(all[1].type, AssetMediaType::video) << all[1];
-    EXPECT_TRUE(all[1].created) << "a video without a probe is dated by its file";
+    EXPECT_TRUE(all[1].created) << "an unreadable video is dated by its file";
     EXPECT_EQ(all[2].subtypes, 0) << all[2];
     EXPECT_EQ(all[3], (Seen{"marked.png", AssetMediaType::image, S::photoScreenshot, 20, 20, may2, 1}));
     EXPECT_EQ(all[4], (Seen{"screen.png", AssetMediaType::image, S::photoScreenshot, 1170, 2532, all[4].created, 1}));
@@ -77,6 +78,29 @@ TEST(ImportTests, RealFilesBecomeAssetsOnceEach) {
     EXPECT_EQ(f.library->fetchAssets()->count(), 5u);
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(observer->count(), 1u) << "an import that adds nothing changes nothing";
+}
+
+TEST(ImportTests, VideosGetTheirDurationUprightSizeAndDateFromTheContainer) {
+    LibraryFixture f;
+    fs::path folder = f.device.folder().root / "Camera";
+    fs::create_directories(folder);
+    mediafixtures::ClipSettings clip;
+    clip.width = 64;
+    clip.height = 48;
+    clip.duration = 1.5;
+    clip.rotation = 90;  // a phone held upright
+    clip.creationDate = foundation::Date::fromTimeIntervalSince1970(1700000000);
+    mediafixtures::writeClip(folder / "upright.mp4", clip);
+
+    f.library->import(folder);
+    auto result = f.library->fetchAssets();
+    ASSERT_EQ(result->count(), 1u);
+    const auto& video = *result->objects().front();
+    EXPECT_EQ(video.mediaType(), AssetMediaType::video);
+    EXPECT_NEAR(video.duration(), 1.5, 0.05);
+    EXPECT_EQ(video.pixelWidth(), 48);
+    EXPECT_EQ(video.pixelHeight(), 64);
+    EXPECT_EQ(video.creationDate(), clip.creationDate);
 }
 
 TEST(ImportTests, FilesInsideTheLibraryAreTakenInPlaceAndDeletedOnesStayDeleted) {
