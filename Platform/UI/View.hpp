@@ -272,8 +272,8 @@ protected:
     virtual void willRemoveSubview(View* subview) { (void)subview; }
     // A subview was hidden or shown (stack views collapse hidden arranged views).
     virtual void hiddenStateOfSubviewChanged(View* subview) { (void)subview; }
-    // The layout pass gave the view a new size (text that wraps measures again).
-    virtual void layoutSizeDidChange() {}
+    // The layout pass gave the view a new size (text that wraps measures again at a new width).
+    virtual void layoutSizeDidChange(CGSize oldSize) { (void)oldSize; }
 
 private:
     friend class Layer;
@@ -290,6 +290,8 @@ private:
     void propagateTraits(const TraitCollection& previous);
     void setSafeAreaInsets(const EdgeInsets& insets);
     void layoutChanged();
+    // The frame changed: the engine cares only about roots and the frame-based views it pins.
+    void geometryChanged();
     CGSize cachedIntrinsicContentSize() const;
     LayoutEngine& engine();
 
