@@ -4,15 +4,15 @@
 #include "Platform/Device/DeviceSystemInfo.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -52,43 +52,23 @@ private:
 };
 
 std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::error_code error;
+    if (!fs::exists(path, error)) return std::nullopt;
+    try {
+        auto bytes = foundation::fileio::readFile(path);
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const foundation::Error& failure) {
+        throw DeviceError(failure.localizedDescription());
+    }
 }
 
-// Temp file, fsync, rename: a reader sees the old file or the new one, never a torn one.
+// A reader sees the old file or the new one, never a torn one.
 void writeAtomically(const fs::path& path, const std::string& contents) {
-    fs::path temporary = path;
-    static std::atomic<uint64_t> serial{0};
-    temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial++);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw DeviceError(systemError("Cannot write", temporary));
-    const char* data = contents.data();
-    size_t left = contents.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) {
-            std::string message = systemError("Cannot write", temporary);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            throw DeviceError(message);
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string message = systemError("Cannot write", temporary);
-        ::unlink(temporary.c_str());
-        throw DeviceError(message);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string message = systemError("Cannot replace", path);
-        ::unlink(temporary.c_str());
-        throw DeviceError(message);
+    try {
+        foundation::fileio::writeFileAtomically(
+            path, std::span(reinterpret_cast<const uint8_t*>(contents.data()), contents.size()));
+    } catch (const foundation::Error& failure) {
+        throw DeviceError(failure.localizedDescription());
     }
 }
 
@@ -213,6 +193,9 @@ void Device::install(ProcessRole role, fs::path resourcesDirectory) {
     }
     foundation::setEnvironment(environmentFor(role, std::move(resourcesDirectory)));
     foundation::SystemInfo::setShared(systemInfo());
+    // The file manager's volume figures follow whatever system information is installed.
+    foundation::FileManager::setCapacityProvider(
+        [](const fs::path& path) { return foundation::SystemInfo::shared()->fileSystemCapacity(path); });
     setCurrent(sharedAs<Device>());
 }
 

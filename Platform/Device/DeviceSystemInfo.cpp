@@ -92,8 +92,12 @@ std::optional<foundation::FileSystemCapacity> DeviceSystemInfo::fileSystemCapaci
         host = host_.fileSystemCapacity(device->folder().root);
         if (!host) return std::nullopt;
     }
-    return foundation::FileSystemCapacity{storage.total ? *storage.total : host->totalBytes,
-                                          storage.available ? *storage.available : host->availableBytes};
+    // The phone reports one figure for what is left; it stands for free and available alike.
+    foundation::FileSystemCapacity capacity;
+    capacity.totalBytes = storage.total ? *storage.total : host->totalBytes;
+    capacity.freeBytes = storage.available ? *storage.available : host->freeBytes;
+    capacity.availableBytes = storage.available ? *storage.available : host->availableBytes;
+    return capacity;
 }
 
 bool DeviceSystemInfo::isNetworkReachable() const {

@@ -1,10 +1,9 @@
 #include "Platform/Foundation/Bundle.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -48,12 +47,13 @@ icu::UnicodeString decodeTable(const std::string& bytes) {
     if (!utf16) return icu_support::toUnicode(std::string_view(bytes).substr(start));
     icu::UnicodeString text;
     for (size_t i = start; i + 1 < bytes.size(); i += 2)
-        text.append(static_cast<UChar>(bigEndian ? (byte(i) << 8) | byte(i + 1) : (byte(i + 1) << 8) | byte(i)));
+        text.append(
+            static_cast<UChar>(bigEndian ? (byte(i) << 8) | byte(i + 1) : (byte(i + 1) << 8) | byte(i)));
     return text;
 }
 
 class TableParser {
-public:
+  public:
     explicit TableParser(const icu::UnicodeString& text) : text_(text) {}
 
     std::optional<std::map<std::string, std::string>> parse() {
@@ -87,10 +87,13 @@ public:
         return entries;
     }
 
-private:
+  private:
     UChar peek() const { return at_ < text_.length() ? text_[at_] : 0; }
 
-    static bool isSpace(UChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x2028 || c == 0x2029; }
+    static bool isSpace(UChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x2028 ||
+               c == 0x2029;
+    }
 
     static bool isUnquoted(UChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -143,13 +146,27 @@ private:
             if (at_ >= text_.length()) return std::nullopt;
             UChar e = text_[at_++];
             switch (e) {
-                case u'n': out.append(u'\n'); break;
-                case u't': out.append(u'\t'); break;
-                case u'r': out.append(u'\r'); break;
-                case u'a': out.append(static_cast<UChar>(0x07)); break;
-                case u'b': out.append(static_cast<UChar>(0x08)); break;
-                case u'f': out.append(static_cast<UChar>(0x0C)); break;
-                case u'v': out.append(static_cast<UChar>(0x0B)); break;
+                case u'n':
+                    out.append(u'\n');
+                    break;
+                case u't':
+                    out.append(u'\t');
+                    break;
+                case u'r':
+                    out.append(u'\r');
+                    break;
+                case u'a':
+                    out.append(static_cast<UChar>(0x07));
+                    break;
+                case u'b':
+                    out.append(static_cast<UChar>(0x08));
+                    break;
+                case u'f':
+                    out.append(static_cast<UChar>(0x0C));
+                    break;
+                case u'v':
+                    out.append(static_cast<UChar>(0x0B));
+                    break;
                 case u'U':
                 case u'u': {
                     int value = 0, digits = 0;
@@ -164,7 +181,8 @@ private:
                 default:
                     if (e >= u'0' && e <= u'7') {
                         int value = e - u'0', digits = 1;
-                        while (digits < 3 && at_ < text_.length() && text_[at_] >= u'0' && text_[at_] <= u'7') {
+                        while (digits < 3 && at_ < text_.length() && text_[at_] >= u'0' &&
+                               text_[at_] <= u'7') {
                             value = value * 8 + (text_[at_++] - u'0');
                             ++digits;
                         }
@@ -205,7 +223,8 @@ std::vector<std::string> languageCandidates() {
             UErrorCode status = U_ZERO_ERROR;
             likely.addLikelySubtags(status);
             // Only languages written in more than one script name their folders by script ("zh-Hans").
-            if (U_SUCCESS(status) && (language == "zh" || language == "sr" || language == "uz")) script = likely.getScript();
+            if (U_SUCCESS(status) && (language == "zh" || language == "sr" || language == "uz"))
+                script = likely.getScript();
         }
         if (!script.empty()) add(language + "-" + script);
         if (!region.empty()) {
@@ -285,7 +304,8 @@ std::optional<fs::path> Bundle::url(const std::string& name, const std::string& 
     return std::nullopt;
 }
 
-std::string Bundle::localizedString(const std::string& key, const std::string& value, const std::string& table) const {
+std::string Bundle::localizedString(const std::string& key, const std::string& value,
+                                    const std::string& table) const {
     std::string file = (table.empty() ? std::string("Localizable") : table) + ".strings";
     if (!staysInside(file)) return value.empty() ? key : value;
     std::lock_guard lock(state_->mutex);
@@ -307,7 +327,8 @@ std::vector<std::string> Bundle::localizations() const {
     std::vector<std::string> result;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder_, error)) {
-        if (entry.is_directory(error) && entry.path().extension() == ".lproj") result.push_back(entry.path().stem().string());
+        if (entry.is_directory(error) && entry.path().extension() == ".lproj")
+            result.push_back(entry.path().stem().string());
     }
     std::sort(result.begin(), result.end());
     return result;
@@ -331,13 +352,13 @@ std::optional<std::string> Bundle::object(const std::string& infoKey) const {
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {
-    if (auto identifier = object("CFBundleIdentifier")) return identifier;
+    if (auto identifier = object("bundleIdentifier")) return identifier;
     if (!state_->fallbackIdentifier.empty()) return state_->fallbackIdentifier;
     return std::nullopt;
 }
 
-std::optional<std::string> Bundle::shortVersion() const { return object("CFBundleShortVersionString"); }
+std::optional<std::string> Bundle::shortVersion() const { return object("shortVersion"); }
 
-std::optional<std::string> Bundle::buildVersion() const { return object("CFBundleVersion"); }
+std::optional<std::string> Bundle::buildVersion() const { return object("buildVersion"); }
 
 }  // namespace foundation

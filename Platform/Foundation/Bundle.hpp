@@ -14,7 +14,7 @@ namespace foundation {
 // A folder of resources: files, string tables in "<language>.lproj/<table>.strings" and an "Info.json"
 // manifest of info values. Safe to share between threads.
 class Bundle : public Object {
-public:
+  public:
     // The running deliverable's resources (environment().resourcesDirectory), made anew when the
     // environment changes.
     static std::shared_ptr<Bundle> main();
@@ -32,11 +32,14 @@ public:
     // The entry for `key` in `table` ("Localizable" when empty) of the best language folder for the
     // device locale (its language with region or script, its language, then "en", then "Base").
     // A missing entry or table gives `value`, or the key when `value` is empty.
-    std::string localizedString(const std::string& key, const std::string& value = "", const std::string& table = "") const;
+    std::string localizedString(const std::string& key, const std::string& value = "",
+                                const std::string& table = "") const;
     // The language folders present, without ".lproj".
     std::vector<std::string> localizations() const;
 
     // Info values: any key of the manifest as text (numbers and booleans written out), none when missing.
+    // The three named ones read the keys "bundleIdentifier", "shortVersion" and "buildVersion"; the main
+    // bundle falls back to the environment's bundle identifier.
     std::optional<std::string> object(const std::string& infoKey) const;
     std::optional<std::string> bundleIdentifier() const;
     std::optional<std::string> shortVersion() const;
@@ -44,7 +47,7 @@ public:
 
     ~Bundle() override;
 
-private:
+  private:
     explicit Bundle(std::filesystem::path folder);
     struct State;
     std::filesystem::path folder_;

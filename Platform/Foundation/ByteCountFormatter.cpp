@@ -21,13 +21,20 @@ uint32_t unitBit(int unit) { return unit < 8 ? (1u << unit) : ByteCountFormatter
 // ICU knows units up to petabytes.
 std::optional<icu::MeasureUnit> icuUnit(int unit) {
     switch (unit) {
-        case 0: return icu::MeasureUnit::getByte();
-        case 1: return icu::MeasureUnit::getKilobyte();
-        case 2: return icu::MeasureUnit::getMegabyte();
-        case 3: return icu::MeasureUnit::getGigabyte();
-        case 4: return icu::MeasureUnit::getTerabyte();
-        case 5: return icu::MeasureUnit::getPetabyte();
-        default: return std::nullopt;
+        case 0:
+            return icu::MeasureUnit::getByte();
+        case 1:
+            return icu::MeasureUnit::getKilobyte();
+        case 2:
+            return icu::MeasureUnit::getMegabyte();
+        case 3:
+            return icu::MeasureUnit::getGigabyte();
+        case 4:
+            return icu::MeasureUnit::getTerabyte();
+        case 5:
+            return icu::MeasureUnit::getPetabyte();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -64,11 +71,13 @@ Rendering render(double magnitude, const std::vector<int>& units, double base, b
 }
 
 std::string formatNumber(const Rendering& rendering, const icu::Locale& locale, bool withUnit) {
-    auto format = icu::number::NumberFormatter::withLocale(icu_support::withKeyword(locale, "numbers", "latn"))
-                      .grouping(UNUM_GROUPING_OFF)
-                      .roundingMode(UNUM_ROUND_HALFEVEN)
-                      .precision(rendering.fractionDigits ? icu::number::Precision::maxFraction(*rendering.fractionDigits)
-                                                          : icu::number::Precision::maxSignificantDigits(3));
+    auto format =
+        icu::number::NumberFormatter::withLocale(icu_support::withKeyword(locale, "numbers", "latn"))
+            .grouping(UNUM_GROUPING_OFF)
+            .roundingMode(UNUM_ROUND_HALFEVEN)
+            .precision(rendering.fractionDigits
+                           ? icu::number::Precision::maxFraction(*rendering.fractionDigits)
+                           : icu::number::Precision::maxSignificantDigits(3));
     auto unit = withUnit ? icuUnit(rendering.unit) : std::nullopt;
     if (unit) format = format.unit(*unit).unitWidth(UNUM_UNIT_WIDTH_SHORT);
     UErrorCode status = U_ZERO_ERROR;

@@ -13,7 +13,7 @@ namespace foundation {
 // the unit names below; other languages take ICU's short unit names. A negative count is written as a
 // minus sign before the text of its magnitude ("-1.5 MB").
 class ByteCountFormatter {
-public:
+  public:
     // Bit values of the allowed units; 0 means all.
     enum Units : uint32_t {
         useDefault = 0,

@@ -1,11 +1,11 @@
 #include "Platform/Foundation/Calendar.hpp"
 
-#include <unicode/dtfmtsym.h>
-
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/IcuSupport.hpp"
 
 namespace foundation {
@@ -69,12 +69,15 @@ int32_t clampToInt32(int64_t value) {
 
 std::shared_ptr<const Calendar::Impl> build(Calendar::Impl settings) {
     UErrorCode status = U_ZERO_ERROR;
-    auto locale = icu_support::withKeyword(icu_support::toIcuLocale(settings.locale), "calendar", icuType(settings.identifier));
+    auto locale = icu_support::withKeyword(icu_support::toIcuLocale(settings.locale), "calendar",
+                                           icuType(settings.identifier));
     std::unique_ptr<icu::Calendar> calendar(
         icu::Calendar::createInstance(icu_support::toIcuTimeZone(settings.zone).release(), locale, status));
     if (U_FAILURE(status) || !calendar) fatalError("Calendar: ICU could not create a calendar");
-    if (settings.firstWeekday) calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(*settings.firstWeekday));
-    if (settings.minimumDays) calendar->setMinimalDaysInFirstWeek(static_cast<uint8_t>(*settings.minimumDays));
+    if (settings.firstWeekday)
+        calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(*settings.firstWeekday));
+    if (settings.minimumDays)
+        calendar->setMinimalDaysInFirstWeek(static_cast<uint8_t>(*settings.minimumDays));
     auto impl = std::make_shared<Calendar::Impl>(std::move(settings));
     impl->prototype = std::move(calendar);
     return impl;
@@ -106,8 +109,8 @@ int32_t field(icu::Calendar& calendar, UCalendarDateFields which) {
 }
 
 CivilDay currentDay(icu::Calendar& calendar) {
-    return {field(calendar, UCAL_ERA), field(calendar, UCAL_YEAR), field(calendar, UCAL_MONTH), field(calendar, UCAL_DATE),
-            field(calendar, UCAL_IS_LEAP_MONTH) != 0};
+    return {field(calendar, UCAL_ERA), field(calendar, UCAL_YEAR), field(calendar, UCAL_MONTH),
+            field(calendar, UCAL_DATE), field(calendar, UCAL_IS_LEAP_MONTH) != 0};
 }
 
 CivilDay dayOf(icu::Calendar& calendar, Date date) {
@@ -163,67 +166,122 @@ int64_t nanosecondOf(Date date) {
 
 std::optional<int64_t> readComponent(icu::Calendar& calendar, Component component, Date date) {
     switch (component) {
-        case Component::era: return field(calendar, UCAL_ERA);
-        case Component::year: return field(calendar, UCAL_YEAR);
-        case Component::month: return field(calendar, UCAL_MONTH) + 1;
-        case Component::day: return field(calendar, UCAL_DATE);
-        case Component::hour: return field(calendar, UCAL_HOUR_OF_DAY);
-        case Component::minute: return field(calendar, UCAL_MINUTE);
-        case Component::second: return field(calendar, UCAL_SECOND);
-        case Component::weekday: return field(calendar, UCAL_DAY_OF_WEEK);
-        case Component::weekdayOrdinal: return field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH);
-        case Component::quarter: return field(calendar, UCAL_MONTH) / 3 + 1;
-        case Component::weekOfMonth: return field(calendar, UCAL_WEEK_OF_MONTH);
-        case Component::weekOfYear: return field(calendar, UCAL_WEEK_OF_YEAR);
-        case Component::yearForWeekOfYear: return field(calendar, UCAL_YEAR_WOY);
-        case Component::nanosecond: return nanosecondOf(date);
+        case Component::era:
+            return field(calendar, UCAL_ERA);
+        case Component::year:
+            return field(calendar, UCAL_YEAR);
+        case Component::month:
+            return field(calendar, UCAL_MONTH) + 1;
+        case Component::day:
+            return field(calendar, UCAL_DATE);
+        case Component::hour:
+            return field(calendar, UCAL_HOUR_OF_DAY);
+        case Component::minute:
+            return field(calendar, UCAL_MINUTE);
+        case Component::second:
+            return field(calendar, UCAL_SECOND);
+        case Component::weekday:
+            return field(calendar, UCAL_DAY_OF_WEEK);
+        case Component::weekdayOrdinal:
+            return field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH);
+        case Component::quarter:
+            return field(calendar, UCAL_MONTH) / 3 + 1;
+        case Component::weekOfMonth:
+            return field(calendar, UCAL_WEEK_OF_MONTH);
+        case Component::weekOfYear:
+            return field(calendar, UCAL_WEEK_OF_YEAR);
+        case Component::yearForWeekOfYear:
+            return field(calendar, UCAL_YEAR_WOY);
+        case Component::nanosecond:
+            return nanosecondOf(date);
     }
     return std::nullopt;
 }
 
 void assign(DateComponents& components, Component component, std::optional<int64_t> value) {
     switch (component) {
-        case Component::era: components.era = value; break;
-        case Component::year: components.year = value; break;
-        case Component::month: components.month = value; break;
-        case Component::day: components.day = value; break;
-        case Component::hour: components.hour = value; break;
-        case Component::minute: components.minute = value; break;
-        case Component::second: components.second = value; break;
-        case Component::weekday: components.weekday = value; break;
-        case Component::weekdayOrdinal: components.weekdayOrdinal = value; break;
-        case Component::quarter: components.quarter = value; break;
-        case Component::weekOfMonth: components.weekOfMonth = value; break;
-        case Component::weekOfYear: components.weekOfYear = value; break;
-        case Component::yearForWeekOfYear: components.yearForWeekOfYear = value; break;
-        case Component::nanosecond: components.nanosecond = value; break;
+        case Component::era:
+            components.era = value;
+            break;
+        case Component::year:
+            components.year = value;
+            break;
+        case Component::month:
+            components.month = value;
+            break;
+        case Component::day:
+            components.day = value;
+            break;
+        case Component::hour:
+            components.hour = value;
+            break;
+        case Component::minute:
+            components.minute = value;
+            break;
+        case Component::second:
+            components.second = value;
+            break;
+        case Component::weekday:
+            components.weekday = value;
+            break;
+        case Component::weekdayOrdinal:
+            components.weekdayOrdinal = value;
+            break;
+        case Component::quarter:
+            components.quarter = value;
+            break;
+        case Component::weekOfMonth:
+            components.weekOfMonth = value;
+            break;
+        case Component::weekOfYear:
+            components.weekOfYear = value;
+            break;
+        case Component::yearForWeekOfYear:
+            components.yearForWeekOfYear = value;
+            break;
+        case Component::nanosecond:
+            components.nanosecond = value;
+            break;
     }
 }
 
 // The wall-clock field an addition of `component` moves; none for the absolute units.
 std::optional<std::pair<UCalendarDateFields, int32_t>> addedField(Component component) {
     switch (component) {
-        case Component::era: return std::pair{UCAL_ERA, 1};
-        case Component::year: return std::pair{UCAL_YEAR, 1};
-        case Component::yearForWeekOfYear: return std::pair{UCAL_YEAR_WOY, 1};
-        case Component::quarter: return std::pair{UCAL_MONTH, 3};
-        case Component::month: return std::pair{UCAL_MONTH, 1};
+        case Component::era:
+            return std::pair{UCAL_ERA, 1};
+        case Component::year:
+            return std::pair{UCAL_YEAR, 1};
+        case Component::yearForWeekOfYear:
+            return std::pair{UCAL_YEAR_WOY, 1};
+        case Component::quarter:
+            return std::pair{UCAL_MONTH, 3};
+        case Component::month:
+            return std::pair{UCAL_MONTH, 1};
         case Component::weekOfYear:
         case Component::weekOfMonth:
-        case Component::weekdayOrdinal: return std::pair{UCAL_WEEK_OF_YEAR, 1};
+        case Component::weekdayOrdinal:
+            return std::pair{UCAL_WEEK_OF_YEAR, 1};
         case Component::day:
-        case Component::weekday: return std::pair{UCAL_DATE, 1};
-        default: return std::nullopt;
+        case Component::weekday:
+            return std::pair{UCAL_DATE, 1};
+        default:
+            return std::nullopt;
     }
 }
 
 double secondsPerUnit(Component component) {
     switch (component) {
-        case Component::hour: return 3600;
-        case Component::minute: return 60;
-        case Component::second: return 1;
-        case Component::nanosecond: return 1e-9;
-        default: return 0;
+        case Component::hour:
+            return 3600;
+        case Component::minute:
+            return 60;
+        case Component::second:
+            return 1;
+        case Component::nanosecond:
+            return 1e-9;
+        default:
+            return 0;
     }
 }
 
@@ -231,7 +289,8 @@ bool addTo(icu::Calendar& calendar, Component component, int64_t value, double& 
     if (value == 0) return true;
     if (auto wall = addedField(component)) {
         int64_t amount = value * wall->second;
-        if (amount > std::numeric_limits<int32_t>::max() || amount < std::numeric_limits<int32_t>::min()) return false;
+        if (amount > std::numeric_limits<int32_t>::max() || amount < std::numeric_limits<int32_t>::min())
+            return false;
         UErrorCode status = U_ZERO_ERROR;
         calendar.add(wall->first, static_cast<int32_t>(amount), status);
         return U_SUCCESS(status);
@@ -259,17 +318,22 @@ struct DayFields {
 };
 
 DayFields readDay(icu::Calendar& calendar) {
-    return {currentDay(calendar), field(calendar, UCAL_DAY_OF_WEEK), field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH),
-            field(calendar, UCAL_WEEK_OF_MONTH), field(calendar, UCAL_WEEK_OF_YEAR), field(calendar, UCAL_YEAR_WOY)};
+    return {currentDay(calendar),
+            field(calendar, UCAL_DAY_OF_WEEK),
+            field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH),
+            field(calendar, UCAL_WEEK_OF_MONTH),
+            field(calendar, UCAL_WEEK_OF_YEAR),
+            field(calendar, UCAL_YEAR_WOY)};
 }
 
 bool matches(const std::optional<int64_t>& wanted, int64_t actual) { return !wanted || *wanted == actual; }
 
 bool dayMatches(const DateComponents& m, const DayFields& d) {
     return matches(m.era, d.day.era) && matches(m.year, d.day.year) && matches(m.month, d.day.month + 1) &&
-           matches(m.quarter, d.day.month / 3 + 1) && matches(m.day, d.day.day) && matches(m.weekday, d.weekday) &&
-           matches(m.weekdayOrdinal, d.weekdayOrdinal) && matches(m.weekOfMonth, d.weekOfMonth) &&
-           matches(m.weekOfYear, d.weekOfYear) && matches(m.yearForWeekOfYear, d.yearForWeekOfYear);
+           matches(m.quarter, d.day.month / 3 + 1) && matches(m.day, d.day.day) &&
+           matches(m.weekday, d.weekday) && matches(m.weekdayOrdinal, d.weekdayOrdinal) &&
+           matches(m.weekOfMonth, d.weekOfMonth) && matches(m.weekOfYear, d.weekOfYear) &&
+           matches(m.yearForWeekOfYear, d.yearForWeekOfYear);
 }
 
 // Candidate values of one time field: the given value, every value when a smaller field is given
@@ -295,18 +359,13 @@ bool isWeekendDay(icu::Calendar& calendar, int32_t weekday) {
     return calendar.getDayOfWeekType(static_cast<UCalendarDaysOfWeek>(weekday), status) != UCAL_WEEKDAY;
 }
 
-std::vector<std::string> symbols(const Calendar::Impl& impl, bool months, icu::DateFormatSymbols::DtContextType context) {
+std::vector<std::string> symbols(const Calendar::Impl& impl, icu_support::SymbolKind kind) {
     UErrorCode status = U_ZERO_ERROR;
-    auto locale = icu_support::withKeyword(icu_support::toIcuLocale(impl.locale), "calendar", icuType(impl.identifier));
+    auto locale =
+        icu_support::withKeyword(icu_support::toIcuLocale(impl.locale), "calendar", icuType(impl.identifier));
     icu::DateFormatSymbols table(locale, status);
-    std::vector<std::string> result;
-    if (U_FAILURE(status)) return result;
-    int32_t count = 0;
-    const icu::UnicodeString* names = months ? table.getMonths(count, context, icu::DateFormatSymbols::WIDE)
-                                             : table.getWeekdays(count, context, icu::DateFormatSymbols::WIDE);
-    // Weekday tables start with an empty slot so that index 1 is Sunday.
-    for (int32_t i = months ? 0 : 1; i < count; ++i) result.push_back(icu_support::toUtf8(names[i]));
-    return result;
+    if (U_FAILURE(status)) return {};
+    return icu_support::symbolNames(table, kind);
 }
 
 }  // namespace
@@ -319,7 +378,18 @@ Calendar::Calendar(Identifier identifier) {
     impl_ = build(std::move(settings));
 }
 
-Calendar Calendar::current() { return icu_support::localeCalendar(Locale::current(), TimeZone::current()); }
+Calendar Calendar::current() {
+    // Building an ICU calendar is not cheap and callers ask per photo; one per environment.
+    static std::mutex mutex;
+    static std::optional<Calendar> cached;
+    static uint64_t generation = 0;
+    std::lock_guard lock(mutex);
+    if (!cached || generation != environmentGeneration()) {
+        generation = environmentGeneration();
+        cached = icu_support::localeCalendar(Locale::current(), TimeZone::current());
+    }
+    return *cached;
+}
 
 Calendar::Identifier Calendar::identifier() const { return impl_->identifier; }
 const Locale& Calendar::locale() const { return impl_->locale; }
@@ -379,9 +449,12 @@ DateComponents Calendar::dateComponents(const std::set<Component>& components, D
     DateComponents result;
     // Calendar units first, each moving the calendar on by what it counted; then the rest in seconds.
     const std::pair<Component, UCalendarDateFields> wallUnits[] = {
-        {Component::era, UCAL_ERA},           {Component::year, UCAL_YEAR},
-        {Component::month, UCAL_MONTH},       {Component::weekOfYear, UCAL_WEEK_OF_YEAR},
-        {Component::weekOfMonth, UCAL_WEEK_OF_YEAR}, {Component::day, UCAL_DATE},
+        {Component::era, UCAL_ERA},
+        {Component::year, UCAL_YEAR},
+        {Component::month, UCAL_MONTH},
+        {Component::weekOfYear, UCAL_WEEK_OF_YEAR},
+        {Component::weekOfMonth, UCAL_WEEK_OF_YEAR},
+        {Component::day, UCAL_DATE},
     };
     for (auto [component, unit] : wallUnits) {
         if (!components.count(component)) continue;
@@ -481,7 +554,8 @@ std::optional<DateInterval> Calendar::dateInterval(Component component, Date dat
         return currentDay(*calendar);
     };
     switch (component) {
-        case Component::day: return interval(day, addDays(*calendar, day, 1));
+        case Component::day:
+            return interval(day, addDays(*calendar, day, 1));
         case Component::month: {
             CivilDay first = day;
             first.day = 1;
@@ -513,14 +587,16 @@ std::optional<DateInterval> Calendar::dateInterval(Component component, Date dat
             if (component == Component::hour) offset += field(*calendar, UCAL_MINUTE) * 60.0;
             return DateInterval(date - offset, secondsPerUnit(component));
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
 namespace {
 
 std::optional<Match> findNext(const Calendar::Impl& impl, Date start, const DateComponents& m,
-                              Calendar::MatchingPolicy matchingPolicy, Calendar::RepeatedTimePolicy repeatedTimePolicy) {
+                              Calendar::MatchingPolicy matchingPolicy,
+                              Calendar::RepeatedTimePolicy repeatedTimePolicy) {
     using MatchingPolicy = Calendar::MatchingPolicy;
     auto hours = candidates(m.hour, m.minute || m.second, 24);
     auto minutes = candidates(m.minute, m.second.has_value(), 60);
@@ -529,7 +605,8 @@ std::optional<Match> findNext(const Calendar::Impl& impl, Date start, const Date
 
     UCalendarWallTimeOption skipped = UCAL_WALLTIME_NEXT_VALID;
     if (matchingPolicy == MatchingPolicy::nextTimePreservingSmallerComponents) skipped = UCAL_WALLTIME_LAST;
-    if (matchingPolicy == MatchingPolicy::previousTimePreservingSmallerComponents) skipped = UCAL_WALLTIME_FIRST;
+    if (matchingPolicy == MatchingPolicy::previousTimePreservingSmallerComponents)
+        skipped = UCAL_WALLTIME_FIRST;
     UCalendarWallTimeOption repeated =
         repeatedTimePolicy == Calendar::RepeatedTimePolicy::first ? UCAL_WALLTIME_FIRST : UCAL_WALLTIME_LAST;
 
@@ -555,8 +632,9 @@ std::optional<Match> findNext(const Calendar::Impl& impl, Date start, const Date
                     if (!valid(time) || time <= after) continue;
                     UErrorCode status = U_ZERO_ERROR;
                     probe->setTime(time, status);
-                    bool exact = field(*probe, UCAL_HOUR_OF_DAY) == hour && field(*probe, UCAL_MINUTE) == minute &&
-                                 field(*probe, UCAL_SECOND) == second && field(*probe, UCAL_DATE) == fields.day.day;
+                    bool exact =
+                        field(*probe, UCAL_HOUR_OF_DAY) == hour && field(*probe, UCAL_MINUTE) == minute &&
+                        field(*probe, UCAL_SECOND) == second && field(*probe, UCAL_DATE) == fields.day.day;
                     if (!exact && matchingPolicy == MatchingPolicy::strict) continue;
                     return Match{icu_support::fromUDate(time), exact};
                 }
@@ -566,7 +644,8 @@ std::optional<Match> findNext(const Calendar::Impl& impl, Date start, const Date
 
 }  // namespace
 
-std::optional<Date> Calendar::nextDate(Date start, const DateComponents& matching, MatchingPolicy matchingPolicy,
+std::optional<Date> Calendar::nextDate(Date start, const DateComponents& matching,
+                                       MatchingPolicy matchingPolicy,
                                        RepeatedTimePolicy repeatedTimePolicy) const {
     auto match = findNext(*impl_, start, matching, matchingPolicy, repeatedTimePolicy);
     if (!match) return std::nullopt;
@@ -594,7 +673,8 @@ bool Calendar::isDateInWeekend(Date date) const {
 std::optional<DateInterval> Calendar::nextWeekend(Date date) const {
     auto calendar = working(*impl_);
     bool anyWeekend = false;
-    for (int32_t weekday = 1; weekday <= 7; ++weekday) anyWeekend = anyWeekend || isWeekendDay(*calendar, weekday);
+    for (int32_t weekday = 1; weekday <= 7; ++weekday)
+        anyWeekend = anyWeekend || isWeekendDay(*calendar, weekday);
     if (!anyWeekend) return std::nullopt;
 
     auto day = dayOf(*calendar, date);
@@ -625,7 +705,8 @@ bool Calendar::isDate(Date date, Date inSameDayAs) const {
     auto calendar = working(*impl_);
     auto a = dayOf(*calendar, date);
     auto b = dayOf(*calendar, inSameDayAs);
-    return a.era == b.era && a.year == b.year && a.month == b.month && a.leapMonth == b.leapMonth && a.day == b.day;
+    return a.era == b.era && a.year == b.year && a.month == b.month && a.leapMonth == b.leapMonth &&
+           a.day == b.day;
 }
 
 bool Calendar::isDateInToday(Date date) const { return isDate(date, Date()); }
@@ -641,15 +722,15 @@ bool Calendar::isDateInTomorrow(Date date) const {
 }
 
 std::vector<std::string> Calendar::monthSymbols() const {
-    return symbols(*impl_, true, icu::DateFormatSymbols::FORMAT);
+    return symbols(*impl_, icu_support::SymbolKind::months);
 }
 
 std::vector<std::string> Calendar::standaloneMonthSymbols() const {
-    return symbols(*impl_, true, icu::DateFormatSymbols::STANDALONE);
+    return symbols(*impl_, icu_support::SymbolKind::standaloneMonths);
 }
 
 std::vector<std::string> Calendar::weekdaySymbols() const {
-    return symbols(*impl_, false, icu::DateFormatSymbols::FORMAT);
+    return symbols(*impl_, icu_support::SymbolKind::weekdays);
 }
 
 bool Calendar::operator==(const Calendar& other) const {
@@ -666,7 +747,8 @@ Calendar localeCalendar(const Locale& locale, const TimeZone& zone) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Calendar> probe(icu::Calendar::createInstance(toIcuLocale(locale), status));
     Calendar::Impl settings;
-    settings.identifier = U_SUCCESS(status) && probe ? identifierForIcuType(probe->getType()) : Identifier::gregorian;
+    settings.identifier =
+        U_SUCCESS(status) && probe ? identifierForIcuType(probe->getType()) : Identifier::gregorian;
     settings.locale = locale;
     settings.zone = zone;
     return Calendar(build(std::move(settings)));

@@ -24,7 +24,7 @@ Calendar localeCalendar(const Locale& locale, const TimeZone& zone);
 // A calendar system with its week rules, in a locale and a time zone. A value: copies are independent,
 // and one instance may be used from several threads at once.
 class Calendar {
-public:
+  public:
     enum class Identifier {
         gregorian,
         buddhist,
@@ -61,7 +61,12 @@ public:
     };
     // What a search for matching components does with a wall time the zone skips (a daylight-saving
     // gap): take the first time after the gap, keep the smaller fields after or before it, or skip the day.
-    enum class MatchingPolicy { nextTime, nextTimePreservingSmallerComponents, previousTimePreservingSmallerComponents, strict };
+    enum class MatchingPolicy {
+        nextTime,
+        nextTimePreservingSmallerComponents,
+        previousTimePreservingSmallerComponents,
+        strict
+    };
     // Which of a wall time that occurs twice (clocks set back) a search or a day start takes.
     enum class RepeatedTimePolicy { first, last };
     using EnumerationBlock = std::function<void(std::optional<Date> date, bool exactMatch, bool& stop)>;
@@ -129,7 +134,7 @@ public:
     struct Impl;
     const Impl& impl() const { return *impl_; }
 
-private:
+  private:
     friend Calendar icu_support::localeCalendar(const Locale&, const TimeZone&);
     explicit Calendar(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
     std::shared_ptr<const Impl> impl_;

@@ -15,20 +15,27 @@ namespace {
 
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     switch (style) {
-        case DateFormatter::Style::none: return icu::DateFormat::kNone;
-        case DateFormatter::Style::short_: return icu::DateFormat::kShort;
-        case DateFormatter::Style::medium: return icu::DateFormat::kMedium;
-        case DateFormatter::Style::long_: return icu::DateFormat::kLong;
-        case DateFormatter::Style::full: return icu::DateFormat::kFull;
+        case DateFormatter::Style::none:
+            return icu::DateFormat::kNone;
+        case DateFormatter::Style::short_:
+            return icu::DateFormat::kShort;
+        case DateFormatter::Style::medium:
+            return icu::DateFormat::kMedium;
+        case DateFormatter::Style::long_:
+            return icu::DateFormat::kLong;
+        case DateFormatter::Style::full:
+            return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
 }
 
 icu::Locale formattingLocale(const Locale& locale, const Calendar& calendar) {
-    return icu_support::withKeyword(icu_support::toIcuLocale(locale), "calendar", icu_support::calendarType(calendar));
+    return icu_support::withKeyword(icu_support::toIcuLocale(locale), "calendar",
+                                    icu_support::calendarType(calendar));
 }
 
-std::string stylePattern(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle, const icu::Locale& locale) {
+std::string stylePattern(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle,
+                         const icu::Locale& locale) {
     if (dateStyle == DateFormatter::Style::none && timeStyle == DateFormatter::Style::none) return "";
     std::unique_ptr<icu::DateFormat> format(
         icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
@@ -90,7 +97,8 @@ struct DateFormatter::State {
         auto calendar = effectiveCalendar();
         auto icuLocale = formattingLocale(locale, calendar);
         UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::SimpleDateFormat>(icu_support::toUnicode(pattern), icuLocale, status);
+        auto made =
+            std::make_unique<icu::SimpleDateFormat>(icu_support::toUnicode(pattern), icuLocale, status);
         if (U_FAILURE(status)) return nullptr;
         made->adoptCalendar(icu_support::toIcuCalendar(calendar).release());
         made->adoptTimeZone(icu_support::toIcuTimeZone(zone).release());
@@ -150,7 +158,8 @@ void DateFormatter::setLocalizedDateFormatFromTemplate(const std::string& dateTe
     setDateFormat(pattern.value_or(""));
 }
 
-std::optional<std::string> DateFormatter::dateFormatFromTemplate(const std::string& dateTemplate, const Locale& locale) {
+std::optional<std::string> DateFormatter::dateFormatFromTemplate(const std::string& dateTemplate,
+                                                                 const Locale& locale) {
     return bestPattern(dateTemplate, icu_support::toIcuLocale(locale));
 }
 
@@ -254,46 +263,25 @@ std::optional<Date> DateFormatter::date(const std::string& text) const {
     return icu_support::fromUDate(parsed);
 }
 
-namespace {
-
-enum class SymbolKind { months, standaloneMonths, shortMonths, weekdays };
-
-std::vector<std::string> symbolList(const icu::DateFormatSymbols& symbols, SymbolKind kind) {
-    int32_t count = 0;
-    const icu::UnicodeString* names = nullptr;
-    int32_t first = 0;
-    switch (kind) {
-        case SymbolKind::months:
-            names = symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
-            break;
-        case SymbolKind::standaloneMonths:
-            names = symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
-            break;
-        case SymbolKind::shortMonths:
-            names = symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
-            break;
-        case SymbolKind::weekdays:
-            names = symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
-            first = 1;
-            break;
-    }
-    std::vector<std::string> result;
-    for (int32_t i = first; i < count; ++i) result.push_back(icu_support::toUtf8(names[i]));
-    return result;
-}
-
-}  // namespace
-
 std::vector<std::string> DateFormatter::symbols(int kind) const {
     std::lock_guard lock(state_->mutex);
     auto* format = state_->icuFormatter();
     if (!format) return {};
-    return symbolList(*format->getDateFormatSymbols(), static_cast<SymbolKind>(kind));
+    return icu_support::symbolNames(*format->getDateFormatSymbols(),
+                                    static_cast<icu_support::SymbolKind>(kind));
 }
 
-std::vector<std::string> DateFormatter::monthSymbols() const { return symbols(static_cast<int>(SymbolKind::months)); }
-std::vector<std::string> DateFormatter::standaloneMonthSymbols() const { return symbols(static_cast<int>(SymbolKind::standaloneMonths)); }
-std::vector<std::string> DateFormatter::shortMonthSymbols() const { return symbols(static_cast<int>(SymbolKind::shortMonths)); }
-std::vector<std::string> DateFormatter::weekdaySymbols() const { return symbols(static_cast<int>(SymbolKind::weekdays)); }
+std::vector<std::string> DateFormatter::monthSymbols() const {
+    return symbols(static_cast<int>(icu_support::SymbolKind::months));
+}
+std::vector<std::string> DateFormatter::standaloneMonthSymbols() const {
+    return symbols(static_cast<int>(icu_support::SymbolKind::standaloneMonths));
+}
+std::vector<std::string> DateFormatter::shortMonthSymbols() const {
+    return symbols(static_cast<int>(icu_support::SymbolKind::shortMonths));
+}
+std::vector<std::string> DateFormatter::weekdaySymbols() const {
+    return symbols(static_cast<int>(icu_support::SymbolKind::weekdays));
+}
 
 }  // namespace foundation

@@ -17,7 +17,7 @@ namespace foundation {
 // templates resolved for the locale ("jj:mm"), or with date and time styles. Starts in the device's
 // locale and time zone with no format, so it writes "" until given one. Safe to share between threads.
 class DateFormatter : public Object {
-public:
+  public:
     enum class Style { none, short_, medium, long_, full };
 
     DateFormatter();
@@ -29,7 +29,8 @@ public:
     void setLocalizedDateFormatFromTemplate(const std::string& dateTemplate);
     // The locale's pattern for the fields a template names: "j" is the locale's hour (12- or 24-hour),
     // "jj:mm" its hour and minutes. None for a template the locale cannot resolve.
-    static std::optional<std::string> dateFormatFromTemplate(const std::string& dateTemplate, const Locale& locale);
+    static std::optional<std::string> dateFormatFromTemplate(const std::string& dateTemplate,
+                                                             const Locale& locale);
 
     // Setting a style replaces the format with the locale's pattern for the two styles.
     Style dateStyle() const;
@@ -60,7 +61,7 @@ public:
     std::vector<std::string> shortMonthSymbols() const;
     std::vector<std::string> weekdaySymbols() const;
 
-private:
+  private:
     std::vector<std::string> symbols(int kind) const;
     struct State;
     std::unique_ptr<State> state_;

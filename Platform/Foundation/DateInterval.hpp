@@ -11,7 +11,9 @@ struct DateInterval {
 
     DateInterval() = default;
     DateInterval(Date start, double duration) : start(start), duration(duration < 0 ? 0 : duration) {}
-    static DateInterval between(Date start, Date end) { return DateInterval(start, end.timeIntervalSince(start)); }
+    static DateInterval between(Date start, Date end) {
+        return DateInterval(start, end.timeIntervalSince(start));
+    }
 
     Date end() const { return start + duration; }
     // Both ends belong to the interval.

@@ -31,4 +31,28 @@ icu::Locale withKeyword(const icu::Locale& locale, const char* key, const char* 
     return result;
 }
 
+std::vector<std::string> symbolNames(const icu::DateFormatSymbols& symbols, SymbolKind kind) {
+    using Table = icu::DateFormatSymbols;
+    int32_t count = 0;
+    const icu::UnicodeString* names = nullptr;
+    switch (kind) {
+        case SymbolKind::months:
+            names = symbols.getMonths(count, Table::FORMAT, Table::WIDE);
+            break;
+        case SymbolKind::standaloneMonths:
+            names = symbols.getMonths(count, Table::STANDALONE, Table::WIDE);
+            break;
+        case SymbolKind::shortMonths:
+            names = symbols.getMonths(count, Table::FORMAT, Table::ABBREVIATED);
+            break;
+        case SymbolKind::weekdays:
+            names = symbols.getWeekdays(count, Table::FORMAT, Table::WIDE);
+            break;
+    }
+    std::vector<std::string> result;
+    // Weekday tables start with an empty slot so that index 1 is Sunday.
+    for (int32_t i = kind == SymbolKind::weekdays ? 1 : 0; i < count; ++i) result.push_back(toUtf8(names[i]));
+    return result;
+}
+
 }  // namespace foundation::icu_support

@@ -4,6 +4,7 @@
 // header reaches a public header.
 
 #include <unicode/calendar.h>
+#include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Foundation/Date.hpp"
 
@@ -37,6 +39,10 @@ std::unique_ptr<icu::Calendar> toIcuCalendar(const Calendar& calendar);
 const char* calendarType(const Calendar& calendar);
 // The locale's own calendar system with the locale's week rules, in `zone`.
 Calendar localeCalendar(const Locale& locale, const TimeZone& zone);
+
+enum class SymbolKind { months, standaloneMonths, shortMonths, weekdays };
+// Full (or abbreviated) names from a symbol table; weekdays from Sunday.
+std::vector<std::string> symbolNames(const icu::DateFormatSymbols& symbols, SymbolKind kind);
 
 inline UDate toUDate(Date date) { return date.timeIntervalSince1970() * 1000.0; }
 inline Date fromUDate(UDate millis) { return Date::fromTimeIntervalSince1970(millis / 1000.0); }

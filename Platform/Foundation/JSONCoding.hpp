@@ -321,92 +321,56 @@ struct Coder<std::optional<T>> {
     }
 };
 
-template <class Sequence, class Element>
-void encodeSequence(JSON& json, const Sequence& values) {
-    json = JSON::array();
-    for (const auto& element : values) json.push_back(encode<Element>(element));
-}
-
-// One element that does not decode fails the whole sequence.
-template <class Element, class Add>
-void decodeSequence(const JSON& json, Add&& add) {
-    if (!json.is_array()) throwTypeMismatch("Array", json);
-    size_t index = 0;
-    for (const auto& element : json) {
-        Element value{};
-        nested("[" + std::to_string(index) + "]", [&] { Coder<Element>::decode(element, value); });
-        add(std::move(value));
-        ++index;
+// Arrays, and sets written as arrays. One element that does not decode fails the whole sequence.
+template <class Sequence>
+struct SequenceCoder {
+    using Element = typename Sequence::value_type;
+    static void encode(JSON& json, const Sequence& values) {
+        json = JSON::array();
+        for (const auto& element : values) json.push_back(json::encode<Element>(element));
     }
-}
-
-template <class T>
-struct Coder<std::vector<T>> {
-    static void encode(JSON& json, const std::vector<T>& values) { encodeSequence<std::vector<T>, T>(json, values); }
-    static void decode(const JSON& json, std::vector<T>& values) {
+    static void decode(const JSON& json, Sequence& values) {
+        if (!json.is_array()) throwTypeMismatch("Array", json);
         values.clear();
-        decodeSequence<T>(json, [&](T&& v) { values.push_back(std::move(v)); });
+        size_t index = 0;
+        for (const auto& element : json) {
+            Element value{};
+            nested("[" + std::to_string(index++) + "]", [&] { Coder<Element>::decode(element, value); });
+            values.insert(values.end(), std::move(value));
+        }
     }
 };
 
 template <class T>
-struct Coder<std::set<T>> {
-    static void encode(JSON& json, const std::set<T>& values) { encodeSequence<std::set<T>, T>(json, values); }
-    static void decode(const JSON& json, std::set<T>& values) {
+struct Coder<std::vector<T>> : SequenceCoder<std::vector<T>> {};
+template <class T>
+struct Coder<std::set<T>> : SequenceCoder<std::set<T>> {};
+template <class T>
+struct Coder<std::unordered_set<T>> : SequenceCoder<std::unordered_set<T>> {};
+
+// Dictionaries keyed by text are JSON objects. One value that does not decode fails the whole map.
+template <class Map>
+struct StringMapCoder {
+    using Mapped = typename Map::mapped_type;
+    static void encode(JSON& json, const Map& values) {
+        json = JSON::object();
+        for (const auto& [key, value] : values) json[key] = json::encode<Mapped>(value);
+    }
+    static void decode(const JSON& json, Map& values) {
+        requireObject(json);
         values.clear();
-        decodeSequence<T>(json, [&](T&& v) { values.insert(std::move(v)); });
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            Mapped value{};
+            nested(it.key(), [&] { Coder<Mapped>::decode(it.value(), value); });
+            values.insert_or_assign(it.key(), std::move(value));
+        }
     }
 };
 
 template <class T>
-struct Coder<std::unordered_set<T>> {
-    static void encode(JSON& json, const std::unordered_set<T>& values) {
-        encodeSequence<std::unordered_set<T>, T>(json, values);
-    }
-    static void decode(const JSON& json, std::unordered_set<T>& values) {
-        values.clear();
-        decodeSequence<T>(json, [&](T&& v) { values.insert(std::move(v)); });
-    }
-};
-
-template <class Map, class T>
-void encodeStringMap(JSON& json, const Map& values) {
-    json = JSON::object();
-    for (const auto& [key, value] : values) json[key] = encode<T>(value);
-}
-
-template <class T, class Add>
-void decodeStringMap(const JSON& json, Add&& add) {
-    requireObject(json);
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        T value{};
-        nested(it.key(), [&] { Coder<T>::decode(it.value(), value); });
-        add(it.key(), std::move(value));
-    }
-}
-
-// Dictionaries keyed by text are JSON objects.
+struct Coder<std::map<std::string, T>> : StringMapCoder<std::map<std::string, T>> {};
 template <class T>
-struct Coder<std::map<std::string, T>> {
-    static void encode(JSON& json, const std::map<std::string, T>& values) {
-        encodeStringMap<std::map<std::string, T>, T>(json, values);
-    }
-    static void decode(const JSON& json, std::map<std::string, T>& values) {
-        values.clear();
-        decodeStringMap<T>(json, [&](const std::string& key, T&& v) { values.insert_or_assign(key, std::move(v)); });
-    }
-};
-
-template <class T>
-struct Coder<std::unordered_map<std::string, T>> {
-    static void encode(JSON& json, const std::unordered_map<std::string, T>& values) {
-        encodeStringMap<std::unordered_map<std::string, T>, T>(json, values);
-    }
-    static void decode(const JSON& json, std::unordered_map<std::string, T>& values) {
-        values.clear();
-        decodeStringMap<T>(json, [&](const std::string& key, T&& v) { values.insert_or_assign(key, std::move(v)); });
-    }
-};
+struct Coder<std::unordered_map<std::string, T>> : StringMapCoder<std::unordered_map<std::string, T>> {};
 
 // Whole documents: compact text, and a parse that reports malformed text as dataCorrupted.
 std::string serialize(const JSON& json);
@@ -443,30 +407,31 @@ public:
 
 }  // namespace foundation
 
-// Lets nlohmann's own conversions (`JSON j = date;`, `j.get<UUID>()`) use the same forms.
-namespace nlohmann {
+namespace foundation::json {
 template <class T>
-struct NimboraSerializer {
-    static void to_json(foundation::JSON& json, const T& value) { foundation::json::Coder<T>::encode(json, value); }
-    static void from_json(const foundation::JSON& json, T& value) { foundation::json::Coder<T>::decode(json, value); }
+struct CoderSerializer {
+    static void to_json(JSON& json, const T& value) { Coder<T>::encode(json, value); }
+    static void from_json(const JSON& json, T& value) { Coder<T>::decode(json, value); }
 };
+}  // namespace foundation::json
+
+// Lets the library's own conversions (`JSON j = date;`, `j.get<UUID>()`) use the same forms.
 template <>
-struct adl_serializer<foundation::Date> : NimboraSerializer<foundation::Date> {};
+struct nlohmann::adl_serializer<foundation::Date> : foundation::json::CoderSerializer<foundation::Date> {};
 template <>
-struct adl_serializer<foundation::Data> : NimboraSerializer<foundation::Data> {};
+struct nlohmann::adl_serializer<foundation::Data> : foundation::json::CoderSerializer<foundation::Data> {};
 template <>
-struct adl_serializer<foundation::UUID> : NimboraSerializer<foundation::UUID> {};
+struct nlohmann::adl_serializer<foundation::UUID> : foundation::json::CoderSerializer<foundation::UUID> {};
 template <>
-struct adl_serializer<foundation::URL> : NimboraSerializer<foundation::URL> {};
+struct nlohmann::adl_serializer<foundation::URL> : foundation::json::CoderSerializer<foundation::URL> {};
 template <>
-struct adl_serializer<foundation::Value> : NimboraSerializer<foundation::Value> {};
+struct nlohmann::adl_serializer<foundation::Value> : foundation::json::CoderSerializer<foundation::Value> {};
 template <>
-struct adl_serializer<foundation::CGSize> : NimboraSerializer<foundation::CGSize> {};
+struct nlohmann::adl_serializer<foundation::CGSize> : foundation::json::CoderSerializer<foundation::CGSize> {};
 template <>
-struct adl_serializer<foundation::CGPoint> : NimboraSerializer<foundation::CGPoint> {};
+struct nlohmann::adl_serializer<foundation::CGPoint> : foundation::json::CoderSerializer<foundation::CGPoint> {};
 template <>
-struct adl_serializer<foundation::CGRect> : NimboraSerializer<foundation::CGRect> {};
-}  // namespace nlohmann
+struct nlohmann::adl_serializer<foundation::CGRect> : foundation::json::CoderSerializer<foundation::CGRect> {};
 
 // Record coding in one line, placed in the record's namespace:
 //   NIMBORA_JSON_FIELDS(StorageAssetPhoto, id, url)

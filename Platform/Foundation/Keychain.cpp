@@ -17,6 +17,7 @@
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
 
 namespace foundation {
 
@@ -193,8 +194,21 @@ bool matches(const Keychain::Item& item, const std::string& account, const std::
     return item.account == account && (!service || item.service == *service);
 }
 
-void report(const char* what, const std::string& account, const std::exception& error) {
-    systemLog(std::string("Keychain: ") + what + " of the item \"" + account + "\" failed: " + error.what());
+// Runs one operation under the process-wide lock; any failure is logged (never with a value) and
+// answered with `failure`.
+template <class Result, class Body>
+Result guarded(KeychainOperation operation, const char* what, const std::string& account,
+               const std::filesystem::path& itemsFile, const std::filesystem::path& keyFile, Result failure, Body body) {
+    std::lock_guard lock(keychainMutex);
+    try {
+        if (injected(operation, account)) throw KeychainFailure("injected failure");
+        if (itemsFile.empty() || keyFile.empty()) throw KeychainFailure("the device has no keychain");
+        ensureSodium();
+        return body();
+    } catch (const KeychainFailure& error) {
+        systemLog(std::string("Keychain: ") + what + " of the item \"" + account + "\" failed: " + error.what());
+        return failure;
+    }
 }
 }  // namespace
 
@@ -202,24 +216,13 @@ Keychain::Keychain(std::filesystem::path itemsFile, std::filesystem::path keyFil
     : itemsFile_(std::move(itemsFile)), keyFile_(std::move(keyFile)) {}
 
 std::shared_ptr<Keychain> Keychain::shared() {
-    static std::mutex mutex;
-    static std::shared_ptr<Keychain> instance;
-    static uint64_t generation = 0;
-    std::lock_guard lock(mutex);
-    if (!instance || generation != environmentGeneration()) {
-        generation = environmentGeneration();
-        instance = std::make_shared<Keychain>(environment().keychainFile, environment().keychainKeyFile);
-    }
-    return instance;
+    static PerEnvironment<Keychain> instance;
+    return instance.get([] { return std::make_shared<Keychain>(environment().keychainFile, environment().keychainKeyFile); });
 }
 
 KeychainStatus Keychain::add(const std::string& account, const std::string& value,
                              const std::optional<std::string>& service) {
-    std::lock_guard lock(keychainMutex);
-    try {
-        if (injected(KeychainOperation::write, account)) throw KeychainFailure("injected failure");
-        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
-        ensureSodium();
+    return guarded(KeychainOperation::write, "adding", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
         auto items = loadItems(itemsFile_);
         std::string itemService = service.value_or("");
         for (const auto& item : items)
@@ -229,19 +232,12 @@ KeychainStatus Keychain::add(const std::string& account, const std::string& valu
         items.push_back(seal(key, itemService, account, value));
         saveItems(itemsFile_, items);
         return KeychainStatus::success;
-    } catch (const KeychainFailure& error) {
-        report("adding", account, error);
-        return KeychainStatus::failure;
-    }
+    });
 }
 
 KeychainStatus Keychain::update(const std::string& account, const std::string& value,
                                 const std::optional<std::string>& service) {
-    std::lock_guard lock(keychainMutex);
-    try {
-        if (injected(KeychainOperation::write, account)) throw KeychainFailure("injected failure");
-        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
-        ensureSodium();
+    return guarded(KeychainOperation::write, "updating", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
         auto items = loadItems(itemsFile_);
         Key key;
         bool found = false;
@@ -254,46 +250,31 @@ KeychainStatus Keychain::update(const std::string& account, const std::string& v
         if (!found) return KeychainStatus::itemNotFound;
         saveItems(itemsFile_, items);
         return KeychainStatus::success;
-    } catch (const KeychainFailure& error) {
-        report("updating", account, error);
-        return KeychainStatus::failure;
-    }
+    });
 }
 
 KeychainReadResult Keychain::read(const std::string& account, const std::optional<std::string>& service) const {
-    std::lock_guard lock(keychainMutex);
-    try {
-        if (injected(KeychainOperation::read, account)) throw KeychainFailure("injected failure");
-        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
-        ensureSodium();
-        for (const auto& item : loadItems(itemsFile_)) {
-            if (!matches(item, account, service)) continue;
-            Key key;
-            loadKey(keyFile_, key, false);
-            return {KeychainStatus::success, unseal(key, item)};
-        }
-        return {KeychainStatus::itemNotFound, std::nullopt};
-    } catch (const KeychainFailure& error) {
-        report("reading", account, error);
-        return {KeychainStatus::failure, std::nullopt};
-    }
+    return guarded(KeychainOperation::read, "reading", account, itemsFile_, keyFile_,
+                   KeychainReadResult{KeychainStatus::failure, std::nullopt}, [&] {
+                       for (const auto& item : loadItems(itemsFile_)) {
+                           if (!matches(item, account, service)) continue;
+                           Key key;
+                           loadKey(keyFile_, key, false);
+                           return KeychainReadResult{KeychainStatus::success, unseal(key, item)};
+                       }
+                       return KeychainReadResult{KeychainStatus::itemNotFound, std::nullopt};
+                   });
 }
 
 KeychainStatus Keychain::remove(const std::string& account, const std::optional<std::string>& service) {
-    std::lock_guard lock(keychainMutex);
-    try {
-        if (injected(KeychainOperation::remove, account)) throw KeychainFailure("injected failure");
-        if (itemsFile_.empty() || keyFile_.empty()) throw KeychainFailure("the device has no keychain");
+    return guarded(KeychainOperation::remove, "deleting", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
         auto items = loadItems(itemsFile_);
         auto before = items.size();
         std::erase_if(items, [&](const Item& item) { return matches(item, account, service); });
         if (items.size() == before) return KeychainStatus::itemNotFound;
         saveItems(itemsFile_, items);
         return KeychainStatus::success;
-    } catch (const KeychainFailure& error) {
-        report("deleting", account, error);
-        return KeychainStatus::failure;
-    }
+    });
 }
 
 std::vector<std::string> Keychain::accounts() const {

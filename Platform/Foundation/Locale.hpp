@@ -8,7 +8,7 @@ namespace foundation {
 // A language and region, named by an identifier such as "en_US", "ru_RU" or "en_US_POSIX".
 // `autoupdatingCurrent()` follows the device's locale as it changes; every other locale is fixed.
 class Locale {
-public:
+  public:
     explicit Locale(std::string identifier);
 
     // The device's locale now (environment().localeIdentifier).
@@ -26,7 +26,7 @@ public:
 
     bool operator==(const Locale& other) const { return identifier() == other.identifier(); }
 
-private:
+  private:
     Locale() = default;
     std::optional<std::string> identifier_;
 };

@@ -13,13 +13,20 @@ namespace {
 
 UNumberFormatRoundingMode icuRounding(NumberFormatter::RoundingMode mode) {
     switch (mode) {
-        case NumberFormatter::RoundingMode::ceiling: return UNUM_ROUND_CEILING;
-        case NumberFormatter::RoundingMode::floor: return UNUM_ROUND_FLOOR;
-        case NumberFormatter::RoundingMode::down: return UNUM_ROUND_DOWN;
-        case NumberFormatter::RoundingMode::up: return UNUM_ROUND_UP;
-        case NumberFormatter::RoundingMode::halfEven: return UNUM_ROUND_HALFEVEN;
-        case NumberFormatter::RoundingMode::halfDown: return UNUM_ROUND_HALFDOWN;
-        case NumberFormatter::RoundingMode::halfUp: return UNUM_ROUND_HALFUP;
+        case NumberFormatter::RoundingMode::ceiling:
+            return UNUM_ROUND_CEILING;
+        case NumberFormatter::RoundingMode::floor:
+            return UNUM_ROUND_FLOOR;
+        case NumberFormatter::RoundingMode::down:
+            return UNUM_ROUND_DOWN;
+        case NumberFormatter::RoundingMode::up:
+            return UNUM_ROUND_UP;
+        case NumberFormatter::RoundingMode::halfEven:
+            return UNUM_ROUND_HALFEVEN;
+        case NumberFormatter::RoundingMode::halfDown:
+            return UNUM_ROUND_HALFDOWN;
+        case NumberFormatter::RoundingMode::halfUp:
+            return UNUM_ROUND_HALFUP;
     }
     return UNUM_ROUND_HALFEVEN;
 }
@@ -46,13 +53,15 @@ struct NumberFormatter::State {
     }
 
     icu::number::LocalizedNumberFormatter formatter() const {
-        auto format = icu::number::NumberFormatter::withLocale(icu_support::toIcuLocale(locale))
-                          .precision(icu::number::Precision::minMaxFraction(
-                              digits(minimumFraction), std::max(digits(minimumFraction), digits(maximumFraction))))
-                          .roundingMode(icuRounding(rounding))
-                          .integerWidth(icu::number::IntegerWidth::zeroFillTo(digits(minimumInteger)))
-                          .grouping(grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
-        if (style == Style::percent) return format.unit(icu::NoUnit::percent()).scale(icu::number::Scale::powerOfTen(2));
+        auto format =
+            icu::number::NumberFormatter::withLocale(icu_support::toIcuLocale(locale))
+                .precision(icu::number::Precision::minMaxFraction(
+                    digits(minimumFraction), std::max(digits(minimumFraction), digits(maximumFraction))))
+                .roundingMode(icuRounding(rounding))
+                .integerWidth(icu::number::IntegerWidth::zeroFillTo(digits(minimumInteger)))
+                .grouping(grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
+        if (style == Style::percent)
+            return format.unit(icu::NoUnit::percent()).scale(icu::number::Scale::powerOfTen(2));
         return format;
     }
 

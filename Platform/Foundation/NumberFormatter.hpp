@@ -15,7 +15,7 @@ namespace foundation {
 // settings to that style's defaults (none: no fraction, no grouping; decimal: up to 3 fraction digits,
 // grouped; percent: ×100, no fraction, grouped). Starts in the device's locale. Safe to share.
 class NumberFormatter : public Object {
-public:
+  public:
     enum class Style { none, decimal, percent };
     enum class RoundingMode { ceiling, floor, down, up, halfEven, halfDown, halfUp };
 
@@ -45,7 +45,7 @@ public:
         return string(static_cast<int64_t>(number));
     }
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

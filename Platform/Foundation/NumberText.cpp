@@ -50,7 +50,8 @@ std::string describe(Number value, double decimalLimit) {
     } else if (static_cast<size_t>(exponent) >= digits.size()) {
         text = digits + std::string(static_cast<size_t>(exponent) - digits.size(), '0') + ".0";
     } else {
-        text = digits.substr(0, static_cast<size_t>(exponent)) + "." + digits.substr(static_cast<size_t>(exponent));
+        text = digits.substr(0, static_cast<size_t>(exponent)) + "." +
+               digits.substr(static_cast<size_t>(exponent));
     }
     return sign + text;
 }
@@ -63,7 +64,11 @@ std::string floatDescription(float value) { return describe(value, 16777216.0); 
 
 std::string fixedDescription(double value, int fractionDigits) {
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", fractionDigits < 0 ? 0 : fractionDigits > 40 ? 40 : fractionDigits, value);
+    std::snprintf(buffer, sizeof buffer, "%.*f",
+                  fractionDigits < 0    ? 0
+                  : fractionDigits > 40 ? 40
+                                        : fractionDigits,
+                  value);
     return buffer;
 }
 

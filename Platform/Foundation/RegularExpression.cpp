@@ -33,7 +33,8 @@ Utf16Range groupRange(icu::RegexMatcher& matcher, int32_t group) {
 
 TextCheckingResult resultOf(icu::RegexMatcher& matcher) {
     TextCheckingResult result;
-    for (int32_t group = 0; group <= matcher.groupCount(); ++group) result.ranges.push_back(groupRange(matcher, group));
+    for (int32_t group = 0; group <= matcher.groupCount(); ++group)
+        result.ranges.push_back(groupRange(matcher, group));
     return result;
 }
 
@@ -46,7 +47,8 @@ void expandTemplate(const icu::UnicodeString& replacement, const icu::UnicodeStr
             out.append(replacement[++i]);
             continue;
         }
-        bool digitFollows = i + 1 < replacement.length() && replacement[i + 1] >= u'0' && replacement[i + 1] <= u'9';
+        bool digitFollows =
+            i + 1 < replacement.length() && replacement[i + 1] >= u'0' && replacement[i + 1] <= u'9';
         if (c != u'$' || !digitFollows) {
             out.append(c);
             continue;
@@ -70,7 +72,8 @@ struct RegularExpression::State {
     std::unique_ptr<icu::RegexPattern> compiled;
 
     // A matcher over `input` limited to `range` (clamped to the text).
-    std::unique_ptr<icu::RegexMatcher> matcher(const icu::UnicodeString& input, std::optional<Utf16Range> range) const {
+    std::unique_ptr<icu::RegexMatcher> matcher(const icu::UnicodeString& input,
+                                               std::optional<Utf16Range> range) const {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> result(compiled->matcher(input, status));
         if (U_FAILURE(status)) return nullptr;
@@ -88,7 +91,8 @@ RegularExpression::RegularExpression(const std::string& pattern, uint32_t option
     : pattern_(pattern), state_(std::make_unique<State>()) {
     UParseError where{};
     UErrorCode status = U_ZERO_ERROR;
-    state_->compiled.reset(icu::RegexPattern::compile(icu_support::toUnicode(pattern), icuFlags(options), where, status));
+    state_->compiled.reset(
+        icu::RegexPattern::compile(icu_support::toUnicode(pattern), icuFlags(options), where, status));
     if (U_FAILURE(status) || !state_->compiled)
         throw Error("RegularExpression", 2048, "The value \u201C" + pattern + "\u201D is invalid.");
 }
@@ -101,14 +105,16 @@ size_t RegularExpression::numberOfCaptureGroups() const {
     return matcher ? static_cast<size_t>(matcher->groupCount()) : 0;
 }
 
-std::optional<TextCheckingResult> RegularExpression::firstMatch(const std::string& text, std::optional<Utf16Range> range) const {
+std::optional<TextCheckingResult> RegularExpression::firstMatch(const std::string& text,
+                                                                std::optional<Utf16Range> range) const {
     auto input = icu_support::toUnicode(text);
     auto matcher = state_->matcher(input, range);
     if (!matcher || !matcher->find()) return std::nullopt;
     return resultOf(*matcher);
 }
 
-std::vector<TextCheckingResult> RegularExpression::matches(const std::string& text, std::optional<Utf16Range> range) const {
+std::vector<TextCheckingResult> RegularExpression::matches(const std::string& text,
+                                                           std::optional<Utf16Range> range) const {
     auto input = icu_support::toUnicode(text);
     auto matcher = state_->matcher(input, range);
     std::vector<TextCheckingResult> results;
@@ -124,7 +130,8 @@ size_t RegularExpression::numberOfMatches(const std::string& text, std::optional
     return count;
 }
 
-std::string RegularExpression::stringByReplacingMatches(const std::string& text, const std::string& replacement,
+std::string RegularExpression::stringByReplacingMatches(const std::string& text,
+                                                        const std::string& replacement,
                                                         std::optional<Utf16Range> range) const {
     auto input = icu_support::toUnicode(text);
     auto matcher = state_->matcher(input, range);

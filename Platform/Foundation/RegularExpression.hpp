@@ -24,7 +24,7 @@ struct TextCheckingResult {
 
 // An ICU regular expression (so \d, \s and \w are Unicode-aware). Immutable; safe to share between threads.
 class RegularExpression : public Object {
-public:
+  public:
     enum Options : uint32_t {
         caseInsensitive = 1u << 0,
         allowCommentsAndWhitespace = 1u << 1,
@@ -43,8 +43,10 @@ public:
     size_t numberOfCaptureGroups() const;
 
     // Searches the whole text, or only `range` of it.
-    std::optional<TextCheckingResult> firstMatch(const std::string& text, std::optional<Utf16Range> range = std::nullopt) const;
-    std::vector<TextCheckingResult> matches(const std::string& text, std::optional<Utf16Range> range = std::nullopt) const;
+    std::optional<TextCheckingResult> firstMatch(const std::string& text,
+                                                 std::optional<Utf16Range> range = std::nullopt) const;
+    std::vector<TextCheckingResult> matches(const std::string& text,
+                                            std::optional<Utf16Range> range = std::nullopt) const;
     size_t numberOfMatches(const std::string& text, std::optional<Utf16Range> range = std::nullopt) const;
     // Replaces every match by `replacement`, in which "$n" stands for group n (the longest run of digits
     // that names an existing group), a group that does not exist or took no part for nothing, "\x"
@@ -52,7 +54,7 @@ public:
     std::string stringByReplacingMatches(const std::string& text, const std::string& replacement,
                                          std::optional<Utf16Range> range = std::nullopt) const;
 
-private:
+  private:
     struct State;
     std::string pattern_;
     std::unique_ptr<State> state_;

@@ -16,7 +16,7 @@ namespace foundation {
 
 namespace {
 
-struct Spec {
+struct Directive {
     std::string flags;
     std::optional<int> width;
     std::optional<int> precision;
@@ -26,39 +26,49 @@ struct Spec {
 
 int64_t asSigned(const FormatArg& arg) {
     switch (arg.kind) {
-        case FormatArg::Kind::signedInteger: return arg.signedValue;
-        case FormatArg::Kind::unsignedInteger: return static_cast<int64_t>(arg.unsignedValue);
+        case FormatArg::Kind::signedInteger:
+            return arg.signedValue;
+        case FormatArg::Kind::unsignedInteger:
+            return static_cast<int64_t>(arg.unsignedValue);
         case FormatArg::Kind::floating:
             if (!std::isfinite(arg.floatingValue)) return 0;
             if (arg.floatingValue >= 9.2e18) return INT64_MAX;
             if (arg.floatingValue <= -9.2e18) return INT64_MIN;
             return static_cast<int64_t>(arg.floatingValue);
-        case FormatArg::Kind::text: return 0;
+        case FormatArg::Kind::text:
+            return 0;
     }
     return 0;
 }
 
 double asDouble(const FormatArg& arg) {
     switch (arg.kind) {
-        case FormatArg::Kind::signedInteger: return static_cast<double>(arg.signedValue);
-        case FormatArg::Kind::unsignedInteger: return static_cast<double>(arg.unsignedValue);
-        case FormatArg::Kind::floating: return arg.floatingValue;
-        case FormatArg::Kind::text: return 0;
+        case FormatArg::Kind::signedInteger:
+            return static_cast<double>(arg.signedValue);
+        case FormatArg::Kind::unsignedInteger:
+            return static_cast<double>(arg.unsignedValue);
+        case FormatArg::Kind::floating:
+            return arg.floatingValue;
+        case FormatArg::Kind::text:
+            return 0;
     }
     return 0;
 }
 
 std::string asText(const FormatArg& arg) {
     switch (arg.kind) {
-        case FormatArg::Kind::signedInteger: return std::to_string(arg.signedValue);
-        case FormatArg::Kind::unsignedInteger: return std::to_string(arg.unsignedValue);
+        case FormatArg::Kind::signedInteger:
+            return std::to_string(arg.signedValue);
+        case FormatArg::Kind::unsignedInteger:
+            return std::to_string(arg.unsignedValue);
         case FormatArg::Kind::floating: {
             // Numbers shown as objects drop a ".0" of whole values.
             auto text = doubleDescription(arg.floatingValue);
             if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
             return text;
         }
-        case FormatArg::Kind::text: return arg.text;
+        case FormatArg::Kind::text:
+            return arg.text;
     }
     return "";
 }
@@ -100,19 +110,19 @@ std::string prefixCodePoints(const std::string& text, size_t count) {
     return text;
 }
 
-std::string padded(std::string text, const Spec& spec) {
-    if (!spec.width) return text;
+std::string padded(std::string text, const Directive& directive) {
+    if (!directive.width) return text;
     size_t length = codePointCount(text);
-    auto width = static_cast<size_t>(*spec.width);
+    auto width = static_cast<size_t>(*directive.width);
     if (length >= width) return text;
     std::string padding(width - length, ' ');
-    return spec.flags.find('-') != std::string::npos ? text + padding : padding + text;
+    return directive.flags.find('-') != std::string::npos ? text + padding : padding + text;
 }
 
-std::string cFormat(const Spec& spec, const char* lengthModifier, char conversion) {
-    std::string pattern = "%" + spec.flags;
-    if (spec.width) pattern += std::to_string(*spec.width);
-    if (spec.precision) pattern += "." + std::to_string(*spec.precision);
+std::string cFormat(const Directive& directive, const char* lengthModifier, char conversion) {
+    std::string pattern = "%" + directive.flags;
+    if (directive.width) pattern += std::to_string(*directive.width);
+    if (directive.precision) pattern += "." + std::to_string(*directive.precision);
     return pattern + lengthModifier + conversion;
 }
 
@@ -134,7 +144,7 @@ std::string decimalSeparator(const Locale& locale) {
 }
 
 class Formatter {
-public:
+  public:
     Formatter(const std::string& format, const std::vector<FormatArg>& arguments, const Locale* locale)
         : format_(format), arguments_(arguments), locale_(locale) {}
 
@@ -155,9 +165,10 @@ public:
                 continue;
             }
             std::optional<size_t> position = readPosition(i);
-            Spec spec;
-            while (i < format_.size() && std::string_view("-+ #0'").find(format_[i]) != std::string_view::npos) {
-                if (format_[i] != '\'') spec.flags += format_[i];
+            Directive directive;
+            while (i < format_.size() &&
+                   std::string_view("-+ #0'").find(format_[i]) != std::string_view::npos) {
+                if (format_[i] != '\'') directive.flags += format_[i];
                 ++i;
             }
             if (i < format_.size() && format_[i] == '*') {
@@ -166,37 +177,39 @@ public:
                 if (width) {
                     auto value = static_cast<int>(asSigned(*width));
                     if (value < 0) {
-                        spec.flags += '-';
+                        directive.flags += '-';
                         value = -value;
                     }
-                    spec.width = value;
+                    directive.width = value;
                 }
             } else {
-                spec.width = readNumber(i);
+                directive.width = readNumber(i);
             }
             if (i < format_.size() && format_[i] == '.') {
                 ++i;
                 if (i < format_.size() && format_[i] == '*') {
                     ++i;
                     auto precision = next(std::nullopt);
-                    if (precision && asSigned(*precision) >= 0) spec.precision = static_cast<int>(asSigned(*precision));
+                    if (precision && asSigned(*precision) >= 0)
+                        directive.precision = static_cast<int>(asSigned(*precision));
                 } else {
-                    spec.precision = readNumber(i).value_or(0);
+                    directive.precision = readNumber(i).value_or(0);
                 }
             }
-            while (i < format_.size() && std::string_view("hlqLztj").find(format_[i]) != std::string_view::npos)
-                spec.length += format_[i++];
+            while (i < format_.size() &&
+                   std::string_view("hlqLztj").find(format_[i]) != std::string_view::npos)
+                directive.length += format_[i++];
             if (i >= format_.size()) {
                 out += format_.substr(start);
                 break;
             }
-            spec.conversion = format_[i++];
-            if (!convert(spec, position, out)) out += format_.substr(start, i - start);
+            directive.conversion = format_[i++];
+            if (!convert(directive, position, out)) out += format_.substr(start, i - start);
         }
         return out;
     }
 
-private:
+  private:
     std::optional<int> readNumber(size_t& i) const {
         if (i >= format_.size() || !std::isdigit(static_cast<unsigned char>(format_[i]))) return std::nullopt;
         long value = 0;
@@ -230,53 +243,74 @@ private:
         return text;
     }
 
-    bool convert(const Spec& spec, std::optional<size_t> position, std::string& out) {
-        char conversion = spec.conversion;
-        bool wide = spec.length == "l" || spec.length == "ll" || spec.length == "q" || spec.length == "z" ||
-                    spec.length == "t" || spec.length == "j" || conversion == 'D' || conversion == 'U' ||
-                    conversion == 'O';
+    bool convert(const Directive& directive, std::optional<size_t> position, std::string& out) {
+        char conversion = directive.conversion;
+        bool wide = directive.length == "l" || directive.length == "ll" || directive.length == "q" ||
+                    directive.length == "z" || directive.length == "t" || directive.length == "j" ||
+                    conversion == 'D' || conversion == 'U' || conversion == 'O';
         switch (conversion) {
-            case 'd': case 'i': case 'D': {
+            case 'd':
+            case 'i':
+            case 'D': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 if (arg->kind == FormatArg::Kind::text) {
-                    out += padded(arg->text, spec);
+                    out += padded(arg->text, directive);
                     return true;
                 }
                 int64_t value = asSigned(*arg);
-                if (spec.length == "hh") value = static_cast<signed char>(value);
-                else if (spec.length == "h") value = static_cast<short>(value);
-                else if (!wide) value = static_cast<int32_t>(value);
-                out += printed(cFormat(spec, "ll", 'd'), static_cast<long long>(value));
+                if (directive.length == "hh")
+                    value = static_cast<signed char>(value);
+                else if (directive.length == "h")
+                    value = static_cast<short>(value);
+                else if (!wide)
+                    value = static_cast<int32_t>(value);
+                out += printed(cFormat(directive, "ll", 'd'), static_cast<long long>(value));
                 return true;
             }
-            case 'u': case 'U': case 'x': case 'X': case 'o': case 'O': {
+            case 'u':
+            case 'U':
+            case 'x':
+            case 'X':
+            case 'o':
+            case 'O': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 if (arg->kind == FormatArg::Kind::text) {
-                    out += padded(arg->text, spec);
+                    out += padded(arg->text, directive);
                     return true;
                 }
                 auto value = static_cast<uint64_t>(asSigned(*arg));
                 if (arg->kind == FormatArg::Kind::unsignedInteger) value = arg->unsignedValue;
-                if (spec.length == "hh") value = static_cast<unsigned char>(value);
-                else if (spec.length == "h") value = static_cast<unsigned short>(value);
-                else if (!wide) value = static_cast<uint32_t>(value);
+                if (directive.length == "hh")
+                    value = static_cast<unsigned char>(value);
+                else if (directive.length == "h")
+                    value = static_cast<unsigned short>(value);
+                else if (!wide)
+                    value = static_cast<uint32_t>(value);
                 char c = conversion == 'U' ? 'u' : conversion == 'O' ? 'o' : conversion;
-                out += printed(cFormat(spec, "ll", c), static_cast<unsigned long long>(value));
+                out += printed(cFormat(directive, "ll", c), static_cast<unsigned long long>(value));
                 return true;
             }
-            case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 if (arg->kind == FormatArg::Kind::text) {
-                    out += padded(arg->text, spec);
+                    out += padded(arg->text, directive);
                     return true;
                 }
-                out += localized(printed(cFormat(spec, "", conversion), asDouble(*arg)));
+                out += localized(printed(cFormat(directive, "", conversion), asDouble(*arg)));
                 return true;
             }
-            case 'c': case 'C': {
+            case 'c':
+            case 'C': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 auto value = static_cast<uint64_t>(asSigned(*arg));
@@ -289,25 +323,31 @@ private:
                     auto unit = static_cast<uint16_t>(value);
                     if (unit != 0) appendCodePoint(text, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
                 }
-                out += padded(text, spec);
+                out += padded(text, directive);
                 return true;
             }
-            case '@': case 's': case 'S': {
+            case '@':
+            case 's':
+            case 'S': {
                 auto* arg = next(position);
                 if (!arg) return true;
                 auto text = asText(*arg);
-                if (conversion != '@' && spec.precision) text = prefixCodePoints(text, static_cast<size_t>(*spec.precision));
-                out += padded(text, spec);
+                if (conversion != '@' && directive.precision)
+                    text = prefixCodePoints(text, static_cast<size_t>(*directive.precision));
+                out += padded(text, directive);
                 return true;
             }
             case 'p': {
                 auto* arg = next(position);
                 if (!arg) return true;
-                out += padded(printed("0x%llx", static_cast<unsigned long long>(asSigned(*arg))), spec);
+                out += padded(printed("0x%llx", static_cast<unsigned long long>(asSigned(*arg))), directive);
                 return true;
             }
-            case 'n': next(position); return true;
-            default: return false;
+            case 'n':
+                next(position);
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -331,7 +371,8 @@ std::string format(const Locale& locale, const std::string& format, const std::v
     return Formatter(format, arguments, &locale).run();
 }
 
-std::string format(const Locale& locale, const std::string& format, std::initializer_list<FormatArg> arguments) {
+std::string format(const Locale& locale, const std::string& format,
+                   std::initializer_list<FormatArg> arguments) {
     return foundation::format(locale, format, std::vector<FormatArg>(arguments));
 }
 

@@ -26,8 +26,8 @@ struct FormatArg {
     template <std::signed_integral Integer>
     FormatArg(Integer value) : kind(Kind::signedInteger), signedValue(value) {}
     template <std::unsigned_integral Integer>
-        requires(!std::same_as<Integer, bool>)
-    FormatArg(Integer value) : kind(Kind::unsignedInteger), unsignedValue(value) {}
+    requires(!std::same_as<Integer, bool>) FormatArg(Integer value)
+        : kind(Kind::unsignedInteger), unsignedValue(value) {}
     FormatArg(bool value) : kind(Kind::signedInteger), signedValue(value ? 1 : 0) {}
     FormatArg(char value) : kind(Kind::signedInteger), signedValue(static_cast<unsigned char>(value)) {}
     FormatArg(double value) : kind(Kind::floating), floatingValue(value) {}
@@ -36,14 +36,14 @@ struct FormatArg {
     FormatArg(std::string_view value) : text(value) {}
     FormatArg(const char* value) : text(value ? value : "(null)") {}
     template <class Described>
-        requires requires(const Described& d) {
-            { d.description() } -> std::convertible_to<std::string>;
-        }
+    requires requires(const Described& d) {
+        { d.description() } -> std::convertible_to<std::string>;
+    }
     FormatArg(const Described& value) : text(value.description()) {}
     template <class Described>
-        requires requires(const Described& d) {
-            { d.description() } -> std::convertible_to<std::string>;
-        }
+    requires requires(const Described& d) {
+        { d.description() } -> std::convertible_to<std::string>;
+    }
     FormatArg(const std::shared_ptr<Described>& value) : text(value ? value->description() : "(null)") {}
 };
 
@@ -56,7 +56,8 @@ struct FormatArg {
 std::string format(const std::string& format, std::initializer_list<FormatArg> arguments = {});
 std::string format(const std::string& format, const std::vector<FormatArg>& arguments);
 // The same, with the locale's decimal separator in floating-point conversions (digits stay ASCII).
-std::string format(const Locale& locale, const std::string& format, std::initializer_list<FormatArg> arguments = {});
+std::string format(const Locale& locale, const std::string& format,
+                   std::initializer_list<FormatArg> arguments = {});
 std::string format(const Locale& locale, const std::string& format, const std::vector<FormatArg>& arguments);
 
 }  // namespace foundation

@@ -174,6 +174,7 @@ std::optional<FileSystemCapacity> HostSystemInfo::fileSystemCapacity(const std::
     if (::statvfs(path.c_str(), &figures) != 0) return std::nullopt;
     FileSystemCapacity capacity;
     capacity.totalBytes = static_cast<int64_t>(figures.f_blocks) * static_cast<int64_t>(figures.f_frsize);
+    capacity.freeBytes = static_cast<int64_t>(figures.f_bfree) * static_cast<int64_t>(figures.f_frsize);
     capacity.availableBytes = static_cast<int64_t>(figures.f_bavail) * static_cast<int64_t>(figures.f_frsize);
     return capacity;
 }

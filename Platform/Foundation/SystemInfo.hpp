@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Foundation/FileManager.hpp"  // FileSystemCapacity
+
 namespace foundation {
 
 // major.minor.patch, compared component by component ("17" == "17.0.0" < "17.4").
@@ -32,13 +34,6 @@ struct VMStatistics {
     uint32_t inactiveCount = 0;
     uint32_t wiredCount = 0;
     bool operator==(const VMStatistics&) const = default;
-};
-
-// Size of the volume that holds a path and what an app may still store there, in bytes.
-struct FileSystemCapacity {
-    int64_t totalBytes = 0;
-    int64_t availableBytes = 0;
-    bool operator==(const FileSystemCapacity&) const = default;
 };
 
 // Facts about the machine and the process. The host implementation reads Linux (uname, procfs,
@@ -66,7 +61,7 @@ public:
     virtual uint64_t pageSize() const = 0;
     // None when the statistics cannot be read.
     virtual std::optional<VMStatistics> vmStatistics() const = 0;
-    // None when the path does not exist or its volume cannot be queried.
+    // The volume that holds `path`; none when the path does not exist or its volume cannot be queried.
     virtual std::optional<FileSystemCapacity> fileSystemCapacity(const std::filesystem::path& path) const = 0;
 
     // Whether there is a network at all; URL loading fails at once without one. The host always has.

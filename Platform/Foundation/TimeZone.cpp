@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/IcuSupport.hpp"
@@ -29,8 +30,16 @@ std::shared_ptr<const TimeZone::Impl> makeImpl(const std::string& identifier) {
 }  // namespace
 
 TimeZone TimeZone::current() {
-    if (auto zone = named(environment().timeZoneIdentifier)) return *zone;
-    return utc();
+    static std::mutex mutex;
+    static std::shared_ptr<const Impl> cached;
+    static uint64_t generation = 0;
+    std::lock_guard lock(mutex);
+    if (!cached || generation != environmentGeneration()) {
+        generation = environmentGeneration();
+        cached = makeImpl(environment().timeZoneIdentifier);
+        if (!cached) cached = utc().impl_;
+    }
+    return TimeZone(cached);
 }
 
 std::optional<TimeZone> TimeZone::named(const std::string& identifier) {
@@ -44,8 +53,8 @@ std::optional<TimeZone> TimeZone::forSecondsFromGMT(int64_t seconds) {
     if (seconds == 0) return utc();
     auto minutes = std::llabs(seconds) / 60;
     char name[16];
-    std::snprintf(name, sizeof name, "GMT%c%02lld%02lld", seconds < 0 ? '-' : '+', static_cast<long long>(minutes / 60),
-                  static_cast<long long>(minutes % 60));
+    std::snprintf(name, sizeof name, "GMT%c%02lld%02lld", seconds < 0 ? '-' : '+',
+                  static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
     return named(name);
 }
 

@@ -11,7 +11,7 @@ namespace foundation {
 
 // A time-zone rule set, named by its identifier ("Europe/Berlin", "GMT", "GMT+01:00").
 class TimeZone {
-public:
+  public:
     // The device's zone now (environment().timeZoneIdentifier; "GMT" when that names no zone).
     static TimeZone current();
     // None for an identifier that names no zone.
@@ -31,7 +31,7 @@ public:
     struct Impl;
     const Impl& impl() const { return *impl_; }
 
-private:
+  private:
     explicit TimeZone(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
     std::shared_ptr<const Impl> impl_;
 };

@@ -41,7 +41,8 @@ void forEachGrapheme(std::string_view text, Visit visit) {
     auto* iterator = characterIterator(text, utext);
     if (iterator) {
         int32_t begin = iterator->first();
-        for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; begin = end, end = iterator->next())
+        for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE;
+             begin = end, end = iterator->next())
             if (!visit(static_cast<size_t>(begin), static_cast<size_t>(end))) break;
     }
     if (utext) utext_close(utext);
@@ -138,7 +139,9 @@ bool isDecimalDigit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == 
 
 bool isPunctuation(char32_t c) { return u_ispunct(static_cast<UChar32>(c)); }
 
-bool isWhitespace(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+bool isWhitespace(char32_t c) {
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
 
 bool isWhitespaceOrNewline(char32_t c) { return isWhitespace(c) || isNewline(c); }
 
@@ -194,7 +197,8 @@ bool hasPrefix(std::string_view text, std::string_view prefix) {
 
 bool hasSuffix(std::string_view text, std::string_view suffix) {
     auto whole = normalizedNFC(text), end = normalizedNFC(suffix);
-    if (end.size() > whole.size() || whole.compare(whole.size() - end.size(), end.size(), end) != 0) return false;
+    if (end.size() > whole.size() || whole.compare(whole.size() - end.size(), end.size(), end) != 0)
+        return false;
     return isGraphemeBoundary(whole, whole.size() - end.size());
 }
 
@@ -224,7 +228,8 @@ std::string utf16Substring(std::string_view text, Utf16Range range) {
     auto unicode = icu_support::toUnicode(text);
     if (range.location >= unicode.length()) return "";
     auto length = std::min<int64_t>(range.length, unicode.length() - range.location);
-    return icu_support::toUtf8(unicode.tempSubString(static_cast<int32_t>(range.location), static_cast<int32_t>(length)));
+    return icu_support::toUtf8(
+        unicode.tempSubString(static_cast<int32_t>(range.location), static_cast<int32_t>(length)));
 }
 
 }  // namespace foundation

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
 
 namespace foundation {
 
@@ -290,15 +291,8 @@ std::string standardSuiteName() {
 UserDefaults::UserDefaults(std::shared_ptr<Store> store) : store_(std::move(store)) {}
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
-    static std::mutex mutex;
-    static std::shared_ptr<UserDefaults> instance;
-    static uint64_t generation = 0;
-    std::lock_guard lock(mutex);
-    if (!instance || generation != environmentGeneration()) {
-        generation = environmentGeneration();
-        instance = std::make_shared<UserDefaults>(storeFor(standardSuiteName()));
-    }
-    return instance;
+    static PerEnvironment<UserDefaults> instance;
+    return instance.get([] { return std::make_shared<UserDefaults>(storeFor(standardSuiteName())); });
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) {

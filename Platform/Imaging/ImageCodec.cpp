@@ -78,18 +78,21 @@ public:
         }
         storage_.resize(static_cast<std::size_t>(status.st_size));
         std::size_t done = 0;
+        errno = 0;
         while (done < storage_.size()) {
             const ssize_t count = ::read(fd, storage_.data() + done, storage_.size() - done);
             if (count < 0 && errno == EINTR) continue;
             if (count <= 0) break;
             done += static_cast<std::size_t>(count);
         }
-        const int error = errno;
+        const int error = errno != 0 ? errno : EIO;  // a file that shrank while being read
         ::close(fd);
         if (done != storage_.size()) throw unreadable(path, error);
         bytes_ = storage_;
     }
     explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    Input(const Input&) = delete;  // bytes_ may point into storage_
+    Input& operator=(const Input&) = delete;
 
     SourcePtr open() const {
         ensureVips();

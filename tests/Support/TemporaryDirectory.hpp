@@ -3,12 +3,20 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 
 namespace nimbora::testing {
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string fileContents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A fresh folder under the system's temporary folder, removed with everything in it when destroyed.
 class TemporaryDirectory {

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 
 namespace {
@@ -29,6 +30,10 @@ TEST(TestDeviceTests, InstallsAFixedDeviceAndPutsEverythingBackWhenDestroyed) {
         EXPECT_EQ(info->machine(), "iPhone13,2");
         EXPECT_EQ(info->fileSystemCapacity(root)->totalBytes, 128'000'000'000);
         EXPECT_EQ(info->fileSystemCapacity(root)->availableBytes, 32'000'000'000);
+        auto files = foundation::FileManager::default_();
+        EXPECT_EQ(files->attributesOfFileSystem(files->homeDirectory()).systemSize, 128'000'000'000);
+        EXPECT_EQ(files->volumeAvailableCapacityForImportantUsage(foundation::URL::fileURL(files->homeDirectory())),
+                  32'000'000'000);
         EXPECT_EQ(info->pageSize(), 16384u);
         EXPECT_EQ(info->vmStatistics()->wiredCount, 30'000u);
         EXPECT_TRUE(info->isOperatingSystemAtLeast({17, 0, 0}));

@@ -1,8 +1,7 @@
-#include "Platform/Foundation/ByteCountFormatter.hpp"
-
 #include <gtest/gtest.h>
 
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "Platform/Foundation/ByteCountFormatter.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 
 namespace {
 
@@ -35,15 +34,15 @@ TEST(ByteCountFormatterTests, EnglishTextsInFileStyle) {
         {512'000'000, mbGb, false, "512 MB"},
         {1'500'000'000, kbMbGb, false, "1.5 GB"},
         {1'234'567'890, kbMbGb, false, "1.23 GB"},
-        {5'123'400'000'000, mbGb, false, "5123 GB"},   // never fewer whole digits, never grouped
-        {999'700, kbMbGb, false, "1 MB"},               // rounds up into the next unit
+        {5'123'400'000'000, mbGb, false, "5123 GB"},  // never fewer whole digits, never grouped
+        {999'700, kbMbGb, false, "1 MB"},             // rounds up into the next unit
         {999'700, ByteCountFormatter::useKB, false, "1000 KB"},
-        {512, kbMbGb, false, "0.512 KB"},               // below the smallest unit
+        {512, kbMbGb, false, "0.512 KB"},  // below the smallest unit
         {1, ByteCountFormatter::useBytes, false, "1 byte"},
         {2'048, ByteCountFormatter::useDefault, false, "2.05 KB"},
         {-1'500'000, kbMbGb, false, "-1.5 MB"},
         {1'234'567'890, kbMbGb, true, "1.23 GB"},
-        {1'250'000, kbMbGb, true, "1.2 MB"},            // adaptive: one fraction digit in MB, half to even
+        {1'250'000, kbMbGb, true, "1.2 MB"},  // adaptive: one fraction digit in MB, half to even
         {1'555'000, ByteCountFormatter::useKB, true, "1555 KB"},
     };
     for (const auto& c : cases) EXPECT_EQ(make(c.units, c.adaptive).string(c.bytes), c.text) << c.bytes;
@@ -56,7 +55,8 @@ TEST(ByteCountFormatterTests, EnglishTextsInFileStyle) {
 TEST(ByteCountFormatterTests, MemoryStyleCountsIn1024s) {
     nimbora::testing::LocaleScope scope("en_US", "UTC");
     EXPECT_EQ(ByteCountFormatter::string(1'572'864, ByteCountFormatter::CountStyle::memory), "1.5 MB");
-    EXPECT_EQ(ByteCountFormatter::string(1'572'864, ByteCountFormatter::CountStyle::file), "1.6 MB");  // adaptive
+    EXPECT_EQ(ByteCountFormatter::string(1'572'864, ByteCountFormatter::CountStyle::file),
+              "1.6 MB");  // adaptive
 }
 
 TEST(ByteCountFormatterTests, OtherLanguagesKeepAsciiDigitsWithoutGrouping) {

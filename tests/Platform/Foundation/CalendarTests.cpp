@@ -1,10 +1,7 @@
-#include "Platform/Foundation/Calendar.hpp"
-
 #include <gtest/gtest.h>
 
-#include <ctime>
-
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "Platform/Foundation/Calendar.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 #include "tests/Support/ManualClock.hpp"
 
 namespace {
@@ -15,19 +12,9 @@ using foundation::DateComponents;
 using foundation::DateInterval;
 using foundation::Locale;
 using foundation::TimeZone;
+using nimbora::testing::utc;
 using Component = Calendar::Component;
 using Policy = Calendar::MatchingPolicy;
-
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
 
 Calendar gregorian(const char* locale, const char* zone) {
     Calendar calendar(Calendar::Identifier::gregorian);
@@ -36,8 +23,8 @@ Calendar gregorian(const char* locale, const char* zone) {
     return calendar;
 }
 
-std::vector<Date> matchesAfter(const Calendar& calendar, Date start, const DateComponents& matching, Policy policy,
-                               size_t limit, std::vector<bool>* exact = nullptr) {
+std::vector<Date> matchesAfter(const Calendar& calendar, Date start, const DateComponents& matching,
+                               Policy policy, size_t limit, std::vector<bool>* exact = nullptr) {
     std::vector<Date> found;
     calendar.enumerateDates(start, matching, policy, Calendar::RepeatedTimePolicy::first,
                             [&](std::optional<Date> date, bool exactMatch, bool& stop) {
@@ -52,10 +39,10 @@ TEST(CalendarTests, ComponentsFollowTheZoneAndTheLocaleWeekRules) {
     // 01:30 UTC on 31 March 2024 is 03:30 in Berlin, just after the clocks went forward.
     const Date date = utc(2024, 3, 31, 1, 30, 15);
     auto us = gregorian("en_US", "Europe/Berlin");
-    auto components = us.dateComponents(
-        {Component::year, Component::month, Component::day, Component::hour, Component::minute, Component::second,
-         Component::weekday, Component::weekOfYear},
-        date);
+    auto components =
+        us.dateComponents({Component::year, Component::month, Component::day, Component::hour,
+                           Component::minute, Component::second, Component::weekday, Component::weekOfYear},
+                          date);
     DateComponents expected;
     expected.year = 2024;
     expected.month = 3;
@@ -102,16 +89,17 @@ TEST(CalendarTests, DayDifferencesCountCalendarDays) {
         int64_t days;
     };
     const Case cases[] = {
-        {utc(2024, 3, 30, 11), utc(2024, 3, 31, 10), 1},       // a 23-hour day
+        {utc(2024, 3, 30, 11), utc(2024, 3, 31, 10), 1},  // a 23-hour day
         {utc(2024, 3, 31, 10), utc(2024, 3, 30, 11), -1},
         {utc(2024, 3, 30, 22, 30), utc(2024, 3, 30, 23, 10), 0},  // 23:30 to 00:10 the next day
         {utc(2024, 1, 1), utc(2025, 1, 1), 366},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(calendar.dateComponents({Component::day}, c.from, c.to).day, c.days) << c.from.description();
+        EXPECT_EQ(calendar.dateComponents({Component::day}, c.from, c.to).day, c.days)
+            << c.from.description();
 
-    auto mixed = calendar.dateComponents({Component::day, Component::hour, Component::minute}, utc(2024, 3, 30, 11),
-                                         utc(2024, 4, 1, 13, 5));
+    auto mixed = calendar.dateComponents({Component::day, Component::hour, Component::minute},
+                                         utc(2024, 3, 30, 11), utc(2024, 4, 1, 13, 5));
     EXPECT_EQ(mixed.day, 2);
     EXPECT_EQ(mixed.hour, 3);  // 12:00 CET to 15:05 CEST
     EXPECT_EQ(mixed.minute, 5);
@@ -142,14 +130,20 @@ TEST(CalendarTests, MonthWeekAndDayIntervalsSpanClockChanges) {
         Date start, end;
     };
     const Case cases[] = {
-        {"en_US", "Europe/Berlin", Component::month, utc(2024, 3, 15), utc(2024, 2, 29, 23), utc(2024, 3, 31, 22)},
-        {"en_US", "Europe/Berlin", Component::month, utc(2024, 10, 31, 23, 30), utc(2024, 10, 31, 23), utc(2024, 11, 30, 23)},
-        {"en_US", "America/Sao_Paulo", Component::month, utc(2018, 11, 20), utc(2018, 11, 1, 3), utc(2018, 12, 1, 2)},
+        {"en_US", "Europe/Berlin", Component::month, utc(2024, 3, 15), utc(2024, 2, 29, 23),
+         utc(2024, 3, 31, 22)},
+        {"en_US", "Europe/Berlin", Component::month, utc(2024, 10, 31, 23, 30), utc(2024, 10, 31, 23),
+         utc(2024, 11, 30, 23)},
+        {"en_US", "America/Sao_Paulo", Component::month, utc(2018, 11, 20), utc(2018, 11, 1, 3),
+         utc(2018, 12, 1, 2)},
         {"en_US", "UTC", Component::weekOfYear, utc(2024, 3, 13, 9), utc(2024, 3, 10), utc(2024, 3, 17)},
         {"de_DE", "UTC", Component::weekOfYear, utc(2024, 3, 13, 9), utc(2024, 3, 11), utc(2024, 3, 18)},
-        {"de_DE", "Europe/Berlin", Component::weekOfYear, utc(2024, 3, 27), utc(2024, 3, 24, 23), utc(2024, 3, 31, 22)},
-        {"en_US", "Europe/Berlin", Component::day, utc(2024, 3, 31, 12), utc(2024, 3, 30, 23), utc(2024, 3, 31, 22)},
-        {"en_US", "UTC", Component::hour, utc(2024, 3, 31, 12, 42, 7), utc(2024, 3, 31, 12), utc(2024, 3, 31, 13)},
+        {"de_DE", "Europe/Berlin", Component::weekOfYear, utc(2024, 3, 27), utc(2024, 3, 24, 23),
+         utc(2024, 3, 31, 22)},
+        {"en_US", "Europe/Berlin", Component::day, utc(2024, 3, 31, 12), utc(2024, 3, 30, 23),
+         utc(2024, 3, 31, 22)},
+        {"en_US", "UTC", Component::hour, utc(2024, 3, 31, 12, 42, 7), utc(2024, 3, 31, 12),
+         utc(2024, 3, 31, 13)},
     };
     for (const auto& c : cases) {
         auto calendar = gregorian(c.locale, c.zone);
@@ -181,8 +175,10 @@ TEST(CalendarTests, EnumerationFindsMonthStartsAndWeekRows) {
         size_t anchors = 0;
         calendar.enumerateDates(month.start, weekStart, Policy::nextTime, Calendar::RepeatedTimePolicy::first,
                                 [&](std::optional<Date> date, bool, bool& stop) {
-                                    if (*date >= month.end()) stop = true;
-                                    else ++anchors;
+                                    if (*date >= month.end())
+                                        stop = true;
+                                    else
+                                        ++anchors;
                                 });
         EXPECT_EQ(anchors, static_cast<size_t>(expectedAnchors)) << firstWeekday;
     }
@@ -201,7 +197,9 @@ TEST(CalendarTests, SkippedMidnightsFollowTheMatchingPolicy) {
         std::vector<bool> exact;
     };
     const Case cases[] = {
-        {Policy::nextTime, {utc(2018, 11, 3, 3), utc(2018, 11, 4, 3), utc(2018, 11, 5, 2)}, {true, false, true}},
+        {Policy::nextTime,
+         {utc(2018, 11, 3, 3), utc(2018, 11, 4, 3), utc(2018, 11, 5, 2)},
+         {true, false, true}},
         {Policy::strict, {utc(2018, 11, 3, 3), utc(2018, 11, 5, 2), utc(2018, 11, 6, 2)}, {true, true, true}},
         {Policy::previousTimePreservingSmallerComponents,
          {utc(2018, 11, 3, 3), utc(2018, 11, 4, 2), utc(2018, 11, 5, 2)},
@@ -209,7 +207,8 @@ TEST(CalendarTests, SkippedMidnightsFollowTheMatchingPolicy) {
     };
     for (const auto& c : cases) {
         std::vector<bool> exact;
-        EXPECT_EQ(matchesAfter(calendar, start, midnight, c.policy, 3, &exact), c.dates) << static_cast<int>(c.policy);
+        EXPECT_EQ(matchesAfter(calendar, start, midnight, c.policy, 3, &exact), c.dates)
+            << static_cast<int>(c.policy);
         EXPECT_EQ(exact, c.exact) << static_cast<int>(c.policy);
     }
     EXPECT_EQ(calendar.nextDate(start, midnight, Policy::nextTime), utc(2018, 11, 3, 3));
@@ -243,7 +242,8 @@ TEST(CalendarTests, WeekendsFollowTheRegion) {
     };
     for (const auto& c : cases) {
         auto calendar = gregorian(c.locale, "UTC");
-        EXPECT_EQ(calendar.nextWeekend(c.after), DateInterval::between(c.start, c.end)) << c.locale << c.after.description();
+        EXPECT_EQ(calendar.nextWeekend(c.after), DateInterval::between(c.start, c.end))
+            << c.locale << c.after.description();
     }
     auto us = gregorian("en_US", "UTC");
     EXPECT_TRUE(us.isDateInWeekend(utc(2024, 3, 17, 23)));

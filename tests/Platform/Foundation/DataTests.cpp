@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 
 #include "tests/Support/TemporaryDirectory.hpp"
 
@@ -16,11 +15,6 @@ using foundation::Data;
 using foundation::FileError;
 using foundation::FileFaults;
 using foundation::FileOperation;
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(DataTests, Base64MatchesTheStandardAlphabetWithPadding) {
     struct Case {
@@ -84,12 +78,12 @@ TEST(DataTests, AnAtomicWriteThatFailsBeforeTheRenameLeavesTheOldFile) {
         FileFaults::inject(FileOperation::replace, "*/state.json");
         EXPECT_THROW(Data::fromString("new").write(path, Data::WritingOptions::atomicWrite()), FileError);
     }
-    EXPECT_EQ(fileText(path), "old");
+    EXPECT_EQ(nimbora::testing::fileContents(path), "old");
     // The failed write's temporary file is gone too.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 
     Data::fromString("new").write(path, Data::WritingOptions::atomicWrite());
-    EXPECT_EQ(fileText(path), "new");
+    EXPECT_EQ(nimbora::testing::fileContents(path), "new");
     struct stat info {};
     ::stat(path.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u) << "an atomic replacement keeps the file's permissions";

@@ -1,9 +1,9 @@
-#include "Platform/Foundation/DateComponentsFormatter.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "Platform/Foundation/DateComponentsFormatter.hpp"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST(DateComponentsFormatterTests, DefaultBehaviourDropsLeadingZeroUnits) {
         double seconds;
         const char* text;
     };
-    const uint32_t all = DateComponentsFormatter::hour | DateComponentsFormatter::minute | DateComponentsFormatter::second;
+    const uint32_t all =
+        DateComponentsFormatter::hour | DateComponentsFormatter::minute | DateComponentsFormatter::second;
     const Case cases[] = {
         {all, Zero::default_, 65, "1:05"},
         {all, Zero::default_, 5, "0:05"},

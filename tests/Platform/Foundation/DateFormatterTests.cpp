@@ -1,11 +1,9 @@
-#include "Platform/Foundation/DateFormatter.hpp"
-
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <thread>
 
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "Platform/Foundation/DateFormatter.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 #include "tests/Support/ManualClock.hpp"
 
 namespace {
@@ -14,20 +12,11 @@ using foundation::Date;
 using foundation::DateFormatter;
 using foundation::Locale;
 using foundation::TimeZone;
+using nimbora::testing::utc;
 using Style = DateFormatter::Style;
 
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
-
-std::shared_ptr<DateFormatter> formatter(const char* locale, const char* zone, const std::string& pattern = "") {
+std::shared_ptr<DateFormatter> formatter(const char* locale, const char* zone,
+                                         const std::string& pattern = "") {
     auto made = std::make_shared<DateFormatter>();
     made->setLocale(Locale(locale));
     made->setTimeZone(*TimeZone::named(zone));
@@ -65,7 +54,8 @@ TEST_F(DateFormatterTests, PatternsFollowTheLocaleZoneAndCalendar) {
         {"ja_JP", "Asia/Tokyo", "yyyy年M月d日 EEEE", march8, "2024年3月9日 土曜日"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatter(c.locale, c.zone, c.pattern)->string(c.date), c.text) << c.locale << " " << c.pattern;
+        EXPECT_EQ(formatter(c.locale, c.zone, c.pattern)->string(c.date), c.text)
+            << c.locale << " " << c.pattern;
 }
 
 TEST_F(DateFormatterTests, TemplatesResolveToTheLocalesHourCycle) {
@@ -83,7 +73,8 @@ TEST_F(DateFormatterTests, TemplatesResolveToTheLocalesHourCycle) {
         {"ja_JP", "j", "H時", "21時"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DateFormatter::dateFormatFromTemplate(c.dateTemplate, Locale(c.locale)), c.pattern) << c.locale;
+        EXPECT_EQ(DateFormatter::dateFormatFromTemplate(c.dateTemplate, Locale(c.locale)), c.pattern)
+            << c.locale;
         auto f = formatter(c.locale, "UTC");
         f->setLocalizedDateFormatFromTemplate(c.dateTemplate);
         EXPECT_EQ(f->dateFormat(), c.pattern);
@@ -141,7 +132,8 @@ TEST_F(DateFormatterTests, ParsingNeedsTheWholeTextToMatch) {
         {"EEE, d MMM yyyy HH:mm:ss Z", "Tue, 5 Mar 2024 14:07:09", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatter("en_US_POSIX", "UTC", c.pattern)->date(c.text), c.date) << c.pattern << " / " << c.text;
+        EXPECT_EQ(formatter("en_US_POSIX", "UTC", c.pattern)->date(c.text), c.date)
+            << c.pattern << " / " << c.text;
 }
 
 TEST_F(DateFormatterTests, CalendarAndNamesComeFromTheLocale) {
@@ -167,7 +159,8 @@ TEST_F(DateFormatterTests, NewFormattersStartInTheDeviceLocaleAndZone) {
 TEST_F(DateFormatterTests, OneFormatterServesSeveralThreads) {
     auto shared = formatter("en_US_POSIX", "UTC", "yyyy-MM-dd HH:mm:ss");
     std::vector<std::string> expected;
-    for (int i = 0; i < 50; ++i) expected.push_back(shared->string(utc(2024, 1, 1).addingTimeInterval(i * 86461.0)));
+    for (int i = 0; i < 50; ++i)
+        expected.push_back(shared->string(utc(2024, 1, 1).addingTimeInterval(i * 86461.0)));
     std::vector<std::vector<std::string>> seen(4);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < seen.size(); ++t)

@@ -241,6 +241,12 @@ TEST(JSONCodingTests, FragmentsNumbersAndContainers) {
     EXPECT_EQ(foundation::json::rawValue(sample::Style::three), "three");
     EXPECT_EQ(foundation::json::fromRawValue<sample::Style>("Three"), std::nullopt);
 
+    // The library's own conversions use the same forms.
+    foundation::JSON viaLibrary = {{"when", foundation::Date(5)}, {"id", *foundation::UUID::fromString(uuidText)}};
+    EXPECT_EQ(viaLibrary.dump(), R"({"when":5.0,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})");
+    EXPECT_EQ(viaLibrary["when"].get<foundation::Date>(), foundation::Date(5));
+    EXPECT_THROW(viaLibrary["when"].get<foundation::UUID>(), DecodingError);
+
     for (const char* malformed : {"", "{", R"({"a":1,})", "[1 2]", "nul"}) {
         try {
             JSONDecoder().decode<foundation::JSON>(std::string(malformed));

@@ -17,11 +17,6 @@ using foundation::Keychain;
 using foundation::KeychainOperation;
 using foundation::KeychainStatus;
 
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class KeychainTests : public ::testing::Test {
 protected:
     void TearDown() override { Keychain::clearInjectedFailures(); }
@@ -67,8 +62,8 @@ TEST_F(KeychainTests, NoSecretIsStoredLoggedOrShownInTheClear) {
     Keychain::injectFailure(KeychainOperation::write, "apiJwtRefresh");
     EXPECT_EQ(keychain->update("apiJwtRefresh", secret + "-2"), KeychainStatus::failure);
 
-    auto items = fileBytes(files().keychainFile);
-    auto key = fileBytes(files().keychainKeyFile);
+    auto items = nimbora::testing::fileContents(files().keychainFile);
+    auto key = nimbora::testing::fileContents(files().keychainKeyFile);
     EXPECT_EQ(key.size(), 32u);
     for (const std::string& leak : {secret, std::string("c2VjcmV0LXRva2Vu"), foundation::Data::fromString(secret).base64EncodedString()}) {
         EXPECT_EQ(items.find(leak), std::string::npos);
@@ -87,7 +82,7 @@ TEST_F(KeychainTests, TamperedOrMovedItemsDoNotOpen) {
     auto keychain = Keychain::shared();
     ASSERT_EQ(keychain->add("a", "alpha"), KeychainStatus::success);
     ASSERT_EQ(keychain->add("b", "beta"), KeychainStatus::success);
-    auto document = foundation::json::parse(fileBytes(files().keychainFile));
+    auto document = foundation::json::parse(nimbora::testing::fileContents(files().keychainFile));
     // Swapping the sealed values between items must not hand one item's secret out as the other's.
     std::swap(document["items"][0]["sealed"], document["items"][1]["sealed"]);
     std::swap(document["items"][0]["nonce"], document["items"][1]["nonce"]);
@@ -97,7 +92,7 @@ TEST_F(KeychainTests, TamperedOrMovedItemsDoNotOpen) {
     std::ofstream(files().keychainKeyFile, std::ios::trunc) << "short";
     EXPECT_EQ(keychain->read("b").status, KeychainStatus::failure);
     EXPECT_EQ(keychain->add("c", "gamma"), KeychainStatus::failure) << "a damaged key is never replaced";
-    EXPECT_EQ(fileBytes(files().keychainKeyFile), "short");
+    EXPECT_EQ(nimbora::testing::fileContents(files().keychainKeyFile), "short");
 }
 
 TEST_F(KeychainTests, InjectedFailuresPerOperationAndAccount) {

@@ -1,9 +1,8 @@
-#include "Platform/Foundation/Locale.hpp"
-#include "Platform/Foundation/TimeZone.hpp"
-
 #include <gtest/gtest.h>
 
-#include "tests/Platform/Foundation/LocaleScope.hpp"
+#include "Platform/Foundation/Locale.hpp"
+#include "Platform/Foundation/TimeZone.hpp"
+#include "tests/Platform/Foundation/TextFixtures.hpp"
 
 namespace {
 
@@ -22,8 +21,12 @@ TEST(LocaleTests, CodesAndDirectionComeFromTheIdentifier) {
         bool rightToLeft;
     };
     const Case cases[] = {
-        {"en_US_POSIX", "en", "US", false}, {"ru_RU", "ru", "RU", false}, {"ar", "ar", std::nullopt, true},
-        {"he_IL", "he", "IL", true},        {"th_TH", "th", "TH", false}, {"pt-BR", "pt", "BR", false},
+        {"en_US_POSIX", "en", "US", false},
+        {"ru_RU", "ru", "RU", false},
+        {"ar", "ar", std::nullopt, true},
+        {"he_IL", "he", "IL", true},
+        {"th_TH", "th", "TH", false},
+        {"pt-BR", "pt", "BR", false},
         {"", std::nullopt, std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -55,8 +58,10 @@ TEST(TimeZoneTests, OffsetsFollowDaylightSaving) {
         bool daylightSaving;
     };
     const Case cases[] = {
-        {"Europe/Berlin", summer, 7200, true},     {"Europe/Berlin", winter, 3600, false},
-        {"America/New_York", summer, -14400, true}, {"Asia/Kolkata", winter, 19800, false},
+        {"Europe/Berlin", summer, 7200, true},
+        {"Europe/Berlin", winter, 3600, false},
+        {"America/New_York", summer, -14400, true},
+        {"Asia/Kolkata", winter, 19800, false},
         {"GMT", summer, 0, false},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
-#include "Platform/Foundation/NumberFormatter.hpp"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Foundation/NumberFormatter.hpp"
 
 namespace {
 
@@ -22,7 +22,8 @@ TEST(NumberFormatterTests, PercentRoundsHalfToEven) {
         const char* text;
     };
     const Case cases[] = {
-        {0.457, "46%"}, {0.999, "100%"}, {0.004, "0%"}, {-1, "-100%"}, {0.125, "12%"}, {0.135, "14%"}, {12.5, "1,250%"},
+        {0.457, "46%"}, {0.999, "100%"}, {0.004, "0%"},    {-1, "-100%"},
+        {0.125, "12%"}, {0.135, "14%"},  {12.5, "1,250%"},
     };
     for (const auto& c : cases) EXPECT_EQ(percent->string(c.value), c.text) << c.value;
     EXPECT_EQ(make("ru_RU", Style::percent)->string(0.457), "46\u00A0%");
@@ -60,8 +61,10 @@ TEST(NumberFormatterTests, RoundingModesApply) {
         const char* text;
     };
     const Case cases[] = {
-        {NumberFormatter::RoundingMode::halfEven, 0.25, "0.2"},  {NumberFormatter::RoundingMode::halfUp, 0.25, "0.3"},
-        {NumberFormatter::RoundingMode::down, -0.29, "-0.2"},    {NumberFormatter::RoundingMode::floor, -0.21, "-0.3"},
+        {NumberFormatter::RoundingMode::halfEven, 0.25, "0.2"},
+        {NumberFormatter::RoundingMode::halfUp, 0.25, "0.3"},
+        {NumberFormatter::RoundingMode::down, -0.29, "-0.2"},
+        {NumberFormatter::RoundingMode::floor, -0.21, "-0.3"},
         {NumberFormatter::RoundingMode::ceiling, 0.21, "0.3"},
     };
     for (const auto& c : cases) {

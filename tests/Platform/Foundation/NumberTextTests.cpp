@@ -1,9 +1,9 @@
-#include "Platform/Foundation/NumberText.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "Platform/Foundation/NumberText.hpp"
 
 namespace {
 

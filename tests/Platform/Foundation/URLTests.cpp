@@ -14,7 +14,7 @@ using foundation::URLQueryItem;
 TEST(URLTests, StringAcceptsWellFormedReferencesOnly) {
     for (const char* good : {"https://example.com", "https://example.com/a/b?x=1&y=2#top", "http://user:pw@host:8080/p",
                              "file:///var/mobile/a%20b.png", "mailto:support@example.com?subject=Hi%20there&body=",
-                             "googlegmail://co?to=a@b.c&subject=x&body=", "http://[::1]:80/", "relative/path.txt",
+                             "mailapp://compose?to=a@b.c&subject=x&body=", "http://[::1]:80/", "relative/path.txt",
                              "https://host/path;params/$(x)!*'"})
         EXPECT_TRUE(URL::string(good)) << good;
     for (const char* bad : {"", "https://example.com/a b", "https://example.com/%zz", "https://example.com/%4",

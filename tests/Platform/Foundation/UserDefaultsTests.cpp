@@ -229,9 +229,7 @@ TEST_F(UserDefaultsTests, ACorruptFileIsReportedOnceAndKeptAside) {
     auto defaults = reopened();
     EXPECT_TRUE(defaults->dictionaryRepresentation().empty());
     EXPECT_EQ(log.lines().size(), 1u);
-    auto aside = suiteFile().string() + ".corrupt-1";
-    std::ifstream kept(aside);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), garbage);
+    EXPECT_EQ(nimbora::testing::fileContents(suiteFile().string() + ".corrupt-1"), garbage);
 
     defaults->set(1, "fresh");
     reopened();

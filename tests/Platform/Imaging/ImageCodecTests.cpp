@@ -78,6 +78,27 @@ std::vector<std::uint8_t> encodeWithLibrary(const PixelBuffer& buffer, const cha
     return bytes;
 }
 
+// The image converted to CMYK with the library's own print profile, as a JPEG.
+std::vector<std::uint8_t> cmykJPEG(const PixelBuffer& buffer) {
+    decodeData(encodePNG(PixelBuffer::make(1, 1, 255)));
+    VipsImage* raw = vips_image_new_from_memory(buffer.bytes.data(), buffer.bytes.size(), buffer.width, buffer.height, 4,
+                                                VIPS_FORMAT_UCHAR);
+    VipsImage* rgb = nullptr;
+    VipsImage* srgb = nullptr;
+    VipsImage* cmyk = nullptr;
+    vips_extract_band(raw, &rgb, 0, "n", 3, nullptr);
+    vips_copy(rgb, &srgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    if (vips_icc_transform(srgb, &cmyk, "cmyk", "input_profile", "srgb", nullptr) != 0) {
+        ADD_FAILURE() << vips_error_buffer();
+        vips_error_clear();
+    }
+    auto bytes = cmyk ? encodeWithLibrary(cmyk, ".jpg[Q=95]") : std::vector<std::uint8_t>{};
+    for (VipsImage* image : {raw, rgb, srgb, cmyk}) {
+        if (image) g_object_unref(image);
+    }
+    return bytes;
+}
+
 // A constant image of the given bands, sample format and interpretation, encoded as PNG.
 std::vector<std::uint8_t> constantPNG(int bands, VipsBandFormat format, VipsInterpretation interpretation,
                                       std::vector<double> values) {
@@ -150,11 +171,47 @@ TEST(ImageCodec, DecodesEverySupportedFormatFromDataAndFile) {
         EXPECT_EQ(fromData.width, 64);
         EXPECT_EQ(fromData.height, 48);
         expectQuadrants(fromData, c.tolerance);
-        EXPECT_EQ(decodeFile(folder.write(std::string("image.") + c.name, c.bytes)), fromData);
+        EXPECT_EQ(decodeFile(folder.write(std::string("image ") + c.name, c.bytes)), fromData);
         const ImageMetadata metadata = metadataOfData(c.bytes);
         EXPECT_EQ(metadata.format, c.format);
         EXPECT_EQ(metadata.pixelSize, (PixelSize{64, 48}));
     }
+}
+
+TEST(ImageCodec, ConvertsCmykJpegsToRgb) {
+    // Muted colours, inside the print gamut, survive the round trip through CMYK.
+    for (const Rgb colour : {Rgb{170, 120, 90}, Rgb{90, 140, 110}, Rgb{110, 115, 160}, Rgb{200, 200, 200}}) {
+        PixelBuffer image = PixelBuffer::make(16, 16, 255);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                image.pixel(x, y)[0] = static_cast<std::uint8_t>(colour.r);
+                image.pixel(x, y)[1] = static_cast<std::uint8_t>(colour.g);
+                image.pixel(x, y)[2] = static_cast<std::uint8_t>(colour.b);
+            }
+        }
+        const PixelBuffer decoded = decodeData(cmykJPEG(image));
+        ASSERT_EQ(decoded.width, 16);
+        EXPECT_TRUE(near(decoded, 8, 8, colour, 16));
+    }
+}
+
+TEST(ImageCodec, AnimatedGifsDecodeTheirFirstFrame) {
+    // Two frames stacked: the quadrants, then a flat grey frame.
+    PixelBuffer frames = PixelBuffer::make(64, 96, 128);
+    const PixelBuffer first = quadrants(64, 48);
+    std::copy(first.bytes.begin(), first.bytes.end(), frames.bytes.begin());
+    decodeData(encodePNG(first));  // starts the library
+    VipsImage* raw = vips_image_new_from_memory(frames.bytes.data(), frames.bytes.size(), 64, 96, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* animation = nullptr;
+    vips_copy(raw, &animation, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    vips_image_set_int(animation, "page-height", 48);
+    const auto gif = encodeWithLibrary(animation, ".gif");
+    g_object_unref(animation);
+    g_object_unref(raw);
+    const PixelBuffer decoded = decodeData(gif);
+    EXPECT_EQ((PixelSize{decoded.width, decoded.height}), (PixelSize{64, 48}));
+    expectQuadrants(decoded, 16);
+    EXPECT_EQ(metadataOfData(gif).pixelSize, (PixelSize{64, 48}));
 }
 
 TEST(ImageCodec, PngKeepsAlphaAndArbitraryStridesExactly) {
