@@ -61,6 +61,28 @@ struct Touch::State {
     std::shared_ptr<Control> control;
     bool active = true;
     bool controlCancelled = false;
+    std::shared_ptr<GestureRecognizer> winner;
+
+    // Recognizers are exclusive: the first to recognize makes the others fail, unless a delegate
+    // lets the two recognize together.
+    void arbitrate() {
+        if (!winner)
+            for (const auto& r : recognizers)
+                if (r->hasRecognized()) {
+                    winner = r;
+                    break;
+                }
+        if (!winner) return;
+        for (const auto& r : recognizers) {
+            if (r == winner) continue;
+            auto together = [&](const std::shared_ptr<GestureRecognizer>& a, const std::shared_ptr<GestureRecognizer>& b) {
+                auto d = a->delegate.lock();
+                return d && d->shouldRecognizeSimultaneously(*a, *b);
+            };
+            if (together(r, winner) || together(winner, r)) continue;
+            if (r->isTracking() || r->hasRecognized()) r->yield();
+        }
+    }
 
     CGPoint controlPoint() const { return control->convertFrom(point, nullptr); }
     bool recognizerTookOver() const {
@@ -98,6 +120,7 @@ void Touch::moveBy(CGFloat dx, CGFloat dy, int steps, double seconds) {
         for (const auto& r : state_->recognizers)
             if (r->isTracking() || r->state() == GestureState::began || r->state() == GestureState::changed)
                 r->touchesMoved(state_->point);
+        state_->arbitrate();
         state_->cancelControlIfTaken();
         if (state_->control && !state_->controlCancelled) state_->control->touchMoved(state_->controlPoint());
         Interaction::settle();
@@ -107,6 +130,7 @@ void Touch::moveBy(CGFloat dx, CGFloat dy, int steps, double seconds) {
 void Touch::hold(double seconds) {
     if (!isActive()) return;
     wait(seconds);
+    state_->arbitrate();
     state_->cancelControlIfTaken();
     Interaction::settle();
 }
@@ -114,7 +138,11 @@ void Touch::hold(double seconds) {
 void Touch::lift() {
     if (!isActive()) return;
     state_->active = false;
-    for (const auto& r : state_->recognizers) r->touchesEnded(state_->point);
+    for (const auto& r : state_->recognizers) {
+        if (state_->winner && r != state_->winner && !r->isTracking() && !r->hasRecognized()) continue;
+        r->touchesEnded(state_->point);
+        state_->arbitrate();
+    }
     state_->cancelControlIfTaken();
     if (state_->control && !state_->controlCancelled) state_->control->touchEnded(state_->controlPoint());
     Interaction::settle();
