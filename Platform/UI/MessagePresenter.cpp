@@ -8,6 +8,7 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/LayoutConstraint.hpp"
+#include "Platform/UI/OverlayWindow.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/VisualEffectView.hpp"
 #include "Platform/UI/Window.hpp"
@@ -16,17 +17,6 @@ namespace ui {
 namespace {
 
 using Style = MessageConfig::PresentationStyle;
-
-// The presenter's window: touches that reach nothing of the message pass on to the windows below.
-class PassthroughWindow : public Window {
-public:
-    using Window::Window;
-    std::shared_ptr<View> hitTest(CGPoint point) override {
-        auto hit = Window::hitTest(point);
-        return hit.get() == this ? nullptr : hit;
-    }
-    std::string className() const override { return "MessageWindow"; }
-};
 
 // Wraps a message: it takes the swipes and the show/hide animations.
 class MessageContainer : public View {
@@ -137,7 +127,7 @@ void MessagePresenter::showNext() {
     if (controller) {
         shown->host = controller->view();
     } else {
-        auto window = std::make_shared<PassthroughWindow>(Window::make()->frame());
+        auto window = std::make_shared<OverlayWindow>(Window::make()->frame(), "MessageWindow");
         window->windowLevel = config.presentationContext.windowLevel;
         shown->window = window;
         shown->host = window;

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Media/Player.hpp"
+#include "Platform/Media/PlayerItem.hpp"
+#include "Platform/UI/PlayerLayer.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
+#include "UITestSupport.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
+
+namespace {
+
+using namespace ui;
+
+TEST(PlayerView, showsItsPlayersPictureUnderTheGravity) {
+    uitest::Stage stage;
+    nimbora::testing::TemporaryDirectory folder;
+    mediafixtures::ClipSettings upright;
+    upright.rotation = 90;  // 64 × 48 stored, shown 48 × 64
+    mediafixtures::writeClip(folder / "upright.mp4", upright);
+
+    auto view = PlayerView::make(CGRect(0, 0, 200, 200));
+    EXPECT_EQ(view->layer()->className(), "PlayerLayer");
+    EXPECT_FALSE(view->playerLayer().isReadyForDisplay());
+    view->setPlayer(media::Player::make(foundation::URL::fileURL(folder / "upright.mp4")));
+    foundation::RunLoop::main().runUntil([&] { return view->playerLayer().isReadyForDisplay(); });
+    ASSERT_TRUE(view->playerLayer().isReadyForDisplay());
+    EXPECT_EQ(view->playerLayer().presentationSize(), (CGSize{48, 64}));
+    struct Case {
+        VideoGravity gravity;
+        CGRect rect;
+    };
+    for (auto c : {Case{VideoGravity::resizeAspect, {25, 0, 150, 200}}, Case{VideoGravity::resize, {0, 0, 200, 200}},
+                   Case{VideoGravity::resizeAspectFill, {0, -100.0 / 3, 200, 800.0 / 3}}}) {
+        view->playerLayer().videoGravity = c.gravity;
+        CGRect r = view->playerLayer().videoRect();
+        EXPECT_NEAR(r.minX(), c.rect.minX(), 1e-9);
+        EXPECT_NEAR(r.minY(), c.rect.minY(), 1e-9);
+        EXPECT_NEAR(r.width(), c.rect.width(), 1e-9);
+        EXPECT_NEAR(r.height(), c.rect.height(), 1e-9);
+    }
+    EXPECT_EQ(view->outlineText(), "upright.mp4");
+    view->player()->play();
+    EXPECT_EQ(view->outlineStates(), (std::vector<std::string>{"playing"}));
+
+    // A file that cannot be played shows nothing.
+    view->setPlayer(media::Player::make(foundation::URL::fileURL(folder / "missing.mp4")));
+    stage.settle();
+    EXPECT_FALSE(view->playerLayer().isReadyForDisplay());
+    EXPECT_EQ(view->playerLayer().videoRect(), CGRect());
+}
+
+}  // namespace
