@@ -8,10 +8,22 @@
 namespace ui {
 namespace {
 
+struct Pending {
+    int count = 0;
+    bool committed = false;
+    std::function<void()> completion;
+    void check() {
+        if (!committed || count > 0 || !completion) return;
+        auto run = std::move(completion);
+        completion = nullptr;
+        run();
+    }
+};
+
 struct TransactionState {
     bool disableActions = false;
     double duration = 0.25;
-    std::function<void()> completion;
+    std::shared_ptr<Pending> pending;
 };
 
 std::vector<TransactionState>& transactions() {
@@ -81,16 +93,30 @@ std::shared_ptr<TransitionAnimation> TransitionAnimation::make(std::string type)
 
 void Transaction::begin() {
     TransactionState state = currentTransaction();
-    state.completion = nullptr;
+    state.pending = std::make_shared<Pending>();
     transactions().push_back(state);
 }
 
 void Transaction::commit() {
     auto& stack = transactions();
     if (stack.empty()) return;
-    auto completion = std::move(stack.back().completion);
+    auto pending = stack.back().pending;
     stack.pop_back();
-    if (completion) completion();
+    pending->committed = true;
+    pending->check();
+}
+
+void Transaction::track(Animation& animation) {
+    auto& stack = transactions();
+    if (stack.empty()) return;
+    auto pending = stack.back().pending;
+    ++pending->count;
+    auto previous = std::move(animation.didStop);
+    animation.didStop = [previous, pending](bool finished) {
+        if (previous) previous(finished);
+        --pending->count;
+        pending->check();
+    };
 }
 
 void Transaction::setDisableActions(bool disabled) { currentTransaction().disableActions = disabled; }
@@ -98,7 +124,13 @@ bool Transaction::disableActions() { return currentTransaction().disableActions;
 void Transaction::setAnimationDuration(double seconds) { currentTransaction().duration = seconds; }
 double Transaction::animationDuration() { return currentTransaction().duration; }
 void Transaction::setCompletionBlock(std::function<void()> completion) {
-    currentTransaction().completion = std::move(completion);
+    auto& stack = transactions();
+    if (stack.empty()) {
+        // Outside an explicit transaction the block belongs to the current turn: it runs at once.
+        if (completion) completion();
+        return;
+    }
+    stack.back().pending->completion = std::move(completion);
 }
 
 AnimationLog& AnimationLog::shared() {

@@ -106,7 +106,11 @@ public:
     static bool disableActions();
     static void setAnimationDuration(double seconds);
     static double animationDuration();
+    // Runs once the transaction is committed and every animation added inside it has stopped.
     static void setCompletionBlock(std::function<void()> completion);
+    // Called by layers for each animation they add: one added inside a transaction holds back its
+    // completion block.
+    static void track(Animation& animation);
 };
 
 // The ordered record of every animation started: what tests and the console read.

@@ -45,6 +45,12 @@ CGPoint GestureRecognizer::location(const View* in) const {
     return in ? in->convertFrom(currentPoint_, nullptr) : currentPoint_;
 }
 
+void GestureRecognizer::yield() {
+    if (state_ == GestureState::possible && tracking_) setState(GestureState::failed);
+    else if (state_ == GestureState::began || state_ == GestureState::changed) touchesCancelled();
+    tracking_ = false;
+}
+
 void GestureRecognizer::reset() {
     state_ = GestureState::possible;
     tracking_ = false;

@@ -54,6 +54,12 @@ public:
     virtual void touchesCancelled();
     // Back to `possible` once a gesture ends, fails or is cancelled.
     void reset();
+    // Another recognizer won the touch: one still deciding fails, a running one is cancelled.
+    void yield();
+    // True once the recognizer has recognized its gesture in this touch sequence.
+    bool hasRecognized() const {
+        return state_ == GestureState::began || state_ == GestureState::changed || state_ == GestureState::ended;
+    }
     // True while a touch sequence is being tracked.
     bool isTracking() const { return tracking_; }
 

@@ -61,6 +61,28 @@ struct Touch::State {
     std::shared_ptr<Control> control;
     bool active = true;
     bool controlCancelled = false;
+    std::shared_ptr<GestureRecognizer> winner;
+
+    // Recognizers are exclusive: the first to recognize makes the others fail, unless a delegate
+    // lets the two recognize together.
+    void arbitrate() {
+        if (!winner)
+            for (const auto& r : recognizers)
+                if (r->hasRecognized()) {
+                    winner = r;
+                    break;
+                }
+        if (!winner) return;
+        for (const auto& r : recognizers) {
+            if (r == winner) continue;
+            auto together = [&](const std::shared_ptr<GestureRecognizer>& a, const std::shared_ptr<GestureRecognizer>& b) {
+                auto d = a->delegate.lock();
+                return d && d->shouldRecognizeSimultaneously(*a, *b);
+            };
+            if (together(r, winner) || together(winner, r)) continue;
+            if (r->isTracking() || r->hasRecognized()) r->yield();
+        }
+    }
 
     CGPoint controlPoint() const { return control->convertFrom(point, nullptr); }
     bool recognizerTookOver() const {
@@ -98,6 +120,7 @@ void Touch::moveBy(CGFloat dx, CGFloat dy, int steps, double seconds) {
         for (const auto& r : state_->recognizers)
             if (r->isTracking() || r->state() == GestureState::began || r->state() == GestureState::changed)
                 r->touchesMoved(state_->point);
+        state_->arbitrate();
         state_->cancelControlIfTaken();
         if (state_->control && !state_->controlCancelled) state_->control->touchMoved(state_->controlPoint());
         Interaction::settle();
@@ -107,6 +130,7 @@ void Touch::moveBy(CGFloat dx, CGFloat dy, int steps, double seconds) {
 void Touch::hold(double seconds) {
     if (!isActive()) return;
     wait(seconds);
+    state_->arbitrate();
     state_->cancelControlIfTaken();
     Interaction::settle();
 }
@@ -114,7 +138,11 @@ void Touch::hold(double seconds) {
 void Touch::lift() {
     if (!isActive()) return;
     state_->active = false;
-    for (const auto& r : state_->recognizers) r->touchesEnded(state_->point);
+    for (const auto& r : state_->recognizers) {
+        if (state_->winner && r != state_->winner && !r->isTracking() && !r->hasRecognized()) continue;
+        r->touchesEnded(state_->point);
+        state_->arbitrate();
+    }
     state_->cancelControlIfTaken();
     if (state_->control && !state_->controlCancelled) state_->control->touchEnded(state_->controlPoint());
     Interaction::settle();
@@ -130,7 +158,20 @@ void Touch::cancel() {
     Interaction::settle();
 }
 
-void Interaction::settle() { foundation::RunLoop::main().runUntilIdle(); }
+namespace {
+
+// What a person sees is laid out: the screen is drawn after every turn of the main loop.
+void layOutScreen() {
+    for (const auto& window : Window::visibleWindows()) window->layoutIfNeeded();
+}
+
+}  // namespace
+
+void Interaction::settle() {
+    foundation::RunLoop::main().runUntilIdle();
+    layOutScreen();
+    foundation::RunLoop::main().runUntilIdle();
+}
 
 bool Interaction::isVisible(const View& view) {
     Window* window = view.window();
@@ -144,6 +185,7 @@ bool Interaction::isVisible(const View& view) {
 }
 
 std::vector<std::shared_ptr<View>> Interaction::findAll(const ViewQuery& query) {
+    layOutScreen();
     std::vector<std::shared_ptr<View>> found;
     auto matches = [&](View& v) {
         if (query.identifier && v.accessibilityIdentifier != *query.identifier) return false;
@@ -169,6 +211,7 @@ std::shared_ptr<View> Interaction::find(const ViewQuery& query) {
 }
 
 InteractionResult Interaction::reachability(View& view) {
+    layOutScreen();
     if (!isVisible(view)) return InteractionResult::refused(view.description() + " is not on screen");
     for (View* v = view.superview().get(); v; v = v->superview().get())
         if (!v->isUserInteractionEnabled()) return InteractionResult::refused(view.description() + " is inside a view that takes no touches");
@@ -334,6 +377,7 @@ InteractionResult Interaction::swipeSheetDown() {
 }
 
 std::string Interaction::outline(bool withFrames) {
+    layOutScreen();
     std::ostringstream out;
     auto line = [&](int depth, const std::string& text) { out << std::string(static_cast<size_t>(depth) * 2, ' ') << text << "\n"; };
     std::function<void(View&, int)> walk = [&](View& v, int depth) {

@@ -121,9 +121,10 @@ std::optional<std::pair<CGFloat, CGFloat>> Label::baselineOffsets() const {
 
 std::string Label::outlineText() const { return text().value_or(""); }
 
-void Label::layoutSizeDidChange() {
+void Label::layoutSizeDidChange(CGSize oldSize) {
     // A wrapping label's height follows its width.
-    if (numberOfLines_ != 1 && preferredMaxLayoutWidth_ <= 0) invalidateIntrinsicContentSize();
+    if (numberOfLines_ != 1 && preferredMaxLayoutWidth_ <= 0 && oldSize.width != bounds().width())
+        invalidateIntrinsicContentSize();
 }
 
 }  // namespace ui

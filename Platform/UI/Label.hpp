@@ -57,7 +57,7 @@ public:
     std::string outlineText() const override;
 
 protected:
-    void layoutSizeDidChange() override;
+    void layoutSizeDidChange(CGSize oldSize) override;
 
 private:
     std::optional<std::string> text_;

@@ -128,6 +128,7 @@ void Layer::add(const std::shared_ptr<Animation>& animation, const std::string& 
     if (!animation) return;
     std::string k = key.empty() ? "#" + std::to_string(++anonymousKeys_) : key;
     removeAnimation(k);
+    Transaction::track(*animation);
     animations_.emplace_back(k, animation);
     double now = currentMediaTime();
     double delay = animation->beginTime > 0 ? std::max(0.0, animation->beginTime - now) : 0;

@@ -31,15 +31,8 @@ inline constexpr LayoutPriority fittingSizeLevel = 50;
 const char* attributeName(LayoutAttribute attribute);
 LayoutAxis axisOf(LayoutAttribute attribute);
 
-// Anything constraints can pin: views and layout guides.
-class LayoutItem {
-public:
-    virtual ~LayoutItem() = default;
-    // The view the item belongs to (itself for a view, the owner for a guide).
-    virtual View* layoutOwnerView() const = 0;
-    virtual std::shared_ptr<foundation::Object> layoutObject() = 0;
-    virtual std::string layoutDescription() const = 0;
-};
+class LayoutItem;
+
 
 struct LayoutAnchor {
     std::weak_ptr<foundation::Object> owner;
@@ -72,6 +65,29 @@ struct LayoutAnchor {
     }
 
     bool operator==(const LayoutAnchor& other) const { return item == other.item && attribute == other.attribute; }
+};
+
+// Anything constraints can pin: views and layout guides.
+class LayoutItem {
+public:
+    virtual ~LayoutItem() = default;
+
+    virtual LayoutAnchor anchor(LayoutAttribute attribute) = 0;
+    LayoutAnchor leadingAnchor() { return anchor(LayoutAttribute::leading); }
+    LayoutAnchor trailingAnchor() { return anchor(LayoutAttribute::trailing); }
+    LayoutAnchor leftAnchor() { return anchor(LayoutAttribute::left); }
+    LayoutAnchor rightAnchor() { return anchor(LayoutAttribute::right); }
+    LayoutAnchor topAnchor() { return anchor(LayoutAttribute::top); }
+    LayoutAnchor bottomAnchor() { return anchor(LayoutAttribute::bottom); }
+    LayoutAnchor widthAnchor() { return anchor(LayoutAttribute::width); }
+    LayoutAnchor heightAnchor() { return anchor(LayoutAttribute::height); }
+    LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::centerX); }
+    LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::centerY); }
+
+    // The view the item belongs to (itself for a view, the owner for a guide).
+    virtual View* layoutOwnerView() const = 0;
+    virtual std::shared_ptr<foundation::Object> layoutObject() = 0;
+    virtual std::string layoutDescription() const = 0;
 };
 
 // first.attribute (relation) multiplier × second.attribute + constant, at a priority. Active
@@ -142,17 +158,7 @@ public:
     // Solved rectangle in the owning view's coordinates.
     CGRect layoutFrame() const;
 
-    LayoutAnchor leadingAnchor() { return anchor(LayoutAttribute::leading); }
-    LayoutAnchor trailingAnchor() { return anchor(LayoutAttribute::trailing); }
-    LayoutAnchor leftAnchor() { return anchor(LayoutAttribute::left); }
-    LayoutAnchor rightAnchor() { return anchor(LayoutAttribute::right); }
-    LayoutAnchor topAnchor() { return anchor(LayoutAttribute::top); }
-    LayoutAnchor bottomAnchor() { return anchor(LayoutAttribute::bottom); }
-    LayoutAnchor widthAnchor() { return anchor(LayoutAttribute::width); }
-    LayoutAnchor heightAnchor() { return anchor(LayoutAttribute::height); }
-    LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::centerX); }
-    LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::centerY); }
-    LayoutAnchor anchor(LayoutAttribute attribute);
+    LayoutAnchor anchor(LayoutAttribute attribute) override;
 
     View* layoutOwnerView() const override { return owner_; }
     std::shared_ptr<foundation::Object> layoutObject() override { return shared_from_this(); }

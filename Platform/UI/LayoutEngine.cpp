@@ -124,6 +124,7 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
 
     // Views in tree order, so entries and frames come out in a stable order.
     laidOut_.clear();
+    framePinned_.clear();
     std::function<void(View&)> order = [&](View& view) {
         if (included.count(&view)) laidOut_.push_back(&view);
         for (const auto& sub : view.subviews_) order(*sub);
@@ -172,6 +173,7 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
             Vars s = varsFor(super);
             CGRect superBounds = super->bounds();
             if (view->translatesAutoresizing_) {
+                framePinned_.insert(view);
                 CGRect b = view->bounds();
                 CGPoint c = view->center();
                 double x = c.x - b.width() / 2 - superBounds.minX(), y = c.y - b.height() / 2 - superBounds.minY();

@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/UI/LayoutSolver.hpp"
@@ -29,6 +30,8 @@ public:
     std::optional<CGRect> solvedFrame(const View* view) const;
     // Size `view` takes with nothing but its own content and constraints, leaning to `target`.
     static CGSize fittingSize(View& view, CGSize target, LayoutPriority horizontal, LayoutPriority vertical);
+    // True when the last solve pinned `view` by its frame: its frame changes then change the layout.
+    bool pinsFrameOf(const View* view) const { return framePinned_.count(view) != 0; }
     // Views the last solve laid out, in tree order.
     const std::vector<View*>& laidOutViews() const { return laidOut_; }
     // Recomputes safe-area insets down the tree (from windows and controllers' additions).
@@ -74,6 +77,7 @@ private:
     std::set<std::string> reported_;
     std::unordered_map<const View*, CGRect> frames_;
     std::vector<View*> laidOut_;
+    std::unordered_set<const View*> framePinned_;
     std::vector<LayoutGuide*> guides_;
 };
 

@@ -1,5 +1,6 @@
 #include "Platform/UI/LayoutSolver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,34 +16,66 @@ bool nearZero(double value) { return std::fabs(value) < epsilon; }
 
 enum class Kind : uint8_t { external, slack, error, dummy };
 
-// One row of the tableau: constant + sum(coefficient * symbol). Symbols are ids, kept ordered so
-// every scan is in creation order.
+// One row of the tableau: constant + sum(coefficient * symbol). Cells are kept sorted by symbol, so
+// every scan is in creation order and merging two rows is linear.
 struct Row {
+    using Cell = std::pair<int, double>;
     double constant = 0;
-    std::map<int, double> cells;
+    std::vector<Cell> cells;
 
+    std::vector<Cell>::const_iterator find(int symbol) const {
+        auto it = std::lower_bound(cells.begin(), cells.end(), symbol,
+                                   [](const Cell& cell, int s) { return cell.first < s; });
+        return it != cells.end() && it->first == symbol ? it : cells.end();
+    }
     double coefficient(int symbol) const {
-        auto it = cells.find(symbol);
+        auto it = find(symbol);
         return it == cells.end() ? 0.0 : it->second;
     }
     void insert(int symbol, double coefficient) {
-        double& cell = cells[symbol];
-        cell += coefficient;
-        if (nearZero(cell)) cells.erase(symbol);
+        auto it = std::lower_bound(cells.begin(), cells.end(), symbol,
+                                   [](const Cell& cell, int s) { return cell.first < s; });
+        if (it != cells.end() && it->first == symbol) {
+            it->second += coefficient;
+            if (nearZero(it->second)) cells.erase(it);
+        } else if (!nearZero(coefficient)) {
+            cells.insert(it, {symbol, coefficient});
+        }
     }
     void insert(const Row& other, double coefficient) {
         constant += other.constant * coefficient;
-        for (const auto& [symbol, c] : other.cells) insert(symbol, c * coefficient);
+        std::vector<Cell> merged;
+        merged.reserve(cells.size() + other.cells.size());
+        auto a = cells.cbegin();
+        auto b = other.cells.cbegin();
+        while (a != cells.cend() || b != other.cells.cend()) {
+            if (b == other.cells.cend() || (a != cells.cend() && a->first < b->first)) {
+                merged.push_back(*a++);
+            } else if (a == cells.cend() || b->first < a->first) {
+                double c = b->second * coefficient;
+                if (!nearZero(c)) merged.push_back({b->first, c});
+                ++b;
+            } else {
+                double c = a->second + b->second * coefficient;
+                if (!nearZero(c)) merged.push_back({a->first, c});
+                ++a, ++b;
+            }
+        }
+        cells = std::move(merged);
     }
-    void remove(int symbol) { cells.erase(symbol); }
+    void remove(int symbol) {
+        auto it = find(symbol);
+        if (it != cells.end()) cells.erase(it);
+    }
     void reverseSign() {
         constant = -constant;
         for (auto& cell : cells) cell.second = -cell.second;
     }
     // Turns "0 = constant + a*symbol + rest" into "symbol = (constant + rest) / -a".
     void solveFor(int symbol) {
-        double factor = -1.0 / cells.at(symbol);
-        cells.erase(symbol);
+        auto it = find(symbol);
+        double factor = -1.0 / it->second;
+        cells.erase(it);
         constant *= factor;
         for (auto& cell : cells) cell.second *= factor;
     }
@@ -51,7 +84,7 @@ struct Row {
         solveFor(rhs);
     }
     void substitute(int symbol, const Row& row) {
-        auto it = cells.find(symbol);
+        auto it = find(symbol);
         if (it == cells.end()) return;
         double c = it->second;
         cells.erase(it);
@@ -88,19 +121,16 @@ struct LayoutSolver::Impl {
         if (artificial) artificial->substitute(symbol, row);
     }
 
-    // The first symbol (in creation order) whose objective coefficients, read from the highest
-    // level down, start with a negative one: raising it lowers the objective. Bland's rule.
+    // A symbol whose objective coefficients, read from the highest level down, start with a
+    // negative one: raising it lowers the objective. Levels are scanned from the top, each in
+    // creation order, so the choice is deterministic.
     std::optional<int> enteringSymbol(const std::vector<const Row*>& levels) const {
-        std::map<int, bool> candidates;
-        for (const Row* level : levels)
-            for (const auto& cell : level->cells) candidates.emplace(cell.first, true);
-        for (const auto& candidate : candidates) {
-            int symbol = candidate.first;
-            if (kind(symbol) == Kind::dummy) continue;
-            for (const Row* level : levels) {
-                double c = level->coefficient(symbol);
-                if (c < -epsilon) return symbol;
-                if (c > epsilon) break;
+        for (size_t l = 0; l < levels.size(); ++l) {
+            for (const auto& [symbol, c] : levels[l]->cells) {
+                if (c >= -epsilon || kind(symbol) == Kind::dummy) continue;
+                bool higherIsZero = true;
+                for (size_t h = 0; h < l && higherIsZero; ++h) higherIsZero = nearZero(levels[h]->coefficient(symbol));
+                if (higherIsZero) return symbol;
             }
         }
         return std::nullopt;

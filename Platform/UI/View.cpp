@@ -22,9 +22,15 @@ bool& interfaceRightToLeft() {
 
 void assertMain(const char* what) { foundation::assertOnMain(what); }
 
+// Layout passes running on main (nested when layout code lays out another tree).
+int layoutPassDepth = 0;
+
 }  // namespace
 
-View::View(const CGRect& frame) : layer_(Layer::make()), serial_(LayoutEngine::nextSerial()) {
+View::View(const CGRect& frame) : View(frame, Layer::make()) {}
+
+View::View(const CGRect& frame, std::shared_ptr<Layer> layer)
+    : layer_(layer ? std::move(layer) : Layer::make()), serial_(LayoutEngine::nextSerial()) {
     layer_->owner_ = this;
     layer_->setFrame(frame);
 }
@@ -191,19 +197,19 @@ void View::setFrame(const CGRect& frame) {
         CGRect standard = frame.standardized();
         setCenter({standard.midX(), standard.midY()});
     }
-    layoutChanged();
+    geometryChanged();
 }
 
 void View::setBounds(const CGRect& bounds) {
     assertMain("View::setBounds");
     layer_->setBounds(bounds);
-    layoutChanged();
+    geometryChanged();
 }
 
 void View::setCenter(CGPoint center) {
     assertMain("View::setCenter");
     layer_->setPosition(center);
-    layoutChanged();
+    geometryChanged();
 }
 
 void View::setTransform(const AffineTransform& transform) {
@@ -401,6 +407,11 @@ LayoutEngine& View::engine() {
 
 void View::layoutChanged() { engine().markDirty(); }
 
+void View::geometryChanged() {
+    LayoutEngine& e = engine();
+    if (!superviewRaw_ || e.pinsFrameOf(this)) e.markDirty();
+}
+
 void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
     translatesAutoresizing_ = translates;
     layoutChanged();
@@ -411,6 +422,8 @@ void View::setNeedsLayout() { needsLayout_ = true; }
 
 void View::invalidateIntrinsicContentSize() {
     intrinsicCache_.reset();
+    // Only views laid out by constraints take their intrinsic size into the engine.
+    if (translatesAutoresizing_) return;
     layoutChanged();
     if (superviewRaw_) superviewRaw_->setNeedsLayout();
 }
@@ -444,6 +457,7 @@ void View::layoutIfNeeded() {
     };
     // Passes repeat while one pass's results change the inputs of the next (a multi-line label's
     // height after its width, safe areas after frames); the limit stops layouts that never settle.
+    ++layoutPassDepth;
     for (int pass = 0; pass < 8; ++pass) {
         LayoutEngine::updateSafeAreas(*root);
         LayoutEngine& e = root->engine();
@@ -457,11 +471,13 @@ void View::layoutIfNeeded() {
         if (!pending(*root) && !e.isDirty()) break;
         run(*root);
     }
+    --layoutPassDepth;
 }
 
 void View::layoutSubviews() {
     LayoutEngine& e = engine();
-    if (e.isDirty()) {
+    // Within a layout pass the pass solves once for everyone; called on its own, solve first.
+    if (e.isDirty() && layoutPassDepth == 0) {
         View* root = rootView();
         e.solve(*root);
     }
@@ -474,7 +490,7 @@ void View::layoutSubviews() {
         sub->layer_->setPosition({frame->minX() + frame->width() * sub->layer_->anchorPoint().x,
                                   frame->minY() + frame->height() * sub->layer_->anchorPoint().y});
         // A multi-line text view measures at its width: a new width can change its height.
-        if (!(oldSize == frame->size)) sub->layoutSizeDidChange();
+        if (!(oldSize == frame->size)) sub->layoutSizeDidChange(oldSize);
     }
 }
 

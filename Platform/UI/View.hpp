@@ -71,6 +71,8 @@ inline constexpr CGFloat noIntrinsicMetric = -1;
 class View : public Responder, public LayoutItem {
 public:
     explicit View(const CGRect& frame = CGRect());
+    // For views backed by a layer of their own class (gradient, shape, replicator…).
+    View(const CGRect& frame, std::shared_ptr<Layer> layer);
     ~View() override;
 
     static std::shared_ptr<View> make(const CGRect& frame = CGRect()) { return std::make_shared<View>(frame); }
@@ -185,19 +187,10 @@ public:
     // Every active constraint anywhere in the tree that pins this view.
     std::vector<std::shared_ptr<LayoutConstraint>> constraintsAffecting() const;
 
-    LayoutAnchor leadingAnchor() { return anchor(LayoutAttribute::leading); }
-    LayoutAnchor trailingAnchor() { return anchor(LayoutAttribute::trailing); }
-    LayoutAnchor leftAnchor() { return anchor(LayoutAttribute::left); }
-    LayoutAnchor rightAnchor() { return anchor(LayoutAttribute::right); }
-    LayoutAnchor topAnchor() { return anchor(LayoutAttribute::top); }
-    LayoutAnchor bottomAnchor() { return anchor(LayoutAttribute::bottom); }
-    LayoutAnchor widthAnchor() { return anchor(LayoutAttribute::width); }
-    LayoutAnchor heightAnchor() { return anchor(LayoutAttribute::height); }
-    LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::centerX); }
-    LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::centerY); }
+    // Edge, centre and size anchors come from LayoutItem.
     LayoutAnchor firstBaselineAnchor() { return anchor(LayoutAttribute::firstBaseline); }
     LayoutAnchor lastBaselineAnchor() { return anchor(LayoutAttribute::lastBaseline); }
-    LayoutAnchor anchor(LayoutAttribute attribute);
+    LayoutAnchor anchor(LayoutAttribute attribute) override;
 
     const std::shared_ptr<LayoutGuide>& safeAreaLayoutGuide();
     const std::shared_ptr<LayoutGuide>& layoutMarginsGuide();
@@ -279,8 +272,8 @@ protected:
     virtual void willRemoveSubview(View* subview) { (void)subview; }
     // A subview was hidden or shown (stack views collapse hidden arranged views).
     virtual void hiddenStateOfSubviewChanged(View* subview) { (void)subview; }
-    // The layout pass gave the view a new size (text that wraps measures again).
-    virtual void layoutSizeDidChange() {}
+    // The layout pass gave the view a new size (text that wraps measures again at a new width).
+    virtual void layoutSizeDidChange(CGSize oldSize) { (void)oldSize; }
 
 private:
     friend class Layer;
@@ -297,6 +290,8 @@ private:
     void propagateTraits(const TraitCollection& previous);
     void setSafeAreaInsets(const EdgeInsets& insets);
     void layoutChanged();
+    // The frame changed: the engine cares only about roots and the frame-based views it pins.
+    void geometryChanged();
     CGSize cachedIntrinsicContentSize() const;
     LayoutEngine& engine();
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform/Rx/Rx.hpp"
+#include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "Platform/UI/ViewController.hpp"
 
@@ -95,6 +96,37 @@ public:
     void presentationControllerDidAttemptToDismiss(PresentationController& p) override {
         if (auto f = forward_.lock()) f->presentationControllerDidAttemptToDismiss(p);
         didAttemptToDismiss.onNext({});
+    }
+};
+
+class SearchBarDelegateProxy : public DelegateProxy<SearchBar, SearchBarDelegate, SearchBarDelegateProxy> {
+public:
+    rx::PublishSubject<std::string> textChanges;
+    rx::PublishSubject<rx::Unit> searchClicks, cancelClicks, didBeginEditing, didEndEditing;
+
+    bool searchBarShouldBeginEditing(SearchBar& b) override {
+        auto f = forward_.lock();
+        return !f || f->searchBarShouldBeginEditing(b);
+    }
+    void textDidBeginEditing(SearchBar& b) override {
+        if (auto f = forward_.lock()) f->textDidBeginEditing(b);
+        didBeginEditing.onNext({});
+    }
+    void textDidEndEditing(SearchBar& b) override {
+        if (auto f = forward_.lock()) f->textDidEndEditing(b);
+        didEndEditing.onNext({});
+    }
+    void textDidChange(SearchBar& b, const std::string& text) override {
+        if (auto f = forward_.lock()) f->textDidChange(b, text);
+        textChanges.onNext(text);
+    }
+    void searchButtonClicked(SearchBar& b) override {
+        if (auto f = forward_.lock()) f->searchButtonClicked(b);
+        searchClicks.onNext({});
+    }
+    void cancelButtonClicked(SearchBar& b) override {
+        if (auto f = forward_.lock()) f->cancelButtonClicked(b);
+        cancelClicks.onNext({});
     }
 };
 

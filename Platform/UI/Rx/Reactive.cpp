@@ -111,6 +111,24 @@ rx::Observable<rx::Unit> didEndEditing(const std::shared_ptr<TextView>& view) {
     return TextViewDelegateProxy::proxyFor(view)->didEndEditing.asObservable().takeUntil(rx::deallocated(*view));
 }
 
+rx::Observable<std::string> text(const std::shared_ptr<SearchBar>& bar) {
+    auto proxy = SearchBarDelegateProxy::proxyFor(bar);
+    std::weak_ptr<SearchBar> weak = bar;
+    auto current = rx::Observable<std::string>::deferred([weak] {
+        auto b = weak.lock();
+        return rx::Observable<std::string>::just(b ? b->text() : std::string());
+    });
+    return rx::merge(current, proxy->textChanges.asObservable()).takeUntil(rx::deallocated(*bar));
+}
+
+rx::Observable<rx::Unit> searchButtonClicked(const std::shared_ptr<SearchBar>& bar) {
+    return SearchBarDelegateProxy::proxyFor(bar)->searchClicks.asObservable().takeUntil(rx::deallocated(*bar));
+}
+
+rx::Observable<rx::Unit> cancelButtonClicked(const std::shared_ptr<SearchBar>& bar) {
+    return SearchBarDelegateProxy::proxyFor(bar)->cancelClicks.asObservable().takeUntil(rx::deallocated(*bar));
+}
+
 rx::Observable<std::shared_ptr<GestureRecognizer>> event(const std::shared_ptr<GestureRecognizer>& recognizer) {
     using R = std::shared_ptr<GestureRecognizer>;
     return attached<GestureRecognizer, R>(

@@ -15,6 +15,7 @@ class Button;
 class GestureRecognizer;
 class Image;
 class Label;
+class SearchBar;
 class Slider;
 class Switch;
 class TextField;
@@ -41,6 +42,9 @@ rx::Observable<std::string> text(const std::shared_ptr<TextField>& field);
 rx::Observable<std::string> text(const std::shared_ptr<TextView>& view);
 rx::Observable<rx::Unit> didBeginEditing(const std::shared_ptr<TextView>& view);
 rx::Observable<rx::Unit> didEndEditing(const std::shared_ptr<TextView>& view);
+rx::Observable<std::string> text(const std::shared_ptr<SearchBar>& bar);
+rx::Observable<rx::Unit> searchButtonClicked(const std::shared_ptr<SearchBar>& bar);
+rx::Observable<rx::Unit> cancelButtonClicked(const std::shared_ptr<SearchBar>& bar);
 
 // The recognizer each time it calls its targets.
 rx::Observable<std::shared_ptr<GestureRecognizer>> event(const std::shared_ptr<GestureRecognizer>& recognizer);

@@ -113,3 +113,27 @@ TEST_F(Animations, pausedAnimatorHoldsTheBlurAtItsFraction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transaction, completionWaitsForTheAnimationsAddedInIt) {
+    uitest::Stage stage;
+    auto root = View::make(CGRect(0, 0, 100, 100));
+    auto shape = ShapeLayer::make();
+    root->layer()->addSublayer(shape);
+    bool done = false;
+    Transaction::begin();
+    Transaction::setAnimationDuration(0.6);
+    Transaction::setCompletionBlock([&] { done = true; });
+    auto spin = BasicAnimation::make("transform.rotation.z");
+    spin->duration = 1.0;
+    shape->add(spin, "spin");
+    shape->setStrokeEnd(0.2);  // implicit, 0.6 s
+    Transaction::commit();
+    stage.advance(0.9);
+    EXPECT_FALSE(done);
+    stage.advance(0.1);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace

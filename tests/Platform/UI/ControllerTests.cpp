@@ -129,3 +129,45 @@ TEST(ControllersDeathTest, pushingANavigationControllerTraps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A custom push animation of 0.5 s that fades the new view in.
+class FadeAnimator : public AnimatedTransitioning {
+public:
+    double transitionDuration(ContextTransitioning*) override { return 0.5; }
+    void animateTransition(ContextTransitioning& context) override {
+        auto to = context.toView();
+        context.containerView()->addSubview(to);
+        to->setAlpha(0);
+        ContextTransitioning* ctx = &context;
+        View::animate(0.5, [to] { to->setAlpha(1); }, [ctx](bool finished) { ctx->completeTransition(finished); });
+    }
+};
+
+class AnimatingDelegate : public NavigationControllerDelegate {
+public:
+    std::shared_ptr<FadeAnimator> animator = std::make_shared<FadeAnimator>();
+    std::vector<NavigationOperation> asked;
+    std::shared_ptr<AnimatedTransitioning> animationController(NavigationController&, NavigationOperation operation,
+                                                               ViewController&, ViewController&) override {
+        asked.push_back(operation);
+        return operation == NavigationOperation::push ? animator : nullptr;
+    }
+};
+
+TEST_F(Controllers, aDelegatesAnimatorDecidesWhenThePushEnds) {
+    auto nav = NavigationController::make(make("A"));
+    auto delegate = std::make_shared<AnimatingDelegate>();
+    nav->delegate = delegate;
+    stage.show(nav);
+    take();
+    nav->push(make("B"), true);
+    stage.advance(0.49);
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear"}));
+    stage.advance(0.01);
+    EXPECT_EQ(take(), (Log{"A.viewDidDisappear", "B.viewDidAppear"}));
+    EXPECT_EQ(delegate->asked, (std::vector<NavigationOperation>{NavigationOperation::push}));
+}
+
+}  // namespace

@@ -111,6 +111,40 @@ TEST_F(Interactions, longPressBeginsOnTheClockAndEndsOrCancels) {
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
 }
 
+class Together : public GestureRecognizerDelegate {
+public:
+    bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) override { return true; }
+};
+
+TEST_F(Interactions, theFirstRecognizerToRecognizeTakesTheTouchUnlessTheyMayShareIt) {
+    auto card = View::make(CGRect(0, 300, 390, 200));
+    screen->view()->addSubview(card);
+    int taps = 0, presses = 0;
+    auto tap = TapGestureRecognizer::make([&](GestureRecognizer&) { ++taps; });
+    auto press = LongPressGestureRecognizer::make([&](GestureRecognizer& g) {
+        if (g.state() == GestureState::began) ++presses;
+    });
+    card->addGestureRecognizer(tap);
+    card->addGestureRecognizer(press);
+    Interaction::longPress(*card, 1.0);
+    EXPECT_EQ(std::make_pair(taps, presses), std::make_pair(0, 1));
+    Interaction::tap(*card);
+    EXPECT_EQ(std::make_pair(taps, presses), std::make_pair(1, 1));
+
+    auto together = std::make_shared<Together>();
+    press->delegate = together;
+    auto pan = PanGestureRecognizer::make();
+    card->addGestureRecognizer(pan);
+    int pans = 0;
+    pan->addTarget([&](GestureRecognizer&) { ++pans; });
+    auto touch = Interaction::touchDown(*card);
+    touch->hold(1.0);
+    touch->moveBy(0, 40);
+    touch->lift();
+    EXPECT_EQ(presses, 2);
+    EXPECT_GT(pans, 0);  // shared with the press
+}
+
 TEST_F(Interactions, panReportsTranslationAndVelocityAndSwipeItsDirection) {
     auto area = View::make(CGRect(0, 300, 390, 300));
     screen->view()->addSubview(area);

@@ -6,6 +6,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/DelegateProxy.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "UITestSupport.hpp"
 
@@ -123,6 +124,28 @@ TEST(Reactive, delegateProxyStreamsCallsAndForwardsToTheDelegateBeforeIt) {
     Interaction::typeText(*textView, "!");
     EXPECT_EQ(textView->text(), "ok");
     EXPECT_EQ(ur::TextViewDelegateProxy::proxyFor(textView), ur::TextViewDelegateProxy::proxyFor(textView));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Reactive, searchBarStreamsTextSearchAndCancel) {
+    uitest::Stage stage;
+    auto screen = std::make_shared<ViewController>();
+    stage.show(screen);
+    auto bar = SearchBar::make();
+    bar->setShowsCancelButton(true);
+    bar->setFrame(CGRect(0, 100, 390, 56));
+    screen->view()->addSubview(bar);
+    std::vector<std::string> events;
+    rx::DisposeBag bag;
+    ur::text(bar).subscribe([&](const std::string& t) { events.push_back("text " + t); }).disposed(bag);
+    ur::searchButtonClicked(bar).subscribe([&](const rx::Unit&) { events.push_back("search"); }).disposed(bag);
+    ur::cancelButtonClicked(bar).subscribe([&](const rx::Unit&) { events.push_back("cancel"); }).disposed(bag);
+    ASSERT_TRUE(Interaction::typeText(*bar->searchTextField(), "ab\n"));
+    ASSERT_TRUE(Interaction::tap("SearchCancel"));
+    EXPECT_EQ(events, (std::vector<std::string>{"text ", "text a", "text ab", "search", "cancel"}));
 }
 
 }  // namespace
