@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Net/JWT.hpp"
+#include "Platform/Services/AuthorizationController.hpp"
+#include "Platform/Services/GoogleSignIn.hpp"
+#include "tests/Platform/Services/ServicesTestSupport.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "tests/Support/LoopbackServer.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
+
+namespace {
+
+using nimbora::testing::deviceWith;
+using nimbora::testing::LoopbackServer;
+using nimbora::testing::waitUntil;
+using sdk::GoogleSignIn;
+
+const std::vector<std::string> gmailScopes{"https://www.googleapis.com/auth/gmail.modify",
+                                           "https://www.googleapis.com/auth/gmail.settings.basic"};
+
+struct SignInOutcome {
+    std::shared_ptr<sdk::GoogleUser> user;
+    std::optional<long> errorCode;
+    bool done = false;
+};
+
+SignInOutcome signIn() {
+    SignInOutcome outcome;
+    GoogleSignIn::shared()->signIn(std::make_shared<foundation::Object>(), std::nullopt, gmailScopes,
+                                   [&](auto result, auto error) {
+                                       if (result) outcome.user = result->user;
+                                       if (error) outcome.errorCode = error->code();
+                                       outcome.done = true;
+                                   });
+    EXPECT_TRUE(waitUntil([&] { return outcome.done; }));
+    return outcome;
+}
+
+TEST(GoogleSignInTests, SignInRestoreAndSignOutFollowTheSheetsAnswers) {
+    device::TestDevice device(deviceWith(nlohmann::json::parse(R"({"googleSignIn": {"default": "fail",
+        "queue": [{"value": "allow", "email": "me@mail.test", "name": "Me"}, "cancel"]}})")));
+    EXPECT_FALSE(GoogleSignIn::shared()->hasPreviousSignIn());
+    auto first = signIn();
+    ASSERT_TRUE(first.user);
+    EXPECT_EQ(first.user->profile().email, "me@mail.test");
+    EXPECT_FALSE(first.user->accessToken().tokenString.empty());
+    auto scopes = first.user->grantedScopes();
+    for (const auto& scope : gmailScopes) EXPECT_NE(std::find(scopes.begin(), scopes.end(), scope), scopes.end());
+    EXPECT_EQ(device.device().promptLog().at(0).context["scopes"].size(), scopes.size());
+
+    // A cancelled and a failed sheet leave the signed-in user in place.
+    EXPECT_EQ(signIn().errorCode, sdk::GoogleSignInError::canceled);
+    EXPECT_EQ(signIn().errorCode, sdk::GoogleSignInError::unknown);
+    EXPECT_EQ(GoogleSignIn::shared()->currentUser(), first.user);
+
+    // A fresh client (the next launch) restores the account from the keychain, where it is sealed.
+    auto relaunched = std::make_shared<GoogleSignIn>();
+    std::shared_ptr<sdk::GoogleUser> restored;
+    relaunched->restorePreviousSignIn([&](auto user, auto) { restored = user; });
+    ASSERT_TRUE(waitUntil([&] { return restored != nullptr; }));
+    EXPECT_EQ(restored->profile().email, "me@mail.test");
+    EXPECT_EQ(restored->accessToken().tokenString, first.user->accessToken().tokenString);
+    auto sealed = nimbora::testing::fileContents(device.folder().keychainFile());
+    EXPECT_EQ(sealed.find(first.user->accessToken().tokenString), std::string::npos);
+
+    relaunched->signOut();
+    EXPECT_FALSE(relaunched->hasPreviousSignIn());
+    std::optional<long> code;
+    relaunched->restorePreviousSignIn([&](auto, auto error) { code = error ? error->code() : 0; });
+    ASSERT_TRUE(waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, sdk::GoogleSignInError::hasNoAuthInKeychain);
+}
+
+TEST(GoogleSignInTests, TokensAreRefreshedAtTheConfiguredTokenEndpointOnlyWhenNeeded) {
+    LoopbackServer server;
+    server.answer("POST", "/token", LoopbackServer::Answer::json(200, R"({"access_token":"fresh","expires_in":3600})"));
+    server.answer("POST", "/token", LoopbackServer::Answer::json(400, R"({"error":"invalid_grant"})"));
+    server.start();
+    net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(std::map<std::string, std::string>{
+        {"googleTokenURL", server.url("/token")}, {"googleClientID", "client-1"}}));
+    device::TestDevice device(deviceWith(nlohmann::json::parse(
+        R"({"googleSignIn": {"value": "allow", "refreshToken": "rt-1", "expiresIn": 60}})")));
+    auto user = signIn().user;
+    ASSERT_TRUE(user);
+
+    struct Outcome {
+        bool done = false;
+        std::optional<long> code;
+    };
+    auto refresh = [&] {
+        Outcome outcome;
+        user->refreshTokensIfNeeded([&](auto, auto error) {
+            if (error) outcome.code = error->code();
+            outcome.done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return outcome.done; }));
+        return outcome;
+    };
+    EXPECT_FALSE(refresh().code);  // expires within a minute: refreshed
+    EXPECT_EQ(user->accessToken().tokenString, "fresh");
+    EXPECT_FALSE(refresh().code);  // an hour left: nothing sent
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].body, "grant_type=refresh_token&refresh_token=rt-1&client_id=client-1");
+
+    // A rejected refresh is an error and keeps the old token.
+    user = signIn().user;
+    auto before = user->accessToken().tokenString;
+    EXPECT_EQ(refresh().code, sdk::GoogleSignInError::tokenRefresh);
+    EXPECT_EQ(user->accessToken().tokenString, before);
+    net::BuildSettings::setShared(nullptr);
+}
+
+struct AppleDelegate : sdk::AuthorizationControllerDelegate, sdk::AuthorizationControllerPresentationContextProviding {
+    std::optional<sdk::Authorization> authorization;
+    std::optional<long> errorCode;
+    bool onMain = false;
+    std::shared_ptr<foundation::Object> window = std::make_shared<foundation::Object>();
+    void didCompleteWithAuthorization(sdk::AuthorizationController&, const sdk::Authorization& value) override {
+        authorization = value;
+        onMain = foundation::isMainThread();
+    }
+    void didCompleteWithError(sdk::AuthorizationController&, const foundation::Error& error) override {
+        errorCode = error.code();
+        onMain = foundation::isMainThread();
+    }
+    std::shared_ptr<foundation::Object> presentationAnchor(sdk::AuthorizationController&) override { return window; }
+};
+
+std::shared_ptr<AppleDelegate> performAppleSignIn(std::vector<sdk::AuthorizationScope> scopes) {
+    auto request = sdk::AuthorizationAppleIDProvider().createRequest();
+    request->requestedScopes = std::move(scopes);
+    auto controller = sdk::AuthorizationController::make({request});
+    auto delegate = std::make_shared<AppleDelegate>();
+    controller->setDelegate(delegate);
+    controller->setPresentationContextProvider(delegate);
+    controller->performRequests();
+    EXPECT_TRUE(waitUntil([&] { return delegate->authorization || delegate->errorCode; }));
+    return delegate;
+}
+
+TEST(AppleSignInTests, CredentialsCarryWhatTheScopesAskedAndCancelIsAnError) {
+    device::TestDevice device(deviceWith(nlohmann::json::parse(R"({"appleSignIn": {"queue": [
+        {"value": "allow", "user": "001.abc", "email": "me@relay.test"}, {"value": "allow", "user": "001.abc"},
+        "cancel", "fail"]}})")));
+    auto withEmail = performAppleSignIn({sdk::AuthorizationScope::email});
+    ASSERT_TRUE(withEmail->authorization);
+    EXPECT_TRUE(withEmail->onMain);
+    const auto& credential = withEmail->authorization->credential;
+    EXPECT_EQ(credential.user, "001.abc");
+    EXPECT_EQ(credential.email, "me@relay.test");
+    EXPECT_FALSE(credential.fullName);
+    ASSERT_TRUE(credential.identityToken);
+    EXPECT_EQ(net::JWT::decode(std::string(credential.identityToken->stringView())).stringClaim("sub"), "001.abc");
+    EXPECT_EQ(sdk::ServiceLog::shared().calls("appleSignIn").at(0).arguments["anchor"], true);
+
+    auto noScopes = performAppleSignIn({});
+    ASSERT_TRUE(noScopes->authorization);
+    EXPECT_FALSE(noScopes->authorization->credential.email);
+    EXPECT_EQ(device.device().promptLog().at(1).context["scopes"], nlohmann::json::array());
+
+    EXPECT_EQ(performAppleSignIn({})->errorCode, sdk::AuthorizationError::canceled);
+    EXPECT_EQ(performAppleSignIn({})->errorCode, sdk::AuthorizationError::failed);
+}
+
+}  // namespace
