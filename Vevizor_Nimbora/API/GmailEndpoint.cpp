@@ -3,18 +3,12 @@
 #include <mutex>
 
 #include "Platform/Net/BuildSettings.hpp"
+#include "Vevizor_Nimbora/API/Overloaded.hpp"
 #include "Platform/Services/GoogleSignIn.hpp"
 
 namespace vevizor {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::mutex providerMutex;
 GmailEndpoint::AccessTokenProvider& tokenProvider() {

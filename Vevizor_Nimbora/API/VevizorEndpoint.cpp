@@ -7,6 +7,7 @@
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/TimeZone.hpp"
 #include "Platform/Net/BuildSettings.hpp"
+#include "Vevizor_Nimbora/API/Overloaded.hpp"
 #include "Platform/Services/AppsFlyer.hpp"
 #include "Platform/Services/TrackingManager.hpp"
 #include "Vevizor_Nimbora/Services/AuthorizationUserInfo.hpp"
@@ -15,13 +16,6 @@
 namespace vevizor {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::mutex identifiersMutex;
 VevizorEndpoint::SignUpIdentifiers& signUpIdentifiers() {

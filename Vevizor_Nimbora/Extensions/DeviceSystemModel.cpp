@@ -40,20 +40,17 @@ MemoryFigures memoryFigures() {
 
 }  // namespace
 
-float FreeStorage::diagramValue() const {
-    return usageFraction(static_cast<double>(UIDevice::freeDiskSpaceInBytes()),
-                         static_cast<double>(UIDevice::totalDiskSpaceInBytes()));
+float StorageDiagram::diagramValue() const {
+    return usageFraction(static_cast<double>(bytes()), static_cast<double>(UIDevice::totalDiskSpaceInBytes()));
 }
-std::string FreeStorage::percentText() const { return percentString(diagramValue()); }
-std::optional<std::string> FreeStorage::amountText() const { return amount(UIDevice::freeDiskSpaceInBytes()); }
+std::string StorageDiagram::percentText() const { return percentString(diagramValue()); }
+std::optional<std::string> StorageDiagram::amountText() const { return amount(bytes()); }
+
+int64_t FreeStorage::bytes() const { return UIDevice::freeDiskSpaceInBytes(); }
 std::string FreeStorage::title() const { return localizedText("widget.basic.storage.free.title", "Free"); }
 std::vector<std::string> FreeStorage::gradientColors() const { return levelScale(truncatedPercent(diagramValue())); }
 
-float UsedStorage::diagramValue() const {
-    return usageFraction(static_cast<double>(usedBytes()), static_cast<double>(UIDevice::totalDiskSpaceInBytes()));
-}
-std::string UsedStorage::percentText() const { return percentString(diagramValue()); }
-std::optional<std::string> UsedStorage::amountText() const { return amount(usedBytes()); }
+int64_t UsedStorage::bytes() const { return usedBytes(); }
 std::string UsedStorage::title() const { return localizedText("widget.basic.storage.used.title", "Used"); }
 std::vector<std::string> UsedStorage::gradientColors() const { return levelScale(UIDevice::usedDiskSpacePercent()); }
 

@@ -10,28 +10,29 @@ class Device;
 
 namespace vevizor {
 
-// Free space of the device's volume.
-struct FreeStorage final : public DiagramPresentable, public GradientPresentable {
-    explicit FreeStorage(std::shared_ptr<device::Device> device) : device(std::move(device)) {}
+// A share of the device's volume.
+struct StorageDiagram : public DiagramPresentable, public GradientPresentable {
+    explicit StorageDiagram(std::shared_ptr<device::Device> device) : device(std::move(device)) {}
     std::shared_ptr<device::Device> device;
 
+    // The bytes of this share.
+    virtual int64_t bytes() const = 0;
     float diagramValue() const override;
     std::string percentText() const override;
     std::optional<std::string> valueText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override;
+};
+
+struct FreeStorage final : public StorageDiagram {
+    using StorageDiagram::StorageDiagram;
+    int64_t bytes() const override;
     std::string title() const override;
     std::vector<std::string> gradientColors() const override;
 };
 
-// Used space of the device's volume.
-struct UsedStorage final : public DiagramPresentable, public GradientPresentable {
-    explicit UsedStorage(std::shared_ptr<device::Device> device) : device(std::move(device)) {}
-    std::shared_ptr<device::Device> device;
-
-    float diagramValue() const override;
-    std::string percentText() const override;
-    std::optional<std::string> valueText() const override { return std::nullopt; }
-    std::optional<std::string> amountText() const override;
+struct UsedStorage final : public StorageDiagram {
+    using StorageDiagram::StorageDiagram;
+    int64_t bytes() const override;
     std::string title() const override;
     std::vector<std::string> gradientColors() const override;
 };

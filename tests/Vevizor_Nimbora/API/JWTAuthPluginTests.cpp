@@ -28,9 +28,11 @@ protected:
         size_t handlingSeen = 0;  // turns on which the plug-in was handling a 401
         size_t mainTurned = 0;    // of those, the turns on which main ran a posted task
     };
-    // Sends a request through the facade's backend provider and waits for what its caller gets, moving
-    // the manual clock on so the plug-in's waits can run out.
-    static Sent send(API& api, const VevizorEndpoint& target = VevizorEndpoint::registerPush("ab12")) {
+    // Sends a request through the facade's backend provider and waits for what its caller gets. Once
+    // `held()` says the request the plug-in waits for will not be answered, the manual clock moves on so
+    // the plug-in's wait runs out; real answers are never raced by virtual time.
+    static Sent send(API& api, const VevizorEndpoint& target = VevizorEndpoint::registerPush("ab12"),
+                     const std::function<bool()>& held = [] { return false; }) {
         auto clock = std::static_pointer_cast<foundation::ManualClock>(foundation::Clock::currentShared());
         auto result = std::make_shared<std::optional<net::Result>>();
         auto mutex = std::make_shared<std::mutex>();
@@ -43,7 +45,7 @@ protected:
             return result->has_value();
         };
         Sent sent;
-        for (int step = 0; step < 120 && !done(); ++step) {
+        for (int step = 0; step < 400 && !done(); ++step) {
             if (api.authPlugin()->isHandling()) {
                 ++sent.handlingSeen;
                 bool turned = false;
@@ -51,7 +53,7 @@ protected:
                 sent.mainTurned += foundation::RunLoop::main().runUntil([&] { return turned; }, 5);
             }
             foundation::RunLoop::main().runUntil(done, 0.05);
-            if (!done()) clock->advance(0.5);
+            if (!done() && api.authPlugin()->isHandling() && held()) clock->advance(0.5);
         }
         std::lock_guard lock(*mutex);
         sent.result = *result;
@@ -110,7 +112,12 @@ TEST_F(JWTAuthPluginTests, FailureTable) {
         foundation::LogCapture log;
 
         API api;
-        auto sent = send(api);
+        // The held answers: the refresh, or the repeated request once the new tokens are in.
+        auto held = [&] {
+            if (row.name == "refresh times out") return true;
+            return row.name == "repeated request times out" && rowStorage->apiJwtRefresh() == "refresh-new";
+        };
+        auto sent = send(api, VevizorEndpoint::registerPush("ab12"), held);
         ASSERT_TRUE(sent.result);
         // While the plug-in waits for the refresh, main keeps turning.
         EXPECT_EQ(sent.mainTurned, sent.handlingSeen);

@@ -6,6 +6,7 @@
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Keychain.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Extensions/DeletedAssetsCount.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/EncodedUserDefaults.hpp"
@@ -60,6 +61,9 @@ TEST_F(DefaultStorageTests, KeyTable) {
         {"capi", [](DefaultStorage& s) { return s.capi() ? Value(s.capi()->fbp) : Value(); }, Value(),
          [this, click](DefaultStorage&) { setEncodedValue(*defaults, click, "capi"); }, Value("fb.1.2"),
          R"("capi":{"string":"{\"fbp\":\"fb.1.2\",\"fbc\":\"\",\"ua\":\"Agent/1\"}"})"},
+        {"isRefreshedJwtAuth", [this](DefaultStorage&) { return Value(defaults->boolForKey("isRefreshedJwtAuth")); },
+         Value(false), [](DefaultStorage&) { API().saveRefreshedTokens({"a.b.c", "r-2"}); }, Value(true),
+         R"("isRefreshedJwtAuth":{"bool":true})"},
         {"deletedPhotosCount", [this](DefaultStorage&) { return Value(defaults->integerForKey("deletedPhotosCount")); },
          Value(int64_t{0}), [](DefaultStorage&) { incrementDeletedPhotosCount(3); }, Value(int64_t{3}),
          R"("deletedPhotosCount":{"int":3})"},
