@@ -77,6 +77,9 @@ private:
     };
 
     void enqueue(Work work, bool exclusive) {
+        // Another thread's pump may start and finish this work before ours runs, and its owner may then
+        // let the queue go: hold it until this call is done.
+        auto keepAlive = shared_from_this();
         detail::Activity::begin();  // counted from submission, also while waiting behind a barrier
         {
             std::lock_guard lock(mutex_);
@@ -88,6 +91,7 @@ private:
     void runSync(const Work& work, bool exclusive) {
         if (holds(this) && (serial_ || exclusive))
             fatalError("DispatchQueue.sync onto the queue already running this code would deadlock: " + label_);
+        auto keepAlive = shared_from_this();  // the work may drop the caller's last reference
         SyncTurn turn;
         {
             std::lock_guard lock(mutex_);

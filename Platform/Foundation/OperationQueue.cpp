@@ -45,7 +45,8 @@ struct OperationQueue::State : std::enable_shared_from_this<State> {
     std::vector<std::shared_ptr<DispatchSemaphore>> idleWaiters;
 
     void add(Entry entry) {
-        detail::Activity::begin();  // counted while it waits for a slot
+        auto keepAlive = shared_from_this();  // as for dispatch queues: alive until this call is done
+        detail::Activity::begin();            // counted while it waits for a slot
         {
             std::lock_guard lock(mutex);
             waiting.push_back(std::move(entry));

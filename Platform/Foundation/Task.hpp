@@ -24,7 +24,7 @@ namespace foundation {
 class DispatchQueue;
 
 // Labels only; each maps to the pool's quality of service of the same rank.
-enum class TaskPriority : int { background = 9, utility = 17, low = 17, medium = 21, userInitiated = 25, high = 25 };
+enum class TaskPriority : int { background = 1, utility = 2, low = 2, medium = 3, userInitiated = 4, high = 4 };
 
 // Thrown by Task::checkCancellation and by sleeps of a cancelled task.
 class CancellationError : public Error {

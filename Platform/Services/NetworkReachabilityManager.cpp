@@ -30,6 +30,17 @@ PathMonitor::Path pathOf(device::NetworkReachability network) {
     }
 }
 
+// Takes the device listener's token out under the lock and removes the listener.
+void removeNetworkListener(std::mutex& mutex, std::optional<uint64_t>& slot) {
+    std::optional<uint64_t> token;
+    {
+        std::lock_guard lock(mutex);
+        token.swap(slot);
+    }
+    if (token)
+        if (auto device = device::Device::current()) device->removeChangeHandler(*token);
+}
+
 }  // namespace
 
 std::shared_ptr<NetworkReachabilityManager> NetworkReachabilityManager::make() {
@@ -64,15 +75,7 @@ bool NetworkReachabilityManager::startListening(Listener listener, std::shared_p
     return true;
 }
 
-void NetworkReachabilityManager::stopListening() {
-    std::optional<uint64_t> token;
-    {
-        std::lock_guard lock(mutex_);
-        token.swap(token_);
-    }
-    if (token)
-        if (auto device = device::Device::current()) device->removeChangeHandler(*token);
-}
+void NetworkReachabilityManager::stopListening() { removeNetworkListener(mutex_, token_); }
 
 std::shared_ptr<PathMonitor> PathMonitor::make() { return std::make_shared<PathMonitor>(); }
 
@@ -109,15 +112,7 @@ void PathMonitor::start(std::shared_ptr<foundation::DispatchQueue> queue) {
     report(currentPath());
 }
 
-void PathMonitor::cancel() {
-    std::optional<uint64_t> token;
-    {
-        std::lock_guard lock(mutex_);
-        token.swap(token_);
-    }
-    if (token)
-        if (auto device = device::Device::current()) device->removeChangeHandler(*token);
-}
+void PathMonitor::cancel() { removeNetworkListener(mutex_, token_); }
 
 PathMonitor::Path PathMonitor::currentPath() const { return pathOf(currentDevice().settings().network); }
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <regex>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <utility>
@@ -79,7 +79,12 @@ public:
             queue.push_back(std::move(answer));
         }
         if (known) return;
-        auto pattern = std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+        // Routes are regular expressions: the path matches only itself.
+        std::string pattern;
+        for (char c : path) {
+            if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) pattern += '\\';
+            pattern += c;
+        }
         auto handler = [this, key = std::make_pair(method, path)](const httplib::Request&, httplib::Response& response) {
             serve(nextAnswer(key), response);
         };

@@ -30,7 +30,9 @@ TEST(SecretMaskingTests, SecretsNeverSurviveAndEverythingElseDoes) {
         auto masked = masking.maskBody(c.body);
         for (const auto& secret : c.secrets) EXPECT_EQ(masked.find(secret), std::string::npos) << masked;
         for (const auto& text : c.kept) EXPECT_NE(masked.find(text), std::string::npos) << masked;
-        if (!c.secrets.empty()) EXPECT_NE(masked.find(SecretMasking::mask), std::string::npos) << masked;
+        if (!c.secrets.empty()) {
+            EXPECT_NE(masked.find(SecretMasking::mask), std::string::npos) << masked;
+        }
     }
 
     auto headers = masking.maskHeaders({{"authorization", "Bearer ya29.secret"}, {"Bearer", "jwt.secret"},

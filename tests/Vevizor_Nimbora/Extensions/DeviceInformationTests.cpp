@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Extensions/AppDeviceInfo.hpp"
 #include "Vevizor_Nimbora/Extensions/DeletedAssetsCount.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceSystemModel.hpp"
 #include "Vevizor_Nimbora/Extensions/DiagramPresentable.hpp"
 #include "Vevizor_Nimbora/Extensions/MemoryStatistics.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
@@ -175,6 +176,41 @@ TEST(MemoryStatisticsTests, CountsOrZerosWithALogLine) {
     foundation::LogCapture log(foundation::LogChannel::systemLog);
     EXPECT_EQ(fetchMemoryStatistics(), VMStatistics{});
     EXPECT_TRUE(log.contains("Error: Failed to fetch vm statistics"));
+}
+
+}  // namespace
+}  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+TEST(DeviceSystemModelTests, FourFigures) {
+    device::TestDevice device;  // 128 GB with 32 GB free; pages 40000 free, 210000 used of 16 KiB
+    DeviceSystemModel model;
+    EXPECT_TRUE(device.device().isBatteryMonitoringEnabled());
+    EXPECT_EQ(model.battery.percentText(), "80%");
+    EXPECT_FLOAT_EQ(model.storage.freeStorageModel.diagramValue(), 0.25f);
+    EXPECT_EQ(model.storage.freeStorageModel.amountText(), "32 GB");
+    EXPECT_EQ(model.storage.freeStorageModel.gradientColors(), (std::vector<std::string>{"wintergreen", "azure"}));
+    EXPECT_EQ(model.storage.usedStorageModel.percentText(), "75%");
+    EXPECT_EQ(model.storage.usedStorageModel.amountText(), "96 GB");
+    EXPECT_EQ(model.storage.usedStorageModel.gradientColors(), (std::vector<std::string>{"tangerine", "sunflowerYellow"}));
+    EXPECT_EQ(model.memory.percentText(), "84%");
+    EXPECT_EQ(model.memory.amountText(), "4.1 GB");
+    EXPECT_EQ(model.memory.title(), "Memory");
+}
+
+// Figures that cannot be read give empty gauges, never a division by zero.
+TEST(DeviceSystemModelTests, UnreadableFiguresAreZero) {
+    device::TestDevice device({.configure = [](device::DeviceSettings& settings) {
+        settings.storage = {0, 0};
+        settings.memory.fails = true;
+    }});
+    DeviceSystemModel model;
+    EXPECT_EQ(model.storage.freeStorageModel.diagramValue(), 0.0f);
+    EXPECT_EQ(model.storage.usedStorageModel.percentText(), "0%");
+    EXPECT_EQ(model.memory.diagramValue(), 0.0f);
+    EXPECT_EQ(model.memory.gradientColors(), (std::vector<std::string>{"wintergreen", "azure"}));
 }
 
 }  // namespace

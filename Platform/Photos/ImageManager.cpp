@@ -1,0 +1,488 @@
+#include "Platform/Photos/ImageManager.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <list>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Photos/Library.hpp"
+
+namespace fs = std::filesystem;
+
+namespace photos {
+
+namespace {
+
+std::atomic<ImageRequestID> nextRequestID{1};
+
+class ImageManagerError : public foundation::Error {
+public:
+    explicit ImageManagerError(std::string message) : foundation::Error("PhotosImageManager", 7, std::move(message)) {}
+};
+
+std::exception_ptr failure(const std::string& message) { return std::make_exception_ptr(ImageManagerError(message)); }
+
+bool isFullSize(TargetSize size) { return size.width <= 0 || size.height <= 0; }
+
+imaging::PixelSize pixelSizeOf(TargetSize size) {
+    return {std::max(1, static_cast<int>(std::lround(size.width))), std::max(1, static_cast<int>(std::lround(size.height)))};
+}
+
+// The middle `width` x `height` of `image` (an aspect-fill result cut to the exact size).
+imaging::PixelBuffer cropCentre(const imaging::PixelBuffer& image, int width, int height) {
+    width = std::min(width, image.width);
+    height = std::min(height, image.height);
+    if (width == image.width && height == image.height) return image;
+    imaging::PixelBuffer out = imaging::PixelBuffer::make(width, height);
+    int left = (image.width - width) / 2, top = (image.height - height) / 2;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(image.pixel(left, top + y), static_cast<size_t>(width) * 4, out.row(y));
+    return out;
+}
+
+// Least-recently-used thumbnails within a byte budget.
+class ThumbnailCache {
+public:
+    explicit ThumbnailCache(size_t budget) : budget_(budget) {}
+
+    Image find(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        auto found = index_.find(key);
+        if (found == index_.end()) return nullptr;
+        entries_.splice(entries_.begin(), entries_, found->second);
+        return found->second->second;
+    }
+    void insert(const std::string& key, Image image) {
+        std::lock_guard lock(mutex_);
+        if (index_.count(key)) return;
+        bytes_ += image->bytes.size();
+        entries_.emplace_front(key, std::move(image));
+        index_[key] = entries_.begin();
+        while (bytes_ > budget_ && entries_.size() > 1) {
+            bytes_ -= entries_.back().second->bytes.size();
+            index_.erase(entries_.back().first);
+            entries_.pop_back();
+        }
+    }
+    void eraseWithPrefix(const std::string& prefix) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->first.rfind(prefix, 0) == 0) {
+                bytes_ -= it->second->bytes.size();
+                index_.erase(it->first);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+        index_.clear();
+        bytes_ = 0;
+    }
+    size_t count() const {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    size_t budget_;
+    size_t bytes_ = 0;
+    std::list<std::pair<std::string, Image>> entries_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, Image>>::iterator> index_;
+};
+
+std::string cacheKey(const Asset& asset, TargetSize size, ImageContentMode mode, ImageRequestOptionsResizeMode resize) {
+    return asset.localIdentifier() + "|" + std::to_string(std::lround(size.width)) + "x" +
+           std::to_string(std::lround(size.height)) + "|" + std::to_string(static_cast<int>(mode)) + "|" +
+           std::to_string(static_cast<int>(resize));
+}
+
+}  // namespace
+
+struct ImageManager::State {
+    std::shared_ptr<Library> library;
+    std::shared_ptr<foundation::DispatchQueue> queue = foundation::DispatchQueue::make(
+        "photos.imageManager", foundation::DispatchQueue::Attributes::concurrent, foundation::QualityOfService::userInitiated);
+    ThumbnailCache cache{128u << 20};
+
+    mutable std::mutex mutex;
+    std::vector<RequestRecord> log;
+    std::unordered_set<ImageRequestID> open;       // issued, final result not yet delivered
+    std::unordered_set<ImageRequestID> cancelled;  // cancelled while open
+    std::map<std::string, std::exception_ptr> errors;
+    double delay = 0;
+
+    std::shared_ptr<Library> libraryNow() const { return library ? library : Library::shared(); }
+
+    ImageRequestID issue(const std::string& kind, const Asset& asset) {
+        ImageRequestID id = nextRequestID++;
+        std::lock_guard lock(mutex);
+        log.push_back({id, kind, asset.localIdentifier(), false});
+        open.insert(id);
+        return id;
+    }
+    bool isCancelled(ImageRequestID id) {
+        std::lock_guard lock(mutex);
+        return cancelled.count(id) > 0;
+    }
+    // Ends the request; false when it had been cancelled (the caller then reports that instead).
+    bool close(ImageRequestID id) {
+        std::lock_guard lock(mutex);
+        open.erase(id);
+        return cancelled.erase(id) == 0;
+    }
+    std::exception_ptr injected(const Asset& asset) {
+        std::lock_guard lock(mutex);
+        auto found = errors.find(asset.localIdentifier());
+        return found == errors.end() ? nullptr : found->second;
+    }
+    void schedule(std::function<void()> job) {
+        double wait;
+        {
+            std::lock_guard lock(mutex);
+            wait = delay;
+        }
+        if (wait > 0)
+            queue->asyncAfter(wait, std::move(job));
+        else
+            queue->async(std::move(job));
+    }
+
+    // The local file of the asset's resource, fetched from the cloud copy when allowed.
+    struct Located {
+        std::optional<fs::path> path;
+        bool inCloud = false;
+        std::exception_ptr error;
+    };
+    Located locate(const AssetPtr& asset, AssetResourceType type, bool networkAllowed, const ProgressHandler& progress,
+                   ImageRequestID id) {
+        auto lib = libraryNow();
+        Located located;
+        if (auto error = injected(*asset)) {
+            located.error = error;
+            return located;
+        }
+        if (auto local = lib->fileOf(*asset, type)) {
+            located.path = local;
+            return located;
+        }
+        if (!asset->isCloudOnly()) {
+            located.error = failure("the asset has no such resource: " + asset->localIdentifier());
+            return located;
+        }
+        located.inCloud = true;
+        if (!networkAllowed) return located;
+        auto copy = lib->cloudCopyOf(*asset, type);
+        if (!copy) {
+            located.error = failure("the cloud has no copy of " + asset->localIdentifier());
+            return located;
+        }
+        ImageResultInfo info;
+        info.requestID = id;
+        info.inCloud = true;
+        for (double step : {0.0, 0.5, 1.0}) {
+            bool stop = false;
+            if (progress) progress(step, nullptr, stop, info);
+            if (stop || isCancelled(id)) {
+                located.error = failure("the download was stopped");
+                return located;
+            }
+        }
+        located.path = copy;
+        return located;
+    }
+
+    Image render(const AssetPtr& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
+                 ImageRequestOptionsResizeMode resize) {
+        std::string key = cacheKey(*asset, size, mode, resize);
+        if (auto cached = cache.find(key)) return cached;
+        imaging::PixelBuffer pixels;
+        if (isFullSize(size)) {
+            pixels = imaging::decodeFile(path);
+        } else {
+            auto target = pixelSizeOf(size);
+            auto contentMode = mode == ImageContentMode::aspectFill ? imaging::ContentMode::aspectFill : imaging::ContentMode::aspectFit;
+            pixels = imaging::thumbnailFromFile(path, target, contentMode);
+            if (resize == ImageRequestOptionsResizeMode::exact && mode == ImageContentMode::aspectFill)
+                pixels = cropCentre(pixels, target.width, target.height);
+        }
+        auto image = std::make_shared<const imaging::PixelBuffer>(std::move(pixels));
+        cache.insert(key, image);
+        return image;
+    }
+
+    bool hasCached(const Asset& asset, TargetSize size, ImageContentMode mode, ImageRequestOptionsResizeMode resize) {
+        return cache.find(cacheKey(asset, size, mode, resize)) != nullptr;
+    }
+};
+
+ImageManager::ImageManager() : state_(std::make_shared<State>()) {}
+ImageManager::~ImageManager() = default;
+
+std::shared_ptr<ImageManager> ImageManager::defaultManager() {
+    static std::shared_ptr<ImageManager> manager = make();
+    return manager;
+}
+
+std::shared_ptr<ImageManager> ImageManager::make(std::shared_ptr<Library> library) {
+    std::shared_ptr<ImageManager> manager(new ImageManager());
+    manager->state_->library = std::move(library);
+    return manager;
+}
+
+namespace {
+
+// The size of the quick first image of opportunistic delivery.
+TargetSize degradedSize(const Asset& asset, TargetSize target) {
+    if (isFullSize(target)) {
+        double longest = std::max<double>(std::max(asset.pixelWidth(), asset.pixelHeight()), 1);
+        double scale = std::min(1.0, 256 / longest);
+        return {std::max(1.0, std::floor(asset.pixelWidth() * scale)), std::max(1.0, std::floor(asset.pixelHeight() * scale))};
+    }
+    return {std::max(16.0, std::floor(target.width / 4)), std::max(16.0, std::floor(target.height / 4))};
+}
+
+}  // namespace
+
+ImageRequestID ImageManager::requestImage(const AssetPtr& asset, TargetSize targetSize, ImageContentMode contentMode,
+                                          const ImageRequestOptions* options, ImageHandler handler) {
+    ImageRequestOptions o = options ? *options : ImageRequestOptions{};
+    auto state = state_;
+    ImageRequestID id = state->issue("image", *asset);
+    auto run = [state, asset, targetSize, contentMode, o, handler, id](bool synchronous) {
+        ImageResultInfo info;
+        info.requestID = id;
+        auto cancelledResult = [&] {
+            ImageResultInfo c = info;
+            c.cancelled = true;
+            handler(nullptr, c);
+        };
+        if (state->isCancelled(id)) {
+            state->close(id);
+            return cancelledResult();
+        }
+        auto located = state->locate(asset, AssetResourceType::photo, o.networkAccessAllowed, o.progressHandler, id);
+        info.inCloud = located.inCloud;
+        if (!located.path) {
+            info.error = located.error;
+            if (!state->close(id)) return cancelledResult();
+            return handler(nullptr, info);
+        }
+        try {
+            bool twoSteps = !synchronous && o.deliveryMode == ImageRequestOptionsDeliveryMode::opportunistic &&
+                            !state->hasCached(*asset, targetSize, contentMode, o.resizeMode);
+            if (twoSteps || (o.deliveryMode == ImageRequestOptionsDeliveryMode::fastFormat &&
+                             !state->hasCached(*asset, targetSize, contentMode, o.resizeMode))) {
+                ImageResultInfo degraded = info;
+                degraded.degraded = true;
+                Image quick = state->render(asset, *located.path, degradedSize(*asset, targetSize), contentMode,
+                                            ImageRequestOptionsResizeMode::fast);
+                if (!twoSteps) {  // fast: the quick image is the only one
+                    if (!state->close(id)) return cancelledResult();
+                    return handler(quick, degraded);
+                }
+                handler(quick, degraded);
+                if (state->isCancelled(id)) {
+                    state->close(id);
+                    return cancelledResult();
+                }
+            }
+            Image image = state->render(asset, *located.path, targetSize, contentMode, o.resizeMode);
+            if (!state->close(id)) return cancelledResult();
+            handler(image, info);
+        } catch (const std::exception&) {
+            info.error = std::current_exception();
+            if (!state->close(id)) return cancelledResult();
+            handler(nullptr, info);
+        }
+    };
+    if (o.synchronous)
+        run(true);
+    else
+        state->schedule([run] { run(false); });
+    return id;
+}
+
+ImageRequestID ImageManager::requestImageDataAndOrientation(const AssetPtr& asset, const ImageRequestOptions* options,
+                                                            DataHandler handler) {
+    ImageRequestOptions o = options ? *options : ImageRequestOptions{};
+    auto state = state_;
+    ImageRequestID id = state->issue("data", *asset);
+    auto run = [state, asset, o, handler, id] {
+        ImageResultInfo info;
+        info.requestID = id;
+        auto located = state->locate(asset, AssetResourceType::photo, o.networkAccessAllowed, o.progressHandler, id);
+        info.inCloud = located.inCloud;
+        info.error = located.error;
+        std::optional<foundation::Data> data;
+        std::string uti;
+        int orientation = 1;
+        if (located.path) {
+            try {
+                data = foundation::Data::contentsOf(*located.path);
+                orientation = imaging::metadataOfFile(*located.path).orientation;
+                mediaTypeOfExtension(*located.path, &uti);
+            } catch (const std::exception&) {
+                data.reset();
+                info.error = std::current_exception();
+            }
+        }
+        if (!state->close(id)) {
+            info.cancelled = true;
+            data.reset();
+        }
+        handler(std::move(data), uti, orientation, info);
+    };
+    if (o.synchronous)
+        run();
+    else
+        state->schedule(run);
+    return id;
+}
+
+ImageRequestID ImageManager::requestLivePhoto(const AssetPtr& asset, TargetSize targetSize, ImageContentMode contentMode,
+                                              const LivePhotoRequestOptions* options, LivePhotoHandler handler) {
+    LivePhotoRequestOptions o = options ? *options : LivePhotoRequestOptions{};
+    auto state = state_;
+    ImageRequestID id = state->issue("livePhoto", *asset);
+    state->schedule([state, asset, targetSize, contentMode, o, handler, id] {
+        ImageResultInfo info;
+        info.requestID = id;
+        std::shared_ptr<LivePhoto> live;
+        if (!(asset->mediaSubtypes() & AssetMediaSubtype::photoLive)) {
+            info.error = failure(asset->localIdentifier() + " is not a live photo");
+        } else {
+            auto still = state->locate(asset, AssetResourceType::photo, o.networkAccessAllowed, o.progressHandler, id);
+            auto video = state->locate(asset, AssetResourceType::pairedVideo, o.networkAccessAllowed, nullptr, id);
+            info.inCloud = still.inCloud || video.inCloud;
+            info.error = still.error ? still.error : video.error;
+            if (still.path && video.path) {
+                try {
+                    live = std::make_shared<LivePhoto>(
+                        state->render(asset, *still.path, targetSize, contentMode, ImageRequestOptionsResizeMode::fast),
+                        foundation::URL::fileURL(*video.path, false));
+                } catch (const std::exception&) {
+                    info.error = std::current_exception();
+                }
+            }
+        }
+        if (!state->close(id)) {
+            info.cancelled = true;
+            live.reset();
+        }
+        handler(live, info);
+    });
+    return id;
+}
+
+namespace {
+
+ImageRequestID requestVideo(const std::shared_ptr<ImageManager::State>& state, const char* kind, const AssetPtr& asset,
+                            const VideoRequestOptions* options, ImageManager::VideoHandler handler) {
+    VideoRequestOptions o = options ? *options : VideoRequestOptions{};
+    ImageRequestID id = state->issue(kind, *asset);
+    state->schedule([state, asset, o, handler, id] {
+        ImageResultInfo info;
+        info.requestID = id;
+        std::shared_ptr<VideoHandle> video;
+        if (asset->mediaType() != AssetMediaType::video) {
+            info.error = failure(asset->localIdentifier() + " is not a video");
+        } else {
+            auto located = state->locate(asset, AssetResourceType::video, o.networkAccessAllowed, o.progressHandler, id);
+            info.inCloud = located.inCloud;
+            info.error = located.error;
+            if (located.path) {
+                // The edited form of a slow-motion video is a composition, not one file.
+                bool composition = (asset->mediaSubtypes() & AssetMediaSubtype::videoHighFrameRate) &&
+                                   o.version == VideoRequestOptionsVersion::current;
+                video = std::make_shared<VideoHandle>(composition ? VideoHandle::Kind::composition : VideoHandle::Kind::urlAsset,
+                                                      foundation::URL::fileURL(*located.path, false), asset->duration());
+            }
+        }
+        if (!state->close(id)) {
+            info.cancelled = true;
+            video.reset();
+        }
+        handler(video, info);
+    });
+    return id;
+}
+
+}  // namespace
+
+ImageRequestID ImageManager::requestPlayerItem(const AssetPtr& asset, const VideoRequestOptions* options, VideoHandler handler) {
+    return requestVideo(state_, "playerItem", asset, options, std::move(handler));
+}
+
+ImageRequestID ImageManager::requestAVAsset(const AssetPtr& asset, const VideoRequestOptions* options, VideoHandler handler) {
+    return requestVideo(state_, "avAsset", asset, options, std::move(handler));
+}
+
+void ImageManager::cancelImageRequest(ImageRequestID requestID) {
+    std::lock_guard lock(state_->mutex);
+    for (auto& record : state_->log)
+        if (record.requestID == requestID) record.cancelled = true;
+    if (state_->open.count(requestID)) state_->cancelled.insert(requestID);
+}
+
+std::vector<ImageManager::RequestRecord> ImageManager::requestLog() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->log;
+}
+
+void ImageManager::setDeliveryDelay(double seconds) {
+    std::lock_guard lock(state_->mutex);
+    state_->delay = seconds;
+}
+
+void ImageManager::injectError(const std::string& localIdentifier, std::exception_ptr error) {
+    std::lock_guard lock(state_->mutex);
+    state_->errors[localIdentifier] = std::move(error);
+}
+
+// ---- Caching manager ----
+
+std::shared_ptr<CachingImageManager> CachingImageManager::make(std::shared_ptr<Library> library) {
+    std::shared_ptr<CachingImageManager> manager(new CachingImageManager());
+    manager->state_->library = std::move(library);
+    return manager;
+}
+
+void CachingImageManager::startCachingImages(const std::vector<AssetPtr>& assets, TargetSize targetSize,
+                                             ImageContentMode contentMode, const ImageRequestOptions* options) {
+    ImageRequestOptions o = options ? *options : ImageRequestOptions{};
+    auto state = state_;
+    for (const auto& asset : assets) {
+        state->queue->async([state, asset, targetSize, contentMode, o] {
+            auto path = state->libraryNow()->fileOf(*asset, AssetResourceType::photo);
+            if (!path) return;
+            try {
+                state->render(asset, *path, targetSize, contentMode, o.resizeMode);
+            } catch (const std::exception&) {
+                // An image that cannot be decoded is simply not cached; its request reports the error.
+            }
+        });
+    }
+}
+
+void CachingImageManager::stopCachingImages(const std::vector<AssetPtr>& assets, TargetSize targetSize,
+                                            ImageContentMode contentMode, const ImageRequestOptions* options) {
+    ImageRequestOptions o = options ? *options : ImageRequestOptions{};
+    for (const auto& asset : assets) state_->cache.eraseWithPrefix(cacheKey(*asset, targetSize, contentMode, o.resizeMode));
+}
+
+void CachingImageManager::stopCachingImagesForAllAssets() { state_->cache.clear(); }
+
+size_t CachingImageManager::cachedImageCount() const { return state_->cache.count(); }
+
+}  // namespace photos

@@ -1,0 +1,277 @@
+#include "Platform/Photos/Library.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Photos/ChangeRequest.hpp"
+#include "Platform/Photos/Index.hpp"
+#include "Platform/Photos/LibraryChange.hpp"
+#include "Platform/Photos/LibraryState.hpp"
+
+namespace fs = std::filesystem;
+
+namespace photos {
+
+std::string makeAssetIdentifier() { return foundation::UUID().uuidString(); }
+
+// Makes a directory entry durable after a rename or create.
+void syncDirectory(const fs::path& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool isInside(const fs::path& child, const fs::path& parent) {
+    auto c = child.lexically_normal().string();
+    auto p = parent.lexically_normal().string();
+    if (!p.empty() && p.back() != '/') p += '/';
+    return c.compare(0, p.size(), p) == 0;
+}
+
+std::string authorizationKey() {
+    std::string bundle = foundation::environment().bundleIdentifier;
+    return "authorization:" + (bundle.empty() ? std::string("default") : bundle);
+}
+
+namespace {
+constexpr const char* indexName = "Photos.sqlite";
+}  // namespace
+
+Library::Library() : state_(std::make_unique<State>()) {}
+Library::~Library() = default;
+
+std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<device::Device> device) {
+    std::shared_ptr<Library> library(new Library());
+    State& s = *library->state_;
+    s.folder = folder;
+    s.device = std::move(device);
+    fs::create_directories(folder / originalsDirectory);
+    fs::create_directories(folder / recentlyDeletedDirectory);
+    s.index = Index::open(folder / indexName);
+    std::lock_guard lock(s.mutex);
+    s.recoverLocked();
+    s.loadAuthorizationLocked();
+    s.reloadSnapshotLocked();
+    if (s.device) {
+        const auto& screen = s.device->settings().screen;
+        s.screenshotSizes.emplace_back(static_cast<int64_t>(screen.width * screen.scale),
+                                       static_cast<int64_t>(screen.height * screen.scale));
+    }
+    return library;
+}
+
+std::shared_ptr<Library> Library::shared() {
+    static std::mutex mutex;
+    static std::shared_ptr<Library> library;
+    static std::shared_ptr<device::Device> openedFor;
+    auto device = device::Device::current();
+    if (!device) foundation::fatalError("Library::shared(): no device is installed");
+    std::lock_guard lock(mutex);
+    if (!library || openedFor != device) {
+        library = open(device->folder().photoLibraryDirectory(), device);
+        openedFor = device;
+    }
+    return library;
+}
+
+const fs::path& Library::folder() const { return state_->folder; }
+
+// ---- Authorisation ----
+
+AuthorizationStatus Library::authorizationStatus(AccessLevel) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->status;
+}
+
+void Library::setAuthorization(AuthorizationStatus status, std::vector<std::string> limitedIdentifiers) {
+    std::lock_guard lock(state_->mutex);
+    state_->status = status;
+    state_->limited = {limitedIdentifiers.begin(), limitedIdentifiers.end()};
+    state_->saveAuthorizationLocked();
+}
+
+void Library::requestAuthorization(AccessLevel level, std::function<void(AuthorizationStatus)> handler) {
+    auto self = sharedAs<Library>();
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.status != AuthorizationStatus::notDetermined) {
+            AuthorizationStatus status = s.status;
+            State::systemQueue()->async([handler, status] { handler(status); });
+            return;
+        }
+        s.authorizationWaiters.push_back(std::move(handler));
+        if (s.authorizationWaiters.size() > 1) return;  // the prompt is already up
+    }
+    auto answered = [self](const device::PromptAnswer& answer) {
+        State& s = *self->state_;
+        std::vector<std::function<void(AuthorizationStatus)>> waiters;
+        AuthorizationStatus status;
+        {
+            std::lock_guard lock(s.mutex);
+            s.limited.clear();
+            if (answer.value == "allow") {
+                s.status = AuthorizationStatus::authorized;
+            } else if (answer.value == "limited") {
+                s.status = AuthorizationStatus::limited;
+                if (answer.detail.contains("identifiers") && answer.detail["identifiers"].is_array())
+                    for (const auto& id : answer.detail["identifiers"])
+                        if (id.is_string()) s.limited.insert(id.get<std::string>());
+            } else if (answer.value == "restricted") {
+                s.status = AuthorizationStatus::restricted;
+            } else {
+                s.status = AuthorizationStatus::denied;
+            }
+            s.saveAuthorizationLocked();
+            status = s.status;
+            waiters.swap(s.authorizationWaiters);
+        }
+        for (auto& waiter : waiters) State::systemQueue()->async([waiter, status] { waiter(status); });
+    };
+    if (!s.device) {
+        answered(device::PromptAnswer("deny"));
+        return;
+    }
+    s.device->presentPrompt(device::PromptKind::photoAuthorization,
+                            {{"accessLevel", level == AccessLevel::readWrite ? "readWrite" : "addOnly"}}, answered);
+}
+
+// ---- Fetches ----
+
+std::shared_ptr<FetchResult> Library::fetch(const FetchQuery& query) const {
+    std::shared_ptr<const std::vector<AssetPtr>> visible;
+    {
+        std::lock_guard lock(state_->mutex);
+        visible = state_->visibleLocked();
+    }
+    return std::make_shared<FetchResult>(query.run(*visible), query);
+}
+
+std::shared_ptr<FetchResult> Library::fetchAssets(const FetchOptions* options) const {
+    FetchQuery query;
+    if (options) query.options = *options;
+    return fetch(query);
+}
+
+std::shared_ptr<FetchResult> Library::fetchAssets(AssetMediaType mediaType, const FetchOptions* options) const {
+    FetchQuery query{FetchQuery::Source::mediaType, mediaType};
+    if (options) query.options = *options;
+    return fetch(query);
+}
+
+std::shared_ptr<FetchResult> Library::fetchAssets(const std::vector<std::string>& localIdentifiers,
+                                                  const FetchOptions* options) const {
+    FetchQuery query{FetchQuery::Source::localIdentifiers, AssetMediaType::unknown, localIdentifiers};
+    if (options) query.options = *options;
+    return fetch(query);
+}
+
+std::shared_ptr<FetchResult> Asset::fetchAssets(const FetchOptions* options) { return Library::shared()->fetchAssets(options); }
+std::shared_ptr<FetchResult> Asset::fetchAssets(AssetMediaType mediaType, const FetchOptions* options) {
+    return Library::shared()->fetchAssets(mediaType, options);
+}
+std::shared_ptr<FetchResult> Asset::fetchAssets(const std::vector<std::string>& ids, const FetchOptions* options) {
+    return Library::shared()->fetchAssets(ids, options);
+}
+
+// ---- Resources ----
+
+std::vector<AssetResourcePtr> Library::assetResources(const Asset& asset) const {
+    std::shared_ptr<const StoredAsset> stored;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto found = state_->snapshot->stored.find(asset.localIdentifier());
+        if (found == state_->snapshot->stored.end()) return {};
+        stored = found->second;
+    }
+    std::vector<AssetResourcePtr> resources;
+    for (const auto& r : stored->resources) {
+        std::optional<int64_t> size;
+        if (!r.sizeUnreadable) {
+            std::error_code error;
+            auto onDisk = fs::file_size(state_->folder / r.path, error);
+            if (!error)
+                size = static_cast<int64_t>(onDisk);
+            else if (stored->record.cloudOnly)
+                size = r.fileSize;
+        }
+        resources.push_back(std::make_shared<const AssetResource>(r.type, stored->record.localIdentifier,
+                                                                  r.originalFilename, r.uniformTypeIdentifier, size));
+    }
+    return resources;
+}
+
+std::optional<fs::path> Library::fileOf(const Asset& asset, AssetResourceType type) const {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->snapshot->stored.find(asset.localIdentifier());
+    if (found == state_->snapshot->stored.end()) return std::nullopt;
+    for (const auto& r : found->second->resources) {
+        if (r.type != type) continue;
+        fs::path path = state_->folder / r.path;
+        std::error_code error;
+        if (fs::is_regular_file(path, error)) return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> Library::cloudCopyOf(const Asset& asset, AssetResourceType type) const {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->snapshot->stored.find(asset.localIdentifier());
+    if (found == state_->snapshot->stored.end() || !found->second->record.cloudOnly) return std::nullopt;
+    for (const auto& r : found->second->resources) {
+        if (r.type != type) continue;
+        fs::path path = state_->folder / cloudDirectory / r.path;
+        std::error_code error;
+        if (fs::is_regular_file(path, error)) return path;
+    }
+    return std::nullopt;
+}
+
+// ---- Observation ----
+
+void Library::registerChangeObserver(const std::shared_ptr<ChangeObserver>& observer) {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& weak : state_->observers)
+        if (weak.lock() == observer) return;
+    state_->observers.push_back(observer);
+}
+
+void Library::unregisterChangeObserver(const std::shared_ptr<ChangeObserver>& observer) {
+    std::lock_guard lock(state_->mutex);
+    std::erase_if(state_->observers, [&](const auto& weak) { return weak.expired() || weak.lock() == observer; });
+}
+
+void Library::setFaultHook(std::function<bool(FaultPoint)> hook) {
+    std::lock_guard lock(state_->mutex);
+    state_->faultHook = std::move(hook);
+}
+
+bool Library::hasStopped() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->stopped;
+}
+
+void Library::setScreenshotPixelSizes(std::vector<std::pair<int64_t, int64_t>> sizes) {
+    std::lock_guard lock(state_->mutex);
+    state_->screenshotSizes = std::move(sizes);
+}
+
+}  // namespace photos

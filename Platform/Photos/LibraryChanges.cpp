@@ -1,0 +1,452 @@
+#include <condition_variable>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Photos/ChangeRequest.hpp"
+#include "Platform/Photos/LibraryChange.hpp"
+#include "Platform/Photos/LibraryState.hpp"
+
+namespace fs = std::filesystem;
+
+namespace photos {
+
+namespace {
+
+thread_local LibraryEditor::Pending* currentChange = nullptr;
+
+LibraryEditor::Pending& requireChange(const char* what) {
+    if (!currentChange) foundation::fatalError(std::string(what) + " called outside a change block");
+    return *currentChange;
+}
+
+// Writes the file under a temporary name, then renames it into place.
+void placeFile(const fs::path& folder, const NewFile& file) {
+    fs::path destination = folder / file.destination;
+    fs::create_directories(destination.parent_path());
+    fs::path temporary = destination;
+    temporary += ".partial";
+    if (file.source) {
+        fs::copy_file(*file.source, temporary, fs::copy_options::overwrite_existing);
+    } else {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::string block(4096, '\0');
+        for (int64_t left = file.size; left > 0; left -= static_cast<int64_t>(block.size()))
+            out.write(block.data(), static_cast<std::streamsize>(std::min<int64_t>(left, block.size())));
+        if (!out) throw LibraryError(LibraryError::fileFailure, "cannot write " + destination.string());
+    }
+    fs::rename(temporary, destination);
+    syncDirectory(destination.parent_path());
+}
+
+}  // namespace
+
+std::string folderNameFor(const std::string& localIdentifier) {
+    bool plain = !localIdentifier.empty() && localIdentifier != "." && localIdentifier != ".." &&
+                 localIdentifier.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
+                     std::string::npos;
+    return plain ? localIdentifier : makeAssetIdentifier();
+}
+
+std::string uniqueRelativePath(const fs::path& folder, const std::string& directory, const std::string& name) {
+    fs::path relative = fs::path(directory) / name;
+    std::error_code error;
+    for (int n = 2; fs::exists(folder / relative, error); ++n) {
+        fs::path base(name);
+        relative = fs::path(directory) / (base.stem().string() + " " + std::to_string(n) + base.extension().string());
+    }
+    return relative.string();
+}
+
+void Library::State::commit(LibraryEditor::Pending& pending) {
+    std::lock_guard commitLock(commitMutex);
+    std::shared_ptr<const Snapshot> before;
+    {
+        std::lock_guard lock(mutex);
+        if (stopped) throw LibraryError(LibraryError::libraryStopped, "the photo library has stopped");
+        before = snapshot;
+    }
+
+    // Creation requests become inserts once their files are read.
+    for (auto& creation : pending.creations) {
+        auto info = probeMedia(creation.file);
+        if (!info || info->mediaType != creation.mediaType)
+            throw LibraryError(LibraryError::fileFailure, "cannot add " + creation.file.string());
+        StoredAsset asset;
+        AssetRecord& r = asset.record;
+        r.localIdentifier = creation.localIdentifier;
+        r.mediaType = info->mediaType;
+        r.mediaSubtypes = info->mediaSubtypes;
+        r.pixelWidth = info->pixelWidth;
+        r.pixelHeight = info->pixelHeight;
+        r.duration = info->duration;
+        r.creationDate = info->creationDate ? info->creationDate : std::optional(foundation::Date());
+        r.modificationDate = foundation::Date();
+        r.location = info->location;
+        for (auto& edit : creation.edits) edit(r);
+        std::string name = creation.file.filename().string();
+        ResourceRecord resource{r.mediaType == AssetMediaType::video ? AssetResourceType::video : AssetResourceType::photo,
+                                name, (fs::path(originalsDirectory) / folderNameFor(r.localIdentifier) / name).string(),
+                                static_cast<int64_t>(fs::file_size(creation.file)), info->uniformTypeIdentifier};
+        pending.files.push_back({creation.file, 0, resource.path});
+        asset.resources.push_back(resource);
+        pending.inserts.push_back(std::move(asset));
+    }
+
+    std::vector<fs::path> created;
+    auto removeCreated = [&] {
+        std::error_code ignored;
+        for (const auto& path : created) fs::remove(path, ignored);
+    };
+    try {
+        for (const auto& file : pending.files) {
+            placeFile(folder, file);
+            created.push_back(folder / file.destination);
+        }
+    } catch (const LibraryError&) {
+        removeCreated();
+        throw;
+    } catch (const std::exception& e) {
+        removeCreated();
+        throw LibraryError(LibraryError::fileFailure, e.what());
+    }
+
+    // Edits of assets that exist; unknown identifiers are skipped.
+    std::vector<AssetRecord> updated;
+    for (auto& [id, edits] : pending.updates) {
+        auto found = before->stored.find(id);
+        if (found == before->stored.end()) continue;
+        AssetRecord record = found->second->record;
+        for (auto& edit : edits) edit(record);
+        if (pending.stampModification) record.modificationDate = foundation::Date();
+        if (!(record == found->second->record)) updated.push_back(record);
+    }
+
+    // Deletions: every file goes to the recently-deleted folder.
+    struct Deletion {
+        std::shared_ptr<const StoredAsset> asset;
+        std::vector<ResourceRecord> resources;
+    };
+    std::vector<Deletion> deletions;
+    std::vector<PendingMove> moves;
+    std::set<std::string> seen;
+    for (const auto& id : pending.deletions) {
+        auto found = before->stored.find(id);
+        if (found == before->stored.end() || !seen.insert(id).second) continue;
+        Deletion deletion{found->second, found->second->resources};
+        for (size_t i = 0; i < deletion.resources.size(); ++i) {
+            ResourceRecord& r = deletion.resources[i];
+            std::error_code error;
+            if (!fs::exists(folder / r.path, error)) continue;  // cloud-only: nothing local to move
+            std::string to = uniqueRelativePath(folder, (fs::path(recentlyDeletedDirectory) / folderNameFor(id)).string(),
+                                                fs::path(r.path).filename().string());
+            moves.push_back({found->second->libraryOrder, static_cast<int64_t>(i), r.path, to});
+            r.path = to;
+        }
+        deletions.push_back(std::move(deletion));
+    }
+
+    std::vector<const PendingMove*> moved;
+    auto undoMoves = [&] {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            std::error_code ignored;
+            fs::rename(folder / (*it)->toPath, folder / (*it)->fromPath, ignored);
+        }
+    };
+    std::vector<std::pair<std::string, int64_t>> insertedOrders;
+    foundation::Date now;
+    try {
+        if (!moves.empty()) {
+            // The journal is durable before any file moves, so a crash can be undone at next open.
+            std::lock_guard lock(mutex);
+            Index::Transaction journal(*index);
+            index->addPendingMoves(moves);
+            journal.commit();
+        }
+        for (const auto& move : moves) {
+            fs::path to = folder / move.toPath;
+            fs::create_directories(to.parent_path());
+            fs::rename(folder / move.fromPath, to);
+            moved.push_back(&move);
+            syncDirectory(to.parent_path());
+        }
+        if (!moves.empty()) {
+            std::function<bool(FaultPoint)> hook;
+            {
+                std::lock_guard lock(mutex);
+                hook = faultHook;
+            }
+            if (hook && hook(FaultPoint::afterFileMoves)) {
+                std::lock_guard lock(mutex);
+                stopped = true;
+                index.reset();
+                throw LibraryStopped{};
+            }
+        }
+        std::lock_guard lock(mutex);
+        Index::Transaction transaction(*index);
+        for (auto& insert : pending.inserts)
+            insertedOrders.emplace_back(insert.record.localIdentifier, index->insertAsset(insert));
+        for (const auto& record : updated) index->updateRecord(record);
+        for (const auto& deletion : deletions) {
+            index->setTrashed(deletion.asset->libraryOrder, now);
+            index->updateResources(deletion.asset->libraryOrder, deletion.resources);
+        }
+        index->clearPendingMoves();
+        transaction.commit();
+    } catch (const LibraryStopped&) {
+        throw;
+    } catch (const std::exception& e) {
+        undoMoves();
+        removeCreated();
+        {
+            std::lock_guard lock(mutex);
+            try {
+                Index::Transaction cleanup(*index);
+                index->clearPendingMoves();
+                cleanup.commit();
+            } catch (const std::exception&) {
+                // The journal stays; the next open finds every file back in place and clears it.
+            }
+        }
+        if (dynamic_cast<const LibraryError*>(&e)) throw;
+        throw LibraryError(LibraryError::fileFailure, e.what());
+    }
+
+    // The new snapshot: unchanged assets keep their objects.
+    auto after = std::make_shared<Snapshot>();
+    std::set<std::string> removedIds;
+    for (const auto& deletion : deletions) removedIds.insert(deletion.asset->record.localIdentifier);
+    std::map<std::string, const AssetRecord*> updatedById;
+    for (const auto& record : updated) updatedById[record.localIdentifier] = &record;
+    after->assets.reserve(before->assets.size() + pending.inserts.size());
+    after->stored = before->stored;
+    for (const auto& asset : before->assets) {
+        const std::string& id = asset->localIdentifier();
+        if (removedIds.count(id)) {
+            after->stored.erase(id);
+            continue;
+        }
+        auto change = updatedById.find(id);
+        if (change == updatedById.end()) {
+            after->assets.push_back(asset);
+            continue;
+        }
+        auto stored = std::make_shared<StoredAsset>(*before->stored.at(id));
+        stored->record = *change->second;
+        after->stored[id] = stored;
+        after->assets.push_back(std::make_shared<const Asset>(stored->record, stored->libraryOrder));
+    }
+    for (size_t i = 0; i < pending.inserts.size(); ++i) {
+        auto stored = std::make_shared<StoredAsset>(std::move(pending.inserts[i]));
+        stored->libraryOrder = insertedOrders[i].second;
+        after->assets.push_back(std::make_shared<const Asset>(stored->record, stored->libraryOrder));
+        after->stored[stored->record.localIdentifier] = stored;
+    }
+
+    std::shared_ptr<Change> change;
+    {
+        std::lock_guard lock(mutex);
+        snapshot = after;
+        change = std::make_shared<Change>(visibleLocked());
+    }
+    deliver(change);
+}
+
+// ---- performChanges ----
+
+void Library::performChanges(std::function<void()> changeBlock, ChangeCompletion completion) {
+    auto self = sharedAs<Library>();
+    auto finish = [self, completion](bool success, std::exception_ptr error) {
+        if (completion) State::systemQueue()->async([completion, success, error] { completion(success, error); });
+        self->state_->startNextChange();
+    };
+    state_->enqueueChange([self, changeBlock = std::move(changeBlock), finish] {
+        State& s = *self->state_;
+        auto pending = std::make_shared<LibraryEditor::Pending>();
+        pending->stampModification = true;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.stopped) {
+                finish(false, std::make_exception_ptr(LibraryError(LibraryError::libraryStopped, "the photo library has stopped")));
+                return;
+            }
+            if (s.status != AuthorizationStatus::authorized && s.status != AuthorizationStatus::limited) {
+                finish(false, std::make_exception_ptr(LibraryError(LibraryError::accessDenied, "no access to the photo library")));
+                return;
+            }
+        }
+        currentChange = pending.get();
+        try {
+            changeBlock();
+        } catch (...) {
+            currentChange = nullptr;
+            finish(false, std::current_exception());
+            return;
+        }
+        currentChange = nullptr;
+
+        auto commitNow = [self, pending, finish] {
+            try {
+                self->state_->commit(*pending);
+                finish(true, nullptr);
+            } catch (const LibraryStopped&) {
+                // As after a crash: nobody hears back.
+                self->state_->startNextChange();
+            } catch (...) {
+                finish(false, std::current_exception());
+            }
+        };
+        if (pending->deletions.empty()) {
+            commitNow();
+            return;
+        }
+        if (!s.device) {
+            finish(false, std::make_exception_ptr(LibraryError(LibraryError::userDeclined, "the deletion was not allowed")));
+            return;
+        }
+        nlohmann::json context{{"count", pending->deletions.size()}, {"identifiers", pending->deletions}};
+        s.device->presentPrompt(device::PromptKind::photoDeletion, context,
+                                [self, commitNow, finish](const device::PromptAnswer& answer) {
+                                    self->state_->libraryQueue->async([answer, commitNow, finish] {
+                                        if (answer.value == "allow")
+                                            commitNow();
+                                        else if (answer.value == "fail")
+                                            finish(false, nullptr);
+                                        else
+                                            finish(false, std::make_exception_ptr(LibraryError(
+                                                              LibraryError::userDeclined, "the deletion was not allowed")));
+                                    });
+                                });
+    });
+}
+
+void Library::performChangesAndWait(std::function<void()> changeBlock) {
+    if (foundation::currentQueueLabel() == state_->libraryQueue->label())
+        foundation::fatalError("performChangesAndWait on the library queue would never return");
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false, success = false;
+    std::exception_ptr error;
+    performChanges(std::move(changeBlock), [&](bool ok, std::exception_ptr e) {
+        std::lock_guard lock(mutex);
+        finished = true;
+        success = ok;
+        error = e;
+        done.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return finished; });
+    if (error) std::rethrow_exception(error);
+    if (!success) throw LibraryError(LibraryError::userDeclined, "the change did not succeed");
+}
+
+void Library::edit(const std::function<void(LibraryEditor&)>& body) {
+    LibraryEditor::Pending pending;
+    pending.stampModification = false;
+    LibraryEditor editor(pending);
+    body(editor);
+    state_->commit(pending);
+}
+
+// ---- Requests ----
+
+void AssetChangeRequest::deleteAssets(const std::vector<AssetPtr>& assets) {
+    auto& pending = requireChange("AssetChangeRequest::deleteAssets");
+    for (const auto& asset : assets) pending.deletions.push_back(asset->localIdentifier());
+}
+
+void AssetChangeRequest::deleteAssets(const FetchResult& assets) { deleteAssets(assets.objects()); }
+
+namespace {
+std::shared_ptr<AssetCreationRequest> creationRequest(const foundation::URL& url, AssetMediaType type) {
+    auto& pending = requireChange("AssetChangeRequest::creationRequestForAsset");
+    auto request = std::make_shared<AssetCreationRequest>(makeAssetIdentifier());
+    // A URL of another scheme names no file; the commit then fails on the empty path.
+    fs::path file = url.isFileURL() ? fs::path(url.path()) : fs::path();
+    pending.creations.push_back({file, type, request->placeholderForCreatedAsset(), {}});
+    return request;
+}
+}  // namespace
+
+std::shared_ptr<AssetCreationRequest> AssetChangeRequest::creationRequestForAssetFromImage(const foundation::URL& fileURL) {
+    return creationRequest(fileURL, AssetMediaType::image);
+}
+
+std::shared_ptr<AssetCreationRequest> AssetChangeRequest::creationRequestForAssetFromVideo(const foundation::URL& fileURL) {
+    return creationRequest(fileURL, AssetMediaType::video);
+}
+
+std::shared_ptr<AssetChangeRequest> AssetChangeRequest::changeRequest(const AssetPtr& asset) {
+    requireChange("AssetChangeRequest::changeRequest");
+    return std::make_shared<AssetChangeRequest>(asset->localIdentifier());
+}
+
+void AssetChangeRequest::setFavorite(bool favorite) {
+    requireChange("AssetChangeRequest::setFavorite").editsFor(localIdentifier_).push_back([favorite](AssetRecord& r) {
+        r.favorite = favorite;
+    });
+}
+void AssetChangeRequest::setHidden(bool hidden) {
+    requireChange("AssetChangeRequest::setHidden").editsFor(localIdentifier_).push_back([hidden](AssetRecord& r) {
+        r.hidden = hidden;
+    });
+}
+void AssetChangeRequest::setCreationDate(std::optional<foundation::Date> date) {
+    requireChange("AssetChangeRequest::setCreationDate").editsFor(localIdentifier_).push_back([date](AssetRecord& r) {
+        r.creationDate = date;
+    });
+}
+void AssetChangeRequest::setLocation(std::optional<Location> location) {
+    requireChange("AssetChangeRequest::setLocation").editsFor(localIdentifier_).push_back([location](AssetRecord& r) {
+        r.location = location;
+    });
+}
+
+// ---- Editor ("another app", builders) ----
+
+std::string LibraryEditor::add(TestAsset asset) {
+    StoredAsset stored;
+    stored.record = std::move(asset.record);
+    AssetRecord& r = stored.record;
+    if (r.localIdentifier.empty()) r.localIdentifier = makeAssetIdentifier();
+    if (asset.pairedVideo) r.mediaSubtypes |= AssetMediaSubtype::photoLive;
+    const std::string directory = (fs::path(originalsDirectory) / folderNameFor(r.localIdentifier)).string();
+    auto addFile = [&](const TestFile& file, AssetResourceType type, const char* fallbackName) {
+        std::string name = !file.originalFilename.empty() ? file.originalFilename
+                           : file.source                  ? file.source->filename().string()
+                                                          : std::string(fallbackName);
+        ResourceRecord resource;
+        resource.type = type;
+        resource.originalFilename = name;
+        resource.path = (fs::path(directory) / name).string();
+        resource.fileSize = file.source ? static_cast<int64_t>(fs::file_size(*file.source)) : file.size;
+        mediaTypeOfExtension(name, &resource.uniformTypeIdentifier);
+        // A cloud-only original is not on the device; its copy waits in the cloud folder.
+        pending_.files.push_back({file.source, file.size,
+                                  r.cloudOnly ? (fs::path(cloudDirectory) / resource.path).string() : resource.path});
+        stored.resources.push_back(std::move(resource));
+    };
+    if (!asset.noResources) {
+        bool video = r.mediaType == AssetMediaType::video;
+        addFile(asset.main, video ? AssetResourceType::video : AssetResourceType::photo, video ? "VIDEO.MOV" : "IMAGE.JPG");
+        stored.resources.back().sizeUnreadable = asset.sizeUnreadable;
+        if (asset.pairedVideo) addFile(*asset.pairedVideo, AssetResourceType::pairedVideo, "PAIRED.MOV");
+    }
+    std::string id = r.localIdentifier;
+    pending_.inserts.push_back(std::move(stored));
+    return id;
+}
+
+void LibraryEditor::update(const std::string& localIdentifier, const std::function<void(AssetRecord&)>& change) {
+    pending_.updates[localIdentifier].push_back(change);
+}
+
+void LibraryEditor::remove(const std::string& localIdentifier) { pending_.deletions.push_back(localIdentifier); }
+
+}  // namespace photos

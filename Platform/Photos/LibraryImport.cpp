@@ -1,0 +1,160 @@
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "Platform/Photos/LibraryChange.hpp"
+#include "Platform/Photos/LibraryState.hpp"
+
+namespace fs = std::filesystem;
+
+namespace photos {
+
+namespace {
+
+struct Found {
+    fs::path path;
+    MediaInfo info;
+    bool paired = false;
+};
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Library files an import must not take for new media.
+bool isLibraryInternal(const fs::path& path, const fs::path& libraryRoot) {
+    if (!isInside(path, libraryRoot)) return false;
+    auto relative = path.lexically_relative(libraryRoot);
+    auto first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
+    return first == originalsDirectory || first == recentlyDeletedDirectory || first.rfind("Photos.sqlite", 0) == 0;
+}
+
+}  // namespace
+
+ImportReport Library::import(const fs::path& folder) {
+    State& s = *state_;
+    ImportReport report;
+    const fs::path root = fs::weakly_canonical(folder);
+    const fs::path libraryRoot = fs::weakly_canonical(s.folder);
+
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path& path = it->path();
+        std::string name = path.filename().string();
+        if (!name.empty() && name.front() == '.') {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory()) {
+            if (isLibraryInternal(path, libraryRoot)) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file() || isLibraryInternal(path, libraryRoot)) continue;
+        if (mediaTypeOfExtension(path) != AssetMediaType::unknown) files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+
+    std::vector<std::pair<int64_t, int64_t>> screenshotSizes;
+    {
+        std::lock_guard lock(s.mutex);
+        screenshotSizes = s.screenshotSizes;
+    }
+    std::vector<Found> stills, videos;
+    for (const auto& path : files) {
+        auto info = probeMedia(path);
+        if (!info) {
+            report.unreadable.push_back(path);
+            continue;
+        }
+        if (info->mediaType == AssetMediaType::image && lowered(path.extension().string()) == ".png" &&
+            std::find(screenshotSizes.begin(), screenshotSizes.end(), std::pair{info->pixelWidth, info->pixelHeight}) !=
+                screenshotSizes.end())
+            info->mediaSubtypes |= AssetMediaSubtype::photoScreenshot;
+        (info->mediaType == AssetMediaType::image ? stills : videos).push_back({path, *info});
+    }
+
+    // Live photos: a still and a video sharing a content identifier, else a base name in one folder.
+    std::map<std::string, Found*> videoByContent, videoByName;
+    for (auto& video : videos) {
+        if (video.info.contentIdentifier) videoByContent.emplace(*video.info.contentIdentifier, &video);
+        videoByName.emplace(lowered((video.path.parent_path() / video.path.stem()).string()), &video);
+    }
+    std::map<const Found*, Found*> pairOf;
+    for (auto& still : stills) {
+        Found* video = nullptr;
+        if (still.info.contentIdentifier) {
+            auto found = videoByContent.find(*still.info.contentIdentifier);
+            if (found != videoByContent.end() && !found->second->paired) video = found->second;
+        }
+        if (!video) {
+            auto found = videoByName.find(lowered((still.path.parent_path() / still.path.stem()).string()));
+            if (found != videoByName.end() && !found->second->paired &&
+                (!found->second->info.contentIdentifier || !still.info.contentIdentifier))
+                video = found->second;
+        }
+        if (video) {
+            video->paired = true;
+            pairOf[&still] = video;
+        }
+    }
+
+    LibraryEditor::Pending pending;
+    auto resourceFor = [&](const Found& found, AssetResourceType type, const std::string& id) {
+        ResourceRecord resource;
+        resource.type = type;
+        resource.originalFilename = found.path.filename().string();
+        resource.fileSize = static_cast<int64_t>(fs::file_size(found.path));
+        resource.uniformTypeIdentifier = found.info.uniformTypeIdentifier;
+        if (isInside(found.path, libraryRoot)) {
+            resource.path = found.path.lexically_relative(libraryRoot).string();
+        } else {
+            resource.path = (fs::path(originalsDirectory) / id / resource.originalFilename).string();
+            pending.files.push_back({found.path, 0, resource.path});
+        }
+        return resource;
+    };
+    auto add = [&](const Found& found, const Found* pairedVideo) {
+        std::string source = found.path.string();
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.stopped) throw LibraryError(LibraryError::libraryStopped, "the photo library has stopped");
+            if (s.index->hasImportSource(source)) {
+                report.skipped.push_back(found.path);
+                return;
+            }
+        }
+        StoredAsset asset;
+        AssetRecord& r = asset.record;
+        r.localIdentifier = makeAssetIdentifier();
+        r.mediaType = found.info.mediaType;
+        r.mediaSubtypes = found.info.mediaSubtypes | (pairedVideo ? AssetMediaSubtype::photoLive : 0);
+        r.creationDate = found.info.creationDate;
+        r.modificationDate = found.info.creationDate;
+        r.pixelWidth = found.info.pixelWidth;
+        r.pixelHeight = found.info.pixelHeight;
+        r.duration = found.info.duration;
+        r.location = found.info.location;
+        asset.contentIdentifier = found.info.contentIdentifier;
+        asset.importSource = source;
+        bool video = r.mediaType == AssetMediaType::video;
+        asset.resources.push_back(
+            resourceFor(found, video ? AssetResourceType::video : AssetResourceType::photo, r.localIdentifier));
+        if (pairedVideo) asset.resources.push_back(resourceFor(*pairedVideo, AssetResourceType::pairedVideo, r.localIdentifier));
+        report.addedIdentifiers.push_back(r.localIdentifier);
+        pending.inserts.push_back(std::move(asset));
+    };
+    for (const auto& still : stills) {
+        auto paired = pairOf.find(&still);
+        add(still, paired == pairOf.end() ? nullptr : paired->second);
+    }
+    for (const auto& video : videos)
+        if (!video.paired) add(video, nullptr);
+
+    if (!pending.inserts.empty()) s.commit(pending);
+    return report;
+}
+
+}  // namespace photos

@@ -1,0 +1,166 @@
+#pragma once
+
+// Internal to the library: its shared state.
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Photos/Index.hpp"
+#include "Platform/Photos/Library.hpp"
+
+namespace photos {
+
+inline constexpr const char* originalsDirectory = "Originals";
+inline constexpr const char* recentlyDeletedDirectory = "RecentlyDeleted";
+inline constexpr const char* cloudDirectory = "Cloud";
+
+std::string authorizationKey();
+void syncDirectory(const std::filesystem::path& directory);
+bool isInside(const std::filesystem::path& child, const std::filesystem::path& parent);
+
+struct Snapshot {
+    std::vector<AssetPtr> assets;  // library order, not deleted
+    std::unordered_map<std::string, std::shared_ptr<const StoredAsset>> stored;
+};
+
+struct Library::State {
+    std::filesystem::path folder;
+    std::shared_ptr<device::Device> device;
+
+    mutable std::mutex mutex;  // everything below
+    std::unique_ptr<Index> index;
+    std::shared_ptr<const Snapshot> snapshot = std::make_shared<Snapshot>();
+    AuthorizationStatus status = AuthorizationStatus::notDetermined;
+    std::unordered_set<std::string> limited;
+    std::vector<std::function<void(AuthorizationStatus)>> authorizationWaiters;
+    std::vector<std::weak_ptr<ChangeObserver>> observers;
+    std::vector<std::pair<int64_t, int64_t>> screenshotSizes;
+    std::function<bool(FaultPoint)> faultHook;
+    bool stopped = false;
+
+    // Changes run one after another; a change waiting for consent holds the line.
+    std::mutex changeMutex;
+    std::deque<std::function<void()>> waitingChanges;
+    bool changeRunning = false;
+    // Serialises commits from the library queue, imports and edits.
+    std::mutex commitMutex;
+
+    std::shared_ptr<foundation::DispatchQueue> libraryQueue =
+        foundation::DispatchQueue::make("photos.library", foundation::DispatchQueue::Attributes::serial,
+                                        foundation::QualityOfService::userInitiated);
+    std::shared_ptr<foundation::DispatchQueue> notificationQueue =
+        foundation::DispatchQueue::make("photos.notifications", foundation::DispatchQueue::Attributes::serial,
+                                        foundation::QualityOfService::userInitiated);
+
+    static std::shared_ptr<foundation::DispatchQueue> systemQueue() {
+        return foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
+    }
+
+    // Visible assets for the app's authorisation. Caller holds `mutex`.
+    std::shared_ptr<const std::vector<AssetPtr>> visibleLocked() const {
+        if (status == AuthorizationStatus::authorized)
+            return std::shared_ptr<const std::vector<AssetPtr>>(snapshot, &snapshot->assets);
+        auto visible = std::make_shared<std::vector<AssetPtr>>();
+        if (status == AuthorizationStatus::limited)
+            for (const auto& asset : snapshot->assets)
+                if (limited.count(asset->localIdentifier())) visible->push_back(asset);
+        return visible;
+    }
+
+    void saveAuthorizationLocked() {
+        nlohmann::json json{{"status", static_cast<int64_t>(status)},
+                            {"limited", std::vector<std::string>(limited.begin(), limited.end())}};
+        index->setMeta(authorizationKey(), json.dump());
+    }
+
+    void loadAuthorizationLocked() {
+        auto text = index->meta(authorizationKey());
+        if (!text) return;
+        auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_discarded() || !json.is_object()) return;
+        int64_t raw = json.value("status", int64_t{0});
+        if (raw >= 0 && raw <= 4) status = static_cast<AuthorizationStatus>(raw);
+        if (json.contains("limited") && json["limited"].is_array())
+            for (const auto& id : json["limited"])
+                if (id.is_string()) limited.insert(id.get<std::string>());
+    }
+
+    void reloadSnapshotLocked() {
+        auto fresh = std::make_shared<Snapshot>();
+        for (auto& stored : index->loadAssets()) {
+            auto shared = std::make_shared<const StoredAsset>(std::move(stored));
+            fresh->assets.push_back(std::make_shared<const Asset>(shared->record, shared->libraryOrder));
+            fresh->stored.emplace(shared->record.localIdentifier, shared);
+        }
+        snapshot = fresh;
+    }
+
+    // Puts back every file a crash left moved before its deletion committed.
+    void recoverLocked() {
+        auto moves = index->pendingMoves();
+        if (moves.empty()) return;
+        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+            std::filesystem::path from = folder / it->fromPath;
+            std::filesystem::path to = folder / it->toPath;
+            std::error_code error;
+            if (std::filesystem::exists(to, error) && !std::filesystem::exists(from, error)) {
+                std::filesystem::create_directories(from.parent_path(), error);
+                std::filesystem::rename(to, from, error);
+                if (error) throw IndexError("cannot restore " + from.string() + ": " + error.message());
+                syncDirectory(from.parent_path());
+            }
+        }
+        Index::Transaction transaction(*index);
+        index->clearPendingMoves();
+        transaction.commit();
+    }
+
+    void deliver(const std::shared_ptr<Change>& change) {
+        std::vector<std::shared_ptr<ChangeObserver>> live;
+        {
+            std::lock_guard lock(mutex);
+            std::erase_if(observers, [](const auto& weak) { return weak.expired(); });
+            for (const auto& weak : observers)
+                if (auto observer = weak.lock()) live.push_back(observer);
+        }
+        for (auto& observer : live)
+            notificationQueue->async([observer, change] { observer->photoLibraryDidChange(change); });
+    }
+
+    void enqueueChange(std::function<void()> job) {
+        {
+            std::lock_guard lock(changeMutex);
+            waitingChanges.push_back(std::move(job));
+            if (changeRunning) return;
+            changeRunning = true;
+        }
+        startNextChange();
+    }
+
+    void startNextChange() {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(changeMutex);
+            if (waitingChanges.empty()) {
+                changeRunning = false;
+                return;
+            }
+            job = std::move(waitingChanges.front());
+            waitingChanges.pop_front();
+        }
+        libraryQueue->async(std::move(job));
+    }
+
+    void commit(LibraryEditor::Pending& pending);
+};
+
+}  // namespace photos

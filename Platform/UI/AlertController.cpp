@@ -1,0 +1,145 @@
+#include "Platform/UI/AlertController.hpp"
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/StackView.hpp"
+#include "Platform/UI/TextField.hpp"
+
+namespace ui {
+
+std::shared_ptr<AlertAction> AlertAction::make(std::string title, AlertActionStyle style, Handler handler) {
+    auto action = std::make_shared<AlertAction>();
+    action->title_ = std::move(title);
+    action->style_ = style;
+    action->handler_ = std::move(handler);
+    return action;
+}
+
+std::shared_ptr<AlertController> AlertController::make(std::optional<std::string> title, std::optional<std::string> message,
+                                                       AlertControllerStyle style) {
+    auto alert = std::make_shared<AlertController>();
+    if (title) alert->setTitle(*title);
+    alert->message = std::move(message);
+    alert->style_ = style;
+    alert->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+    alert->modalTransitionStyle = ModalTransitionStyle::crossDissolve;
+    return alert;
+}
+
+void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
+    if (!action) return;
+    if (action->style() == AlertActionStyle::cancel)
+        for (const auto& a : actions_)
+            if (a->style() == AlertActionStyle::cancel)
+                foundation::fatalError("An alert can only have one action with the cancel style");
+    actions_.push_back(action);
+}
+
+void AlertController::addTextField(std::function<void(TextField&)> configure) {
+    if (style_ != AlertControllerStyle::alert) foundation::fatalError("Text fields can only be added to an alert");
+    auto field = TextField::make();
+    if (configure) configure(*field);
+    fields_.push_back(field);
+}
+
+void AlertController::loadView() {
+    auto root = View::make(Screen::main().bounds());
+    root->setBackgroundColor(Color(0, 0, 0, 0.2));
+    auto card = StackView::make();
+    card->setAxis(LayoutAxis::vertical);
+    card->setSpacing(8);
+    card->accessibilityIdentifier = "Alert";
+    card->setBackgroundColor(Color::systemBackground());
+    if (!title().empty()) {
+        auto label = Label::make();
+        label->setText(title());
+        label->setFont(Font::systemFont(17, FontWeight::semibold));
+        label->setNumberOfLines(0);
+        card->addArrangedSubview(label);
+    }
+    if (message) {
+        auto label = Label::make();
+        label->setText(*message);
+        label->setFont(Font::systemFont(13));
+        label->setNumberOfLines(0);
+        card->addArrangedSubview(label);
+    }
+    for (const auto& field : fields_) card->addArrangedSubview(field);
+    // Cancel comes last in a sheet, as the platform lays it out.
+    std::vector<std::shared_ptr<AlertAction>> ordered;
+    for (const auto& a : actions_)
+        if (a->style() != AlertActionStyle::cancel || style_ == AlertControllerStyle::alert) ordered.push_back(a);
+    if (style_ == AlertControllerStyle::actionSheet)
+        for (const auto& a : actions_)
+            if (a->style() == AlertActionStyle::cancel) ordered.push_back(a);
+    for (const auto& action : ordered) {
+        auto button = Button::make(ButtonType::system);
+        button->setTitle(action->title());
+        button->setEnabled(action->isEnabled);
+        if (action->style() == AlertActionStyle::destructive) button->setTitleColor(Color::red());
+        std::weak_ptr<AlertController> weak = weakAs<AlertController>();
+        std::weak_ptr<AlertAction> weakAction = action;
+        button->addTarget(
+            [weak, weakAction](Control&) {
+                auto self = weak.lock();
+                auto a = weakAction.lock();
+                if (self && a) self->choose(a);
+            },
+            touchUpInside);
+        card->addArrangedSubview(button);
+    }
+    card->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(card);
+    bool sheet = style_ == AlertControllerStyle::actionSheet;
+    LayoutConstraint::activate({card->centerXAnchor().equalTo(root->centerXAnchor()), card->widthAnchor().equalTo(270),
+                                sheet ? card->bottomAnchor().equalTo(root->safeAreaLayoutGuide()->bottomAnchor(), -8)
+                                      : card->centerYAnchor().equalTo(root->centerYAnchor())});
+    setView(root);
+}
+
+void AlertController::choose(const std::shared_ptr<AlertAction>& action) {
+    if (chosen_ || !action->isEnabled) return;
+    chosen_ = true;
+    auto keep = action;
+    auto self = std::static_pointer_cast<AlertController>(shared_from_this());
+    dismiss(true, [keep, self] { keep->perform(); });
+}
+
+std::shared_ptr<ActivityViewController> ActivityViewController::make(std::vector<foundation::Value> items) {
+    auto controller = std::make_shared<ActivityViewController>();
+    controller->items_ = std::move(items);
+    return controller;
+}
+
+void ActivityViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    auto device = device::Device::current();
+    if (!device || asked_) return;
+    asked_ = true;
+    std::weak_ptr<ActivityViewController> weak = weakAs<ActivityViewController>();
+    nlohmann::json context = {{"excluded", excludedActivityTypes}};
+    device->presentPrompt(device::PromptKind::shareSheet, context, [weak](const device::PromptAnswer& answer) {
+        foundation::DispatchQueue::main()->async([weak, answer] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (answer.value == "complete")
+                self->finish(answer.detail.value("activity", std::string("com.apple.UIKit.activity.Message")), true);
+            else self->finish(std::nullopt, false);
+        });
+    });
+}
+
+void ActivityViewController::finish(std::optional<std::string> activityType, bool completed) {
+    if (finished_) return;
+    finished_ = true;
+    auto self = std::static_pointer_cast<ActivityViewController>(shared_from_this());
+    dismiss(true, [self, activityType, completed] {
+        if (self->completionWithItemsHandler) self->completionWithItemsHandler(activityType, completed);
+    });
+}
+
+}  // namespace ui

@@ -1,0 +1,158 @@
+#include "Platform/UI/Application.hpp"
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/TabBarController.hpp"
+#include "Platform/UI/Window.hpp"
+
+namespace ui {
+
+const std::string Application::openSettingsURLString = "app-settings:";
+
+Application& Application::shared() {
+    static std::shared_ptr<Application> app = std::make_shared<Application>();
+    return *app;
+}
+
+void Application::post(const std::string& name) {
+    foundation::NotificationCenter::defaultCenter()->post(name, shared_from_this());
+}
+
+bool Application::launch(const LaunchOptions& options) {
+    foundation::assertOnMain("Application::launch");
+    launched_ = true;
+    bool result = delegate_ ? delegate_->didFinishLaunching(*this, options) : true;
+    post(foundation::UIApplicationDidFinishLaunchingNotification);
+    if (options.url && delegate_) delegate_->openURL(*this, *options.url);
+    becomeActive();
+    return result;
+}
+
+void Application::becomeActive() {
+    if (state_ == ApplicationState::active) return;
+    state_ = ApplicationState::active;
+    if (delegate_) delegate_->didBecomeActive(*this);
+    post(foundation::UIApplicationDidBecomeActiveNotification);
+}
+
+void Application::resignActive() {
+    if (state_ != ApplicationState::active) return;
+    state_ = ApplicationState::inactive;
+    if (delegate_) delegate_->willResignActive(*this);
+    post(foundation::UIApplicationWillResignActiveNotification);
+}
+
+void Application::enterBackground() {
+    resignActive();
+    if (state_ == ApplicationState::background) return;
+    state_ = ApplicationState::background;
+    if (delegate_) delegate_->didEnterBackground(*this);
+    post(foundation::UIApplicationDidEnterBackgroundNotification);
+}
+
+void Application::enterForeground() {
+    if (state_ != ApplicationState::background) return;
+    state_ = ApplicationState::inactive;
+    if (delegate_) delegate_->willEnterForeground(*this);
+    post(foundation::UIApplicationWillEnterForegroundNotification);
+    becomeActive();
+}
+
+void Application::terminate() {
+    if (delegate_) delegate_->willTerminate(*this);
+    post(foundation::UIApplicationWillTerminateNotification);
+}
+
+bool Application::continueUserActivity(const UserActivity& activity) {
+    return delegate_ && delegate_->continueUserActivity(*this, activity);
+}
+
+bool Application::canOpenURL(const foundation::URL& url) const {
+    if (url.absoluteString() == openSettingsURLString) return true;
+    if (auto device = device::Device::current()) return device->canOpenURL(url.absoluteString());
+    std::string scheme = url.scheme();
+    return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+void Application::open(const foundation::URL& url, std::function<void(bool)> completion) {
+    foundation::assertOnMain("Application::open");
+    opened_.push_back(url);
+    bool success = canOpenURL(url);
+    if (completion) foundation::DispatchQueue::main()->async([completion, success] { completion(success); });
+}
+
+void Application::registerForRemoteNotifications() {
+    registered_ = true;
+    std::optional<std::string> token;
+    if (auto device = device::Device::current()) token = device->settings().pushToken;
+    foundation::DispatchQueue::main()->async([token] {
+        Application& app = Application::shared();
+        auto delegate = app.delegate_;
+        if (!delegate) return;
+        if (token) {
+            delegate->didRegisterForRemoteNotifications(app, foundation::Data::fromString(*token));
+        } else {
+            app.registered_ = false;
+            delegate->didFailToRegisterForRemoteNotifications(
+                app, foundation::Error("NSCocoaErrorDomain", 3010, "remote notifications are not supported on this device"));
+        }
+    });
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const { return Window::visibleWindows(); }
+std::shared_ptr<Window> Application::keyWindow() const { return Window::keyWindow(); }
+
+std::vector<std::shared_ptr<Window>> WindowScene::windows() const { return Window::visibleWindows(); }
+
+std::vector<WindowScene> Application::connectedScenes() const {
+    if (!launched_) return {};
+    return {WindowScene{state_}};
+}
+
+std::shared_ptr<ViewController> Application::topMostViewController(std::shared_ptr<ViewController> from) {
+    if (!from) {
+        auto key = Window::keyWindow();
+        if (!key) return nullptr;
+        from = key->rootViewController();
+    }
+    auto controller = from;
+    while (controller) {
+        if (auto presented = controller->presentedViewController()) {
+            controller = presented;
+        } else if (auto* nav = dynamic_cast<NavigationController*>(controller.get())) {
+            auto top = nav->topViewController();
+            if (!top) return controller;
+            controller = top;
+        } else if (auto* tabs = dynamic_cast<TabBarController*>(controller.get())) {
+            auto selected = tabs->selectedViewController();
+            if (!selected) return controller;
+            controller = selected;
+        } else {
+            return controller;
+        }
+    }
+    return controller;
+}
+
+void Application::reset() {
+    delegate_.reset();
+    state_ = ApplicationState::inactive;
+    opened_.clear();
+    registered_ = false;
+    launched_ = false;
+    applicationIconBadgeNumber = 0;
+}
+
+int applicationMain(std::shared_ptr<ApplicationDelegate> delegate, const LaunchOptions& options) {
+    Application& app = Application::shared();
+    app.setDelegate(std::move(delegate));
+    app.launch(options);
+    foundation::RunLoop::main().run();
+    return 0;
+}
+
+}  // namespace ui

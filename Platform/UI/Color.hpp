@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+enum class UserInterfaceStyle { unspecified, light, dark };
+
+struct RGBA {
+    double red = 0, green = 0, blue = 0, alpha = 1;
+    bool operator==(const RGBA&) const = default;
+};
+
+// A colour value: RGBA, optionally with a dark-appearance variant (catalogue colours) and the
+// catalogue name it came from (shown by the screen outline).
+struct Color {
+    RGBA components;
+    std::optional<RGBA> dark;
+    std::string name;
+
+    Color() = default;
+    Color(double red, double green, double blue, double alpha = 1) : components{red, green, blue, alpha} {}
+    static Color white(double white, double alpha = 1) { return Color(white, white, white, alpha); }
+    // "#RRGGBB", "#RRGGBBAA", "RRGGBB" or "#RGB"; none for anything else.
+    static std::optional<Color> hex(std::string_view text);
+    // From the asset catalogue; none when the name is missing.
+    static std::optional<Color> named(const std::string& name);
+
+    static Color clear() { return Color(0, 0, 0, 0); }
+    static Color black() { return Color(0, 0, 0); }
+    static Color whiteColor() { return Color(1, 1, 1); }
+    static Color red() { return Color(1, 0, 0); }
+    static Color green() { return Color(0, 1, 0); }
+    static Color blue() { return Color(0, 0, 1); }
+    static Color gray() { return Color(0.5, 0.5, 0.5); }
+    static Color systemBackground() { return Color::dynamic({1, 1, 1, 1}, {0, 0, 0, 1}, "systemBackground"); }
+    static Color label() { return Color::dynamic({0, 0, 0, 1}, {1, 1, 1, 1}, "label"); }
+    static Color dynamic(RGBA light, RGBA dark, std::string name = {});
+
+    Color withAlphaComponent(double alpha) const;
+    // The components seen under `style` (unspecified and light read the light ones).
+    RGBA resolved(UserInterfaceStyle style) const;
+    double alpha() const { return components.alpha; }
+    // "#RRGGBBAA" of the light components.
+    std::string hexString() const;
+
+    // Two colours are equal when they show the same under every appearance.
+    bool operator==(const Color& other) const {
+        return components == other.components && resolved(UserInterfaceStyle::dark) == other.resolved(UserInterfaceStyle::dark);
+    }
+};
+
+}  // namespace ui

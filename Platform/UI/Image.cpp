@@ -1,0 +1,201 @@
+#include "Platform/UI/Image.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+
+#include "Platform/Imaging/ImageCodec.hpp"
+
+namespace ui {
+namespace {
+
+std::mutex codecMutex;
+// The imaging layer's codec; tests may install others.
+std::optional<ImagePixels> decodeWithImaging(const std::vector<uint8_t>& bytes) {
+    try {
+        imaging::PixelBuffer buffer = imaging::decodeData(bytes);
+        ImagePixels pixels;
+        pixels.width = buffer.width;
+        pixels.height = buffer.height;
+        pixels.rgba.reserve(static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) * 4);
+        for (int y = 0; y < buffer.height; ++y)
+            pixels.rgba.insert(pixels.rgba.end(), buffer.row(y), buffer.row(y) + static_cast<size_t>(buffer.width) * 4);
+        return pixels;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> encodeWithImaging(const ImagePixels& pixels) {
+    try {
+        imaging::PixelBuffer buffer = imaging::PixelBuffer::make(pixels.width, pixels.height);
+        if (buffer.bytes.size() != pixels.rgba.size()) return std::nullopt;
+        buffer.bytes = pixels.rgba;
+        return imaging::encodePNG(buffer);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+Image::Decoder& decoderSlot() {
+    static Image::Decoder decoder = decodeWithImaging;
+    return decoder;
+}
+Image::Encoder& encoderSlot() {
+    static Image::Encoder encoder = encodeWithImaging;
+    return encoder;
+}
+
+std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void Image::setDecoder(Decoder decoder) {
+    std::lock_guard lock(codecMutex);
+    decoderSlot() = std::move(decoder);
+}
+
+void Image::setPNGEncoder(Encoder encoder) {
+    std::lock_guard lock(codecMutex);
+    encoderSlot() = std::move(encoder);
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) { return named(name, AssetCatalog::main()); }
+
+std::shared_ptr<Image> Image::named(const std::string& name, const AssetCatalog& catalog) {
+    auto asset = catalog.image(name);
+    if (!asset) return nullptr;
+    std::shared_ptr<Image> image;
+    if (!asset->file.empty()) image = fromFile(asset->file.string(), asset->scale);
+    if (!image) image = std::shared_ptr<Image>(new Image());
+    image->name_ = name;
+    image->scale_ = asset->scale;
+    image->renderingMode_ = asset->rendering;
+    if (asset->width > 0 && asset->height > 0) image->size_ = {asset->width, asset->height};
+    return image;
+}
+
+std::shared_ptr<Image> Image::systemNamed(const std::string& name) {
+    static const std::set<std::string> symbols = {"xmark", "info.circle", "chevron.left", "chevron.right",
+                                                  "checkmark", "plus", "trash"};
+    if (!symbols.count(name)) return nullptr;
+    auto image = std::shared_ptr<Image>(new Image());
+    image->name_ = name;
+    image->symbol_ = true;
+    image->size_ = {20, 20};
+    image->renderingMode_ = ImageRenderingMode::alwaysTemplate;
+    return image;
+}
+
+std::shared_ptr<Image> Image::fromBytes(const std::vector<uint8_t>& bytes, double scale) {
+    Decoder decoder;
+    {
+        std::lock_guard lock(codecMutex);
+        decoder = decoderSlot();
+    }
+    if (!decoder || bytes.empty()) return nullptr;
+    auto pixels = decoder(bytes);
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0) return nullptr;
+    return fromPixels(std::move(*pixels), scale);
+}
+
+std::shared_ptr<Image> Image::fromData(const foundation::Data& data, double scale) {
+    return fromBytes(data.bytes(), scale);
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale) {
+    auto bytes = readFile(path);
+    if (!bytes) return nullptr;
+    return fromBytes(*bytes, scale);
+}
+
+std::shared_ptr<Image> Image::fromPixels(ImagePixels pixels, double scale) {
+    auto image = std::shared_ptr<Image>(new Image());
+    image->scale_ = scale > 0 ? scale : 1;
+    image->size_ = {pixels.width / image->scale_, pixels.height / image->scale_};
+    image->pixels_ = std::make_shared<const ImagePixels>(std::move(pixels));
+    return image;
+}
+
+std::shared_ptr<Image> Image::filled(CGSize size, std::optional<Color> color, double scale) {
+    ImagePixels pixels;
+    pixels.width = static_cast<int>(std::lround(size.width * scale));
+    pixels.height = static_cast<int>(std::lround(size.height * scale));
+    RGBA c = color ? color->components : RGBA{0, 0, 0, 0};
+    auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::fmin(1, std::fmax(0, v)) * 255)); };
+    const uint8_t px[4] = {byte(c.red), byte(c.green), byte(c.blue), byte(c.alpha)};
+    pixels.rgba.reserve(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4);
+    for (int i = 0; i < pixels.width * pixels.height; ++i) pixels.rgba.insert(pixels.rgba.end(), px, px + 4);
+    auto image = fromPixels(std::move(pixels), scale);
+    image->size_ = size;
+    return image;
+}
+
+std::optional<std::vector<uint8_t>> Image::pngData() const {
+    Encoder encoder;
+    {
+        std::lock_guard lock(codecMutex);
+        encoder = encoderSlot();
+    }
+    if (!encoder || !pixels_) return std::nullopt;
+    return encoder(*pixels_);
+}
+
+std::shared_ptr<Image> Image::copy() const {
+    auto image = std::shared_ptr<Image>(new Image());
+    image->name_ = name_;
+    image->size_ = size_;
+    image->scale_ = scale_;
+    image->renderingMode_ = renderingMode_;
+    image->tintColor_ = tintColor_;
+    image->flipsForRTL_ = flipsForRTL_;
+    image->symbol_ = symbol_;
+    image->pixels_ = pixels_;
+    return image;
+}
+
+std::shared_ptr<Image> Image::withRenderingMode(ImageRenderingMode mode) const {
+    auto image = copy();
+    image->renderingMode_ = mode;
+    return image;
+}
+
+std::shared_ptr<Image> Image::withTintColor(const Color& color, ImageRenderingMode mode) const {
+    auto image = copy();
+    image->tintColor_ = color;
+    image->renderingMode_ = mode;
+    return image;
+}
+
+std::shared_ptr<Image> Image::imageFlippedForRightToLeftLayoutDirection() const {
+    auto image = copy();
+    image->flipsForRTL_ = true;
+    return image;
+}
+
+std::shared_ptr<Image> Image::resized(CGSize size) const {
+    auto image = copy();
+    image->size_ = size;
+    return image;
+}
+
+std::string Image::description() const {
+    std::string text = symbol_ ? "symbol " : "image ";
+    text += name_.empty() ? "(unnamed)" : "\"" + name_ + "\"";
+    if (renderingMode_ == ImageRenderingMode::alwaysTemplate) text += " template";
+    if (tintColor_) text += " tint " + (tintColor_->name.empty() ? tintColor_->hexString() : tintColor_->name);
+    return text;
+}
+
+bool Image::isEqual(const Image& other) const {
+    return name_ == other.name_ && size_ == other.size_ && scale_ == other.scale_ &&
+           renderingMode_ == other.renderingMode_ && tintColor_ == other.tintColor_ && pixels_ == other.pixels_;
+}
+
+}  // namespace ui

@@ -1,0 +1,212 @@
+#include "Platform/UI/Layer.hpp"
+
+#include <algorithm>
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/UI/AnimationContext.hpp"
+#include "Platform/UI/View.hpp"
+
+namespace ui {
+
+std::shared_ptr<Layer> Layer::make() { return std::shared_ptr<Layer>(new Layer()); }
+std::shared_ptr<GradientLayer> GradientLayer::make() { return std::shared_ptr<GradientLayer>(new GradientLayer()); }
+std::shared_ptr<ShapeLayer> ShapeLayer::make() { return std::shared_ptr<ShapeLayer>(new ShapeLayer()); }
+std::shared_ptr<ReplicatorLayer> ReplicatorLayer::make() {
+    return std::shared_ptr<ReplicatorLayer>(new ReplicatorLayer());
+}
+
+Layer::~Layer() {
+    // Whoever waits on an animation of a destroyed layer learns it did not finish.
+    for (auto& entry : animations_) {
+        auto animation = entry.second;
+        if (animation->hasStopped || !animation->didStop) continue;
+        animation->hasStopped = true;
+        foundation::DispatchQueue::main()->async([animation] { animation->didStop(false); });
+    }
+}
+
+CGRect Layer::frame() const {
+    CGRect local(-anchorPoint_.x * bounds_.width(), -anchorPoint_.y * bounds_.height(), bounds_.width(), bounds_.height());
+    CGRect box = transform_.isIdentity() ? local : transform_.apply(local);
+    return box.offsetBy(position_.x, position_.y);
+}
+
+void Layer::setFrame(const CGRect& frame) {
+    CGRect standard = frame.standardized();
+    setBounds(CGRect(bounds_.origin, standard.size));
+    setPosition({standard.minX() + anchorPoint_.x * standard.width(), standard.minY() + anchorPoint_.y * standard.height()});
+}
+
+void Layer::setBounds(const CGRect& bounds) {
+    if (bounds == bounds_) return;
+    CGRect old = bounds_;
+    bounds_ = bounds;
+    propertyChanged("bounds", old, bounds);
+    if (owner_) owner_->boundsDidChange(old);
+}
+
+void Layer::setPosition(CGPoint position) {
+    if (position == position_) return;
+    CGPoint old = position_;
+    position_ = position;
+    propertyChanged("position", old, position);
+}
+
+void Layer::setAnchorPoint(CGPoint anchorPoint) { anchorPoint_ = anchorPoint; }
+
+void Layer::setTransform(const AffineTransform& transform) {
+    AffineTransform old = transform_;
+    transform_ = transform;
+    propertyChanged("transform", old, transform);
+}
+
+void Layer::setOpacity(double opacity) {
+    double old = opacity_;
+    opacity_ = opacity;
+    propertyChanged("opacity", old, opacity);
+}
+
+void Layer::setHidden(bool hidden) { hidden_ = hidden; }
+
+void Layer::setBackgroundColor(std::optional<Color> color) {
+    AnimationValue old = backgroundColor_ ? AnimationValue(*backgroundColor_) : AnimationValue();
+    backgroundColor_ = std::move(color);
+    propertyChanged("backgroundColor", old, backgroundColor_ ? AnimationValue(*backgroundColor_) : AnimationValue());
+}
+
+void Layer::setCornerRadius(double radius) {
+    double old = cornerRadius_;
+    cornerRadius_ = radius;
+    propertyChanged("cornerRadius", old, radius);
+}
+
+void ShapeLayer::setStrokeStart(double value) {
+    double old = strokeStart();
+    strokeStart_ = value;
+    propertyChanged("strokeStart", old, value);
+}
+
+void ShapeLayer::setStrokeEnd(double value) {
+    double old = strokeEnd();
+    strokeEnd_ = value;
+    propertyChanged("strokeEnd", old, value);
+}
+
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(layer, sublayers_.size()); }
+
+void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, size_t index) {
+    if (!layer || layer.get() == this) return;
+    auto keep = layer;
+    keep->removeFromSuperlayer();
+    index = std::min(index, sublayers_.size());
+    sublayers_.insert(sublayers_.begin() + static_cast<long>(index), keep);
+    keep->superlayer_ = weakAs<Layer>();
+}
+
+void Layer::removeFromSuperlayer() {
+    auto parent = superlayer_.lock();
+    if (!parent) return;
+    auto& list = parent->sublayers_;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& l) { return l.get() == this; }), list.end());
+    superlayer_.reset();
+}
+
+void Layer::propertyChanged(const std::string& keyPath, const AnimationValue& from, const AnimationValue& to) {
+    if (recordViewAnimation(*this, keyPath, from, to)) return;
+    // Views turn their layers' implicit actions off; stand-alone layers animate unless told not to.
+    if (owner_ || Transaction::disableActions() || !superlayer_.lock()) return;
+    auto implicit = BasicAnimation::make(keyPath);
+    implicit->fromValue = from;
+    implicit->toValue = to;
+    implicit->duration = Transaction::animationDuration();
+    implicit->origin = "implicit";
+    add(implicit, keyPath);
+}
+
+void Layer::add(const std::shared_ptr<Animation>& animation, const std::string& key) {
+    foundation::assertOnMain("Layer::add");
+    if (!animation) return;
+    std::string k = key.empty() ? "#" + std::to_string(++anonymousKeys_) : key;
+    removeAnimation(k);
+    Transaction::track(*animation);
+    animations_.emplace_back(k, animation);
+    double now = currentMediaTime();
+    double delay = animation->beginTime > 0 ? std::max(0.0, animation->beginTime - now) : 0;
+    AnimationRecord record;
+    record.target = description();
+    record.keyPath = animation->keyPathOrType();
+    record.kind = animation->origin.empty() ? animation->kind() : animation->origin;
+    if (auto* basic = dynamic_cast<BasicAnimation*>(animation.get())) {
+        record.from = basic->fromValue;
+        record.to = basic->toValue;
+    } else if (auto* keyframe = dynamic_cast<KeyframeAnimation*>(animation.get())) {
+        if (!keyframe->values.empty()) {
+            record.from = keyframe->values.front();
+            record.to = keyframe->values.back();
+        }
+    }
+    record.duration = animation->effectiveDuration();
+    record.delay = delay;
+    record.startTime = now + delay;
+    record.options = animation->viewOptions;
+    AnimationLog::shared().append(std::move(record));
+    std::weak_ptr<Layer> weak = weakAs<Layer>();
+    auto main = foundation::DispatchQueue::main();
+    if (animation->didStart) {
+        main->asyncAfter(delay, [weak, animation, k] {
+            auto layer = weak.lock();
+            if (layer && layer->animation(k) == animation && !animation->hasStopped) animation->didStart();
+        });
+    }
+    double active = animation->activeDuration();
+    if (std::isfinite(active)) {
+        main->asyncAfter(delay + active, [weak, animation, k] {
+            if (auto layer = weak.lock()) layer->finish(k, animation, true);
+        });
+    }
+}
+
+void Layer::finish(const std::string& key, const std::shared_ptr<Animation>& animation, bool finished) {
+    auto it = std::find_if(animations_.begin(), animations_.end(),
+                           [&](const auto& e) { return e.first == key && e.second == animation; });
+    if (it == animations_.end()) return;
+    if (!finished || animation->isRemovedOnCompletion) animations_.erase(it);
+    if (animation->hasStopped) return;
+    animation->hasStopped = true;
+    if (animation->didStop) animation->didStop(finished);
+}
+
+std::shared_ptr<Animation> Layer::animation(const std::string& key) const {
+    for (const auto& entry : animations_)
+        if (entry.first == key) return entry.second;
+    return nullptr;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : animations_) keys.push_back(entry.first);
+    return keys;
+}
+
+void Layer::removeAnimation(const std::string& key) {
+    auto existing = animation(key);
+    if (!existing) return;
+    // Stopped animations hear about it on a later turn, as on the platform.
+    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
+    animations_.erase(it);
+    if (existing->hasStopped) return;
+    existing->hasStopped = true;
+    if (existing->didStop) foundation::DispatchQueue::main()->async([existing] { existing->didStop(false); });
+}
+
+void Layer::removeAllAnimations() {
+    for (const auto& key : animationKeys()) removeAnimation(key);
+}
+
+std::string Layer::description() const {
+    if (owner_) return owner_->description();
+    return name.empty() ? className() : className() + " \"" + name + "\"";
+}
+
+}  // namespace ui
+

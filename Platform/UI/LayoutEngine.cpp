@@ -1,0 +1,359 @@
+#include "Platform/UI/LayoutEngine.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <unordered_set>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/ViewController.hpp"
+#include "Platform/UI/Window.hpp"
+
+namespace ui {
+namespace {
+
+using Relation = LayoutSolver::Relation;
+
+// Fixed order of entries; earlier groups win conflicts among required rows.
+enum Group { rootGroup, frameGroup, guideGroup, constraintGroup, intrinsicGroup, sizePreference, positionPreference };
+
+// Below every priority a constraint can have: unpinned sizes settle at 0, unpinned positions at the
+// superview's origin.
+constexpr double sizePreferencePriority = 0.5;
+constexpr double positionPreferencePriority = 0.25;
+
+double snap(double value) {
+    double snapped = std::round(value * 1e6) / 1e6;
+    return snapped == 0 ? 0 : snapped;
+}
+
+Relation toSolver(LayoutRelation relation) {
+    switch (relation) {
+    case LayoutRelation::lessThanOrEqual: return Relation::lessOrEqual;
+    case LayoutRelation::greaterThanOrEqual: return Relation::greaterOrEqual;
+    case LayoutRelation::equal: return Relation::equal;
+    }
+    return Relation::equal;
+}
+
+}  // namespace
+
+uint64_t LayoutEngine::nextSerial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+}
+
+bool LayoutEngine::Entry::sameAs(const Entry& other) const {
+    if (relation != other.relation || priority != other.priority || constant != other.constant ||
+        terms.size() != other.terms.size())
+        return false;
+    for (size_t i = 0; i < terms.size(); ++i)
+        if (terms[i].variable != other.terms[i].variable || terms[i].coefficient != other.terms[i].coefficient)
+            return false;
+    return true;
+}
+
+LayoutEngine::Vars& LayoutEngine::varsFor(const LayoutItem* item) {
+    auto it = vars_.find(item);
+    if (it != vars_.end()) return it->second;
+    Vars vars{solver_->addVariable(), solver_->addVariable(), solver_->addVariable(), solver_->addVariable()};
+    return vars_.emplace(item, vars).first->second;
+}
+
+LayoutEngine::Expression LayoutEngine::expression(LayoutItem* item, LayoutAttribute attribute) {
+    Vars v = varsFor(item);
+    View* owner = item->layoutOwnerView();
+    bool rtl = owner && owner->isRightToLeft();
+    if (attribute == LayoutAttribute::leading) attribute = rtl ? LayoutAttribute::right : LayoutAttribute::left;
+    if (attribute == LayoutAttribute::trailing) attribute = rtl ? LayoutAttribute::left : LayoutAttribute::right;
+    std::optional<std::pair<CGFloat, CGFloat>> baselines;
+    if (attribute == LayoutAttribute::firstBaseline || attribute == LayoutAttribute::lastBaseline) {
+        auto* view = dynamic_cast<View*>(item);
+        if (view) baselines = view->baselineOffsets();
+    }
+    switch (attribute) {
+    case LayoutAttribute::left: return {{{v.left, 1}}, 0};
+    case LayoutAttribute::right: return {{{v.left, 1}, {v.width, 1}}, 0};
+    case LayoutAttribute::top: return {{{v.top, 1}}, 0};
+    case LayoutAttribute::bottom: return {{{v.top, 1}, {v.height, 1}}, 0};
+    case LayoutAttribute::width: return {{{v.width, 1}}, 0};
+    case LayoutAttribute::height: return {{{v.height, 1}}, 0};
+    case LayoutAttribute::centerX: return {{{v.left, 1}, {v.width, 0.5}}, 0};
+    case LayoutAttribute::centerY: return {{{v.top, 1}, {v.height, 0.5}}, 0};
+    case LayoutAttribute::firstBaseline:
+        if (baselines) return {{{v.top, 1}}, baselines->first};
+        return {{{v.top, 1}, {v.height, 1}}, 0};
+    case LayoutAttribute::lastBaseline:
+        if (baselines) return {{{v.top, 1}, {v.height, 1}}, -baselines->second};
+        return {{{v.top, 1}, {v.height, 1}}, 0};
+    default: return {};
+    }
+}
+
+void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
+    // Which items take part: constrained views and guides, views that lay out by constraints, and
+    // every ancestor of those (frames are relative to the superview).
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints;
+    std::unordered_set<const View*> included;
+    std::vector<LayoutGuide*>& guides = guides_;
+    guides.clear();
+    std::unordered_set<const LayoutGuide*> guideSet;
+    std::function<void(View&)> walk = [&](View& view) {
+        for (const auto& c : view.constraints_)
+            if (c->isActive() && c->isValid()) constraints.push_back(c);
+        if (&view != &root && !view.translatesAutoresizing_) included.insert(&view);
+        for (const auto& sub : view.subviews_) walk(*sub);
+    };
+    walk(root);
+    auto includeItem = [&](LayoutItem* item) {
+        if (auto* guide = dynamic_cast<LayoutGuide*>(item)) {
+            if (guideSet.insert(guide).second) guides.push_back(guide);
+            included.insert(guide->owningView());
+        } else {
+            included.insert(item->layoutOwnerView());
+        }
+    };
+    for (const auto& c : constraints) {
+        includeItem(c->firstAnchor().item);
+        if (c->secondAnchor()) includeItem(c->secondAnchor()->item);
+    }
+    std::vector<const View*> seeds(included.begin(), included.end());
+    for (const View* view : seeds)
+        for (View* up = view->superviewRaw_; up && up != &root; up = up->superviewRaw_) included.insert(up);
+    included.insert(&root);
+
+    // Views in tree order, so entries and frames come out in a stable order.
+    laidOut_.clear();
+    std::function<void(View&)> order = [&](View& view) {
+        if (included.count(&view)) laidOut_.push_back(&view);
+        for (const auto& sub : view.subviews_) order(*sub);
+    };
+    order(root);
+
+    auto add = [&](Group group, uint64_t serial, int sub, Expression e, Relation relation, double priority,
+                   std::string description) {
+        Entry entry;
+        entry.terms = std::move(e.terms);
+        entry.constant = e.constant;
+        entry.relation = relation;
+        entry.priority = priority;
+        entry.description = std::move(description);
+        entries[Key{group, serial, sub}] = std::move(entry);
+    };
+    auto minus = [](Expression a, const Expression& b, double factor = 1) {
+        for (const auto& t : b.terms) a.terms.push_back({t.variable, -t.coefficient * factor});
+        a.constant -= b.constant * factor;
+        return a;
+    };
+    auto plus = [](Expression a, double constant) {
+        a.constant += constant;
+        return a;
+    };
+
+    for (View* view : laidOut_) {
+        Vars v = varsFor(view);
+        std::string name = view->description();
+        if (view == &root) {
+            add(rootGroup, view->serial_, 0, {{{v.left, 1}}, 0}, Relation::equal, 1000, name + ".minX == 0");
+            add(rootGroup, view->serial_, 1, {{{v.top, 1}}, 0}, Relation::equal, 1000, name + ".minY == 0");
+            if (fittingMode_) {
+                add(sizePreference, 0, 0, {{{v.width, 1}}, -fittingTarget_.width}, Relation::equal,
+                    fittingPriority_[0], name + ".width fitting");
+                add(sizePreference, 0, 1, {{{v.height, 1}}, -fittingTarget_.height}, Relation::equal,
+                    fittingPriority_[1], name + ".height fitting");
+            } else {
+                add(rootGroup, view->serial_, 2, {{{v.width, 1}}, -view->bounds().width()}, Relation::equal, 1000,
+                    name + ".width == " + std::to_string(view->bounds().width()));
+                add(rootGroup, view->serial_, 3, {{{v.height, 1}}, -view->bounds().height()}, Relation::equal, 1000,
+                    name + ".height == " + std::to_string(view->bounds().height()));
+            }
+        } else {
+            View* super = view->superviewRaw_;
+            Vars s = varsFor(super);
+            CGRect superBounds = super->bounds();
+            if (view->translatesAutoresizing_) {
+                CGRect b = view->bounds();
+                CGPoint c = view->center();
+                double x = c.x - b.width() / 2 - superBounds.minX(), y = c.y - b.height() / 2 - superBounds.minY();
+                std::string frame = name + " (autoresizing frame)";
+                add(frameGroup, view->serial_, 0, {{{v.left, 1}, {s.left, -1}}, -x}, Relation::equal, 1000, frame + " minX");
+                add(frameGroup, view->serial_, 1, {{{v.top, 1}, {s.top, -1}}, -y}, Relation::equal, 1000, frame + " minY");
+                add(frameGroup, view->serial_, 2, {{{v.width, 1}}, -b.width()}, Relation::equal, 1000, frame + " width");
+                add(frameGroup, view->serial_, 3, {{{v.height, 1}}, -b.height()}, Relation::equal, 1000, frame + " height");
+            } else {
+                CGSize intrinsic = view->cachedIntrinsicContentSize();
+                const double axes[2] = {intrinsic.width, intrinsic.height};
+                const int vars[2] = {v.width, v.height};
+                for (int axis = 0; axis < 2; ++axis) {
+                    if (axes[axis] < 0) continue;
+                    std::string what = name + (axis == 0 ? " intrinsic width " : " intrinsic height ");
+                    add(intrinsicGroup, view->serial_, axis * 2, {{{vars[axis], 1}}, -axes[axis]},
+                        Relation::greaterOrEqual, view->compression_[axis], what + "compression");
+                    add(intrinsicGroup, view->serial_, axis * 2 + 1, {{{vars[axis], 1}}, -axes[axis]},
+                        Relation::lessOrEqual, view->hugging_[axis], what + "hugging");
+                }
+                add(sizePreference, view->serial_, 0, {{{v.width, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
+                add(sizePreference, view->serial_, 1, {{{v.height, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
+                add(positionPreference, view->serial_, 0, {{{v.left, 1}, {s.left, -1}}, 0}, Relation::equal,
+                    positionPreferencePriority, "");
+                add(positionPreference, view->serial_, 1, {{{v.top, 1}, {s.top, -1}}, 0}, Relation::equal,
+                    positionPreferencePriority, "");
+            }
+        }
+    }
+
+    for (LayoutGuide* guide : guides) {
+        Vars g = varsFor(guide);
+        View* owner = guide->owningView();
+        Vars o = varsFor(owner);
+        std::string name = guide->layoutDescription();
+        if (guide->kind() == LayoutGuide::Kind::custom) {
+            add(sizePreference, guide->serial_, 0, {{{g.width, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
+            add(sizePreference, guide->serial_, 1, {{{g.height, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
+            add(positionPreference, guide->serial_, 0, {{{g.left, 1}, {o.left, -1}}, 0}, Relation::equal,
+                positionPreferencePriority, "");
+            add(positionPreference, guide->serial_, 1, {{{g.top, 1}, {o.top, -1}}, 0}, Relation::equal,
+                positionPreferencePriority, "");
+            continue;
+        }
+        EdgeInsets insets = owner->safeAreaInsets();
+        if (guide->kind() == LayoutGuide::Kind::layoutMargins) {
+            EdgeInsets m = owner->layoutMargins();
+            if (owner->insetsLayoutMarginsFromSafeArea)
+                m = {m.top + insets.top, m.left + insets.left, m.bottom + insets.bottom, m.right + insets.right};
+            insets = m;
+        }
+        add(guideGroup, guide->serial_, 0, {{{g.left, 1}, {o.left, -1}}, -insets.left}, Relation::equal, 1000, name);
+        add(guideGroup, guide->serial_, 1, {{{g.top, 1}, {o.top, -1}}, -insets.top}, Relation::equal, 1000, name);
+        add(guideGroup, guide->serial_, 2, {{{g.width, 1}, {o.width, -1}}, insets.horizontal()}, Relation::equal, 1000, name);
+        add(guideGroup, guide->serial_, 3, {{{g.height, 1}, {o.height, -1}}, insets.vertical()}, Relation::equal, 1000, name);
+    }
+
+    for (const auto& c : constraints) {
+        Expression first = expression(c->firstAnchor().item, c->firstAttribute());
+        Expression e = first;
+        if (c->secondAnchor()) e = minus(e, expression(c->secondAnchor()->item, c->secondAttribute()), c->multiplier());
+        e = plus(e, -c->constant());
+        add(constraintGroup, c->serial(), 0, std::move(e), toSolver(c->relation()), c->priority(), c->description());
+    }
+}
+
+void LayoutEngine::rebuild(const std::map<Key, Entry>& entries) {
+    for (const auto& [key, entry] : entries) {
+        int id = solver_->addConstraint(entry.terms, entry.constant, entry.relation, entry.priority);
+        installed_[key] = {entry, id};
+        if (id < 0 && reported_.insert(entry.description).second) {
+            foundation::systemLog("Unable to simultaneously satisfy constraints. Will attempt to recover by breaking " +
+                                  entry.description);
+        }
+    }
+}
+
+void LayoutEngine::sync(std::map<Key, Entry> entries) {
+    for (auto it = installed_.begin(); it != installed_.end();) {
+        auto wanted = entries.find(it->first);
+        if (wanted == entries.end() || !it->second.entry.sameAs(wanted->second)) {
+            if (it->second.id >= 0) solver_->removeConstraint(it->second.id);
+            it = installed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [key, entry] : entries) {
+        if (installed_.count(key)) continue;
+        int id = solver_->addConstraint(entry.terms, entry.constant, entry.relation, entry.priority);
+        installed_[key] = {entry, id};
+        if (id < 0) return;  // the caller rebuilds in order
+    }
+}
+
+void LayoutEngine::solve(View& root) {
+    dirty_ = false;
+    bool refused = false;
+    for (const auto& entry : installed_) refused = refused || entry.second.id < 0;
+    std::map<Key, Entry> entries;
+    if (!refused) {
+        collect(root, entries);
+        sync(entries);
+        for (const auto& entry : installed_) refused = refused || entry.second.id < 0;
+    }
+    // Conflicts, and solvers grown with variables of views long gone, start over in fixed order.
+    if (refused || vars_.size() > 4 * laidOut_.size() + 256) {
+        solver_ = std::make_unique<LayoutSolver>();
+        vars_.clear();
+        installed_.clear();
+        entries.clear();
+        collect(root, entries);
+        rebuild(entries);
+    }
+    readFrames(root);
+}
+
+void LayoutEngine::readFrames(View& root) {
+    frames_.clear();
+    auto value = [&](int variable) { return snap(solver_->value(variable)); };
+    for (View* view : laidOut_) {
+        if (view == &root || view->translatesAutoresizing_) continue;
+        Vars v = vars_.at(view);
+        Vars s = vars_.at(view->superviewRaw_);
+        CGRect superBounds = view->superviewRaw_->bounds();
+        frames_[view] = CGRect(snap(value(v.left) - value(s.left) + superBounds.minX()),
+                               snap(value(v.top) - value(s.top) + superBounds.minY()), value(v.width), value(v.height));
+    }
+    for (LayoutGuide* guide : guides_) {
+        Vars g = vars_.at(guide);
+        View* owner = guide->owningView();
+        Vars o = vars_.at(owner);
+        CGRect ownerBounds = owner->bounds();
+        guide->solvedFrame_ = CGRect(snap(value(g.left) - value(o.left) + ownerBounds.minX()),
+                                     snap(value(g.top) - value(o.top) + ownerBounds.minY()), value(g.width),
+                                     value(g.height));
+    }
+}
+
+std::optional<CGRect> LayoutEngine::solvedFrame(const View* view) const {
+    auto it = frames_.find(view);
+    if (it == frames_.end()) return std::nullopt;
+    return it->second;
+}
+
+CGSize LayoutEngine::fittingSize(View& view, CGSize target, LayoutPriority horizontal, LayoutPriority vertical) {
+    LayoutEngine engine;
+    engine.fittingMode_ = true;
+    engine.fittingTarget_ = target;
+    engine.fittingPriority_[0] = horizontal;
+    engine.fittingPriority_[1] = vertical;
+    std::map<Key, Entry> entries;
+    engine.collect(view, entries);
+    engine.rebuild(entries);
+    Vars v = engine.vars_.at(&view);
+    return {snap(engine.solver_->value(v.width)), snap(engine.solver_->value(v.height))};
+}
+
+void LayoutEngine::updateSafeAreas(View& root) {
+    // A window's insets come from the screen; a view's are the parts of its superview's insets it
+    // overlaps, plus what its controller adds.
+    std::function<void(View&, const EdgeInsets&, const CGRect&)> walk = [&](View& view, const EdgeInsets& parentInsets,
+                                                                           const CGRect& parentBounds) {
+        EdgeInsets insets;
+        if (auto* window = dynamic_cast<Window*>(&view)) {
+            insets = window->screenSafeAreaInsets();
+        } else {
+            CGRect f = view.frame();
+            insets.top = std::fmax(0, parentInsets.top - (f.minY() - parentBounds.minY()));
+            insets.left = std::fmax(0, parentInsets.left - (f.minX() - parentBounds.minX()));
+            insets.bottom = std::fmax(0, parentInsets.bottom - (parentBounds.maxY() - f.maxY()));
+            insets.right = std::fmax(0, parentInsets.right - (parentBounds.maxX() - f.maxX()));
+        }
+        for (const EdgeInsets& extra : {view.additionalSafeAreaInsets, view.barSafeAreaInsets})
+            insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom, insets.right + extra.right};
+        view.setSafeAreaInsets(insets);
+        for (const auto& sub : view.subviews_) walk(*sub, insets, view.bounds());
+    };
+    EdgeInsets start;
+    // A root has no superview: measured against its own frame it overlaps nothing (its bounds
+    // origin is a scroll offset, not a position).
+    walk(root, start, root.frame());
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// An incremental simplex solver for linear equalities and inequalities with priorities.
+//
+// Priorities are strict levels: any amount of error at one priority is worth less than the
+// smallest error at a higher one (the objective is a vector compared level by level), so 251
+// always beats 250 however far apart the values are. Priority 1000 is required.
+//
+// Ties are broken by creation order of variables and constraints, so equal inputs always solve
+// to equal outputs.
+class LayoutSolver {
+public:
+    using Variable = int;
+    using ConstraintId = int;
+    static constexpr double required = 1000;
+
+    struct Term {
+        Variable variable;
+        double coefficient;
+    };
+    enum class Relation { lessOrEqual, equal, greaterOrEqual };
+
+    LayoutSolver();
+    ~LayoutSolver();
+    LayoutSolver(const LayoutSolver&) = delete;
+    LayoutSolver& operator=(const LayoutSolver&) = delete;
+
+    Variable addVariable();
+
+    // sum(terms) + constant  (relation)  0, at `priority` (0 < priority <= 1000).
+    // Returns a negative id when a required constraint cannot be satisfied together with the
+    // constraints already added; the solver is then unchanged.
+    ConstraintId addConstraint(const std::vector<Term>& terms, double constant, Relation relation,
+                               double priority);
+    void removeConstraint(ConstraintId id);
+    bool hasConstraint(ConstraintId id) const;
+
+    // Value of `variable` in the current solution; variables nothing pins are 0.
+    double value(Variable variable) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

@@ -1,0 +1,166 @@
+#include "Platform/UI/NavigationBar.hpp"
+
+namespace ui {
+
+NavigationBar::NavigationBar() : View(CGRect()) {
+    apply(appearance());
+    back_ = Button::make(ButtonType::system);
+    back_->accessibilityIdentifier = "BackButton";
+    back_->setTitle("Back");
+    back_->setImage(Image::systemNamed("chevron.left"));
+    back_->addTarget(
+        [this](Control&) {
+            if (onBack) onBack();
+        },
+        touchUpInside);
+    title_ = Label::make();
+    title_->setFont(Font::systemFont(17, FontWeight::semibold));
+    title_->textAlignment = TextAlignment::center;
+    addSubview(back_);
+    addSubview(title_);
+}
+
+BarSettings& NavigationBar::appearance() {
+    static BarSettings settings;
+    return settings;
+}
+
+void NavigationBar::apply(const BarSettings& values) {
+    settings = values;
+    if (values.tintColor) setTintColor(values.tintColor);
+    if (values.standardAppearance && values.standardAppearance->backgroundColor)
+        setBackgroundColor(values.standardAppearance->backgroundColor);
+    else if (values.barTintColor) setBackgroundColor(values.barTintColor);
+}
+
+std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {
+    if (item->customView) return item->customView;
+    auto button = Button::make(ButtonType::system);
+    button->setTitle(item->title.empty() ? std::nullopt : std::optional<std::string>(item->title));
+    button->setImage(item->image);
+    button->setEnabled(item->isEnabled);
+    button->accessibilityIdentifier = item->accessibilityIdentifier;
+    button->accessibilityLabel = item->accessibilityLabel;
+    if (item->tintColor) button->setTintColor(item->tintColor);
+    std::weak_ptr<BarButtonItem> weak = item;
+    button->addTarget(
+        [weak](Control&) {
+            if (auto i = weak.lock()) i->perform();
+        },
+        touchUpInside);
+    return button;
+}
+
+void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optional<std::string> backTitle) {
+    item_ = item;
+    for (auto& v : left_) v->removeFromSuperview();
+    for (auto& v : right_) v->removeFromSuperview();
+    left_.clear();
+    right_.clear();
+    if (titleView_) titleView_->removeFromSuperview();
+    titleView_.reset();
+    if (!item) return;
+    bool showBack = backTitle && !item->hidesBackButton &&
+                    (item->leftBarButtonItems.empty() || item->leftItemsSupplementBackButton);
+    back_->setHidden(!showBack);
+    if (showBack) {
+        std::string text = item->backButtonDisplayMode == BackButtonDisplayMode::minimal ? ""
+                           : item->backButtonDisplayMode == BackButtonDisplayMode::generic ? "Back"
+                                                                                            : *backTitle;
+        back_->setTitle(text.empty() ? std::nullopt : std::optional<std::string>(text));
+        back_->accessibilityLabel = text.empty() ? "Back" : text;
+    }
+    for (const auto& i : item->leftBarButtonItems) left_.push_back(viewFor(i));
+    for (const auto& i : item->rightBarButtonItems) right_.push_back(viewFor(i));
+    for (auto& v : left_) addSubview(v);
+    for (auto& v : right_) addSubview(v);
+    if (item->titleView) {
+        titleView_ = item->titleView;
+        addSubview(titleView_);
+        title_->setHidden(true);
+    } else {
+        title_->setText(item->title);
+        title_->setHidden(item->title.empty());
+    }
+    setNeedsLayout();
+}
+
+void NavigationBar::layoutSubviews() {
+    View::layoutSubviews();
+    CGRect b = bounds();
+    auto sizeOf = [](View& v) {
+        CGSize s = v.intrinsicContentSize();
+        if (s.width < 0 || s.height < 0) s = v.bounds().size;
+        return s;
+    };
+    double x = 8;
+    if (!back_->isHidden()) {
+        CGSize s = sizeOf(*back_);
+        back_->setFrame(CGRect(x, (b.height() - s.height) / 2, s.width, s.height));
+        x += s.width + 8;
+    }
+    for (auto& v : left_) {
+        if (!v->translatesAutoresizingMaskIntoConstraints()) continue;
+        CGSize s = sizeOf(*v);
+        v->setFrame(CGRect(x, (b.height() - s.height) / 2, s.width, s.height));
+        x += s.width + 8;
+    }
+    double right = b.width() - 8;
+    for (auto& v : right_) {
+        if (!v->translatesAutoresizingMaskIntoConstraints()) continue;
+        CGSize s = sizeOf(*v);
+        right -= s.width;
+        v->setFrame(CGRect(right, (b.height() - s.height) / 2, s.width, s.height));
+        right -= 8;
+    }
+    View& title = titleView_ ? *titleView_ : static_cast<View&>(*title_);
+    if (title.translatesAutoresizingMaskIntoConstraints()) {
+        CGSize s = sizeOf(title);
+        double room = std::max(0.0, std::min(b.width() / 2 - x, right - b.width() / 2)) * 2;
+        double w = std::min(s.width, room);
+        title.setFrame(CGRect(b.width() / 2 - w / 2, (b.height() - s.height) / 2, w, s.height));
+    }
+}
+
+TabBar::TabBar() : View(CGRect()) {
+    settings = appearance();
+    if (settings.tintColor) setTintColor(settings.tintColor);
+    if (settings.barTintColor) setBackgroundColor(settings.barTintColor);
+}
+
+BarSettings& TabBar::appearance() {
+    static BarSettings settings;
+    return settings;
+}
+
+void TabBar::setItems(const std::vector<std::shared_ptr<TabBarItem>>& items, size_t selected) {
+    for (auto& b : buttons_) b->removeFromSuperview();
+    buttons_.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto button = Button::make(ButtonType::system);
+        const auto& item = items[i];
+        button->setTitle(item->title.empty() ? std::nullopt : std::optional<std::string>(item->title));
+        button->setImage(item->image);
+        if (item->selectedImage) button->setImage(item->selectedImage, stateSelected);
+        button->accessibilityIdentifier = item->accessibilityIdentifier;
+        button->setSelected(i == selected);
+        button->addTarget(
+            [this, i](Control&) {
+                if (onSelect) onSelect(i);
+            },
+            touchUpInside);
+        addSubview(button);
+        buttons_.push_back(button);
+    }
+    setNeedsLayout();
+}
+
+void TabBar::layoutSubviews() {
+    View::layoutSubviews();
+    if (buttons_.empty()) return;
+    double w = bounds().width() / static_cast<double>(buttons_.size());
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setFrame(CGRect(w * static_cast<double>(i), 0, w, height));
+}
+
+}  // namespace ui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/AttributedString.hpp"
+#include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Label.hpp"
+
+namespace ui {
+
+// How a bar looks: background, shadow line and title attributes.
+struct BarAppearance {
+    std::optional<Color> backgroundColor;
+    std::shared_ptr<Image> backgroundImage;
+    std::optional<Color> shadowColor = Color(0, 0, 0, 0.3);
+    std::shared_ptr<Image> shadowImage;
+    TextAttributes titleTextAttributes;
+    TextAttributes largeTitleTextAttributes;
+    std::shared_ptr<Image> backIndicatorImage;
+    bool transparent = false;
+
+    void configureWithDefaultBackground() { *this = BarAppearance{}; }
+    void configureWithOpaqueBackground() {
+        *this = BarAppearance{};
+        backgroundColor = Color::systemBackground();
+    }
+    void configureWithTransparentBackground() {
+        *this = BarAppearance{};
+        backgroundColor = Color::clear();
+        shadowColor = Color::clear();
+        transparent = true;
+    }
+};
+
+// Settings shared by every bar of a kind, made once at launch and copied into later bars.
+struct BarSettings {
+    std::optional<Color> tintColor;
+    std::optional<Color> barTintColor;
+    bool isTranslucent = true;
+    bool prefersLargeTitles = false;
+    TextAttributes titleTextAttributes;
+    std::shared_ptr<Image> shadowImage;
+    std::shared_ptr<Image> backgroundImage;
+    std::shared_ptr<Image> backIndicatorImage;
+    std::optional<BarAppearance> standardAppearance, scrollEdgeAppearance, compactAppearance;
+};
+
+// The bar of a navigation controller: back button, title (or title view), and bar items.
+class NavigationBar : public View {
+public:
+    static constexpr double height = 44;
+    NavigationBar();
+    // The appearance proxy: what new bars start with.
+    static BarSettings& appearance();
+
+    BarSettings settings;
+    void apply(const BarSettings& values);
+
+    // Shows `item`; `backTitle` is the title of the item below (none at the root).
+    void show(const std::shared_ptr<NavigationItem>& item, std::optional<std::string> backTitle);
+    std::function<void()> onBack;
+
+    const std::shared_ptr<Button>& backButton() const { return back_; }
+    const std::shared_ptr<Label>& titleLabel() const { return title_; }
+    std::shared_ptr<NavigationItem> topItem() const { return item_.lock(); }
+
+    void layoutSubviews() override;
+    std::string className() const override { return "NavigationBar"; }
+
+private:
+    std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
+    std::shared_ptr<Button> back_;
+    std::shared_ptr<Label> title_;
+    std::shared_ptr<View> titleView_;
+    std::vector<std::shared_ptr<View>> left_, right_;
+    std::weak_ptr<NavigationItem> item_;
+};
+
+// The bar of a tab controller: one button per tab.
+class TabBar : public View {
+public:
+    static constexpr double height = 49;
+    TabBar();
+    static BarSettings& appearance();
+    BarSettings settings;
+    std::optional<Color> unselectedItemTintColor;
+
+    void setItems(const std::vector<std::shared_ptr<TabBarItem>>& items, size_t selected);
+    std::function<void(size_t)> onSelect;
+    const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+
+    void layoutSubviews() override;
+    std::string className() const override { return "TabBar"; }
+
+private:
+    std::vector<std::shared_ptr<Button>> buttons_;
+};
+
+}  // namespace ui

@@ -1,0 +1,294 @@
+#include "Platform/UI/NavigationController.hpp"
+
+#include <algorithm>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/Screen.hpp"
+
+namespace ui {
+
+class NavigationController::Context final : public ContextTransitioning {
+public:
+    Context(std::shared_ptr<View> container, std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
+            bool animated, std::function<void(bool)> finish)
+        : container_(std::move(container)), from_(std::move(from)), to_(std::move(to)), animated_(animated),
+          finish_(std::move(finish)) {}
+    std::shared_ptr<View> containerView() const override { return container_; }
+    std::shared_ptr<ViewController> fromViewController() const override { return from_; }
+    std::shared_ptr<ViewController> toViewController() const override { return to_; }
+    bool isAnimated() const override { return animated_; }
+    bool transitionWasCancelled() const override { return cancelled_; }
+    void completeTransition(bool completed) override {
+        if (!finish_) return;
+        cancelled_ = !completed;
+        auto finish = std::move(finish_);
+        finish_ = nullptr;
+        finish(completed);
+    }
+
+private:
+    std::shared_ptr<View> container_;
+    std::shared_ptr<ViewController> from_, to_;
+    bool animated_;
+    bool cancelled_ = false;
+    std::function<void(bool)> finish_;
+};
+
+NavigationController::NavigationController() = default;
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
+    if (root) {
+        if (dynamic_cast<NavigationController*>(root.get()))
+            foundation::fatalError("Pushing a navigation controller is not supported");
+        stack_.push_back(root);
+        addChild(root);
+        root->didMoveToParent(this);
+    }
+}
+
+std::shared_ptr<NavigationController> NavigationController::make(std::shared_ptr<ViewController> root) {
+    return std::make_shared<NavigationController>(std::move(root));
+}
+
+NavigationController::~NavigationController() = default;
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+    return stack_.empty() ? nullptr : stack_.back();
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+    auto top = topViewController();
+    if (presentedViewController()) return presentedViewController();
+    if (top && top->presentedViewController()) return top->presentedViewController();
+    return top;
+}
+
+const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
+    if (!bar_) bar_ = std::make_shared<NavigationBar>();
+    return bar_;
+}
+
+const std::shared_ptr<ScreenEdgePanGestureRecognizer>& NavigationController::interactivePopGestureRecognizer() {
+    if (!popGesture_) {
+        popGesture_ = ScreenEdgePanGestureRecognizer::make();
+        std::weak_ptr<NavigationController> weak = weakAs<NavigationController>();
+        popGesture_->addTarget([weak](GestureRecognizer& g) {
+            if (g.state() != GestureState::ended) return;
+            if (auto self = weak.lock()) self->popViewController(true);
+        });
+    }
+    return popGesture_;
+}
+
+void NavigationController::loadView() {
+    auto root = View::make(Screen::main().bounds());
+    container_ = View::make(root->bounds());
+    container_->autoresizingMask = flexibleWidth | flexibleHeight;
+    root->addSubview(container_);
+    root->addSubview(navigationBar());
+    std::weak_ptr<NavigationController> weak = weakAs<NavigationController>();
+    bar_->onBack = [weak] {
+        if (auto self = weak.lock()) self->tapBackButton();
+    };
+    root->addGestureRecognizer(interactivePopGestureRecognizer());
+    setView(root);
+    if (auto top = topViewController()) place(top);
+    updateBar();
+}
+
+void NavigationController::viewDidLayoutSubviews() {
+    if (!bar_) return;
+    CGRect b = view()->bounds();
+    bar_->setFrame(CGRect(0, view()->safeAreaInsets().top, b.width(), NavigationBar::height));
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::appearanceChildren() const {
+    auto top = topViewController();
+    if (!top) return {};
+    return {top};
+}
+
+bool NavigationController::isShown() const {
+    return appearance() == Appearance::appeared || appearance() == Appearance::appearing;
+}
+
+void NavigationController::place(const std::shared_ptr<ViewController>& controller) {
+    if (!container_) return;
+    const auto& v = controller->view();
+    v->barSafeAreaInsets = {barHidden_ ? 0 : NavigationBar::height, 0, 0, 0};
+    if (v->superview() != container_) {
+        v->setFrame(container_->bounds());
+        v->autoresizingMask = flexibleWidth | flexibleHeight;
+        container_->addSubview(v);
+    }
+}
+
+void NavigationController::updateBar() {
+    if (!bar_ || !container_) return;
+    bar_->setHidden(barHidden_);
+    auto top = topViewController();
+    std::optional<std::string> backTitle;
+    if (stack_.size() > 1) {
+        auto& below = stack_[stack_.size() - 2];
+        const auto& item = below->navigationItem();
+        if (item->backBarButtonItem && !item->backBarButtonItem->title.empty()) backTitle = item->backBarButtonItem->title;
+        else if (item->backButtonTitle) backTitle = *item->backButtonTitle;
+        else backTitle = item->title.empty() ? std::string("Back") : item->title;
+    }
+    bar_->show(top ? top->navigationItem() : nullptr, backTitle);
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    (void)animated;
+    barHidden_ = hidden;
+    if (!container_) return;
+    for (const auto& c : stack_)
+        if (c->isViewLoaded()) c->view()->barSafeAreaInsets = {hidden ? 0 : NavigationBar::height, 0, 0, 0};
+    updateBar();
+    view()->setNeedsLayout();
+    if (view()->window()) view()->layoutIfNeeded();
+}
+
+void NavigationController::push(const std::shared_ptr<ViewController>& controller, bool animated) {
+    foundation::assertOnMain("NavigationController::push");
+    if (!controller) return;
+    if (dynamic_cast<NavigationController*>(controller.get()))
+        foundation::fatalError("Pushing a navigation controller is not supported");
+    if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end())
+        foundation::fatalError("Pushing the same view controller instance more than once is not supported");
+    auto from = topViewController();
+    stack_.push_back(controller);
+    addChild(controller);
+    transition(from, controller, NavigationOperation::push, animated, {});
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+    foundation::assertOnMain("NavigationController::popViewController");
+    if (stack_.size() <= 1) return nullptr;
+    auto popped = stack_.back();
+    stack_.pop_back();
+    popped->willMoveToParent(nullptr);
+    transition(popped, stack_.back(), NavigationOperation::pop, animated, {popped});
+    return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popTo(const std::shared_ptr<ViewController>& controller,
+                                                                         bool animated) {
+    foundation::assertOnMain("NavigationController::popTo");
+    auto it = std::find(stack_.begin(), stack_.end(), controller);
+    if (it == stack_.end() || it + 1 == stack_.end()) return {};
+    std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
+    auto from = stack_.back();
+    stack_.erase(it + 1, stack_.end());
+    for (const auto& c : popped) c->willMoveToParent(nullptr);
+    transition(from, controller, NavigationOperation::pop, animated, popped);
+    return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRoot(bool animated) {
+    if (stack_.empty()) return {};
+    return popTo(stack_.front(), animated);
+}
+
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
+    foundation::assertOnMain("NavigationController::setViewControllers");
+    for (const auto& c : controllers)
+        if (dynamic_cast<NavigationController*>(c.get()))
+            foundation::fatalError("Pushing a navigation controller is not supported");
+    auto from = topViewController();
+    std::vector<std::shared_ptr<ViewController>> removed;
+    for (const auto& old : stack_)
+        if (std::find(controllers.begin(), controllers.end(), old) == controllers.end()) removed.push_back(old);
+    bool wasOnStack = !controllers.empty() && std::find(stack_.begin(), stack_.end(), controllers.back()) != stack_.end();
+    for (const auto& c : removed) c->willMoveToParent(nullptr);
+    for (const auto& c : controllers)
+        if (c->parent() != this) addChild(c);
+    stack_ = std::move(controllers);
+    auto to = topViewController();
+    if (!to) {
+        for (const auto& c : removed) {
+            if (c->isViewLoaded()) c->view()->removeFromSuperview();
+            c->removeFromParent();
+        }
+        return;
+    }
+    if (to == from) {
+        for (const auto& c : removed) c->removeFromParent();
+        updateBar();
+        return;
+    }
+    transition(from, to, wasOnStack ? NavigationOperation::pop : NavigationOperation::push, animated, removed);
+}
+
+void NavigationController::transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
+                                      NavigationOperation operation, bool animated,
+                                      std::vector<std::shared_ptr<ViewController>> removed) {
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    bool shown = isViewLoaded() && isShown();
+    animated = animated && shown && View::areAnimationsEnabled();
+    ++transitions_;
+    auto d = delegate.lock();
+    if (isViewLoaded()) {
+        to->loadViewIfNeeded();
+        if (d) d->willShow(*this, *to, animated);
+        if (shown) {
+            if (from) from->beginAppearanceTransition(false, animated);
+            to->beginAppearanceTransition(true, animated);
+        }
+        place(to);
+        updateBar();
+        if (view()->window()) view()->layoutIfNeeded();
+    }
+    std::weak_ptr<NavigationControllerDelegate> weakDelegate = delegate;
+    auto finish = [self, from, to, operation, animated, removed, shown, weakDelegate](bool) {
+        if (from && from != to && from->isViewLoaded() && from->view()->superview() == self->container_ &&
+            self->topViewController() != from)
+            from->view()->removeFromSuperview();
+        for (const auto& c : removed)
+            if (c->isViewLoaded() && c->view()->superview() == self->container_) c->view()->removeFromSuperview();
+        if (shown) {
+            if (from) from->endAppearanceTransition();
+            to->endAppearanceTransition();
+        }
+        for (const auto& c : removed)
+            if (c->parent() == self.get()) c->removeFromParent();
+        if (operation == NavigationOperation::push) to->didMoveToParent(self.get());
+        if (self->isViewLoaded())
+            if (auto d = weakDelegate.lock()) d->didShow(*self, *to, animated);
+        --self->transitions_;
+    };
+    if (!isViewLoaded()) {
+        finish(true);
+        return;
+    }
+    std::shared_ptr<AnimatedTransitioning> animator;
+    if (d && from && animated) animator = d->animationController(*this, operation, *from, *to);
+    if (animator) {
+        // The context lives until the animator completes it.
+        auto slot = std::make_shared<std::shared_ptr<Context>>();
+        auto context = std::make_shared<Context>(container_, from, to, animated, [finish, slot](bool completed) {
+            finish(completed);
+            foundation::DispatchQueue::main()->async([slot] { slot->reset(); });
+        });
+        *slot = context;
+        animator->animateTransition(*context);
+        return;
+    }
+    if (animated) foundation::DispatchQueue::main()->asyncAfter(transitionDuration, [finish] { finish(true); });
+    else finish(true);
+}
+
+bool NavigationController::tapBackButton() { return popViewController(true) != nullptr; }
+
+bool NavigationController::swipeBack() {
+    if (stack_.size() <= 1) return false;
+    const auto& gesture = interactivePopGestureRecognizer();
+    if (!gesture->isEnabled()) return false;
+    if (auto d = gesture->delegate.lock())
+        if (!d->gestureRecognizerShouldBegin(*gesture)) return false;
+    return popViewController(true) != nullptr;
+}
+
+}  // namespace ui

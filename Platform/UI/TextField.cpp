@@ -1,0 +1,265 @@
+#include "Platform/UI/TextField.hpp"
+
+#include <cmath>
+#include <regex>
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Foundation/Value.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
+
+namespace ui {
+namespace {
+
+bool& keyboardShown() {
+    static bool shown = false;
+    return shown;
+}
+
+void postKeyboard(const std::string& name, bool showing) {
+    CGRect screen = Screen::main().bounds();
+    double height = Screen::main().keyboardHeight;
+    CGRect end = showing ? CGRect(0, screen.height() - height, screen.width(), height)
+                         : CGRect(0, screen.height(), screen.width(), height);
+    foundation::Value::Dictionary info;
+    info[foundation::UIKeyboardFrameEndUserInfoKey] = foundation::rectValue(end);
+    info[foundation::UIKeyboardAnimationDurationUserInfoKey] = 0.25;
+    info[foundation::UIKeyboardAnimationCurveUserInfoKey] = 7;
+    foundation::NotificationCenter::defaultCenter()->post(name, nullptr, info);
+}
+
+// Where the last grapheme of `text` starts, in bytes.
+size_t lastGraphemeStart(const std::string& text) {
+    auto parts = graphemes(text);
+    if (parts.empty()) return 0;
+    return text.size() - parts.back().size();
+}
+
+}  // namespace
+
+bool Keyboard::isShown() { return keyboardShown(); }
+
+void Keyboard::inputBecameFirstResponder() {
+    if (keyboardShown()) return;
+    keyboardShown() = true;
+    postKeyboard(foundation::UIKeyboardWillShowNotification, true);
+}
+
+void Keyboard::inputResigned() {
+    // Another input may take the keyboard in the same turn; only hide when none did.
+    foundation::DispatchQueue::main()->async([] {
+        if (!keyboardShown()) return;
+        if (dynamic_cast<TextInput*>(Responder::currentFirstResponder().get())) return;
+        keyboardShown() = false;
+        postKeyboard(foundation::UIKeyboardWillHideNotification, false);
+    });
+}
+
+TextField::TextField() : Control(CGRect()) {}
+
+std::string TextField::text() const { return attributedText ? attributedText->string() : text_; }
+
+void TextField::setText(std::optional<std::string> text) {
+    foundation::assertOnMain("TextField::setText");
+    text_ = text.value_or("");
+    attributedText.reset();
+    invalidateIntrinsicContentSize();
+}
+
+bool TextField::replace(foundation::NSRange range, const std::string& replacement) {
+    if (auto d = delegate.lock())
+        if (!d->shouldChangeCharacters(*this, range, replacement)) return false;
+    auto bytes = range.utf8Bounds(text_);
+    if (!bytes) return false;
+    text_.replace(bytes->first, bytes->second, replacement);
+    attributedText.reset();
+    invalidateIntrinsicContentSize();
+    sendActions(editingChanged);
+    return true;
+}
+
+void TextField::insertText(const std::string& text) {
+    if (!isFirstResponder()) return;
+    if (text == "\n") {
+        pressReturn();
+        return;
+    }
+    auto length = static_cast<int64_t>(utf16Length(text_));
+    replace({length, 0}, text);
+}
+
+void TextField::deleteBackward() {
+    if (!isFirstResponder() || text_.empty()) return;
+    size_t start = lastGraphemeStart(text_);
+    replace(foundation::NSRange::fromUTF8(text_, start, text_.size() - start), "");
+}
+
+void TextField::pressReturn() {
+    auto d = delegate.lock();
+    bool shouldReturn = !d || d->textFieldShouldReturn(*this);
+    if (shouldReturn) sendActions(editingDidEndOnExit);
+}
+
+void TextField::clear() {
+    if (auto d = delegate.lock())
+        if (!d->textFieldShouldClear(*this)) return;
+    replace({0, static_cast<int64_t>(utf16Length(text_))}, "");
+}
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!isEnabled()) return false;
+    if (auto d = delegate.lock())
+        if (!d->textFieldShouldBeginEditing(*this)) return false;
+    if (!Control::becomeFirstResponder()) return false;
+    Keyboard::inputBecameFirstResponder();
+    if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
+    sendActions(editingDidBegin);
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (auto d = delegate.lock())
+        if (!d->textFieldShouldEndEditing(*this)) return false;
+    if (!Control::resignFirstResponder()) return false;
+    Keyboard::inputResigned();
+    if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
+    sendActions(editingDidEnd);
+    return true;
+}
+
+void TextField::touchEnded(CGPoint point) {
+    bool inside = isTracking() && bounds().contains(point);
+    Control::touchEnded(point);
+    if (inside) becomeFirstResponder();
+}
+
+CGSize TextField::intrinsicContentSize() const {
+    std::string shown = text_.empty() ? placeholder.value_or("") : text_;
+    TextBox box = TextMeasurer::current().measure(shown.empty() ? " " : shown, font);
+    return {std::ceil(shown.empty() ? 0 : box.width), std::ceil(box.height)};
+}
+
+std::string TextField::outlineText() const {
+    std::string value = text();
+    if (isSecureTextEntry) return std::string(graphemes(value).size(), '*');
+    if (value.empty() && placeholder) return *placeholder;
+    return value;
+}
+
+// TextView ----------------------------------------------------------------------------------------
+
+TextView::TextView() : View(CGRect()) {}
+
+std::string TextView::text() const { return attributed_ ? attributed_->string() : text_; }
+
+void TextView::setText(std::string text) {
+    foundation::assertOnMain("TextView::setText");
+    text_ = std::move(text);
+    attributed_.reset();
+    selection_ = {static_cast<int64_t>(utf16Length(text_)), 0};
+    invalidateIntrinsicContentSize();
+}
+
+void TextView::setAttributedText(std::optional<AttributedString> text) {
+    attributed_ = std::move(text);
+    if (attributed_) text_ = attributed_->string();
+    selection_ = {static_cast<int64_t>(utf16Length(text_)), 0};
+    invalidateIntrinsicContentSize();
+}
+
+void TextView::setSelectedRange(foundation::NSRange range) {
+    selection_ = range;
+    if (auto d = delegate.lock()) d->textViewDidChangeSelection(*this);
+}
+
+bool TextView::replace(foundation::NSRange range, const std::string& replacement) {
+    if (auto d = delegate.lock())
+        if (!d->shouldChangeText(*this, range, replacement)) return false;
+    std::string current = text();
+    auto bytes = range.utf8Bounds(current);
+    if (!bytes) return false;
+    current.replace(bytes->first, bytes->second, replacement);
+    text_ = current;
+    attributed_.reset();
+    selection_ = {range.location + static_cast<int64_t>(utf16Length(replacement)), 0};
+    invalidateIntrinsicContentSize();
+    if (auto d = delegate.lock()) d->textViewDidChange(*this);
+    return true;
+}
+
+void TextView::insertText(const std::string& text) {
+    if (!isFirstResponder() || !isEditable) return;
+    replace(selection_, text);
+}
+
+void TextView::deleteBackward() {
+    if (!isFirstResponder() || !isEditable) return;
+    if (selection_.length > 0) {
+        replace(selection_, "");
+        return;
+    }
+    std::string current = text();
+    auto end = foundation::NSRange{0, selection_.location}.utf8Bounds(current);
+    if (!end || end->second == 0) return;
+    std::string before = current.substr(0, end->second);
+    size_t start = lastGraphemeStart(before);
+    replace(foundation::NSRange::fromUTF8(current, start, before.size() - start), "");
+}
+
+std::vector<std::pair<foundation::NSRange, std::string>> TextView::links() const {
+    std::vector<std::pair<foundation::NSRange, std::string>> result;
+    if (attributed_) {
+        for (const auto& run : attributed_->runs())
+            if (run.attributes.link) result.emplace_back(run.range, *run.attributes.link);
+    }
+    if (detectsLinks) {
+        std::string s = text();
+        static const std::regex url(R"((https?://[^\s]+))");
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), url); it != std::sregex_iterator(); ++it)
+            result.emplace_back(foundation::NSRange::fromUTF8(s, static_cast<size_t>(it->position()),
+                                                              static_cast<size_t>(it->length())),
+                                it->str());
+    }
+    return result;
+}
+
+bool TextView::tapLink(foundation::NSRange range) {
+    for (const auto& [linkRange, url] : links()) {
+        if (linkRange.intersection(range).length == 0 && !(linkRange == range)) continue;
+        auto d = delegate.lock();
+        return !d || d->shouldInteractWithURL(*this, url, linkRange);
+    }
+    return false;
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!isEditable) return false;
+    if (auto d = delegate.lock())
+        if (!d->textViewShouldBeginEditing(*this)) return false;
+    if (!View::becomeFirstResponder()) return false;
+    Keyboard::inputBecameFirstResponder();
+    if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (!View::resignFirstResponder()) return false;
+    Keyboard::inputResigned();
+    if (auto d = delegate.lock()) d->textViewDidEndEditing(*this);
+    return true;
+}
+
+CGSize TextView::intrinsicContentSize() const {
+    if (isScrollEnabled) return {noIntrinsicMetric, noIntrinsicMetric};
+    double width = bounds().width() - textContainerInset.horizontal() - 2 * lineFragmentPadding;
+    TextBox box = TextMeasurer::current().measure(text().empty() ? " " : text(), font, width > 0 ? width : INFINITY);
+    return {noIntrinsicMetric, std::ceil(box.height + textContainerInset.vertical())};
+}
+
+}  // namespace ui

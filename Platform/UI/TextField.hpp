@@ -1,0 +1,160 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/NSRange.hpp"
+#include "Platform/UI/AttributedString.hpp"
+#include "Platform/UI/Control.hpp"
+#include "Platform/UI/TextInput.hpp"
+
+namespace ui {
+
+class TextField;
+class TextView;
+
+enum class KeyboardType { defaultType, asciiCapable, numberPad, decimalPad, emailAddress, phonePad, url };
+enum class ReturnKeyType { defaultKey, done, go, next, search, send };
+enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
+enum class KeyboardAppearance { defaultAppearance, dark, light };
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    // `range` in UTF-16 units of the current text.
+    virtual bool shouldChangeCharacters(TextField&, foundation::NSRange range, const std::string& replacement) {
+        (void)range, (void)replacement;
+        return true;
+    }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual void textViewDidEndEditing(TextView&) {}
+    virtual bool shouldChangeText(TextView&, foundation::NSRange range, const std::string& replacement) {
+        (void)range, (void)replacement;
+        return true;
+    }
+    virtual void textViewDidChange(TextView&) {}
+    virtual void textViewDidChangeSelection(TextView&) {}
+    virtual bool shouldInteractWithURL(TextView&, const std::string& url, foundation::NSRange range) {
+        (void)url, (void)range;
+        return true;
+    }
+};
+
+// Posts the keyboard's will-show / will-hide notifications as text inputs gain and lose the
+// keyboard (end frame from the screen's keyboard height, 0.25 s, curve 7).
+class Keyboard {
+public:
+    static bool isShown();
+    static void inputBecameFirstResponder();
+    static void inputResigned();
+};
+
+// A one-line text input. Typing goes through the delegate's change check, then sends
+// editing-changed; gaining and losing the keyboard send editing-did-begin / -did-end.
+class TextField : public Control, public TextInput {
+public:
+    TextField();
+    static std::shared_ptr<TextField> make() { return std::make_shared<TextField>(); }
+
+    std::string text() const;
+    void setText(std::optional<std::string> text);
+    std::optional<AttributedString> attributedText;
+    std::optional<std::string> placeholder;
+    std::optional<AttributedString> attributedPlaceholder;
+    Font font = Font::systemFont(17);
+    std::optional<Color> textColor;
+    TextAlignment textAlignment = TextAlignment::natural;
+    KeyboardType keyboardType = KeyboardType::defaultType;
+    ReturnKeyType returnKeyType = ReturnKeyType::defaultKey;
+    KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
+    TextFieldViewMode clearButtonMode = TextFieldViewMode::never;
+    bool isSecureTextEntry = false;
+    std::shared_ptr<View> leftView, rightView;
+    std::weak_ptr<TextFieldDelegate> delegate;
+    bool isEditing() const { return isFirstResponder(); }
+
+    // Keyboard input.
+    bool hasText() const override { return !text_.empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    // The return key.
+    void pressReturn();
+    // The clear button.
+    void clear();
+
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void touchEnded(CGPoint point) override;
+    CGSize intrinsicContentSize() const override;
+    std::string className() const override { return "TextField"; }
+    std::string outlineText() const override;
+
+private:
+    bool replace(foundation::NSRange range, const std::string& replacement);
+    std::string text_;
+};
+
+// Multi-line text, editable or not, with links a tap can open.
+class TextView : public View, public TextInput {
+public:
+    TextView();
+    static std::shared_ptr<TextView> make() { return std::make_shared<TextView>(); }
+
+    std::string text() const;
+    void setText(std::string text);
+    std::optional<AttributedString> attributedText() const { return attributed_; }
+    void setAttributedText(std::optional<AttributedString> text);
+    Font font = Font::systemFont(12);
+    std::optional<Color> textColor;
+    TextAlignment textAlignment = TextAlignment::natural;
+    bool isEditable = true;
+    bool isSelectable = true;
+    bool isScrollEnabled = true;
+    EdgeInsets textContainerInset{8, 0, 8, 0};
+    double lineFragmentPadding = 5;
+    bool detectsLinks = false;
+    TextAttributes linkTextAttributes;
+    KeyboardType keyboardType = KeyboardType::defaultType;
+    KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
+    std::weak_ptr<TextViewDelegate> delegate;
+    foundation::NSRange selectedRange() const { return selection_; }
+    void setSelectedRange(foundation::NSRange range);
+
+    bool hasText() const override { return !text().empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    // A tap on the link at `range` (a link attribute or a detected URL): asks the delegate; true when
+    // the system would open it.
+    bool tapLink(foundation::NSRange range);
+    // Links in the text: attribute links, and URLs in the plain text when detection is on.
+    std::vector<std::pair<foundation::NSRange, std::string>> links() const;
+
+    bool canBecomeFirstResponder() const override { return isEditable; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    CGSize intrinsicContentSize() const override;
+    std::string className() const override { return "TextView"; }
+    std::string outlineText() const override { return text(); }
+
+private:
+    bool replace(foundation::NSRange range, const std::string& replacement);
+    std::string text_;
+    std::optional<AttributedString> attributed_;
+    foundation::NSRange selection_;
+};
+
+}  // namespace ui

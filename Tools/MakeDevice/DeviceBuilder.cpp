@@ -1,0 +1,412 @@
+#include "Tools/MakeDevice/DeviceBuilder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/Device/DeviceSettings.hpp"
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Tools/ImageFixtures/ShotGenerator.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
+
+namespace fs = std::filesystem;
+
+namespace devicebuilder {
+
+namespace {
+
+using imagefixtures::Random;
+using imaging::PixelBuffer;
+
+// The first capture of the demo and the span the captures cover (2023-09-01 09:00 UTC, six months).
+constexpr double firstCapture = 715251600;
+constexpr double captureSpan = 182 * 86400.0;
+
+enum class Kind { single, livePhoto, burstShot, screenshot, video };
+
+// Lengths of the demo videos in seconds, used in turn.
+constexpr double videoLengths[] = {4, 9, 17, 31, 6, 12};
+
+struct PlannedItem {
+    Kind kind = Kind::single;
+    std::string filename;
+    double capturedAt = 0;  // seconds since 2001-01-01 UTC
+    int photoIndex = 0;
+    std::uint64_t seed = 0;
+    int burst = -1;      // the burst's number, for burst shots
+    int shotInBurst = 0;
+    double duration = 0;  // videos
+    std::string pairedFilename;  // live photos: the clip
+};
+
+// The test devices' fixed figures (17.4, en_US, every prompt asking), as a newer model with a fuller disk.
+device::DeviceSettings demoSettings() {
+    device::DeviceSettings settings = device::TestDevice::standardSettings();
+    settings.modelIdentifier = "iPhone15,2";
+    settings.storage = {128'000'000'000, 21'500'000'000};
+    settings.batteryLevel = 0.64;
+    // The console user answers every prompt.
+    for (auto kind : device::allPromptKinds()) settings.prompts.setDefault(kind, device::PromptAnswer::ask());
+    return settings;
+}
+
+// Civil date of a day count since 1970-01-01 (proleptic Gregorian).
+imaging::ExifDateTime exifDate(double secondsSinceReference) {
+    double since1970 = secondsSinceReference + foundation::Date::timeIntervalBetween1970AndReferenceDate;
+    auto wholeMillis = static_cast<long long>(std::llround(since1970 * 1000));
+    long long seconds = wholeMillis / 1000;
+    long long days = seconds / 86400;
+    long long secondOfDay = seconds % 86400;
+    days += 719468;
+    long long era = days / 146097;
+    long long dayOfEra = days - era * 146097;
+    long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    long long mp = (5 * dayOfYear + 2) / 153;
+    imaging::ExifDateTime exif;
+    exif.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    exif.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    exif.year = static_cast<int>(yearOfEra + era * 400 + (exif.month <= 2 ? 1 : 0));
+    exif.hour = static_cast<int>(secondOfDay / 3600);
+    exif.minute = static_cast<int>(secondOfDay / 60 % 60);
+    exif.second = static_cast<int>(secondOfDay % 60);
+    exif.millisecond = static_cast<int>(wholeMillis % 1000);
+    exif.utcOffsetSeconds = 0;
+    return exif;
+}
+
+std::string numbered(const char* prefix, int number, const char* extension) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%04d%s", prefix, number, extension);
+    return name;
+}
+
+// Screenshots are a tenth of the stills (at least one), bursts take two fifths of the rest, 3-6 shots
+// each; the rest are single shots. Captures move forward in uneven steps across the span.
+std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
+    Random random(options.seed);
+    int screenshots = std::max(1, options.photos / 10);
+    int rest = options.photos - screenshots;
+    int burstBudget = rest * 2 / 5;
+    std::vector<int> burstSizes;
+    while (burstBudget >= 3) {
+        int size = std::min(3 + static_cast<int>(random.next() % 4), burstBudget);
+        if (burstBudget - size < 3 && burstBudget <= 6) size = burstBudget;
+        burstSizes.push_back(size);
+        burstBudget -= size;
+    }
+    int burstShots = 0;
+    for (int size : burstSizes) burstShots += size;
+    int stills = rest - burstShots;
+    int livePhotos = stills / 5;
+    int singles = stills - livePhotos;
+    int videos = std::max(1, options.photos / 15);
+
+    // One event per single, burst or screenshot, in a shuffled order.
+    std::vector<Kind> events;
+    events.insert(events.end(), singles, Kind::single);
+    events.insert(events.end(), burstSizes.size(), Kind::burstShot);
+    events.insert(events.end(), livePhotos, Kind::livePhoto);
+    events.insert(events.end(), screenshots, Kind::screenshot);
+    events.insert(events.end(), videos, Kind::video);
+    for (std::size_t i = events.size(); i > 1; --i) std::swap(events[i - 1], events[random.next() % i]);
+
+    std::vector<PlannedItem> items;
+    double step = captureSpan / static_cast<double>(std::max<std::size_t>(1, events.size()));
+    double at = firstCapture;
+    int imageNumber = 1, screenshotNumber = 1, burstNumber = 0, videoNumber = 0;
+    for (Kind kind : events) {
+        at += step * random.uniform(0.3, 1.7);
+        // Daytime captures: between 08:00 and 20:00.
+        double day = std::floor(at / 86400) * 86400;
+        double when = day + 8 * 3600 + std::fmod(at - day, 12 * 3600.0);
+        int photo = static_cast<int>(random.next() % static_cast<std::uint64_t>(photoCount));
+        if (kind == Kind::burstShot) {
+            int burst = burstNumber++;
+            std::uint64_t burstSeed = random.next();
+            for (int shot = 0; shot < burstSizes[static_cast<std::size_t>(burst)]; ++shot) {
+                if (shot > 0) when += random.uniform(1.05, 2.95);  // apart by 1-3 s once rounded to milliseconds
+                when = std::round(when * 1000) / 1000;
+                items.push_back({kind, numbered("IMG_", imageNumber++, ".JPG"), when, photo, burstSeed, burst, shot});
+            }
+        } else if (kind == Kind::screenshot) {
+            items.push_back({kind, numbered("IMG_S", screenshotNumber++, ".PNG"), std::round(when), photo, random.next()});
+        } else if (kind == Kind::video) {
+            PlannedItem item{kind, numbered("IMG_V", videoNumber + 1, ".MP4"), std::round(when), photo, random.next()};
+            item.duration = videoLengths[static_cast<std::size_t>(videoNumber++) % std::size(videoLengths)];
+            items.push_back(item);
+        } else {
+            int number = imageNumber++;
+            PlannedItem item{kind, numbered("IMG_", number, ".JPG"), std::round(when), photo, random.next()};
+            if (kind == Kind::livePhoto) item.pairedFilename = numbered("IMG_", number, ".MOV");
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+PixelBuffer cropped(const PixelBuffer& image, int x, int y, int width, int height) {
+    PixelBuffer out = PixelBuffer::make(width, height);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(image.pixel(x, y + row), static_cast<std::size_t>(width) * 4, out.row(row));
+    return out;
+}
+
+// The photograph filling exactly `width` x `height`, centred.
+PixelBuffer filled(const fs::path& photo, int width, int height) {
+    PixelBuffer image = imaging::thumbnailFromFile(photo, {width, height}, imaging::ContentMode::aspectFill);
+    double scale = std::max(static_cast<double>(width) / image.width, static_cast<double>(height) / image.height);
+    if (scale > 1) {
+        image = imagefixtures::resized(image, static_cast<int>(std::ceil(image.width * scale)),
+                                       static_cast<int>(std::ceil(image.height * scale)));
+    }
+    return cropped(image, (image.width - width) / 2, (image.height - height) / 2, width, height);
+}
+
+// A framing of the scene of its own: a part of the photograph, so single shots of one photograph differ.
+imagefixtures::ShotVariation framing(Random& random, int width, int height) {
+    imagefixtures::ShotVariation variation;
+    variation.zoom = random.uniform(1.15, 1.8);
+    double room = (1 - 1 / variation.zoom) / 2 * 0.9;
+    variation.shiftX = random.uniform(-room, room);
+    variation.shiftY = random.uniform(-room, room);
+    variation.zoom = std::max(variation.zoom, imagefixtures::minimumZoom(variation.shiftX, variation.shiftY, 0, width, height));
+    variation.exposureStops = random.uniform(-0.3, 0.3);
+    return variation;
+}
+
+void fillRect(PixelBuffer& image, int x, int y, int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    for (int row = std::max(0, y); row < std::min(image.height, y + height); ++row)
+        for (int column = std::max(0, x); column < std::min(image.width, x + width); ++column) {
+            std::uint8_t* p = image.pixel(column, row);
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+}
+
+// A phone screen: status bar, a picture and lines of text on a light page.
+PixelBuffer screenshotImage(const fs::path& photo, Random& random, int width, int height) {
+    PixelBuffer screen = PixelBuffer::make(width, height, 255);
+    int unit = std::max(1, width / 130);
+    fillRect(screen, 0, 0, width, 16 * unit, 246, 246, 248);
+    fillRect(screen, 6 * unit, 5 * unit, 12 * unit, 5 * unit, 20, 20, 20);                  // clock
+    fillRect(screen, width - 20 * unit, 5 * unit, 14 * unit, 5 * unit, 20, 20, 20);         // battery
+    int pictureTop = 22 * unit;
+    int pictureHeight = width * 3 / 4;
+    PixelBuffer picture = filled(photo, width, pictureHeight);
+    for (int row = 0; row < pictureHeight && pictureTop + row < height; ++row)
+        std::copy_n(picture.row(row), static_cast<std::size_t>(width) * 4, screen.row(pictureTop + row));
+    for (int line = pictureTop + pictureHeight + 8 * unit; line + 4 * unit < height - 30 * unit; line += 9 * unit) {
+        int length = static_cast<int>(random.uniform(0.45, 0.9) * (width - 12 * unit));
+        fillRect(screen, 6 * unit, line, length, 4 * unit, 60, 60, 67);
+    }
+    fillRect(screen, 0, height - 28 * unit, width, 28 * unit, 246, 246, 248);  // tab bar
+    return screen;
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string burstIdentifier(std::uint64_t seed) {
+    Random random(seed);
+    std::uint64_t high = random.next(), low = random.next();
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>(high >> 16 & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
+                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+// Reads the library with access granted for the moment, leaving the app's stored status as it was:
+// the demo user still meets the authorisation prompt.
+std::vector<photos::AssetPtr> everyAsset(photos::Library& library) {
+    auto previous = library.authorizationStatus();
+    library.setAuthorization(photos::AuthorizationStatus::authorized);
+    photos::FetchOptions options;
+    options.includeHiddenAssets = true;
+    options.includeAllBurstAssets = true;
+    auto result = library.fetchAssets(&options);
+    library.setAuthorization(previous);
+    return result->objects();
+}
+
+}  // namespace
+
+std::string BuildReport::summary() const {
+    auto megabytes = [](std::int64_t bytes) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+        return std::string(text);
+    };
+    std::string text;
+    text += settingsWritten ? "device.json: demo settings written\n" : "device.json: kept as it was\n";
+    text += "added " + std::to_string(singles) + " single photos, " + std::to_string(bursts) + " bursts (" +
+            std::to_string(burstShots) + " shots), " + std::to_string(screenshots) + " screenshots, " +
+            std::to_string(livePhotos) + " live photos, " + std::to_string(videos) + " videos: " +
+            megabytes(bytesAdded) + "\n";
+    if (alreadyPresent > 0) text += std::to_string(alreadyPresent) + " planned items were already in the library\n";
+    text += "library: " + std::to_string(libraryAssets) + " assets, " + megabytes(libraryBytes) + "\n";
+    return text;
+}
+
+BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
+    if (options.photos < 1 || options.photos > 100000) throw std::invalid_argument("--photos must be 1...100000");
+    if (options.photoWidth < 64 || options.photoHeight < 64 || options.photoWidth > 8000 || options.photoHeight > 8000)
+        throw std::invalid_argument("the photo size must be 64...8000 pixels a side");
+    if (options.videoWidth < 16 || options.videoHeight < 16 || options.videoWidth > 4096 || options.videoHeight > 4096 ||
+        options.videoWidth % 2 != 0 || options.videoHeight % 2 != 0)
+        throw std::invalid_argument("the video size must be even, 16...4096 pixels a side");
+
+    BuildReport report;
+    bool hadSettings = fs::exists(device::DeviceFolder(root).settingsFile());
+    auto phone = device::Device::open(root);
+    if (!hadSettings) {
+        phone->update([](device::DeviceSettings& settings) { settings = demoSettings(); });
+        report.settingsWritten = true;
+    }
+    auto settings = phone->settings();
+    int screenWidth = static_cast<int>(std::lround(settings.screen.width * settings.screen.scale));
+    int screenHeight = static_cast<int>(std::lround(settings.screen.height * settings.screen.scale));
+
+    auto library = photos::Library::open(phone->folder().photoLibraryDirectory(), nullptr);
+    std::set<std::string> present;
+    for (const auto& asset : everyAsset(*library))
+        for (const auto& resource : library->assetResources(*asset)) present.insert(resource.get()->originalFilename());
+
+    auto sources = imagefixtures::samplePhotos();
+    auto items = plan(options, static_cast<int>(sources.size()));
+
+    fs::path staging = root / ".make-device-staging";
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+
+    std::map<std::size_t, PixelBuffer> scenes;  // per photograph, decoded once
+    auto scene = [&](int index) -> const PixelBuffer& {
+        auto found = scenes.find(static_cast<std::size_t>(index));
+        if (found == scenes.end())
+            found = scenes.emplace(index, filled(sources[static_cast<std::size_t>(index)], options.photoWidth, options.photoHeight)).first;
+        return found->second;
+    };
+
+    std::vector<photos::TestAsset> additions;
+    std::map<int, std::vector<PixelBuffer>> burstShots;
+    std::set<int> burstsAdded;
+    for (const auto& item : items) {
+        if (present.count(item.filename)) {
+            ++report.alreadyPresent;
+            continue;
+        }
+        Random random(item.seed);
+        photos::TestAsset asset;
+        photos::AssetRecord& record = asset.record;
+        record.mediaType = photos::AssetMediaType::image;
+        imaging::EmbeddedMetadata metadata;
+        metadata.dateTimeOriginal = exifDate(item.capturedAt);
+        // The date the file itself records, as an import would read it.
+        record.creationDate = metadata.dateTimeOriginal->date();
+        record.modificationDate = record.creationDate;
+        std::vector<std::uint8_t> bytes;
+        if (item.kind == Kind::video) {
+            mediafixtures::ClipSettings clip;
+            clip.width = options.videoWidth;
+            clip.height = options.videoHeight;
+            clip.duration = item.duration;
+            clip.audio = mediafixtures::Audio::tone;
+            clip.toneFrequency = 220 + static_cast<double>(item.seed % 440);
+            clip.creationDate = record.creationDate;
+            fs::path file = staging / item.filename;
+            mediafixtures::writeClip(file, clip);
+            auto size = static_cast<std::int64_t>(fs::file_size(file));
+            record.mediaType = photos::AssetMediaType::video;
+            record.pixelWidth = clip.width;
+            record.pixelHeight = clip.height;
+            record.duration = clip.duration;
+            asset.main = {file, size, item.filename};
+            report.bytesAdded += size;
+            ++report.videos;
+            additions.push_back(std::move(asset));
+            continue;
+        }
+        if (item.kind == Kind::screenshot) {
+            metadata.screenshot = true;
+            bytes = imaging::encodePNG(screenshotImage(sources[static_cast<std::size_t>(item.photoIndex)], random,
+                                                       screenWidth, screenHeight),
+                                       metadata);
+            record.mediaSubtypes = photos::AssetMediaSubtype::photoScreenshot;
+            record.pixelWidth = screenWidth;
+            record.pixelHeight = screenHeight;
+            ++report.screenshots;
+        } else {
+            PixelBuffer shot;
+            if (item.kind == Kind::burstShot) {
+                auto& shots = burstShots[item.burst];
+                if (shots.empty()) {
+                    Random framingRandom(item.seed);
+                    PixelBuffer framed = imagefixtures::applyVariation(
+                        scene(item.photoIndex), framing(framingRandom, options.photoWidth, options.photoHeight), item.seed);
+                    int count = 0;
+                    for (const auto& other : items) count += other.burst == item.burst ? 1 : 0;
+                    shots = imagefixtures::makeBurst(framed, count, item.seed ^ 0x5DEECE66Dull);
+                }
+                shot = shots[static_cast<std::size_t>(item.shotInBurst)];
+                record.burstIdentifier = burstIdentifier(item.seed);
+                record.representsBurst = item.shotInBurst == 0;
+                ++report.burstShots;
+                if (burstsAdded.insert(item.burst).second) ++report.bursts;
+            } else {
+                shot = imagefixtures::applyVariation(scene(item.photoIndex),
+                                                     framing(random, options.photoWidth, options.photoHeight), item.seed);
+                if (item.kind == Kind::livePhoto) {
+                    auto clip = mediafixtures::livePhotoClip(burstIdentifier(item.seed), 2.0);
+                    clip.width = options.videoWidth;
+                    clip.height = options.videoHeight;
+                    clip.creationDate = record.creationDate;
+                    fs::path file = staging / item.pairedFilename;
+                    mediafixtures::writeClip(file, clip);
+                    auto size = static_cast<std::int64_t>(fs::file_size(file));
+                    asset.pairedVideo = photos::TestFile{file, size, item.pairedFilename};
+                    record.mediaSubtypes = photos::AssetMediaSubtype::photoLive;
+                    report.bytesAdded += size;
+                    ++report.livePhotos;
+                } else {
+                    ++report.singles;
+                }
+            }
+            bytes = imaging::encodeJPEG(shot, 88, metadata);
+            record.pixelWidth = shot.width;
+            record.pixelHeight = shot.height;
+        }
+        fs::path file = staging / item.filename;
+        writeFile(file, bytes);
+        report.bytesAdded += static_cast<std::int64_t>(bytes.size());
+        asset.main.source = file;
+        asset.main.size = static_cast<std::int64_t>(bytes.size());
+        asset.main.originalFilename = item.filename;
+        additions.push_back(std::move(asset));
+    }
+
+    if (!additions.empty()) {
+        library->edit([&](photos::LibraryEditor& editor) {
+            for (auto& asset : additions) editor.add(std::move(asset));
+        });
+    }
+    fs::remove_all(staging);
+
+    for (const auto& asset : everyAsset(*library)) {
+        ++report.libraryAssets;
+        for (const auto& resource : library->assetResources(*asset))
+            report.libraryBytes += resource->valueForKey("fileSize").value_or(0);
+    }
+    return report;
+}
+
+}  // namespace devicebuilder

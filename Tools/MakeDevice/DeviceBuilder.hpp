@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// Builds a demo device folder from the sample photographs: single shots over several months, bursts,
+// screenshots, live photos (still plus a short clip) and videos of several lengths. The same seed and photo count plan the same items; a second run adds only the items
+// the library does not hold yet.
+namespace devicebuilder {
+
+struct BuildOptions {
+    int photos = 60;  // every still: single shots, live photos, burst shots and screenshots
+    std::uint64_t seed = 1;
+    int photoWidth = 1600;
+    int photoHeight = 1200;
+    int videoWidth = 640;  // even
+    int videoHeight = 360;
+};
+
+struct BuildReport {
+    bool settingsWritten = false;  // device.json was missing and got the demo settings
+    int singles = 0;
+    int bursts = 0;
+    int burstShots = 0;
+    int screenshots = 0;
+    int livePhotos = 0;
+    int videos = 0;
+    int alreadyPresent = 0;      // planned items the library held before
+    std::int64_t bytesAdded = 0;  // of the files added
+    int libraryAssets = 0;       // every asset after the run
+    std::int64_t libraryBytes = 0;
+
+    std::string summary() const;
+};
+
+// Throws foundation::Error (from the device, photo library or codec) and std::invalid_argument for
+// options out of range.
+BuildReport buildDevice(const std::filesystem::path& root, const BuildOptions& options);
+
+}  // namespace devicebuilder

@@ -1,0 +1,331 @@
+#include "Vevizor_Nimbora/API/API.hpp"
+
+#include <mutex>
+
+#include "Platform/Foundation/DateFormatter.hpp"
+#include "Platform/Foundation/Locale.hpp"
+#include "Platform/Foundation/RegularExpression.hpp"
+#include "Platform/Foundation/UTF8.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Net/NetworkLoggerPlugin.hpp"
+#include "Platform/Net/Reactive.hpp"
+#include "Vevizor_Nimbora/API/CustomError.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/DeviceService.hpp"
+#include "Vevizor_Nimbora/Services/Reachabilit.hpp"
+
+namespace vevizor {
+
+namespace {
+
+constexpr const char* isRefreshedJwtAuthKey = "isRefreshedJwtAuth";
+using Unit = rx::Unit;
+
+bool isSuccess(int64_t status) { return status >= 200 && status <= 299; }
+
+void setRefreshedFlag(bool value) {
+    foundation::UserDefaults::standard()->set(foundation::Value(value), isRefreshedJwtAuthKey);
+}
+
+void storeRefreshedTokens(TokenStorage& storage, const API::JWTTokenType& tokens) {
+    storage.setApiJwtToken(tokens.token);
+    storage.setApiJwtRefresh(tokens.refresh);
+    setRefreshedFlag(true);
+}
+
+// What the sign-up after a rejected refresh runs in: it outlives every facade.
+rx::DisposeBag& processBag() {
+    static auto* bag = new rx::DisposeBag();
+    return *bag;
+}
+std::mutex processBagMutex;
+
+void rejectRefresh(TokenStorage& storage, const net::Result& outcome) {
+    storage.setApiJwtToken(std::nullopt);
+    storage.setApiJwtRefresh(std::nullopt);
+    setRefreshedFlag(false);
+    auto* response = outcome.response();
+    if (!response || response->statusCode != 403) return;
+    // The backend no longer knows this user: sign the device up again.
+    std::weak_ptr<DeviceService> weak = DeviceService::shared();
+    auto again = rx::Observable<Unit>::deferred([weak] {
+        auto service = weak.lock();
+        return service ? service->authorize() : rx::Observable<Unit>::empty();
+    });
+    std::lock_guard lock(processBagMutex);
+    again.subscribe([](const Unit&) {}, [](std::exception_ptr) {}).disposed(processBag());
+}
+
+template <class T>
+T decodeBody(const net::Response& response) {
+    return foundation::JSONDecoder().decode<T>(response.data);
+}
+
+// Requests whose transport failure is no error for the caller: printed, then "no value".
+template <class Target>
+rx::Observable<std::optional<net::Response>> answerOrNothing(const net::Provider<Target>& provider, const Target& target) {
+    return net::rxRequest(provider, target)
+        .asObservable()
+        .observeOn(rx::MainScheduler::instance())
+        .map([](const net::Response& response) { return std::optional<net::Response>(response); })
+        .catchError([](std::exception_ptr error) {
+            foundation::debugPrint(foundation::localizedDescription(error));
+            return rx::Observable<std::optional<net::Response>>::just(std::nullopt);
+        });
+}
+
+std::string trimmed(const std::string& text) {
+    const char* space = " \t\r\n\v\f";
+    auto first = text.find_first_not_of(space);
+    if (first == std::string::npos) return "";
+    auto last = text.find_last_not_of(space);
+    return text.substr(first, last - first + 1);
+}
+
+const std::string* headerNamed(const MessageDTO& message, const std::string& name) {
+    for (const auto& header : message.payload.headers)
+        if (header.name == name) return &header.value;
+    return nullptr;
+}
+
+std::optional<EmailMessage::Sender> senderOf(const std::string& from, const std::string& fallbackDomain) {
+    auto open = from.find('<');
+    if (open == std::string::npos) return std::nullopt;
+    auto close = from.find('>', open + 1);
+    if (close == std::string::npos) return std::nullopt;
+    EmailMessage::Sender sender;
+    sender.email = from.substr(open + 1, close - open - 1);
+    for (char c : trimmed(from.substr(0, open)))
+        if (c != '"') sender.name += c;
+    auto at = sender.email.find('@');
+    sender.domain = at == std::string::npos ? fallbackDomain : sender.email.substr(at + 1);
+    return sender;
+}
+
+// A 400 of the filter request passes only when the filter is there already.
+bool isDuplicateFilter(const net::Response& response) {
+    try {
+        auto body = nlohmann::json::parse(response.data.stringView());
+        auto message = body.at("error").at("message").get<std::string>();
+        for (auto& c : message) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return message.find("filter already exists") != std::string::npos;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+API::API() : API(Options{}) {}
+
+API::API(Options options) {
+    auto shared = (options.storage && options.capiStorage) ? nullptr : DefaultStorage::shared();
+    storage_ = options.storage ? options.storage : std::shared_ptr<TokenStorage>(shared);
+    capiStorage_ = options.capiStorage ? options.capiStorage : std::shared_ptr<CapiStorage>(shared);
+    auto storage = storage_;
+    authPlugin_ = AuthPlugin::make(
+        true, [storage] { return storage->apiJwtToken(); }, [storage] { return storage->apiJwtRefresh(); },
+        [storage](const JWTTokenType& tokens) { storeRefreshedTokens(*storage, tokens); },
+        [storage](const net::Result& outcome) { rejectRefresh(*storage, outcome); }, options.transport);
+
+    // The backend's completions run on a serial queue of this facade's own, never main: a 401 is
+    // handled there, waiting for the refresh, and the results move to main afterwards.
+    net::ProviderOptions backend;
+    backend.callbackQueue = foundation::DispatchQueue::make("gen.halvren.app.vevizor.api.backend");
+    backend.transport = options.transport;
+    backend.plugins = {std::make_shared<net::NetworkLoggerPlugin>(), authPlugin_};
+    provider_ = net::Provider<VevizorEndpoint>(std::move(backend));
+
+    net::ProviderOptions gmail;
+    gmail.transport = options.transport;
+    gmail.plugins = {std::make_shared<net::NetworkLoggerPlugin>()};
+    gmailProvider_ = net::Provider<GmailEndpoint>(std::move(gmail));
+
+    reachabilityService_ = Reachabilit::shared();
+}
+
+void API::saveRefreshedTokens(const JWTTokenType& tokens) const { storeRefreshedTokens(*storage_, tokens); }
+void API::handleRefreshRejection(const net::Result& outcome) const { rejectRefresh(*storage_, outcome); }
+
+// ---- backend
+
+rx::Single<std::optional<API::JWTTokenType>> API::signUp() const {
+    auto storage = storage_;
+    return answerOrNothing(provider_, VevizorEndpoint::signUp())
+        .map([storage](const std::optional<net::Response>& response) -> std::optional<JWTTokenType> {
+            if (!response) return std::nullopt;
+            auto tokens = decodeBody<JWTTokenType>(*response);  // any status: a body that decodes counts
+            storeRefreshedTokens(*storage, tokens);
+            return tokens;
+        })
+        .asSingle();
+}
+
+rx::Observable<Unit> API::refresh() const {
+    auto storage = storage_;
+    auto provider = provider_;
+    return rx::Observable<Unit>::deferred([storage, provider] {
+        auto refreshToken = storage->apiJwtRefresh();
+        if (!refreshToken) {
+            // Nothing to refresh with (after a sign-out): the next authorisation signs up.
+            setRefreshedFlag(false);
+            return rx::Observable<Unit>::error(CustomError::tokenExpired());
+        }
+        return net::rxRequest(provider, VevizorEndpoint::refresh(*refreshToken))
+            .asObservable()
+            .observeOn(rx::MainScheduler::instance())
+            .map([storage](const net::Response& response) {
+                // Only new tokens count as refreshed.
+                if (!isSuccess(response.statusCode))
+                    throw net::NetError::statusCode(std::make_shared<net::Response>(response));
+                storeRefreshedTokens(*storage, decodeBody<JWTTokenType>(response));
+                return Unit{};
+            });
+    });
+}
+
+rx::Observable<Unit> API::updateUserWithCapiIfNeeded() const {
+    auto capiStorage = capiStorage_;
+    auto provider = provider_;
+    return rx::Observable<Unit>::deferred([capiStorage, provider] {
+               auto capi = capiStorage->capi();
+               if (!capi) return rx::Observable<Unit>::just(Unit{});
+               return net::rxRequest(provider, VevizorEndpoint::user(*capi))
+                   .asObservable()
+                   .observeOn(rx::MainScheduler::instance())
+                   .map([](const net::Response&) { return Unit{}; });
+           })
+        .debug("User updated");
+}
+
+rx::Single<std::optional<TokenType>> API::signInApple(const std::string& token) const {
+    auto storage = storage_;
+    return answerOrNothing(provider_, VevizorEndpoint::signInApple(token))
+        .map([storage](const std::optional<net::Response>& response) -> std::optional<TokenType> {
+            if (!response) return std::nullopt;
+            auto tokens = decodeBody<TokenType>(*response);
+            storage->saveTokens(tokens);
+            return tokens;
+        })
+        .asSingle();
+}
+
+rx::Observable<Unit> API::signOutApple(const std::string& token, const std::string& refreshToken) const {
+    auto storage = storage_;
+    return answerOrNothing(provider_, VevizorEndpoint::signOutApple(token, refreshToken))
+        .map([storage](const std::optional<net::Response>& response) {
+            if (response && isSuccess(response->statusCode)) {
+                storage->setApiJwtToken(std::nullopt);
+                storage->setApiJwtRefresh(std::nullopt);
+                storage->setIsUserAccount(false);
+            }
+            return Unit{};
+        });
+}
+
+// ---- Gmail
+
+rx::Observable<EmailMessagesList> API::messageIDs(const std::string& userID, int64_t maxResults,
+                                                  const std::optional<std::string>& query,
+                                                  const std::optional<std::string>& pageToken) const {
+    return net::rxRequest(gmailProvider_, GmailEndpoint::messagesIDs(userID, maxResults, query, pageToken))
+        .asObservable()
+        .map([](const net::Response& response) {
+            auto list = decodeBody<EmailMessagesListDTO>(response);
+            EmailMessagesList page;
+            for (const auto& message : list.messages.value_or(std::vector<EmailMessagesListDTO::Message>{}))
+                page.ids.push_back(message.id);
+            page.nextPageToken = list.nextPageToken;
+            return page;
+        })
+        .debug("");
+}
+
+rx::Single<std::vector<EmailMessage>> API::messages(const std::string& userID,
+                                                    const std::vector<std::string>& messageIDs) const {
+    return net::rxRequest(gmailProvider_, GmailEndpoint::messages(userID, messageIDs)).map([](const net::Response& response) {
+        return messagesFromBatch(response);
+    });
+}
+
+rx::Observable<Unit> API::createFilter(const std::string& userID, const std::string& query) const {
+    return net::rxRequest(gmailProvider_, GmailEndpoint::createFilter(userID, query))
+        .asObservable()
+        .map([](const net::Response& response) {
+            auto status = response.statusCode;
+            if ((status >= 200 && status <= 203) || (status == 400 && isDuplicateFilter(response))) return Unit{};
+            throw CustomError::unexpexted();
+        });
+}
+
+rx::Observable<Unit> API::batchTrashModify(const std::string& userID, const std::vector<std::string>& messageIDs) const {
+    return net::rxRequest(gmailProvider_, GmailEndpoint::batchTrashModify(userID, messageIDs))
+        .asObservable()
+        .map([](const net::Response& response) {
+            // Only a success moved the mail: an expired token or a refusal must not read as done.
+            if (!isSuccess(response.statusCode))
+                throw net::NetError::statusCode(std::make_shared<net::Response>(response));
+            return Unit{};
+        });
+}
+
+// ---- batch answers
+
+std::optional<foundation::Date> API::parseMailDate(const std::string& value) {
+    static const foundation::RegularExpression comment(R"(\s*\([^\)]+\)$)");
+    auto text = comment.stringByReplacingMatches(value, "");
+    foundation::DateFormatter formatter;
+    formatter.setLocale(foundation::Locale("en_US_POSIX"));
+    for (const char* format : {"EEE, d MMM yyyy HH:mm:ss ZZZZ", "EEE, d MMM yyyy HH:mm:ss Z", "d MMM yyyy HH:mm:ss ZZZZ",
+                               "d MMM yyyy HH:mm:ss Z"}) {
+        formatter.setDateFormat(format);
+        if (auto date = formatter.date(text)) return date;
+    }
+    return std::nullopt;
+}
+
+std::vector<EmailMessage> API::messagesFromBatch(const net::Response& response) {
+    std::vector<EmailMessage> result;
+    if (!response.response) return result;
+    auto contentType = response.header("Content-Type");
+    if (!contentType) return result;
+    auto marker = contentType->find("boundary=");
+    if (marker == std::string::npos) return result;
+    auto boundary = contentType->substr(marker + 9);
+    auto body = std::string(response.data.stringView());
+    if (!foundation::utf8::isValid(body)) return result;
+    auto fallbackDomain = net::BuildSettings::shared()->require(net::BuildSettings::Key::mailFallbackDomain);
+
+    const std::string delimiter = "--" + boundary;
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (true) {
+        auto next = body.find(delimiter, start);
+        pieces.push_back(body.substr(start, next == std::string::npos ? std::string::npos : next - start));
+        if (next == std::string::npos) break;
+        start = next + delimiter.size();
+    }
+    for (const auto& piece : pieces) {
+        if (piece.find("HTTP/1.1 200 OK") == std::string::npos) continue;
+        auto open = piece.find('{');
+        auto close = piece.rfind('}');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        MessageDTO message;
+        try {
+            message = foundation::JSONDecoder().decode<MessageDTO>(std::string_view(piece).substr(open, close - open + 1));
+        } catch (...) {
+            continue;  // one bad part costs that message only
+        }
+        auto* from = headerNamed(message, "From");
+        if (!from) continue;
+        auto sender = senderOf(*from, fallbackDomain);
+        if (!sender) continue;
+        auto* date = headerNamed(message, "Date");
+        std::optional<foundation::Date> sent = date ? parseMailDate(*date) : std::nullopt;
+        result.push_back(EmailMessage{message.id, *sender, sent.value_or(foundation::Date()), {}});
+    }
+    return result;
+}
+
+}  // namespace vevizor

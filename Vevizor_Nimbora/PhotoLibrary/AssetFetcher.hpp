@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Object.hpp"
+#include "Platform/Photos/Asset.hpp"
+#include "Platform/Rx/Observable.hpp"
+
+namespace photos {
+class FetchResult;
+}
+
+namespace vevizor {
+
+// The library refused a deletion without saying why.
+class AssetDeletionForbidden : public foundation::Error {
+public:
+    AssetDeletionForbidden() : foundation::Error("Vevizor.AssetFetcher", 403, "The deletion was not allowed.") {}
+};
+
+// The fetches that define the cleaning categories, and deletion in one library change.
+class MediaFetcher {
+public:
+    virtual ~MediaFetcher() = default;
+    virtual std::shared_ptr<photos::FetchResult> fetchScreenshots() const = 0;
+    virtual std::shared_ptr<photos::FetchResult> fetchLivePhotos() const = 0;
+    virtual std::shared_ptr<photos::FetchResult> fetchOtherPhotos() const = 0;
+    virtual std::shared_ptr<photos::FetchResult> fetchVideos() const = 0;
+    virtual std::shared_ptr<photos::FetchResult> fetchAllImages() const = 0;
+    // Cold: each subscription runs its own change; one value then completion, or the library's error.
+    virtual rx::Observable<rx::Unit> deleteAssets(std::vector<std::string> withIdentifiers) const = 0;
+    virtual rx::Observable<rx::Unit> deleteAsset(photos::AssetPtr asset) const = 0;
+};
+
+// Stateless; fetches run synchronously on the caller's thread against the shared library.
+class AssetFetcher final : public foundation::Object, public MediaFetcher {
+public:
+    std::shared_ptr<photos::FetchResult> fetchScreenshots() const override;
+    std::shared_ptr<photos::FetchResult> fetchLivePhotos() const override;
+    std::shared_ptr<photos::FetchResult> fetchOtherPhotos() const override;
+    std::shared_ptr<photos::FetchResult> fetchVideos() const override;
+    std::shared_ptr<photos::FetchResult> fetchAllImages() const override;
+    rx::Observable<rx::Unit> deleteAssets(std::vector<std::string> withIdentifiers) const override;
+    rx::Observable<rx::Unit> deleteAsset(photos::AssetPtr asset) const override;
+
+    // How a change's completion becomes the stream's events.
+    static void deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bool success, std::exception_ptr error);
+};
+
+// Size in bytes of the asset's main photo or video file (the last such resource); none when unreadable.
+std::optional<int64_t> fileSize(const photos::Asset& asset);
+
+}  // namespace vevizor

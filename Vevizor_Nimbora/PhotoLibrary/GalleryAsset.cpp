@@ -1,0 +1,83 @@
+#include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
+
+#include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Imaging/PixelBuffer.hpp"
+#include "Platform/Photos/ImageManager.hpp"
+#include "Platform/Vision/FeaturePrintObservation.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/BlurDetector.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FeaturePrintArchive.hpp"
+
+namespace vevizor {
+
+GalleryAsset::GalleryAsset(const photos::Asset& asset)
+    : id(asset.localIdentifier()),
+      size(fileSize(asset).value_or(0)),
+      date(asset.creationDate().value_or(foundation::Date())),
+      pixelSize{static_cast<double>(asset.pixelWidth()), static_cast<double>(asset.pixelHeight())},
+      duration(asset.duration()),
+      timestamp(date.timeIntervalSince1970()) {}
+
+std::vector<GalleryAsset> GalleryAsset::makeAnalysed(const std::vector<photos::AssetPtr>& assets) {
+    const auto& detector = BlurDetector::shared();
+    auto manager = photos::ImageManager::defaultManager();
+    photos::ImageRequestOptions options;
+    options.synchronous = true;
+    std::vector<GalleryAsset> analysed;
+    for (const auto& asset : assets) {
+        photos::Image thumbnail;
+        manager->requestImage(asset, {200, 200}, photos::ImageContentMode::aspectFit, &options,
+                              [&](photos::Image image, const photos::ImageResultInfo&) { thumbnail = std::move(image); });
+        if (!thumbnail) continue;
+        auto print = featurePrint(thumbnail);
+        if (!print) continue;
+        auto buffer = pixelBuffer(thumbnail);
+        if (!buffer) continue;
+        GalleryAsset record(*asset);
+        record.fpo = std::move(print);
+        record.variance = detector.detect(*buffer);
+        analysed.push_back(std::move(record));
+    }
+    return analysed;
+}
+
+void to_json(nlohmann::ordered_json& json, const GalleryAsset& asset) {
+    using foundation::json::encodeField;
+    json = foundation::JSON::object();
+    encodeField(json, "id", asset.id);
+    encodeField(json, "size", asset.size);
+    encodeField(json, "date", asset.date);
+    encodeField(json, "pixelSize", asset.pixelSize);
+    encodeField(json, "duration", asset.duration);
+    encodeField(json, "timestamp", asset.timestamp);
+    encodeField(json, "variance", asset.variance);
+    encodeField(json, "isBestResult", asset.isBestResult);
+    foundation::Data archive;
+    try {
+        archive = FeaturePrintArchive::archive(asset.fpo);
+    } catch (const foundation::Error& error) {
+        throw foundation::EncodingError("fpo: " + error.localizedDescription());
+    }
+    encodeField(json, "fpo", archive);
+}
+
+void from_json(const nlohmann::ordered_json& json, GalleryAsset& asset) {
+    using foundation::json::decodeField;
+    decodeField(json, "id", asset.id);
+    decodeField(json, "size", asset.size);
+    decodeField(json, "date", asset.date);
+    decodeField(json, "pixelSize", asset.pixelSize);
+    decodeField(json, "duration", asset.duration);
+    decodeField(json, "timestamp", asset.timestamp);
+    decodeField(json, "variance", asset.variance);
+    decodeField(json, "isBestResult", asset.isBestResult);
+    auto archive = decodeField<foundation::Data>(json, "fpo");
+    try {
+        asset.fpo = FeaturePrintArchive::unarchive(archive);
+    } catch (const foundation::Error& error) {
+        throw foundation::DecodingError(foundation::DecodingError::Kind::dataCorrupted,
+                                        "The feature print cannot be read: " + error.localizedDescription(), {"fpo"});
+    }
+}
+
+}  // namespace vevizor

@@ -1,0 +1,121 @@
+#include "Vevizor_Nimbora/Services/DeviceService.hpp"
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Net/JWT.hpp"
+#include "Vevizor_Nimbora/API/API.hpp"
+#include "Vevizor_Nimbora/API/CustomError.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+
+namespace vevizor {
+
+namespace {
+
+constexpr const char* isRefreshedJwtAuthKey = "isRefreshedJwtAuth";
+using Unit = rx::Unit;
+
+std::mutex resolverMutex;
+DeviceService::AnalyticsResolver& analyticsResolver() {
+    static DeviceService::AnalyticsResolver resolver;
+    return resolver;
+}
+
+}  // namespace
+
+void DeviceService::setAnalyticsResolver(AnalyticsResolver resolver) {
+    std::lock_guard lock(resolverMutex);
+    analyticsResolver() = std::move(resolver);
+}
+
+std::shared_ptr<DeviceService> DeviceService::shared() {
+    static foundation::PerEnvironment<DeviceService> instance;
+    return instance.get([] {
+        std::shared_ptr<AnalyticsServiceProtocol> analytics;
+        {
+            std::lock_guard lock(resolverMutex);
+            if (analyticsResolver()) analytics = analyticsResolver()();
+        }
+        return make(std::make_shared<API>(), DefaultStorage::shared(), std::move(analytics));
+    });
+}
+
+std::shared_ptr<DeviceService> DeviceService::make(std::shared_ptr<APIService> api, std::shared_ptr<TokenStorage> storage,
+                                                   std::shared_ptr<AnalyticsServiceProtocol> analyticsService) {
+    std::shared_ptr<DeviceService> service(new DeviceService());
+    service->api_ = std::move(api);
+    service->storage_ = std::move(storage);
+    service->analyticsService_ = std::move(analyticsService);
+    return service;
+}
+
+std::shared_ptr<TokenStorage> DeviceService::storage() const {
+    std::lock_guard lock(mutex_);
+    return storage_;
+}
+
+void DeviceService::setStorage(std::shared_ptr<TokenStorage> storage) {
+    std::lock_guard lock(mutex_);
+    storage_ = std::move(storage);
+}
+
+void DeviceService::keep(rx::Disposable subscription) {
+    std::lock_guard lock(mutex_);
+    subscription.disposed(disposeBag_);
+}
+
+rx::Observable<Unit> DeviceService::authorize() {
+    std::weak_ptr<DeviceService> weak = sharedAs<DeviceService>();
+    return rx::Observable<Unit>::create([weak](rx::AnyObserver<Unit> observer) {
+        auto self = weak.lock();
+        if (!self) {
+            observer.onError(std::make_exception_ptr(CustomError::unknownError()));
+            return rx::Disposables::create();
+        }
+        auto defaults = foundation::UserDefaults::standard();
+        auto storage = self->storage();
+        bool refreshed = defaults->boolForKey(isRefreshedJwtAuthKey);
+        if (refreshed && !storage->apiJwtRefresh()) {
+            // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
+            defaults->set(foundation::Value(false), isRefreshedJwtAuthKey);
+            refreshed = false;
+        }
+        if (refreshed) {
+            self->keep(self->api_->refresh().takeLast(1).subscribe(
+                [observer](const Unit&) { observer.onNext(Unit{}); },
+                [observer](std::exception_ptr error) { observer.onError(error); }));
+            return rx::Disposables::create();
+        }
+        self->keep(self->api_->signUp().subscribe(
+            [weak, observer](const std::optional<API::JWTTokenType>& tokens) {
+                auto service = weak.lock();
+                if (!service || !tokens) {
+                    observer.onError(std::make_exception_ptr(CustomError::serverError()));
+                    return;
+                }
+                AuthorizationUserInfo info;
+                try {
+                    info = service->userInfo(tokens->token);
+                } catch (...) {
+                    observer.onError(std::current_exception());
+                    return;
+                }
+                service->storage()->saveUserInfo(info);
+                if (service->analyticsService_) service->analyticsService_->setUser(info);
+                observer.onNext(Unit{});
+            },
+            [observer](std::exception_ptr error) { observer.onError(error); }));
+        return rx::Disposables::create();
+    });
+}
+
+AuthorizationUserInfo DeviceService::userInfo(const std::string& bearerToken) const {
+    auto token = net::JWT::decode(bearerToken);
+    auto claim = [&token](const char* name) { return token.stringClaim(name).value_or(""); };
+    return AuthorizationUserInfo{claim("internalId"), claim("email"), claim("fullName"), claim("created_at")};
+}
+
+rx::Observable<Unit> DeviceService::updateUserWithCapiIfNeeded() { return api_->updateUserWithCapiIfNeeded(); }
+
+}  // namespace vevizor

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Imaging/PixelBuffer.hpp"
+#include "Platform/Photos/ImageManager.hpp"
+#include "ImageFixtures.hpp"
+#include "PhotosTestSupport.hpp"
+
+namespace photos {
+namespace {
+
+using testing::LibraryFixture;
+namespace fs = std::filesystem;
+
+struct Delivery {
+    int width = 0, height = 0;
+    bool hasImage = false;
+    bool degraded = false, cancelled = false, inCloud = false, error = false;
+    bool onMain = false;
+    std::string queue;
+    bool operator==(const Delivery&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Delivery& d) {
+    return out << "{" << d.width << "x" << d.height << (d.degraded ? " degraded" : "") << (d.cancelled ? " cancelled" : "")
+               << (d.inCloud ? " inCloud" : "") << (d.error ? " error" : "") << (d.onMain ? " main" : "") << " " << d.queue << "}";
+}
+
+struct ImageManagerTests : ::testing::Test {
+    LibraryFixture f;
+    std::shared_ptr<ImageManager> manager = ImageManager::make(f.library);
+    std::mutex mutex;
+    std::vector<Delivery> deliveries;
+
+    AssetPtr addPhoto(const std::string& id, int width, int height, bool cloud = false) {
+        fs::path file = f.device.folder().root / (id + ".jpg");
+        testing::writeImage(file, width, height);
+        TestAsset asset;
+        asset.record.localIdentifier = id;
+        asset.record.mediaType = AssetMediaType::image;
+        asset.record.pixelWidth = width;
+        asset.record.pixelHeight = height;
+        asset.record.cloudOnly = cloud;
+        asset.main.source = file;
+        f.add(asset);
+        return f.library->fetchAssets(std::vector<std::string>{id})->objectAt(0);
+    }
+
+    ImageManager::ImageHandler recorder() {
+        return [this](Image image, const ImageResultInfo& info) {
+            Delivery d{image ? image->width : 0, image ? image->height : 0, image != nullptr, info.degraded,
+                       info.cancelled, info.inCloud, info.error != nullptr, foundation::isMainThread(),
+                       foundation::currentQueueLabel()};
+            std::lock_guard lock(mutex);
+            deliveries.push_back(d);
+        };
+    }
+    std::vector<Delivery> waitFor(size_t count) {
+        // The bound only guards against a hang; slow builds (sanitizers) need more than the default.
+        foundation::RunLoop::main().runUntil(
+            [&] {
+                std::lock_guard lock(mutex);
+                return deliveries.size() >= count;
+            },
+            120);
+        foundation::RunLoop::main().runUntilIdle();
+        std::lock_guard lock(mutex);
+        return std::exchange(deliveries, {});
+    }
+};
+
+constexpr const char* imageQueue = "photos.imageManager";
+
+TEST_F(ImageManagerTests, DeliveryModesSizesAndThreads) {
+    auto photo = addPhoto("p", 800, 600);
+    using Mode = ImageRequestOptionsDeliveryMode;
+    using Resize = ImageRequestOptionsResizeMode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        Resize resize;
+        TargetSize size;
+        ImageContentMode contentMode;
+        std::vector<Delivery> expected;
+    };
+    const Case cases[] = {
+        {"opportunistic: degraded first, then final", Mode::opportunistic, Resize::fast, {200, 200}, ImageContentMode::aspectFit,
+         {{50, 38, true, true, false, false, false, false, imageQueue}, {200, 150, true, false, false, false, false, false, imageQueue}}},
+        {"opportunistic with the final cached: final only", Mode::opportunistic, Resize::fast, {200, 200}, ImageContentMode::aspectFit,
+         {{200, 150, true, false, false, false, false, false, imageQueue}}},
+        {"high quality: one final", Mode::highQualityFormat, Resize::fast, {600, 600}, ImageContentMode::aspectFill,
+         {{800, 600, true, false, false, false, false, false, imageQueue}}},
+        {"fast: one quick image", Mode::fastFormat, Resize::fast, {400, 400}, ImageContentMode::aspectFit,
+         {{100, 75, true, true, false, false, false, false, imageQueue}}},
+        {"exact fill is cut to the target", Mode::highQualityFormat, Resize::exact, {360, 170}, ImageContentMode::aspectFill,
+         {{360, 170, true, false, false, false, false, false, imageQueue}}},
+        {"zero size is the full image", Mode::highQualityFormat, Resize::fast, {0, 0}, ImageContentMode::aspectFit,
+         {{800, 600, true, false, false, false, false, false, imageQueue}}},
+    };
+    for (const auto& c : cases) {
+        ImageRequestOptions options;
+        options.deliveryMode = c.mode;
+        options.resizeMode = c.resize;
+        manager->requestImage(photo, c.size, c.contentMode, &options, recorder());
+        EXPECT_EQ(waitFor(c.expected.size()), c.expected) << c.name;
+    }
+
+    // Synchronous: exactly one call, made before the request returns, on the caller's thread.
+    ImageRequestOptions synchronous;
+    synchronous.synchronous = true;
+    synchronous.deliveryMode = Mode::opportunistic;
+    manager->requestImage(photo, {100, 100}, ImageContentMode::aspectFit, &synchronous, recorder());
+    std::vector<Delivery> seen;
+    {
+        std::lock_guard lock(mutex);
+        seen = deliveries;
+    }
+    EXPECT_EQ(seen, (std::vector<Delivery>{{100, 75, true, false, false, false, false, true, "main"}}));
+    EXPECT_EQ(waitFor(1).size(), 1u) << "no further result arrives later";
+
+    std::atomic<bool> done = false;
+    manager->requestImageDataAndOrientation(photo, nullptr, [&](std::optional<foundation::Data> data, std::string uti,
+                                                                int orientation, const ImageResultInfo& info) {
+        EXPECT_EQ(data ? data->count() : 0, fs::file_size(f.device.folder().root / "p.jpg"));
+        EXPECT_EQ(uti, "public.jpeg");
+        EXPECT_EQ(orientation, 1);
+        EXPECT_FALSE(info.error);
+        done = true;
+    });
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return done.load(); }));
+}
+
+TEST_F(ImageManagerTests, CancellationCloudAndErrors) {
+    auto photo = addPhoto("p", 320, 240);
+    auto cloud = addPhoto("c", 320, 240, true);
+    auto clock = f.device.clock();
+
+    // Cancelled before its delivery: one result, marked, without an image.
+    manager->setDeliveryDelay(1);
+    ImageRequestID id = manager->requestImage(photo, {100, 100}, ImageContentMode::aspectFit, nullptr, recorder());
+    manager->cancelImageRequest(id);
+    clock->advance(1);
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{0, 0, false, false, true, false, false, false, imageQueue}}));
+    ASSERT_EQ(manager->requestLog().size(), 1u);
+    EXPECT_TRUE(manager->requestLog()[0].cancelled);
+    manager->setDeliveryDelay(0);
+
+    ImageRequestOptions options;
+    options.deliveryMode = ImageRequestOptionsDeliveryMode::highQualityFormat;
+    manager->requestImage(cloud, {100, 100}, ImageContentMode::aspectFit, &options, recorder());
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{0, 0, false, false, false, true, false, false, imageQueue}}));
+
+    std::vector<double> progress;
+    options.networkAccessAllowed = true;
+    options.progressHandler = [&](double value, std::exception_ptr, bool&, const ImageResultInfo&) { progress.push_back(value); };
+    manager->requestImage(cloud, {100, 100}, ImageContentMode::aspectFit, &options, recorder());
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{100, 75, true, false, false, true, false, false, imageQueue}}));
+    EXPECT_EQ(progress, (std::vector<double>{0.0, 0.5, 1.0}));
+
+    manager->injectError("p", std::make_exception_ptr(foundation::Error("broken")));
+    manager->requestImage(photo, {50, 50}, ImageContentMode::aspectFit, &options, recorder());
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{0, 0, false, false, false, false, true, false, imageQueue}}));
+}
+
+TEST_F(ImageManagerTests, VideosAndLivePhotosComeAsFileHandles) {
+    auto still = addPhoto("still", 64, 48);
+    TestAsset live;
+    live.record.localIdentifier = "live";
+    live.record.mediaType = AssetMediaType::image;
+    live.main.source = f.device.folder().root / "still.jpg";
+    live.pairedVideo = TestFile{std::nullopt, 100, "LIVE.MOV"};
+    f.add(live);
+    TestAsset plainVideo, slowMotion;
+    plainVideo.record = {"video", AssetMediaType::video};
+    slowMotion.record = {"slowmo", AssetMediaType::video, AssetMediaSubtype::videoHighFrameRate};
+    f.add(plainVideo);
+    f.add(slowMotion);
+    auto fetch = [&](const char* id) { return f.library->fetchAssets(std::vector<std::string>{id})->objectAt(0); };
+
+    struct Case {
+        const char* id;
+        VideoRequestOptionsVersion version;
+        bool handle, urlAsset, error;
+    };
+    const Case cases[] = {{"video", VideoRequestOptionsVersion::current, true, true, false},
+                          {"slowmo", VideoRequestOptionsVersion::current, true, false, false},
+                          {"slowmo", VideoRequestOptionsVersion::original, true, true, false},
+                          {"still", VideoRequestOptionsVersion::current, false, false, true}};
+    for (const auto& c : cases) {
+        std::atomic<bool> done = false;
+        std::shared_ptr<VideoHandle> handle;
+        ImageResultInfo info;
+        VideoRequestOptions options;
+        options.version = c.version;
+        manager->requestAVAsset(fetch(c.id), &options, [&](std::shared_ptr<VideoHandle> h, const ImageResultInfo& i) {
+            handle = h;
+            info = i;
+            done = true;
+        });
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done.load(); }));
+        EXPECT_EQ(handle != nullptr, c.handle) << c.id;
+        EXPECT_EQ(info.error != nullptr, c.error) << c.id;
+        if (handle) {
+            EXPECT_EQ(handle->isURLAsset(), c.urlAsset) << c.id;
+            EXPECT_TRUE(fs::exists(handle->url().path()));
+        }
+    }
+
+    std::atomic<bool> done = false;
+    std::shared_ptr<LivePhoto> livePhoto;
+    manager->requestLivePhoto(fetch("live"), {32, 32}, ImageContentMode::aspectFill, nullptr,
+                              [&](std::shared_ptr<LivePhoto> l, const ImageResultInfo&) {
+                                  livePhoto = l;
+                                  done = true;
+                              });
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done.load(); }));
+    ASSERT_TRUE(livePhoto);
+    EXPECT_EQ(fs::path(livePhoto->pairedVideoURL().path()).filename(), "LIVE.MOV");
+    EXPECT_EQ(livePhoto->still()->height, 32);
+    (void)still;
+}
+
+TEST_F(ImageManagerTests, CachingManagerPreparesThumbnails) {
+    auto a = addPhoto("a", 300, 300), b = addPhoto("b", 300, 300);
+    auto caching = CachingImageManager::make(f.library);
+    caching->startCachingImages({a, b}, {200, 200}, ImageContentMode::aspectFill, nullptr);
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(caching->cachedImageCount(), 2u);
+    // Prepared: an opportunistic request gives the final image at once.
+    caching->requestImage(a, {200, 200}, ImageContentMode::aspectFill, nullptr, recorder());
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{200, 200, true, false, false, false, false, false, imageQueue}}));
+    caching->stopCachingImages({a}, {200, 200}, ImageContentMode::aspectFill, nullptr);
+    EXPECT_EQ(caching->cachedImageCount(), 1u);
+}
+
+}  // namespace
+}  // namespace photos

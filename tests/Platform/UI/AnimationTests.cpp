@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "Platform/UI/Layer.hpp"
+#include "Platform/UI/PropertyAnimator.hpp"
+#include "Platform/UI/VisualEffectView.hpp"
+#include "UITestSupport.hpp"
+
+namespace {
+
+using namespace ui;
+
+class Animations : public testing::Test {
+protected:
+    uitest::Stage stage;
+    std::shared_ptr<View> view = View::make(CGRect(0, 0, 100, 100));
+    std::vector<bool> completions;
+    View::Completion record() {
+        return [this](bool finished) { completions.push_back(finished); };
+    }
+};
+
+TEST_F(Animations, modelValuesChangeAtOnceAndCompletionWaitsForTheClock) {
+    View::animate(0.3, 0.1, curveEaseOut, [&] { view->setAlpha(0.2); }, record());
+    EXPECT_DOUBLE_EQ(view->alpha(), 0.2);
+    auto records = AnimationLog::shared().records("opacity");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].from, AnimationValue(1.0));
+    EXPECT_EQ(records[0].to, AnimationValue(0.2));
+    EXPECT_DOUBLE_EQ(records[0].duration, 0.3);
+    EXPECT_NEAR(records[0].delay, 0.1, 1e-9);
+    EXPECT_EQ(records[0].options, curveEaseOut);
+    stage.advance(0.39);
+    EXPECT_TRUE(completions.empty());
+    stage.advance(0.01);
+    EXPECT_EQ(completions, (std::vector<bool>{true}));
+}
+
+TEST_F(Animations, completionIsImmediateWhenOffOrInstantAndFalseWhenRemoved) {
+    View::setAnimationsEnabled(false);
+    View::animate(0.3, [&] { view->setAlpha(0.5); }, record());
+    EXPECT_EQ(completions, (std::vector<bool>{true}));
+    View::setAnimationsEnabled(true);
+    View::animate(0, [&] { view->setAlpha(0.4); }, record());
+    EXPECT_EQ(completions, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(AnimationLog::shared().records().empty());
+
+    View::animate(1.0, [&] { view->setCenter({10, 10}); }, record());
+    view->layer()->removeAllAnimations();
+    stage.settle();
+    EXPECT_EQ(completions, (std::vector<bool>{true, true, false}));
+    stage.advance(2);
+    EXPECT_EQ(completions.size(), 3u);
+}
+
+TEST_F(Animations, layerAnimationsEndByKeyPathRepeatOrBeginLater) {
+    auto layer = view->layer();
+    std::vector<std::string> stops;
+    auto fade = BasicAnimation::make("opacity");
+    fade->duration = 0.5;
+    fade->beginTime = currentMediaTime() + 0.3;
+    fade->didStop = [&](bool finished) { stops.push_back(finished ? "fade done" : "fade cut"); };
+    layer->add(fade, "fade");
+    auto pulse = BasicAnimation::make("transform.scale");
+    pulse->repeatCount = INFINITY;
+    pulse->autoreverses = true;
+    pulse->didStop = [&](bool finished) { stops.push_back(finished ? "pulse done" : "pulse cut"); };
+    layer->add(pulse, "pulse");
+    EXPECT_EQ(layer->animationKeys(), (std::vector<std::string>{"fade", "pulse"}));
+    stage.advance(0.79);
+    EXPECT_TRUE(stops.empty());
+    stage.advance(0.01);
+    EXPECT_EQ(stops, (std::vector<std::string>{"fade done"}));
+    EXPECT_EQ(layer->animation("fade"), nullptr);
+    stage.advance(100);
+    EXPECT_NE(layer->animation("pulse"), nullptr);
+    layer->removeAnimation("pulse");
+    stage.settle();
+    EXPECT_EQ(stops, (std::vector<std::string>{"fade done", "pulse cut"}));
+}
+
+TEST_F(Animations, standAloneLayersAnimateImplicitlyUnlessActionsAreDisabled) {
+    auto shape = ShapeLayer::make();
+    view->layer()->addSublayer(shape);
+    shape->setStrokeEnd(0.5);
+    EXPECT_EQ(AnimationLog::shared().records("strokeEnd").size(), 1u);
+    Transaction::begin();
+    Transaction::setDisableActions(true);
+    shape->setStrokeEnd(0.7);
+    Transaction::commit();
+    EXPECT_EQ(AnimationLog::shared().records("strokeEnd").size(), 1u);
+    EXPECT_DOUBLE_EQ(shape->strokeEnd(), 0.7);
+    // A view's own layer never animates outside an animation block.
+    view->setAlpha(0.3);
+    EXPECT_TRUE(AnimationLog::shared().records("opacity").empty());
+}
+
+TEST_F(Animations, pausedAnimatorHoldsTheBlurAtItsFraction) {
+    auto blur = VisualEffectView::make();
+    auto animator = PropertyAnimator::make(1.0, [&] { blur->setEffect(BlurEffect{BlurEffect::Style::dark}); });
+    animator->pauseAnimation();
+    animator->setFractionComplete(0.2);
+    EXPECT_DOUBLE_EQ(blur->effectFraction(), 0.2);
+    stage.advance(5);
+    EXPECT_DOUBLE_EQ(blur->effectFraction(), 0.2);  // paused: time does not move it
+    animator->startAnimation();
+    stage.advance(0.4);
+    EXPECT_NEAR(blur->effectFraction(), 0.6, 1e-9);
+    bool ended = false;
+    animator->addCompletion([&](AnimatingPosition at) { ended = at == AnimatingPosition::end; });
+    stage.advance(0.4);
+    EXPECT_TRUE(ended);
+    EXPECT_DOUBLE_EQ(blur->effectFraction(), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Transaction, completionWaitsForTheAnimationsAddedInIt) {
+    uitest::Stage stage;
+    auto root = View::make(CGRect(0, 0, 100, 100));
+    auto shape = ShapeLayer::make();
+    root->layer()->addSublayer(shape);
+    bool done = false;
+    Transaction::begin();
+    Transaction::setAnimationDuration(0.6);
+    Transaction::setCompletionBlock([&] { done = true; });
+    auto spin = BasicAnimation::make("transform.rotation.z");
+    spin->duration = 1.0;
+    shape->add(spin, "spin");
+    shape->setStrokeEnd(0.2);  // implicit, 0.6 s
+    Transaction::commit();
+    stage.advance(0.9);
+    EXPECT_FALSE(done);
+    stage.advance(0.1);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Switch.hpp"
+#include "Platform/UI/TextField.hpp"
+#include "UITestSupport.hpp"
+
+namespace {
+
+using namespace ui;
+
+class Interactions : public testing::Test {
+protected:
+    uitest::Stage stage;
+    std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+    std::shared_ptr<Button> button = Button::make(ButtonType::system);
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        stage.show(screen);
+        button->setTitle("Clean");
+        button->accessibilityIdentifier = "clean";
+        button->setFrame(CGRect(20, 100, 120, 44));
+        screen->view()->addSubview(button);
+        button->addTarget([this](Control&) { events.push_back("down"); }, touchDown);
+        button->addTarget([this](Control&) { events.push_back("up"); }, touchUpInside);
+        button->addTarget([this](Control&) { events.push_back("cancel"); }, touchCancel);
+    }
+};
+
+TEST_F(Interactions, tapGoesThroughHitTestingToTheControl) {
+    ASSERT_TRUE(Interaction::tap("clean"));
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(Interaction::find(ViewQuery::byText("Clean")), button);
+}
+
+struct Blocker {
+    const char* name;
+    std::function<void(Interactions&, View& root, Button& button)> apply;
+    const char* reason;
+};
+
+TEST_F(Interactions, whatAPersonCannotReachCannotBeTapped) {
+    const Blocker blockers[] = {
+        {"covered",
+         [](Interactions&, View& root, Button&) {
+             auto overlay = View::make(CGRect(0, 0, 390, 400));
+             overlay->accessibilityIdentifier = "overlay";
+             root.addSubview(overlay);
+         },
+         "covered by View #overlay"},
+        {"hidden", [](Interactions&, View&, Button& b) { b.setHidden(true); }, "not on screen"},
+        {"transparent", [](Interactions&, View&, Button& b) { b.setAlpha(0); }, "not on screen"},
+        {"disabled", [](Interactions&, View&, Button& b) { b.setEnabled(false); }, "disabled"},
+        {"zeroSize", [](Interactions&, View&, Button& b) { b.setFrame(CGRect(20, 100, 0, 0)); }, "not on screen"},
+        {"offScreen", [](Interactions&, View&, Button& b) { b.setFrame(CGRect(500, 100, 120, 44)); }, "not on screen"},
+        {"parentTakesNoTouches", [](Interactions&, View& root, Button&) { root.setUserInteractionEnabled(false); },
+         "takes no touches"},
+    };
+    for (const auto& blocker : blockers) {
+        SCOPED_TRACE(blocker.name);
+        auto root = View::make(CGRect(0, 0, 390, 844));
+        screen->setView(root);
+        stage.windows.front()->setRootViewController(nullptr);
+        stage.windows.front()->setRootViewController(screen);
+        auto b = Button::make(ButtonType::system);
+        b->setTitle("Clean");
+        b->setFrame(CGRect(20, 100, 120, 44));
+        int taps = 0;
+        b->addTarget([&](Control&) { ++taps; }, touchUpInside);
+        root->addSubview(b);
+        blocker.apply(*this, *root, *b);
+        auto result = Interaction::tap(*b);
+        EXPECT_FALSE(result);
+        EXPECT_NE(result.reason.find(blocker.reason), std::string::npos) << result.reason;
+        EXPECT_EQ(taps, 0);
+    }
+}
+
+TEST_F(Interactions, longPressBeginsOnTheClockAndEndsOrCancels) {
+    std::vector<GestureState> states;
+    auto press = LongPressGestureRecognizer::make([&](GestureRecognizer& g) { states.push_back(g.state()); });
+    press->minimumPressDuration = 0.2;
+    button->addGestureRecognizer(press);
+
+    auto touch = Interaction::touchDown(*button);
+    ASSERT_TRUE(touch);
+    touch->hold(0.19);
+    EXPECT_TRUE(states.empty());
+    touch->hold(0.02);
+    EXPECT_EQ(states, (std::vector<GestureState>{GestureState::began}));
+    touch->lift();
+    EXPECT_EQ(states, (std::vector<GestureState>{GestureState::began, GestureState::ended}));
+    // The recognised press took the touch from the button.
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "cancel"}));
+
+    states.clear();
+    ASSERT_TRUE(Interaction::longPress(*button, 0.5, true));
+    EXPECT_EQ(states, (std::vector<GestureState>{GestureState::began, GestureState::cancelled}));
+
+    // Lifted too early: no press at all, and the button gets its tap.
+    states.clear();
+    events.clear();
+    ASSERT_TRUE(Interaction::longPress(*button, 0.1));
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+}
+
+class Together : public GestureRecognizerDelegate {
+public:
+    bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) override { return true; }
+};
+
+TEST_F(Interactions, theFirstRecognizerToRecognizeTakesTheTouchUnlessTheyMayShareIt) {
+    auto card = View::make(CGRect(0, 300, 390, 200));
+    screen->view()->addSubview(card);
+    int taps = 0, presses = 0;
+    auto tap = TapGestureRecognizer::make([&](GestureRecognizer&) { ++taps; });
+    auto press = LongPressGestureRecognizer::make([&](GestureRecognizer& g) {
+        if (g.state() == GestureState::began) ++presses;
+    });
+    card->addGestureRecognizer(tap);
+    card->addGestureRecognizer(press);
+    Interaction::longPress(*card, 1.0);
+    EXPECT_EQ(std::make_pair(taps, presses), std::make_pair(0, 1));
+    Interaction::tap(*card);
+    EXPECT_EQ(std::make_pair(taps, presses), std::make_pair(1, 1));
+
+    auto together = std::make_shared<Together>();
+    press->delegate = together;
+    auto pan = PanGestureRecognizer::make();
+    card->addGestureRecognizer(pan);
+    int pans = 0;
+    pan->addTarget([&](GestureRecognizer&) { ++pans; });
+    auto touch = Interaction::touchDown(*card);
+    touch->hold(1.0);
+    touch->moveBy(0, 40);
+    touch->lift();
+    EXPECT_EQ(presses, 2);
+    EXPECT_GT(pans, 0);  // shared with the press
+}
+
+TEST_F(Interactions, panReportsTranslationAndVelocityAndSwipeItsDirection) {
+    auto area = View::make(CGRect(0, 300, 390, 300));
+    screen->view()->addSubview(area);
+    std::vector<CGPoint> translations;
+    CGPoint velocity;
+    auto pan = PanGestureRecognizer::make([&](GestureRecognizer& g) {
+        auto& p = static_cast<PanGestureRecognizer&>(g);
+        translations.push_back(p.translation(area.get()));
+        velocity = p.velocity(area.get());
+    });
+    area->addGestureRecognizer(pan);
+    ASSERT_TRUE(Interaction::pan(*area, 100, 0, 4, 0.4));  // 25 pt every 0.1 s
+    ASSERT_FALSE(translations.empty());
+    EXPECT_EQ(translations.back(), (CGPoint{100, 0}));
+    EXPECT_EQ(pan->state(), GestureState::ended);
+    EXPECT_NEAR(velocity.x, 250, 1e-6);
+
+    int lefts = 0;
+    auto swipe = SwipeGestureRecognizer::make([&](GestureRecognizer&) { ++lefts; });
+    swipe->direction = swipeLeft;
+    area->removeGestureRecognizer(pan);
+    area->addGestureRecognizer(swipe);
+    Interaction::swipe(*area, 120, 0);
+    EXPECT_EQ(lefts, 0);
+    Interaction::swipe(*area, -120, 0);
+    EXPECT_EQ(lefts, 1);
+}
+
+TEST_F(Interactions, switchesChangeValueOnlyForAPerson) {
+    auto toggle = Switch::make();
+    toggle->setFrame(CGRect(20, 200, 51, 31));
+    screen->view()->addSubview(toggle);
+    int changes = 0;
+    toggle->addTarget([&](Control&) { ++changes; }, valueChanged);
+    toggle->setOn(true);
+    EXPECT_EQ(changes, 0);
+    ASSERT_TRUE(Interaction::toggleSwitch(*toggle));
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(changes, 1);
+}
+
+class LengthLimit : public TextFieldDelegate {
+public:
+    bool shouldChangeCharacters(TextField& field, foundation::NSRange range, const std::string& text) override {
+        return utf16Length(field.text()) - static_cast<size_t>(range.length) + utf16Length(text) <= 5;
+    }
+};
+
+TEST_F(Interactions, typingGoesThroughTheDelegateAndShowsTheKeyboard) {
+    auto field = TextField::make();
+    field->setFrame(CGRect(20, 200, 200, 30));
+    screen->view()->addSubview(field);
+    auto limit = std::make_shared<LengthLimit>();
+    field->delegate = limit;
+    int changes = 0;
+    field->addTarget([&](Control&) { ++changes; }, editingChanged);
+    auto posts = foundation::NotificationCenter::defaultCenter()->recordPosts();
+
+    ASSERT_TRUE(Interaction::typeText(*field, "abc"));
+    EXPECT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(Interaction::typeText(*field, "def"));  // "d" and "e" fit, "f" is refused
+    EXPECT_EQ(field->text(), "abcde");
+    ASSERT_TRUE(Interaction::typeText(*field, "\b\b"));
+    EXPECT_EQ(field->text(), "abc");
+    EXPECT_EQ(changes, 7);  // a change per key that went in: a, b, c, d, e and two deletions
+    EXPECT_EQ(posts->names(), (std::vector<std::string>{foundation::UIKeyboardWillShowNotification}));
+    field->resignFirstResponder();
+    stage.settle();
+    EXPECT_EQ(posts->names().back(), foundation::UIKeyboardWillHideNotification);
+}
+
+TEST_F(Interactions, outlineListsWhatIsOnScreen) {
+    auto hidden = Button::make();
+    hidden->setTitle("Secret");
+    hidden->setHidden(true);
+    screen->view()->addSubview(hidden);
+    button->setEnabled(false);
+    EXPECT_EQ(Interaction::outline(),
+              "Window [key]\n"
+              "  ViewController\n"
+              "    Button #clean \"Clean\" [disabled]\n");
+    EXPECT_NE(Interaction::outline(true).find("Button #clean \"Clean\" [disabled] (20, 100, 120, 44)"), std::string::npos);
+}
+
+}  // namespace
