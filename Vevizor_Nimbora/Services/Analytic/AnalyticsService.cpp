@@ -15,6 +15,7 @@
 #include "Platform/Services/StoreKit.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AppsFlyerEvent.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/DeviceService.hpp"
 
 namespace vevizor {
 
@@ -238,8 +239,7 @@ void AnalyticsService::uploadCapi() {
         if (capiUpdateResolver()) update = capiUpdateResolver()();
     }
     if (!update) {
-        foundation::debugPrint("User Updated with CAPI -> no device service to send the record");
-        return;
+        update = [] { return DeviceService::shared()->updateUserWithCapiIfNeeded(); };
     }
     update()
         .subscribe([](const rx::Unit&) { foundation::debugPrint("User Updated with CAPI -> next"); },

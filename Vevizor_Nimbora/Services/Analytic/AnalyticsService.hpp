@@ -34,8 +34,8 @@ class AnalyticsService final : public foundation::Object,
 public:
     static std::shared_ptr<AnalyticsService> make() { return std::shared_ptr<AnalyticsService>(new AnalyticsService()); }
 
-    // Sends an ad-click record to the backend user; where the app gets it from (the device service of
-    // the dependency container). Without one, nothing is sent and a debug line says so.
+    // Sends the stored ad-click record to the backend user: the shared device service's update unless
+    // another is installed (tests, the dependency container).
     using CapiUpdate = std::function<rx::Observable<rx::Unit>()>;
     static void setCapiUpdateResolver(std::function<CapiUpdate()> resolver);
 

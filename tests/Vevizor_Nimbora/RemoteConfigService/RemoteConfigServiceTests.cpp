@@ -132,6 +132,7 @@ TEST_F(RemoteConfigServiceTests, OnlyTheLastDefaultsBeforeSetupReachTheClient) {
 }
 
 TEST_F(RemoteConfigServiceTests, ProgrammingErrorsStopTheApp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(service->getInt("any"), "before setup");
     EXPECT_DEATH(service->fetchRemoteValues().subscribe([](const rx::Unit&) {}), "before setup");
     setUp();
