@@ -361,12 +361,12 @@ std::vector<Token> tokenize(std::string_view s) {
             ++i;
             tokens.push_back({Token::Kind::text, text});
         } else if (c == '%') {
-            static constexpr std::array<std::string_view, 8> specs{"lld", "ld", "d", "i", "u", "f", "@", "K"};
+            static constexpr std::array<std::string_view, 8> specifiers{"lld", "ld", "d", "i", "u", "f", "@", "K"};
             bool matched = false;
-            for (auto spec : specs) {
-                if (s.substr(i + 1, spec.size()) == spec) {
-                    tokens.push_back({Token::Kind::placeholder, std::string(spec)});
-                    i += 1 + spec.size();
+            for (auto specifier : specifiers) {
+                if (s.substr(i + 1, specifier.size()) == specifier) {
+                    tokens.push_back({Token::Kind::placeholder, std::string(specifier)});
+                    i += 1 + specifier.size();
                     matched = true;
                     break;
                 }
@@ -551,22 +551,22 @@ private:
         fail("expected a key or a constant");
     }
 
-    Operand placeholder(const std::string& spec) {
+    Operand placeholder(const std::string& specifier) {
         if (nextArgument_ >= arguments_.size()) fail("fewer arguments than placeholders");
         const PredicateValue& argument = arguments_[nextArgument_++];
-        if (spec == "K") {
+        if (specifier == "K") {
             auto* name = std::get_if<std::string>(&argument);
             auto key = name ? assetKeyNamed(*name) : std::nullopt;
             if (!key) fail("%K needs a known key name");
             return KeyExpression{*key, std::nullopt};
         }
-        if (spec == "f") {
+        if (specifier == "f") {
             if (!isNumeric(argument)) fail("%f needs a number");
             return PredicateValue(asDouble(argument));
         }
-        if (spec != "@") {
+        if (specifier != "@") {
             auto integer = asExactInteger(argument);
-            if (!integer) fail("%" + spec + " needs an integer");
+            if (!integer) fail("%" + specifier + " needs an integer");
             return PredicateValue(*integer);
         }
         return argument;
