@@ -337,6 +337,19 @@ std::optional<ElementKey> ListView::keyOf(const View& view) const {
     return std::nullopt;
 }
 
+std::vector<IndexPath> ListView::visibleCellPaths() const {
+    std::vector<IndexPath> paths;
+    for (const auto& [key, placed] : visible_)
+        if (key.category == ElementCategory::cell) paths.push_back(key.indexPath);
+    return paths;
+}
+
+std::optional<IndexPath> ListView::cellPathOf(const View& cell) const {
+    auto key = keyOf(cell);
+    if (!key || key->category != ElementCategory::cell) return std::nullopt;
+    return key->indexPath;
+}
+
 std::optional<IndexPath> ListView::cellPathAt(CGPoint point) {
     ensureCounts();
     prepareLayout();
