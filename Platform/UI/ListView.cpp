@@ -123,9 +123,6 @@ void ListView::ensureCounts() {
 }
 
 int64_t ListView::numberOfSections() {
-    if (needsReload_) {
-        loadCounts();
-    }
     ensureCounts();
     return static_cast<int64_t>(counts_->size());
 }
@@ -281,7 +278,6 @@ void ListView::updateVisibleElements() {
                 }
             }
             addSubview(view);
-            view->layoutIfNeeded();
             if (selfSize(*view, *attributes)) resized = true;
             elementWillDisplay(*view, key);
         }
