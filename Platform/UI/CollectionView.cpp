@@ -88,30 +88,15 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 
 // Visible set -------------------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (const auto& [key, view] : visibleElements())
-        if (key.category == ElementCategory::cell)
-            if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) cells.push_back(cell);
-    return cells;
-}
+std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const { return visibleCellsOf<CollectionViewCell>(); }
 
-std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
-    std::vector<IndexPath> paths;
-    for (const auto& [key, view] : visibleElements())
-        if (key.category == ElementCategory::cell) paths.push_back(key.indexPath);
-    return paths;
-}
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const { return visibleCellPaths(); }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath& indexPath) const {
     return std::dynamic_pointer_cast<CollectionViewCell>(visibleElement(ElementKey::cell(indexPath)));
 }
 
-std::optional<IndexPath> CollectionView::indexPath(const CollectionViewCell& cell) const {
-    auto key = keyOf(cell);
-    if (!key || key->category != ElementCategory::cell) return std::nullopt;
-    return key->indexPath;
-}
+std::optional<IndexPath> CollectionView::indexPath(const CollectionViewCell& cell) const { return cellPathOf(cell); }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryView(const std::string& kind,
                                                                           const IndexPath& indexPath) const {

@@ -2,6 +2,44 @@
 
 namespace ui {
 
+void CellBackgrounds::setBackground(View& cell, std::shared_ptr<View> view) {
+    if (background_) background_->removeFromSuperview();
+    background_ = std::move(view);
+    place(cell);
+}
+
+void CellBackgrounds::setSelectedBackground(View& cell, std::shared_ptr<View> view) {
+    if (selectedBackground_) selectedBackground_->removeFromSuperview();
+    selectedBackground_ = std::move(view);
+    place(cell);
+}
+
+void CellBackgrounds::place(View& cell) {
+    // Back to front: background, selected background (while selected or highlighted), content.
+    size_t index = 0;
+    for (const auto& view : {background_, selectedBackground_}) {
+        if (!view) continue;
+        view->setFrame(cell.bounds());
+        view->autoresizingMask = flexibleWidth | flexibleHeight;
+        cell.insertSubview(view, index++);
+    }
+    update();
+}
+
+void CellBackgrounds::setSelected(bool selected) {
+    selected_ = selected;
+    update();
+}
+
+void CellBackgrounds::setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    update();
+}
+
+void CellBackgrounds::update() {
+    if (selectedBackground_) selectedBackground_->setHidden(!(selected_ || highlighted_));
+}
+
 std::shared_ptr<CollectionViewLayoutAttributes> CollectionReusableView::preferredLayoutAttributesFitting(
     const CollectionViewLayoutAttributes& attributes) {
     auto preferred = attributes.copy();
@@ -16,40 +54,6 @@ CollectionViewCell::CollectionViewCell(const CGRect& frame) : CollectionReusable
     addSubview(contentView_);
 }
 
-void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    placeBackgrounds();
-}
-
-void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(view);
-    placeBackgrounds();
-}
-
-void CollectionViewCell::placeBackgrounds() {
-    // Back to front: background, selected background (while selected or highlighted), content.
-    size_t index = 0;
-    for (const auto& view : {backgroundView_, selectedBackgroundView_}) {
-        if (!view) continue;
-        view->setFrame(bounds());
-        view->autoresizingMask = flexibleWidth | flexibleHeight;
-        insertSubview(view, index++);
-    }
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-}
-
-void CollectionViewCell::setSelected(bool selected) {
-    selected_ = selected;
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-}
-
-void CollectionViewCell::setHighlighted(bool highlighted) {
-    highlighted_ = highlighted;
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-}
-
 std::shared_ptr<CollectionViewLayoutAttributes> CollectionViewCell::preferredLayoutAttributesFitting(
     const CollectionViewLayoutAttributes& attributes) {
     // The content decides: its constraints at the given width, the height free.
@@ -62,7 +66,7 @@ std::shared_ptr<CollectionViewLayoutAttributes> CollectionViewCell::preferredLay
 
 std::vector<std::string> CollectionViewCell::outlineStates() const {
     std::vector<std::string> states;
-    if (selected_) states.push_back("selected");
+    if (isSelected()) states.push_back("selected");
     return states;
 }
 

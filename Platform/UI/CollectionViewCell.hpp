@@ -28,6 +28,26 @@ private:
     std::string reuseKind_;  // the queue it returns to: empty for cells
 };
 
+// A cell's background and selected background, and the states that show the latter: shared by
+// collection and table cells.
+class CellBackgrounds {
+public:
+    std::shared_ptr<View> background() const { return background_; }
+    std::shared_ptr<View> selectedBackground() const { return selectedBackground_; }
+    void setBackground(View& cell, std::shared_ptr<View> view);
+    void setSelectedBackground(View& cell, std::shared_ptr<View> view);
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+
+private:
+    void place(View& cell);
+    void update();
+    std::shared_ptr<View> background_, selectedBackground_;
+    bool selected_ = false, highlighted_ = false;
+};
+
 class CollectionReusableView : public View, public ReusableElement {
 public:
     explicit CollectionReusableView(const CGRect& frame = CGRect()) : View(frame) {}
@@ -48,15 +68,15 @@ public:
     explicit CollectionViewCell(const CGRect& frame = CGRect());
 
     const std::shared_ptr<View>& contentView() const { return contentView_; }
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(std::shared_ptr<View> view);
-    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
-    void setSelectedBackgroundView(std::shared_ptr<View> view);
+    std::shared_ptr<View> backgroundView() const { return backgrounds_.background(); }
+    void setBackgroundView(std::shared_ptr<View> view) { backgrounds_.setBackground(*this, std::move(view)); }
+    std::shared_ptr<View> selectedBackgroundView() const { return backgrounds_.selectedBackground(); }
+    void setSelectedBackgroundView(std::shared_ptr<View> view) { backgrounds_.setSelectedBackground(*this, std::move(view)); }
 
-    bool isSelected() const { return selected_; }
-    virtual void setSelected(bool selected);
-    bool isHighlighted() const { return highlighted_; }
-    virtual void setHighlighted(bool highlighted);
+    bool isSelected() const { return backgrounds_.isSelected(); }
+    virtual void setSelected(bool selected) { backgrounds_.setSelected(selected); }
+    bool isHighlighted() const { return backgrounds_.isHighlighted(); }
+    virtual void setHighlighted(bool highlighted) { backgrounds_.setHighlighted(highlighted); }
 
     std::shared_ptr<CollectionViewLayoutAttributes> preferredLayoutAttributesFitting(
         const CollectionViewLayoutAttributes& attributes) override;
@@ -69,11 +89,8 @@ protected:
     void listHighlightChanged(bool highlighted) override { setHighlighted(highlighted); }
 
 private:
-    void placeBackgrounds();
-
     std::shared_ptr<View> contentView_;
-    std::shared_ptr<View> backgroundView_, selectedBackgroundView_;
-    bool selected_ = false, highlighted_ = false;
+    CellBackgrounds backgrounds_;
 };
 
 }  // namespace ui

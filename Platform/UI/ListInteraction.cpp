@@ -78,6 +78,15 @@ InteractionResult tapCell(const std::shared_ptr<View>& cell, const std::string& 
     return Interaction::tap(*cell);
 }
 
+// Finds the cell whose contents carry the label, brings it into view and taps it.
+InteractionResult tapLabelled(ScrollView& list, const std::string& label, const std::string& what) {
+    auto found = Interaction::scrollTo(list, ViewQuery::byLabel(label));
+    if (!found) return InteractionResult::refused("no " + what + " labelled \"" + label + "\" in " + list.description());
+    auto cell = cellAround(found, list);
+    if (cell) reveal(list, cell->frame());
+    return tapCell(cell, "\"" + label + "\"");
+}
+
 }  // namespace
 
 InteractionResult Interaction::scroll(ScrollView& view, CGFloat dx, CGFloat dy) {
@@ -135,11 +144,7 @@ InteractionResult Interaction::selectItem(CollectionView& view, const foundation
 }
 
 InteractionResult Interaction::selectItem(CollectionView& view, const std::string& accessibilityLabel) {
-    auto found = scrollTo(view, ViewQuery::byLabel(accessibilityLabel));
-    if (!found) return InteractionResult::refused("no item labelled \"" + accessibilityLabel + "\" in " + view.description());
-    auto cell = cellAround(found, view);
-    if (cell) reveal(view, cell->frame());
-    return tapCell(cell, "\"" + accessibilityLabel + "\"");
+    return tapLabelled(view, accessibilityLabel, "item");
 }
 
 InteractionResult Interaction::selectRow(TableView& view, const foundation::IndexPath& indexPath) {
@@ -151,11 +156,7 @@ InteractionResult Interaction::selectRow(TableView& view, const foundation::Inde
 }
 
 InteractionResult Interaction::selectRow(TableView& view, const std::string& accessibilityLabel) {
-    auto found = scrollTo(view, ViewQuery::byLabel(accessibilityLabel));
-    if (!found) return InteractionResult::refused("no row labelled \"" + accessibilityLabel + "\" in " + view.description());
-    auto cell = cellAround(found, view);
-    if (cell) reveal(view, cell->frame());
-    return tapCell(cell, "\"" + accessibilityLabel + "\"");
+    return tapLabelled(view, accessibilityLabel, "row");
 }
 
 }  // namespace ui

@@ -123,9 +123,6 @@ void ListView::ensureCounts() {
 }
 
 int64_t ListView::numberOfSections() {
-    if (needsReload_) {
-        loadCounts();
-    }
     ensureCounts();
     return static_cast<int64_t>(counts_->size());
 }
@@ -281,7 +278,6 @@ void ListView::updateVisibleElements() {
                 }
             }
             addSubview(view);
-            view->layoutIfNeeded();
             if (selfSize(*view, *attributes)) resized = true;
             elementWillDisplay(*view, key);
         }
@@ -335,6 +331,19 @@ std::optional<ElementKey> ListView::keyOf(const View& view) const {
     for (const auto& [key, placed] : visible_)
         if (placed.view.get() == &view) return key;
     return std::nullopt;
+}
+
+std::vector<IndexPath> ListView::visibleCellPaths() const {
+    std::vector<IndexPath> paths;
+    for (const auto& [key, placed] : visible_)
+        if (key.category == ElementCategory::cell) paths.push_back(key.indexPath);
+    return paths;
+}
+
+std::optional<IndexPath> ListView::cellPathOf(const View& cell) const {
+    auto key = keyOf(cell);
+    if (!key || key->category != ElementCategory::cell) return std::nullopt;
+    return key->indexPath;
 }
 
 std::optional<IndexPath> ListView::cellPathAt(CGPoint point) {

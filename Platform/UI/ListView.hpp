@@ -145,6 +145,17 @@ protected:
     std::vector<std::pair<ElementKey, std::shared_ptr<View>>> visibleElements() const;
     std::shared_ptr<View> visibleElement(const ElementKey& key) const;
     std::optional<ElementKey> keyOf(const View& view) const;
+    // The visible cells as the subclass's cell type, and their paths, in index-path order.
+    template <class Cell>
+    std::vector<std::shared_ptr<Cell>> visibleCellsOf() const {
+        std::vector<std::shared_ptr<Cell>> cells;
+        for (const auto& [key, placed] : visible_)
+            if (key.category == ElementCategory::cell)
+                if (auto cell = std::dynamic_pointer_cast<Cell>(placed.view)) cells.push_back(cell);
+        return cells;
+    }
+    std::vector<IndexPath> visibleCellPaths() const;
+    std::optional<IndexPath> cellPathOf(const View& cell) const;
     // The layout changed: lay out again now when the list has been laid out, else on the next pass.
     void layoutDidInvalidate();
     // True once a layout pass placed the visible set.

@@ -128,8 +128,13 @@ void ScrollView::updateAdjustedInset() {
     if (horizontal) next.left += safe.left, next.right += safe.right;
     if (vertical) next.top += safe.top, next.bottom += safe.bottom;
     if (next == adjusted_) return;
+    // Content resting at its top (or leading edge) stays there when the insets change.
+    CGPoint offset = contentOffset();
+    bool atTop = std::fabs(offset.y + adjusted_.top) < 1e-9, atLeft = std::fabs(offset.x + adjusted_.left) < 1e-9;
     adjusted_ = next;
     notify([this](ScrollViewDelegate& d) { d.scrollViewDidChangeAdjustedContentInset(*this); });
+    if (!dragging_ && (atTop || atLeft))
+        setContentOffset({atLeft ? -next.left : offset.x, atTop ? -next.top : offset.y});
 }
 
 CGPoint ScrollView::minimumContentOffset() const { return {-adjusted_.left, -adjusted_.top}; }

@@ -65,39 +65,6 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
     setNeedsLayout();
 }
 
-void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    placeBackgrounds();
-}
-
-void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(view);
-    placeBackgrounds();
-}
-
-void TableViewCell::placeBackgrounds() {
-    size_t index = 0;
-    for (const auto& view : {backgroundView_, selectedBackgroundView_}) {
-        if (!view) continue;
-        view->setFrame(bounds());
-        view->autoresizingMask = flexibleWidth | flexibleHeight;
-        insertSubview(view, index++);
-    }
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-}
-
-void TableViewCell::setSelected(bool selected, bool) {
-    selected_ = selected;
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-}
-
-void TableViewCell::setHighlighted(bool highlighted, bool) {
-    highlighted_ = highlighted;
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
-}
-
 void TableViewCell::layoutSubviews() {
     CGRect b = bounds();
     CGFloat accessory = 0;
@@ -129,7 +96,7 @@ void TableViewCell::layoutSubviews() {
 
 std::vector<std::string> TableViewCell::outlineStates() const {
     std::vector<std::string> states;
-    if (selected_) states.push_back("selected");
+    if (isSelected()) states.push_back("selected");
     if (accessoryType == TableViewCellAccessoryType::checkmark) states.push_back("checkmark");
     return states;
 }
@@ -239,30 +206,15 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
 
 // Visible set -------------------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (const auto& [key, view] : visibleElements())
-        if (key.category == ElementCategory::cell)
-            if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) cells.push_back(cell);
-    return cells;
-}
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const { return visibleCellsOf<TableViewCell>(); }
 
-std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-    std::vector<IndexPath> paths;
-    for (const auto& [key, view] : visibleElements())
-        if (key.category == ElementCategory::cell) paths.push_back(key.indexPath);
-    return paths;
-}
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const { return visibleCellPaths(); }
 
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& indexPath) const {
     return std::dynamic_pointer_cast<TableViewCell>(visibleElement(ElementKey::cell(indexPath)));
 }
 
-std::optional<IndexPath> TableView::indexPath(const TableViewCell& cell) const {
-    auto key = keyOf(cell);
-    if (!key || key->category != ElementCategory::cell) return std::nullopt;
-    return key->indexPath;
-}
+std::optional<IndexPath> TableView::indexPath(const TableViewCell& cell) const { return cellPathOf(cell); }
 
 std::optional<IndexPath> TableView::indexPathForRow(CGPoint point) { return cellPathAt(point); }
 

@@ -38,15 +38,21 @@ public:
     void setAccessoryView(std::shared_ptr<View> view);
     TableViewCellSelectionStyle selectionStyle = TableViewCellSelectionStyle::defaultStyle;
     EdgeInsets separatorInset{0, 16, 0, 0};
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(std::shared_ptr<View> view);
-    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
-    void setSelectedBackgroundView(std::shared_ptr<View> view);
+    std::shared_ptr<View> backgroundView() const { return backgrounds_.background(); }
+    void setBackgroundView(std::shared_ptr<View> view) { backgrounds_.setBackground(*this, std::move(view)); }
+    std::shared_ptr<View> selectedBackgroundView() const { return backgrounds_.selectedBackground(); }
+    void setSelectedBackgroundView(std::shared_ptr<View> view) { backgrounds_.setSelectedBackground(*this, std::move(view)); }
 
-    bool isSelected() const { return selected_; }
-    virtual void setSelected(bool selected, bool animated = false);
-    bool isHighlighted() const { return highlighted_; }
-    virtual void setHighlighted(bool highlighted, bool animated = false);
+    bool isSelected() const { return backgrounds_.isSelected(); }
+    virtual void setSelected(bool selected, bool animated = false) {
+        (void)animated;
+        backgrounds_.setSelected(selected);
+    }
+    bool isHighlighted() const { return backgrounds_.isHighlighted(); }
+    virtual void setHighlighted(bool highlighted, bool animated = false) {
+        (void)animated;
+        backgrounds_.setHighlighted(highlighted);
+    }
 
     void layoutSubviews() override;
     std::string className() const override { return "TableViewCell"; }
@@ -57,13 +63,12 @@ protected:
     void listHighlightChanged(bool highlighted) override { setHighlighted(highlighted); }
 
 private:
-    void placeBackgrounds();
     TableViewCellStyle style_;
     std::shared_ptr<View> contentView_;
     std::shared_ptr<Label> textLabel_, detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;
-    std::shared_ptr<View> accessoryView_, backgroundView_, selectedBackgroundView_;
-    bool selected_ = false, highlighted_ = false;
+    std::shared_ptr<View> accessoryView_;
+    CellBackgrounds backgrounds_;
 };
 
 class TableViewHeaderFooterView : public View, public ReusableElement {

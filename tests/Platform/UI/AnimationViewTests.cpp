@@ -140,7 +140,7 @@ TEST_F(Playing, theBackgroundPausesAndTheForegroundRestores) {
 TEST(PackagedAnimation, theLoaderReadsArchivesOffMainAndReportsFailures) {
     uitest::Stage stage;
     nimbora::testing::TemporaryDirectory folder;
-    auto archive = folder / "card.lottie";
+    auto archive = folder / "card.animation";
     int error = 0;
     zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_TRUE(zip);
@@ -152,7 +152,7 @@ TEST(PackagedAnimation, theLoaderReadsArchivesOffMainAndReportsFailures) {
     add("manifest.json", R"({"version":"1","animations":[{"id":"card"}]})");
     add("animations/card.json", threeSeconds);
     ASSERT_EQ(zip_close(zip), 0);
-    write(folder / "plain.lottie", "not a zip");
+    write(folder / "plain.animation", "not a zip");
 
     struct Outcome {
         std::shared_ptr<PackagedAnimation> archive;
@@ -177,7 +177,7 @@ TEST(PackagedAnimation, theLoaderReadsArchivesOffMainAndReportsFailures) {
     EXPECT_EQ(good->archive->animation()->name(), "card");
     EXPECT_EQ(good->archive->animation("card")->duration(), 3);
     EXPECT_EQ(load(archive)->archive, good->archive);  // from the cache
-    auto bad = load(folder / "plain.lottie");
+    auto bad = load(folder / "plain.animation");
     EXPECT_FALSE(bad->archive);
     EXPECT_NE(bad->error.find("not an animation archive"), std::string::npos);
     PackagedAnimationLoader::clearCache();
