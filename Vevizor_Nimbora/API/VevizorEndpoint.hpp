@@ -19,7 +19,7 @@ public:
     struct RegisterPush { std::string token; };
     struct Feedback { std::string message; std::string email; };
     struct User { Capi capi; };
-    struct SaveAnimation { Animation animation; };
+    struct SaveAnimation { Animation animation = Animation::triangles; };
     struct SignInApple { std::string token; };
     struct SignOutApple { std::string token; std::string refreshToken; };
     struct SignUp {};
@@ -40,7 +40,9 @@ public:
     }
     static VevizorEndpoint signUp() { return VevizorEndpoint(SignUp{}); }
 
-    explicit VevizorEndpoint(Case value) : value_(std::move(value)) {}
+    // From one of the cases, built in place.
+    template <class C, class = std::enable_if_t<!std::is_same_v<std::decay_t<C>, VevizorEndpoint>>>
+    explicit VevizorEndpoint(C value) : value_(std::in_place_type<C>, std::move(value)) {}
     const Case& value() const { return value_; }
 
     // The backend base URL is the "backendBaseURL" build setting; without it the app stops.
