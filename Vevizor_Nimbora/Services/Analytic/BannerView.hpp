@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Platform/Services/FacebookAdView.hpp"
+#include "Platform/UI/View.hpp"
+
+namespace vevizor {
+
+// One banner of the social network's ad network: it holds the network's banner, lays it out over
+// its whole area and shows itself once a valid ad has arrived. Whether it is shown and asked to load
+// is its owner's choice.
+class BannerView final : public ui::View, public sdk::FacebookAdViewDelegate {
+public:
+    // The placement comes from the build settings; the ad is flexible in width and 50 points high.
+    static std::shared_ptr<BannerView> make(const foundation::CGRect& frame = foundation::CGRect());
+    explicit BannerView(const foundation::CGRect& frame);
+
+    const std::shared_ptr<sdk::FacebookAdView>& adView() const { return adView_; }
+    // Where the network's banner draws, pinned to this view's four edges.
+    const std::shared_ptr<ui::View>& adContentView() const { return adContentView_; }
+
+    // A valid ad reveals the banner; anything else changes nothing.
+    void adViewDidLoad(sdk::FacebookAdView& adView) override;
+    // Written to the debug output only.
+    void adViewDidFailWithError(sdk::FacebookAdView& adView, const foundation::Error& error) override;
+
+    rx::DisposeBag disposeBag;
+
+private:
+    void setup();
+
+    std::shared_ptr<sdk::FacebookAdView> adView_;
+    std::shared_ptr<ui::View> adContentView_;
+};
+
+}  // namespace vevizor
