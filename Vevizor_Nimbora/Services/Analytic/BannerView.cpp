@@ -7,7 +7,9 @@
 namespace vevizor {
 
 std::shared_ptr<BannerView> BannerView::make(const foundation::CGRect& frame) {
-    return std::make_shared<BannerView>(frame);
+    auto view = std::make_shared<BannerView>(frame);
+    view->setup();
+    return view;
 }
 
 BannerView::BannerView(const foundation::CGRect& frame)
@@ -17,7 +19,6 @@ BannerView::BannerView(const foundation::CGRect& frame)
           nullptr)),
       adContentView_(ui::View::make()) {
     setTranslatesAutoresizingMaskIntoConstraints(false);
-    setup();
 }
 
 void BannerView::setup() {

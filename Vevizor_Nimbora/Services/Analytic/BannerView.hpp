@@ -15,6 +15,7 @@ class BannerView final : public ui::View, public sdk::FacebookAdViewDelegate {
 public:
     // The placement comes from the build settings; the ad is flexible in width and 50 points high.
     static std::shared_ptr<BannerView> make(const foundation::CGRect& frame = foundation::CGRect());
+    // Use make(): the layout needs the view owned first.
     explicit BannerView(const foundation::CGRect& frame);
 
     const std::shared_ptr<sdk::FacebookAdView>& adView() const { return adView_; }

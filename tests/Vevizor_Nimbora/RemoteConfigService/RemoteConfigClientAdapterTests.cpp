@@ -28,6 +28,18 @@ device::TestDevice::Options remoteDocument(nlohmann::json document, bool manualC
 
 bool waitFor(const std::function<bool()>& done) { return foundation::RunLoop::main().runUntil(done, 10); }
 
+// The error the adapter's fetch completes with, once it has.
+std::optional<foundation::Error> fetchedError(RemoteConfigClientAdapter& adapter) {
+    std::optional<foundation::Error> error;
+    std::atomic<bool> fetched{false};
+    adapter.fetch([&](std::optional<foundation::Error> e) {
+        error = e;
+        fetched = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return fetched.load(); }));
+    return error;
+}
+
 // Fetches and activates through the adapter, then waits for the stream's value.
 void fetchAndWait(RemoteConfigService& service) {
     std::atomic<int> emitted{0};
@@ -48,14 +60,7 @@ TEST(RemoteConfigClientAdapterTests, ValuesSettingsAndKeysAnswerAsTheServiceNeed
     EXPECT_EQ(unknown->dataValue().count(), 0u);
     EXPECT_EQ(adapter.value("defaulted")->stringValue(), "d");
 
-    std::optional<foundation::Error> error{foundation::Error("not called")};
-    std::atomic<bool> fetched{false};
-    adapter.fetch([&](std::optional<foundation::Error> e) {
-        error = e;
-        fetched = true;
-    });
-    ASSERT_TRUE(waitFor([&] { return fetched.load(); }));
-    EXPECT_FALSE(error.has_value());
+    EXPECT_FALSE(fetchedError(adapter).has_value());
     EXPECT_TRUE(adapter.activateFetched());
     EXPECT_FALSE(adapter.activateFetched()) << "a second activation changes nothing";
     auto keys = adapter.allKeys();
@@ -79,13 +84,7 @@ TEST(RemoteConfigClientAdapterTests, ValuesSettingsAndKeysAnswerAsTheServiceNeed
 TEST(RemoteConfigClientAdapterTests, AFailedFetchHandsTheClientsErrorOnUnchanged) {
     device::TestDevice device(remoteDocument({{"fetchError", "Server unreachable"}}));
     RemoteConfigClientAdapter adapter;
-    std::optional<foundation::Error> error;
-    std::atomic<bool> fetched{false};
-    adapter.fetch([&](std::optional<foundation::Error> e) {
-        error = e;
-        fetched = true;
-    });
-    ASSERT_TRUE(waitFor([&] { return fetched.load(); }));
+    const auto error = fetchedError(adapter);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->localizedDescription(), "Server unreachable");
 }
