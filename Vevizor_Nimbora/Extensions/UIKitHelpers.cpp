@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/TextValues.hpp"
 #include "Platform/Foundation/Unicode.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/Layer.hpp"
@@ -20,13 +21,6 @@ namespace {
 // symbols are trimmed.
 bool isAlphanumeric(unsigned char c) { return c >= 0x80 || std::isalnum(c); }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 ui::Color UIColor::rgb(double r, double g, double b, double a) { return ui::Color(r / 255, g / 255, b / 255, a); }
@@ -37,14 +31,8 @@ ui::Color UIColor::fromHexString(std::string_view text) {
     while (end > begin && !isAlphanumeric(static_cast<unsigned char>(text[end - 1]))) --end;
     std::string_view hex = text.substr(begin, end - begin);
 
-    std::string_view digits = hex;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
-    uint64_t number = 0;
-    for (char c : digits) {
-        int d = hexDigit(c);
-        if (d < 0) break;
-        number = number > (UINT64_MAX >> 4) ? UINT64_MAX : (number << 4) | static_cast<uint64_t>(d);
-    }
+    // Whether the scan succeeds plays no part: no digits read as 0.
+    uint64_t number = foundation::scanHexUInt64(hex).value_or(0);
     uint64_t a = 255, r = 0, g = 0, b = 0;
     switch (foundation::graphemeCount(hex)) {
         case 8:
