@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Platform/UI/Layer.hpp"
-#include "Vevizor_Nimbora/Views/PendingUIBase.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
 namespace vevizor {
 
