@@ -6,19 +6,16 @@
 #include "Platform/UI/VectorAnimation.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
+#include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
 namespace vevizor {
 
 namespace {
-ui::Font systemFont(CustomFont::StandardSize size) {
-    return CustomFont{CustomFont::FontType::system(), CustomFont::FontSize::standard(size)}.font();
-}
+ui::Font systemFont(CustomFont::StandardSize size) { return styling::font(CustomFont::FontType::system(), size); }
 
 void styleText(ui::Label& label, const ui::Font& font, const ui::Color& colour) {
-    label.setFont(font);
-    label.setTextColor(colour);
+    styling::centredText(label, font, colour);
     label.setNumberOfLines(0);
-    label.textAlignment = ui::TextAlignment::center;
     label.setContentCompressionResistancePriority(752, ui::LayoutAxis::horizontal);
     label.setContentCompressionResistancePriority(752, ui::LayoutAxis::vertical);
 }
@@ -46,8 +43,7 @@ InformationView::InformationView(const foundation::CGRect& frame) : BaseDisposab
 
 void InformationView::setupView() {
     setBackgroundColor(ColorAssets::dark().color());
-    auto stack = ui::StackView::make({imageContainer, imageView, title, detail, button});
-    stack->setAxis(ui::LayoutAxis::vertical);
+    auto stack = styling::verticalStack({imageContainer, imageView, title, detail, button});
     stack->setSpacing(24);
     stack->setCustomSpacing(0, imageContainer);
     stack->setCustomSpacing(16, title);
