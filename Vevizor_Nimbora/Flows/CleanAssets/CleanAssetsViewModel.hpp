@@ -102,7 +102,7 @@ public:
                                                       std::shared_ptr<const MediaFetcher> assetFetcher);
 
     const Input& input() const { return input_; }
-    const Output& output() const { return output_; }
+    const Output& output() const { return *output_; }
     const CleanAssetsScreenType& screenType() const { return screenType_; }
     const std::optional<foundation::Date>& fromDate() const { return fromDate_; }
     const std::optional<foundation::Date>& toDate() const { return toDate_; }
@@ -151,7 +151,7 @@ private:
 
     CleanAssetsScreenType screenType_;
     Input input_;
-    Output output_;
+    std::optional<Output> output_;  // made once the subjects are bound
     std::optional<foundation::Date> fromDate_;
     std::optional<foundation::Date> toDate_;
     List mainDataSource_;
