@@ -5,15 +5,12 @@
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/Foundation/Locale.hpp"
-#include "Platform/Foundation/StringFormat.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
 
 namespace {
-
-// TEMPORARY: the English texts until the app's localised table lands; each call names its key.
-std::string text(const char* /*key*/, const char* english) { return english; }
 
 std::string formattedSize(int64_t bytes, uint32_t units) {
     foundation::ByteCountFormatter formatter;
@@ -30,28 +27,27 @@ namespace cleanAssetsTexts {
 std::string title(const CleanAssetsScreenType& screenType) {
     using Case = CleanAssetsScreenType::Case;
     switch (screenType.kind()) {
-        case Case::similar: return text("cleanPhotos.similar", "Similar");
-        case Case::screenshots: return text("screenshots", "Screenshots");
-        case Case::livePhotos: return text("livePhotos", "Live Photos");
+        case Case::similar: return L10n::CleanPhotos::similar();
+        case Case::screenshots: return L10n::screenshots();
+        case Case::livePhotos: return L10n::livePhotos();
         case Case::videos: break;
     }
     if (screenType.videoScreenType() == CleanAssetsScreenType::VideoScreenType::videos) {
-        return text("optimize.button.title.videos", "Videos");
+        return L10n::Optimize::Button::Title::videos();
     }
-    return text("main.organize_videos", "Organize Videos");
+    return L10n::Main::organizeVideos();
 }
 
-std::string selectAll() { return text("optimize.button.title.selectAll", "Select All"); }
-std::string deselectAll() { return text("cleanPhotos.deselectAll", "Deselect All"); }
+std::string selectAll() { return L10n::Optimize::Button::Title::selectAll(); }
+std::string deselectAll() { return L10n::CleanPhotos::deselectAll(); }
 
-std::string groupCount(int64_t count) { return std::to_string(count) + " " + text("cleanPhotos.similar", "Similar"); }
+std::string groupCount(int64_t count) { return std::to_string(count) + " " + L10n::CleanPhotos::similar(); }
 
 std::string totalSizeAndCount(const CleanAssetsScreenType& screenType, int64_t count, int64_t bytes) {
     if (screenType.isVideos()) {
-        return foundation::format(text("reusable.items", "%@ Items (%@)"),
-                                  {std::to_string(count), cleanAssetsSizeText(bytes)});
+        return L10n::Reusable::items(std::to_string(count), cleanAssetsSizeText(bytes));
     }
-    return foundation::format(text("cleanPhotos.photosCount", "%d Photos (%@)"), {count, cleanAssetsSizeText(bytes)});
+    return L10n::CleanPhotos::photosCount(count, cleanAssetsSizeText(bytes));
 }
 
 std::string dateRange(foundation::Date from, foundation::Date to) {
