@@ -510,7 +510,8 @@ rx::Observable<bool> CleanAssetsViewModel::deleteSelectedAssets(const MediaFetch
         .take(1)
         .map([](const rx::Unit&) { return true; })
         .catchAndReturn(false)
-        .observeOn(rx::MainScheduler::instance())
+        // A later turn of main, so an answer can never overtake the progress request published above.
+        .observeOn(rx::MainScheduler::asyncInstance())
         .doOn({.onNext = [weak, deleted](bool success) {
             auto self = weak.lock();
             if (!self) return;

@@ -259,5 +259,160 @@ TEST_F(CleanAssetsViewModelTests, RebuildsAreThrottled) {
     EXPECT_EQ(lists[1].at(1).items.size(), 10u);
 }
 
+// Select-all, group and tile toggles of a similar-photo grid: which tiles end selected and how each
+// group header is titled.
+TEST_F(CleanAssetsViewModelTests, GroupedSelection) {
+    auto a = similarTiles("a", 3, 2000);
+    auto b = similarTiles("b", 2, 1000);
+    groups.onNext({group("A", 2000, a), group("B", 1000, b)});
+    openSimilar();
+    std::vector<Model::SizeCount> summaries;
+    model->output().selectedAssetsSizeCount.subscribe([&](const auto& v) { summaries.push_back(v); }).disposed(bag);
+    auto titles = [this] { return groupHeader(1)->actionTitle + "|" + groupHeader(3)->actionTitle; };
+    auto all = [&] {
+        auto both = a;
+        both.insert(both.end(), b.begin(), b.end());
+        return selection(both);
+    };
+    EXPECT_EQ(titles(), "Deselect All|Deselect All");
+
+    model->input().onToggleAllSelection.onNext({});  // a selection exists: everything off, best shots too
+    EXPECT_EQ(all(), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(titles(), "Select All|Select All");
+    model->input().onToggleAllSelection.onNext({});  // nothing selected: all but the best shots
+    EXPECT_EQ(all(), (std::vector<bool>{false, true, true, false, true}));
+    EXPECT_EQ(titles(), "Deselect All|Deselect All");
+    EXPECT_EQ(summaries.back().count, 3);
+    EXPECT_EQ(summaries.back().size, cleanAssetsSizeText(300));
+
+    // A group whose only selected tile is its best shot is deselected; the next toggle selects the rest.
+    model->input().onToggleSectionSelection.onNext(groupHeader(1));
+    model->input().onToggleCellSelection.onNext(a[0]);
+    EXPECT_EQ(selection(a), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(groupHeader(1)->actionTitle, "Deselect All");
+    model->input().onToggleSectionSelection.onNext(groupHeader(1));
+    EXPECT_EQ(selection(a), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(groupHeader(1)->actionTitle, "Select All");
+    model->input().onToggleSectionSelection.onNext(groupHeader(1));
+    EXPECT_EQ(selection(a), (std::vector<bool>{false, true, true}));
+
+    // Toggling the last selected tile of a group retitles it.
+    model->input().onToggleCellSelection.onNext(b[1]);
+    EXPECT_EQ(groupHeader(3)->actionTitle, "Select All");
+    EXPECT_EQ(summaries.back().count, 2);
+}
+
+TEST_F(CleanAssetsViewModelTests, FlatSelectAllAndTheEmptyState) {
+    const auto kind = CleanAssetsSectionItem::screenshots;
+    auto shots = std::vector<Tile>{tile("s0", 1, 3, kind, true), tile("s1", 1, 2, kind), tile("s2", 1, 1, kind)};
+    tiles.onNext(CleanAssetsTiles(shots.begin(), shots.end()));
+    openFlat(false);
+    model->input().onToggleAllSelection.onNext({});
+    EXPECT_EQ(selection(shots), (std::vector<bool>{false, false, false}));
+    model->input().onToggleAllSelection.onNext({});
+    EXPECT_EQ(selection(shots), (std::vector<bool>{true, true, true}));
+
+    // While an empty state shows, select-all does nothing.
+    model->input().selectedRangeSubject.onNext(Model::DateRange{Date(100), Date(200)});
+    settle();
+    ASSERT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
+    const auto published = lists.size();
+    model->input().onToggleAllSelection.onNext({});
+    EXPECT_EQ(selection(shots), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(lists.size(), published);
+}
+
+TEST_F(CleanAssetsViewModelTests, SelectDatesAndTileTaps) {
+    std::vector<Model::DateBounds> pickers;
+    std::vector<std::optional<Model::DateRange>> ranges;
+    std::vector<Model::Preview> previews;
+    std::vector<Tile> videoPreviews;
+    openFlat(true);
+    model->output().showDatesPicker.subscribe([&](const auto& v) { pickers.push_back(v); }).disposed(bag);
+    model->selectedRangeEvents().subscribe([&](const auto& v) { ranges.push_back(v); }).disposed(bag);
+    model->output().showPreview.subscribe([&](const auto& v) { previews.push_back(v); }).disposed(bag);
+    model->output().showVideoPreview.subscribe([&](const auto& v) { videoPreviews.push_back(v); }).disposed(bag);
+
+    // No range and an empty grid: a picker without bounds.
+    model->input().onSelectDatesTap.onNext({});
+    settle();
+    ASSERT_EQ(pickers.size(), 1u);
+    EXPECT_EQ(pickers[0], Model::DateBounds{});
+
+    auto v = std::vector<Tile>{tile("v0", 5, 40, CleanAssetsSectionItem::videos), tile("v1", 9, 10, CleanAssetsSectionItem::videos)};
+    tiles.onNext(CleanAssetsTiles(v.begin(), v.end()));
+    settle();
+    model->input().onSelectDatesTap.onNext({});
+    settle();
+    EXPECT_EQ(pickers.back(), (Model::DateBounds{Date(10), Date(40)}));
+
+    // With a range, the tap clears it and opens nothing.
+    model->input().selectedRangeSubject.onNext(Model::DateRange{Date(5), Date(50)});
+    settle();
+    EXPECT_EQ(std::get<1>(model->toggleDateRangeParameters()), true);
+    model->input().onSelectDatesTap.onNext({});
+    settle();
+    EXPECT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(ranges.back(), std::nullopt);
+    EXPECT_FALSE(model->fromDate());
+
+    model->input().onCellTap.onNext(v[1]);
+    EXPECT_EQ(videoPreviews, std::vector<Tile>{v[1]});
+    EXPECT_TRUE(previews.empty());
+}
+
+TEST_F(CleanAssetsViewModelTests, PhotoTapOpensThePagerWithTheTappedTilesSection) {
+    std::vector<Model::Preview> previews;
+    auto a = similarTiles("a", 3, 2000);
+    groups.onNext({group("A", 2000, a), group("B", 1000, similarTiles("b", 2, 1000))});
+    openSimilar();
+    model->output().showPreview.subscribe([&](const auto& v) { previews.push_back(v); }).disposed(bag);
+    model->input().onCellTap.onNext(a[2]);
+    model->input().onCellTap.onNext(groupHeader(1));  // header rows open nothing
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].items.size(), 3u);
+    EXPECT_EQ(previews[0].item, a[2]);
+}
+
+TEST_F(CleanAssetsViewModelTests, Deletion) {
+    const auto kind = CleanAssetsSectionItem::screenshots;
+    auto shots = std::vector<Tile>{tile("s0", 10, 3, kind, true), tile("s1", 20, 2, kind, true),
+                                   tile("s2", 30, 1, kind, true), tile("s3", 40, 0, kind)};
+    tiles.onNext(CleanAssetsTiles(shots.begin(), shots.end()));
+    openFlat(false);
+    std::vector<std::string> events;
+    model->output().showAssetsDeletingProgress.subscribe([&](int64_t n) { events.push_back("progress " + std::to_string(n)); }).disposed(bag);
+    model->output().deletedAssetsSizeCount.subscribe([&](const DeletedSizeCount& d) {
+        events.push_back("deleted " + std::to_string(d.size) + " " + std::to_string(d.count));
+    }).disposed(bag);
+    model->output().assetsDeletionError.subscribe([&](const rx::Unit&) { events.push_back("error"); }).disposed(bag);
+
+    model->input().deleteAssets.onNext({});
+    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(fetcher->requests->size(), 1u);
+    EXPECT_EQ(fetcher->requests->at(0), (std::vector<std::string>{"s0", "s1", "s2"}));
+    EXPECT_EQ(events, std::vector<std::string>{"progress 3"});
+    fetcher->answers->at(0).onNext({});
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "deleted 60 3"}));
+
+    // Refused: one error, and the grid keeps its selection.
+    events.clear();
+    model->input().deleteAssets.onNext({});
+    fetcher->answers->at(1).onError(foundation::Error("Test.Photos", 3072, "The user refused."));
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "error"}));
+    EXPECT_EQ(selection(shots), (std::vector<bool>{true, true, true, false}));
+
+    // A newer request abandons one still waiting.
+    events.clear();
+    model->input().deleteAssets.onNext({});
+    model->input().deleteAssets.onNext({});
+    fetcher->answers->at(2).onNext({});
+    fetcher->answers->at(3).onNext({});
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "progress 3", "deleted 60 3"}));
+}
+
 }  // namespace
 }  // namespace vevizor
