@@ -119,6 +119,9 @@ public:
     rx::Observable<std::optional<DateRange>> selectedRangeEvents() const { return selectedRangeSubject_; }
     rx::Observable<rx::Unit> selectDatesTapEvents() const { return selectDatesTapSubject_; }
     rx::Observable<rx::Unit> sortTapEvents() const { return sortTapSubject_; }
+    rx::Observable<List> filteredDataSourceEvents() const { return filteredDataSource_; }
+    rx::Observable<rx::Unit> deleteAssetsEvents() const { return deleteAssetsSubject_; }
+    rx::Observable<bool> photosDeletedEvents() const { return isPhotosDeleted_; }
 
     // (kind name, screen name).
     std::tuple<std::string, std::string> viewEventNames() const;

@@ -3,7 +3,10 @@
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsAnalytics.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDescriptionModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
@@ -412,6 +415,51 @@ TEST_F(CleanAssetsViewModelTests, Deletion) {
     fetcher->answers->at(3).onNext({});
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "progress 3", "deleted 60 3"}));
+}
+
+std::vector<std::string> loggedEvents() {
+    std::vector<std::string> lines;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude")) {
+        if (call.call == "logEvent") {
+            lines.push_back(call.arguments["name"].get<std::string>() + " " + call.arguments["eventProperties"].dump());
+        }
+    }
+    return lines;
+}
+
+// The grid's user events as the analytics services receive them, in order.
+TEST_F(CleanAssetsViewModelTests, Analytics) {
+    auto a = similarTiles("a", 3, Date::fromTimeIntervalSince1970(1735646400).timeIntervalSinceReferenceDate());
+    groups.onNext({group("A", a[0]->date().timeIntervalSinceReferenceDate(), a)});
+    openSimilar();
+    auto analytics = AnalyticsService::make();
+    bindCleanAssetsAnalytics(model, *analytics);
+    sdk::ServiceLog::shared().clear();
+
+    model->input().onViewWillAppear.onNext({});
+    model->input().onCellTap.onNext(a[0]);
+    model->input().onToggleCellSelection.onNext(a[1]);
+    model->input().onToggleSectionSelection.onNext(groupHeader(1));
+    model->input().onToggleAllSelection.onNext({});
+    // 2024-12-31 12:00 to 2025-01-02 12:00 UTC: the start's week-based year is 2025.
+    model->input().selectedRangeSubject.onNext(Model::DateRange{Date::fromTimeIntervalSince1970(1735646400),
+                                                                Date::fromTimeIntervalSince1970(1735819200)});
+    model->input().onDeleteTap.onNext({});
+    model->input().onSortTap.onNext({});
+    model->input().onBackTap.onNext({});
+    const std::string screen = R"("screen_name":"main_screen_similar_photos")";
+    EXPECT_EQ(loggedEvents(), (std::vector<std::string>{
+                                  "similar_photos_screen_view {" + screen + "}",
+                                  R"(photo_tap {"best_result":true,)" + screen + "}",
+                                  R"(photo_deselect_tap {"best_result":false,)" + screen + "}",
+                                  "deselect_all_tap {" + screen + "}",
+                                  "grand_select_all_tap {" + screen + "}",
+                                  R"(date_range_set {"end_date":"02 January 2025",)" + screen +
+                                      R"(,"start_date":"31 December 2025"})",
+                                  R"(delete_photos_tap {"amount":2,)" + screen + R"(,"size":0.0002})",
+                                  "sort_button_tap {" + screen + "}",
+                                  "back_tap {" + screen + "}",
+                              }));
 }
 
 }  // namespace
