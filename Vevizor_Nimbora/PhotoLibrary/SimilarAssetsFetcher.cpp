@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/OperationQueue.hpp"
@@ -189,6 +190,11 @@ void SimilarAssetsFetcher<T>::startAnalysis() {
 
 template <class T>
 void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool isUpdate) {
+    if (running_) {
+        rerun_ = true;
+        return;
+    }
+    running_ = true;
     auto run = std::make_shared<Run>();
     run->isUpdate = isUpdate;
     for (const auto& window : windows) run->total += static_cast<long>(window.slices.size());
@@ -265,12 +271,19 @@ void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
         internalSections_ = matched(std::move(run.pendingInternal), internalSections_);
     }
     if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
+    running_ = false;
+    if (!removedDuringRun_.empty()) remove(std::exchange(removedDuringRun_, {}));
     storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
     saveCache();
+    if (rerun_) {
+        rerun_ = false;
+        analyse(windows(), true);
+    }
 }
 
 template <class T>
 void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
+    if (running_) removedDuringRun_.insert(ids.begin(), ids.end());
     for (auto& section : internalSections_) SimilarGrouping::removeDeleted(section, ids);
     std::erase_if(internalSections_, [](const auto& section) { return section.values.empty(); });
     auto external = externalSections_;

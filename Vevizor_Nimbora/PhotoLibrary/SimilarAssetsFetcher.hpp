@@ -96,6 +96,12 @@ private:
     std::vector<Section<GalleryAsset>> internalSections_;
     std::vector<Section<Element>> externalSections_;
     LoadingState loadingState_;
+    // One run at a time, so that every run reuses what the one before analysed; requests made
+    // meanwhile become one update run after it.
+    bool running_ = false;
+    bool rerun_ = false;
+    // Photos that left the library while a run was analysing: removed again from its results.
+    std::set<std::string> removedDuringRun_;
     rx::ReplayRelay<std::vector<Section<Element>>> sectionsSubject_{1};
     rx::BehaviorRelay<LoadingState> loadingStateSubject_{LoadingState::undefined()};
     rx::ReplayRelay<rx::Unit> assetsLoaded_{1};
