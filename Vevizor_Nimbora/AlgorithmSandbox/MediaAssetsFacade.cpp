@@ -29,16 +29,28 @@ MediaAssetsFacade::MediaAssetsFacade() {
     livePhotosFetcher_ = SimilarFetcher::make(
         similarTiles, [] { return AssetFetcher().fetchLivePhotos(); }, StorageCommunicator<Stored>::file("livePhotos"),
         StorageCommunicator<Records>::file("notRelevantLivePhotos"));
+    screenshotsFetcher_ = FlatFetcher::make(
+        screenshotTile, [](const Tile& a, const Tile& b) { return a->mediaAsset().date > b->mediaAsset().date; },
+        [] { return AssetFetcher().fetchScreenshots(); }, StorageCommunicator<Records>::file("screenshots"));
+    videosFetcher_ = FlatFetcher::make(
+        videoTile, [](const Tile& a, const Tile& b) { return a->mediaAsset().size > b->mediaAsset().size; },
+        [] { return AssetFetcher().fetchVideos(); }, StorageCommunicator<Records>::file("videos"));
     auto flag = isLoadingSubject_;
     rx::combineLatest(photosFetcher_->isLoadingSubject().asObservable(),
                       livePhotosFetcher_->isLoadingSubject().asObservable(),
-                      [](bool photos, bool live) { return photos || live; })
+                      screenshotsFetcher_->isLoadingSubject().asObservable(),
+                      videosFetcher_->isLoadingSubject().asObservable(),
+                      [](bool photos, bool live, bool screenshots, bool videos) {
+                          return photos || live || screenshots || videos;
+                      })
         .subscribe([flag](bool loading) { flag.accept(loading); })
         .disposed(disposeBag_);
 }
 
 rx::Observable<rx::Unit> MediaAssetsFacade::loadAssets() const {
-    return rx::merge(photosFetcher_->fetch(), livePhotosFetcher_->fetch()).takeLast(1);
+    return rx::merge(photosFetcher_->fetch(), livePhotosFetcher_->fetch(), screenshotsFetcher_->fetch(),
+                     videosFetcher_->fetch())
+        .takeLast(1);
 }
 
 std::vector<MediaAssetsFacade::Tile> MediaAssetsFacade::similarTiles(const std::vector<MediaAsset>& members) {
@@ -53,6 +65,17 @@ std::vector<MediaAssetsFacade::Tile> MediaAssetsFacade::similarTiles(const std::
         tiles.push_back(std::move(tile));
     }
     return tiles;
+}
+
+MediaAssetsFacade::Tile MediaAssetsFacade::screenshotTile(const MediaAsset& record) {
+    auto tile = std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::screenshots,
+                                                          MediaContentManager::make());
+    tile->setIsSelected(true);
+    return tile;
+}
+
+MediaAssetsFacade::Tile MediaAssetsFacade::videoTile(const MediaAsset& record) {
+    return std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::videos, MediaContentManager::make());
 }
 
 }  // namespace vevizor

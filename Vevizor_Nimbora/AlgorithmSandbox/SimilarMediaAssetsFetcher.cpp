@@ -9,6 +9,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/QueuedJob.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarGrouping.hpp"
 
@@ -94,16 +95,7 @@ std::vector<MediaAsset> SimilarMediaAssetsFetcher<T>::cachedAssets() const {
 
 template <class T>
 rx::Observable<rx::Unit> SimilarMediaAssetsFetcher<T>::fetch() {
-    std::weak_ptr<SimilarMediaAssetsFetcher> weak = this->template weakAs<SimilarMediaAssetsFetcher>();
-    auto queue = queue_;
-    return rx::Observable<rx::Unit>::create([weak, queue](rx::AnyObserver<rx::Unit> observer) {
-        queue->async([weak, observer] {
-            if (auto self = weak.lock()) self->load();
-            observer.onNext(rx::Unit{});
-            observer.onCompleted();
-        });
-        return rx::Disposable();
-    });
+    return queuedJob(queue_, this->template weakAs<SimilarMediaAssetsFetcher>(), &SimilarMediaAssetsFetcher::load);
 }
 
 template <class T>
