@@ -192,14 +192,13 @@ bool Console::execute(const Command& command) {
 }
 
 int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, const std::string& source, bool echo,
-                 bool prompt) {
+                 bool prompt, const std::function<void()>& whileWaiting) {
     std::string line;
     for (int number = 1;; ++number) {
         if (prompt) out_ << "> " << std::flush;
+        if (whileWaiting) whileWaiting();
         if (!std::getline(in, line)) break;
         try {
-            // The app kept running while the person thought.
-            if (prompt) settle();
             auto first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#') continue;
             if (echo) out_ << "> " << line.substr(first) << "\n";
