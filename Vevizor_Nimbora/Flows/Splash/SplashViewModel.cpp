@@ -19,10 +19,10 @@ SplashViewModel::Output makeOutput(const rx::Observable<rx::Unit>& noInternet, c
 }  // namespace
 
 SplashViewModel::SplashViewModel(std::shared_ptr<Storage> storage)
-    : output(makeOutput(showNoInternetConnectionModalSubject, executionFinishedSubject)),
-      nwMonitor(sdk::PathMonitor::make()),
+    : nwMonitor(sdk::PathMonitor::make()),
       queue(foundation::DispatchQueue::make("networkMonitor")),
-      storage_(std::move(storage)) {
+      storage_(std::move(storage)),
+      output(makeOutput(showNoInternetConnectionModalSubject, executionFinishedSubject)) {
     // The commands start now, whether or not the screen is ever shown.
     rx::Observable<rx::Unit>::create([](rx::AnyObserver<rx::Unit> observer) {
         (void)foundation::Task<void>::run([observer]() -> foundation::Task<void> {

@@ -18,6 +18,13 @@ class Storage;
 
 // Runs the start-up commands from the moment it is made and reports when all of them have ended.
 class SplashViewModel final : public BaseViewModel {
+private:
+    rx::ReplaySubject<rx::Unit> showNoInternetConnectionModalSubject{1};
+    rx::ReplaySubject<rx::Unit> executionFinishedSubject{1};
+    std::shared_ptr<sdk::PathMonitor> nwMonitor;
+    std::shared_ptr<foundation::DispatchQueue> queue;
+    std::shared_ptr<Storage> storage_;
+
 public:
     struct Output {
         // Never fires: the network monitor is made but not started.
@@ -34,12 +41,6 @@ public:
 
     const Output output;
 
-private:
-    rx::ReplaySubject<rx::Unit> showNoInternetConnectionModalSubject{1};
-    rx::ReplaySubject<rx::Unit> executionFinishedSubject{1};
-    std::shared_ptr<sdk::PathMonitor> nwMonitor;
-    std::shared_ptr<foundation::DispatchQueue> queue;
-    std::shared_ptr<Storage> storage_;
 };
 
 }  // namespace vevizor

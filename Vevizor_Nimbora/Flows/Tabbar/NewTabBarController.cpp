@@ -105,7 +105,8 @@ void NewTabBarController::viewDidLoad() {
         (make.top + make.leading + make.trailing).equalToSuperview();
         make.bottom.equalTo(bottomSafeAreaView->topAnchor());
     });
-    ui::layout(bannerViewContainer).make([](ui::ConstraintMaker& make) { make.height.equalTo(bannerHeight); });
+    // Just below required: the stack collapses the slot while it is hidden.
+    ui::layout(bannerViewContainer).make([](ui::ConstraintMaker& make) { make.height.equalTo(bannerHeight).priority(999); });
     ui::layout(containerView).make([](ui::ConstraintMaker& make) {
         (make.leading + make.trailing + make.bottom).equalToSuperview();
         make.top.greaterThanOrEqualToSuperview();

@@ -5,9 +5,9 @@
 namespace vevizor {
 
 TabBarViewModel::TabBarViewModel(std::shared_ptr<Storage> storage)
-    : input{adBannerLoadedSubject.asObserver()},
-      output{loadBannerSubject.asObservable(), hideAdBannerSubject.asObservable()},
-      storage_(std::move(storage)) {}
+    : storage_(std::move(storage)),
+      input{adBannerLoadedSubject.asObserver()},
+      output{loadBannerSubject.asObservable(), hideAdBannerSubject.asObservable()} {}
 
 std::shared_ptr<TabBarViewModel> TabBarViewModel::make(std::shared_ptr<Storage> storage) {
     auto viewModel = std::make_shared<TabBarViewModel>(std::move(storage));

@@ -10,6 +10,12 @@ class Storage;
 
 // When the tab container asks for a banner and when its banner slot shows.
 class TabBarViewModel final : public BaseViewModel {
+private:
+    rx::ReplaySubject<bool> adBannerLoadedSubject{1};
+    rx::ReplaySubject<rx::Unit> loadBannerSubject{1};
+    rx::BehaviorSubject<bool> hideAdBannerSubject{true};
+    std::shared_ptr<Storage> storage_;
+
 public:
     // How long after a failed banner the next one is asked for.
     static constexpr double bannerRetryDelay = 5;
@@ -30,11 +36,6 @@ public:
 
     explicit TabBarViewModel(std::shared_ptr<Storage> storage);
 
-private:
-    rx::ReplaySubject<bool> adBannerLoadedSubject{1};
-    rx::ReplaySubject<rx::Unit> loadBannerSubject{1};
-    rx::BehaviorSubject<bool> hideAdBannerSubject{true};
-    std::shared_ptr<Storage> storage_;
 };
 
 }  // namespace vevizor
