@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -333,10 +334,14 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
     auto main = rx::MainScheduler::asyncInstance();
     if (!assetsFacade) assetsFacade = AssetsFacade::shared();
     auto facade = assetsFacade;
-    facade->photosFetcher()->fetch();
-    facade->livePhotosFetcher()->fetch();
-    facade->screenshotsFetcher()->fetch();
-    facade->videosFetcher()->fetch();
+    // The engine is process-wide: its fetchers start once per process.
+    static std::once_flag started;
+    std::call_once(started, [&] {
+        facade->photosFetcher()->fetch();
+        facade->livePhotosFetcher()->fetch();
+        facade->screenshotsFetcher()->fetch();
+        facade->videosFetcher()->fetch();
+    });
 
     auto loading = facade->isLoadingSubject().asObservable();
     loading.distinctUntilChanged()
