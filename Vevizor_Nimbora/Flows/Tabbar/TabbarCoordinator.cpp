@@ -37,6 +37,39 @@ TabbarCoordinator::TabbarCoordinator(LaunchMode launchMode, std::shared_ptr<Rout
     this->factory = std::move(factory);
 }
 
+std::vector<std::shared_ptr<TabBarItem>> TabbarCoordinator::tabItems(const TabFlows& flows, bool fiveTabs,
+                                                                     bool shouldRemoveTabBarRedDot) {
+    const bool swipeRedDot = !fiveTabs && !shouldRemoveTabBarRedDot;
+    auto item = [](std::string title, const std::string& image, const std::string& selected,
+                   const std::string& redDot, std::string analytic, const std::string& identifier,
+                   const std::shared_ptr<Presentable>& presentable) {
+        auto made = TabBarItem::make(std::move(title), tabImage(image), tabImage(selected),
+                                     redDot.empty() ? nullptr : tabImage(redDot), std::move(analytic),
+                                     presentable->toPresent());
+        made->accessibilityIdentifier = identifier;
+        return made;
+    };
+    auto home = item(text("tabBar.title.home", "Home"), "icon24PxTabHomeDefault", "icon24PxTabHomeActive", "", "main",
+                     "mainScreen", flows.main);
+    auto mail = item(text("emailVevizorTabBar", "Email Vevizor"), "icon24PxEmailIconDefault",
+                     "icon24PxEmailIconActive", "icon24PxEmailIconReddot", "email_main", "emailVevizor",
+                     flows.email);
+    auto swipeItem = item(fiveTabs ? text("newMain.tabBar.swipePhotos", "Swipe Photos") : text("swipePhotos", "Swipe Photos"),
+                          "icon24PxSwipeIconDefault", "icon24PxSwipeIconActive",
+                          swipeRedDot ? "icon24PxSwipeIconRedDot" : "", "swipe_main", "swipePhotos", flows.swipe);
+    auto extraItem = item(fiveTabs ? text("newMain.tabBar.extra", "Extra tools") : text("swipe.extraTools", "Extra tools"),
+                          "icon24PxWidgetTabDefault", "icon24PxWidgetTabActive", "", "extra_tools", "extraTools",
+                          flows.extraTools);
+    auto settingsItem = item(text("settings.screen.title", "Settings"), "icon24PxTabSettingsDefault",
+                             "icon24PxTabSettingsActive", "", "settings", "settings", flows.settings);
+
+    std::vector<std::shared_ptr<TabBarItem>> items{home};
+    if (fiveTabs) items.push_back(mail);
+    for (const auto& more : {swipeItem, extraItem, settingsItem}) items.push_back(more);
+    for (size_t i = 0; i < items.size(); ++i) items[i]->index = static_cast<int64_t>(i);
+    return items;
+}
+
 bool TabbarCoordinator::showsEmailTab() { return email_cleanup_2_4_7::cachedValue(); }
 
 rx::Observable<rx::Unit> TabbarCoordinator::start() {
@@ -52,36 +85,9 @@ rx::Observable<rx::Unit> TabbarCoordinator::start() {
     auto settingsResult = coordinate(settings);
 
     const bool fiveTabs = showsEmailTab();
-    const bool swipeRedDot =
-        !fiveTabs && !remoteConfigService->testValue<hide_contacts_2_4_6>().shouldRemoveTabBarRedDot;
-    auto item = [](std::string title, const std::string& image, const std::string& selected,
-                   const std::string& redDot, std::string analytic, const std::string& identifier,
-                   const std::shared_ptr<Presentable>& presentable) {
-        auto made = TabBarItem::make(std::move(title), tabImage(image), tabImage(selected),
-                                     redDot.empty() ? nullptr : tabImage(redDot), std::move(analytic),
-                                     presentable->toPresent());
-        made->accessibilityIdentifier = identifier;
-        return made;
-    };
-    auto home = item(text("tabBar.title.home", "Home"), "icon24PxTabHomeDefault", "icon24PxTabHomeActive", "", "main",
-                     "mainScreen", mainPresentable);
-    auto mail = item(text("emailVevizorTabBar", "Email Vevizor"), "icon24PxEmailIconDefault",
-                     "icon24PxEmailIconActive", "icon24PxEmailIconReddot", "email_main", "emailVevizor",
-                     emailPresentable);
-    auto swipeItem = item(fiveTabs ? text("newMain.tabBar.swipePhotos", "Swipe Photos") : text("swipePhotos", "Swipe Photos"),
-                          "icon24PxSwipeIconDefault", "icon24PxSwipeIconActive",
-                          swipeRedDot ? "icon24PxSwipeIconRedDot" : "", "swipe_main", "swipePhotos", swipePresentable);
-    auto extraItem = item(fiveTabs ? text("newMain.tabBar.extra", "Extra tools") : text("swipe.extraTools", "Extra tools"),
-                          "icon24PxWidgetTabDefault", "icon24PxWidgetTabActive", "", "extra_tools", "extraTools",
-                          extraPresentable);
-    auto settingsItem = item(text("settings.screen.title", "Settings"), "icon24PxTabSettingsDefault",
-                             "icon24PxTabSettingsActive", "", "settings", "settings", settingsPresentable);
-
+    auto items = tabItems({mainPresentable, emailPresentable, swipePresentable, extraPresentable, settingsPresentable},
+                          fiveTabs, remoteConfigService->testValue<hide_contacts_2_4_6>().shouldRemoveTabBarRedDot);
     auto viewModel = TabBarViewModel::make(DefaultStorage::shared());
-    std::vector<std::shared_ptr<TabBarItem>> items{home};
-    if (fiveTabs) items.push_back(mail);
-    for (const auto& more : {swipeItem, extraItem, settingsItem}) items.push_back(more);
-    for (size_t i = 0; i < items.size(); ++i) items[i]->index = static_cast<int64_t>(i);
 
     auto controller = NewTabBarController::make(viewModel, items);
     controller->delegate = weakAs<TabbarCoordinator>();

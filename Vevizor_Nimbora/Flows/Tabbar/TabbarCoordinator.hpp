@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Platform/UI/TabBarController.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
@@ -9,6 +10,7 @@ namespace vevizor {
 
 class ModuleFactoryImp;
 class NewTabBarController;
+class TabBarItem;
 
 // Starts one flow per tab, builds their items and installs the tab container as the only screen of
 // the app's root stack.
@@ -23,6 +25,14 @@ public:
 
     // Whether the e-mail tab is shown: the A/B test, read once per process.
     static bool showsEmailTab();
+
+    // The tab flows' navigation stacks, in the coordinator's order.
+    struct TabFlows {
+        std::shared_ptr<Presentable> main, email, swipe, extraTools, settings;
+    };
+    // The items of the shown tabs, in tab order, each with its index.
+    static std::vector<std::shared_ptr<TabBarItem>> tabItems(const TabFlows& flows, bool withEmailTab,
+                                                             bool shouldRemoveTabBarRedDot);
 
     const LaunchMode launchMode;
     const rx::Observable<rx::Unit> pushNotification;
