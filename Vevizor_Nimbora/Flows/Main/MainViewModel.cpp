@@ -86,9 +86,10 @@ const PreviewSection& lockedSection(int first) {
                 ui::Image::named("illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(i))));
         return PreviewSection(std::move(tiles), "");
     };
-    static const PreviewSection photos = make(1);
-    static const PreviewSection videos = make(4);
-    return first == 1 ? photos : videos;
+    // Kept for the whole process: the tiles must not outlive the content services at exit.
+    static const auto* photos = new PreviewSection(make(1));
+    static const auto* videos = new PreviewSection(make(4));
+    return first == 1 ? *photos : *videos;
 }
 
 Tile lockedTile(int number) {
@@ -105,7 +106,8 @@ MainViewModel::StorageSummary MainViewModel::StorageSummary::make(int64_t total,
     const int64_t used = std::llabs(total - free);
     // A disk whose size cannot be read counts as empty rather than as a division by zero.
     summary.fraction = usageFraction(static_cast<double>(used), static_cast<double>(total));
-    summary.percent = static_cast<int64_t>(std::trunc(static_cast<double>(summary.fraction) * 100));
+    // In single precision, as the fraction: 0.26 gives 26, not 25.99...
+    summary.percent = static_cast<int64_t>(std::trunc(summary.fraction * 100.0f));
     if (summary.percent <= 25) summary.colorNames = {"wintergreen", "azure"};
     else if (summary.percent <= 50) summary.colorNames = {"lightishBlueTwo", "purpleishBlue"};
     else if (summary.percent <= 75) summary.colorNames = {"tangerine", "sunflowerYellow"};
