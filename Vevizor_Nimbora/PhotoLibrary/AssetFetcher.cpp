@@ -3,6 +3,7 @@
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/FetchOptions.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Vevizor_Nimbora/API/CustomError.hpp"
 
 namespace vevizor {
 
@@ -84,7 +85,7 @@ void AssetFetcher::deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bo
         observer.onNext(rx::Unit{});
         observer.onCompleted();
     } else {
-        observer.onError(std::make_exception_ptr(AssetDeletionForbidden()));
+        observer.onError(std::make_exception_ptr(CustomError::forbidden()));
     }
 }
 

@@ -18,12 +18,6 @@ class FetchResult;
 
 namespace vevizor {
 
-// The library refused a deletion without saying why.
-class AssetDeletionForbidden : public foundation::Error {
-public:
-    AssetDeletionForbidden() : foundation::Error("Vevizor.AssetFetcher", 403, "The deletion was not allowed.") {}
-};
-
 // The fetches that define the cleaning categories, and deletion in one library change.
 class MediaFetcher {
 public:

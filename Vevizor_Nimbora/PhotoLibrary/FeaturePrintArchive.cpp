@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/PhotoLibrary/FeaturePrintArchive.hpp"
 
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/KeyedArchive.hpp"
 #include "Platform/Vision/FeaturePrintObservation.hpp"
 
@@ -26,6 +27,28 @@ std::shared_ptr<const vision::FeaturePrintObservation> FeaturePrintArchive::unar
     const foundation::Data* bytes = it == fields->end() ? nullptr : it->second.dataValue();
     if (!bytes) throw foundation::ArchiveError("a feature print without its data");
     return vision::FeaturePrintObservation::fromArchivedData(bytes->bytes());
+}
+
+void FeaturePrintArchive::encodeField(nlohmann::ordered_json& json,
+                                      const std::shared_ptr<const vision::FeaturePrintObservation>& print) {
+    foundation::Data data;
+    try {
+        data = archive(print);
+    } catch (const foundation::Error& error) {
+        throw foundation::EncodingError("fpo: " + error.localizedDescription());
+    }
+    foundation::json::encodeField(json, "fpo", data);
+}
+
+std::shared_ptr<const vision::FeaturePrintObservation> FeaturePrintArchive::decodeField(
+    const nlohmann::ordered_json& json) {
+    auto data = foundation::json::decodeField<foundation::Data>(json, "fpo");
+    try {
+        return unarchive(data);
+    } catch (const foundation::Error& error) {
+        throw foundation::DecodingError(foundation::DecodingError::Kind::dataCorrupted,
+                                        "The feature print cannot be read: " + error.localizedDescription(), {"fpo"});
+    }
 }
 
 }  // namespace vevizor

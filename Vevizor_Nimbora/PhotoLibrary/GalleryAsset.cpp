@@ -52,13 +52,7 @@ void to_json(nlohmann::ordered_json& json, const GalleryAsset& asset) {
     encodeField(json, "timestamp", asset.timestamp);
     encodeField(json, "variance", asset.variance);
     encodeField(json, "isBestResult", asset.isBestResult);
-    foundation::Data archive;
-    try {
-        archive = FeaturePrintArchive::archive(asset.fpo);
-    } catch (const foundation::Error& error) {
-        throw foundation::EncodingError("fpo: " + error.localizedDescription());
-    }
-    encodeField(json, "fpo", archive);
+    FeaturePrintArchive::encodeField(json, asset.fpo);
 }
 
 void from_json(const nlohmann::ordered_json& json, GalleryAsset& asset) {
@@ -71,13 +65,7 @@ void from_json(const nlohmann::ordered_json& json, GalleryAsset& asset) {
     decodeField(json, "timestamp", asset.timestamp);
     decodeField(json, "variance", asset.variance);
     decodeField(json, "isBestResult", asset.isBestResult);
-    auto archive = decodeField<foundation::Data>(json, "fpo");
-    try {
-        asset.fpo = FeaturePrintArchive::unarchive(archive);
-    } catch (const foundation::Error& error) {
-        throw foundation::DecodingError(foundation::DecodingError::Kind::dataCorrupted,
-                                        "The feature print cannot be read: " + error.localizedDescription(), {"fpo"});
-    }
+    asset.fpo = FeaturePrintArchive::decodeField(json);
 }
 
 }  // namespace vevizor

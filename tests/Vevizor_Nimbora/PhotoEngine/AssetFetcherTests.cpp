@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "EngineFixture.hpp"
+#include "Vevizor_Nimbora/API/CustomError.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 
 namespace vevizor {
@@ -134,7 +135,11 @@ TEST(AssetFetcher, CompletionWithoutSuccessOrErrorIsForbidden) {
     }).subscribe([&](const rx::Unit&) { ++values; }, [&](std::exception_ptr e) { error = e; });
     EXPECT_EQ(values, 0);
     ASSERT_TRUE(error);
-    EXPECT_THROW(std::rethrow_exception(error), AssetDeletionForbidden);
+    try {
+        std::rethrow_exception(error);
+    } catch (const CustomError& custom) {
+        EXPECT_EQ(custom, CustomError::forbidden());
+    }
 }
 
 TEST(AssetFetcher, FileSizeIsTheMainResourceOrAbsent) {

@@ -1,0 +1,120 @@
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Platform/Photos/ImageManager.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+
+namespace vevizor {
+
+MediaAsset CleanAssetsPreviewModel::placeholderMediaAsset() {
+    return MediaAsset{foundation::UUID().uuidString(), foundation::Date(), 0, 0, nullptr};
+}
+
+GalleryAsset CleanAssetsPreviewModel::placeholderGalleryAsset() {
+    GalleryAsset asset;
+    asset.id = foundation::UUID().uuidString();
+    asset.date = foundation::Date();
+    asset.timestamp = asset.date.timeIntervalSince1970();
+    return asset;
+}
+
+CleanAssetsPreviewModel::CleanAssetsPreviewModel(GalleryAsset galleryAsset, CleanAssetsSectionItem type,
+                                                 std::shared_ptr<ContentManager> contentManager)
+    : galleryAsset_(std::move(galleryAsset)),
+      mediaAsset_(placeholderMediaAsset()),
+      size_(galleryAsset_.size),
+      createdAt_(galleryAsset_.date),
+      contentManager_(std::move(contentManager)) {
+    setId(galleryAsset_.id);
+    setDate(galleryAsset_.date);
+    setSectionType(type);
+}
+
+CleanAssetsPreviewModel::CleanAssetsPreviewModel(MediaAsset mediaAsset, CleanAssetsSectionItem type,
+                                                 std::shared_ptr<ContentManager> contentManager)
+    : galleryAsset_(placeholderGalleryAsset()),
+      mediaAsset_(std::move(mediaAsset)),
+      size_(mediaAsset_.size),
+      createdAt_(mediaAsset_.date),
+      contentManager_(std::move(contentManager)) {
+    setId(mediaAsset_.id);
+    setDate(mediaAsset_.date);
+    setSectionType(type);
+}
+
+void CleanAssetsPreviewModel::setIsBestResult(bool value) {
+    isBestResult_ = value;
+    bestResultSubject_.onNext(value);
+}
+
+void CleanAssetsPreviewModel::setIsSelected(bool value) {
+    isSelected_ = value;
+    selectedSubject_.onNext(value);
+}
+
+void CleanAssetsPreviewModel::setIsFocused(bool value) {
+    isFocused_ = value;
+    isFocusedSubject_.onNext(value);
+}
+
+rx::Observable<bool> CleanAssetsPreviewModel::isSelectedObservable() const {
+    return selectedSubject_.startWith(isSelected_);
+}
+
+void CleanAssetsPreviewModel::loadAssetIfNeeded() {
+    if (assetLoaded_) return;
+    assetLoaded_ = true;
+    std::weak_ptr<CleanAssetsPreviewModel> weak = weakAs<CleanAssetsPreviewModel>();
+    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)->async([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto asset = photos::Library::shared()->fetchAssets({self->id()})->firstObject();
+        if (asset) self->assetSubject_.onNext(asset);
+    });
+}
+
+rx::Observable<std::shared_ptr<ui::Image>> CleanAssetsPreviewModel::requestImage(foundation::CGSize size,
+                                                                                  bool finalOnly) {
+    loadAssetIfNeeded();
+    return assetSubject_.flatMap([size, finalOnly](const photos::AssetPtr& asset) {
+        return rx::Observable<std::shared_ptr<ui::Image>>::create([asset, size, finalOnly](auto observer) {
+            photos::ImageRequestOptions options;
+            options.networkAccessAllowed = true;
+            // A manager of this request's own; the request outlives it and is never cancelled.
+            auto manager = photos::CachingImageManager::make();
+            manager->requestImage(asset, targetSize(size), photos::ImageContentMode::aspectFill, &options,
+                                  [observer, finalOnly](photos::Image image, const photos::ImageResultInfo& info) {
+                                      if (finalOnly && info.degraded) return;
+                                      observer.onNext(uiImage(image));
+                                  });
+            return rx::Disposable();
+        });
+    });
+}
+
+rx::Observable<std::shared_ptr<ui::Image>> CleanAssetsPreviewModel::image(foundation::CGSize targetSize) {
+    return requestImage(targetSize, false);
+}
+
+rx::Observable<std::shared_ptr<ui::Image>> CleanAssetsPreviewModel::highQualityImage(foundation::CGSize targetSize) {
+    return requestImage(targetSize, true);
+}
+
+rx::Observable<std::shared_ptr<photos::LivePhoto>> CleanAssetsPreviewModel::livePhoto(foundation::CGSize targetSize) {
+    loadAssetIfNeeded();
+    photos::LivePhotoRequestOptions options;
+    options.deliveryMode = photos::ImageRequestOptionsDeliveryMode::highQualityFormat;
+    options.networkAccessAllowed = true;
+    std::weak_ptr<CleanAssetsPreviewModel> weak = weakAs<CleanAssetsPreviewModel>();
+    return assetSubject_.flatMap([weak, targetSize, options](const photos::AssetPtr& asset) {
+        auto self = weak.lock();
+        if (!self || !self->contentManager_) return rx::Observable<std::shared_ptr<photos::LivePhoto>>::never();
+        return self->contentManager_->requestLivePhoto(asset, targetSize, options);
+    });
+}
+
+}  // namespace vevizor
