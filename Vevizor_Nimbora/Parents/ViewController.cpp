@@ -21,6 +21,7 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Views/InformationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -110,6 +111,7 @@ DefaultLoaderView::DefaultLoaderView(const foundation::CGRect& frame)
 ViewController::ViewController()
     : backButton(makeBackButton()),
       selectButton(makeView<TitleButton>("", UIColor::named("white"))),
+      informationView(InformationView::make()),
       containerView(ui::View::make()),
       moreAppsBadgeView(makeBadgeView()),
       moreAppsView(makeMoreAppsView()) {
@@ -163,6 +165,22 @@ void ViewController::setupNavigationBar() {
         // The transition mask has no stand-in: the bar draws nothing.
     }
     navigationItem()->backBarButtonItem = ui::BarButtonItem::withTitle("", ui::BarButtonItem::Style::plain);
+}
+
+void ViewController::setupInformationView() {
+    containerView->addSubview(informationView);
+    informationView->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    ui::layout(informationView).make([](ui::ConstraintMaker& make) {
+        make.center.equalToSuperview();
+        make.top.greaterThanOrEqualToSuperview();
+        make.bottom.lessThanOrEqualToSuperview();
+        make.left.greaterThanOrEqualToSuperview();
+        make.right.lessThanOrEqualToSuperview();
+    });
+}
+
+void ViewController::configureInformationView(const InformationViewPresentable& viewModel) {
+    informationView->configure(viewModel);
 }
 
 void ViewController::layoutContainer() {

@@ -18,6 +18,8 @@ class BannerView;
 class ImageButton;
 class TitleButton;
 class HorizontalStack;
+class InformationView;
+class InformationViewPresentable;
 
 // The state of a select-all button.
 enum class SelectionType { select, deselect };
@@ -72,6 +74,7 @@ public:
     rx::DisposeBag disposeBag;
     const std::shared_ptr<ImageButton> backButton;
     const std::shared_ptr<TitleButton> selectButton;
+    const std::shared_ptr<InformationView> informationView;
     // The content area of screens that use layoutContainer().
     const std::shared_ptr<ui::View> containerView;
     // The red "3" on the "More Apps" pill until the user first taps it.
@@ -93,6 +96,9 @@ public:
 
     // The screen's navigation-bar look; overrides begin by calling this one.
     virtual void setupNavigationBar();
+    // Puts the information view in the middle of the container, never beyond it.
+    virtual void setupInformationView();
+    void configureInformationView(const InformationViewPresentable& viewModel);
     // The content container over the banner slot, pinned to the safe area.
     virtual void layoutContainer();
     // The large title and the "More Apps" pill of the main tab screens.

@@ -6,6 +6,7 @@
 #include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Views/Messages/AlertView.hpp"
 #include "Vevizor_Nimbora/Views/Messages/DeleteConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/Messages/MessageViewModel.hpp"
 #include "Vevizor_Nimbora/Views/Messages/TextMessage.hpp"
@@ -94,6 +95,34 @@ TEST_F(ModalMessageTests, ToastTextStartsAfterItsIcon) {
         EXPECT_EQ(toast->textLabel->frame().minX(), withImage ? 40 : 8);
         EXPECT_EQ(toast->imageView->superview() != nullptr, withImage);
     }
+}
+
+TEST_F(ModalMessageTests, BannerShowsWhatTheAlertHasAndSendsTheTappedAction) {
+    Alert plain;
+    plain.title = ui::AttributedString("Widget Added");
+    plain.imageName = "icon24PxDone";
+    auto banner = makeView<AlertView>();
+    banner->configure(plain);
+    EXPECT_TRUE(banner->detailLabel->isHidden());
+    EXPECT_TRUE(banner->buttons->isHidden());
+    EXPECT_FALSE(banner->imageView->isHidden());
+
+    Alert choice = plain;
+    choice.message = ui::AttributedString("Add another?");
+    choice.actions = {Action::ok(), Action::howToAdd()};
+    auto withActions = makeView<AlertView>();
+    withActions->configure(choice);
+    EXPECT_FALSE(withActions->detailLabel->isHidden());
+    ASSERT_EQ(withActions->buttons->arrangedSubviews().size(), 2u);
+    EXPECT_EQ(withActions->buttons->spacing(), 16);
+    std::vector<std::string> sent;
+    rx::DisposeBag bag;
+    withActions->actionSubject.subscribe([&](const Action& a) { sent.push_back(a.rawValue()); }).disposed(bag);
+    auto second = std::dynamic_pointer_cast<AccentButton>(withActions->buttons->arrangedSubviews()[1]);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->cornerRadius) << "pill-shaped";
+    second->sendActions(ui::touchUpInside);
+    EXPECT_EQ(sent, (std::vector<std::string>{"howToAdd"}));
 }
 
 TEST_F(ModalMessageTests, DeleteConfirmationFiresOneEventPerTap) {
