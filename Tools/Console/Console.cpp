@@ -8,7 +8,7 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
-#include "Platform/Services/SystemPrompts.hpp"
+#include "Platform/Device/PromptAlert.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/ScrollView.hpp"
@@ -120,8 +120,8 @@ void answer(const std::string& button) {
         auto pending = device->pendingPrompts();
         // The latest prompt is the one in front.
         for (auto prompt = pending.rbegin(); prompt != pending.rend(); ++prompt) {
-            for (const auto& action : sdk::promptAlert(*prompt).actions) {
-                if (action.title == button) return sdk::answerPrompt(prompt->identifier, action);
+            for (const auto& action : device::promptAlert(*prompt).actions) {
+                if (action.title == button) return device->answer(prompt->identifier, action.answer);
                 offered.push_back(action.title);
             }
         }
@@ -192,14 +192,13 @@ bool Console::execute(const Command& command) {
 }
 
 int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, const std::string& source, bool echo,
-                 bool prompt) {
+                 bool prompt, const std::function<void()>& whileWaiting) {
     std::string line;
     for (int number = 1;; ++number) {
         if (prompt) out_ << "> " << std::flush;
+        if (whileWaiting) whileWaiting();
         if (!std::getline(in, line)) break;
         try {
-            // The app kept running while the person thought.
-            if (prompt) settle();
             auto first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#') continue;
             if (echo) out_ << "> " << line.substr(first) << "\n";

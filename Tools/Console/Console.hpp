@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -23,9 +24,11 @@ public:
     bool execute(const Command& command);
     // Reads commands until quit or the end. Interactive (`stopAtFailure` false): errors are printed
     // and reading goes on; otherwise the first failure ends the run with 1, after printing why (on
-    // `errors`, prefixed by `source` and the line number) and the screen. `echo` prints each command.
+    // `errors`, prefixed by `source` and the line number) and the screen. `echo` prints each command;
+    // `prompt` asks for each line with "> ", and `whileWaiting` (when given) runs before each read,
+    // until input is there.
     int run(std::istream& in, std::ostream& errors, bool stopAtFailure, const std::string& source, bool echo,
-            bool prompt = false);
+            bool prompt = false, const std::function<void()>& whileWaiting = {});
 
     // Prints the screen now.
     void printScreen();

@@ -1,16 +1,35 @@
 #include "Tools/Console/ConsoleApp.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iostream>
 
 #include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Tools/Console/Command.hpp"
 #include "Tools/Console/Console.hpp"
 
+// fontconfig keeps the configuration it parses for the whole process (only an explicit teardown
+// frees it), which the leak checker reports at exit. The app measures text, so its program needs this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace console {
+namespace {
+
+// The app keeps running while the person at the terminal thinks: timers fire, work queued on main
+// runs. What it changes shows with the next command.
+void runUntilInput() {
+    while (std::cin.rdbuf()->in_avail() <= 0) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 50) != 0) return;  // input, end of input or an error: let the read see it
+        foundation::RunLoop::main().runUntilIdle(0.05);
+    }
+}
+
+}  // namespace
 
 const char* usageText() { return "usage: Vevizor_Nimbora --device DIR [--script FILE]\n"; }
 
@@ -70,7 +89,7 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
         code = console.run(script, err, true, options.script->string(), true);
     } else {
         const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
-        code = console.run(in, err, false, "input", !terminal, terminal);
+        code = console.run(in, err, false, "input", !terminal, terminal, terminal ? runUntilInput : std::function<void()>());
     }
     ui::Application::shared().terminate();
     settle();

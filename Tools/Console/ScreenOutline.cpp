@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "Platform/Device/Device.hpp"
-#include "Platform/Services/SystemPrompts.hpp"
+#include "Platform/Device/PromptAlert.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/TextInput.hpp"
@@ -92,7 +92,7 @@ struct ScreenOutlineWalker {
     }
 
     // A prompt the device shows without an alert of its own on screen.
-    void addPrompt(const device::PromptRecord& prompt, const sdk::PromptAlert& alert) {
+    void addPrompt(const device::PromptRecord& prompt, const device::PromptAlert& alert) {
         std::string heading = "SystemPrompt " + std::string(device::name(prompt.kind));
         if (!alert.title.empty()) heading += " " + inQuotes(alert.title);
         OutlineElement head{nullptr, 0, heading, {}, {}};
@@ -122,7 +122,7 @@ ScreenOutline ScreenOutline::capture() {
     }
     if (auto device = device::Device::current()) {
         for (const auto& prompt : device->pendingPrompts()) {
-            auto alert = sdk::promptAlert(prompt);
+            auto alert = device::promptAlert(prompt);
             // Once the UI shows the prompt as an alert, it is listed as that alert.
             if (std::find(alertTitles.begin(), alertTitles.end(), alert.title) != alertTitles.end()) continue;
             walker.addPrompt(prompt, alert);

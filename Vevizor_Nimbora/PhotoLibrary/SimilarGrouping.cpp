@@ -7,11 +7,13 @@
 
 namespace vevizor {
 
-bool SimilarGrouping::isSimilar(const GalleryAsset& seed, const GalleryAsset& candidate, float threshold) {
-    if (!seed.fpo || !candidate.fpo) return false;
+bool SimilarGrouping::isSimilar(const std::shared_ptr<const vision::FeaturePrintObservation>& seed,
+                                const std::shared_ptr<const vision::FeaturePrintObservation>& candidate,
+                                float threshold) {
+    if (!seed || !candidate) return false;
     float distance;
     try {
-        distance = seed.fpo->computeDistance(*candidate.fpo);
+        distance = seed->computeDistance(*candidate);
     } catch (const foundation::Error&) {
         return false;
     }
@@ -19,25 +21,11 @@ bool SimilarGrouping::isSimilar(const GalleryAsset& seed, const GalleryAsset& ca
 }
 
 SimilarGrouping::Result SimilarGrouping::groupSimilar(const Section<GalleryAsset>& window, float threshold) {
+    auto [groups, notRelevant] = groupRecords(window.values, threshold);
     Result result;
-    std::set<std::string> processed;
-    const auto& values = window.values;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const auto& seed = values[i];
-        if (processed.contains(seed.id)) continue;
-        processed.insert(seed.id);
-        Section<GalleryAsset> group(foundation::UUID().uuidString(), window.date, {seed});
-        for (size_t j = i + 1; j < values.size(); ++j) {
-            const auto& candidate = values[j];
-            if (processed.contains(candidate.id) || !isSimilar(seed, candidate, threshold)) continue;
-            processed.insert(candidate.id);
-            group.values.push_back(candidate);
-        }
-        if (group.values.size() >= 2)
-            result.groups.push_back(std::move(group));
-        else
-            result.notRelevant.push_back(seed);
-    }
+    for (auto& group : groups)
+        result.groups.emplace_back(foundation::UUID().uuidString(), window.date, std::move(group));
+    result.notRelevant = std::move(notRelevant);
     return result;
 }
 

@@ -23,9 +23,39 @@ struct SimilarGrouping {
 
     // Whether two records are alike. Without both prints, or when the distance cannot be computed
     // or is not a number, they are not: a record nobody can compare must never be preselected.
-    static bool isSimilar(const GalleryAsset& seed, const GalleryAsset& candidate, float threshold);
+    static bool isSimilar(const std::shared_ptr<const vision::FeaturePrintObservation>& seed,
+                          const std::shared_ptr<const vision::FeaturePrintObservation>& candidate, float threshold);
+    static bool isSimilar(const GalleryAsset& seed, const GalleryAsset& candidate, float threshold) {
+        return isSimilar(seed.fpo, candidate.fpo, threshold);
+    }
 
     static Result groupSimilar(const Section<GalleryAsset>& window, float threshold);
+
+    // The same for any record with `id` and `fpo`: groups of the window's records, and the seeds
+    // that gathered nobody.
+    template <class Record>
+    static std::pair<std::vector<std::vector<Record>>, std::vector<Record>> groupRecords(
+        const std::vector<Record>& values, float threshold) {
+        std::pair<std::vector<std::vector<Record>>, std::vector<Record>> result;
+        std::set<std::string> processed;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto& seed = values[i];
+            if (processed.contains(seed.id)) continue;
+            processed.insert(seed.id);
+            std::vector<Record> group{seed};
+            for (size_t j = i + 1; j < values.size(); ++j) {
+                const auto& candidate = values[j];
+                if (processed.contains(candidate.id) || !isSimilar(seed.fpo, candidate.fpo, threshold)) continue;
+                processed.insert(candidate.id);
+                group.push_back(candidate);
+            }
+            if (group.size() >= 2)
+                result.first.push_back(std::move(group));
+            else
+                result.second.push_back(seed);
+        }
+        return result;
+    }
 
     // The section without the members whose identifier is in `ids`; a lone survivor leaves too. The
     // rest are ordered by blur score, sharpest first (stable), and the first is marked best.

@@ -6,4 +6,9 @@ BaseDisposableView::BaseDisposableView(const foundation::CGRect& frame) : ui::Vi
     setTranslatesAutoresizingMaskIntoConstraints(false);
 }
 
+BaseDisposableView::BaseDisposableView(const foundation::CGRect& frame, std::shared_ptr<ui::Layer> layer)
+    : ui::View(frame, std::move(layer)) {
+    setTranslatesAutoresizingMaskIntoConstraints(false);
+}
+
 }  // namespace vevizor

@@ -11,6 +11,8 @@ namespace vevizor {
 class BaseDisposableView : public ui::View {
 public:
     explicit BaseDisposableView(const foundation::CGRect& frame = foundation::CGRect());
+    // For views backed by a layer of their own class (gradient views).
+    BaseDisposableView(const foundation::CGRect& frame, std::shared_ptr<ui::Layer> layer);
 
     rx::DisposeBag disposeBag;
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ConsoleTestApp.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Tools/Console/Command.hpp"
 #include "Tools/Console/Console.hpp"
 
@@ -22,6 +23,7 @@ struct ConsoleSession : testing::Test {
         app.build();
         stage.show(app.navigation);
     }
+    void TearDown() override { ui::Application::shared().reset(); }
     // What the command printed.
     std::string run(const std::string& line) {
         out.str("");

@@ -1,0 +1,32 @@
+#include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
+
+#include <filesystem>
+
+namespace vevizor {
+
+FileManagerCommunicator::FileManagerCommunicator(std::shared_ptr<foundation::FileManager> fileManager)
+    : fileManager_(std::move(fileManager)),
+      documentsDirectory_(fileManager_->urls(foundation::SearchPathDirectory::documentDirectory).front()) {}
+
+foundation::URL FileManagerCommunicator::fileURL(const std::string& name) const {
+    // Names may come from account data: none may lead out of the folder.
+    std::filesystem::path relative(name);
+    if (name.empty() || relative.is_absolute()) throw StorageNameError(name);
+    for (const auto& part : relative)
+        if (part == "..") throw StorageNameError(name);
+    return documentsDirectory_.appendingPathComponent(name).appendingPathExtension("json");
+}
+
+foundation::URL FileManagerCommunicator::write(const foundation::Data& data, const std::string& name) const {
+    auto url = fileURL(name);
+    auto parent = url.deletingLastPathComponent();
+    if (!fileManager_->fileExists(parent.path())) fileManager_->createDirectory(parent, true);
+    data.write(url);
+    return url;
+}
+
+foundation::Data FileManagerCommunicator::read(const std::string& name) const {
+    return foundation::Data::contentsOf(fileURL(name));
+}
+
+}  // namespace vevizor

@@ -1,0 +1,81 @@
+#include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<MediaAssetsFacade> MediaAssetsFacade::shared() {
+    static std::once_flag once;
+    static std::shared_ptr<MediaAssetsFacade> facade;
+    std::call_once(once, [] { facade = make(); });
+    return facade;
+}
+
+std::shared_ptr<MediaAssetsFacade> MediaAssetsFacade::make() {
+    return std::shared_ptr<MediaAssetsFacade>(new MediaAssetsFacade());
+}
+
+MediaAssetsFacade::MediaAssetsFacade() {
+    using Stored = SimilarFetcher::StoredSections;
+    using Records = std::vector<MediaAsset>;
+    photosFetcher_ = SimilarFetcher::make(
+        similarTiles, [] { return AssetFetcher().fetchOtherPhotos(); }, StorageCommunicator<Stored>::file("photos"),
+        StorageCommunicator<Records>::file("notRelevantPhotos"));
+    livePhotosFetcher_ = SimilarFetcher::make(
+        similarTiles, [] { return AssetFetcher().fetchLivePhotos(); }, StorageCommunicator<Stored>::file("livePhotos"),
+        StorageCommunicator<Records>::file("notRelevantLivePhotos"));
+    screenshotsFetcher_ = FlatFetcher::make(
+        screenshotTile, [](const Tile& a, const Tile& b) { return a->mediaAsset().date > b->mediaAsset().date; },
+        [] { return AssetFetcher().fetchScreenshots(); }, StorageCommunicator<Records>::file("screenshots"));
+    videosFetcher_ = FlatFetcher::make(
+        videoTile, [](const Tile& a, const Tile& b) { return a->mediaAsset().size > b->mediaAsset().size; },
+        [] { return AssetFetcher().fetchVideos(); }, StorageCommunicator<Records>::file("videos"));
+    auto flag = isLoadingSubject_;
+    rx::combineLatest(photosFetcher_->isLoadingSubject().asObservable(),
+                      livePhotosFetcher_->isLoadingSubject().asObservable(),
+                      screenshotsFetcher_->isLoadingSubject().asObservable(),
+                      videosFetcher_->isLoadingSubject().asObservable(),
+                      [](bool photos, bool live, bool screenshots, bool videos) {
+                          return photos || live || screenshots || videos;
+                      })
+        .subscribe([flag](bool loading) { flag.accept(loading); })
+        .disposed(disposeBag_);
+}
+
+rx::Observable<rx::Unit> MediaAssetsFacade::loadAssets() const {
+    return rx::merge(photosFetcher_->fetch(), livePhotosFetcher_->fetch(), screenshotsFetcher_->fetch(),
+                     videosFetcher_->fetch())
+        .takeLast(1);
+}
+
+std::vector<MediaAssetsFacade::Tile> MediaAssetsFacade::similarTiles(const std::vector<MediaAsset>& members) {
+    auto sorted = members;
+    std::ranges::stable_sort(sorted, [](const MediaAsset& a, const MediaAsset& b) { return a.variance > b.variance; });
+    std::vector<Tile> tiles;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        auto tile = std::make_shared<CleanAssetsPreviewModel>(sorted[i], CleanAssetsSectionItem::similar,
+                                                              MediaContentManager::make());
+        tile->setIsSelected(i != 0);
+        tile->setIsBestResult(i == 0);
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
+MediaAssetsFacade::Tile MediaAssetsFacade::screenshotTile(const MediaAsset& record) {
+    auto tile = std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::screenshots,
+                                                          MediaContentManager::make());
+    tile->setIsSelected(true);
+    return tile;
+}
+
+MediaAssetsFacade::Tile MediaAssetsFacade::videoTile(const MediaAsset& record) {
+    return std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::videos, MediaContentManager::make());
+}
+
+}  // namespace vevizor

@@ -1,0 +1,249 @@
+#include "Vevizor_Nimbora/AlgorithmSandbox/SimilarMediaAssetsFetcher.hpp"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Photos/ChangeDetails.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/QueuedJob.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/SimilarGrouping.hpp"
+
+namespace vevizor {
+
+template <class T>
+std::shared_ptr<SimilarMediaAssetsFetcher<T>> SimilarMediaAssetsFetcher<T>::make(
+    SectionMapper sectionMapper, FetchResultMaker phFetchResultMaker,
+    StorageCommunicator<StoredSections> mediaAssetsStorageCommunicator,
+    StorageCommunicator<std::vector<MediaAsset>> notRelevantAssetsStorageCommunicator) {
+    return std::shared_ptr<SimilarMediaAssetsFetcher>(
+        new SimilarMediaAssetsFetcher(std::move(sectionMapper), std::move(phFetchResultMaker),
+                                      std::move(mediaAssetsStorageCommunicator),
+                                      std::move(notRelevantAssetsStorageCommunicator)));
+}
+
+template <class T>
+SimilarMediaAssetsFetcher<T>::SimilarMediaAssetsFetcher(
+    SectionMapper sectionMapper, FetchResultMaker phFetchResultMaker,
+    StorageCommunicator<StoredSections> mediaAssetsStorageCommunicator,
+    StorageCommunicator<std::vector<MediaAsset>> notRelevantAssetsStorageCommunicator)
+    : sectionMapper_(std::move(sectionMapper)),
+      phFetchResultMaker_(std::move(phFetchResultMaker)),
+      mediaAssetsStorageCommunicator_(std::move(mediaAssetsStorageCommunicator)),
+      notRelevantAssetsStorageCommunicator_(std::move(notRelevantAssetsStorageCommunicator)),
+      threshold_(foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 0, 0}) ? 0.4f : 11.0f),
+      queue_(foundation::DispatchQueue::make("SimilarMediaAssetsFetcher")),
+      phFetchResult_(photos::FetchResult::empty()) {}
+
+template <class T>
+typename SimilarMediaAssetsFetcher<T>::Sections SimilarMediaAssetsFetcher<T>::sections() const {
+    Sections copy;
+    queue_->sync([&] { copy = sections_; });
+    return copy;
+}
+
+template <class T>
+std::vector<MediaAsset> SimilarMediaAssetsFetcher<T>::notRelevantAssets() const {
+    std::vector<MediaAsset> copy;
+    queue_->sync([&] { copy.assign(notRelevantAssets_.begin(), notRelevantAssets_.end()); });
+    return copy;
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::setLoading(bool value) {
+    isLoading_ = value;
+    isLoadingSubject_.accept(value);
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::setSections(Sections sections) {
+    sections_ = std::move(sections);
+    sectionsSubject_.accept(sections_);
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::updateTotal() {
+    totalBytesSize_ = 0;
+    for (const auto& section : sections_)
+        for (const auto& element : section.values) totalBytesSize_ += element->mediaAsset().size;
+    totalBytesSizeSubject_.accept(totalBytesSize_);
+}
+
+template <class T>
+MediaAssetSection<typename SimilarMediaAssetsFetcher<T>::Element> SimilarMediaAssetsFetcher<T>::elementSection(
+    std::string id, foundation::Date date, const std::vector<MediaAsset>& members) const {
+    return MediaAssetSection<Element>(std::move(id), date, sectionMapper_(members));
+}
+
+template <class T>
+std::vector<typename SimilarMediaAssetsFetcher<T>::Window> SimilarMediaAssetsFetcher<T>::windows() const {
+    return MediaAsset::Slice::timeWindows(MediaAsset::Slice::slices(*phFetchResult_), maxGap);
+}
+
+template <class T>
+std::vector<MediaAsset> SimilarMediaAssetsFetcher<T>::cachedAssets() const {
+    std::vector<MediaAsset> cached;
+    for (const auto& section : sections_)
+        for (const auto& element : section.values) cached.push_back(element->mediaAsset());
+    cached.insert(cached.end(), notRelevantAssets_.begin(), notRelevantAssets_.end());
+    return cached;
+}
+
+template <class T>
+rx::Observable<rx::Unit> SimilarMediaAssetsFetcher<T>::fetch() {
+    return queuedJob(queue_, this->template weakAs<SimilarMediaAssetsFetcher>(), &SimilarMediaAssetsFetcher::load);
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::load() {
+    photos::Library::shared()->registerChangeObserver(this->template sharedAs<SimilarMediaAssetsFetcher>());
+    setLoading(true);
+    phFetchResult_ = phFetchResultMaker_();
+    Sections restored;
+    for (const auto& stored : mediaAssetsStorageCommunicator_.retrieve())
+        restored.push_back(elementSection(stored.id, stored.date, stored.values));
+    setSections(std::move(restored));
+    auto notRelevant = notRelevantAssetsStorageCommunicator_.retrieve();
+    notRelevantAssets_ = {notRelevant.begin(), notRelevant.end()};
+    updateTotal();
+
+    auto windows = this->windows();
+    std::set<std::string> library, cached, irrelevant;
+    for (const auto& window : windows)
+        for (const auto& slice : window.slices) library.insert(slice.id);
+    for (const auto& section : sections_)
+        for (const auto& element : section.values) cached.insert(element->mediaAsset().id);
+    for (const auto& record : notRelevantAssets_) irrelevant.insert(record.id);
+    bool anyNew = false;
+    std::set<std::string> gone;
+    for (const auto& id : library) anyNew = anyNew || (!cached.contains(id) && !irrelevant.contains(id));
+    for (const auto& id : cached)
+        if (!library.contains(id) && !irrelevant.contains(id)) gone.insert(id);
+    if (!gone.empty()) removeAssets(gone);
+    if (anyNew) {
+        auto reusable = cachedAssets();
+        analyse(windows, reusable.empty() ? nullptr : &reusable);
+    }
+    save();
+    setLoading(false);
+    size_t elements = 0;
+    for (const auto& section : sections_) elements += section.values.size();
+    foundation::debugPrint("Done " + std::to_string(sections_.size()) + " " + std::to_string(elements));
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
+                                           const std::vector<MediaAsset>* cachedAssets) {
+    Sections held;
+    for (const auto& window : windows) {
+        std::vector<MediaAsset> reused;
+        std::vector<std::string> remaining;
+        for (const auto& slice : window.slices) {
+            auto found = cachedAssets ? std::ranges::find(*cachedAssets, slice.id, &MediaAsset::id)
+                                      : std::vector<MediaAsset>::const_iterator();
+            if (cachedAssets && found != cachedAssets->end())
+                reused.push_back(*found);
+            else
+                remaining.push_back(slice.id);
+        }
+        std::vector<MediaAsset> values;
+        if (!remaining.empty()) {
+            auto assets = photos::Library::shared()->fetchAssets(remaining)->objects();
+            analysedCount_ += assets.size();
+            values = MediaAsset::makeAnalysed(assets);
+        }
+        values.insert(values.end(), reused.begin(), reused.end());
+        auto [groups, alone] = SimilarGrouping::groupRecords(values, threshold_);
+        for (const auto& seed : alone) notRelevantAssets_.insert(seed);
+        for (const auto& group : groups) {
+            auto section = elementSection(foundation::UUID().uuidString(), window.date, group);
+            if (cachedAssets) {
+                for (const auto& member : group) notRelevantAssets_.erase(member);
+                held.push_back(std::move(section));
+            } else {
+                auto sections = sections_;
+                sections.push_back(std::move(section));
+                setSections(std::move(sections));
+                updateTotal();
+            }
+        }
+        if (!cachedAssets) {
+            auto sorted = sections_;
+            std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
+            setSections(std::move(sorted));
+        }
+    }
+    if (cachedAssets) {
+        setSections(std::move(held));
+        updateTotal();
+        auto sorted = sections_;
+        std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
+        setSections(std::move(sorted));
+    }
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::removeAssets(const std::set<std::string>& ids) {
+    auto sections = sections_;
+    for (auto& section : sections) {
+        auto& members = section.values;
+        std::erase_if(members, [&](const Element& e) { return ids.contains(e->mediaAsset().id); });
+        if (members.size() == 1) members.clear();
+        std::ranges::stable_sort(members, [](const Element& a, const Element& b) {
+            return a->mediaAsset().variance > b->mediaAsset().variance;
+        });
+        // With the best shot gone, the sharpest survivor takes its place and is kept from deletion.
+        if constexpr (std::is_base_of_v<GalleryAssetIdentifiable, T> && std::is_base_of_v<Selectable, T>) {
+            bool bestLeft = std::ranges::any_of(members, [](const Element& e) { return e->isBestResult(); });
+            if (!bestLeft && !members.empty()) {
+                members.front()->setIsSelected(false);
+                members.front()->setIsBestResult(true);
+            }
+        }
+    }
+    std::erase_if(sections, [](const auto& section) { return section.values.empty(); });
+    setSections(std::move(sections));
+    updateTotal();
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::save() {
+    StoredSections stored;
+    for (const auto& section : sections_) {
+        std::vector<MediaAsset> members;
+        for (const auto& element : section.values) members.push_back(element->mediaAsset());
+        stored.emplace_back(section.id, section.date, std::move(members));
+    }
+    mediaAssetsStorageCommunicator_.save(stored);
+    notRelevantAssetsStorageCommunicator_.save({notRelevantAssets_.begin(), notRelevantAssets_.end()});
+}
+
+template <class T>
+void SimilarMediaAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) {
+    std::weak_ptr<SimilarMediaAssetsFetcher> weak = this->template weakAs<SimilarMediaAssetsFetcher>();
+    queue_->async([weak, change] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto details = change->changeDetails(self->phFetchResult_);
+        if (!details) return;
+        self->setLoading(true);
+        self->phFetchResult_ = self->phFetchResultMaker_();
+        std::set<std::string> removed;
+        for (const auto& asset : details->removedObjects()) removed.insert(asset->localIdentifier());
+        if (!removed.empty()) self->removeAssets(removed);
+        if (!details->insertedObjects().empty()) {
+            auto reusable = self->cachedAssets();
+            self->analyse(self->windows(), &reusable);
+        }
+        self->save();
+        self->setLoading(false);
+    });
+}
+
+template class SimilarMediaAssetsFetcher<CleanAssetsPreviewModel>;
+
+}  // namespace vevizor

@@ -1,0 +1,87 @@
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<AssetsFacade> AssetsFacade::shared() {
+    static std::once_flag once;
+    static std::shared_ptr<AssetsFacade> facade;
+    std::call_once(once, [] { facade = make(UserDefaultsCleanPhotosStorage::shared()); });
+    return facade;
+}
+
+std::shared_ptr<AssetsFacade> AssetsFacade::make(std::shared_ptr<CleanPhotosStorage> storage) {
+    return std::shared_ptr<AssetsFacade>(new AssetsFacade(std::move(storage)));
+}
+
+AssetsFacade::AssetsFacade(std::shared_ptr<CleanPhotosStorage> storage) : storage_(std::move(storage)) {
+    photosFetcher_ = SimilarFetcher::make(SimilarFetcher::FetchType::photo, prepareSection,
+                                          std::make_shared<AssetFetcher>(), storage_);
+    livePhotosFetcher_ = SimilarFetcher::make(SimilarFetcher::FetchType::live, prepareSection,
+                                              std::make_shared<AssetFetcher>(), storage_);
+    screenshotsFetcher_ =
+        FlatFetcher::make(FlatFetcher::FetchType::screenshot, mapFlat, std::make_shared<AssetFetcher>(), storage_);
+    videosFetcher_ = FlatFetcher::make(FlatFetcher::FetchType::video, mapFlat, std::make_shared<AssetFetcher>(), storage_);
+    auto flag = isLoadingSubject_;
+    rx::combineLatest(photosFetcher_->loadingStateSubject().asObservable(),
+                      livePhotosFetcher_->loadingStateSubject().asObservable(),
+                      screenshotsFetcher_->loadingStateSubject().asObservable(),
+                      [](const LoadingState& a, const LoadingState& b, const LoadingState& c) {
+                          return a.isProcessing() || b.isProcessing() || c.isProcessing();
+                      })
+        .subscribe([flag](bool loading) { flag.accept(loading); })
+        .disposed(disposeBag_);
+}
+
+std::vector<AssetsFacade::Tile> AssetsFacade::prepareSection(const std::vector<GalleryAsset>& records,
+                                                             SimilarFetcher::FetchType type) {
+    auto sorted = records;
+    std::ranges::stable_sort(sorted, [](const GalleryAsset& a, const GalleryAsset& b) { return a.variance > b.variance; });
+    auto kind = type == SimilarFetcher::FetchType::photo ? CleanAssetsSectionItem::similar
+                                                         : CleanAssetsSectionItem::livePhotos;
+    std::vector<Tile> tiles;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        auto tile = std::make_shared<CleanAssetsPreviewModel>(sorted[i], kind, MediaContentManager::make());
+        tile->setIsBestResult(i == 0);
+        tile->setIsSelected(i != 0);
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
+AssetsFacade::Tile AssetsFacade::mapFlat(const GalleryAsset& record, FlatFetcher::FetchType type) {
+    bool screenshot = type == FlatFetcher::FetchType::screenshot;
+    auto tile = std::make_shared<CleanAssetsPreviewModel>(
+        record, screenshot ? CleanAssetsSectionItem::screenshots : CleanAssetsSectionItem::videos,
+        MediaContentManager::make());
+    tile->setIsSelected(screenshot);
+    return tile;
+}
+
+rx::Observable<rx::Unit> AssetsFacade::restoreCache() const {
+    auto photos = photosFetcher_, live = livePhotosFetcher_;
+    auto screenshots = screenshotsFetcher_, videos = videosFetcher_;
+    auto storage = storage_;
+    return rx::Observable<rx::Unit>::create([=](rx::AnyObserver<rx::Unit> observer) {
+        foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)->async([=] {
+            photos->restoreFromCache();
+            live->restoreFromCache();
+            screenshots->setGalleryAssets(storage->screenshots());
+            videos->setGalleryAssets(storage->videos());
+            observer.onNext(rx::Unit{});
+            observer.onCompleted();
+        });
+        return rx::Disposable();
+    });
+}
+
+}  // namespace vevizor

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
+
+namespace foundation {
+class UserDefaults;
+}
+
+namespace vevizor {
+
+// The classic engine's results between launches. A list that is absent or unreadable reads as empty;
+// a list that cannot be encoded leaves the stored one in place.
+class CleanPhotosStorage {
+public:
+    virtual ~CleanPhotosStorage() = default;
+    virtual std::vector<Section<GalleryAsset>> similarPhotos() const = 0;
+    virtual void setSimilarPhotos(const std::vector<Section<GalleryAsset>>& value) = 0;
+    virtual std::vector<Section<GalleryAsset>> similarLivePhotos() const = 0;
+    virtual void setSimilarLivePhotos(const std::vector<Section<GalleryAsset>>& value) = 0;
+    virtual std::vector<GalleryAsset> notRelevantPhotos() const = 0;
+    virtual void setNotRelevantPhotos(const std::vector<GalleryAsset>& value) = 0;
+    virtual std::vector<GalleryAsset> notRelevantLivePhotos() const = 0;
+    virtual void setNotRelevantLivePhotos(const std::vector<GalleryAsset>& value) = 0;
+    virtual std::vector<GalleryAsset> screenshots() const = 0;
+    virtual void setScreenshots(const std::vector<GalleryAsset>& value) = 0;
+    virtual std::vector<GalleryAsset> videos() const = 0;
+    virtual void setVideos(const std::vector<GalleryAsset>& value) = 0;
+    virtual int64_t lastCachedAlgorithmVersion() const = 0;
+    virtual void setLastCachedAlgorithmVersion(int64_t value) = 0;
+};
+
+// The lists as JSON data values in user defaults.
+class UserDefaultsCleanPhotosStorage final : public CleanPhotosStorage {
+public:
+    explicit UserDefaultsCleanPhotosStorage(std::shared_ptr<foundation::UserDefaults> defaults);
+    // Over the app's shared store.
+    static std::shared_ptr<UserDefaultsCleanPhotosStorage> shared();
+
+    std::vector<Section<GalleryAsset>> similarPhotos() const override;
+    void setSimilarPhotos(const std::vector<Section<GalleryAsset>>& value) override;
+    std::vector<Section<GalleryAsset>> similarLivePhotos() const override;
+    void setSimilarLivePhotos(const std::vector<Section<GalleryAsset>>& value) override;
+    std::vector<GalleryAsset> notRelevantPhotos() const override;
+    void setNotRelevantPhotos(const std::vector<GalleryAsset>& value) override;
+    std::vector<GalleryAsset> notRelevantLivePhotos() const override;
+    void setNotRelevantLivePhotos(const std::vector<GalleryAsset>& value) override;
+    std::vector<GalleryAsset> screenshots() const override;
+    void setScreenshots(const std::vector<GalleryAsset>& value) override;
+    std::vector<GalleryAsset> videos() const override;
+    void setVideos(const std::vector<GalleryAsset>& value) override;
+    int64_t lastCachedAlgorithmVersion() const override;
+    void setLastCachedAlgorithmVersion(int64_t value) override;
+
+private:
+    std::shared_ptr<foundation::UserDefaults> defaults_;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,335 @@
+#include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/OperationQueue.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Photos/ChangeDetails.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/SimilarGrouping.hpp"
+
+namespace vevizor {
+
+namespace {
+
+template <class S>
+std::vector<std::string> memberIds(const S& section) {
+    std::vector<std::string> ids;
+    for (const auto& value : section.values) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, GalleryAsset>)
+            ids.push_back(value.id);
+        else
+            ids.push_back(value->id());
+    }
+    return ids;
+}
+
+// The pending groups under the identifiers of the current groups with the same members, sorted newest
+// first, so that screens keep their places across an update.
+template <class S>
+std::vector<S> matched(std::vector<S> pending, const std::vector<S>& current) {
+    for (auto& section : pending) {
+        auto ids = memberIds(section);
+        auto found = std::ranges::find_if(current, [&](const S& existing) { return memberIds(existing) == ids; });
+        section.id = found != current.end() ? found->id : foundation::UUID().uuidString();
+    }
+    std::ranges::stable_sort(pending, [](const S& a, const S& b) { return a.date > b.date; });
+    return pending;
+}
+
+template <class S>
+void sortNewestFirst(std::vector<S>& sections) {
+    std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
+}
+
+}  // namespace
+
+template <class T>
+struct SimilarAssetsFetcher<T>::Run {
+    bool isUpdate = false;
+    long total = 0;
+    long processed = 0;
+    // Records analysed before, reusable by identifier; read by the window analyses, never changed.
+    std::vector<GalleryAsset> snapshot;
+    std::vector<Section<Element>> pendingExternal;
+    std::vector<Section<GalleryAsset>> pendingInternal;
+};
+
+template <class T>
+std::shared_ptr<SimilarAssetsFetcher<T>> SimilarAssetsFetcher<T>::make(FetchType type, SectionPreparer sectionPreparer,
+                                                                       std::shared_ptr<MediaFetcher> mediaFetcher,
+                                                                       std::shared_ptr<CleanPhotosStorage> storage) {
+    return std::shared_ptr<SimilarAssetsFetcher>(
+        new SimilarAssetsFetcher(type, std::move(sectionPreparer), std::move(mediaFetcher), std::move(storage)));
+}
+
+template <class T>
+SimilarAssetsFetcher<T>::SimilarAssetsFetcher(FetchType type, SectionPreparer sectionPreparer,
+                                              std::shared_ptr<MediaFetcher> mediaFetcher,
+                                              std::shared_ptr<CleanPhotosStorage> storage)
+    : type_(type),
+      // The feature prints of the newer system revision are normalised: their distances are small.
+      threshold_(foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 0, 0}) ? 0.4f : 11.0f),
+      sectionPreparer_(std::move(sectionPreparer)),
+      mediaFetcher_(std::move(mediaFetcher)),
+      storage_(std::move(storage)),
+      queue_(foundation::DispatchQueue::make(type == FetchType::photo ? "SimilarAssetsFetcher.photos"
+                                                                      : "SimilarAssetsFetcher.livePhotos")),
+      fetchResult_(photos::FetchResult::empty()) {}
+
+template <class T>
+void SimilarAssetsFetcher<T>::onQueue(std::function<void(SimilarAssetsFetcher&)> work) {
+    std::weak_ptr<SimilarAssetsFetcher> weak = this->template weakAs<SimilarAssetsFetcher>();
+    queue_->async([weak, work = std::move(work)] {
+        if (auto self = weak.lock()) work(*self);
+    });
+}
+
+template <class T>
+std::shared_ptr<photos::FetchResult> SimilarAssetsFetcher<T>::fetchCandidates() const {
+    return type_ == FetchType::photo ? mediaFetcher_->fetchOtherPhotos() : mediaFetcher_->fetchLivePhotos();
+}
+
+template <class T>
+std::vector<typename SimilarAssetsFetcher<T>::Window> SimilarAssetsFetcher<T>::windows() const {
+    return AssetSlice::timeWindows(AssetSlice::slices(*fetchResult_), maxGap);
+}
+
+template <class T>
+Section<typename SimilarAssetsFetcher<T>::Element> SimilarAssetsFetcher<T>::displaySection(
+    const Section<GalleryAsset>& group) const {
+    return Section<Element>(group.id, group.date, sectionPreparer_(group.values, type_));
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::setExternalSections(std::vector<Section<Element>> sections) {
+    externalSections_ = std::move(sections);
+    sectionsSubject_.accept(externalSections_);
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::setLoadingState(LoadingState state) {
+    loadingState_ = state;
+    loadingStateSubject_.accept(state);
+}
+
+template <class T>
+std::vector<Section<typename SimilarAssetsFetcher<T>::Element>> SimilarAssetsFetcher<T>::externalSections() const {
+    std::vector<Section<Element>> copy;
+    queue_->sync([&] { copy = externalSections_; });
+    return copy;
+}
+
+template <class T>
+std::vector<Section<GalleryAsset>> SimilarAssetsFetcher<T>::internalSections() const {
+    std::vector<Section<GalleryAsset>> copy;
+    queue_->sync([&] { copy = internalSections_; });
+    return copy;
+}
+
+template <class T>
+std::vector<GalleryAsset> SimilarAssetsFetcher<T>::notRelevantAssets() const {
+    std::vector<GalleryAsset> copy;
+    queue_->sync([&] { copy.assign(notRelevantAssets_.begin(), notRelevantAssets_.end()); });
+    return copy;
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::fetch() {
+    photos::Library::shared()->registerChangeObserver(this->template sharedAs<SimilarAssetsFetcher>());
+    onQueue([](SimilarAssetsFetcher& self) {
+        self.fetchResult_ = self.fetchCandidates();
+        self.startAnalysis();
+    });
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::restoreFromCache() {
+    bool photo = type_ == FetchType::photo;
+    auto sections = photo ? storage_->similarPhotos() : storage_->similarLivePhotos();
+    auto notRelevant = photo ? storage_->notRelevantPhotos() : storage_->notRelevantLivePhotos();
+    queue_->sync([&] {
+        internalSections_ = std::move(sections);
+        notRelevantAssets_ = {notRelevant.begin(), notRelevant.end()};
+        std::vector<Section<Element>> display;
+        for (const auto& section : internalSections_) display.push_back(displaySection(section));
+        setExternalSections(std::move(display));
+    });
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::startAnalysis() {
+    auto windows = this->windows();
+    assetsLoaded_.accept(rx::Unit{});
+    if (storage_->lastCachedAlgorithmVersion() != appAlgorithmVersion) {
+        internalSections_.clear();
+        setExternalSections({});
+        notRelevantAssets_.clear();
+    }
+    std::set<std::string> library, grouped, notRelevant;
+    for (const auto& window : windows)
+        for (const auto& slice : window.slices) library.insert(slice.id);
+    for (const auto& section : internalSections_)
+        for (const auto& member : section.values) grouped.insert(member.id);
+    for (const auto& record : notRelevantAssets_) notRelevant.insert(record.id);
+    bool anyNew = false;
+    std::set<std::string> gone;
+    for (const auto& id : library) anyNew = anyNew || (!grouped.contains(id) && !notRelevant.contains(id));
+    for (const auto& id : grouped)
+        if (!library.contains(id) && !notRelevant.contains(id)) gone.insert(id);
+    if (!gone.empty()) remove(gone);
+    if (anyNew) analyse(windows, !internalSections_.empty());
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool isUpdate) {
+    if (running_) {
+        rerun_ = true;
+        return;
+    }
+    running_ = true;
+    auto run = std::make_shared<Run>();
+    run->isUpdate = isUpdate;
+    for (const auto& window : windows) run->total += static_cast<long>(window.slices.size());
+    for (const auto& section : internalSections_)
+        run->snapshot.insert(run->snapshot.end(), section.values.begin(), section.values.end());
+    run->snapshot.insert(run->snapshot.end(), notRelevantAssets_.begin(), notRelevantAssets_.end());
+
+    auto operations = std::make_shared<foundation::OperationQueue>();
+    operations->setMaxConcurrentOperationCount(30);
+    operations->setQualityOfService(foundation::QualityOfService::userInteractive);
+    std::weak_ptr<SimilarAssetsFetcher> weak = this->template weakAs<SimilarAssetsFetcher>();
+    for (const auto& window : windows) {
+        operations->addOperation([weak, run, window] {
+            auto self = weak.lock();
+            if (!self) return;
+            std::vector<GalleryAsset> reused;
+            std::vector<std::string> remaining;
+            for (const auto& slice : window.slices) {
+                auto found = run->isUpdate ? std::ranges::find(run->snapshot, slice.id, &GalleryAsset::id)
+                                           : run->snapshot.end();
+                if (found != run->snapshot.end())
+                    reused.push_back(*found);
+                else
+                    remaining.push_back(slice.id);
+            }
+            std::vector<GalleryAsset> values;
+            if (!remaining.empty()) {
+                auto assets = photos::Library::shared()->fetchAssets(remaining)->objects();
+                self->analysedCount_ += assets.size();
+                values = GalleryAsset::makeAnalysed(assets);
+            }
+            values.insert(values.end(), reused.begin(), reused.end());
+            auto grouping = SimilarGrouping::groupSimilar(
+                Section<GalleryAsset>(foundation::UUID().uuidString(), window.date, std::move(values)),
+                self->threshold_);
+            long count = static_cast<long>(window.slices.size());
+            self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) {
+                for (const auto& seed : grouping.notRelevant) fetcher.notRelevantAssets_.insert(seed);
+                for (auto group : grouping.groups) fetcher.append(*run, std::move(group));
+                run->processed += count;
+                fetcher.setLoadingState(LoadingState::processing({run->total, run->processed}));
+            });
+        });
+    }
+    // The barrier keeps the run's queue alive until every window has reported.
+    operations->addBarrierBlock([weak, run, operations]() mutable {
+        if (auto self = weak.lock()) self->onQueue([run](SimilarAssetsFetcher& fetcher) { fetcher.finishAnalysis(*run); });
+        operations.reset();
+    });
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
+    auto display = displaySection(group);
+    for (const auto& member : group.values) notRelevantAssets_.erase(member);
+    if (run.isUpdate) {
+        run.pendingInternal.push_back(std::move(group));
+        run.pendingExternal.push_back(std::move(display));
+        return;
+    }
+    internalSections_.push_back(std::move(group));
+    sortNewestFirst(internalSections_);
+    auto external = externalSections_;
+    external.push_back(std::move(display));
+    setExternalSections(external);
+    sortNewestFirst(external);
+    setExternalSections(std::move(external));
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
+    if (run.isUpdate) {
+        setExternalSections(matched(std::move(run.pendingExternal), externalSections_));
+        internalSections_ = matched(std::move(run.pendingInternal), internalSections_);
+    }
+    if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
+    running_ = false;
+    if (!removedDuringRun_.empty()) remove(std::exchange(removedDuringRun_, {}));
+    storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
+    saveCache();
+    if (rerun_) {
+        rerun_ = false;
+        analyse(windows(), true);
+    }
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
+    if (running_) removedDuringRun_.insert(ids.begin(), ids.end());
+    for (auto& section : internalSections_) SimilarGrouping::removeDeleted(section, ids);
+    std::erase_if(internalSections_, [](const auto& section) { return section.values.empty(); });
+    auto external = externalSections_;
+    for (auto& section : external) {
+        bool bestLeft = std::ranges::any_of(section.values, [&](const Element& member) {
+            return member->isBestResult() && !ids.contains(member->id());
+        });
+        SimilarGrouping::removeDeleted(
+            section.values, ids, [](const Element& member) { return member->id(); },
+            [](const Element& member) { return member->variance(); },
+            [](const Element& member, bool best) { member->setIsBestResult(best); });
+        if constexpr (std::is_base_of_v<Selectable, T>) {
+            if (!bestLeft && !section.values.empty()) section.values.front()->setIsSelected(false);
+        }
+    }
+    std::erase_if(external, [](const auto& section) { return section.values.empty(); });
+    setExternalSections(std::move(external));
+    storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
+    saveCache();
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::saveCache() {
+    std::vector<GalleryAsset> notRelevant(notRelevantAssets_.begin(), notRelevantAssets_.end());
+    if (type_ == FetchType::photo) {
+        storage_->setNotRelevantPhotos(notRelevant);
+        storage_->setSimilarPhotos(internalSections_);
+    } else {
+        storage_->setNotRelevantLivePhotos(notRelevant);
+        storage_->setSimilarLivePhotos(internalSections_);
+    }
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) {
+    onQueue([change](SimilarAssetsFetcher& self) {
+        auto details = change->changeDetails(self.fetchResult_);
+        if (!details) return;
+        self.fetchResult_ = self.fetchCandidates();
+        std::set<std::string> removed;
+        for (const auto& asset : details->removedObjects()) removed.insert(asset->localIdentifier());
+        if (!removed.empty()) self.remove(removed);
+        if (!details->insertedObjects().empty()) self.analyse(self.windows(), true);
+    });
+}
+
+template class SimilarAssetsFetcher<CleanAssetsPreviewModel>;
+
+}  // namespace vevizor

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "Platform/Foundation/Object.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/MediaAsset.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/TemporaryLoadingState.hpp"
+
+namespace foundation {
+class DispatchQueue;
+}
+namespace photos {
+class FetchResult;
+}
+
+namespace vevizor {
+
+class MediaFetcher;
+class CleanPhotosStorage;
+
+// Finds groups of similar photos (or live photos) within time windows of 30 seconds and keeps them in
+// step with the library. Photos analysed once are reused by identifier, so an update analyses only
+// new photos. Groups, not-relevant photos, progress and every run's accumulators live on the
+// fetcher's own serial queue; windows are analysed side by side, up to 30 at once.
+template <class T>
+class SimilarAssetsFetcher final : public foundation::Object, public photos::ChangeObserver {
+public:
+    enum class FetchType { photo, live };
+    using Element = std::shared_ptr<T>;
+    using SectionPreparer = std::function<std::vector<Element>(const std::vector<GalleryAsset>&, FetchType)>;
+    static constexpr int64_t appAlgorithmVersion = 3;
+    static constexpr double maxGap = 30;
+
+    static std::shared_ptr<SimilarAssetsFetcher> make(FetchType type, SectionPreparer sectionPreparer,
+                                                      std::shared_ptr<MediaFetcher> mediaFetcher,
+                                                      std::shared_ptr<CleanPhotosStorage> storage);
+
+    FetchType type() const { return type_; }
+    float threshold() const { return threshold_; }
+
+    // Registers for changes and queues the start of the analysis.
+    void fetch();
+    // The cached groups and not-relevant photos become the fetcher's; returns once they are.
+    void restoreFromCache();
+    void photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) override;
+
+    std::vector<Section<Element>> externalSections() const;
+    std::vector<Section<GalleryAsset>> internalSections() const;
+    std::vector<GalleryAsset> notRelevantAssets() const;
+    rx::ReplayRelay<std::vector<Section<Element>>> sectionsSubject() const { return sectionsSubject_; }
+    rx::BehaviorRelay<LoadingState> loadingStateSubject() const { return loadingStateSubject_; }
+    // Once per start: the candidates are fetched and cut into windows.
+    rx::ReplayRelay<rx::Unit> assetsLoaded() const { return assetsLoaded_; }
+    // Photos handed to the analysis since the fetcher was made.
+    size_t analysedCount() const { return analysedCount_; }
+
+private:
+    struct Run;
+    using Window = TimeWindow<AssetSlice>;
+
+    SimilarAssetsFetcher(FetchType type, SectionPreparer sectionPreparer, std::shared_ptr<MediaFetcher> mediaFetcher,
+                         std::shared_ptr<CleanPhotosStorage> storage);
+    void onQueue(std::function<void(SimilarAssetsFetcher&)> work);
+    std::shared_ptr<photos::FetchResult> fetchCandidates() const;
+    std::vector<Window> windows() const;
+    Section<Element> displaySection(const Section<GalleryAsset>& group) const;
+    void setExternalSections(std::vector<Section<Element>> sections);
+    void setLoadingState(LoadingState state);
+    void startAnalysis();
+    void analyse(const std::vector<Window>& windows, bool isUpdate);
+    void append(Run& run, Section<GalleryAsset> group);
+    void finishAnalysis(Run& run);
+    void remove(const std::set<std::string>& ids);
+    void saveCache();
+
+    const FetchType type_;
+    const float threshold_;
+    const SectionPreparer sectionPreparer_;
+    const std::shared_ptr<MediaFetcher> mediaFetcher_;
+    const std::shared_ptr<CleanPhotosStorage> storage_;
+    const std::shared_ptr<foundation::DispatchQueue> queue_;
+    std::atomic<size_t> analysedCount_{0};
+    // Owned by queue_.
+    std::shared_ptr<photos::FetchResult> fetchResult_;
+    std::unordered_set<GalleryAsset> notRelevantAssets_;
+    std::vector<Section<GalleryAsset>> internalSections_;
+    std::vector<Section<Element>> externalSections_;
+    LoadingState loadingState_;
+    // One run at a time, so that every run reuses what the one before analysed; requests made
+    // meanwhile become one update run after it.
+    bool running_ = false;
+    bool rerun_ = false;
+    // Photos that left the library while a run was analysing: removed again from its results.
+    std::set<std::string> removedDuringRun_;
+    rx::ReplayRelay<std::vector<Section<Element>>> sectionsSubject_{1};
+    rx::BehaviorRelay<LoadingState> loadingStateSubject_{LoadingState::undefined()};
+    rx::ReplayRelay<rx::Unit> assetsLoaded_{1};
+};
+
+class CleanAssetsPreviewModel;
+extern template class SimilarAssetsFetcher<CleanAssetsPreviewModel>;
+
+}  // namespace vevizor

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "tests/Vevizor_Nimbora/PhotoEngine/EngineFixture.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::EngineFixture;
+using Ids = std::vector<std::string>;
+using Fetcher = MediaAssetsFacade::FlatFetcher;
+
+photos::TestAsset shot(std::string id, double created, int64_t size) {
+    auto asset = EngineFixture::image(std::move(id), created, photos::AssetMediaSubtype::photoScreenshot);
+    asset.main.size = size;
+    return asset;
+}
+
+struct Flat {
+    EngineFixture f;
+    std::vector<std::shared_ptr<CleanAssetsPreviewModel>> list;
+    int64_t total = -1;
+
+    std::shared_ptr<Fetcher> load() {
+        auto fetcher = MediaAssetsFacade::make()->screenshotsFetcher();
+        bool done = false;
+        auto s = fetcher->fetch().subscribe([&](rx::Unit) { done = true; });
+        EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return done; }));
+        read(fetcher);
+        return fetcher;
+    }
+    void read(const std::shared_ptr<Fetcher>& fetcher) {
+        list = fetcher->dataSource();
+        fetcher->totalBytesSizeSubject().subscribe([this](int64_t t) { total = t; }).dispose();
+    }
+    Ids ids() const {
+        Ids out;
+        for (const auto& t : list) out.push_back(t->id());
+        return out;
+    }
+};
+
+TEST(FlatMediaAssetFetcher, FirstLoadTakesExactDatesLaterAdditionsMinuteDates) {
+    Flat x;
+    x.f.add(shot("a", 100.5, 10));
+    x.f.add(shot("b", 200.5, 20));
+    x.load();
+    EXPECT_EQ(x.ids(), (Ids{"b", "a"}));
+    EXPECT_EQ(x.total, 30);
+    EXPECT_EQ(x.list[0]->mediaAsset().date, foundation::Date(200.5));
+    EXPECT_TRUE(x.list[0]->isSelected());
+
+    // The next launch keeps the cached records and adds the new one cut to its minute.
+    x.f.add(shot("c", 3725.5, 5));
+    x.f.library->edit([](photos::LibraryEditor& editor) { editor.remove("a"); });
+    x.load();
+    EXPECT_EQ(x.ids(), (Ids{"c", "b"}));
+    EXPECT_EQ(x.total, 25);
+    EXPECT_EQ(x.list[1]->mediaAsset().date, foundation::Date(200.5));
+    double seconds = x.list[0]->mediaAsset().date.timeIntervalSince1970();
+    EXPECT_EQ(std::fmod(seconds, 60.0), 0.0);
+    EXPECT_LE(std::abs(seconds - foundation::Date(3725.5).timeIntervalSince1970()), 60.0);
+}
+
+TEST(FlatMediaAssetFetcher, FollowsChangesAndAnEmptiedCacheLoadsAfresh) {
+    Flat x;
+    x.f.add(shot("a", 100, 10));
+    auto fetcher = x.load();
+    std::vector<bool> loading;
+    auto s = fetcher->isLoadingSubject().subscribe([&](bool v) { loading.push_back(v); });
+    x.f.add(shot("b", 200, 7));
+    foundation::RunLoop::main().runUntilIdle();
+    x.read(fetcher);
+    EXPECT_EQ(x.ids(), (Ids{"b", "a"}));
+    EXPECT_EQ(x.total, 17);
+    EXPECT_EQ(loading, (std::vector<bool>{false, true, false}));
+
+    // A change that empties the list saves it empty; the next launch then loads with exact dates.
+    x.f.library->edit([](photos::LibraryEditor& editor) {
+        editor.remove("a");
+        editor.remove("b");
+    });
+    foundation::RunLoop::main().runUntilIdle();
+    x.read(fetcher);
+    EXPECT_TRUE(x.list.empty());
+    EXPECT_EQ(x.total, 0);
+    fetcher.reset();
+    x.f.add(shot("d", 400.5, 4));
+    x.load();
+    EXPECT_EQ(x.ids(), (Ids{"d"}));
+    EXPECT_EQ(x.list[0]->mediaAsset().date, foundation::Date(400.5));
+    EXPECT_EQ(x.total, 4);
+}
+
+}  // namespace
+}  // namespace vevizor

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
+#include "tests/Vevizor_Nimbora/PhotoEngine/BurstLibrary.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::BurstLibrary;
+using Ids = std::vector<std::string>;
+using Fetcher = MediaAssetsFacade::SimilarFetcher;
+
+void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+
+template <class S>
+std::vector<Ids> groupsOf(const std::vector<S>& sections) {
+    std::vector<Ids> out;
+    for (const auto& s : sections) {
+        Ids ids;
+        for (const auto& v : s.values) ids.push_back(v->id());
+        std::ranges::sort(ids);
+        out.push_back(ids);
+    }
+    return out;
+}
+
+void load(const std::shared_ptr<Fetcher>& fetcher) {
+    bool done = false;
+    auto s = fetcher->fetch().subscribe([&](rx::Unit) { done = true; });
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done; }, 60));
+    settle();
+}
+
+TEST(FileManagerCommunicator, StoresJSONFilesInDocumentsAndFailsOnWhatItCannotRead) {
+    BurstLibrary l;
+    FileManagerCommunicator files;
+    using List = std::vector<MediaAsset>;
+    EXPECT_FALSE(std::holds_alternative<List>(files.retrieve<List>("videos")));
+    EXPECT_TRUE(StorageCommunicator<List>::file("videos").retrieve().empty());
+    EXPECT_FALSE(std::filesystem::exists(files.fileURL("videos").path()));
+
+    auto saved = files.save(List{}, "videos");
+    ASSERT_TRUE(std::holds_alternative<foundation::URL>(saved));
+    EXPECT_EQ(foundation::Data::contentsOf(files.fileURL("videos")).stringView(), "[]");
+    List list{{"a", foundation::Date(5), 10, 0, nullptr}};
+    files.save(list, "nested/videos");
+    EXPECT_EQ(StorageCommunicator<List>::file("nested/videos").retrieve().at(0).size, 10);
+
+    // Another shape, or a file cut short, reads as empty.
+    for (const char* text : {"{\"id\":1}", "[{\"id\":\"a\",\"si"}) {
+        std::ofstream(files.fileURL("videos").path()) << text;
+        EXPECT_TRUE(StorageCommunicator<List>::file("videos").retrieve().empty()) << text;
+    }
+    for (const char* name : {"../escape", "/etc/passwd", "a/../../b", ""}) {
+        EXPECT_THROW(files.fileURL(name), StorageNameError) << name;
+        EXPECT_FALSE(std::holds_alternative<foundation::URL>(files.save(list, name))) << name;
+    }
+}
+
+// Bursts of three and two, a lone shot in the first burst's window and one in no window.
+struct Library : BurstLibrary {
+    Library() {
+        addBurst("a", 4, 3, 1000);
+        addSingle("lone", 6, 1024);
+        addBurst("b", 9, 2, 5000);
+        addSingle("alone", 2, 9000);
+    }
+};
+
+TEST(SimilarMediaAssetsFetcher, LoadsAnalysesOnceAndReusesTheFileCaches) {
+    Library l;
+    auto facade = MediaAssetsFacade::make();
+    auto fetcher = facade->photosFetcher();
+    std::vector<int64_t> totals;
+    auto s = fetcher->totalBytesSizeSubject().subscribe([&](int64_t t) { totals.push_back(t); });
+    load(fetcher);
+    EXPECT_EQ(groupsOf(fetcher->sections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2"}}));
+    EXPECT_EQ(fetcher->analysedCount(), 6u);
+    ASSERT_EQ(fetcher->notRelevantAssets().size(), 1u);
+    EXPECT_EQ(fetcher->notRelevantAssets()[0].id, "lone");
+    int64_t expected = 0;
+    for (const char* id : {"a0", "a1", "a2", "b0", "b1"}) expected += fileSize(*l.asset(id)).value_or(0);
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(totals.back(), expected);
+    EXPECT_FALSE(fetcher->isLoadingSubject().value());
+    for (const auto& section : fetcher->sections()) {
+        EXPECT_TRUE(section.values[0]->isBestResult() && !section.values[0]->isSelected());
+        EXPECT_TRUE(section.values[1]->isSelected());
+    }
+
+    // The next launch reads the files and analyses nothing.
+    auto next = MediaAssetsFacade::make()->photosFetcher();
+    load(next);
+    EXPECT_EQ(next->analysedCount(), 0u);
+    EXPECT_EQ(groupsOf(next->sections()), groupsOf(fetcher->sections()));
+
+    // One more shot in the first burst's window: only it is analysed.
+    auto shots = imagefixtures::makeBurst(l.scene(4), 4, 77);
+    l.addShot("a3", shots[3], 1006);
+    settle();
+    EXPECT_EQ(next->analysedCount(), 1u);
+    EXPECT_EQ(groupsOf(next->sections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2", "a3"}}));
+
+    // A corrupt group file is discarded: the groups are found again, the library is untouched.
+    std::ofstream(FileManagerCommunicator().fileURL("photos").path()) << "[{\"id\":\"x\",\"date\":";
+    auto fresh = MediaAssetsFacade::make()->photosFetcher();
+    load(fresh);
+    EXPECT_EQ(groupsOf(fresh->sections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2", "a3"}}));
+    EXPECT_EQ(l.library->fetchAssets()->count(), 8u);
+}
+
+TEST(SimilarMediaAssetsFetcher, DeletingTheBestShotKeepsASurvivorFromDeletion) {
+    Library l;
+    auto fetcher = MediaAssetsFacade::make()->photosFetcher();
+    load(fetcher);
+    auto best = fetcher->sections()[1].values[0]->id();
+    l.library->edit([&](photos::LibraryEditor& editor) {
+        editor.remove(best);
+        editor.remove("b1");
+    });
+    settle();
+    auto sections = fetcher->sections();
+    ASSERT_EQ(sections.size(), 1u);
+    ASSERT_EQ(sections[0].values.size(), 2u);
+    EXPECT_TRUE(sections[0].values[0]->isBestResult());
+    EXPECT_FALSE(sections[0].values[0]->isSelected());
+    EXPECT_GE(sections[0].values[0]->mediaAsset().variance, sections[0].values[1]->mediaAsset().variance);
+    EXPECT_EQ(fetcher->notRelevantAssets().size(), 1u);  // the broken pair's survivor is not added
+}
+
+TEST(PhotoEngines, BothEnginesFindTheSameGroups) {
+    Library l;
+    l.addBurst("c", 7, 4, 20000, 5);
+    l.addBurst("live", 11, 2, 30000, 3, photos::AssetMediaSubtype::photoLive);
+    auto sliced = MediaAssetsFacade::make();
+    bool done = false;
+    auto s = sliced->loadAssets().subscribe([&](rx::Unit) { done = true; });
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done; }, 60));
+
+    auto classic = AssetsFacade::make(std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
+    classic->photosFetcher()->fetch();
+    classic->livePhotosFetcher()->fetch();
+    settle();
+    auto expected = std::vector<Ids>{{"c0", "c1", "c2", "c3"}, {"b0", "b1"}, {"a0", "a1", "a2"}};
+    EXPECT_EQ(groupsOf(sliced->photosFetcher()->sections()), expected);
+    EXPECT_EQ(groupsOf(classic->photosFetcher()->externalSections()), expected);
+    EXPECT_EQ(groupsOf(sliced->livePhotosFetcher()->sections()), groupsOf(classic->livePhotosFetcher()->externalSections()));
+    EXPECT_EQ(groupsOf(sliced->livePhotosFetcher()->sections()), (std::vector<Ids>{{"live0", "live1"}}));
+}
+
+}  // namespace
+}  // namespace vevizor

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "BurstLibrary.hpp"
+#include "MemoryStorage.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::BurstLibrary;
+using testing::MemoryStorage;
+using Fetcher = AssetsFacade::SimilarFetcher;
+using Ids = std::vector<std::string>;
+
+std::vector<Ids> groupsOf(const std::vector<Section<GalleryAsset>>& sections) {
+    std::vector<Ids> out;
+    for (const auto& s : sections) {
+        Ids ids;
+        for (const auto& v : s.values) ids.push_back(v.id);
+        std::ranges::sort(ids);
+        out.push_back(ids);
+    }
+    return out;
+}
+
+Ids sortedIds(const std::vector<GalleryAsset>& records) {
+    Ids ids;
+    for (const auto& r : records) ids.push_back(r.id);
+    std::ranges::sort(ids);
+    return ids;
+}
+
+void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+
+// Two bursts and two lone shots: a burst of three at 1000 s, a lone shot 20 s later (same window, other
+// scene), a burst of two at 5000 s and a lone shot in a window of its own.
+struct Library : BurstLibrary {
+    std::shared_ptr<MemoryStorage> storage = std::make_shared<MemoryStorage>();
+    Library() {
+        addBurst("a", 4, 3, 1000);
+        addSingle("lone", 6, 1024);
+        addBurst("b", 9, 2, 5000);
+        addSingle("alone", 2, 9000);
+    }
+    std::shared_ptr<Fetcher> make() {
+        return Fetcher::make(Fetcher::FetchType::photo, AssetsFacade::prepareSection, std::make_shared<AssetFetcher>(),
+                             storage);
+    }
+    std::shared_ptr<Fetcher> analysed() {
+        auto fetcher = make();
+        fetcher->fetch();
+        settle();
+        return fetcher;
+    }
+};
+
+TEST(SimilarAssetsFetcher, FirstRunGroupsBurstsNewestFirstAndCachesTheResult) {
+    Library l;
+    auto fetcher = l.analysed();
+    EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2"}}));
+    // Windows of one photo are never analysed.
+    EXPECT_EQ(fetcher->analysedCount(), 6u);
+    EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), (Ids{"lone"}));
+    EXPECT_EQ(fetcher->loadingStateSubject().value(), LoadingState::finished({6, 6}));
+    EXPECT_EQ(l.storage->version_, 3);
+    EXPECT_EQ(groupsOf(l.storage->similarPhotos_), groupsOf(fetcher->internalSections()));
+    EXPECT_EQ(sortedIds(l.storage->notRelevantPhotos_), (Ids{"lone"}));
+    EXPECT_EQ(l.storage->similarLivePhotosWrites + l.storage->notRelevantLivePhotosWrites, 0);
+
+    auto shown = fetcher->externalSections();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& section : shown) {
+        EXPECT_TRUE(section.values[0]->isBestResult() && !section.values[0]->isSelected());
+        for (size_t i = 1; i < section.values.size(); ++i) {
+            EXPECT_FALSE(section.values[i]->isBestResult());
+            EXPECT_TRUE(section.values[i]->isSelected());
+            EXPECT_GE(section.values[i - 1]->variance(), section.values[i]->variance());
+        }
+    }
+}
+
+TEST(SimilarAssetsFetcher, AStartReusesEveryCachedAnalysisOfTheCurrentVersionOnly) {
+    Library l;
+    l.analysed();
+    struct Case {
+        const char* name;
+        int64_t version;
+        size_t analysed;
+    };
+    for (const Case& c : {Case{"current version", 3, 0}, Case{"older version", 2, 6}, Case{"no version", 0, 6}}) {
+        l.storage->version_ = c.version;
+        auto fetcher = l.make();
+        fetcher->restoreFromCache();
+        int loaded = 0;
+        auto s = fetcher->assetsLoaded().subscribe([&](rx::Unit) { ++loaded; });
+        fetcher->fetch();
+        settle();
+        EXPECT_EQ(loaded, 1) << c.name;
+        EXPECT_EQ(fetcher->analysedCount(), c.analysed) << c.name;
+        EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2"}})) << c.name;
+        if (c.analysed == 0) EXPECT_EQ(fetcher->loadingStateSubject().value(), LoadingState::undefined()) << c.name;
+    }
+}
+
+TEST(SimilarAssetsFetcher, InsertionsAnalyseOnlyTheNewPhotosAndKeepGroupIdentities) {
+    Library l;
+    auto fetcher = l.analysed();
+    auto before = fetcher->externalSections();
+    std::string bId = before[0].id;
+    auto shots = imagefixtures::makeBurst(l.scene(4), 5, 99);
+    l.addShot("a3", shots[3], 1006);
+    l.addShot("a4", shots[4], 1008);
+    settle();
+    EXPECT_EQ(fetcher->analysedCount(), 8u);
+    EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2", "a3", "a4"}}));
+    auto after = fetcher->externalSections();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].id, bId);                // unchanged members keep the group's identity
+    EXPECT_NE(after[1].id, before[1].id);       // a grown group is a new one
+}
+
+TEST(SimilarAssetsFetcher, DeletionsShrinkOrBreakGroupsAndTheBestShotIsReplaced) {
+    Library l;
+    auto fetcher = l.analysed();
+    auto groupA = fetcher->externalSections()[1];
+    auto best = groupA.values[0]->id();
+    // Deleting the best shot: the sharpest survivor is the new best and is kept from deletion.
+    l.library->edit([&](photos::LibraryEditor& editor) {
+        editor.remove(best);
+        editor.remove("b0");
+    });
+    settle();
+    auto shown = fetcher->externalSections();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].values.size(), 2u);
+    EXPECT_TRUE(shown[0].values[0]->isBestResult());
+    EXPECT_FALSE(shown[0].values[0]->isSelected());
+    EXPECT_TRUE(shown[0].values[1]->isSelected());
+    EXPECT_EQ(groupsOf(fetcher->internalSections()).size(), 1u);
+    // The survivor of the broken pair is neither grouped nor not relevant: it is new at the next start.
+    EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), (Ids{"lone"}));
+    EXPECT_EQ(groupsOf(l.storage->similarPhotos_), groupsOf(fetcher->internalSections()));
+    l.library->edit([&](photos::LibraryEditor& editor) { editor.remove("lone"); });
+    settle();
+    EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), (Ids{"lone"}));
+}
+
+TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {
+    Library l;
+    auto defaults = foundation::UserDefaults::standard();
+    UserDefaultsCleanPhotosStorage storage(defaults);
+    auto fetcher = l.analysed();
+    storage.setSimilarPhotos(fetcher->internalSections());
+    storage.setNotRelevantPhotos(fetcher->notRelevantAssets());
+    storage.setLastCachedAlgorithmVersion(3);
+    auto groups = storage.similarPhotos();
+    EXPECT_EQ(groupsOf(groups), groupsOf(fetcher->internalSections()));
+    ASSERT_TRUE(groups[0].values[0].fpo);
+    EXPECT_EQ(groups[0].values[0].variance, fetcher->internalSections()[0].values[0].variance);
+    EXPECT_EQ(storage.lastCachedAlgorithmVersion(), 3);
+    EXPECT_TRUE(storage.similarLivePhotos().empty());
+
+    storage.setScreenshots({});
+    EXPECT_EQ(defaults->dataForKey("screenshots")->stringView(), "[]");
+    defaults->set(foundation::Value("text"), "videos");
+    EXPECT_TRUE(storage.videos().empty());
+
+    // A corrupt group list reads as empty: its photos are analysed again and the library is untouched.
+    defaults->set(foundation::Value(foundation::Data::fromString("[{\"id\":")), "similarPhotos");
+    EXPECT_TRUE(storage.similarPhotos().empty());
+    auto shared = std::make_shared<UserDefaultsCleanPhotosStorage>(defaults);
+    auto again = Fetcher::make(Fetcher::FetchType::photo, AssetsFacade::prepareSection,
+                               std::make_shared<AssetFetcher>(), shared);
+    again->restoreFromCache();
+    EXPECT_TRUE(again->externalSections().empty());
+    again->fetch();
+    settle();
+    // With no group left the start is a first run: every photo of a window is analysed again.
+    EXPECT_EQ(again->analysedCount(), 6u);
+    EXPECT_EQ(groupsOf(again->internalSections()), groupsOf(fetcher->internalSections()));
+    EXPECT_EQ(l.library->fetchAssets()->count(), 7u);
+}
+
+TEST(AssetsFacade, PreparesGroupsSharpestFirstAndFlagsTheBestShot) {
+    struct Case {
+        std::vector<int8_t> scores;
+        Ids order;
+    };
+    const Case cases[] = {{{12, -3, 40}, {"2", "0", "1"}}, {{5, 5, 5}, {"0", "1", "2"}}};
+    for (const auto& c : cases) {
+        std::vector<GalleryAsset> records;
+        for (size_t i = 0; i < c.scores.size(); ++i) {
+            GalleryAsset r;
+            r.id = std::to_string(i);
+            r.variance = c.scores[i];
+            records.push_back(r);
+        }
+        auto tiles = AssetsFacade::prepareSection(records, Fetcher::FetchType::live);
+        Ids order;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            order.push_back(tiles[i]->id());
+            EXPECT_EQ(tiles[i]->isBestResult(), i == 0);
+            EXPECT_EQ(tiles[i]->isSelected(), i != 0);
+            EXPECT_EQ(tiles[i]->sectionType(), CleanAssetsSectionItem::livePhotos);
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+TEST(AssetsFacade, RestoresTheCacheBeforeAnyAnalysisAndReportsLoading) {
+    Library l;
+    l.analysed();
+    auto facade = AssetsFacade::make(l.storage);
+    std::vector<bool> loading;
+    auto s1 = facade->isLoadingSubject().subscribe([&](bool value) { loading.push_back(value); });
+    EXPECT_EQ(loading, (std::vector<bool>{false}));
+    GalleryAsset shot;
+    shot.id = "s";
+    l.storage->screenshots_ = {shot};
+    bool restored = false;
+    auto s2 = facade->restoreCache().subscribe([&](rx::Unit) { restored = true; });
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return restored; }));
+    EXPECT_EQ(facade->photosFetcher()->externalSections().size(), 2u);
+    EXPECT_EQ(facade->photosFetcher()->analysedCount(), 0u);
+    EXPECT_EQ(facade->screenshotsFetcher()->galleryAssets().size(), 1u);
+
+    // A new photo in a burst window starts an update: the flag turns on and off again.
+    facade->photosFetcher()->fetch();
+    settle();
+    l.addShot("a9", imagefixtures::makeBurst(l.scene(4), 1, 5)[0], 1007);
+    settle();
+    EXPECT_EQ(facade->photosFetcher()->analysedCount(), 1u);
+    ASSERT_GE(loading.size(), 3u);
+    EXPECT_TRUE(std::ranges::find(loading, true) != loading.end());
+    EXPECT_FALSE(loading.back());
+}
+
+}  // namespace
+}  // namespace vevizor
