@@ -39,6 +39,8 @@ void CleanAssetsPreviewCell::setupView() {
 }
 
 void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model) {
+    // A reload may configure the cell again without a reuse: end the previous bindings first.
+    disposeBag = rx::DisposeBag();
     accessibilityLabel = model->id();
     bestResultLabel->setHidden(!model->isBestResult());
     showSelection(*selectionButton, model->isSelected());

@@ -25,6 +25,8 @@ void CleanAssetsSectionDescriptionCell::setupView() {
 }
 
 void CleanAssetsSectionDescriptionCell::configure(const std::shared_ptr<CleanAssetsSectionDescriptionModel>& model) {
+    // A reload may configure the cell again without a reuse: end the previous bindings first.
+    disposeBag = rx::DisposeBag();
     similarCountLabel->setText(model->photosCount);
     toggleSelectionButton->setTitle(model->actionTitle);
     std::weak_ptr<ui::Button> button = toggleSelectionButton;
@@ -61,6 +63,8 @@ void CleanAssetsDescriptionCell::setupView() {
 }
 
 void CleanAssetsDescriptionCell::configure(const std::shared_ptr<CleanAssetsDescriptionModel>& model) {
+    // A reload may configure the cell again without a reuse: end the previous bindings first.
+    disposeBag = rx::DisposeBag();
     titleLabel->setText(model->title);
     descriptionLabel->setText(model->sizeAndCount);
     selectedDatesLabel->setText(model->selectedDatesRange.value_or(L10n::CleanPhotos::selectDates()));
