@@ -20,6 +20,8 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Storage.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SortOptionEvent.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/AssetsSortingView.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 
 namespace vevizor {
@@ -50,6 +52,12 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     viewModel->output().backTap
         .subscribe([weakRouter](const rx::Unit&) {
             if (auto r = weakRouter.lock()) r->popModule(true);
+        })
+        .disposed(disposeBag);
+
+    viewModel->output().showSortingView
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->showSortingView();
         })
         .disposed(disposeBag);
 
@@ -102,6 +110,21 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     CleanAssetsDeletionSequence::bind(grid, screens, disposeBag);
 
     return rx::deallocated(*controller);
+}
+
+void CleanAssetsCoordinator::showSortingView() {
+    auto sheet = AssetsSortingView::make(screenType.assetsType(), storage);
+    const auto screenName = screenType.analyticsScreenName();
+    logAnalyticsEvent(SortOptionEvent::view(screenName));
+    ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
+    std::weak_ptr<CleanAssetsViewModel> model = viewModel_;
+    sheet->applySortSubject
+        .subscribe([model, screenName](AssetsSortType order) {
+            ui::MessagePresenter::shared().hideAll();
+            logAnalyticsEvent(SortOptionEvent::apply(rawValue(order), screenName));
+            if (auto m = model.lock()) m->input().sortingType.onNext(order);
+        })
+        .disposed(disposeBag);
 }
 
 rx::Observable<bool> CleanAssetsCoordinator::presentDeleteConfirmation() {

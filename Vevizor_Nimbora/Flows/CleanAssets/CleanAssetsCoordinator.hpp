@@ -29,6 +29,8 @@ public:
     rx::Observable<AssetsDeletingProgressViewModel::Close> showDeletingProgress(int64_t assetsCount);
     void recordDeletion(int64_t assetsCount);
     rx::Observable<rx::Unit> showDeletedAssets(int64_t freedBytes, int64_t count);
+    // The sort sheet; the applied order goes to the grid once the sheet is hidden.
+    void showSortingView();
     // Dismisses the topmost presented controller; one value once it is gone.
     rx::Observable<rx::Unit> dismissTopPresentedController(bool animated);
 

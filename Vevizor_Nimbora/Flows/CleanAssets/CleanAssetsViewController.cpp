@@ -48,6 +48,9 @@ void CleanAssetsViewController::viewDidLoad() {
     selectAllButton = std::make_shared<ui::Button>();
     selectAllButton->accessibilityIdentifier = "cleanAssets.selectAll";
     selectAllButton->setTitle(L10n::Optimize::Button::Title::selectAll());
+    sortButton = std::make_shared<ui::Button>();
+    sortButton->accessibilityIdentifier = "cleanAssets.sort";
+    sortButton->accessibilityLabel = "Sort";
     deleteButton = std::make_shared<ui::Button>();
     deleteButton->accessibilityIdentifier = "cleanAssets.delete";
     deleteButton->setHidden(true);
@@ -55,6 +58,12 @@ void CleanAssetsViewController::viewDidLoad() {
     view()->addSubview(collectionView);
     view()->addSubview(selectAllButton);
     view()->addSubview(deleteButton);
+    view()->addSubview(sortButton);
+    ui::layout(sortButton).make([this](ui::ConstraintMaker& make) {
+        make.top.equalTo(view()->safeAreaLayoutGuide()).inset(8);
+        make.leading.equalToSuperview().inset(16);
+        (make.width + make.height).equalTo(28);
+    });
     ui::layout(selectAllButton).make([this](ui::ConstraintMaker& make) {
         make.top.equalTo(view()->safeAreaLayoutGuide()).inset(8);
         make.trailing.equalToSuperview().inset(16);
@@ -74,6 +83,7 @@ void CleanAssetsViewController::viewDidLoad() {
     const auto& input = viewModel->input();
     ui::reactive::tap(selectAllButton).bind(input.onToggleAllSelection).disposed(disposeBag);
     ui::reactive::tap(deleteButton).bind(input.onDeleteTap).disposed(disposeBag);
+    ui::reactive::tap(sortButton).bind(input.onSortTap).disposed(disposeBag);
     std::weak_ptr<ui::Button> button = deleteButton;
     viewModel->output().selectedAssetsSizeCount
         .subscribe([button, screenType = viewModel->screenType()](const CleanAssetsViewModel::SizeCount& selection) {

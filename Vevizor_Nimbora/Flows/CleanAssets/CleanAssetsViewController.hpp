@@ -24,6 +24,7 @@ public:
     std::shared_ptr<ui::CollectionView> collectionView;
     std::shared_ptr<ui::Button> selectAllButton;
     std::shared_ptr<ui::Button> deleteButton;
+    std::shared_ptr<ui::Button> sortButton;
 
 private:
     void bindList();

@@ -177,5 +177,30 @@ TEST_F(CleanAssetsFlowTests, ARefusedDeletionEndsQuietly) {
     EXPECT_EQ(eventNames().back(), "dont_allow_delete_photo_allert_tap");
 }
 
+// The sort sheet: the stored order is ticked, a row tap stores its order at once, Apply hides the sheet
+// and re-sorts the grid.
+TEST_F(CleanAssetsFlowTests, SortSheet) {
+    auto firstGroupTile = [this] {
+        auto cells = Interaction::findAll(ViewQuery::byType("CleanAssetsPreviewCell"));
+        return cells.empty() ? std::string() : *cells.front()->accessibilityLabel;
+    };
+    EXPECT_EQ(firstGroupTile(), b[0]);  // newest group first
+    ASSERT_TRUE(Interaction::tap("cleanAssets.sort"));
+    auto newest = Interaction::find(ViewQuery::byText(L10n::Sort::newest()));
+    ASSERT_TRUE(newest) << Interaction::outline();
+    EXPECT_EQ(newest->accessibilityValue, "selected");
+    EXPECT_FALSE(Interaction::find(ViewQuery::byText(L10n::Sort::largest())));
+    ASSERT_TRUE(Interaction::tapText(L10n::Sort::oldest()));
+    EXPECT_EQ(foundation::UserDefaults::standard()->stringForKey("similarPhotosSortingType"), "oldest");
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::apply()));
+    advance(1);
+    EXPECT_FALSE(Interaction::find(ViewQuery::byType("AssetsSortingView")));
+    EXPECT_EQ(firstGroupTile(), a[0]);
+    const auto names = eventNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+              (std::vector<std::string>{"sort_options_modal_view", "sort_options_apply_tap"}));
+}
+
 }  // namespace
 }  // namespace vevizor
