@@ -374,6 +374,8 @@ std::shared_ptr<PromptPresenter> Device::currentPresenter() const {
     return state_->presenter;
 }
 
+std::shared_ptr<PromptPresenter> Device::promptPresenter() const { return currentPresenter(); }
+
 void Device::setPromptPresenter(std::shared_ptr<PromptPresenter> presenter) {
     std::lock_guard lock(state_->mutex);
     state_->presenter = std::move(presenter);

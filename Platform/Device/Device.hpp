@@ -96,6 +96,7 @@ public:
     void answer(uint64_t identifier, PromptAnswer answer);
     // Told of every prompt that starts to wait ("ask") and of its answer; nullptr: none.
     void setPromptPresenter(std::shared_ptr<PromptPresenter> presenter);
+    std::shared_ptr<PromptPresenter> promptPresenter() const;
 
 private:
     struct State;

@@ -3,6 +3,8 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
+#include "Platform/Services/SystemSheetView.hpp"
+#include "Platform/UI/View.hpp"
 
 namespace sdk {
 
@@ -10,6 +12,34 @@ bool MailComposeViewController::canSendMail() { return currentDevice().settings(
 
 std::shared_ptr<MailComposeViewController> MailComposeViewController::make() {
     return std::make_shared<MailComposeViewController>();
+}
+
+MailComposeViewController::MailComposeViewController() { isModalInPresentation = true; }
+
+namespace {
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+}  // namespace
+
+void MailComposeViewController::loadView() {
+    std::vector<SheetLine> lines = {{"MailTo", "To: " + joined(toRecipients_)}};
+    if (!ccRecipients_.empty()) lines.push_back({"MailCc", "Cc: " + joined(ccRecipients_)});
+    lines.push_back({"MailSubject", "Subject: " + subject_});
+    lines.push_back({"MailBody", body_});
+    for (const auto& attachment : attachments_) lines.push_back({"MailAttachment", attachment.fileName});
+    setView(makeSystemSheetView({}, lines));
+}
+
+void MailComposeViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (appeared_) return;
+    appeared_ = true;
+    composerDidAppear();
 }
 
 void MailComposeViewController::composerDidAppear() {

@@ -7,7 +7,7 @@
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
-#include "Platform/Foundation/Object.hpp"
+#include "Platform/UI/ViewController.hpp"
 
 namespace sdk {
 
@@ -28,10 +28,11 @@ struct MailAttachment {
     std::string fileName;
 };
 
-// The system's mail composer. What the user does with the message is the device's "mailResult"
-// prompt, asked once the composer is on screen (composerDidAppear, called by its presentation); the
-// delegate hears the result on main.
-class MailComposeViewController : public foundation::Object {
+// The system's mail composer, presented by the app. It shows what it was given; what the user does
+// with the message is the device's "mailResult" prompt, asked once the composer is on screen
+// (composerDidAppear, from its first appearance); the delegate hears the result on main and
+// dismisses the composer. It cannot be swiped away, so the prompt always gets its answer.
+class MailComposeViewController : public ui::ViewController {
 public:
     // From the device's "canSendMail".
     static bool canSendMail();
@@ -59,7 +60,13 @@ public:
     // The composer is showing: records the message and asks for the user's result. Main only.
     void composerDidAppear();
 
+    MailComposeViewController();
+    void loadView() override;
+    void viewDidAppear(bool animated) override;
+    std::string className() const override { return "MailComposeViewController"; }
+
 private:
+    bool appeared_ = false;
     std::vector<std::string> toRecipients_, ccRecipients_;
     std::string subject_, body_;
     bool isHTML_ = false;

@@ -30,15 +30,21 @@ PathMonitor::Path pathOf(device::NetworkReachability network) {
     }
 }
 
-// Takes the device listener's token out under the lock and removes the listener.
-void removeNetworkListener(std::mutex& mutex, std::optional<uint64_t>& slot) {
-    std::optional<uint64_t> token;
+// Listens to the current device's network setting.
+DeviceNetworkListener addNetworkListener(device::Device::ChangeHandler handler) {
+    auto device = currentDevice().sharedAs<device::Device>();
+    return {device, device->onChange("network", std::move(handler))};
+}
+
+// Takes the listener out under the lock and removes it from the device it was added to.
+void removeNetworkListener(std::mutex& mutex, std::optional<DeviceNetworkListener>& slot) {
+    std::optional<DeviceNetworkListener> listener;
     {
         std::lock_guard lock(mutex);
-        token.swap(slot);
+        listener.swap(slot);
     }
-    if (token)
-        if (auto device = device::Device::current()) device->removeChangeHandler(*token);
+    if (!listener) return;
+    if (auto device = listener->device.lock()) device->removeChangeHandler(listener->token);
 }
 
 }  // namespace
@@ -62,20 +68,20 @@ bool NetworkReachabilityManager::isReachable() const {
 bool NetworkReachabilityManager::startListening(Listener listener, std::shared_ptr<foundation::DispatchQueue> queue) {
     stopListening();
     if (!queue) queue = foundation::DispatchQueue::main();
-    auto token = currentDevice().onChange("network", [queue, listener](const device::DeviceSettings& settings) {
+    auto added = addNetworkListener([queue, listener](const device::DeviceSettings& settings) {
         auto status = statusOf(settings.network);
         queue->async([listener, status] { listener(status); });
     });
     {
         std::lock_guard lock(mutex_);
-        token_ = token;
+        listener_ = added;
     }
     auto status = this->status();
     queue->async([listener, status] { listener(status); });
     return true;
 }
 
-void NetworkReachabilityManager::stopListening() { removeNetworkListener(mutex_, token_); }
+void NetworkReachabilityManager::stopListening() { removeNetworkListener(mutex_, listener_); }
 
 std::shared_ptr<PathMonitor> PathMonitor::make() { return std::make_shared<PathMonitor>(); }
 
@@ -96,29 +102,27 @@ void PathMonitor::start(std::shared_ptr<foundation::DispatchQueue> queue) {
             std::function<void(const Path&)> handler;
             {
                 std::lock_guard lock(self->mutex_);
-                if (!self->token_) return;
+                if (!self->listener_) return;
                 handler = self->handler_;
             }
             if (handler) handler(path);
         });
     };
-    auto token = currentDevice().onChange("network", [report](const device::DeviceSettings& settings) {
-        report(pathOf(settings.network));
-    });
+    auto added = addNetworkListener([report](const device::DeviceSettings& settings) { report(pathOf(settings.network)); });
     {
         std::lock_guard lock(mutex_);
-        token_ = token;
+        listener_ = added;
     }
     report(currentPath());
 }
 
-void PathMonitor::cancel() { removeNetworkListener(mutex_, token_); }
+void PathMonitor::cancel() { removeNetworkListener(mutex_, listener_); }
 
 PathMonitor::Path PathMonitor::currentPath() const { return pathOf(currentDevice().settings().network); }
 
 bool PathMonitor::isStarted() const {
     std::lock_guard lock(mutex_);
-    return token_.has_value();
+    return listener_.has_value();
 }
 
 }  // namespace sdk

@@ -6,11 +6,21 @@
 #include <mutex>
 #include <optional>
 
+namespace device {
+class Device;
+}
 namespace foundation {
 class DispatchQueue;
 }
 
 namespace sdk {
+
+// A change listener on the device it was added to: removed from that device, not from whichever
+// device is current by then (listener tokens are per device).
+struct DeviceNetworkListener {
+    std::weak_ptr<device::Device> device;
+    uint64_t token = 0;
+};
 
 enum class ReachabilityStatus { unknown, notReachable, reachableEthernetOrWiFi, reachableCellular };
 
@@ -35,7 +45,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::optional<uint64_t> token_;
+    std::optional<DeviceNetworkListener> listener_;
 };
 
 // A network path monitor: once started on a queue it reports the path there, first at once and then
@@ -63,7 +73,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::function<void(const Path&)> handler_;
-    std::optional<uint64_t> token_;
+    std::optional<DeviceNetworkListener> listener_;
 };
 
 }  // namespace sdk

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
+#include "Platform/Services/SystemSheetView.hpp"
+#include "Platform/UI/View.hpp"
 
 namespace sdk {
 
@@ -25,6 +27,21 @@ std::shared_ptr<StoreProductViewController> StoreProductViewController::make() {
 }
 
 std::optional<std::string> StoreProductViewController::productIdentifier() const { return productIdentifier_; }
+
+void StoreProductViewController::loadView() {
+    std::weak_ptr<StoreProductViewController> weak = weakAs<StoreProductViewController>();
+    setView(makeSystemSheetView({"Done", "ProductPageDone",
+                                 [weak] {
+                                     if (auto self = weak.lock()) self->finish();
+                                 }},
+                                {{"ProductPageIdentifier", productIdentifier_.value_or("")}}));
+}
+
+void StoreProductViewController::finish() {
+    ServiceLog::shared().record("storeProductPage", "finish", {{"product", productIdentifier_.value_or("")}});
+    if (auto delegate = delegate_.lock()) return delegate->productViewControllerDidFinish(*this);
+    if (presentingViewController() && !isBeingDismissed()) dismiss(true);
+}
 
 void StoreProductViewController::loadProduct(const Parameters& parameters,
                                              std::function<void(bool, std::optional<foundation::Error>)> completion) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Device/Device.hpp"
+#include "Platform/Device/PromptAlert.hpp"
 
 namespace foundation {
 class DispatchQueue;
@@ -25,18 +26,9 @@ uint64_t presentSystemPrompt(device::PromptKind kind, nlohmann::json context,
                              std::shared_ptr<foundation::DispatchQueue> queue,
                              std::function<void(const device::PromptAnswer&)> completion);
 
-// What the on-screen form of a waiting prompt says, and the answer behind each of its buttons.
-struct PromptAlert {
-    struct Action {
-        std::string title;
-        device::PromptAnswer answer;
-        bool isCancel = false;
-    };
-    std::string title;
-    std::string message;
-    std::vector<Action> actions;
-};
-PromptAlert promptAlert(const device::PromptRecord& prompt);
+// The alert texts and buttons of a waiting prompt live with the device's prompts.
+using PromptAlert = device::PromptAlert;
+using device::promptAlert;
 
 // The presenter the UI layer installs: it hands each waiting prompt's alert to `show` and asks `hide`
 // to take it away once the prompt was answered, on screen or elsewhere. A button answers with

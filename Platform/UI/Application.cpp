@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/SystemAlertPresenter.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "Platform/UI/Window.hpp"
 
@@ -25,11 +26,33 @@ void Application::post(const std::string& name) {
 bool Application::launch(const LaunchOptions& options) {
     foundation::assertOnMain("Application::launch");
     launched_ = true;
+    installSystemAlerts();
     bool result = delegate_ ? delegate_->didFinishLaunching(*this, options) : true;
     post(foundation::UIApplicationDidFinishLaunchingNotification);
     if (options.url && delegate_) delegate_->openURL(*this, *options.url);
     becomeActive();
     return result;
+}
+
+// The app on screen is where the device's waiting prompts are answered. A presenter someone else
+// installed on the device (a harness of its own) is left in place.
+void Application::installSystemAlerts() {
+    auto device = device::Device::current();
+    if (!device || device->promptPresenter()) return;
+    removeSystemAlerts();
+    auto presenter = std::make_shared<SystemAlertPresenter>(device);
+    device->setPromptPresenter(presenter);
+    alertDevice_ = device;
+    alertPresenter_ = presenter;
+    // Prompts asked before the app came up are shown too.
+    for (const auto& prompt : device->pendingPrompts()) presenter->present(prompt);
+}
+
+void Application::removeSystemAlerts() {
+    if (auto device = alertDevice_.lock())
+        if (alertPresenter_ && device->promptPresenter() == alertPresenter_) device->setPromptPresenter(nullptr);
+    alertDevice_.reset();
+    alertPresenter_.reset();
 }
 
 void Application::becomeActive() {
@@ -139,6 +162,7 @@ std::shared_ptr<ViewController> Application::topMostViewController(std::shared_p
 }
 
 void Application::reset() {
+    removeSystemAlerts();
     delegate_.reset();
     state_ = ApplicationState::inactive;
     opened_.clear();

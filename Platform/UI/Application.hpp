@@ -13,9 +13,14 @@
 #include "Platform/Foundation/Value.hpp"
 #include "Platform/UI/Responder.hpp"
 
+namespace device {
+class Device;
+}
+
 namespace ui {
 
 class Application;
+class SystemAlertPresenter;
 class ViewController;
 class Window;
 
@@ -97,11 +102,16 @@ public:
 
 private:
     void post(const std::string& name);
+    void installSystemAlerts();
+    void removeSystemAlerts();
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::inactive;
     std::vector<foundation::URL> opened_;
     bool registered_ = false;
     bool launched_ = false;
+    // The device whose waiting prompts this app shows as alerts, and the presenter doing it.
+    std::weak_ptr<device::Device> alertDevice_;
+    std::shared_ptr<SystemAlertPresenter> alertPresenter_;
 };
 
 // Makes the shared application with `delegate`, launches it, makes it active and runs the main loop.

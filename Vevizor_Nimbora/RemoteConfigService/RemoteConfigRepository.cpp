@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/TextValues.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 
@@ -110,9 +111,9 @@ bool RemoteConfigServiceProtocol::isLocatedInKeys(const std::string& basicName,
     return false;
 }
 
-const std::shared_ptr<RemoteConfigService>& RemoteConfigService::shared() {
-    static const std::shared_ptr<RemoteConfigService> service(new RemoteConfigService());
-    return service;
+std::shared_ptr<RemoteConfigService> RemoteConfigService::shared() {
+    static foundation::PerEnvironment<RemoteConfigService> instance;
+    return instance.get([] { return make(); });
 }
 
 std::shared_ptr<RemoteConfigService> RemoteConfigService::make() {

@@ -158,7 +158,8 @@ protected:
 // The one shared instance of the service.
 class RemoteConfigService final : public foundation::Object, public RemoteConfigServiceProtocol {
 public:
-    static const std::shared_ptr<RemoteConfigService>& shared();
+    // One per device, like the other shared stores (a test that installs another device starts afresh).
+    static std::shared_ptr<RemoteConfigService> shared();
     // A separate instance for tests.
     static std::shared_ptr<RemoteConfigService> make();
 

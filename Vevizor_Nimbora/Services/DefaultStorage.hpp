@@ -74,6 +74,22 @@ public:
     bool isUserEnjoyVezozAdurudir() const override;
     void setIsUserEnjoyVezozAdurudir(bool value) override;
 
+    // DeleteHistoryStorage
+    std::vector<DeletedHistory> deletedHistory() const override;
+    void setDeletedHistory(const std::vector<DeletedHistory>& history) override;
+    int64_t deletionsCount() const override;
+    void setDeletionsCount(int64_t count) override;
+
+    // SortingStorage
+    AssetsSortType videoSortingType() const override;
+    void setVideoSortingType(AssetsSortType type) override;
+    AssetsSortType similarPhotosSortingType() const override;
+    void setSimilarPhotosSortingType(AssetsSortType type) override;
+    AssetsSortType livePhotosSortingType() const override;
+    void setLivePhotosSortingType(AssetsSortType type) override;
+    AssetsSortType screenshotsSortingType() const override;
+    void setScreenshotsSortingType(AssetsSortType type) override;
+
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }
     const rx::PublishSubject<bool>& widgetTutorialProposedSubject() const { return widgetTutorialProposedSubject_; }

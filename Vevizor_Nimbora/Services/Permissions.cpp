@@ -5,7 +5,10 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Contacts/ContactStore.hpp"
+#include "Platform/Photos/Library.hpp"
 #include "Platform/Services/Amplitude.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
 namespace vevizor {
 
@@ -13,7 +16,7 @@ namespace {
 
 std::mutex systemMutex;
 Permissions::System& installed() {
-    static Permissions::System system;
+    static Permissions::System system = Permissions::deviceSystem();
     return system;
 }
 Permissions::System current() {
@@ -107,6 +110,52 @@ rx::Observable<bool> contactsAccess(bool logged) {
 }
 
 }  // namespace
+
+namespace {
+
+PhotoAuthorizationStatus photoStatusOf(photos::AuthorizationStatus status) {
+    switch (status) {
+    case photos::AuthorizationStatus::notDetermined: return PhotoAuthorizationStatus::notDetermined;
+    case photos::AuthorizationStatus::restricted: return PhotoAuthorizationStatus::restricted;
+    case photos::AuthorizationStatus::denied: return PhotoAuthorizationStatus::denied;
+    case photos::AuthorizationStatus::authorized: return PhotoAuthorizationStatus::authorized;
+    case photos::AuthorizationStatus::limited: return PhotoAuthorizationStatus::limited;
+    }
+    return PhotoAuthorizationStatus::notDetermined;
+}
+
+ContactsAuthorizationStatus contactsStatusOf(contacts::AuthorizationStatus status) {
+    switch (status) {
+    case contacts::AuthorizationStatus::notDetermined: return ContactsAuthorizationStatus::notDetermined;
+    case contacts::AuthorizationStatus::restricted: return ContactsAuthorizationStatus::restricted;
+    case contacts::AuthorizationStatus::denied: return ContactsAuthorizationStatus::denied;
+    case contacts::AuthorizationStatus::authorized: return ContactsAuthorizationStatus::authorized;
+    case contacts::AuthorizationStatus::limited: return ContactsAuthorizationStatus::limited;
+    }
+    return ContactsAuthorizationStatus::notDetermined;
+}
+
+}  // namespace
+
+Permissions::System Permissions::deviceSystem() {
+    System system;
+    system.photoStatus = [] {
+        return photoStatusOf(photos::Library::shared()->authorizationStatus(photos::AccessLevel::readWrite));
+    };
+    system.requestPhotoAccess = [](std::function<void(PhotoAuthorizationStatus)> answer) {
+        photos::Library::shared()->requestAuthorization(
+            photos::AccessLevel::readWrite, [answer](photos::AuthorizationStatus status) { answer(photoStatusOf(status)); });
+    };
+    system.contactsStatus = [] {
+        return contactsStatusOf(contacts::ContactStore::authorizationStatus(contacts::EntityType::contacts));
+    };
+    system.requestContactsAccess = [](std::function<void(bool)> answer) {
+        contacts::ContactStore::make()->requestAccess(contacts::EntityType::contacts,
+                                                      [answer](bool granted, auto) { answer(granted); });
+    };
+    system.logEvent = [](const std::string& name, const Parameters& parameters) { logAnalyticsEvent(name, parameters); };
+    return system;
+}
 
 void Permissions::setSystem(System system) {
     std::lock_guard lock(systemMutex);

@@ -28,6 +28,9 @@ struct Permissions {
         std::function<void(const std::string& name, const Parameters& parameters)> logEvent;
     };
     static void setSystem(System system);
+    // The device's own facilities: its photo library, its address book and the app's analytics
+    // fan-out. In force until setSystem replaces it.
+    static System deviceSystem();
 
     // Notifications: asked when undecided (then logged, with "push_status"); allowed is true. The value
     // comes on the centre's queue; the remote registration follows on main.

@@ -5,12 +5,15 @@
 #include "Vevizor_Nimbora/Services/Analytic/SessionStorage.hpp"
 #include "Vevizor_Nimbora/Services/FlowOrderStorage.hpp"
 #include "Vevizor_Nimbora/Services/TokenStorage.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
 
 namespace vevizor {
 
 // Everything DefaultStorage keeps, one protocol per feature. Each feature adds its own protocol here.
 class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, public virtual CapiStorage,
-                public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage {
+                public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
+                public virtual DeleteHistoryStorage, public virtual SortingStorage {
 public:
     ~Storage() override = default;
 };

@@ -6,6 +6,12 @@
 #include "Platform/Services/NetworkReachabilityManager.hpp"
 #include "Platform/Services/SafariViewController.hpp"
 #include "Platform/Services/StoreKit.hpp"
+#include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
+#include "Platform/UI/Window.hpp"
 #include "tests/Platform/Services/ServicesTestSupport.hpp"
 
 namespace {
@@ -66,20 +72,135 @@ TEST(StoreAndMailTests, TheComposerRecordsTheMessageAndReportsTheScriptedResult)
     EXPECT_EQ(sdk::ServiceLog::shared().callNames("storeReview"), std::vector<std::string>{"storeReview.requestReview"});
 }
 
-struct WebDelegate : sdk::SafariViewControllerDelegate {
-    int finished = 0;
-    void safariViewControllerDidFinish(sdk::SafariViewController&) override { ++finished; }
+// The app launched on a device whose prompts ask, with one screen in the key window; time is manual.
+struct AppOnScreen {
+    device::TestDevice device;
+    std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
+    std::shared_ptr<ui::Window> window = ui::Window::make();
+
+    explicit AppOnScreen(nlohmann::json prompts = nlohmann::json::object())
+        : device(deviceWith(std::move(prompts), {}, true)) {
+        ui::Screen::main().reset();
+        ui::TextMeasurer::setCurrent(std::make_shared<ui::FixedAdvanceTextMeasurer>());
+        ui::Application::shared().reset();
+        ui::Application::shared().launch();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        settle();
+    }
+    ~AppOnScreen() {
+        ui::Application::shared().reset();
+        window->setRootViewController(nullptr);
+        window->resignVisible();
+        settle();
+        ui::TextMeasurer::setCurrent(nullptr);
+    }
+    void settle() { foundation::RunLoop::main().runUntilIdle(); }
+    void advance(double seconds = ui::ViewController::presentationDuration) {
+        device.clock()->advance(seconds);
+        settle();
+    }
+    bool shows(const std::string& text) { return ui::Interaction::find(ui::ViewQuery::byText(text)) != nullptr; }
 };
 
-TEST(StoreAndMailTests, WebPagesRecordTheirURLAndTellTheDelegateOnDone) {
-    device::TestDevice device;
+// Dismisses the composer whatever the result, as the app's coordinator does.
+struct DismissingMailDelegate : sdk::MailComposeViewControllerDelegate {
+    std::vector<sdk::MailComposeResult> results;
+    void mailComposeController(sdk::MailComposeViewController& composer, sdk::MailComposeResult result,
+                               const std::optional<foundation::Error>&) override {
+        results.push_back(result);
+        composer.dismiss(true);
+    }
+};
+
+TEST(PresentedControllerTests, TheComposerShowsItsMessageAndTheUserAnswersItOnScreen) {
+    AppOnScreen app;
+    auto delegate = std::make_shared<DismissingMailDelegate>();
+    auto composer = sdk::MailComposeViewController::make();
+    composer->setMailComposeDelegate(delegate);
+    composer->setToRecipients({"support@maker.test"});
+    composer->setSubject("Vevizor Nimbora Support");
+    app.root->present(composer, true);
+    app.advance();
+    EXPECT_TRUE(app.shows("To: support@maker.test"));
+    EXPECT_TRUE(app.shows("Subject: Vevizor Nimbora Support"));
+    auto alert = ui::Interaction::topViewController();
+    ASSERT_EQ(alert->className(), "AlertController") << ui::Interaction::outline();
+    EXPECT_EQ(alert->presentingViewController(), composer);
+    EXPECT_EQ(sdk::ServiceLog::shared().callNames("mailComposer"), std::vector<std::string>{"mailComposer.compose"});
+
+    ASSERT_TRUE(ui::Interaction::tapAlertAction("Send"));
+    app.advance();
+    EXPECT_EQ(delegate->results, std::vector<sdk::MailComposeResult>{sdk::MailComposeResult::sent});
+    app.advance();
+    EXPECT_EQ(ui::Interaction::topViewController(), app.root);
+    EXPECT_EQ(sdk::ServiceLog::shared().callNames("mailComposer").size(), 1u) << "one prompt per composer";
+}
+
+TEST(PresentedControllerTests, TheComposerCannotBeSwipedAwayWhileItsResultIsOpen) {
+    AppOnScreen app(nlohmann::json{{"mailResult", "saved"}});
+    auto delegate = std::make_shared<DismissingMailDelegate>();
+    auto composer = sdk::MailComposeViewController::make();
+    composer->setMailComposeDelegate(delegate);
+    app.root->present(composer, false);
+    app.settle();
+    EXPECT_FALSE(ui::Interaction::swipeSheetDown());
+    EXPECT_EQ(delegate->results, std::vector<sdk::MailComposeResult>{sdk::MailComposeResult::saved});
+}
+
+struct WebDelegate : sdk::SafariViewControllerDelegate {
+    std::vector<std::string> events;
+    void safariViewControllerDidFinish(sdk::SafariViewController& page) override {
+        events.push_back(page.presentingViewController() ? "finished while shown" : "finished after dismissal");
+    }
+};
+
+TEST(PresentedControllerTests, AWebPageShowsItsAddressAndDoneDismissesItThenTellsTheDelegate) {
+    AppOnScreen app;
     auto page = sdk::SafariViewController::make(*foundation::URL::string("https://maker.test/privacy"));
     auto delegate = std::make_shared<WebDelegate>();
     page->setDelegate(delegate);
-    page->finish();
-    EXPECT_EQ(delegate->finished, 1);
+    app.root->present(page, true);
+    app.advance();
+    EXPECT_TRUE(app.shows("https://maker.test/privacy"));
+    ASSERT_TRUE(ui::Interaction::tap("WebPageDone"));
+    EXPECT_TRUE(delegate->events.empty());
+    app.advance();
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"finished after dismissal"});
+    EXPECT_EQ(ui::Interaction::topViewController(), app.root);
     EXPECT_EQ(sdk::ServiceLog::shared().callNames("webPage"), (std::vector<std::string>{"webPage.open", "webPage.finish"}));
     EXPECT_EQ(sdk::ServiceLog::shared().calls("webPage").at(0).arguments["url"], "https://maker.test/privacy");
+}
+
+struct ProductDelegate : sdk::StoreProductViewControllerDelegate {
+    int finished = 0;
+    void productViewControllerDidFinish(sdk::StoreProductViewController&) override { ++finished; }
+};
+
+TEST(PresentedControllerTests, AProductPageLoadsFromTheUsersAnswerAndDoneEndsIt) {
+    AppOnScreen app;
+    for (bool withDelegate : {false, true}) {
+        auto page = sdk::StoreProductViewController::make();
+        auto delegate = std::make_shared<ProductDelegate>();
+        if (withDelegate) page->setDelegate(delegate);
+        std::optional<bool> loaded;
+        page->loadProduct({{sdk::StoreProductViewController::parameterITunesItemIdentifier, "1234"}},
+                          [&](bool ok, auto) { loaded = ok; });
+        app.advance();
+        ASSERT_TRUE(ui::Interaction::tapAlertAction("Open")) << ui::Interaction::outline();
+        app.advance();
+        ASSERT_EQ(loaded, true);
+
+        app.root->present(page, true);
+        app.advance();
+        EXPECT_TRUE(app.shows("1234"));
+        ASSERT_TRUE(ui::Interaction::tap("ProductPageDone"));
+        app.advance();
+        // Without a delegate the page goes by itself; a delegate is told and dismisses it itself.
+        EXPECT_EQ(delegate->finished, withDelegate ? 1 : 0);
+        EXPECT_EQ(ui::Interaction::topViewController(), withDelegate ? std::shared_ptr<ui::ViewController>(page) : app.root);
+        if (withDelegate) page->dismiss(false);
+    }
 }
 
 TEST(ReachabilityTests, ListenersHearTheCurrentStatusThenEveryChangeOnTheirQueue) {
@@ -120,6 +241,33 @@ TEST(ReachabilityTests, ListenersHearTheCurrentStatusThenEveryChangeOnTheirQueue
     ASSERT_TRUE(waitUntil([&] { return paths->size() == 2; }));
     EXPECT_EQ(paths->get(), (std::vector<std::string>{"down on networkMonitor", "up on networkMonitor"}));
     path->cancel();
+}
+
+TEST(ReachabilityTests, StoppingRemovesTheListenerFromItsOwnDeviceEvenAfterAnotherWasInstalled) {
+    device::TestDevice first;
+    auto firstMonitor = sdk::NetworkReachabilityManager::make();
+    auto firstPath = sdk::PathMonitor::make();
+    auto heard = std::make_shared<Lines>();
+    firstMonitor->startListening([heard](sdk::ReachabilityStatus) { heard->add("first"); });
+    firstPath->setPathUpdateHandler([heard](const sdk::PathMonitor::Path&) { heard->add("first path"); });
+    firstPath->start(foundation::DispatchQueue::main());
+    {
+        device::TestDevice second;  // its listeners get the same tokens as the first device's
+        auto secondMonitor = sdk::NetworkReachabilityManager::make();
+        auto secondPath = sdk::PathMonitor::make();
+        secondMonitor->startListening([heard](sdk::ReachabilityStatus) { heard->add("second"); });
+        secondPath->setPathUpdateHandler([heard](const sdk::PathMonitor::Path&) { heard->add("second path"); });
+        secondPath->start(foundation::DispatchQueue::main());
+        foundation::RunLoop::main().runUntilIdle();
+        heard->items.clear();
+
+        firstMonitor->stopListening();
+        firstPath->cancel();
+        second.device().update([](device::DeviceSettings& s) { s.network = device::NetworkReachability::cellular; });
+        first.device().update([](device::DeviceSettings& s) { s.network = device::NetworkReachability::cellular; });
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(heard->get(), (std::vector<std::string>{"second", "second path"}));
+    }
 }
 
 TEST(AudioSessionTests, SettingsAreRecordedAndFailuresThrow) {

@@ -5,7 +5,9 @@
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Photos/Library.hpp"
 #include "Platform/Services/Amplitude.hpp"
+#include "Platform/Services/ServiceLog.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
 
 namespace vevizor {
@@ -45,7 +47,7 @@ protected:
             },
         });
     }
-    void TearDown() override { Permissions::setSystem({}); }
+    void TearDown() override { Permissions::setSystem(Permissions::deviceSystem()); }
 
     // The one value a permission stream gives, if any, waiting for the system's answer.
     std::optional<bool> answer(const rx::Observable<bool>& stream) {
@@ -148,6 +150,31 @@ TEST_F(PermissionsTests, WithoutTheFacilityTheRequestFails) {
     Permissions::setSystem({});
     EXPECT_EQ(answer(Permissions::requestPhotoLibraryAccess()), std::nullopt);
     EXPECT_EQ(answer(Permissions::requestContactsAccessSilently()), std::nullopt);
+}
+
+// The device's own photo library and address book, asked through its prompts; events reach analytics.
+TEST_F(PermissionsTests, TheDeviceSystemAsksTheDeviceOnceAndLogsToAnalytics) {
+    device::TestDevice scripted({.configure = [](device::DeviceSettings& settings) {
+        settings.prompts.setDefault(device::PromptKind::photoAuthorization, device::PromptAnswer("limited"));
+        settings.prompts.setDefault(device::PromptKind::contacts, device::PromptAnswer("deny"));
+    }});
+    Permissions::setSystem(Permissions::deviceSystem());
+    EXPECT_EQ(answer(Permissions::requestPhotoLibraryAccess()), true);
+    EXPECT_EQ(answer(Permissions::requestPhotoLibraryAccess()), true);
+    EXPECT_EQ(answer(Permissions::requestContactsAccess()), false);
+    EXPECT_EQ(answer(Permissions::requestContactsAccess()), false);
+
+    std::vector<std::string> kinds;
+    for (const auto& prompt : scripted.device().promptLog()) kinds.emplace_back(device::name(prompt.kind));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"photoAuthorization", "contacts"}));
+    EXPECT_EQ(photos::Library::shared()->authorizationStatus(), photos::AuthorizationStatus::limited);
+    std::vector<std::string> logged;
+    for (const auto& call : sdk::ServiceLog::shared().calls("firebaseAnalytics"))
+        logged.push_back(call.arguments["name"].get<std::string>());
+    EXPECT_EQ(logged, (std::vector<std::string>{"gallery_access_modal_view", "gallery_partially_access_granted",
+                                                "gallery_partially_access_granted", "contacts_access_modal_view",
+                                                "contacts_access_denied"}));
+    EXPECT_TRUE(takeEvents().empty());
 }
 
 // The notification prompt through the device's notification centre.

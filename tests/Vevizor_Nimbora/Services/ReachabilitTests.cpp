@@ -29,8 +29,6 @@ TEST(ReachabilitTests, StartsWithTheCurrentAnswerThenFollowsEveryChange) {
     };
     for (const auto& row : rows) {
         device::TestDevice device({.configure = [&](device::DeviceSettings& settings) { settings.network = row.start; }});
-        // A monitor of its own: one made for an earlier device, let go now, would unregister this one's
-        // listener (the platform's monitor forgets which device it listened to).
         auto reachability = Reachabilit::make();
         foundation::RunLoop::main().runUntilIdle();  // the monitor's own first report is not replayed
         rx::DisposeBag bag;
@@ -41,6 +39,21 @@ TEST(ReachabilitTests, StartsWithTheCurrentAnswerThenFollowsEveryChange) {
         }
         EXPECT_EQ(*seen, row.values) << static_cast<int>(row.start);
     }
+}
+
+TEST(ReachabilitTests, ANewDevicesSharedInstanceKeepsListeningWhenTheOldDevicesGoes) {
+    device::TestDevice first;
+    auto old = Reachabilit::shared();
+    device::TestDevice second({.configure = [](device::DeviceSettings& settings) { settings.network = Network::notReachable; }});
+    auto current = Reachabilit::shared();
+    ASSERT_NE(old, current);
+    foundation::RunLoop::main().runUntilIdle();
+    rx::DisposeBag bag;
+    auto seen = record(current->didBecomeReachable(), bag);
+    old.reset();  // stops listening to the first device, whose listener had the same number
+    second.device().update([](device::DeviceSettings& settings) { settings.network = Network::wifi; });
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*seen, (std::vector<bool>{false, true}));
 }
 
 TEST(ReachabilitTests, WithoutAMonitorNothingIsEmitted) {

@@ -1,0 +1,75 @@
+#include "Platform/Device/PromptAlert.hpp"
+
+namespace device {
+
+namespace {
+
+std::string contextText(const PromptRecord& prompt, const char* key, std::string fallback) {
+    if (prompt.context.is_object()) {
+        auto found = prompt.context.find(key);
+        if (found != prompt.context.end() && found->is_string()) return found->get<std::string>();
+    }
+    return fallback;
+}
+
+}  // namespace
+
+PromptAlert promptAlert(const PromptRecord& prompt) {
+    const std::string app = contextText(prompt, "appName", "Vevizor Nimbora");
+    PromptAlert alert;
+    alert.message = contextText(prompt, "message", "");
+    auto allowDeny = [&](std::string title, std::string allow, std::string deny) {
+        alert.title = std::move(title);
+        alert.actions = {{std::move(deny), "deny", true}, {std::move(allow), "allow", false}};
+    };
+    switch (prompt.kind) {
+        case PromptKind::tracking:
+            allowDeny("Allow \"" + app + "\" to track your activity across other companies' apps and websites?",
+                      "Allow", "Ask App Not to Track");
+            break;
+        case PromptKind::photoAuthorization:
+            alert.title = "\"" + app + "\" Would Like to Access Your Photos";
+            alert.actions = {{"Limit Access...", PromptAnswer("limited", {{"identifiers", nlohmann::json::array()}}), false},
+                             {"Allow Full Access", "allow", false},
+                             {"Don't Allow", "deny", true}};
+            break;
+        case PromptKind::photoDeletion:
+            allowDeny("Allow \"" + app + "\" to delete " + contextText(prompt, "items", "these items") + "?",
+                      "Delete", "Don't Allow");
+            break;
+        case PromptKind::contacts:
+            allowDeny("\"" + app + "\" Would Like to Access Your Contacts", "Allow", "Don't Allow");
+            break;
+        case PromptKind::notifications:
+            allowDeny("\"" + app + "\" Would Like to Send You Notifications", "Allow", "Don't Allow");
+            break;
+        case PromptKind::appleSignIn:
+            alert.title = "Sign in with your account";
+            alert.actions = {{"Cancel", "cancel", true}, {"Continue", "allow", false}};
+            break;
+        case PromptKind::googleSignIn:
+            alert.title = "\"" + app + "\" Wants to Use the Sign-in Service to Sign In";
+            alert.actions = {{"Cancel", "cancel", true}, {"Continue", "allow", false}};
+            break;
+        case PromptKind::photoPicker:
+            alert.title = "Select Photos";
+            alert.actions = {{"Cancel", "cancel", true},
+                             {"Add", PromptAnswer("select", {{"identifiers", nlohmann::json::array()}}), false}};
+            break;
+        case PromptKind::shareSheet:
+            alert.title = "Share";
+            alert.actions = {{"Close", "cancel", true}, {"Share", "complete", false}};
+            break;
+        case PromptKind::mailResult:
+            alert.title = "New Message";
+            alert.actions = {{"Cancel", "cancelled", true}, {"Save Draft", "saved", false}, {"Send", "sent", false}};
+            break;
+        case PromptKind::productPage:
+            alert.title = "App Store";
+            alert.actions = {{"Close", "fail", true}, {"Open", "load", false}};
+            break;
+    }
+    return alert;
+}
+
+}  // namespace device

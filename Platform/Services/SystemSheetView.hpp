@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class View;
+}
+
+namespace sdk {
+
+// The plain screen of a system controller: an optional bar button at the top, then one read-only
+// line per entry, so that the outline shows what the controller was given.
+struct SheetLine {
+    std::string identifier;
+    std::string text;
+};
+struct SheetButton {
+    std::string title;  // empty: no button
+    std::string identifier;
+    std::function<void()> action;
+};
+std::shared_ptr<ui::View> makeSystemSheetView(const SheetButton& button, const std::vector<SheetLine>& lines);
+
+}  // namespace sdk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Foundation/Error.hpp"
+
+namespace console {
+
+// What the console refuses: a line it cannot read, or an action the screen does not allow.
+class ConsoleError : public foundation::Error {
+public:
+    explicit ConsoleError(std::string message) : foundation::Error("console", 1, std::move(message)) {}
+};
+
+// What a command acts on: visible text (or accessibility label or value), or an accessibility
+// identifier ("#id"), and which match when several are on screen (1-based, "@N").
+struct Target {
+    std::string text;
+    bool isIdentifier = false;
+    int index = 1;
+
+    std::string description() const;
+    bool operator==(const Target&) const = default;
+};
+
+enum class CommandKind { screen, tap, longPress, swipe, scroll, type, back, answer, wait, expect, quit, help };
+enum class Direction { left, right, up, down };
+
+struct Command {
+    CommandKind kind = CommandKind::screen;
+    std::optional<Target> target;
+    std::optional<Direction> direction;
+    std::string text;      // type's text, answer's button
+    double seconds = 0;    // wait
+
+    bool operator==(const Command&) const = default;
+};
+
+// Reads one line. Blank lines and lines starting with "#" are no command (none). Throws ConsoleError
+// for an unknown command or bad arguments.
+std::optional<Command> parseCommand(std::string_view line);
+// "Delete", "\"Delete\"@2", "#clean@3": a quoted text keeps spaces and "@" as they are.
+Target parseTarget(std::string_view text);
+
+// The list `help` prints.
+const char* helpText();
+
+}  // namespace console

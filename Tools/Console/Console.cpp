@@ -1,0 +1,223 @@
+#include "Tools/Console/Console.hpp"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/DeadlineRegistry.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Device/PromptAlert.hpp"
+#include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/ScrollView.hpp"
+#include "Platform/UI/ViewController.hpp"
+#include "Tools/Console/ScreenOutline.hpp"
+
+namespace console {
+namespace {
+
+void check(const ui::InteractionResult& result) {
+    if (!result) throw ConsoleError(result.reason);
+}
+
+// Lets `seconds` pass on the clock with the main loop running: real time on the system clock,
+// virtual time on a manual one.
+void letTimePass(double seconds) {
+    auto& clock = foundation::Clock::current();
+    if (auto* manual = dynamic_cast<foundation::ManualClock*>(&clock)) {
+        manual->advance(seconds);
+        return;
+    }
+    const double until = clock.monotonic() + seconds;
+    foundation::RunLoop::main().runUntil([&] { return clock.monotonic() >= until; }, seconds + 5);
+}
+
+const OutlineElement& resolve(const ScreenOutline& screen, const Target& target) {
+    auto found = screen.matches(target);
+    if (found.empty()) throw ConsoleError("no " + target.description() + " on screen");
+    if (static_cast<size_t>(target.index) > found.size())
+        throw ConsoleError("only " + std::to_string(found.size()) + " of " + Target{target.text, target.isIdentifier}.description() +
+                           " on screen, not " + std::to_string(target.index));
+    const OutlineElement& element = *found[static_cast<size_t>(target.index) - 1];
+    if (element.isPromptButton)
+        throw ConsoleError(target.description() + " is a button of a system prompt: answer " + target.text);
+    if (!element.view) throw ConsoleError(target.description() + " is a heading, not something to touch");
+    return element;
+}
+
+std::shared_ptr<ui::View> targetView(const Command& command) {
+    auto screen = ScreenOutline::capture();
+    if (command.target) return resolve(screen, *command.target).view;
+    auto top = ui::Interaction::topViewController();
+    if (!top || !top->view()) throw ConsoleError("nothing on screen");
+    return top->view();
+}
+
+std::shared_ptr<ui::ScrollView> scrollTarget(const Command& command) {
+    auto screen = ScreenOutline::capture();
+    if (command.target) {
+        auto view = resolve(screen, *command.target).view;
+        for (auto* v = view.get(); v; v = v->superview().get())
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v))
+                return std::static_pointer_cast<ui::ScrollView>(scroll->shared_from_this());
+        throw ConsoleError(command.target->description() + " is not in anything that scrolls");
+    }
+    for (const auto& scroll : screen.scrollViews())
+        if (scroll->isScrollEnabled()) return scroll;
+    throw ConsoleError("nothing on screen scrolls");
+}
+
+ui::CGRect frameOnScreen(const ui::View& view) { return view.convertTo(view.bounds(), nullptr); }
+
+void swipe(const Command& command) {
+    auto view = targetView(command);
+    ui::CGRect frame = frameOnScreen(*view);
+    ui::CGFloat across = std::max<ui::CGFloat>(80, frame.width() * 0.6);
+    ui::CGFloat along = std::max<ui::CGFloat>(80, frame.height() * 0.6);
+    ui::CGFloat dx = 0, dy = 0;
+    switch (*command.direction) {
+        case Direction::left: dx = -across; break;
+        case Direction::right: dx = across; break;
+        case Direction::up: dy = -along; break;
+        case Direction::down: dy = along; break;
+    }
+    check(ui::Interaction::swipe(*view, dx, dy));
+}
+
+void scroll(const Command& command) {
+    auto view = scrollTarget(command);
+    ui::CGFloat distance = frameOnScreen(*view).height() * 0.8;
+    check(ui::Interaction::scroll(*view, 0, command.direction == Direction::down ? distance : -distance));
+}
+
+void type(const Command& command) {
+    auto screen = ScreenOutline::capture();
+    const auto& inputs = screen.textInputs();
+    if (inputs.empty()) throw ConsoleError("no text field on screen to type into");
+    if (!inputs.front()->isFirstResponder() && inputs.size() > 1)
+        throw ConsoleError("no text field has the keyboard: tap the one to type into first");
+    check(ui::Interaction::typeText(*inputs.front(), command.text));
+}
+
+std::string buttonList(const std::vector<std::string>& titles) {
+    std::string out;
+    for (const auto& title : titles) out += (out.empty() ? "\"" : ", \"") + title + "\"";
+    return out;
+}
+
+void answer(const std::string& button) {
+    std::vector<std::string> offered;
+    auto* alert = dynamic_cast<ui::AlertController*>(ui::Interaction::topViewController().get());
+    if (alert) {
+        for (const auto& action : alert->actions()) {
+            if (action->title() == button) return check(ui::Interaction::tapAlertAction(button));
+            offered.push_back(action->title());
+        }
+    }
+    if (auto device = device::Device::current()) {
+        auto pending = device->pendingPrompts();
+        // The latest prompt is the one in front.
+        for (auto prompt = pending.rbegin(); prompt != pending.rend(); ++prompt) {
+            for (const auto& action : device::promptAlert(*prompt).actions) {
+                if (action.title == button) return device->answer(prompt->identifier, action.answer);
+                offered.push_back(action.title);
+            }
+        }
+    }
+    if (!alert && offered.empty()) throw ConsoleError("no alert or system prompt to answer");
+    throw ConsoleError("no button \"" + button + "\" to answer with (there is " + buttonList(offered) + ")");
+}
+
+}  // namespace
+
+void settle(double horizon, double limit) {
+    auto& clock = foundation::Clock::current();
+    const double start = clock.monotonic();
+    ui::Interaction::settle();
+    for (;;) {
+        auto next = clock.deadlines().earliest();
+        const double now = clock.monotonic();
+        if (!next || *next - now > horizon || now - start >= limit) break;
+        letTimePass(std::max(0.0, *next - now));
+        ui::Interaction::settle();
+    }
+}
+
+Console::Console(std::ostream& out) : out_(out) {}
+
+void Console::printScreen() {
+    lastScreen_ = ScreenOutline::capture().text();
+    out_ << *lastScreen_ << std::flush;
+}
+
+void Console::printIfChanged() {
+    auto text = ScreenOutline::capture().text();
+    if (text == lastScreen_) {
+        out_ << "(the screen did not change)\n" << std::flush;
+        return;
+    }
+    lastScreen_ = text;
+    out_ << text << std::flush;
+}
+
+bool Console::execute(const Command& command) {
+    switch (command.kind) {
+        case CommandKind::screen: printScreen(); return true;
+        case CommandKind::help: out_ << helpText() << std::flush; return true;
+        case CommandKind::quit: return false;
+        case CommandKind::expect: {
+            const auto& target = *command.target;
+            auto found = ScreenOutline::capture().matches(target);
+            if (found.size() < static_cast<size_t>(target.index))
+                throw ConsoleError("expected " + target.description() + " on screen" +
+                                   (found.empty() ? "" : ", found " + std::to_string(found.size())));
+            return true;
+        }
+        case CommandKind::tap: check(ui::Interaction::tap(*resolve(ScreenOutline::capture(), *command.target).view)); break;
+        case CommandKind::longPress:
+            check(ui::Interaction::longPress(*resolve(ScreenOutline::capture(), *command.target).view));
+            break;
+        case CommandKind::swipe: swipe(command); break;
+        case CommandKind::scroll: scroll(command); break;
+        case CommandKind::type: type(command); break;
+        case CommandKind::back: check(ui::Interaction::swipeBack()); break;
+        case CommandKind::answer: answer(command.text); break;
+        case CommandKind::wait: letTimePass(command.seconds); break;
+    }
+    settle();
+    printIfChanged();
+    return true;
+}
+
+int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, const std::string& source, bool echo,
+                 bool prompt, const std::function<void()>& whileWaiting) {
+    std::string line;
+    for (int number = 1;; ++number) {
+        if (prompt) out_ << "> " << std::flush;
+        if (whileWaiting) whileWaiting();
+        if (!std::getline(in, line)) break;
+        try {
+            auto first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos || line[first] == '#') continue;
+            if (echo) out_ << "> " << line.substr(first) << "\n";
+            auto command = parseCommand(line);
+            if (!command) continue;
+            if (!execute(*command)) return 0;
+        } catch (const std::exception& error) {
+            std::string why = dynamic_cast<const ConsoleError*>(&error) ? error.what()
+                                                                       : std::string("the app failed: ") + error.what();
+            if (stopAtFailure) {
+                errors << source << ":" << number << ": " << why << "\n" << std::flush;
+                out_ << "The screen at the failure:\n";
+                printScreen();
+                return 1;
+            }
+            out_ << "error: " << why << "\n" << std::flush;
+        }
+    }
+    return 0;
+}
+
+}  // namespace console

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "Tools/Console/Command.hpp"
+
+namespace console {
+
+// Runs the main loop until the app is idle: queued work drained, background work done, and the
+// timers due within `horizon` seconds (animations, transitions) fired; at most `limit` seconds.
+void settle(double horizon = 1.0, double limit = 3.0);
+
+// Drives the app the way a person would, one command at a time, through the UI's interaction API
+// and the device's system prompts, and prints the screen after every command that changes it.
+// Main thread only.
+class Console {
+public:
+    explicit Console(std::ostream& out);
+
+    // Runs one command; throws ConsoleError when it cannot be done. Returns false for quit.
+    bool execute(const Command& command);
+    // Reads commands until quit or the end. Interactive (`stopAtFailure` false): errors are printed
+    // and reading goes on; otherwise the first failure ends the run with 1, after printing why (on
+    // `errors`, prefixed by `source` and the line number) and the screen. `echo` prints each command;
+    // `prompt` asks for each line with "> ", and `whileWaiting` (when given) runs before each read,
+    // until input is there.
+    int run(std::istream& in, std::ostream& errors, bool stopAtFailure, const std::string& source, bool echo,
+            bool prompt = false, const std::function<void()>& whileWaiting = {});
+
+    // Prints the screen now.
+    void printScreen();
+
+private:
+    void printIfChanged();
+    std::ostream& out_;
+    std::optional<std::string> lastScreen_;
+};
+
+}  // namespace console

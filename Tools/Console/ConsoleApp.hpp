@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+
+namespace console {
+
+// How the program was started: `--device DIR` (required) and `--script FILE`.
+struct AppOptions {
+    std::filesystem::path device;
+    std::optional<std::filesystem::path> script;
+};
+// Throws ConsoleError with what is wrong.
+AppOptions parseArguments(int argc, char** argv);
+const char* usageText();
+
+// The app program's main(): installs the device named by --device, calls `launch` (which sets up
+// and launches the application), runs the main loop until idle, then reads commands from standard
+// input or the --script file. Returns the exit code: 0, 1 when the script failed or the app could
+// not start, 2 for bad arguments.
+int runApp(int argc, char** argv, std::function<void()> launch);
+// The same, over given streams.
+int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace console

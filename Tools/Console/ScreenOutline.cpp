@@ -1,0 +1,155 @@
+#include "Tools/Console/ScreenOutline.hpp"
+
+#include <algorithm>
+#include <sstream>
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/Device/PromptAlert.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/ScrollView.hpp"
+#include "Platform/UI/TextInput.hpp"
+#include "Platform/UI/ViewController.hpp"
+#include "Platform/UI/Window.hpp"
+
+namespace console {
+namespace {
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+bool isAlert(const ui::View& view) {
+    auto* controller = view.viewController();
+    return controller && controller->className() == "AlertController";
+}
+
+// Containers that say nothing by themselves; their contents are listed one level up.
+bool isPlainContainer(const ui::View& view, const std::string& text, const std::vector<std::string>& states) {
+    const std::string type = view.className();
+    return (type == "View" || type == "StackView") && view.accessibilityIdentifier.empty() && text.empty() &&
+           states.empty() && !view.accessibilityLabel && !view.accessibilityValue;
+}
+
+double visibleArea(const ui::View& view) {
+    auto frame = view.convertTo(view.bounds(), nullptr);
+    return frame.width() * frame.height();
+}
+
+template <typename T>
+std::shared_ptr<T> shared(T& object) {
+    return std::static_pointer_cast<T>(object.shared_from_this());
+}
+
+}  // namespace
+
+struct ScreenOutlineWalker {
+    ScreenOutline& screen;
+    std::vector<std::shared_ptr<ui::View>> alerts;
+
+    void walk(ui::View& view, int depth, bool alertRoot = false) {
+        if (view.isHidden() || view.alpha() < 0.01 || view.accessibilityElementsHidden) return;
+        if (!alertRoot && isAlert(view)) {
+            alerts.push_back(shared(view));  // listed after everything else
+            return;
+        }
+        const bool visible = ui::Interaction::isVisible(view);
+        if (auto* controller = view.viewController()) {
+            screen.elements_.push_back({nullptr, depth, controller->description(), {}, {}});
+            ++depth;
+        }
+        if (visible) {
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view)) screen.scrollViews_.push_back(shared(*scroll));
+            if (dynamic_cast<ui::TextInput*>(&view)) screen.textInputs_.push_back(shared(view));
+        }
+        const std::string text = view.outlineText();
+        auto states = view.outlineStates();
+        if (dynamic_cast<ui::TextInput*>(&view) && view.isFirstResponder()) states.push_back("focused");
+        int childDepth = depth;
+        if (visible && !isPlainContainer(view, text, states)) {
+            OutlineElement element;
+            element.view = shared(view);
+            element.depth = depth;
+            element.identifier = view.accessibilityIdentifier;
+            element.line = view.className();
+            if (!element.identifier.empty()) element.line += " #" + element.identifier;
+            if (!text.empty()) {
+                element.line += " " + inQuotes(text);
+                element.texts.push_back(text);
+            }
+            if (view.accessibilityLabel && *view.accessibilityLabel != text) {
+                element.line += " label=" + inQuotes(*view.accessibilityLabel);
+                element.texts.push_back(*view.accessibilityLabel);
+            }
+            if (view.accessibilityValue && *view.accessibilityValue != text) {
+                element.line += " value=" + inQuotes(*view.accessibilityValue);
+                element.texts.push_back(*view.accessibilityValue);
+            }
+            for (const auto& state : states) element.line += " [" + state + "]";
+            screen.elements_.push_back(std::move(element));
+            childDepth = depth + 1;
+        }
+        // An element is read as one: what is inside it is its own business.
+        if (visible && view.isAccessibilityElement.value_or(view.isAccessibilityElementByDefault())) return;
+        for (const auto& sub : view.subviews()) walk(*sub, childDepth);
+    }
+
+    // A prompt the device shows without an alert of its own on screen.
+    void addPrompt(const device::PromptRecord& prompt, const device::PromptAlert& alert) {
+        std::string heading = "SystemPrompt " + std::string(device::name(prompt.kind));
+        if (!alert.title.empty()) heading += " " + inQuotes(alert.title);
+        OutlineElement head{nullptr, 0, heading, {}, {}};
+        if (!alert.title.empty()) head.texts.push_back(alert.title);
+        screen.elements_.push_back(std::move(head));
+        if (!alert.message.empty()) screen.elements_.push_back({nullptr, 1, "Label " + inQuotes(alert.message), {}, {alert.message}});
+        for (const auto& action : alert.actions) {
+            OutlineElement button{nullptr, 1, "Button " + inQuotes(action.title), {}, {action.title}};
+            button.isPromptButton = true;
+            button.promptIdentifier = prompt.identifier;
+            screen.elements_.push_back(std::move(button));
+        }
+    }
+};
+
+ScreenOutline ScreenOutline::capture() {
+    ScreenOutline screen;
+    ScreenOutlineWalker walker{screen, {}};
+    for (const auto& window : ui::Window::visibleWindows()) {
+        window->layoutIfNeeded();  // looking lays the screen out, as drawing would
+        for (const auto& sub : window->subviews()) walker.walk(*sub, 0);
+    }
+    std::vector<std::string> alertTitles;
+    for (const auto& alert : walker.alerts) {
+        alertTitles.push_back(alert->viewController()->title());
+        walker.walk(*alert, 0, true);
+    }
+    if (auto device = device::Device::current()) {
+        for (const auto& prompt : device->pendingPrompts()) {
+            auto alert = device::promptAlert(prompt);
+            // Once the UI shows the prompt as an alert, it is listed as that alert.
+            if (std::find(alertTitles.begin(), alertTitles.end(), alert.title) != alertTitles.end()) continue;
+            walker.addPrompt(prompt, alert);
+        }
+    }
+    std::stable_sort(screen.scrollViews_.begin(), screen.scrollViews_.end(),
+                     [](const auto& a, const auto& b) { return visibleArea(*a) > visibleArea(*b); });
+    std::stable_partition(screen.textInputs_.begin(), screen.textInputs_.end(),
+                          [](const auto& input) { return input->isFirstResponder(); });
+    return screen;
+}
+
+std::string ScreenOutline::text() const {
+    std::ostringstream out;
+    for (const auto& element : elements_) out << std::string(static_cast<size_t>(element.depth) * 2, ' ') << element.line << "\n";
+    return out.str();
+}
+
+std::vector<const OutlineElement*> ScreenOutline::matches(const Target& target) const {
+    std::vector<const OutlineElement*> found;
+    for (const auto& element : elements_) {
+        bool hit = target.isIdentifier
+                       ? element.identifier == target.text
+                       : std::find(element.texts.begin(), element.texts.end(), target.text) != element.texts.end();
+        if (hit) found.push_back(&element);
+    }
+    return found;
+}
+
+}  // namespace console

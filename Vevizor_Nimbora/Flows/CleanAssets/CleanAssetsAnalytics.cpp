@@ -1,0 +1,73 @@
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsAnalytics.hpp"
+
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/CleanAssetsEvent.hpp"
+
+namespace vevizor {
+
+void bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel, AnalyticsService& analytics) {
+    std::weak_ptr<CleanAssetsViewModel> weak = viewModel;
+    auto screenName = [weak] {
+        auto model = weak.lock();
+        return model ? model->currentScreenName() : std::string();
+    };
+    using Event = CleanAssetsEvent;
+    using Range = std::optional<CleanAssetsViewModel::DateRange>;
+
+    analytics.bind(viewModel->viewWillAppearEvents().compactMap([weak](const rx::Unit&) -> std::optional<Event> {
+        auto model = weak.lock();
+        if (!model) return Event::view("", "");
+        auto [kind, name] = model->viewEventNames();
+        return Event::view(kind, name);
+    }));
+    analytics.bind(viewModel->output().backTap.map([screenName](const rx::Unit&) { return Event::backTap(screenName()); }));
+    analytics.bind(viewModel->photoTapEvents().map([](const auto& e) {
+        return Event::photoTap(std::get<0>(e).byte(), std::get<1>(e));
+    }));
+    analytics.bind(viewModel->toggleAllSelectionEvents().map([](const auto& e) {
+        return Event::toggleAllSelection(std::get<0>(e), std::get<1>(e), std::get<2>(e));
+    }));
+    analytics.bind(viewModel->toggleSectionSelectionEvents().map([](const auto& e) {
+        return Event::toggleSectionSelection(std::get<0>(e), std::get<1>(e));
+    }));
+    analytics.bind(viewModel->toggleCellSelectionEvents().map([](const auto& e) {
+        return Event::toggleCellSelection(std::get<0>(e).byte(), std::get<1>(e), std::get<2>(e));
+    }));
+    analytics.bind(viewModel->sortTapEvents().map([screenName](const rx::Unit&) { return Event::sortTap(screenName()); }));
+    analytics.bind(viewModel->selectedRangeEvents().compactMap([weak](const Range& range) -> std::optional<Event> {
+        if (!range) return std::nullopt;
+        auto model = weak.lock();
+        if (!model) return Event::selectedDateRange("", "", "");
+        auto [name, from, to] = model->selectedDateRangeParameters(*range);
+        return Event::selectedDateRange(name, from, to);
+    }));
+    analytics.bind(viewModel->cancelDateRangeSelectionEvents().map(
+        [screenName](const rx::Unit&) { return Event::cancelDateRange(screenName()); }));
+    analytics.bind(viewModel->filteredDataSourceEvents().compactMap(
+        [screenName](const CleanAssetsViewModel::List& list) -> std::optional<Event> {
+            if (list.size() >= 2) return std::nullopt;
+            return Event::dateRangeEmptyView(screenName());
+        }));
+    analytics.bind(viewModel->output().showDatesPicker.map(
+        [screenName](const auto&) { return Event::dateRangeScreenView(screenName()); }));
+    analytics.bind(viewModel->selectDatesTapEvents().map([weak](const rx::Unit&) {
+        auto model = weak.lock();
+        if (!model) return Event::toggleDateRange("", false);
+        auto [name, isReset] = model->toggleDateRangeParameters();
+        return Event::toggleDateRange(name, isReset);
+    }));
+    analytics.bind(viewModel->deletePhotosTapEvents().map([](const auto& e) {
+        return Event::deletePhotosTap(std::get<0>(e), std::get<1>(e), std::get<2>(e));
+    }));
+    analytics.bind(viewModel->deleteAssetsEvents().map(
+        [screenName](const rx::Unit&) { return Event::deletePhotosAlert(screenName()); }));
+    analytics.bind(viewModel->photosDeletedEvents().map([weak](bool deleted) {
+        auto model = weak.lock();
+        if (!model) return Event::deletePhotoAlertAction("", deleted);
+        auto [name, flag] = model->screenNameAndFlag(deleted);
+        return Event::deletePhotoAlertAction(name, flag);
+    }));
+}
+
+}  // namespace vevizor

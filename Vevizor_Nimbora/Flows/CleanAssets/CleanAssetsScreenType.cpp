@@ -1,0 +1,100 @@
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
+
+#include <array>
+
+#include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
+
+namespace vevizor {
+
+namespace {
+const std::array<std::string, 5> assetsTypeRawValues{"similar", "live", "screenshots", "videos", "photos"};
+}
+
+const std::string& rawValue(DeletedAssetsType type) { return assetsTypeRawValues[static_cast<size_t>(type)]; }
+
+std::optional<DeletedAssetsType> deletedAssetsType(const std::string& text) {
+    for (size_t i = 0; i < assetsTypeRawValues.size(); ++i) {
+        if (assetsTypeRawValues[i] == text) return static_cast<DeletedAssetsType>(i);
+    }
+    return std::nullopt;
+}
+
+CleanAssetsScreenType CleanAssetsScreenType::similar(rx::Observable<CleanAssetsGroups> observable,
+                                                     PhotoScreenType type) {
+    CleanAssetsScreenType value(Case::similar, static_cast<uint8_t>(type));
+    value.groups_ = std::move(observable);
+    return value;
+}
+
+CleanAssetsScreenType CleanAssetsScreenType::livePhotos(rx::Observable<CleanAssetsGroups> observable,
+                                                        PhotoScreenType type) {
+    CleanAssetsScreenType value(Case::livePhotos, static_cast<uint8_t>(type));
+    value.groups_ = std::move(observable);
+    return value;
+}
+
+CleanAssetsScreenType CleanAssetsScreenType::screenshots(rx::Observable<CleanAssetsTiles> observable,
+                                                         PhotoScreenType type) {
+    CleanAssetsScreenType value(Case::screenshots, static_cast<uint8_t>(type));
+    value.tiles_ = std::move(observable);
+    return value;
+}
+
+CleanAssetsScreenType CleanAssetsScreenType::videos(rx::Observable<CleanAssetsTiles> observable,
+                                                    VideoScreenType type) {
+    CleanAssetsScreenType value(Case::videos, static_cast<uint8_t>(type));
+    value.tiles_ = std::move(observable);
+    return value;
+}
+
+std::optional<CleanAssetsScreenType::PhotoScreenType> CleanAssetsScreenType::photoScreenType() const {
+    if (isVideos()) return std::nullopt;
+    return static_cast<PhotoScreenType>(source_);
+}
+
+std::optional<CleanAssetsScreenType::VideoScreenType> CleanAssetsScreenType::videoScreenType() const {
+    if (!isVideos()) return std::nullopt;
+    return static_cast<VideoScreenType>(source_);
+}
+
+CleanAssetsScreenTypeByte CleanAssetsScreenType::byte() const {
+    using Kind = CleanAssetsScreenTypeByte::Kind;
+    static constexpr std::array<Kind, 4> kinds{Kind::similarPhotos, Kind::screenshots, Kind::livePhotos,
+                                               Kind::videos};
+    return CleanAssetsScreenTypeByte::make(kinds[static_cast<size_t>(case_)], source_);
+}
+
+std::string CleanAssetsScreenType::analyticsScreenName() const { return byte().analyticsScreenName(); }
+
+std::string CleanAssetsScreenType::kindName() const { return byte().kindName(); }
+
+DeletedAssetsType CleanAssetsScreenType::assetsType() const {
+    switch (case_) {
+        case Case::similar: return DeletedAssetsType::similar;
+        case Case::screenshots: return DeletedAssetsType::screenshots;
+        case Case::livePhotos: return DeletedAssetsType::live;
+        case Case::videos: break;
+    }
+    return DeletedAssetsType::videos;
+}
+
+AssetsSortType CleanAssetsScreenType::storedSortType(const SortingStorage& storage) const {
+    switch (case_) {
+        case Case::similar: return storage.similarPhotosSortingType();
+        case Case::screenshots: return storage.screenshotsSortingType();
+        case Case::livePhotos: return storage.livePhotosSortingType();
+        case Case::videos: break;
+    }
+    return storage.videoSortingType();
+}
+
+void CleanAssetsScreenType::storeSortType(SortingStorage& storage, AssetsSortType type) const {
+    switch (case_) {
+        case Case::similar: return storage.setSimilarPhotosSortingType(type);
+        case Case::screenshots: return storage.setScreenshotsSortingType(type);
+        case Case::livePhotos: return storage.setLivePhotosSortingType(type);
+        case Case::videos: return storage.setVideoSortingType(type);
+    }
+}
+
+}  // namespace vevizor

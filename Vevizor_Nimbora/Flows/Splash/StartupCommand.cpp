@@ -1,0 +1,175 @@
+#include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
+
+#include "Platform/Foundation/Actor.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Rx/FirstValue.hpp"
+#include "Platform/Services/AdMediation.hpp"
+#include "Platform/Services/FacebookSDK.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Extensions/AppDeviceInfo.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/DeviceService.hpp"
+#include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
+
+namespace vevizor {
+
+namespace {
+
+using sdk::TrackingAuthorizationStatus;
+
+constexpr const char* idfaShownKey = "is_idfa_shown";
+
+bool hasActivePhaseWorkaround() {
+    return foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 4, 0});
+}
+
+void reportTrackingAnswer(AnalyticsService& analytics, TrackingAuthorizationStatus status) {
+    if (status == TrackingAuthorizationStatus::authorized) {
+        logAnalyticsEvent("idfa_popup_accessAllow", {});
+        analytics.setUserProperty(UserProperty::idfa_status, foundation::Value("allow"));
+        sdk::FacebookSDK::shared()->setAdvertiserTrackingEnabled(true);
+    } else {
+        logAnalyticsEvent("idfa_popup_acess_discard", {});
+        analytics.setUserProperty(UserProperty::idfa_status, foundation::Value("discard"));
+    }
+}
+
+void markIdfaShown() { foundation::UserDefaults::standard()->set(foundation::Value(true), idfaShownKey); }
+
+// A missing or non-Boolean value counts as shown.
+bool idfaShown() {
+    auto value = foundation::UserDefaults::standard()->objectForKey(idfaShownKey);
+    return !value || value->boolValue().value_or(true);
+}
+
+}  // namespace
+
+// ---- tracking
+
+std::shared_ptr<BugFixingTrackingAuthorizer> BugFixingTrackingAuthorizer::shared() {
+    static foundation::PerEnvironment<BugFixingTrackingAuthorizer> instance;
+    return instance.get([] { return std::make_shared<BugFixingTrackingAuthorizer>(); });
+}
+
+BugFixingTrackingAuthorizer::BugFixingTrackingAuthorizer() {
+    foundation::UserDefaults::standard()->set(foundation::Value(false), idfaShownKey);
+}
+
+foundation::Task<TrackingAuthorizationStatus> BugFixingTrackingAuthorizer::requestTrackingAuthorization() {
+    return request(true);
+}
+
+foundation::Task<TrackingAuthorizationStatus> BugFixingTrackingAuthorizer::request(bool mayRepeat) {
+    auto self = shared_from_this();
+    auto status = co_await sdk::TrackingManager::requestTrackingAuthorization();
+    if (status == TrackingAuthorizationStatus::restricted || status == TrackingAuthorizationStatus::authorized ||
+        idfaShown()) {
+        markIdfaShown();
+        co_return status;
+    }
+    if (mayRepeat && sdk::TrackingManager::trackingAuthorizationStatus() == TrackingAuthorizationStatus::notDetermined) {
+        while (!self->isActiveScenePhase) {
+            try {
+                co_await foundation::Task<>::sleep(0.1);
+            } catch (const foundation::CancellationError&) {
+            }
+        }
+        co_return co_await self->request(false);
+    }
+    markIdfaShown();
+    co_return status;
+}
+
+foundation::Task<void> RequestTrackingIfNeededCommand::execute() const {
+    auto analytics = analyticsService;
+    try {
+        co_await foundation::Task<>::sleep(1);
+    } catch (const foundation::CancellationError&) {
+    }
+    if (sdk::TrackingManager::trackingAuthorizationStatus() != TrackingAuthorizationStatus::notDetermined) co_return;
+    logAnalyticsEvent("idfa_popup_access_request", {});
+    if (hasActivePhaseWorkaround()) {
+        auto answer = co_await BugFixingTrackingAuthorizer::shared()->requestTrackingAuthorization();
+        reportTrackingAnswer(*analytics, answer);
+    } else {
+        sdk::TrackingManager::requestTrackingAuthorization(
+            [analytics](TrackingAuthorizationStatus answer) { reportTrackingAnswer(*analytics, answer); });
+    }
+}
+
+// ---- remote configuration
+
+foundation::Task<void> RemoteConfigSetupCommand::execute() const {
+    auto service = remoteConfigSerice;
+    auto analytics = analyticsService;
+    service->setDefaults(remoteConfigDefaults());
+    service->setup(remoteConfig(), true, std::nullopt, ProjectVersion::fromDigits(appVersionNumber()));
+    try {
+        co_await rx::firstValue(service->fetchRemoteValues());
+    } catch (...) {
+    }
+    for (const auto& [test, group] : service->getABTestsValues()) appendABTestEntry(test + "_" + group);
+    if (auto entries = foundation::UserDefaults::standard()->stringArrayForKey("abtest")) {
+        std::string joined;
+        for (const auto& entry : *entries) joined += (joined.empty() ? "" : ",") + entry;
+        analytics->setUserProperty(UserProperty::ab_test, foundation::Value(joined));
+    }
+}
+
+// ---- ads, backend user, theme, photos, sign-in
+
+foundation::Task<void> AdsConfigurationCommand::execute() const {
+    auto key = net::BuildSettings::shared()->value(net::BuildSettings::Key::adMediationAppKey).value_or("");
+    sdk::AdMediation::shared()->initialize(key, {"interstitial", "banner"});
+    co_return;
+}
+
+foundation::Task<void> UpdateUserWithCapiIfNeededCommand::execute() const {
+    auto service = deviceService;
+    try {
+        co_await rx::firstValue(service->updateUserWithCapiIfNeeded());
+    } catch (...) {
+    }
+}
+
+// The theme's subscribers recolour views, so the theme changes on main.
+foundation::Task<void> UpdateSystemThemeCommand::execute() const {
+    auto analytics = analyticsService;
+    auto* manager = themeManager;
+    co_await foundation::MainActor::run();
+    const bool dark = ui::Screen::main().userInterfaceStyle() == ui::UserInterfaceStyle::dark;
+    analytics->setUserProperty(UserProperty::system_theme, foundation::Value(dark ? "dark" : "light"));
+    manager->setTheme(Theme::dark);
+}
+
+// Ends when the first load ends, fails, completes empty or takes longer than the limit.
+foundation::Task<void> LoadAssetsCommand::execute() const {
+    auto load = initialLoad;
+    try {
+        co_await rx::firstValue(load().timeout(timeLimit, rx::MainScheduler::instance()));
+    } catch (...) {
+    }
+}
+
+foundation::Task<void> GoogleSetupCommand::execute() const {
+    auto authorizer = googleAuthorizer;
+    try {
+        co_await authorizer->restorePreviousSignIn();
+    } catch (...) {
+    }
+}
+
+foundation::Task<void> CreateUserIfNeededCommand::execute() const {
+    auto service = deviceService;
+    try {
+        co_await rx::firstValue(service->authorize());
+    } catch (...) {
+    }
+}
+
+}  // namespace vevizor

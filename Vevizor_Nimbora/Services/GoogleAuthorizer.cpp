@@ -1,0 +1,67 @@
+#include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
+
+#include <optional>
+
+#include "Platform/Foundation/Actor.hpp"
+#include "Platform/Foundation/CheckedContinuation.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Services/GoogleSignIn.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<GoogleAuthorizer> GoogleAuthorizer::shared() {
+    static foundation::PerEnvironment<GoogleAuthorizer> instance;
+    return instance.get([] { return std::shared_ptr<GoogleAuthorizer>(new GoogleAuthorizer()); });
+}
+
+std::shared_ptr<sdk::GoogleUser> GoogleAuthorizer::user() const {
+    std::lock_guard lock(mutex_);
+    return user_;
+}
+
+void GoogleAuthorizer::setUser(std::shared_ptr<sdk::GoogleUser> user) {
+    {
+        std::lock_guard lock(mutex_);
+        user_ = user;
+    }
+    userSubject.onNext(std::move(user));
+}
+
+foundation::Task<void> GoogleAuthorizer::restorePreviousSignIn() {
+    auto self = sharedAs<GoogleAuthorizer>();
+    co_await foundation::MainActor::run();
+    auto user = co_await foundation::withCheckedThrowingContinuation<std::shared_ptr<sdk::GoogleUser>>(
+        [](foundation::CheckedContinuation<std::shared_ptr<sdk::GoogleUser>> continuation) {
+            sdk::GoogleSignIn::shared()->restorePreviousSignIn(
+                [continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
+                    if (error) continuation.resumeThrowing(*error);
+                    else if (!user) continuation.resumeThrowing(NilUser());
+                    else continuation.resume(std::move(user));
+                });
+        });
+    self->setUser(std::move(user));
+}
+
+foundation::Task<void> GoogleAuthorizer::refreshTokensIfNeeded() {
+    auto self = sharedAs<GoogleAuthorizer>();
+    co_await foundation::MainActor::run();
+    auto current = self->user();
+    if (!current) throw NilUser();
+    co_await foundation::withCheckedThrowingContinuation<void>([current](foundation::CheckedContinuation<void> continuation) {
+        current->refreshTokensIfNeeded([continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
+            if (error) {
+                continuation.resumeThrowing(*error);
+                return;
+            }
+            if (user) sdk::GoogleSignIn::shared()->store(*user);
+            continuation.resume();
+        });
+    });
+}
+
+void GoogleAuthorizer::signOutAndForget() {
+    sdk::GoogleSignIn::shared()->signOut();
+    setUser(nullptr);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,165 @@
+#include "Vevizor_Nimbora/Views/SegmentedProgressBar.hpp"
+
+#include <algorithm>
+
+#include "Platform/Foundation/Timer.hpp"
+
+namespace vevizor {
+
+using foundation::CGFloat;
+using foundation::CGRect;
+
+namespace {
+const ui::Color systemRed(1, 59.0 / 255, 48.0 / 255);
+}
+
+std::shared_ptr<SegmentedProgressBar> SegmentedProgressBar::make(const CGRect& frame,
+                                                                 std::weak_ptr<SegmentedProgressBarDelegate> delegate,
+                                                                 std::weak_ptr<SegmentedProgressBarDataSource> dataSource) {
+    return std::make_shared<SegmentedProgressBar>(frame, std::move(delegate), std::move(dataSource));
+}
+
+SegmentedProgressBar::SegmentedProgressBar(const CGRect& frame, std::weak_ptr<SegmentedProgressBarDelegate> delegate,
+                                           std::weak_ptr<SegmentedProgressBarDataSource> dataSource)
+    : View(frame), delegate(std::move(delegate)), dataSource(std::move(dataSource)) {
+    layoutSegments();
+}
+
+SegmentedProgressBar::~SegmentedProgressBar() = default;
+
+int64_t SegmentedProgressBar::lastIndex() const {
+    auto source = dataSource.lock();
+    return source ? source->numberOfSegments() - 1 : -1;
+}
+
+void SegmentedProgressBar::layoutSegments() {
+    auto source = dataSource.lock();
+    const CGFloat width = frame().size.width, height = frame().size.height;
+    const CGFloat padding = source ? source->paddingBetweenSegments() : 5;
+    const int64_t count = source ? source->numberOfSegments() : 0;
+    // No segments: nothing to divide among.
+    if (!source || count <= 0) return;
+    segmentMaxWidth_ = (width - padding * static_cast<CGFloat>(count - 1)) / static_cast<CGFloat>(count);
+    const ui::Color track = source->trackColor(), fill = source->progressColor();
+    const SGCornerType corners = source->roundCornerType();
+    for (int64_t i = 0; i < count; ++i) {
+        auto trackView = ui::View::make(CGRect(static_cast<CGFloat>(i) * (segmentMaxWidth_ + padding), 0, segmentMaxWidth_, height));
+        trackView->setClipsToBounds(true);
+        trackView->setUserInteractionEnabled(false);
+        trackView->setBackgroundColor(track);
+        if (corners.kind != SGCornerType::Kind::none) {
+            trackView->setClipsToBounds(true);
+            trackView->layer()->setCornerRadius(corners.cornerRadius);
+            trackView->layer()->borderWidth = 0;
+            trackView->layer()->borderColor.reset();
+        }
+        addSubview(trackView);
+        auto fillView = ui::View::make(CGRect(0, 0, 0, height));
+        fillView->setClipsToBounds(true);
+        fillView->setUserInteractionEnabled(false);
+        fillView->setBackgroundColor(fill);
+        trackView->addSubview(fillView);
+        segments_.push_back(fillView);
+    }
+}
+
+void SegmentedProgressBar::startTimer() {
+    timer_ = foundation::Timer::scheduledTimer(0.01, sharedAs<SegmentedProgressBar>(),
+                                               &SegmentedProgressBar::animationTimerMethod, true);
+}
+
+void SegmentedProgressBar::stopTimer() {
+    if (timer_) timer_->invalidate();
+    timer_ = nullptr;
+}
+
+void SegmentedProgressBar::start() {
+    if (!timer_) startTimer();
+}
+
+void SegmentedProgressBar::animationTimerMethod() {
+    if (isPaused_) return;
+    advanceProgress();
+}
+
+void SegmentedProgressBar::setWidth(int64_t index, CGFloat width) {
+    auto& fill = segments_[static_cast<size_t>(index)];
+    CGRect frame = fill->frame();
+    frame.size.width = width;
+    fill->setFrame(frame);
+}
+
+void SegmentedProgressBar::advanceProgress() {
+    if (currentIndex_ < 0 || currentIndex_ >= static_cast<int64_t>(segments_.size())) return;
+    auto source = dataSource.lock();
+    const double duration = source ? source->segmentDuration() : 5;
+    // A duration that is not positive fills the segment on this tick rather than dividing by it.
+    const CGFloat step = duration > 0 ? segmentMaxWidth_ / (duration * 100) : segmentMaxWidth_;
+    const CGFloat width = segments_[static_cast<size_t>(currentIndex_)]->frame().size.width + step;
+    setWidth(currentIndex_, width);
+    if (width < segmentMaxWidth_) return;
+    const int64_t finished = currentIndex_;
+    if (auto listener = delegate.lock()) listener->segmentedProgressBarFinished(finished, finished == lastIndex());
+    if (currentIndex_ < lastIndex() && currentIndex_ + 1 < static_cast<int64_t>(segments_.size())) {
+        ++currentIndex_;
+        setWidth(currentIndex_, 0);
+    } else {
+        stopTimer();
+    }
+}
+
+void SegmentedProgressBar::continueFilling() {
+    if (timer_)
+        advanceProgress();
+    else
+        startTimer();
+}
+
+void SegmentedProgressBar::nextSegment() {
+    if (currentIndex_ >= static_cast<int64_t>(segments_.size()) - 1) return;
+    isPaused_ = true;
+    setWidth(currentIndex_, segmentMaxWidth_);
+    ++currentIndex_;
+    isPaused_ = false;
+    continueFilling();
+}
+
+void SegmentedProgressBar::previousSegment() {
+    if (currentIndex_ < 1) return;
+    isPaused_ = true;
+    setWidth(currentIndex_, 0);
+    --currentIndex_;
+    setWidth(currentIndex_, 0);
+    isPaused_ = false;
+    continueFilling();
+}
+
+void SegmentedProgressBar::restartCurrentSegment() {
+    if (segments_.empty()) return;
+    isPaused_ = true;
+    setWidth(currentIndex_, 0);
+    isPaused_ = false;
+    continueFilling();
+}
+
+void SegmentedProgressBar::reset() {
+    isPaused_ = true;
+    stopTimer();
+    for (size_t i = 0; i < segments_.size(); ++i) setWidth(static_cast<int64_t>(i), 0);
+    currentIndex_ = 0;
+    isPaused_ = false;
+}
+
+void SegmentedProgressBar::restart() {
+    reset();
+    startTimer();
+}
+
+void SegmentedProgressBar::setProgressManually(int64_t index, double progressPercentage) {
+    if (index < 0 || index >= static_cast<int64_t>(segments_.size())) return;
+    stopTimer();
+    currentIndex_ = index;
+    setWidth(index, std::min(progressPercentage, 100.0) * segmentMaxWidth_ / 100);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Platform/UI/View.hpp"
+
+namespace foundation {
+class Timer;
+}
+
+namespace vevizor {
+
+// Corners of the bar's tracks: both rounded kinds round every track to the radius.
+struct SGCornerType {
+    enum class Kind { roundCornerSegments, roundCornerBar, none };
+    Kind kind = Kind::none;
+    foundation::CGFloat cornerRadius = 0;
+
+    static SGCornerType roundCornerSegments(foundation::CGFloat radius) { return {Kind::roundCornerSegments, radius}; }
+    static SGCornerType roundCornerBar(foundation::CGFloat radius) { return {Kind::roundCornerBar, radius}; }
+    static SGCornerType none() { return {}; }
+    bool operator==(const SGCornerType&) const = default;
+};
+
+class SegmentedProgressBarDataSource {
+public:
+    virtual ~SegmentedProgressBarDataSource() = default;
+    virtual int64_t numberOfSegments() const = 0;
+    virtual double segmentDuration() const = 0;
+    virtual foundation::CGFloat paddingBetweenSegments() const = 0;
+    virtual ui::Color trackColor() const = 0;
+    virtual ui::Color progressColor() const = 0;
+    virtual SGCornerType roundCornerType() const = 0;
+};
+
+class SegmentedProgressBarDelegate {
+public:
+    virtual ~SegmentedProgressBarDelegate() = default;
+    virtual void segmentedProgressBarFinished(int64_t finishedIndex, bool isLastIndex) = 0;
+};
+
+// A row of equal segments that fill one after another, 100 ticks a second, as on a stories screen.
+// Built once from the data source's count at creation; the owner creates it with its final frame.
+class SegmentedProgressBar : public ui::View {
+public:
+    static std::shared_ptr<SegmentedProgressBar> make(const foundation::CGRect& frame,
+                                                      std::weak_ptr<SegmentedProgressBarDelegate> delegate,
+                                                      std::weak_ptr<SegmentedProgressBarDataSource> dataSource);
+    SegmentedProgressBar(const foundation::CGRect& frame, std::weak_ptr<SegmentedProgressBarDelegate> delegate,
+                         std::weak_ptr<SegmentedProgressBarDataSource> dataSource);  // use make()
+    ~SegmentedProgressBar() override;
+
+    std::weak_ptr<SegmentedProgressBarDelegate> delegate;
+    std::weak_ptr<SegmentedProgressBarDataSource> dataSource;
+
+    // Starts filling when not already running.
+    void start();
+    // Ticks are skipped while paused; the timer keeps running.
+    void pause() { isPaused_ = true; }
+    void resume() { isPaused_ = false; }
+    void nextSegment();
+    void previousSegment();
+    void restartCurrentSegment();
+    // Empties every segment and returns to the first, stopped.
+    void reset();
+    void restart();
+    // Stops the timer and shows segment `index` filled to `progressPercentage` (at most 100).
+    void setProgressManually(int64_t index, double progressPercentage);
+
+    bool isPaused() const { return isPaused_; }
+    int64_t currentIndex() const { return currentIndex_; }
+    // The fill views, one per segment (each inside its track).
+    const std::vector<std::shared_ptr<ui::View>>& segments() const { return segments_; }
+    foundation::CGFloat segmentMaxWidth() const { return segmentMaxWidth_; }
+    bool isRunning() const { return timer_ != nullptr; }
+
+    std::string className() const override { return "SegmentedProgressBar"; }
+
+private:
+    void layoutSegments();
+    void animationTimerMethod();
+    void advanceProgress();
+    void startTimer();
+    void stopTimer();
+    // One tick at once while running, else start running.
+    void continueFilling();
+    void setWidth(int64_t index, foundation::CGFloat width);
+    int64_t lastIndex() const;
+
+    std::vector<std::shared_ptr<ui::View>> segments_;
+    std::shared_ptr<foundation::Timer> timer_;
+    foundation::CGFloat segmentMaxWidth_ = 0;
+    bool isPaused_ = false;
+    int64_t currentIndex_ = 0;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,31 @@
+#include "Vevizor_Nimbora/Views/SuccessView.hpp"
+
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/ViewStyling.hpp"
+
+namespace vevizor {
+
+SuccessView::SuccessView(const foundation::CGRect& frame)
+    : BaseDisposableView(frame),
+      imageView(ui::ImageView::make(UIImage::icon24PxCheckMark()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal))) {
+    imageView->contentMode = ui::ContentMode::scaleAspectFit;
+    imageView->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
+    styling::centredText(*detailLabel, styling::font(CustomFont::FontType::systemMedium(), CustomFont::StandardSize::h3),
+                         ColorAssets::lightishBlue().color());
+    detailLabel->setText(L10n::Optimize::Success::title());
+    detailLabel->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
+}
+
+const std::shared_ptr<ui::StackView>& SuccessView::successStack() {
+    if (!successStack_) successStack_ = styling::verticalStack({imageView, detailLabel});
+    return successStack_;
+}
+
+void SuccessView::setupView() {
+    addSubview(successStack());
+    ui::layout(successStack()).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(24); });
+}
+
+}  // namespace vevizor

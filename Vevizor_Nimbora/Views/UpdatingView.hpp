@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Switch.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+
+namespace vevizor {
+
+// Work in progress: a spinner its owner starts, a large progress text its owner sets, and
+// "duplicate files found".
+class UpdatingView : public BaseDisposableView {
+public:
+    explicit UpdatingView(const foundation::CGRect& frame = foundation::CGRect());
+    static std::shared_ptr<UpdatingView> make() { return makeView<UpdatingView>(); }
+
+    const std::shared_ptr<ui::Label> progressLabel = ui::Label::make();
+    const std::shared_ptr<ui::Label> detailLabel = ui::Label::make();
+    const std::shared_ptr<ui::ActivityIndicatorView> activityView =
+        ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::large);
+
+    void setupView() override;
+    std::string className() const override { return "UpdatingView"; }
+};
+
+}  // namespace vevizor

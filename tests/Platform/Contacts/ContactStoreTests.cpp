@@ -1,0 +1,81 @@
+#include "Platform/Contacts/ContactStore.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+
+namespace {
+
+using contacts::AuthorizationStatus;
+using contacts::ContactStore;
+using contacts::EntityType;
+
+struct Reply {
+    bool granted = false;
+    bool onMain = true;
+};
+
+Reply request() {
+    std::mutex mutex;
+    std::optional<Reply> reply;
+    ContactStore::make()->requestAccess(EntityType::contacts, [&](bool granted, auto) {
+        std::lock_guard lock(mutex);
+        reply = Reply{granted, foundation::isMainThread()};
+    });
+    foundation::RunLoop::main().runUntil([&] {
+        std::lock_guard lock(mutex);
+        return reply.has_value();
+    });
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(reply.has_value());
+    return reply.value_or(Reply{});
+}
+
+TEST(ContactStoreTests, TheFirstRequestAsksTheDeviceAndItsDecisionIsKeptOffMain) {
+    struct Row {
+        const char* answer;
+        bool granted;
+        AuthorizationStatus status;
+    };
+    for (const Row& row : {Row{"allow", true, AuthorizationStatus::authorized},
+                           Row{"deny", false, AuthorizationStatus::denied},
+                           Row{"restricted", false, AuthorizationStatus::restricted}}) {
+        device::TestDevice device(device::TestDevice::Options{
+            .configure = [&](device::DeviceSettings& s) { s.prompts.setDefault(device::PromptKind::contacts, row.answer); }});
+        EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::notDetermined);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto reply = request();
+            EXPECT_EQ(reply.granted, row.granted) << row.answer;
+            EXPECT_FALSE(reply.onMain) << row.answer;
+        }
+        EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), row.status) << row.answer;
+        EXPECT_EQ(device.device().promptLog().size(), 1u) << row.answer << ": a decision is not asked again";
+    }
+    device::TestDevice fresh;
+    EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::notDetermined)
+        << "the decision belongs to its device";
+}
+
+TEST(ContactStoreTests, AnAskingPromptKeepsTheRequestOpenUntilTheUserAnswers) {
+    device::TestDevice device;  // every prompt asks
+    std::atomic<int> replies{0};
+    std::atomic<bool> granted{false};
+    ContactStore::make()->requestAccess(EntityType::contacts, [&](bool value, auto) {
+        granted = value;
+        ++replies;
+    });
+    auto pending = device.device().pendingPrompts();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::notDetermined);
+    device.device().answer(pending[0].identifier, "allow");
+    foundation::RunLoop::main().runUntil([&] { return replies.load() == 1; });
+    EXPECT_TRUE(granted.load());
+    EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::authorized);
+}
+
+}  // namespace

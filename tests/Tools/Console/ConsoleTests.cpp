@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "ConsoleSession.hpp"
+#include "Tools/Console/ScreenOutline.hpp"
+
+namespace {
+
+using consoletest::ConsoleSession;
+
+const char* homeScreen(const char* status) {
+    static std::string text;
+    text = std::string("NavigationController\n"
+                       "  ViewController \"Home\"\n"
+                       "    Label #status \"") + status + "\"\n"
+                       "    TextField \"Name\"\n"
+                       "    Button #clean \"Clean\"\n"
+                       "    Button #ask \"Delete photos\"\n"
+                       "    Button #next \"Next\"\n"
+                       "    Button #share1 \"Share\"\n"
+                       "    Button #share2 \"Share\"\n"
+                       "  NavigationBar\n"
+                       "    Label \"Home\"\n";
+    return text.c_str();
+}
+
+TEST_F(ConsoleSession, outlineListsWhatIsVisibleThenTheAlert) {
+    // Hidden and off-screen labels are left out.
+    EXPECT_EQ(console::ScreenOutline::capture().text(), homeScreen("Ready"));
+    EXPECT_EQ(run("tap Clean"), std::string(homeScreen("Ready")) +
+                                    "AlertController \"Clean up?\"\n"
+                                    "  StackView #Alert\n"
+                                    "    Label \"Clean up?\"\n"
+                                    "    Label \"Two items go.\"\n"
+                                    "    Button \"Cancel\"\n"
+                                    "    Button \"Delete\"\n");
+    EXPECT_EQ(run("answer Delete"), homeScreen("Cleaned"));
+}
+
+TEST_F(ConsoleSession, aWaitingSystemPromptIsShownAndAnswered) {
+    EXPECT_EQ(run("tap #ask"), std::string(homeScreen("Ready")) +
+                                   "SystemPrompt photoDeletion \"Allow \"Vevizor Nimbora\" to delete 2 photos?\"\n"
+                                   "  Button \"Don't Allow\"\n"
+                                   "  Button \"Delete\"\n");
+    run("expect Don't Allow");
+    EXPECT_EQ(run("answer Don't Allow"), homeScreen("Deletion: deny"));
+    EXPECT_TRUE(device.device().pendingPrompts().empty());
+}
+
+TEST_F(ConsoleSession, aPromptTheAppShowsAsAnAlertIsListedAndAnsweredOnce) {
+    // A launched app shows waiting prompts as alerts of its own.
+    ui::Application::shared().launch();
+    auto screen = run("tap #ask");
+    EXPECT_NE(screen.find("AlertController \"Allow \"Vevizor Nimbora\" to delete 2 photos?\""), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("SystemPrompt"), std::string::npos) << screen;
+    EXPECT_EQ(run("answer Delete"), homeScreen("Deletion: allow"));
+    EXPECT_TRUE(device.device().pendingPrompts().empty());
+}
+
+TEST_F(ConsoleSession, actsAsAPersonWould) {
+    run("tap Share@2");
+    EXPECT_EQ(app.status->text(), "Shared 2");
+    EXPECT_NE(run("tap Name").find("TextField \"Name\" [focused]"), std::string::npos);
+    EXPECT_NE(run("type \"Anne\\b\\bn\"").find("TextField \"Ann\" [focused]"), std::string::npos);
+    EXPECT_EQ(app.name->text(), "Ann");
+
+    auto detail = run("tap Next");
+    EXPECT_NE(detail.find("ViewController \"Detail\"\n    Label \"Details here\""), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("Delete photos"), std::string::npos) << "the home screen is gone once the push is over";
+    EXPECT_NE(run("back").find("Label #status \"Shared 2\""), std::string::npos);
+    EXPECT_EQ(run("wait 2"), "(the screen did not change)\n");
+}
+
+TEST_F(ConsoleSession, refusesWhatAPersonCouldNotDo) {
+    struct Case {
+        const char* setUp;  // a command run first, or none
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {nullptr, "tap Nowhere", "no \"Nowhere\" on screen"},
+        {nullptr, "tap #nowhere", "no #nowhere on screen"},
+        {nullptr, "tap Secret", "no \"Secret\" on screen"},
+        {nullptr, "tap Far away", "no \"Far away\" on screen"},
+        {nullptr, "tap Share@3", "only 2 of \"Share\" on screen, not 3"},
+        {nullptr, "expect Cleaned", "expected \"Cleaned\" on screen"},
+        {nullptr, "expect Share@3", "expected \"Share\"@3 on screen, found 2"},
+        {nullptr, "answer Delete", "no alert or system prompt to answer"},
+        {nullptr, "back", "nothing to go back to"},
+        {nullptr, "scroll down", "nothing on screen scrolls"},
+        {nullptr, "scroll down Clean", "\"Clean\" is not in anything that scrolls"},
+        {"tap Clean", "answer Keep", "no button \"Keep\" to answer with (there is \"Cancel\", \"Delete\")"},
+        {"tap Clean", "tap Next", "covered by"},
+        {"tap #ask", "tap Don't Allow", "is a button of a system prompt: answer Don't Allow"},
+        {"tap #ask", "answer Allow", "no button \"Allow\" to answer with (there is \"Don't Allow\", \"Delete\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.setUp) run(c.setUp);
+        try {
+            run(c.line);
+            ADD_FAILURE() << "done";
+        } catch (const console::ConsoleError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+        // Back to the plain home screen for the next case.
+        if (c.setUp && std::string(c.setUp) == "tap Clean") run("answer Cancel");
+        if (c.setUp && std::string(c.setUp) == "tap #ask") run("answer Delete");
+        EXPECT_EQ(console::ScreenOutline::capture().text(), homeScreen(app.status->text()->c_str()));
+    }
+}
+
+TEST_F(ConsoleSession, typingNeedsAFieldToTypeInto) {
+    auto second = ui::TextField::make();
+    second->placeholder = "Other";
+    second->setFrame(ui::CGRect(20, 600, 300, 40));
+    app.navigation->viewControllers().front()->view()->addSubview(second);
+    try {
+        run("type hello");
+        ADD_FAILURE() << "typed into one of two fields nobody chose";
+    } catch (const console::ConsoleError& error) {
+        EXPECT_NE(std::string(error.what()).find("tap the one to type into first"), std::string::npos) << error.what();
+    }
+    run("tap Other");
+    run("type hello");
+    EXPECT_EQ(second->text(), "hello");
+    EXPECT_EQ(app.name->text(), "");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/TabBarController.hpp"
+#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::NamedController;
+
+std::shared_ptr<ui::ViewController> named(std::string name = "Detail") {
+    return std::make_shared<NamedController>(std::move(name));
+}
+
+class RouterTests : public ::testing::Test {
+public:
+    testing::ShellStage stage;
+    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make();
+    std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
+    std::shared_ptr<ui::ViewController> root = named("Root");
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        router->setRootModule(root);
+        stage.show(navigation);
+    }
+    Router::Completion note(std::string what) {
+        return [this, what] { log.push_back(what + " after pop, stack " + std::to_string(navigation->viewControllers().size())); };
+    }
+};
+
+// Completions run only for pops through the router, once, after the controller left the stack; any
+// other way out drops the entry without running it.
+TEST_F(RouterTests, CompletionTable) {
+    struct Case {
+        const char* name;
+        std::function<void(RouterTests&)> act;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"push then popModule",
+         [](RouterTests& t) {
+             t.router->push(named(), true, t.note("A"));
+             t.stage.advance(1);
+             t.router->popModule(true);
+         },
+         {"A after pop, stack 1"}},
+        {"two pushes then popToRootModule",
+         [](RouterTests& t) {
+             t.router->push(named(), false, t.note("A"));
+             t.router->push(named(), false, t.note("B"));
+             t.router->popToRootModule(false);
+         },
+         {"A after pop, stack 1", "B after pop, stack 1"}},
+        {"swipe back",
+         [](RouterTests& t) {
+             t.router->push(named(), false, t.note("A"));
+             t.stage.advance(1);
+             EXPECT_TRUE(t.navigation->swipeBack());
+         },
+         {}},
+        {"stack replaced",
+         [](RouterTests& t) {
+             t.router->push(named(), false, t.note("A"));
+             t.router->setRootModule(named("Other"));
+         },
+         {}},
+        {"a second push of the same controller replaces its completion",
+         [](RouterTests& t) {
+             auto detail = named();
+             t.router->push(detail, false, t.note("A"));
+             t.router->popModule(false);
+             t.router->push(detail, false, t.note("B"));
+             t.router->popModule(false);
+         },
+         {"A after pop, stack 1", "B after pop, stack 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        router->setRootModule(root);
+        stage.settle();
+        c.act(*this);
+        stage.advance(1);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(router->pendingCompletions(), 0u);
+    }
+}
+
+TEST_F(RouterTests, NavigationControllersAndAbsentModulesAreIgnored) {
+    router->push(ui::NavigationController::make(named()), false, note("never"));
+    router->push(nullptr, false, note("never"));
+    router->present(nullptr);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(router->pendingCompletions(), 0u);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
+TEST_F(RouterTests, RootModuleShowsOrHidesTheBar) {
+    router->setRootModule(named(), true);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    router->setRootModule(named());
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(RouterTests, PresentAndDismissUseTheTopmostController) {
+    auto first = named("First");
+    router->present(first, false);
+    stage.settle();
+    auto second = named("Second");
+    router->present(second, false);
+    stage.settle();
+    EXPECT_EQ(first->presentedViewController(), second);
+    router->dismissModule();
+    stage.advance(1);
+    EXPECT_EQ(first->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), first);
+}
+
+class RecordingTabContainer : public ui::TabBarController, public TabBarContainer {
+public:
+    void setContainerHidden(bool hidden) override { calls.push_back(hidden); }
+    std::vector<bool> calls;
+};
+
+// A push from a tab's root hides the container; coming back shows it only for the roots that want it.
+TEST(RouterBarTests, BarRules) {
+    struct Case {
+        std::string rootClass;
+        bool barComesBack;
+    };
+    const std::vector<Case> cases = {
+        {"MainController", true},          {"SwipeCalendarViewController", true}, {"ExtraToolsController", true},
+        {"SettingsController", true},      {"WigdetsController", false},          {"SecretStorageController", false},
+        {"AnimationsController", false},   {"NewOrganizeContactsController", false}, {"EmailVevizorController", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rootClass);
+        testing::ShellStage stage;
+        auto tabs = std::make_shared<RecordingTabContainer>();
+        auto navigation = ui::NavigationController::make();
+        auto router = RouterImp::make(navigation);
+        router->setRootModule(named(c.rootClass));
+        tabs->setViewControllers({navigation});
+        stage.show(tabs);
+        tabs->calls.clear();
+
+        router->push(named(), false);
+        router->push(named(), false);  // from a detail screen: the container is left alone
+        stage.settle();
+        EXPECT_EQ(tabs->calls, std::vector<bool>{true});
+        router->popModule(false);
+        EXPECT_EQ(tabs->calls, std::vector<bool>{true});
+        EXPECT_TRUE(navigation->swipeBack());
+        stage.advance(1);
+        EXPECT_EQ(tabs->calls, c.barComesBack ? std::vector<bool>({true, false}) : std::vector<bool>({true}));
+    }
+}
+
+class MarkerAnimator : public ui::AnimatedTransitioning {
+public:
+    double transitionDuration(ui::ContextTransitioning*) override { return 0.1; }
+    void animateTransition(ui::ContextTransitioning& context) override { context.completeTransition(true); }
+};
+
+TEST_F(RouterTests, OnlyThePushFromGridToPreviewGetsTheCustomAnimator) {
+    std::vector<std::string> made;
+    RouterImp::setPreviewAnimatorMaker([&](ui::ViewController& grid, ui::ViewController& preview) {
+        made.push_back(grid.className() + ">" + preview.className());
+        return std::make_shared<MarkerAnimator>();
+    });
+    auto grid = named("CleanAssetsViewController");
+    router->push(grid, false);
+    router->push(named("AssetsPreviewController"), true);
+    stage.advance(1);
+    router->popModule(true);
+    stage.advance(1);
+    router->setRootModule(named("Other"));
+    stage.settle();
+    router->push(named("AssetsPreviewController"), true);  // from another screen
+    stage.advance(1);
+    RouterImp::setPreviewAnimatorMaker(nullptr);
+    EXPECT_EQ(made, std::vector<std::string>{"CleanAssetsViewController>AssetsPreviewController"});
+}
+
+}  // namespace
+}  // namespace vevizor

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/Timer.hpp"
+#include "Vevizor_Nimbora/Views/SegmentedProgressBar.hpp"
+#include "tests/Platform/UI/UITestSupport.hpp"
+
+namespace {
+
+using namespace vevizor;
+using foundation::CGRect;
+
+struct Source : SegmentedProgressBarDataSource {
+    int64_t count = 4;
+    double duration = 8;
+    int64_t numberOfSegments() const override { return count; }
+    double segmentDuration() const override { return duration; }
+    foundation::CGFloat paddingBetweenSegments() const override { return 4; }
+    ui::Color trackColor() const override { return ui::Color::white(1, 0.16); }
+    ui::Color progressColor() const override { return ui::Color::whiteColor(); }
+    SGCornerType roundCornerType() const override { return SGCornerType::roundCornerBar(2); }
+};
+
+struct Listener : SegmentedProgressBarDelegate {
+    std::vector<std::pair<int64_t, bool>> finished;
+    void segmentedProgressBarFinished(int64_t index, bool isLast) override { finished.emplace_back(index, isLast); }
+};
+
+struct Fixture {
+    uitest::Stage stage;
+    std::shared_ptr<Source> source = std::make_shared<Source>();
+    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+    std::shared_ptr<SegmentedProgressBar> bar;
+
+    Fixture(int64_t count = 4, double duration = 8) {
+        source->count = count;
+        source->duration = duration;
+        bar = SegmentedProgressBar::make(CGRect(0, 0, 327, 4), listener, source);
+    }
+    ~Fixture() { bar->reset(); }
+    double width(size_t i) const { return bar->segments()[i]->frame().size.width; }
+    std::shared_ptr<ui::View> track(size_t i) const { return bar->segments()[i]->superview(); }
+};
+
+TEST(SegmentedProgressBar, buildsEqualTracksFromTheDataSource) {
+    Fixture f;
+    ASSERT_EQ(f.bar->segments().size(), 4u);
+    EXPECT_EQ(f.bar->segmentMaxWidth(), 78.75);
+    EXPECT_EQ(f.track(1)->frame(), CGRect(82.75, 0, 78.75, 4));
+    EXPECT_EQ(f.track(1)->layer()->cornerRadius(), 2);
+    EXPECT_TRUE(f.track(1)->clipsToBounds());
+    EXPECT_EQ(f.bar->segments()[0]->frame(), CGRect(0, 0, 0, 4));
+    EXPECT_FALSE(f.bar->isRunning());
+}
+
+TEST(SegmentedProgressBar, fillsEachSegmentOverItsDurationAndTellsTheDelegate) {
+    Fixture f;
+    f.bar->start();
+    f.stage.advance(0.01);
+    EXPECT_DOUBLE_EQ(f.width(0), 78.75 / 800);
+    f.stage.advance(7.985);
+    EXPECT_TRUE(f.listener->finished.empty());
+    f.stage.advance(0.03);
+    ASSERT_EQ(f.listener->finished.size(), 1u);
+    EXPECT_EQ(f.listener->finished[0], std::make_pair(int64_t{0}, false));
+    EXPECT_EQ(f.bar->currentIndex(), 1);
+    EXPECT_LE(f.width(1), 2 * 78.75 / 800 + 1e-9);  // the ticks after the switch
+
+    // Paused ticks change nothing; the timer keeps running.
+    f.bar->pause();
+    const double paused = f.width(1);
+    f.stage.advance(1);
+    EXPECT_EQ(f.width(1), paused);
+    EXPECT_TRUE(f.bar->isRunning());
+    f.bar->resume();
+    f.stage.advance(3 * 8 + 0.5);
+    ASSERT_EQ(f.listener->finished.size(), 4u);
+    EXPECT_EQ(f.listener->finished.back(), std::make_pair(int64_t{3}, true));
+    EXPECT_FALSE(f.bar->isRunning());
+    EXPECT_EQ(f.bar->currentIndex(), 3);
+    for (size_t i = 0; i < 4; ++i) EXPECT_GE(f.width(i), 78.75);
+}
+
+TEST(SegmentedProgressBar, navigationShowsSkippedSegmentsFullAndRefillsFromZero) {
+    Fixture f;
+    f.bar->start();
+    f.stage.advance(2);
+    f.bar->pause();
+    f.bar->nextSegment();
+    EXPECT_FALSE(f.bar->isPaused());
+    EXPECT_EQ(f.width(0), 78.75);
+    EXPECT_EQ(f.bar->currentIndex(), 1);
+    EXPECT_DOUBLE_EQ(f.width(1), 78.75 / 800);  // one tick at once
+    EXPECT_TRUE(f.listener->finished.empty());
+
+    f.stage.advance(1);
+    f.bar->previousSegment();
+    EXPECT_EQ(f.bar->currentIndex(), 0);
+    EXPECT_DOUBLE_EQ(f.width(0), 78.75 / 800);
+    EXPECT_EQ(f.width(1), 0);
+    f.bar->previousSegment();  // on the first segment: nothing
+    EXPECT_EQ(f.bar->currentIndex(), 0);
+
+    f.stage.advance(1);
+    f.bar->restartCurrentSegment();
+    EXPECT_DOUBLE_EQ(f.width(0), 78.75 / 800);
+
+    f.bar->setProgressManually(3, 100);
+    f.bar->nextSegment();  // on the last segment: nothing
+    EXPECT_EQ(f.bar->currentIndex(), 3);
+    EXPECT_FALSE(f.bar->isRunning());
+}
+
+TEST(SegmentedProgressBar, manualProgressResetAndRestart) {
+    Fixture f;
+    f.bar->start();
+    f.stage.advance(1);
+    const double first = f.width(0);
+    f.bar->setProgressManually(1, 150);
+    EXPECT_FALSE(f.bar->isRunning());
+    EXPECT_EQ(f.bar->currentIndex(), 1);
+    EXPECT_EQ(f.width(1), 78.75);
+    EXPECT_EQ(f.width(0), first);
+    f.bar->setProgressManually(4, 50);
+    f.bar->setProgressManually(-1, 50);
+    EXPECT_EQ(f.bar->currentIndex(), 1);
+
+    f.bar->reset();
+    EXPECT_EQ(f.bar->currentIndex(), 0);
+    EXPECT_FALSE(f.bar->isRunning());
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(f.width(i), 0);
+    f.bar->restart();
+    EXPECT_TRUE(f.bar->isRunning());
+    f.stage.advance(0.01);
+    EXPECT_GT(f.width(0), 0);
+}
+
+TEST(SegmentedProgressBar, withoutSegmentsOrDurationNothingDividesByZero) {
+    const size_t timersBefore = foundation::Timer::validTimerCount();
+    {
+        Fixture empty(0);
+        EXPECT_TRUE(empty.bar->segments().empty());
+        EXPECT_TRUE(empty.bar->subviews().empty());
+        EXPECT_EQ(empty.bar->segmentMaxWidth(), 0);
+        empty.bar->nextSegment();
+        empty.bar->previousSegment();
+        empty.bar->restartCurrentSegment();
+        empty.bar->start();
+        empty.stage.advance(1);
+        EXPECT_TRUE(empty.listener->finished.empty());
+    }
+    {
+        // A zero duration fills a segment on each tick.
+        Fixture instant(2, 0);
+        instant.bar->start();
+        instant.stage.advance(0.01);
+        EXPECT_EQ(instant.listener->finished.size(), 1u);
+        instant.stage.advance(0.01);
+        ASSERT_EQ(instant.listener->finished.size(), 2u);
+        EXPECT_TRUE(instant.listener->finished[1].second);
+        EXPECT_FALSE(instant.bar->isRunning());
+    }
+    EXPECT_EQ(foundation::Timer::validTimerCount(), timersBefore);
+}
+
+}  // namespace
