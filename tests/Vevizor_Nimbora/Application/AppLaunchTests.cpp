@@ -11,6 +11,7 @@
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 #include "Vevizor_Nimbora/Application/AppDelegate.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
@@ -150,10 +151,13 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     ASSERT_TRUE(runUntil([] { return text("organizeVideos.count") == "1 videos"; }, 10));
     EXPECT_EQ(ui::Interaction::find("remindersNoThanks"), nullptr);
 
-    // A tile opens its category on the home tab's own stack; the tab bar slides away meanwhile.
+    // A tile opens its cleaning grid on the home tab's own stack.
     ASSERT_TRUE(static_cast<bool>(ui::Interaction::tap("screenshots"))) << ui::Interaction::outline();
     runUntil([] { return false; }, 1);
     EXPECT_FALSE(homeShown());
+    EXPECT_EQ(topMostViewController(std::static_pointer_cast<ui::ViewController>(delegate->navController))->className(), "CleanAssetsViewController");
+    logged = events();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "screenshots_tap"), logged.end());
 }
 
 }  // namespace
