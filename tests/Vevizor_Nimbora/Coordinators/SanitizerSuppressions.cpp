@@ -1,0 +1,1 @@
+#include "tests/Vevizor_Nimbora/Support/FontconfigSuppression.hpp"
