@@ -79,22 +79,11 @@ DeletedAssetsType CleanAssetsScreenType::assetsType() const {
 }
 
 AssetsSortType CleanAssetsScreenType::storedSortType(const SortingStorage& storage) const {
-    switch (case_) {
-        case Case::similar: return storage.similarPhotosSortingType();
-        case Case::screenshots: return storage.screenshotsSortingType();
-        case Case::livePhotos: return storage.livePhotosSortingType();
-        case Case::videos: break;
-    }
-    return storage.videoSortingType();
+    return vevizor::storedSortType(storage, assetsType());
 }
 
 void CleanAssetsScreenType::storeSortType(SortingStorage& storage, AssetsSortType type) const {
-    switch (case_) {
-        case Case::similar: return storage.setSimilarPhotosSortingType(type);
-        case Case::screenshots: return storage.setScreenshotsSortingType(type);
-        case Case::livePhotos: return storage.setLivePhotosSortingType(type);
-        case Case::videos: return storage.setVideoSortingType(type);
-    }
+    vevizor::storeSortType(storage, assetsType(), type);
 }
 
 }  // namespace vevizor

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 
 namespace vevizor {
@@ -30,6 +31,24 @@ std::optional<AssetsSortType> assetsSortType(const std::string& text) {
         if (rawValues[i] == text) return static_cast<AssetsSortType>(i);
     }
     return std::nullopt;
+}
+
+AssetsSortType storedSortType(const SortingStorage& storage, DeletedAssetsType category) {
+    switch (category) {
+        case DeletedAssetsType::similar: return storage.similarPhotosSortingType();
+        case DeletedAssetsType::live: return storage.livePhotosSortingType();
+        case DeletedAssetsType::screenshots: return storage.screenshotsSortingType();
+        default: return storage.videoSortingType();
+    }
+}
+
+void storeSortType(SortingStorage& storage, DeletedAssetsType category, AssetsSortType type) {
+    switch (category) {
+        case DeletedAssetsType::similar: return storage.setSimilarPhotosSortingType(type);
+        case DeletedAssetsType::live: return storage.setLivePhotosSortingType(type);
+        case DeletedAssetsType::screenshots: return storage.setScreenshotsSortingType(type);
+        default: return storage.setVideoSortingType(type);
+    }
 }
 
 AssetsSortType DefaultStorage::videoSortingType() const {

@@ -31,4 +31,10 @@ public:
     virtual void setScreenshotsSortingType(AssetsSortType type) = 0;
 };
 
+enum class DeletedAssetsType;
+
+// The stored order of a category, and its change.
+AssetsSortType storedSortType(const SortingStorage& storage, DeletedAssetsType category);
+void storeSortType(SortingStorage& storage, DeletedAssetsType category, AssetsSortType type);
+
 }  // namespace vevizor

@@ -1,0 +1,208 @@
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+
+#include <array>
+
+#include "Platform/Rx/Deallocated.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsAnalytics.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDeletionSequence.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewController.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Storage.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SortOptionEvent.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/AssetsSortingView.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
+
+namespace vevizor {
+
+using Close = AssetsDeletingProgressViewModel::Close;
+
+const std::string& rawValue(CleanAssetsCoordinator::Referrer referrer) {
+    static const std::array<std::string, 4> values{"storage", "photos", "videos", "swipe"};
+    return values[static_cast<size_t>(referrer)];
+}
+
+CleanAssetsCoordinator::CleanAssetsCoordinator(std::shared_ptr<Router> router,
+                                               std::shared_ptr<CoordinatorFactory> coordinatorFactory,
+                                               CleanAssetsScreenType screenType, Referrer referrer)
+    : NewBaseCoordinator(std::move(router)), screenType(std::move(screenType)), referrer(referrer) {
+    if (coordinatorFactory) this->coordinatorFactory = std::move(coordinatorFactory);
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
+    auto viewModel = CleanAssetsViewModel::make(screenType, std::make_shared<AssetFetcher>());
+    viewModel_ = viewModel;
+    auto controller = std::make_shared<CleanAssetsViewController>(viewModel);
+    bindCleanAssetsAnalytics(viewModel, *analyticService);
+    router->push(controller);
+
+    std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
+    std::weak_ptr<Router> weakRouter = router;
+    viewModel->output().backTap
+        .subscribe([weakRouter](const rx::Unit&) {
+            if (auto r = weakRouter.lock()) r->popModule(true);
+        })
+        .disposed(disposeBag);
+
+    viewModel->output().showSortingView
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->showSortingView();
+        })
+        .disposed(disposeBag);
+
+    // The latest grid content, for the check after the prompts.
+    auto latestSections = std::make_shared<std::vector<CleanAssetsSection>>();
+    viewModel->output().dataSource
+        .subscribe([latestSections](const std::vector<CleanAssetsSection>& sections) { *latestSections = sections; })
+        .disposed(disposeBag);
+
+    const auto& output = viewModel->output();
+    CleanAssetsDeletionSequence::Grid grid{
+        output.showDeleteConfirmation, output.showAssetsDeletingProgress, output.deletedAssetsSizeCount,
+        output.assetsDeletionError, viewModel->input().deleteAssets, [latestSections] {
+            for (const auto& section : *latestSections) {
+                for (const auto& item : section.items) {
+                    if (std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) return true;
+                }
+            }
+            return false;
+        }};
+    CleanAssetsDeletionSequence::Screens screens{
+        [weak] { auto self = weak.lock(); return self ? self->presentDeleteConfirmation() : rx::Observable<bool>::empty(); },
+        [weak](int64_t count) {
+            auto self = weak.lock();
+            return self ? self->showDeletingProgress(count) : rx::Observable<Close>::empty();
+        },
+        [weak](int64_t size, int64_t count) {
+            auto self = weak.lock();
+            return self ? self->showDeletedAssets(size, count) : rx::Observable<rx::Unit>::empty();
+        },
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->dismissTopPresentedController(true) : rx::Observable<rx::Unit>::empty();
+        },
+        // The rating and survey prompts belong to the feedback screens, which this build does not have
+        // yet: the flow stops after the result screen, and the grid stays.
+        [] { return rx::Observable<bool>::never(); },
+        [weakRouter] {
+            if (auto r = weakRouter.lock()) r->popModule(true);
+        },
+        [weak](int64_t count) {
+            if (auto self = weak.lock()) self->recordDeletion(count);
+        },
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->storage->setDeletionsCount(self->storage->deletionsCount() + 1);
+        },
+    };
+    CleanAssetsDeletionSequence::bind(grid, screens, disposeBag);
+
+    return rx::deallocated(*controller);
+}
+
+void CleanAssetsCoordinator::showSortingView() {
+    auto sheet = AssetsSortingView::make(screenType.assetsType(), storage);
+    const auto screenName = screenType.analyticsScreenName();
+    logAnalyticsEvent(SortOptionEvent::view(screenName));
+    ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
+    std::weak_ptr<CleanAssetsViewModel> model = viewModel_;
+    sheet->applySortSubject
+        .subscribe([model, screenName](AssetsSortType order) {
+            ui::MessagePresenter::shared().hideAll();
+            logAnalyticsEvent(SortOptionEvent::apply(rawValue(order), screenName));
+            if (auto m = model.lock()) m->input().sortingType.onNext(order);
+        })
+        .disposed(disposeBag);
+}
+
+rx::Observable<bool> CleanAssetsCoordinator::presentDeleteConfirmation() {
+    auto sheet = DeleteAssetsConfirmationView::make();
+    const auto screenName = screenType.analyticsScreenName();
+    logAnalyticsEvent("confirm_deleting_alert_screen_view", screenNameParameters(screenName));
+    ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
+    std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
+    auto answer = [weak, screenName](const char* event, bool value) {
+        return [weak, screenName, event, value](const rx::Unit&) {
+            if (weak.lock()) logAnalyticsEvent(event, screenNameParameters(screenName));
+            ui::MessagePresenter::shared().hideAll();
+            return value;
+        };
+    };
+    return rx::merge(sheet->deleteConfirmedSubject.map(answer("delete_tap", true)),
+                     sheet->cancelTapSubject.map(answer("cancel_tap", false)))
+        .take(1);
+}
+
+rx::Observable<Close> CleanAssetsCoordinator::showDeletingProgress(int64_t assetsCount) {
+    const auto& output = viewModel_->output();
+    auto model = AssetsDeletingProgressViewModel::make(
+        assetsCount, output.assetsDeletionError,
+        output.deletedAssetsSizeCount.map([](const DeletedSizeCount&) { return rx::Unit{}; }));
+    auto controller = std::make_shared<AssetsDeletingProgressController>(model);
+    controller->isModalInPresentation = true;
+    using Event = AssetsDeletingProgressEvent;
+    using Tap = AssetsDeletingProgressViewModel::Input::Tap;
+    analyticService->bind(model->viewSubject.map([](const rx::Unit&) { return Event::view(); }));
+    analyticService->bind(model->tapSubject.filter([](Tap t) { return t == Tap::back; }).map([](Tap) { return Event::cancel(); }));
+    analyticService->bind(model->terminateProcessViewSubject.map([](const rx::Unit&) { return TerminateProcessEvent::view(); }));
+    analyticService->bind(model->tapSubject.filter([](Tap t) { return t == Tap::terminate; }).map([](Tap) {
+        return TerminateProcessEvent::terminate();
+    }));
+    analyticService->bind(model->tapSubject.filter([](Tap t) { return t == Tap::keepDeleting; }).map([](Tap) {
+        return TerminateProcessEvent::keepDeleting();
+    }));
+    router->present(controller, true);
+    std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
+    return model->output.close.take(1).flatMapLatest([weak, model](Close close) {
+        auto self = weak.lock();
+        if (!self) return rx::Observable<Close>::empty();
+        return self->dismissTopPresentedController(true).map([close](const rx::Unit&) { return close; });
+    });
+}
+
+void CleanAssetsCoordinator::recordDeletion(int64_t assetsCount) {
+    vevizor::recordDeletion(screenType, assetsCount, *storage, *analyticService);
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freedBytes, int64_t count) {
+    auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes);
+    auto controller = std::make_shared<DeletedAssetsViewController>(model);
+    const std::string kinds = rawValue(screenType.assetsType());
+    const double size = cleanAssetsSizeFigure(freedBytes);
+    analyticService->bind(model->viewObservable().map([kinds, r = rawValue(referrer), size, count](const rx::Unit&) {
+        return DeletedAssetsEvent::view(kinds, r, size, count);
+    }));
+    analyticService->bind(model->gotItSubject.map([](const rx::Unit&) { return DeletedAssetsEvent::gotit(); }));
+    analyticService->bind(model->howToEmptySubject.map([](const rx::Unit&) { return DeletedAssetsEvent::howToEmpty(); }));
+    router->present(controller, true);
+    return model->gotItSubject;
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::dismissTopPresentedController(bool animated) {
+    std::weak_ptr<Router> weakRouter = router;
+    return rx::Observable<rx::Unit>::create([weakRouter, animated](rx::AnyObserver<rx::Unit> observer) {
+        auto r = weakRouter.lock();
+        auto presented = r ? r->rootController()->presentedViewController() : nullptr;
+        while (presented && presented->presentedViewController()) presented = presented->presentedViewController();
+        if (!presented) return rx::Disposable();
+        presented->dismiss(animated, [observer] {
+            observer.onNext({});
+            observer.onCompleted();
+        });
+        return rx::Disposable();
+    });
+}
+
+}  // namespace vevizor

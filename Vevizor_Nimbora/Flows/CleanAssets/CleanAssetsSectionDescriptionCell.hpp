@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+namespace vevizor {
+
+class CleanAssetsDescriptionModel;
+class CleanAssetsSectionDescriptionModel;
+
+// The row above a group: its count and the button that selects or deselects the group.
+class CleanAssetsSectionDescriptionCell final : public BaseCollectionCell {
+public:
+    using BaseCollectionCell::BaseCollectionCell;
+    void setupView() override;
+    void configure(const std::shared_ptr<CleanAssetsSectionDescriptionModel>& model);
+    std::string className() const override { return "CleanAssetsSectionDescriptionCell"; }
+
+    std::shared_ptr<ui::Button> toggleSelectionButton;
+    std::shared_ptr<ui::Label> similarCountLabel;
+};
+
+// The grid's header: the category title, the size and count of what it lists and the date range.
+class CleanAssetsDescriptionCell final : public BaseCollectionCell {
+public:
+    using BaseCollectionCell::BaseCollectionCell;
+    void setupView() override;
+    void configure(const std::shared_ptr<CleanAssetsDescriptionModel>& model);
+    std::string className() const override { return "CleanAssetsDescriptionCell"; }
+
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> descriptionLabel;
+    std::shared_ptr<ui::Label> selectedDatesLabel;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/BaseViewController.hpp"
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+namespace vevizor {
+
+// The deletion result: how much storage the deletion freed.
+class DeletedAssetsViewController final : public BaseViewController<DeletedAssetsViewModel> {
+public:
+    explicit DeletedAssetsViewController(std::shared_ptr<DeletedAssetsViewModel> viewModel);
+    void viewDidLoad() override;
+    std::string className() const override { return "DeletedAssetsViewController"; }
+
+    std::shared_ptr<ui::Label> storageOptimizedLabel;
+    std::shared_ptr<ui::Label> youCleanYourStorageLabel;
+    std::shared_ptr<ui::Button> gotitButton;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
+#include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+
+namespace vevizor {
+
+// The result of a deletion: the storage freed and its share of the used storage.
+class DeletedAssetsViewModel final : public BaseViewModel {
+public:
+    using AssetsType = DeletedAssetsType;
+    struct Input {
+        rx::AnyObserver<rx::Unit> gotIt;
+        rx::AnyObserver<rx::Unit> howToEmpty;
+    };
+
+    // Reads the device's total and free storage once.
+    explicit DeletedAssetsViewModel(int64_t freedBytes);
+
+    Input input;
+    std::string sizeText;
+    std::string storageOptimizedText;  // "Your storage optimized by\n1.2 MB"
+    std::string youCleanYourStorageText;  // "You clean your storage at\n2%"
+    const rx::PublishSubject<rx::Unit> gotItSubject;
+    const rx::PublishSubject<rx::Unit> howToEmptySubject;
+    const rx::PublishSubject<rx::Unit> howToEmptyScreenViewSubject;
+    const rx::PublishSubject<rx::Unit> closeSubject;
+
+    // ceil(freed / used x 100); none when nothing is known to be used.
+    static std::optional<int64_t> percentage(int64_t freedBytes, int64_t totalBytes, int64_t freeBytes);
+};
+
+}  // namespace vevizor

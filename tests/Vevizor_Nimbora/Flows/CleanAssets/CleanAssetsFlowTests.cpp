@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Vevizor_Nimbora/PhotoEngine/BurstLibrary.hpp"
+
+namespace vevizor {
+namespace {
+
+using ui::Interaction;
+using ui::ViewQuery;
+
+// A generated library of two bursts and a lone shot, the similar-photo analysis run, and the cleaning
+// flow started on a router as the home screen's similar-photos tile starts it. The system's deletion
+// prompt waits for the test's answer.
+class CleanAssetsFlowTests : public ::testing::Test {
+protected:
+    testing::BurstLibrary library;
+    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make();
+    std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<AssetsFacade> facade;
+    std::shared_ptr<CleanAssetsCoordinator> coordinator;
+    std::vector<std::string> a, b;
+    rx::DisposeBag bag;
+
+    void SetUp() override {
+        library.device.device().update([](device::DeviceSettings& settings) {
+            settings.prompts.setDefault(device::PromptKind::photoDeletion, "ask");
+        });
+        ui::Application::shared().reset();
+        ui::Application::shared().launch();
+        a = library.addBurst("a", 4, 3, 1000);
+        b = library.addBurst("b", 9, 2, 5000);
+        library.addSingle("lone", 6, 9000);
+        // The app's facade over this device's store (the shared one outlives the test's device).
+        facade = AssetsFacade::make(std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
+        auto fetcher = facade->photosFetcher();
+        fetcher->fetch();
+        settle();
+        router->setRootModule(std::make_shared<ui::ViewController>());
+        window = ui::Window::make();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        sdk::ServiceLog::shared().clear();
+        coordinator = std::make_shared<CleanAssetsCoordinator>(
+            router, nullptr,
+            CleanAssetsScreenType::similar(fetcher->sectionsSubject(), CleanAssetsScreenType::PhotoScreenType::mainScreen),
+            CleanAssetsCoordinator::Referrer::photos);
+        coordinator->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+        advance(1);
+    }
+    void TearDown() override {
+        bag = rx::DisposeBag();
+        coordinator.reset();
+        window->setRootViewController(nullptr);
+        window->resignVisible();
+        settle();
+        ui::Application::shared().reset();
+        facade.reset();
+        settle();
+    }
+    static void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+    void advance(double seconds) {
+        library.device.clock()->advance(seconds);
+        settle();
+    }
+    std::shared_ptr<CleanAssetsPreviewCell> cell(const std::string& id) const {
+        return std::dynamic_pointer_cast<CleanAssetsPreviewCell>(Interaction::find(ViewQuery::byLabel(id)));
+    }
+    // Selects the three non-best shots of the two bursts but b's, then deletes after confirming.
+    void deleteSelection(const std::string& promptAnswer) {
+        ASSERT_TRUE(Interaction::tap(*cell(b[1])->selectionButton)) << Interaction::outline();
+        ASSERT_TRUE(Interaction::tap("cleanAssets.delete")) << Interaction::outline();
+        ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+        advance(0.5);  // the sheet slides away
+        ASSERT_TRUE(Interaction::find("deletingProgress.bar")) << Interaction::outline();
+        auto answered = Interaction::tapAlertAction(promptAnswer);
+        ASSERT_TRUE(answered) << answered.reason << Interaction::outline();
+        advance(0.1);
+    }
+    static std::vector<std::string> eventNames() {
+        std::vector<std::string> names;
+        for (const auto& call : sdk::ServiceLog::shared().calls("amplitude")) {
+            if (call.call == "logEvent") names.push_back(call.arguments["name"].get<std::string>());
+        }
+        return names;
+    }
+    bool inLibrary(const std::string& id) const { return library.library->fetchAssets({id})->count() == 1; }
+    bool recentlyDeleted(const std::string& id) const {
+        return std::filesystem::exists(library.library->recentlyDeletedFolder() / id);
+    }
+};
+
+TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
+    // The groups, newest first, with their best shots marked and left unselected.
+    for (const auto& group : {a, b}) {
+        ASSERT_TRUE(cell(group[0])) << Interaction::outline();
+        EXPECT_TRUE(Interaction::isVisible(*cell(group[0])->bestResultLabel)) << group[0];
+        EXPECT_EQ(cell(group[0])->selectionButton->accessibilityValue, "not selected");
+        EXPECT_FALSE(Interaction::isVisible(*cell(group[1])->bestResultLabel)) << group[1];
+        EXPECT_EQ(cell(group[1])->selectionButton->accessibilityValue, "selected");
+    }
+    EXPECT_FALSE(cell("lone"));
+
+    int64_t freed = 0;
+    for (const auto& id : {a[1], a[2]}) freed += *fileSize(*library.asset(id));
+    deleteSelection("Delete");
+    // The bar jumps to the end; the screen closes 1.5 s later and the result shows what was freed.
+    // 1.5 s, then the progress screen slides away and the result slides in.
+    advance(1.4);
+    EXPECT_TRUE(Interaction::find("deletingProgress.bar"));
+    advance(1.5);
+    auto result = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.storageOptimized"));
+    ASSERT_TRUE(result) << Interaction::outline();
+    EXPECT_EQ(result->text(), L10n::DeletedAssets::yourStorageOptimized(cleanAssetsSizeText(freed)));
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit()));
+    advance(1);
+
+    for (const auto& id : {a[1], a[2]}) {
+        EXPECT_FALSE(inLibrary(id)) << id;
+        EXPECT_TRUE(recentlyDeleted(id)) << id;
+    }
+    for (const auto& id : {a[0], b[0], b[1], std::string("lone")}) {
+        EXPECT_TRUE(inLibrary(id)) << id;
+        EXPECT_FALSE(recentlyDeleted(id)) << id;
+    }
+    auto storage = DefaultStorage::shared();
+    ASSERT_EQ(storage->deletedHistory().size(), 1u);
+    EXPECT_EQ(storage->deletedHistory()[0].assetsCount, 2);
+    EXPECT_EQ(storage->deletionsCount(), 1);
+    EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedPhotosCount"), 2);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{
+                                "similar_photos_screen_view", "photo_deselect_tap", "delete_photos_tap",
+                                "confirm_deleting_alert_screen_view", "delete_tap", "deleted_photos_screen_view",
+                                "deleting_progress_screen_view", "delete_photo_allert_tap", "delete_media_screen_view",
+                                "delete_media_finish_tap"}));
+    // The grid followed the library: the deleted tiles are gone, and a burst of one is no group.
+    EXPECT_FALSE(cell(a[1]));
+    EXPECT_FALSE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
+}
+
+TEST_F(CleanAssetsFlowTests, ARefusedDeletionEndsQuietly) {
+    deleteSelection("Don't Allow");
+    advance(2);
+    EXPECT_FALSE(Interaction::find("deletingProgress.bar"));
+    EXPECT_FALSE(Interaction::find("deletedAssets.storageOptimized"));
+    for (const auto& id : {a[0], a[1], a[2], b[0], b[1]}) {
+        EXPECT_TRUE(inLibrary(id)) << id;
+        EXPECT_FALSE(recentlyDeleted(id)) << id;
+    }
+    auto storage = DefaultStorage::shared();
+    EXPECT_TRUE(storage->deletedHistory().empty());
+    EXPECT_EQ(storage->deletionsCount(), 0);
+    EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedPhotosCount"), 0);
+    // The selection stays for another try.
+    EXPECT_EQ(cell(a[1])->selectionButton->accessibilityValue, "selected");
+    EXPECT_EQ(eventNames().back(), "dont_allow_delete_photo_allert_tap");
+}
+
+// The sort sheet: the stored order is ticked, a row tap stores its order at once, Apply hides the sheet
+// and re-sorts the grid.
+TEST_F(CleanAssetsFlowTests, SortSheet) {
+    auto firstGroupTile = [this] {
+        auto cells = Interaction::findAll(ViewQuery::byType("CleanAssetsPreviewCell"));
+        return cells.empty() ? std::string() : *cells.front()->accessibilityLabel;
+    };
+    EXPECT_EQ(firstGroupTile(), b[0]);  // newest group first
+    ASSERT_TRUE(Interaction::tap("cleanAssets.sort"));
+    auto newest = Interaction::find(ViewQuery::byText(L10n::Sort::newest()));
+    ASSERT_TRUE(newest) << Interaction::outline();
+    EXPECT_EQ(newest->accessibilityValue, "selected");
+    EXPECT_FALSE(Interaction::find(ViewQuery::byText(L10n::Sort::largest())));
+    ASSERT_TRUE(Interaction::tapText(L10n::Sort::oldest()));
+    EXPECT_EQ(foundation::UserDefaults::standard()->stringForKey("similarPhotosSortingType"), "oldest");
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::apply()));
+    advance(1);
+    EXPECT_FALSE(Interaction::find(ViewQuery::byType("AssetsSortingView")));
+    EXPECT_EQ(firstGroupTile(), a[0]);
+    const auto names = eventNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+              (std::vector<std::string>{"sort_options_modal_view", "sort_options_apply_tap"}));
+}
+
+}  // namespace
+}  // namespace vevizor
