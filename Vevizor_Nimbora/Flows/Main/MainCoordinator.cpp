@@ -1,12 +1,19 @@
 #include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
 
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Services/Amplitude.hpp"
 #include "Platform/UI/Application.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SetCleaningRemindersView.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
@@ -69,11 +76,34 @@ rx::Observable<rx::Unit> MainCoordinator::selectCleaningFlow(const FlowStarter& 
     return classic();
 }
 
+rx::Observable<rx::Unit> MainCoordinator::showCleaningRemindersModal(const std::shared_ptr<MainViewModel>& model) {
+    auto modal = SetCleaningRemindersView::make();
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
+    config.duration = ui::MessageConfig::Duration::forever();
+    config.interactiveHide = false;
+    config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
+    ui::MessagePresenter::shared().show(config, modal);
+    const AnalyticsParameters screen{{"screen_name", foundation::Value("set_cleaning_reminders_screen")}};
+    logAnalyticsEvent("set_cleaning_reminders_screen_view", screen);
+    foundation::UserDefaults::standard()->set(foundation::Value(true), "isNotificationRemindersModalShown");
+    auto tap = model->input.tap;
+    auto noThanks = ui::reactive::tap(modal->noThanksButton).doOn({.onNext = [tap, screen](const rx::Unit&) {
+        tap.onNext(MainViewModel::Input::Tap::noReminders);
+        logAnalyticsEvent("set_cleaning_reminders_no_tap", screen);
+        sdk::Amplitude::instance()->identify(sdk::Identify().set("push_status", foundation::Value("denied")));
+    }});
+    auto set = ui::reactive::tap(modal->setButton).doOn({.onNext = [tap, screen](const rx::Unit&) {
+        tap.onNext(MainViewModel::Input::Tap::setReminders);
+        logAnalyticsEvent("set_cleaning_reminders_set_tap", screen);
+    }});
+    return rx::merge(noThanks, set);
+}
+
 rx::Observable<rx::Unit> MainCoordinator::startClassicFlow(const CleanAssetsScreenType& screenType) {
-    // The cleaning grid is not part of this build yet: the category opens a screen saying so.
-    (void)screenType;
-    router->push(std::make_shared<FeatureUnavailableController>("Photo cleaning"));
-    return rx::Observable<rx::Unit>::never();
+    auto flow = std::make_shared<CleanAssetsCoordinator>(router, std::make_shared<CoordinatorFactory>(), screenType,
+                                                         CleanAssetsCoordinator::Referrer::photos);
+    return coordinate(flow);
 }
 
 void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model) {
@@ -130,6 +160,17 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         })
         .disposed(disposeBag);
     navigation.settings.subscribe([](const rx::Unit&) { openAppSettings(); }).disposed(disposeBag);
+    // Offered only in the launch that has just completed the onboarding.
+    if (launchMode == LaunchMode::onboarding) {
+        std::weak_ptr<MainViewModel> weakModel = model;
+        navigation.notificationReminders
+            .flatMapLatest([self, weakModel](const rx::Unit&) {
+                auto current = weakModel.lock();
+                return current ? self->showCleaningRemindersModal(current) : rx::Observable<rx::Unit>::empty();
+            })
+            .subscribe([](const rx::Unit&) { ui::MessagePresenter::shared().hideAll(); })
+            .disposed(disposeBag);
+    }
 }
 
 }  // namespace vevizor

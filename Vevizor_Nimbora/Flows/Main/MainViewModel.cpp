@@ -361,40 +361,39 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
         .subscribe([self](const std::string& text) { self->usedPercentageStorageStringSubject.onNext(text); })
         .disposed(disposeBag);
 
-    throttledToMain(facade->photosFetcher()->sectionsSubject().asObservable().startWith(
-                        facade->photosFetcher()->externalSections()))
-        .subscribe([self](const std::vector<Section<Tile>>& sections) {
-            auto tile = similarTile(sections);
-            self->similarPhotosPreviewsDataSourceSubject.onNext(tile.previews);
-            self->similarPhotosSizeSubject.onNext(tile.size);
-            self->similarPhotosCountSubject.onNext(tile.count);
-        })
-        .disposed(disposeBag);
-    throttledToMain(facade->videosFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}))
-        .subscribe([self](const std::vector<Tile>& videos) {
-            auto tile = videosTile(videos);
-            self->organizeVideosPreviewsDataSourceSubject.onNext(tile.previews);
-            self->organizeVideosSizeSubject.onNext(tile.size);
-            self->organizeVideosCountSubject.onNext(tile.count);
-        })
-        .disposed(disposeBag);
-    throttledToMain(facade->livePhotosFetcher()->sectionsSubject().asObservable().startWith(
-                        facade->livePhotosFetcher()->externalSections()))
-        .subscribe([self](const std::vector<Section<Tile>>& sections) {
-            auto tile = singleTile(sections);
-            self->livePhotosSizeSubject.onNext(tile.size);
-            self->livePhotosCountSubject.onNext(tile.count);
-            self->livePhotosPreviewItemSubject.onNext(tile.item);
-        })
-        .disposed(disposeBag);
-    throttledToMain(facade->screenshotsFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}))
-        .subscribe([self](const std::vector<Tile>& screenshots) {
-            auto tile = screenshotsTile(screenshots);
-            self->screenshotsSizeSubject.onNext(tile.size);
-            self->screenshotsCountSubject.onNext(tile.count);
-            self->screenshotsPreviewItemSubject.onNext(tile.item);
-        })
-        .disposed(disposeBag);
+    // Each engine result becomes its tile's state, published in the tile's order.
+    auto tileBinding = [this](auto source, auto makeState, auto publish) {
+        using Value = typename decltype(source)::Element;
+        throttledToMain(source)
+            .subscribe([makeState, publish](const Value& value) { publish(makeState(value)); })
+            .disposed(disposeBag);
+    };
+    auto multi = [](rx::BehaviorSubject<PreviewSection> previews, rx::BehaviorSubject<std::string> size,
+                    rx::BehaviorSubject<std::string> count) {
+        return [previews, size, count](const TileState& tile) {
+            previews.onNext(tile.previews);
+            size.onNext(tile.size);
+            count.onNext(tile.count);
+        };
+    };
+    auto single = [](rx::BehaviorSubject<Tile> item, rx::BehaviorSubject<std::string> size,
+                     rx::BehaviorSubject<std::string> count) {
+        return [item, size, count](const TileState& tile) {
+            size.onNext(tile.size);
+            count.onNext(tile.count);
+            item.onNext(tile.item);
+        };
+    };
+    const auto& photos = facade->photosFetcher();
+    const auto& live = facade->livePhotosFetcher();
+    tileBinding(photos->sectionsSubject().asObservable().startWith(photos->externalSections()), &similarTile,
+                multi(similarPhotosPreviewsDataSourceSubject, similarPhotosSizeSubject, similarPhotosCountSubject));
+    tileBinding(facade->videosFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}), &videosTile,
+                multi(organizeVideosPreviewsDataSourceSubject, organizeVideosSizeSubject, organizeVideosCountSubject));
+    tileBinding(live->sectionsSubject().asObservable().startWith(live->externalSections()), &singleTile,
+                single(livePhotosPreviewItemSubject, livePhotosSizeSubject, livePhotosCountSubject));
+    tileBinding(facade->screenshotsFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}),
+                &screenshotsTile, single(screenshotsPreviewItemSubject, screenshotsSizeSubject, screenshotsCountSubject));
 }
 
 void MainViewModel::showNoAccess() {

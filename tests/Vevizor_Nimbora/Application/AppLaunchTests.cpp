@@ -11,6 +11,7 @@
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 #include "Vevizor_Nimbora/Application/AppDelegate.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
@@ -128,7 +129,15 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     ASSERT_TRUE(runUntil([] { return text("usedPercentage").find("% used") != std::string::npos; }, 10));
     EXPECT_EQ(text("usedStorage"), "96 GB used from 128 GB");
     EXPECT_EQ(text("manageContacts.count"), "Unlock");
+
+    // The launch that completed the onboarding offers the cleaning reminders, once.
+    ASSERT_TRUE(runUntil([] { return ui::Interaction::find("remindersNoThanks") != nullptr; }, 5));
+    EXPECT_TRUE(defaults()->boolForKey("isNotificationRemindersModalShown"));
+    auto tapped = ui::Interaction::tap("remindersNoThanks");
+    ASSERT_TRUE(tapped) << tapped.reason << ui::Interaction::outline(true);
+    ASSERT_TRUE(runUntil([] { return ui::Interaction::find("remindersNoThanks") == nullptr; }, 2));
     auto logged = events();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "set_cleaning_reminders_no_tap"), logged.end());
     EXPECT_NE(std::find(logged.begin(), logged.end(), "idfa_popup_accessAllow"), logged.end());
     EXPECT_NE(std::find(logged.begin(), logged.end(), "main_screen_view"), logged.end());
     quit();
@@ -140,11 +149,15 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     // Tracking was decided in the first launch: no prompt this time.
     EXPECT_EQ(std::find(logged.begin(), logged.end(), "idfa_popup_access_request"), logged.end());
     ASSERT_TRUE(runUntil([] { return text("organizeVideos.count") == "1 videos"; }, 10));
+    EXPECT_EQ(ui::Interaction::find("remindersNoThanks"), nullptr);
 
-    // A tile opens its category on the home tab's own stack; the tab bar slides away meanwhile.
+    // A tile opens its cleaning grid on the home tab's own stack.
     ASSERT_TRUE(static_cast<bool>(ui::Interaction::tap("screenshots"))) << ui::Interaction::outline();
     runUntil([] { return false; }, 1);
     EXPECT_FALSE(homeShown());
+    EXPECT_EQ(topMostViewController(std::static_pointer_cast<ui::ViewController>(delegate->navController))->className(), "CleanAssetsViewController");
+    logged = events();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "screenshots_tap"), logged.end());
 }
 
 }  // namespace
