@@ -33,17 +33,27 @@ ImagePixels rasterizeCenteredText(const std::string& text, const Font& font, con
     }
     if (text.empty() || pixels.width == 0 || pixels.height == 0) return pixels;
 
-    // Pango and fontconfig are not safe to drive from several threads at once.
+    // Pango and fontconfig are not safe to drive from several threads at once. One font map serves
+    // the process (a font map per call leaks fontconfig's patterns); one point is one layout unit, the
+    // scale goes into the font size.
     static std::mutex mutex;
-    std::lock_guard lock(mutex);
+    static PangoFontMap* fontMap = nullptr;
+    static PangoContext* context = nullptr;
     static size_t filesLoaded = 0;
+    std::lock_guard lock(mutex);
+    if (!fontMap) {
+        fontMap = pango_ft2_font_map_new();
+        pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(fontMap), 72, 72);
+        context = pango_font_map_create_context(fontMap);
+    }
     auto files = FontRegistry::shared().files();
     if (files.size() < filesLoaded) filesLoaded = 0;  // the registry was reset
-    for (; filesLoaded < files.size(); ++filesLoaded)
-        FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(files[filesLoaded].c_str()));
-    PangoFontMap* fontMap = pango_ft2_font_map_new();
-    pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(fontMap), 72 * scale, 72 * scale);
-    PangoContext* context = pango_font_map_create_context(fontMap);
+    if (filesLoaded < files.size()) {
+        for (; filesLoaded < files.size(); ++filesLoaded)
+            FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(files[filesLoaded].c_str()));
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
+        pango_context_changed(context);
+    }
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, font.familyName.c_str());
@@ -80,8 +90,6 @@ ImagePixels rasterizeCenteredText(const std::string& text, const Font& font, con
     }
     pango_font_description_free(description);
     g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(fontMap);
     return pixels;
 }
 

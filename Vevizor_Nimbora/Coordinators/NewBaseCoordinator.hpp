@@ -81,7 +81,6 @@ public:
         }});
     }
 
-protected:
     explicit NewBaseCoordinator(std::shared_ptr<Router> router) : CoordinatorBase(std::move(router)) {}
 };
 

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Unicode.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Image.hpp"
+#include "Platform/UI/TextField.hpp"
 
 namespace vevizor {
 

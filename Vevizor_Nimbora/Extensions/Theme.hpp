@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Platform/UI/Color.hpp"
-#include "Platform/UI/TextField.hpp"
 
 namespace ui {
 class Image;
-}
+enum class KeyboardAppearance;  // Platform/UI/TextField.hpp
+}  // namespace ui
 
 namespace vevizor {
 

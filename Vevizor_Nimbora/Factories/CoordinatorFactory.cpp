@@ -4,6 +4,12 @@
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 
 namespace vevizor {
 
@@ -22,6 +28,39 @@ std::shared_ptr<ui::NavigationController> CoordinatorFactory::navigationControll
 
 std::shared_ptr<Router> CoordinatorFactory::router(std::shared_ptr<ui::NavigationController> controller) const {
     return RouterImp::make(navigationController(std::move(controller)));
+}
+
+namespace {
+template <class C>
+CoordinatorFactory::Made<C> withOwnFactory(std::shared_ptr<Router> router) {
+    auto coordinator = std::make_shared<C>(router);
+    coordinator->coordinatorFactory = std::make_shared<CoordinatorFactory>();
+    return {coordinator, router};
+}
+}  // namespace
+
+CoordinatorFactory::Made<MainCoordinator> CoordinatorFactory::makeMainCoordinator(LaunchMode launchMode) const {
+    auto flowRouter = router();
+    auto coordinator = std::make_shared<MainCoordinator>(launchMode, flowRouter, std::make_shared<ModuleFactoryImp>(),
+                                                         std::make_shared<CoordinatorFactory>());
+    return {coordinator, flowRouter};
+}
+
+CoordinatorFactory::Made<EmailVevizorCoordinator> CoordinatorFactory::makeEmailVevizorCoordinator() const {
+    auto flowRouter = router();
+    return {std::make_shared<EmailVevizorCoordinator>(flowRouter), flowRouter};
+}
+
+CoordinatorFactory::Made<SwipeCalendarCoordinator> CoordinatorFactory::makeSwipeCalendarCoordinator() const {
+    return withOwnFactory<SwipeCalendarCoordinator>(router());
+}
+
+CoordinatorFactory::Made<ExtraToolsCoordinator> CoordinatorFactory::makeExtraToolsCoordinator() const {
+    return withOwnFactory<ExtraToolsCoordinator>(router());
+}
+
+CoordinatorFactory::Made<SettingsCoordinator> CoordinatorFactory::makeSettingsCoordinator() const {
+    return withOwnFactory<SettingsCoordinator>(router());
 }
 
 }  // namespace vevizor

@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Vevizor_Nimbora/API/CustomError.hpp"
-#include "Platform/Foundation/Bundle.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/DefaultErrorAlertEvent.hpp"
 
 namespace vevizor {
@@ -30,11 +30,6 @@ std::string errorTypeDescription(const foundation::Error& error) {
     }
     return "Error Domain=" + error.domain() + " Code=" + std::to_string(error.code()) + " \"" +
            error.localizedDescription() + "\"";
-}
-
-std::string errorAlertTitle() { return foundation::Bundle::main()->localizedString("error.title", "Oops..."); }
-std::string errorAlertMessage() {
-    return foundation::Bundle::main()->localizedString("error.somethingWentWrong", "Something went wrong");
 }
 
 }  // namespace
@@ -87,8 +82,8 @@ void BaseViewModel::reportAndShow(const std::string& screenName, const std::stri
                                   const std::string& errorTitle) {
     logAnalyticsEvent(DefaultErrorAlertEvent::view(screenName, errorType, errorTitle));
     Alert alert;
-    alert.title = ui::AttributedString(errorAlertTitle());
-    alert.message = ui::AttributedString(errorAlertMessage());
+    alert.title = ui::AttributedString(L10n::Error::title());
+    alert.message = ui::AttributedString(L10n::Error::somethingWentWrong());
     alert.actions = {Action::ok()};
     alert.type = AlertType::bottom;
     alertSubject.onNext(alert);

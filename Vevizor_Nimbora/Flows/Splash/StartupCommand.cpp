@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
 
 #include "Platform/Foundation/Actor.hpp"
+#include "Platform/Foundation/TaskGroup.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -9,12 +10,16 @@
 #include "Platform/Services/AdMediation.hpp"
 #include "Platform/Services/FacebookSDK.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Extensions/AppDeviceInfo.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigClientAdapter.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
 #include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
+#include "Vevizor_Nimbora/Services/Storage.hpp"
 
 namespace vevizor {
 
@@ -168,6 +173,60 @@ foundation::Task<void> CreateUserIfNeededCommand::execute() const {
     auto service = deviceService;
     try {
         co_await rx::firstValue(service->authorize());
+    } catch (...) {
+    }
+}
+
+}  // namespace vevizor
+
+namespace vevizor {
+
+foundation::Task<void> runStartupCommands(StartupCommands extra) {
+    const auto& container = DependencyContainer::shared();
+    StartupCommands commands;
+    {
+        auto tracking = std::make_shared<RequestTrackingIfNeededCommand>();
+        tracking->analyticsService = container.analyticsService();
+        commands.push_back(tracking);
+    }
+    {
+        auto remote = std::make_shared<RemoteConfigSetupCommand>();
+        remote->remoteConfigSerice = container.remoteConfigService();
+        remote->analyticsService = container.analyticsService();
+        remote->storage = container.storage();
+        remote->remoteConfig = [] { return std::make_shared<RemoteConfigClientAdapter>(); };
+        commands.push_back(remote);
+    }
+    commands.push_back(std::make_shared<AdsConfigurationCommand>());
+    {
+        auto capi = std::make_shared<UpdateUserWithCapiIfNeededCommand>();
+        capi->deviceService = container.deviceService();
+        commands.push_back(capi);
+    }
+    {
+        auto theme = std::make_shared<UpdateSystemThemeCommand>();
+        theme->analyticsService = container.analyticsService();
+        theme->themeManager = &ThemeManager::shared();
+        commands.push_back(theme);
+    }
+    {
+        auto assets = std::make_shared<LoadAssetsCommand>();
+        auto facade = AssetsFacade::shared();
+        assets->initialLoad = [facade] { return facade->restoreCache(); };
+        commands.push_back(assets);
+    }
+    {
+        auto google = std::make_shared<GoogleSetupCommand>();
+        google->googleAuthorizer = GoogleAuthorizer::shared();
+        commands.push_back(google);
+    }
+    for (auto& command : extra) commands.push_back(std::move(command));
+
+    foundation::TaskGroup<void> group;
+    for (const auto& command : commands)
+        group.addTask([command]() -> foundation::Task<void> { co_await command->execute(); });
+    try {
+        co_await group.waitForAll();
     } catch (...) {
     }
 }

@@ -7,21 +7,17 @@
 namespace vevizor {
 
 std::shared_ptr<BannerView> BannerView::make(const foundation::CGRect& frame) {
-    auto view = std::make_shared<BannerView>(frame);
-    view->setup();
-    return view;
+    return makeView<BannerView>(frame);
 }
 
 BannerView::BannerView(const foundation::CGRect& frame)
-    : ui::View(frame),
+    : BaseDisposableView(frame),
       adView_(sdk::FacebookAdView::make(
           net::BuildSettings::shared()->require(net::BuildSettings::Key::bannerPlacementID), sdk::FacebookAdSize{-1, 50},
           nullptr)),
-      adContentView_(ui::View::make()) {
-    setTranslatesAutoresizingMaskIntoConstraints(false);
-}
+      adContentView_(ui::View::make()) {}
 
-void BannerView::setup() {
+void BannerView::setupView() {
     addSubview(adContentView_);
     adContentView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     ui::layout(adContentView_).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });

@@ -4,14 +4,14 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/Services/FacebookAdView.hpp"
-#include "Platform/UI/View.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
 namespace vevizor {
 
 // One banner of the social network's ad network: it holds the network's banner, lays it out over
 // its whole area and shows itself once a valid ad has arrived. Whether it is shown and asked to load
 // is its owner's choice.
-class BannerView final : public ui::View, public sdk::FacebookAdViewDelegate {
+class BannerView final : public BaseDisposableView, public sdk::FacebookAdViewDelegate {
 public:
     // The placement comes from the build settings; the ad is flexible in width and 50 points high.
     static std::shared_ptr<BannerView> make(const foundation::CGRect& frame = foundation::CGRect());
@@ -27,10 +27,9 @@ public:
     // Written to the debug output only.
     void adViewDidFailWithError(sdk::FacebookAdView& adView, const foundation::Error& error) override;
 
-    rx::DisposeBag disposeBag;
+    void setupView() override;
 
 private:
-    void setup();
 
     std::shared_ptr<sdk::FacebookAdView> adView_;
     std::shared_ptr<ui::View> adContentView_;

@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "Platform/Foundation/Diagnostics.hpp"
-#include "Platform/Foundation/Bundle.hpp"
-#include "Platform/Foundation/StringFormat.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
 
@@ -31,10 +30,6 @@ constexpr std::array<std::pair<Action::Case, std::string_view>, 17> rawValues{{
     {Action::Case::update, "update"},
 }};
 
-std::string text(const std::string& key, const std::string& english) {
-    return foundation::Bundle::main()->localizedString(key, english);
-}
-
 }  // namespace
 
 Action Action::fromRawValue(std::string_view rawValue) {
@@ -54,24 +49,25 @@ std::string Action::rawValue() const {
 }
 
 std::string Action::title() const {
+    using namespace L10n::Button;
     switch (case_) {
-    case Case::deleteCount: return foundation::format(text("button.title.delete.count", "Delete (%d)"), {count_});
-    case Case::deleteAll: return foundation::format(text("button.title.deleteAll.count", "Delete All (%d)"), {count_});
-    case Case::merge: return foundation::format(text("button.title.merge.count", "Merge (%d)"), {count_});
-    case Case::mergeAll: return foundation::format(text("button.title.mergeAll.count", "Merge All (%d)"), {count_});
-    case Case::cancel: return text("button.title.cancel", "Cancel");
-    case Case::ok: return text("button.title.ok", "OK");
-    case Case::delete_: return text("button.title.delete", "Delete");
-    case Case::clean: return text("button.title.clean", "Confirm Cleaning");
-    case Case::settings: return text("button.title.settings", "Settings");
-    case Case::addSiriShortcut: return text("button.title.addSiriShortcut", "Add to Siri");
-    case Case::keepBoth: return text("button.title.keepBoth", "Keep Both");
-    case Case::replace: return text("button.title.replace", "Replace");
-    case Case::stopCompressing: return text("button.title.stop.compressing", "Abort");
-    case Case::save: return text("button.title.save", "Save");
-    case Case::dontSave: return text("button.title.dontSave", "Don't Save");
-    case Case::howToAdd: return text("button.title.howToAdd", "How to Add");
-    case Case::update: return text("button.title.update", "Update");
+    case Case::deleteCount: return Title::Delete::count(count_);
+    case Case::deleteAll: return Title::DeleteAll::count(count_);
+    case Case::merge: return Title::Merge::count(count_);
+    case Case::mergeAll: return Title::MergeAll::count(count_);
+    case Case::cancel: return Title::cancel();
+    case Case::ok: return Title::ok();
+    case Case::delete_: return Title::delete_();
+    case Case::clean: return Title::clean();
+    case Case::settings: return Title::settings();
+    case Case::addSiriShortcut: return Title::addSiriShortcut();
+    case Case::keepBoth: return Title::keepBoth();
+    case Case::replace: return Title::replace();
+    case Case::stopCompressing: return Title::Stop::compressing();
+    case Case::save: return Title::save();
+    case Case::dontSave: return Title::dontSave();
+    case Case::howToAdd: return Title::howToAdd();
+    case Case::update: return Title::update();
     }
     return {};
 }

@@ -8,7 +8,7 @@ namespace {
 // Pixels of the text colour, and where they lie.
 struct Ink {
     size_t count = 0;
-    int minX = 1 << 30, maxX = -1;
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
 };
 Ink ink(const ImagePixels& pixels) {
     Ink out;
@@ -19,6 +19,8 @@ Ink ink(const ImagePixels& pixels) {
                 ++out.count;
                 out.minX = std::min(out.minX, x);
                 out.maxX = std::max(out.maxX, x);
+                out.minY = std::min(out.minY, y);
+                out.maxY = std::max(out.maxY, y);
             }
         }
     return out;
@@ -36,6 +38,10 @@ TEST(TextRasterizerTests, FillsAndCentresTheText) {
     EXPECT_GT(drawn.count, 200u);
     // Centred: the margins left and right of the letters differ by a few pixels at most.
     EXPECT_NEAR(drawn.minX, text.width - 1 - drawn.maxX, 4);
+    EXPECT_NEAR(drawn.minY, text.height - 1 - drawn.maxY, 4);
+    // Capitals of a 20-point font at scale 2 stand about 28 pixels tall.
+    EXPECT_GT(drawn.maxY - drawn.minY, 20);
+    EXPECT_LT(drawn.maxY - drawn.minY, 40);
     auto bigger = rasterizeCenteredText("AB", Font::boldSystemFont(30), Color::red(), Color::blue(), 50, 40, 2);
     EXPECT_GT(ink(bigger).count, drawn.count);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main road end to end: a fresh small demo device, the app program driven by the tour, then
-# what the device holds afterwards. Usage: main-road.sh MAKE_DEVICE APP TOUR
+# what the device holds afterwards. Usage: main-road.sh MAKE_DEVICE APP TOUR SETTINGS
 set -euo pipefail
 make_device=$1 app=$2 tour=$3
+export NIMBORA_SETTINGS=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 device="$work/device"

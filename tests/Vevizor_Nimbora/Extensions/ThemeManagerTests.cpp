@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/UI/TextField.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 
 namespace vevizor {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Device/TestDevice.hpp"
+#include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Services/ServiceLog.hpp"
@@ -35,6 +36,7 @@ protected:
     }
 
     device::TestDevice device;
+    testing::AppResources resources;
     std::shared_ptr<Recorded> recorded_;
 };
 

@@ -15,7 +15,7 @@ namespace vevizor::testing {
 
 // A test device on the manual clock with an empty analytics log, and windows taken down afterwards.
 struct ShellStage {
-    device::TestDevice device{device::TestDevice::Options{.manualClock = true}};
+    device::TestDevice device{device::TestDevice::Options{.manualClock = true, .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
     std::vector<std::shared_ptr<ui::Window>> windows;
 
     ShellStage() { sdk::ServiceLog::shared().clear(); }

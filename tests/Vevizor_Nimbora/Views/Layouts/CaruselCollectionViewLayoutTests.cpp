@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "Platform/UI/CollectionView.hpp"
 #include "Vevizor_Nimbora/Views/Layouts/CaruselCollectionViewLayout.hpp"
-#include "tests/Platform/UI/ListTestSupport.hpp"
-#include "tests/Platform/UI/UITestSupport.hpp"
+#include "tests/Vevizor_Nimbora/Views/Layouts/LayoutStage.hpp"
 
 namespace {
 
@@ -14,17 +12,8 @@ using foundation::CGPoint;
 using foundation::CGRect;
 using foundation::IndexPath;
 
-struct Fixture {
-    uitest::Stage stage;
-    std::shared_ptr<CaruselCollectionViewLayout> layout = CaruselCollectionViewLayout::make();
-    std::shared_ptr<uitest::TextSource> source = std::make_shared<uitest::TextSource>();
-    std::shared_ptr<ui::CollectionView> view;
-
-    explicit Fixture(int items = 20, foundation::CGSize size = {375, 600}) {
-        view = ui::CollectionView::make(layout, CGRect({0, 0}, size));
-        view->registerCell<uitest::TextCell>("text");
-        source->sections = {uitest::numbered(items)};
-        view->setDataSource(source);
+struct Fixture : vevizor::testing::LayoutStage<CaruselCollectionViewLayout> {
+    explicit Fixture(int items = 20) : LayoutStage({items}, {375, 600}) {
         layout->setMinimumLineSpacing(16);
         view->layoutIfNeeded();
     }

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Platform/UI/CollectionView.hpp"
 #include "Vevizor_Nimbora/Views/Layouts/MagicFlowLayout.hpp"
-#include "tests/Platform/UI/ListTestSupport.hpp"
-#include "tests/Platform/UI/UITestSupport.hpp"
+#include "tests/Vevizor_Nimbora/Views/Layouts/LayoutStage.hpp"
 
 namespace {
 
@@ -11,20 +9,8 @@ using namespace vevizor;
 using foundation::CGRect;
 using foundation::IndexPath;
 
-struct Fixture {
-    uitest::Stage stage;
-    std::shared_ptr<MagicFlowLayout> layout = MagicFlowLayout::make();
-    std::shared_ptr<uitest::TextSource> source = std::make_shared<uitest::TextSource>();
-    std::shared_ptr<ui::CollectionView> view;
-
-    explicit Fixture(std::vector<int> counts, foundation::CGFloat width = 390) {
-        view = ui::CollectionView::make(layout, CGRect(0, 0, width, 800));
-        view->registerCell<uitest::TextCell>("text");
-        view->registerSupplementaryView<ui::CollectionReusableView>(ui::CollectionView::elementKindSectionHeader, "header");
-        for (int n : counts) source->sections.push_back(uitest::numbered(n));
-        view->setDataSource(source);
-        layout->prepare();
-    }
+struct Fixture : vevizor::testing::LayoutStage<MagicFlowLayout> {
+    explicit Fixture(const std::vector<int>& counts) : LayoutStage(counts, {390, 800}) { layout->prepare(); }
     CGRect item(int64_t i, int64_t s = 0) { return layout->layoutAttributesForItem(IndexPath(i, s))->frame(); }
     CGRect header(int64_t s) {
         return layout->layoutAttributesForSupplementaryView(ui::CollectionView::elementKindSectionHeader, IndexPath(0, s))->frame();

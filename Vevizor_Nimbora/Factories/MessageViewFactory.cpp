@@ -1,0 +1,64 @@
+#include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
+
+#include "Platform/UI/AttributedString.hpp"
+#include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Views/Messages/ModalMessage.hpp"
+
+namespace vevizor {
+
+namespace {
+
+using Config = ui::MessageConfig;
+
+Config::DimMode dimmed() { return Config::DimMode::colored(ui::Color(0, 0, 0, 0.6), false); }
+
+}  // namespace
+
+ui::MessageConfig MessageViewFactory::config(AlertType type) {
+    Config config;
+    config.presentationContext = Config::PresentationContext::window(ui::windowLevel::normal);
+    switch (type) {
+    case AlertType::error:
+    case AlertType::warning:
+    case AlertType::message:
+        config.presentationStyle = Config::PresentationStyle::top;
+        config.duration = Config::Duration::after(3);
+        config.interactiveHide = true;
+        break;
+    case AlertType::center:
+        config.presentationStyle = Config::PresentationStyle::center;
+        config.duration = Config::Duration::forever();
+        config.dimMode = dimmed();
+        config.interactiveHide = false;
+        break;
+    case AlertType::bottom:
+        config.presentationStyle = Config::PresentationStyle::bottom;
+        config.duration = Config::Duration::forever();
+        config.dimMode = dimmed();
+        config.interactiveHide = true;
+        break;
+    }
+    return config;
+}
+
+std::pair<std::shared_ptr<ModalMessage>, ui::MessageConfig> MessageViewFactory::modal(
+    const std::shared_ptr<ui::ViewController>& controller) {
+    Config config;
+    config.presentationStyle = Config::PresentationStyle::bottom;
+    config.duration = Config::Duration::forever();
+    config.interactiveHide = false;
+    config.dimMode = dimmed();
+    config.presentationContext = controller ? Config::PresentationContext::viewController(controller)
+                                            : Config::PresentationContext::window(ui::windowLevel::normal);
+    return {makeView<ModalMessage>(), config};
+}
+
+
+void UIAlertController::make(const std::shared_ptr<ui::ViewController>& presenter, const std::string& title,
+                             const std::string& message, const std::vector<std::shared_ptr<ui::AlertAction>>& actions) {
+    auto alert = ui::AlertController::make(title, message, ui::AlertControllerStyle::alert);
+    for (const auto& action : actions) alert->addAction(action);
+    if (presenter) presenter->present(alert, true);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
+#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+
+namespace vevizor {
+
+class CoordinatorFactory;
+
+// The tab's root screen until the feature is built.
+class EmailVevizorController final : public FeatureUnavailableController, public TabBarBottomInsetObservable {
+public:
+    EmailVevizorController() : FeatureUnavailableController("E-mail cleaning") {}
+    std::string className() const override { return "EmailVevizorController"; }
+    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
+    const rx::ReplaySubject<double> bottomInsetsSubject{1};
+};
+
+class EmailVevizorCoordinator final : public UnavailableFlowCoordinator<rx::Unit> {
+public:
+    using UnavailableFlowCoordinator::UnavailableFlowCoordinator;
+
+protected:
+    std::shared_ptr<ui::ViewController> makeRootScreen() const override { return std::make_shared<EmailVevizorController>(); }
+};
+
+}  // namespace vevizor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+
+namespace vevizor {
+
+class CleanAssetsScreenType;
+class MainViewModel;
+class ModuleFactoryImp;
+
+// The home tab: builds the dashboard, logs its events and performs every navigation its view model
+// asks for. It never finishes.
+class MainCoordinator final : public NewBaseCoordinator<rx::Unit> {
+public:
+    using FlowStarter = std::function<rx::Observable<rx::Unit>()>;
+
+    MainCoordinator(LaunchMode launchMode, std::shared_ptr<Router> router, std::shared_ptr<ModuleFactoryImp> factory,
+                    std::shared_ptr<CoordinatorFactory> coordinatorFactory);
+
+    rx::Observable<rx::Unit> start() override;
+
+    // The sliced flow when the algorithm test is on and that flow exists, else the classic one.
+    static rx::Observable<rx::Unit> selectCleaningFlow(const FlowStarter& sliced, const FlowStarter& classic);
+    // The classic cleaning flow of one category, pushed on the home tab's stack.
+    rx::Observable<rx::Unit> startClassicFlow(const CleanAssetsScreenType& screenType);
+
+    const LaunchMode launchMode;
+    std::weak_ptr<MainViewModel> viewModel;
+
+private:
+    void bindAnalytics(const MainViewModel& viewModel);
+    void bindNavigation(const std::shared_ptr<MainViewModel>& viewModel);
+};
+
+}  // namespace vevizor

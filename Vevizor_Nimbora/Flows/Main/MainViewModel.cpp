@@ -1,0 +1,417 @@
+#include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+
+#include "Platform/Foundation/ByteCountFormatter.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
+#include "Vevizor_Nimbora/Extensions/Model.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetPhotoAccessDeniedPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Main/ContactsManager.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Services/Permissions.hpp"
+
+namespace vevizor {
+
+namespace {
+
+using Tap = MainViewModel::Input::Tap;
+using Tile = MainViewModel::Tile;
+using PreviewSection = MainViewModel::PreviewSection;
+
+constexpr uint32_t tileUnits = foundation::ByteCountFormatter::useKB | foundation::ByteCountFormatter::useMB |
+                               foundation::ByteCountFormatter::useGB;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+std::string photosWord() { return lower(localizedText("quiz.photos", "Photos")); }
+std::string videosWord() { return lower(localizedText("quiz.videos", "Videos")); }
+std::string unlockText() { return localizedText("titleUnlock", "Unlock"); }
+std::string analyzingText() { return localizedText("titleAnalyzing", "Analyzing..."); }
+std::string sizeText(int64_t bytes) { return byteCountString(bytes, tileUnits); }
+std::string countText(size_t count, const std::string& word) { return std::to_string(count) + " " + word; }
+
+PreviewSection previewSection(std::vector<Tile> items) {
+    std::string id;
+    for (const auto& item : items) id += item->galleryAsset().id;
+    return PreviewSection(std::move(items), std::move(id));
+}
+
+template <class Items>
+int64_t totalSize(const Items& items) {
+    int64_t sum = 0;
+    for (const auto& item : items) sum += item->size();
+    return sum;
+}
+
+void tally(const std::vector<Section<Tile>>& sections, size_t& count, int64_t& size) {
+    count = 0;
+    size = 0;
+    for (const auto& section : sections) {
+        count += section.values.size();
+        size += totalSize(section.values);
+    }
+}
+
+rx::SchedulerPtr backgroundScheduler() {
+    static const auto scheduler = rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated);
+    return scheduler;
+}
+
+template <class T>
+rx::Observable<T> throttledToMain(rx::Observable<T> source) {
+    return source.throttle(MainViewModel::tileThrottle, backgroundScheduler(), true)
+        .subscribeOn(backgroundScheduler())
+        .observeOn(rx::MainScheduler::asyncInstance());
+}
+
+// The three placeholder tiles of a locked category, made once per process.
+const PreviewSection& lockedSection(int first) {
+    static const auto make = [](int from) {
+        std::vector<Tile> tiles;
+        for (int i = from; i < from + 3; ++i)
+            tiles.push_back(std::make_shared<CleanAssetPhotoAccessDeniedPreviewModel>(
+                ui::Image::named("illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(i))));
+        return PreviewSection(std::move(tiles), "");
+    };
+    // Kept for the whole process: the tiles must not outlive the content services at exit.
+    static const auto* photos = new PreviewSection(make(1));
+    static const auto* videos = new PreviewSection(make(4));
+    return first == 1 ? *photos : *videos;
+}
+
+Tile lockedTile(int number) {
+    return std::make_shared<CleanAssetPhotoAccessDeniedPreviewModel>(
+        ui::Image::named("illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(number)));
+}
+
+}  // namespace
+
+// ---- storage summary and tiles
+
+MainViewModel::StorageSummary MainViewModel::StorageSummary::make(int64_t total, int64_t free) {
+    StorageSummary summary;
+    const int64_t used = std::llabs(total - free);
+    // A disk whose size cannot be read counts as empty rather than as a division by zero.
+    summary.fraction = usageFraction(static_cast<double>(used), static_cast<double>(total));
+    // In single precision, as the fraction: 0.26 gives 26, not 25.99...
+    summary.percent = static_cast<int64_t>(std::trunc(summary.fraction * 100.0f));
+    if (summary.percent <= 25) summary.colorNames = {"wintergreen", "azure"};
+    else if (summary.percent <= 50) summary.colorNames = {"lightishBlueTwo", "purpleishBlue"};
+    else if (summary.percent <= 75) summary.colorNames = {"tangerine", "sunflowerYellow"};
+    else if (summary.percent <= 100) summary.colorNames = {"orangered", "red"};
+    foundation::ByteCountFormatter formatter;
+    formatter.allowedUnits = tileUnits;
+    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
+    formatter.isAdaptive = false;
+    summary.usedText = formatter.string(used);
+    summary.totalText = formatter.string(total);
+    summary.percentText = std::to_string(summary.percent) + "% " + localizedText("main.used", "used");
+    return summary;
+}
+
+MainViewModel::TileState MainViewModel::similarTile(const std::vector<Section<Tile>>& sections) {
+    TileState state;
+    std::vector<Tile> previews;
+    if (!sections.empty()) {
+        const auto& first = sections[0].values;
+        if (first.size() >= 3) {
+            previews.assign(first.begin(), first.begin() + 3);
+        } else {
+            previews = first;
+            if (sections.size() > 1 && !sections[1].values.empty()) previews.push_back(sections[1].values.front());
+        }
+    }
+    state.previews = previewSection(std::move(previews));
+    size_t count = 0;
+    int64_t size = 0;
+    tally(sections, count, size);
+    state.size = sizeText(size);
+    state.count = countText(count, photosWord());
+    return state;
+}
+
+MainViewModel::TileState MainViewModel::videosTile(const std::vector<Tile>& videos) {
+    TileState state;
+    state.previews = previewSection({videos.begin(), videos.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(3, videos.size()))});
+    state.size = sizeText(totalSize(videos));
+    state.count = countText(videos.size(), videosWord());
+    return state;
+}
+
+MainViewModel::TileState MainViewModel::singleTile(const std::vector<Section<Tile>>& sections) {
+    TileState state;
+    if (!sections.empty() && !sections[0].values.empty()) state.item = sections[0].values.front();
+    size_t count = 0;
+    int64_t size = 0;
+    tally(sections, count, size);
+    state.size = sizeText(size);
+    state.count = countText(count, photosWord());
+    return state;
+}
+
+MainViewModel::TileState MainViewModel::screenshotsTile(const std::vector<Tile>& screenshots) {
+    TileState state;
+    if (!screenshots.empty()) state.item = screenshots.front();
+    state.size = sizeText(totalSize(screenshots));
+    state.count = countText(screenshots.size(), photosWord());
+    return state;
+}
+
+// ---- construction
+
+namespace {
+
+MainViewModel::Output::Navigation navigationOf(const rx::PublishSubject<Tap>& taps,
+                                               const rx::ReplaySubject<bool>& photos,
+                                               const rx::ReplaySubject<bool>& contacts,
+                                               const rx::PublishSubject<rx::Unit>& settings,
+                                               const rx::ReplaySubject<rx::Unit>& reminders) {
+    auto when = [taps](Tap tap, const rx::Observable<bool>& access) {
+        return taps.filter([tap](const Tap& t) { return t == tap; })
+            .withLatestFrom(access)
+            .filter([](const bool& granted) { return granted; })
+            .map([](const bool&) { return rx::Unit{}; });
+    };
+    return {settings.asObservable(),
+            when(Tap::similarPhotos, photos),
+            when(Tap::organizeVideos, photos),
+            when(Tap::livePhotos, photos),
+            when(Tap::screenshots, photos),
+            when(Tap::manageContacts, contacts),
+            taps.filter([](const Tap& t) { return t == Tap::crossSelling; }).map([](const Tap&) { return rx::Unit{}; }),
+            reminders.asObservable()};
+}
+
+ui::AttributedString usedStorageText(const MainViewModel::StorageSummary& summary) {
+    // The used figure takes the first colour of the bar's band.
+    std::optional<ui::Color> accent;
+    if (!summary.colorNames.empty()) accent = ColorResource{summary.colorNames.front()}.color();
+    const double size = CustomFont::rawValue(CustomFont::StandardSize::h4);
+    ui::AttributedString text(summary.usedText, {.font = ui::Font::systemFont(size, ui::FontWeight::bold),
+                                                 .foregroundColor = accent});
+    text.append(ui::AttributedString(" "));
+    text.append(ui::AttributedString(localizedText("main.usedFrom", "used from") + " " + summary.totalText,
+                                     {.font = ui::Font::systemFont(size, ui::FontWeight::medium)}));
+    return text;
+}
+
+std::vector<ui::Color> bandColors(const MainViewModel::StorageSummary& summary) {
+    std::vector<ui::Color> colors;
+    for (const auto& name : summary.colorNames) colors.push_back(ColorResource{name}.color());
+    return colors;
+}
+
+}  // namespace
+
+MainViewModel::MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
+                             std::shared_ptr<ContactsManager> contactsManager)
+    : summary_(StorageSummary::make(UIDevice::totalDiskSpaceInBytes(), UIDevice::freeDiskSpaceInBytes())),
+      similarPhotosSizeSubject(sizeText(0)),
+      similarPhotosCountSubject(countText(0, photosWord())),
+      organizeVideosSizeSubject(sizeText(0)),
+      organizeVideosCountSubject(countText(0, videosWord())),
+      livePhotosSizeSubject(sizeText(0)),
+      livePhotosCountSubject(countText(0, photosWord())),
+      screenshotsSizeSubject(sizeText(0)),
+      screenshotsCountSubject(countText(0, photosWord())),
+      usedPercentageStorageStringSubject(analyzingText()),
+      remoteConfigService_(std::move(remoteConfigService)),
+      contactsManager(std::move(contactsManager)),
+      input{tapSubject.asObserver()},
+      output{similarPhotosPreviewsDataSourceSubject,
+             similarPhotosSizeSubject,
+             similarPhotosCountSubject,
+             organizeVideosPreviewsDataSourceSubject,
+             organizeVideosSizeSubject,
+             organizeVideosCountSubject,
+             livePhotosPreviewItemSubject,
+             livePhotosSizeSubject,
+             livePhotosCountSubject,
+             screenshotsPreviewItemSubject,
+             screenshotsSizeSubject,
+             screenshotsCountSubject,
+             contactsCountSubject,
+             isPhotosAccessGrantedSubject,
+             rx::Observable<ui::AttributedString>::just(usedStorageText(summary_)),
+             usedPercentageStorageStringSubject,
+             rx::Observable<std::vector<ui::Color>>::just(bandColors(summary_)),
+             rx::Observable<double>::just(summary_.fraction),
+             isAnalyzingAssetsSubject,
+             rx::Observable<bool>::just(remoteConfigService_->testValue<hide_contacts_2_4_6>().shouldMoveManageContacts),
+             navigationOf(tapSubject, isPhotosAccessGrantedSubject, isContactsAccessGrantedSubject, showSettingsSubject,
+                          showNotificationRemindersModalSubject)} {}
+
+std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
+                                                   std::shared_ptr<ContactsManager> contactsManager) {
+    auto viewModel = std::make_shared<MainViewModel>(std::move(remoteConfigService), std::move(contactsManager));
+    viewModel->bind();
+    return viewModel;
+}
+
+MainViewModel::~MainViewModel() { foundation::debugPrint("MainViewModel deinit"); }
+
+void MainViewModel::bind() {
+    auto* self = this;  // every handler lives in this view model's bag
+    auto main = rx::MainScheduler::asyncInstance();
+
+    // Photo access, then contacts access, then the reminders offer.
+    auto contactsAnswer = [self, main](const bool&) -> rx::Observable<bool> {
+        if (!self->contactsManager) return rx::Observable<bool>::just(false);
+        return self->contactsManager->requestAccess()
+            .flatMap([](const rx::Unit&) { return Permissions::requestContactsAccessSilently(); })
+            .catchAndReturn(false)
+            .observeOn(main);
+    };
+    Permissions::requestPhotoLibraryAccess()
+        .take(1)
+        .catchError([](std::exception_ptr) { return rx::Observable<bool>::empty(); })
+        .observeOn(main)
+        .doOn({.onNext = [self](const bool& granted) { self->isPhotosAccessGrantedSubject.onNext(granted); }})
+        .flatMapLatest(contactsAnswer)
+        .subscribe([self](const bool& granted) {
+            self->isContactsAccessGrantedSubject.onNext(granted);
+            if (!foundation::UserDefaults::standard()->boolForKey("isNotificationRemindersModalShown"))
+                self->showNotificationRemindersModalSubject.onNext(rx::Unit{});
+        })
+        .disposed(disposeBag);
+    tapSubject.filter([](const Tap& tap) { return tap == Tap::setReminders; })
+        .flatMapLatest([main](const Tap&) {
+            return Permissions::notificationStatus().catchAndReturn(false).observeOn(main);
+        })
+        .subscribe([](const bool&) {})
+        .disposed(disposeBag);
+
+    // The engine starts only with photo access.
+    const auto percentText = summary_.percentText;
+    isPhotosAccessGrantedSubject.subscribe([self, percentText](const bool& granted) {
+        if (granted) self->startAnalysis(percentText);
+        else self->showNoAccess();
+    }).disposed(disposeBag);
+
+    isContactsAccessGrantedSubject.subscribe([self, main](const bool& granted) {
+        if (!granted || !self->contactsManager) {
+            self->contactsCountSubject.onNext(unlockText());
+            return;
+        }
+        self->contactsManager->contactsCount()
+            .map([](const int64_t& count) { return std::to_string(count); })
+            .observeOn(main)
+            .subscribe([self](const std::string& text) { self->contactsCountSubject.onNext(text); })
+            .disposed(self->disposeBag);
+    }).disposed(disposeBag);
+
+    // Taps that need access the user has not given lead to the system settings.
+    auto photoTaps = tapSubject.filter([](const Tap& tap) {
+        return tap == Tap::similarPhotos || tap == Tap::organizeVideos || tap == Tap::livePhotos ||
+               tap == Tap::screenshots || tap == Tap::openSettings;
+    });
+    auto settings = showSettingsSubject;
+    photoTaps.withLatestFrom(isPhotosAccessGrantedSubject.asObservable())
+        .filter([](const bool& granted) { return !granted; })
+        .subscribe([settings](const bool&) { settings.onNext(rx::Unit{}); })
+        .disposed(disposeBag);
+    tapSubject.filter([](const Tap& tap) { return tap == Tap::manageContacts; })
+        .withLatestFrom(isContactsAccessGrantedSubject.asObservable())
+        .filter([](const bool& granted) { return !granted; })
+        .subscribe([settings](const bool&) { settings.onNext(rx::Unit{}); })
+        .disposed(disposeBag);
+}
+
+void MainViewModel::startAnalysis(const std::string& percentText) {
+    // The sliced engine is not part of this build: the classic engine feeds the tiles.
+    auto* self = this;
+    auto main = rx::MainScheduler::asyncInstance();
+    if (!assetsFacade) assetsFacade = AssetsFacade::shared();
+    auto facade = assetsFacade;
+    // The engine is process-wide: its fetchers start once per process.
+    static std::once_flag started;
+    std::call_once(started, [&] {
+        facade->photosFetcher()->fetch();
+        facade->livePhotosFetcher()->fetch();
+        facade->screenshotsFetcher()->fetch();
+        facade->videosFetcher()->fetch();
+    });
+
+    auto loading = facade->isLoadingSubject().asObservable();
+    loading.distinctUntilChanged()
+        .flatMapLatest([main](const bool& isLoading) {
+            auto value = rx::Observable<bool>::just(isLoading);
+            return isLoading ? value : value.delay(analyzingTail, main);
+        })
+        .observeOn(main)
+        .subscribe([self](const bool& analyzing) { self->isAnalyzingAssetsSubject.onNext(analyzing); })
+        .disposed(disposeBag);
+    // Views read the text: it moves to main first, whatever thread the engine publishes on.
+    const auto analyzing = analyzingText();
+    loading.map([analyzing, percentText](const bool& isLoading) { return isLoading ? analyzing : percentText; })
+        .observeOn(main)
+        .subscribe([self](const std::string& text) { self->usedPercentageStorageStringSubject.onNext(text); })
+        .disposed(disposeBag);
+
+    throttledToMain(facade->photosFetcher()->sectionsSubject().asObservable().startWith(
+                        facade->photosFetcher()->externalSections()))
+        .subscribe([self](const std::vector<Section<Tile>>& sections) {
+            auto tile = similarTile(sections);
+            self->similarPhotosPreviewsDataSourceSubject.onNext(tile.previews);
+            self->similarPhotosSizeSubject.onNext(tile.size);
+            self->similarPhotosCountSubject.onNext(tile.count);
+        })
+        .disposed(disposeBag);
+    throttledToMain(facade->videosFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}))
+        .subscribe([self](const std::vector<Tile>& videos) {
+            auto tile = videosTile(videos);
+            self->organizeVideosPreviewsDataSourceSubject.onNext(tile.previews);
+            self->organizeVideosSizeSubject.onNext(tile.size);
+            self->organizeVideosCountSubject.onNext(tile.count);
+        })
+        .disposed(disposeBag);
+    throttledToMain(facade->livePhotosFetcher()->sectionsSubject().asObservable().startWith(
+                        facade->livePhotosFetcher()->externalSections()))
+        .subscribe([self](const std::vector<Section<Tile>>& sections) {
+            auto tile = singleTile(sections);
+            self->livePhotosSizeSubject.onNext(tile.size);
+            self->livePhotosCountSubject.onNext(tile.count);
+            self->livePhotosPreviewItemSubject.onNext(tile.item);
+        })
+        .disposed(disposeBag);
+    throttledToMain(facade->screenshotsFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}))
+        .subscribe([self](const std::vector<Tile>& screenshots) {
+            auto tile = screenshotsTile(screenshots);
+            self->screenshotsSizeSubject.onNext(tile.size);
+            self->screenshotsCountSubject.onNext(tile.count);
+            self->screenshotsPreviewItemSubject.onNext(tile.item);
+        })
+        .disposed(disposeBag);
+}
+
+void MainViewModel::showNoAccess() {
+    const auto unlock = unlockText();
+    similarPhotosPreviewsDataSourceSubject.onNext(lockedSection(1));
+    similarPhotosSizeSubject.onNext(unlock);
+    similarPhotosCountSubject.onNext("");
+    organizeVideosPreviewsDataSourceSubject.onNext(lockedSection(4));
+    organizeVideosSizeSubject.onNext(unlock);
+    organizeVideosCountSubject.onNext("");
+    livePhotosPreviewItemSubject.onNext(lockedTile(7));
+    livePhotosSizeSubject.onNext(unlock);
+    livePhotosCountSubject.onNext("");
+    screenshotsPreviewItemSubject.onNext(lockedTile(8));
+    screenshotsSizeSubject.onNext(unlock);
+    screenshotsCountSubject.onNext("");
+    contactsCountSubject.onNext(unlock);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,82 @@
+#include "Vevizor_Nimbora/Flows/Tabbar/TabBarItem.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/StackView.hpp"
+
+namespace vevizor {
+
+namespace {
+constexpr const char* memoryKey = "wasTabTapped";
+}
+
+std::shared_ptr<TabBarItem> TabBarItem::make(std::string title, std::shared_ptr<ui::Image> image,
+                                             std::shared_ptr<ui::Image> selectedImage,
+                                             std::shared_ptr<ui::Image> highlightedImage, std::string analyticTitle,
+                                             std::shared_ptr<ui::ViewController> controller) {
+    auto item = std::make_shared<TabBarItem>(std::move(title), std::move(image), std::move(selectedImage),
+                                             std::move(highlightedImage), std::move(analyticTitle),
+                                             std::move(controller));
+    item->setupView();
+    return item;
+}
+
+TabBarItem::TabBarItem(std::string title, std::shared_ptr<ui::Image> image, std::shared_ptr<ui::Image> selectedImage,
+                       std::shared_ptr<ui::Image> highlightedImage, std::string analyticTitle,
+                       std::shared_ptr<ui::ViewController> controller)
+    : title(std::move(title)),
+      image(std::move(image)),
+      selectedImage(std::move(selectedImage)),
+      highlightedImage(std::move(highlightedImage)),
+      analyticTitle(std::move(analyticTitle)),
+      controller(std::move(controller)),
+      titleLabel(std::make_shared<ui::Label>()),
+      imageView(ui::ImageView::make()) {
+    titleLabel->setFont(ui::Font::systemFont(10, ui::FontWeight::regular));
+    titleLabel->setAdjustsFontSizeToFitWidth(true);
+    titleLabel->textAlignment = ui::TextAlignment::center;
+    isAccessibilityElement = true;
+}
+
+void TabBarItem::setupView() {
+    auto stack = ui::StackView::make({imageView, titleLabel});
+    stack->setAxis(ui::LayoutAxis::vertical);
+    stack->setSpacing(4);
+    imageView->contentMode = ui::ContentMode::scaleAspectFit;
+    titleLabel->setText(title);
+    titleLabel->textAlignment = ui::TextAlignment::center;
+    addSubview(stack);
+    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+}
+
+void TabBarItem::updateAppearance() {
+    auto shown = image;
+    if (!isSelected && highlightedImage) {
+        auto memory = tappedMemory();
+        auto entry = memory.find(title);
+        if (entry == memory.end() || !entry->second) shown = highlightedImage;
+    }
+    imageView->setImage(isSelected ? selectedImage : shown);
+    titleLabel->setTextColor(isSelected ? ui::Color(0.2006, 0.9148, 0.8510) : ui::Color(0.6883, 0.7214, 0.8640));
+}
+
+std::map<std::string, bool> TabBarItem::tappedMemory() {
+    std::map<std::string, bool> memory;
+    auto text = foundation::UserDefaults::standard()->stringForKey(memoryKey);
+    if (!text) return memory;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) return memory;
+    for (const auto& [key, value] : json.items())
+        if (value.is_boolean()) memory[key] = value.get<bool>();
+    return memory;
+}
+
+void TabBarItem::setTappedMemory(const std::map<std::string, bool>& memory) {
+    foundation::UserDefaults::standard()->set(foundation::Value(nlohmann::json(memory).dump()), memoryKey);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,7 @@
+#include "Vevizor_Nimbora/Views/Messages/ModalViewModel.hpp"
+
+namespace vevizor {
+
+ModalViewModel::ModalViewModel() = default;
+
+}  // namespace vevizor

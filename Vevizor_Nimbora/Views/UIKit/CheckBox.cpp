@@ -1,0 +1,40 @@
+#include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
+
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+
+namespace vevizor {
+
+namespace {
+std::shared_ptr<ui::Image> tinted(const std::shared_ptr<ui::Image>& image) {
+    return image->withTintColor(UIColor::themed("textTertiary"), ui::ImageRenderingMode::alwaysOriginal);
+}
+}  // namespace
+
+CheckBox::CheckBox(bool isChecked) : BaseButton(foundation::CGRect()), initialState_(isChecked) {}
+
+void CheckBox::setupView() {
+    BaseButton::setupView();
+    setImage(tinted(UIImage::themed("icon24PxPlanDefault")));
+    isChecked = initialState_;
+    std::weak_ptr<CheckBox> weak = weakAs<CheckBox>();
+    ui::reactive::tap(sharedAs<ui::Button>())
+        .subscribe([weak](const rx::Unit&) {
+            auto self = weak.lock();
+            if (!self) return;
+            const bool before = self->isChecked;
+            self->isChecked = !before;
+            self->updateImage();
+            self->checkBoxSelectedSubject.onNext(before);
+        })
+        .disposed(disposeBag);
+}
+
+void CheckBox::updateImage() {
+    if (isChecked)
+        setImage(UIImage::themed("icon24PxCheckboxSelected")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
+    else
+        setImage(tinted(UIImage::named("icon24PxCheckboxDefault")));
+}
+
+}  // namespace vevizor

@@ -1,0 +1,215 @@
+// Both photo engines over a library of camera-sized photos (4032 x 3024 JPEGs made from the sample
+// photographs) in realistic bursts: first analysis, an update after ten additions, peak memory and a
+// launch from the cached analysis. Set NIMBORA_BENCH_PHOTOS for another library size (default 10,000);
+// limit the cores with taskset. Run one engine per process (--benchmark_filter): the shared image
+// manager keeps recent thumbnails, which would favour the second engine.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Tools/ImageFixtures/ShotGenerator.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int shotsPerBurst = 4;
+
+int librarySize() {
+    const char* text = std::getenv("NIMBORA_BENCH_PHOTOS");
+    return text ? std::max(10, std::atoi(text)) : 10000;
+}
+
+// Peak resident memory since the last reset, in MiB.
+double peakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void waitFor(const std::function<bool()>& done) { foundation::RunLoop::main().runUntil(done, 3600); }
+
+// Bursts of four shots of one scene two seconds apart, two minutes between bursts. Every shot is a hard
+// link to one of the scenes' camera-sized JPEGs, so the library takes no more room than the scenes.
+struct Library {
+    device::TestDevice device;
+    std::shared_ptr<photos::Library> library = photos::Library::shared();
+    fs::path shots = device.folder().photoLibraryDirectory() / "Shots";
+    std::vector<fs::path> scenes;
+    int added = 0;
+
+    Library() {
+        library->setAuthorization(photos::AuthorizationStatus::authorized);
+        fs::create_directories(shots);
+        // The scenes are kept between runs; hard links need them on the library's file system.
+        auto sceneFolder = fs::temp_directory_path() / "photo-engine-bench-scenes";
+        fs::create_directories(sceneFolder);
+        auto sources = imagefixtures::samplePhotos();
+        int count = std::min<int>(12, static_cast<int>(sources.size()));
+        scenes.resize(static_cast<size_t>(count) * shotsPerBurst);
+        std::vector<std::thread> workers;
+        for (int s = 0; s < count; ++s) {
+            workers.emplace_back([&, s] {
+                // The burst is made at a quarter of the size and enlarged with fresh grain, which costs a
+                // fraction of varying 12-megapixel frames and decodes the same.
+                auto photo = imagefixtures::resized(imaging::decodeFile(sources[s]), 1008, 756);
+                auto burst = imagefixtures::makeBurst(photo, shotsPerBurst, 100 + s);
+                imagefixtures::ShotVariation grain;
+                grain.noiseSigma = 2.0;
+                for (int i = 0; i < shotsPerBurst; ++i) {
+                    auto path = sceneFolder / ("scene" + std::to_string(s) + "-" + std::to_string(i) + ".jpg");
+                    scenes[static_cast<size_t>(s) * shotsPerBurst + i] = path;
+                    if (fs::exists(path)) continue;
+                    burst[i] = imagefixtures::applyVariation(imagefixtures::resized(burst[i], 4032, 3024), grain, i);
+                    auto jpeg = imaging::encodeJPEG(burst[i], 92);
+                    std::ofstream(path.string() + ".part", std::ios::binary)
+                        .write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
+                    fs::rename(path.string() + ".part", path);
+                }
+            });
+        }
+        for (auto& worker : workers) worker.join();
+        addShots(librarySize());
+    }
+
+    // Adds `count` shots continuing the burst pattern and dates them.
+    void addShots(int count) {
+        auto folder = shots / ("batch" + std::to_string(added));
+        fs::create_directories(folder);
+        for (int i = added; i < added + count; ++i) {
+            int burst = i / shotsPerBurst, shot = i % shotsPerBurst;
+            auto scene = scenes[static_cast<size_t>(burst % (scenes.size() / shotsPerBurst)) * shotsPerBurst + shot];
+            auto link = folder / (std::to_string(i) + ".jpg");
+            std::error_code error;
+            fs::create_hard_link(scene, link, error);
+            if (error) fs::copy_file(scene, link);
+        }
+        auto report = library->import(folder);
+        library->edit([&](photos::LibraryEditor& editor) {
+            for (const auto& id : report.addedIdentifiers) {
+                auto asset = library->fetchAssets({id})->firstObject();
+                auto file = library->fileOf(*asset, photos::AssetResourceType::photo);
+                int i = std::stoi(file->stem().string());
+                double date = 700000000.0 + (i / shotsPerBurst) * 120.0 + (i % shotsPerBurst) * 2.0;
+                editor.update(id, [date](photos::AssetRecord& record) { record.creationDate = foundation::Date(date); });
+            }
+        });
+        added += count;
+        auto all = library->fetchAssets();
+        if (std::getenv("NIMBORA_BENCH_DEBUG"))
+            for (const auto& asset : all->objects())
+                std::fprintf(stderr, "%s %f\n", asset->localIdentifier().c_str(),
+                             asset->creationDate().value_or(foundation::Date(-1)).timeIntervalSinceReferenceDate());
+    }
+
+    static Library& shared() {
+        static Library instance;
+        return instance;
+    }
+};
+
+void ClassicEngine(benchmark::State& state) {
+    auto& l = Library::shared();
+    auto storage = std::make_shared<vevizor::UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard());
+    for (auto _ : state) {
+        // First analysis.
+        resetPeak();
+        double baseline = peakMiB();
+        auto facade = vevizor::AssetsFacade::make(storage);
+        auto fetcher = facade->photosFetcher();
+        auto start = std::chrono::steady_clock::now();
+        fetcher->fetch();
+        waitFor([&] { return fetcher->loadingStateSubject().value().kind == vevizor::LoadingState::Kind::finished; });
+        double first = seconds(start);
+        state.counters["first_photos_per_s"] = l.added / first;
+        state.counters["peak_MiB"] = peakMiB();
+        state.counters["peak_over_start_MiB"] = peakMiB() - baseline;
+        state.counters["groups"] = static_cast<double>(fetcher->externalSections().size());
+        state.counters["analysed"] = static_cast<double>(fetcher->analysedCount());
+        state.counters["windows"] = static_cast<double>(
+            vevizor::AssetSlice::timeWindows(vevizor::AssetSlice::slices(*vevizor::AssetFetcher().fetchOtherPhotos()), 30)
+                .size());
+
+        // Ten more photos: only they are analysed.
+        size_t before = fetcher->analysedCount();
+        start = std::chrono::steady_clock::now();
+        l.addShots(10);
+        waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->loadingStateSubject().value().isProcessing(); });
+        foundation::RunLoop::main().runUntilIdle(600);
+        state.counters["update_s"] = seconds(start);
+        state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
+
+        // A launch from the cache: the groups are published before any analysis.
+        auto next = vevizor::AssetsFacade::make(storage);
+        start = std::chrono::steady_clock::now();
+        bool restored = false;
+        auto subscription = next->restoreCache().subscribe([&](rx::Unit) { restored = true; });
+        waitFor([&] { return restored; });
+        state.counters["cached_launch_s"] = seconds(start);
+        state.counters["cached_groups"] = static_cast<double>(next->photosFetcher()->externalSections().size());
+        state.counters["cached_launch_analyses"] = static_cast<double>(next->photosFetcher()->analysedCount());
+    }
+}
+
+void SlicedEngine(benchmark::State& state) {
+    auto& l = Library::shared();
+    for (auto _ : state) {
+        resetPeak();
+        auto fetcher = vevizor::MediaAssetsFacade::make()->photosFetcher();
+        auto start = std::chrono::steady_clock::now();
+        bool done = false;
+        auto s = fetcher->fetch().subscribe([&](rx::Unit) { done = true; });
+        waitFor([&] { return done; });
+        state.counters["first_photos_per_s"] = l.added / seconds(start);
+        state.counters["peak_MiB"] = peakMiB();
+        state.counters["groups"] = static_cast<double>(fetcher->sections().size());
+        state.counters["analysed"] = static_cast<double>(fetcher->analysedCount());
+
+        size_t before = fetcher->analysedCount();
+        start = std::chrono::steady_clock::now();
+        l.addShots(10);
+        waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->isLoadingSubject().value(); });
+        state.counters["update_s"] = seconds(start);
+        state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
+
+        auto next = vevizor::MediaAssetsFacade::make()->photosFetcher();
+        start = std::chrono::steady_clock::now();
+        bool published = false;
+        auto first = next->sectionsSubject().subscribe([&](const auto&) { published = true; });
+        auto load = next->fetch().subscribe([](rx::Unit) {});
+        waitFor([&] { return published; });
+        state.counters["cached_launch_s"] = seconds(start);
+        state.counters["cached_launch_analyses"] = static_cast<double>(next->analysedCount());
+        waitFor([&] { return !next->isLoadingSubject().value(); });
+    }
+}
+
+}  // namespace
+
+BENCHMARK(ClassicEngine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(SlicedEngine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

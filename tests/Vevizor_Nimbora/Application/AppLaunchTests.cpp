@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Net/JWT.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Tools/MakeDevice/DeviceBuilder.hpp"
+#include "Vevizor_Nimbora/Application/AppDelegate.hpp"
+#include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
+#include "tests/Support/LoopbackServer.hpp"
+
+namespace vevizor {
+namespace {
+
+std::string jwt(const nlohmann::json& claims) {
+    return net::base64URLEncode(R"({"alg":"HS256","typ":"JWT"})") + "." + net::base64URLEncode(claims.dump()) +
+           ".c2lnbmF0dXJl";
+}
+
+// A phone with a small generated library, the backend on a loopback server, and the system prompts
+// answered as a person would: tracking and photos allowed.
+class AppLaunchTests : public ::testing::Test {
+protected:
+    device::TestDevice device{device::TestDevice::Options{
+        .manualClock = true,
+        .configure =
+            [](device::DeviceSettings& settings) {
+                settings.prompts.setDefault(device::PromptKind::tracking, "allow");
+                settings.prompts.setDefault(device::PromptKind::photoAuthorization, "allow");
+                settings.prompts.setDefault(device::PromptKind::notifications, "deny");
+            },
+        .resourcesDirectory = NIMBORA_RESOURCES_DIR,
+    }};
+    nimbora::testing::LoopbackServer server;
+    std::shared_ptr<AppDelegate> delegate;
+
+    void SetUp() override {
+        devicebuilder::BuildOptions options;
+        options.photos = 8;
+        options.photoWidth = 320;
+        options.photoHeight = 240;
+        options.videoWidth = 160;
+        options.videoHeight = 90;
+        library = devicebuilder::buildDevice(device.folder().root, options);
+        const auto token = jwt({{"internalId", "backend-1"}, {"email", ""}, {"fullName", ""}, {"created_at", ""}});
+        server.answer("POST", "/v3/signup",
+                      nimbora::testing::LoopbackServer::Answer::json(
+                          200, nlohmann::json{{"token", token}, {"refresh", "refresh-1"}}.dump()));
+        server.start();
+        net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(std::map<std::string, std::string>{
+            {"backendBaseURL", server.url("")},
+            {"gmailUsersBaseURL", server.url("/gmail/v1/users")},
+            {"googleAPIsRootURL", server.url("")},
+            {"googleTokenURL", server.url("/token")},
+            {"mailFallbackDomain", "gmail.com"},
+            {"attributionAppID", "id1"},
+            {"attributionDevKey", "attribution-key"},
+            {"productAnalyticsAPIKey", "analytics-key"},
+            {"productAnalyticsServerURL", server.url("/analytics")},
+            {"adMediationAppKey", "ad-key-01"},
+            {"bannerPlacementID", "banner"},
+        }));
+    }
+    void TearDown() override {
+        quit();
+        server.stop();
+        net::BuildSettings::setShared(nullptr);
+        ui::AssetCatalog::setMain(nullptr);
+    }
+
+    // One launch of the app, as a new process on the same phone would start it.
+    void launch() {
+        device.device().install(device::ProcessRole::app, NIMBORA_RESOURCES_DIR);
+        sdk::ServiceLog::shared().clear();
+        delegate = AppLaunch::launch();
+        ui::Application::shared().becomeActive();
+    }
+    void quit() {
+        delegate.reset();
+        ui::Application::shared().reset();
+        foundation::RunLoop::main().runUntilIdle();
+    }
+    // Lets time pass on the phone until `done` holds; false when it did not within `seconds`.
+    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
+        for (double passed = 0; passed < seconds; passed += 0.1) {
+            foundation::RunLoop::main().runUntil(done, 0.02);
+            if (done()) return true;
+            device.clock()->advance(0.1);
+        }
+        return done();
+    }
+    static std::string text(const std::string& identifier) {
+        auto label = std::dynamic_pointer_cast<ui::Label>(ui::Interaction::find(identifier));
+        return label ? label->text().value_or("") : "<none>";
+    }
+    static bool homeShown() { return ui::Interaction::find("similarPhotos") != nullptr; }
+    std::vector<std::string> events() const {
+        std::vector<std::string> names;
+        for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+            if (call.call == "logEvent") names.push_back(call.arguments["name"].get<std::string>());
+        return names;
+    }
+
+    devicebuilder::BuildReport library;
+};
+
+TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
+    auto defaults = [] { return foundation::UserDefaults::standard(); };
+    launch();
+    EXPECT_EQ(defaults()->integerForKey("currentSession"), 1);
+    EXPECT_FALSE(homeShown());  // the splash holds until the start-up commands end
+    ASSERT_TRUE(runUntil(homeShown)) << ui::Interaction::outline();
+    EXPECT_TRUE(defaults()->boolForKey("onboardingWasShown"));
+    EXPECT_TRUE(defaults()->boolForKey("is_idfa_shown"));
+    EXPECT_EQ(server.requests().size() >= 1, true);
+
+    // The small library: one video and one screenshot among the stills.
+    ASSERT_TRUE(runUntil([] { return text("organizeVideos.count") == "1 videos"; }, 10)) << ui::Interaction::outline();
+    EXPECT_EQ(text("screenshots.count"), "1 photos");
+    EXPECT_NE(text("screenshots.size"), "0 GB");
+    ASSERT_TRUE(runUntil([] { return text("usedPercentage").find("% used") != std::string::npos; }, 10));
+    EXPECT_EQ(text("usedStorage"), "96 GB used from 128 GB");
+    EXPECT_EQ(text("manageContacts.count"), "Unlock");
+    auto logged = events();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "idfa_popup_accessAllow"), logged.end());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "main_screen_view"), logged.end());
+    quit();
+
+    launch();
+    EXPECT_EQ(defaults()->integerForKey("currentSession"), 2);
+    ASSERT_TRUE(runUntil(homeShown)) << ui::Interaction::outline();
+    logged = events();
+    // Tracking was decided in the first launch: no prompt this time.
+    EXPECT_EQ(std::find(logged.begin(), logged.end(), "idfa_popup_access_request"), logged.end());
+    ASSERT_TRUE(runUntil([] { return text("organizeVideos.count") == "1 videos"; }, 10));
+
+    // A tile opens its category on the home tab's own stack; the tab bar slides away meanwhile.
+    ASSERT_TRUE(static_cast<bool>(ui::Interaction::tap("screenshots"))) << ui::Interaction::outline();
+    runUntil([] { return false; }, 1);
+    EXPECT_FALSE(homeShown());
+}
+
+}  // namespace
+}  // namespace vevizor

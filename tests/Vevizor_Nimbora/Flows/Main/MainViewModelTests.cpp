@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Services/Permissions.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using Tap = MainViewModel::Input::Tap;
+using Tile = MainViewModel::Tile;
+
+Tile tile(const std::string& id, int64_t size) {
+    GalleryAsset asset;
+    asset.id = id;
+    asset.size = size;
+    return std::make_shared<CleanAssetsPreviewModel>(asset, CleanAssetsSectionItem::similar, nullptr);
+}
+std::vector<Tile> tiles(const std::string& prefix, int count, int64_t size = 1'000'000) {
+    std::vector<Tile> made;
+    for (int i = 0; i < count; ++i) made.push_back(tile(prefix + std::to_string(i), size));
+    return made;
+}
+Section<Tile> group(std::vector<Tile> items) { return Section<Tile>("g", foundation::Date(0.0), std::move(items)); }
+std::vector<std::string> ids(const MainViewModel::PreviewSection& section) {
+    std::vector<std::string> out;
+    for (const auto& item : section.items) out.push_back(item->galleryAsset().id);
+    return out;
+}
+
+TEST(MainStorageTests, StorageSummaryTable) {
+    testing::ShellStage stage;
+    struct Case {
+        int64_t total, free;
+        int64_t percent;
+        std::vector<std::string> colors;
+        std::string percentText;
+    };
+    constexpr int64_t GB = 1'000'000'000;
+    const std::vector<Case> cases = {
+        {100 * GB, 75 * GB, 25, {"wintergreen", "azure"}, "25% used"},
+        {100 * GB, 74 * GB, 26, {"lightishBlueTwo", "purpleishBlue"}, "26% used"},
+        {100 * GB, 50 * GB, 50, {"lightishBlueTwo", "purpleishBlue"}, "50% used"},
+        {100 * GB, 49 * GB, 51, {"tangerine", "sunflowerYellow"}, "51% used"},
+        {100 * GB, 25 * GB, 75, {"tangerine", "sunflowerYellow"}, "75% used"},
+        {100 * GB, 24 * GB, 76, {"orangered", "red"}, "76% used"},
+        {1000, 621, 37, {"lightishBlueTwo", "purpleishBlue"}, "37% used"},  // 0.379 truncates
+        // A disk whose size cannot be read: nothing used rather than a division by zero.
+        {0, 0, 0, {"wintergreen", "azure"}, "0% used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percentText);
+        auto summary = MainViewModel::StorageSummary::make(c.total, c.free);
+        EXPECT_EQ(summary.percent, c.percent);
+        EXPECT_EQ(summary.colorNames, c.colors);
+        EXPECT_EQ(summary.percentText, c.percentText);
+    }
+    auto summary = MainViewModel::StorageSummary::make(128 * GB, 32 * GB);
+    EXPECT_EQ(summary.usedText, "96 GB");
+    EXPECT_EQ(summary.totalText, "128 GB");
+    ui::AssetCatalog::setMain(nullptr);
+}
+
+TEST(MainTileTests, TileTable) {
+    testing::ShellStage stage;
+    auto two = tiles("a", 2), five = tiles("b", 5), four = tiles("c", 4), ten = tiles("v", 10, 2'000'000);
+
+    auto similar = MainViewModel::similarTile({group(two), group(five)});
+    EXPECT_EQ(ids(similar.previews), (std::vector<std::string>{"a0", "a1", "b0"}));
+    EXPECT_EQ(similar.previews.uniqueId, "a0a1b0");
+    EXPECT_EQ(similar.count, "7 photos");
+    EXPECT_EQ(similar.size, "7 MB");
+    EXPECT_EQ(ids(MainViewModel::similarTile({group(four)}).previews), (std::vector<std::string>{"c0", "c1", "c2"}));
+
+    auto videos = MainViewModel::videosTile(ten);
+    EXPECT_EQ(ids(videos.previews), (std::vector<std::string>{"v0", "v1", "v2"}));
+    EXPECT_EQ(videos.count, "10 videos");
+    EXPECT_EQ(videos.size, "20 MB");
+
+    // An empty library.
+    auto none = MainViewModel::similarTile({});
+    EXPECT_TRUE(none.previews.items.empty());
+    EXPECT_EQ(none.previews.uniqueId, "");
+    EXPECT_EQ(none.size, "0 GB");
+    EXPECT_EQ(none.count, "0 photos");
+    EXPECT_EQ(MainViewModel::videosTile({}).count, "0 videos");
+    EXPECT_EQ(MainViewModel::singleTile({}).item, nullptr);
+    EXPECT_EQ(MainViewModel::singleTile({group({})}).item, nullptr);
+    EXPECT_EQ(MainViewModel::screenshotsTile({}).item, nullptr);
+    EXPECT_EQ(MainViewModel::singleTile({group(two), group(five)}).item, two[0]);
+    EXPECT_EQ(MainViewModel::singleTile({group(two), group(five)}).count, "7 photos");
+    ui::AssetCatalog::setMain(nullptr);
+}
+
+// The view model over a photo permission the test decides, and no address book.
+class MainViewModelTests : public ::testing::Test {
+protected:
+    testing::ShellStage stage;
+    std::shared_ptr<RemoteConfigService> remote = RemoteConfigService::make();
+    std::function<void(PhotoAuthorizationStatus)> answerPhotos;
+    std::shared_ptr<MainViewModel> viewModel;
+    std::vector<std::string> navigation;
+    rx::DisposeBag bag;
+
+    void SetUp() override {
+        stage.device.device().update(
+            [](device::DeviceSettings& s) { s.prompts.setDefault(device::PromptKind::notifications, "deny"); });
+        remote->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt, ProjectVersion{2, 5, 1});
+        Permissions::setSystem({
+            .photoStatus = [] { return PhotoAuthorizationStatus::notDetermined; },
+            .requestPhotoAccess = [this](std::function<void(PhotoAuthorizationStatus)> answer) { answerPhotos = answer; },
+            .logEvent = {},
+        });
+        viewModel = MainViewModel::make(remote, nullptr);
+        const auto& nav = viewModel->output.navigation;
+        auto note = [this](std::string name) { return [this, name](const rx::Unit&) { navigation.push_back(name); }; };
+        nav.settings.subscribe(note("settings")).disposed(bag);
+        nav.similarPhotos.subscribe(note("similarPhotos")).disposed(bag);
+        nav.organizeVideos.subscribe(note("organizeVideos")).disposed(bag);
+        nav.livePhotos.subscribe(note("livePhotos")).disposed(bag);
+        nav.screenshots.subscribe(note("screenshots")).disposed(bag);
+        nav.manageContacts.subscribe(note("manageContacts")).disposed(bag);
+        nav.crossSelling.subscribe(note("crossSelling")).disposed(bag);
+        nav.notificationReminders.subscribe(note("reminders")).disposed(bag);
+        stage.settle();
+    }
+    void TearDown() override {
+        bag = rx::DisposeBag();
+        viewModel.reset();
+        stage.advance(5);
+        Permissions::setSystem({});
+        ui::AssetCatalog::setMain(nullptr);
+    }
+    void answer(PhotoAuthorizationStatus status) {
+        ASSERT_TRUE(answerPhotos);
+        answerPhotos(status);
+        stage.advance(0.1);
+    }
+    std::vector<std::string> tapAll(std::vector<Tap> taps) {
+        navigation.clear();
+        for (auto tap : taps) viewModel->input.tap.onNext(tap);
+        stage.settle();
+        return navigation;
+    }
+    template <class T>
+    static T latest(const rx::Observable<T>& stream) {
+        std::optional<T> value;
+        stream.take(1).subscribe([&](const T& v) { value = v; }).dispose();
+        return *value;
+    }
+};
+
+const std::vector<Tap> everyTap = {Tap::openSettings, Tap::crossSelling, Tap::similarPhotos, Tap::organizeVideos,
+                                   Tap::livePhotos,   Tap::screenshots,  Tap::manageContacts, Tap::setReminders,
+                                   Tap::noReminders};
+
+TEST_F(MainViewModelTests, TapsBeforeAnyAnswerLeadOnlyToOtherApps) {
+    EXPECT_EQ(tapAll(everyTap), std::vector<std::string>{"crossSelling"});
+}
+
+TEST_F(MainViewModelTests, TapTableWithPhotoAccess) {
+    answer(PhotoAuthorizationStatus::authorized);
+    EXPECT_TRUE(navigation.size() == 1 && navigation[0] == "reminders") << "the reminders modal is offered once";
+    EXPECT_EQ(tapAll(everyTap), (std::vector<std::string>{"crossSelling", "similarPhotos", "organizeVideos",
+                                                          "livePhotos", "screenshots", "settings"}));
+    EXPECT_EQ(latest(viewModel->output.contactsCount), "Unlock");
+}
+
+// Denied, and restricted (which the permission reads as denied): the locked tiles, and every photo tap
+// leads to the system settings instead of freezing on an unanswered request.
+TEST_F(MainViewModelTests, TapTableWithoutPhotoAccess) {
+    for (auto status : {PhotoAuthorizationStatus::denied, PhotoAuthorizationStatus::restricted}) {
+        SCOPED_TRACE(static_cast<int>(status));
+        if (status == PhotoAuthorizationStatus::restricted) {
+            TearDown();
+            SetUp();
+        }
+        answer(status);
+        EXPECT_EQ(tapAll(everyTap), (std::vector<std::string>{"settings", "crossSelling", "settings", "settings",
+                                                              "settings", "settings", "settings"}));
+        EXPECT_EQ(latest(viewModel->output.similarPhotosSize), "Unlock");
+        EXPECT_EQ(latest(viewModel->output.similarPhotosCount), "");
+        EXPECT_EQ(latest(viewModel->output.similarPhotosPreviewsDataSource).items.size(), 3u);
+        EXPECT_NE(latest(viewModel->output.livePhotosPreviewItem), nullptr);
+        EXPECT_EQ(latest(viewModel->output.contactsCount), "Unlock");
+    }
+}
+
+TEST_F(MainViewModelTests, RemindersAreNotOfferedOnceShown) {
+    foundation::UserDefaults::standard()->set(foundation::Value(true), "isNotificationRemindersModalShown");
+    answer(PhotoAuthorizationStatus::authorized);
+    EXPECT_TRUE(navigation.empty());
+}
+
+TEST_F(MainViewModelTests, ConstructionValues) {
+    EXPECT_EQ(latest(viewModel->output.usedPercentageStorageString), "Analyzing...");
+    EXPECT_EQ(latest(viewModel->output.similarPhotosSize), "0 GB");
+    EXPECT_EQ(latest(viewModel->output.organizeVideosCount), "0 videos");
+    EXPECT_EQ(latest(viewModel->output.usedGBStorageAttributedString).string(), "96 GB used from 128 GB");
+    EXPECT_FLOAT_EQ(latest(viewModel->output.progressBarUsedPercentage), 0.75);
+    EXPECT_EQ(latest(viewModel->output.progressBarGradientColors).size(), 2u);
+}
+
+}  // namespace
+}  // namespace vevizor

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Services/AdMediation.hpp"
+#include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Layer.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabbarCoordinator.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::NamedController;
+
+// A tab root that records the covered height it is told.
+class InsetScreen final : public NamedController, public TabBarBottomInsetObservable {
+public:
+    InsetScreen() : NamedController("MainController") {}
+    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return insets.asObserver(); }
+    rx::ReplaySubject<double> insets{8};
+};
+
+// The vault grid as the PIN gate sees it.
+class VaultScreen final : public NamedController, public PinGatedScreen {
+public:
+    VaultScreen() : NamedController("SecretStorageController") {}
+    std::shared_ptr<ui::Layer> gridLayer() const override { return grid->layer(); }
+    std::shared_ptr<ui::View> grid = ui::View::make();
+};
+
+std::shared_ptr<Presentable> stackWith(std::shared_ptr<ui::ViewController> root) {
+    auto navigation = ui::NavigationController::make(std::move(root));
+    struct Stack final : Presentable {
+        std::shared_ptr<ui::ViewController> controller;
+        std::shared_ptr<ui::ViewController> toPresent() const override { return controller; }
+    };
+    auto stack = std::make_shared<Stack>();
+    stack->controller = navigation;
+    return stack;
+}
+
+class TabbarTests : public ::testing::Test {
+protected:
+    testing::ShellStage stage;
+    std::shared_ptr<InsetScreen> home = std::make_shared<InsetScreen>();
+    std::shared_ptr<VaultScreen> vault = std::make_shared<VaultScreen>();
+    TabbarCoordinator::TabFlows flows{stackWith(home), stackWith(std::make_shared<NamedController>()),
+                                      stackWith(vault), stackWith(std::make_shared<NamedController>()),
+                                      stackWith(std::make_shared<NamedController>("SettingsController"))};
+    void TearDown() override { ui::AssetCatalog::setMain(nullptr); }
+
+    std::shared_ptr<NewTabBarController> show(bool withEmail = false) {
+        auto controller = NewTabBarController::make(TabBarViewModel::make(DefaultStorage::shared()),
+                                                    TabbarCoordinator::tabItems(flows, withEmail, false));
+        stage.show(controller);
+        return controller;
+    }
+};
+
+TEST_F(TabbarTests, LayoutWithAndWithoutTheEmailTab) {
+    struct Case {
+        bool withEmail;
+        std::vector<std::string> identifiers, titles, analytics;
+        std::vector<bool> redDots;
+    };
+    const std::vector<Case> cases = {
+        {false,
+         {"mainScreen", "swipePhotos", "extraTools", "settings"},
+         {"Home", "Swipe Photos", "Extra tools", "Settings"},
+         {"main", "swipe_main", "extra_tools", "settings"},
+         {false, true, false, false}},
+        {true,
+         {"mainScreen", "emailVevizor", "swipePhotos", "extraTools", "settings"},
+         {"Home", "Email Vevizor", "Swipe Photos", "Extra tools", "Settings"},
+         {"main", "email_main", "swipe_main", "extra_tools", "settings"},
+         {false, true, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withEmail ? "five tabs" : "four tabs");
+        auto items = TabbarCoordinator::tabItems(flows, c.withEmail, false);
+        ASSERT_EQ(items.size(), c.identifiers.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i]->index, static_cast<int64_t>(i));
+            EXPECT_EQ(items[i]->accessibilityIdentifier, c.identifiers[i]);
+            EXPECT_EQ(items[i]->title, c.titles[i]);
+            EXPECT_EQ(items[i]->analyticTitle, c.analytics[i]);
+            EXPECT_EQ(items[i]->highlightedImage != nullptr, c.redDots[i]) << c.identifiers[i];
+        }
+    }
+    EXPECT_EQ(TabbarCoordinator::tabItems(flows, false, true)[1]->highlightedImage, nullptr);
+}
+
+TEST_F(TabbarTests, RedDotShowsUntilTheFirstTapAndIsRemembered) {
+    auto tabs = show();
+    auto swipe = tabs->tabItems[1];
+    EXPECT_EQ(swipe->imageView->image(), swipe->highlightedImage);
+    ASSERT_TRUE(ui::Interaction::tap("swipePhotos"));
+    EXPECT_EQ(swipe->imageView->image(), swipe->selectedImage);
+    ASSERT_TRUE(ui::Interaction::tap("mainScreen"));
+    EXPECT_EQ(swipe->imageView->image(), swipe->image);
+    EXPECT_EQ(foundation::UserDefaults::standard()->stringForKey("wasTabTapped"), R"({"Swipe Photos":true})");
+    EXPECT_EQ(stage.loggedEvents(), (std::vector<std::string>{"swipe_main_tap", "main_tap"}));
+}
+
+TEST_F(TabbarTests, TabScreensHearTheCoveredHeight) {
+    sdk::AdMediation::shared()->initialize("key", {"banner"});
+    auto tabs = show();
+    stage.advance(1);
+    std::vector<double> heard;
+    home->insets.subscribe([&](const double& inset) { heard.push_back(inset - tabs->initialBottomSafeArea); })
+        .dispose();
+    EXPECT_EQ(heard, (std::vector<double>{58, 108}));
+    EXPECT_FALSE(tabs->bannerViewContainer->isHidden());
+}
+
+// Coming back to the vault by a tab tap with a PIN set hides the grid and asks for the PIN; only the
+// right PIN stays on the vault's tab.
+TEST_F(TabbarTests, PinGateTransitions) {
+    struct Case {
+        const char* name;
+        bool pinSet;
+        std::optional<PinClose> close;
+        size_t selectedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"no PIN", false, std::nullopt, 1},
+        {"right PIN", true, PinClose::pass, 1},
+        {"skipped", true, PinClose::skip, 0},
+        {"dismissed", true, PinClose::dismiss, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::UserDefaults::standard()->set(foundation::Value(c.pinSet), "isPinSet");
+        auto tabs = show();
+        rx::PublishSubject<PinClose> close;
+        auto pin = std::make_shared<NamedController>("PinController");
+        tabs->pinEntryMaker = [&] { return PinEntry{pin, close}; };
+        sdk::ServiceLog::shared().clear();
+        ASSERT_TRUE(ui::Interaction::tap("swipePhotos"));
+        stage.advance(1);
+        EXPECT_EQ(vault->grid->layer()->opacity(), c.pinSet ? 0 : 1);
+        EXPECT_EQ(pin->presentingViewController() != nullptr, c.pinSet);
+        if (c.close) close.onNext(*c.close);
+        stage.advance(1);
+        EXPECT_EQ(vault->grid->layer()->opacity(), 1);
+        EXPECT_EQ(tabs->selectedIndex(), c.selectedAfter);
+        EXPECT_EQ(pin->presentingViewController(), nullptr);
+        auto expected = std::vector<std::string>{"swipe_main_tap"};
+        if (c.selectedAfter == 0) expected.push_back("main_tap");
+        EXPECT_EQ(stage.loggedEvents(), expected);
+        for (auto& window : stage.windows) window->resignVisible();
+        stage.windows.clear();
+    }
+}
+
+TEST_F(TabbarTests, TenQuickSettingsTapsShowTheIdentifierOnce) {
+    auto tabs = show();
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_TRUE(ui::Interaction::tap("settings"));
+        stage.advance(1);
+        const bool alertShown = std::dynamic_pointer_cast<ui::AlertController>(tabs->presentedViewController()) != nullptr;
+        EXPECT_EQ(alertShown, i >= 9) << "tap " << i + 1;
+        if (alertShown) break;
+    }
+    tabs->dismiss(false);
+    stage.advance(1);
+    stage.advance(2);  // the pause restarts the count
+    EXPECT_EQ(tabs->touches, 0);
+}
+
+}  // namespace
+}  // namespace vevizor
