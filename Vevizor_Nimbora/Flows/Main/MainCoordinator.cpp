@@ -4,6 +4,7 @@
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
@@ -70,10 +71,8 @@ rx::Observable<rx::Unit> MainCoordinator::selectCleaningFlow(const FlowStarter& 
 }
 
 rx::Observable<rx::Unit> MainCoordinator::startClassicFlow(const CleanAssetsScreenType& screenType) {
-    // The cleaning grid is not part of this build yet: the category opens a screen saying so.
-    (void)screenType;
-    router->push(std::make_shared<FeatureUnavailableController>("Photo cleaning"));
-    return rx::Observable<rx::Unit>::never();
+    return coordinate(std::make_shared<CleanAssetsCoordinator>(router, std::make_shared<CoordinatorFactory>(), screenType,
+                                                               CleanAssetsCoordinator::Referrer::photos));
 }
 
 void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model) {
