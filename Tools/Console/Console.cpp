@@ -122,7 +122,8 @@ void answer(const std::string& button) {
         for (auto prompt = pending.rbegin(); prompt != pending.rend(); ++prompt) {
             for (const auto& action : device::promptAlert(*prompt).actions) {
                 if (action.title == button) return device->answer(prompt->identifier, action.answer);
-                offered.push_back(action.title);
+                // A prompt the app shows as the alert offers its buttons once.
+                if (std::find(offered.begin(), offered.end(), action.title) == offered.end()) offered.push_back(action.title);
             }
         }
     }

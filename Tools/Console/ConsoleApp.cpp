@@ -9,6 +9,7 @@
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/Application.hpp"
+#include "Platform/UI/Window.hpp"
 #include "Tools/Console/Command.hpp"
 #include "Tools/Console/Console.hpp"
 
@@ -27,6 +28,20 @@ void runUntilInput() {
         if (::poll(&input, 1, 50) != 0) return;  // input, end of input or an error: let the read see it
         foundation::RunLoop::main().runUntilIdle(0.05);
     }
+}
+
+// Ends the app while everything it uses still exists: left to the process's exit, its screens would
+// be torn down after the statics they unregister from.
+void endApp() {
+    auto& app = ui::Application::shared();
+    app.terminate();
+    settle();
+    for (const auto& window : ui::Window::visibleWindows()) {
+        window->setRootViewController(nullptr);
+        window->resignVisible();
+    }
+    app.reset();
+    settle();
 }
 
 }  // namespace
@@ -91,8 +106,7 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
         const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
         code = console.run(in, err, false, "input", !terminal, terminal, terminal ? runUntilInput : std::function<void()>());
     }
-    ui::Application::shared().terminate();
-    settle();
+    endApp();
     return code;
 }
 

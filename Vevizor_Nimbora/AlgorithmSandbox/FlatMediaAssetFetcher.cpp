@@ -130,8 +130,7 @@ void FlatMediaAssetFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photo
         if (!details) return;
         self->setLoading(true);
         self->phFetchResult_ = self->phFetchResultMaker_();
-        std::set<std::string> removed;
-        for (const auto& asset : details->removedObjects()) removed.insert(asset->localIdentifier());
+        auto removed = localIdentifiers(details->removedObjects());
         if (!removed.empty()) self->remove(removed);
         auto inserted = details->insertedObjects();
         if (!inserted.empty()) self->add(inserted, true);

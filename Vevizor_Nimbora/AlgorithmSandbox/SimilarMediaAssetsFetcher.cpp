@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/AlgorithmSandbox/SimilarMediaAssetsFetcher.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <type_traits>
 
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -11,6 +12,7 @@
 #include "Platform/Photos/FetchResult.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/QueuedJob.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarGrouping.hpp"
 
 namespace vevizor {
@@ -139,14 +141,16 @@ template <class T>
 void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
                                            const std::vector<MediaAsset>* cachedAssets) {
     Sections held;
+    std::unordered_map<std::string, const MediaAsset*> reusable;
+    if (cachedAssets)
+        for (const auto& record : *cachedAssets) reusable.emplace(record.id, &record);  // the first wins
     for (const auto& window : windows) {
         std::vector<MediaAsset> reused;
         std::vector<std::string> remaining;
         for (const auto& slice : window.slices) {
-            auto found = cachedAssets ? std::ranges::find(*cachedAssets, slice.id, &MediaAsset::id)
-                                      : std::vector<MediaAsset>::const_iterator();
-            if (cachedAssets && found != cachedAssets->end())
-                reused.push_back(*found);
+            auto found = reusable.find(slice.id);
+            if (found != reusable.end())
+                reused.push_back(*found->second);
             else
                 remaining.push_back(slice.id);
         }
@@ -232,8 +236,7 @@ void SimilarMediaAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<p
         if (!details) return;
         self->setLoading(true);
         self->phFetchResult_ = self->phFetchResultMaker_();
-        std::set<std::string> removed;
-        for (const auto& asset : details->removedObjects()) removed.insert(asset->localIdentifier());
+        auto removed = localIdentifiers(details->removedObjects());
         if (!removed.empty()) self->removeAssets(removed);
         if (!details->insertedObjects().empty()) {
             auto reusable = self->cachedAssets();

@@ -2,6 +2,8 @@
 
 #include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetPhotoAccessDeniedPreviewModel.hpp"
 #include "Vevizor_Nimbora/Views/Messages/ModalMessage.hpp"
 
 namespace vevizor {
@@ -11,6 +13,14 @@ namespace {
 using Config = ui::MessageConfig;
 
 Config::DimMode dimmed() { return Config::DimMode::colored(ui::Color(0, 0, 0, 0.6), false); }
+
+AccessDeniedPreviews previews(int first) {
+    AccessDeniedPreviews result;
+    for (int i = first; i < first + 3; ++i)
+        result.first.push_back(std::make_shared<CleanAssetPhotoAccessDeniedPreviewModel>(
+            UIImage::named("illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(i))));
+    return result;
+}
 
 }  // namespace
 
@@ -53,6 +63,18 @@ std::pair<std::shared_ptr<ModalMessage>, ui::MessageConfig> MessageViewFactory::
     return {makeView<ModalMessage>(), config};
 }
 
+
+// Kept for the whole process and never destroyed: the tiles' objects must not outlive the
+// platform state they were made with during exit.
+const AccessDeniedPreviews& similarPhotosAccessDeniedPreviews() {
+    static const auto* tiles = new AccessDeniedPreviews(previews(1));
+    return *tiles;
+}
+
+const AccessDeniedPreviews& videosAccessDeniedPreviews() {
+    static const auto* tiles = new AccessDeniedPreviews(previews(4));
+    return *tiles;
+}
 
 void UIAlertController::make(const std::shared_ptr<ui::ViewController>& presenter, const std::string& title,
                              const std::string& message, const std::vector<std::shared_ptr<ui::AlertAction>>& actions) {

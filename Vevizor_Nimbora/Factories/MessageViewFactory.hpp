@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
@@ -9,7 +11,14 @@
 
 namespace vevizor {
 
+class CleanAssetsPreviewModel;
 class ModalMessage;
+
+// The home screen's tiles while the library may not be read: three fixed illustrations and no size
+// text. Built once, on first read.
+using AccessDeniedPreviews = std::pair<std::vector<std::shared_ptr<CleanAssetsPreviewModel>>, std::string>;
+const AccessDeniedPreviews& similarPhotosAccessDeniedPreviews();
+const AccessDeniedPreviews& videosAccessDeniedPreviews();
 
 // The presentation settings every pop-up of the app starts from, by kind.
 class MessageViewFactory {

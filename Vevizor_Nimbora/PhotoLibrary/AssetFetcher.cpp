@@ -89,6 +89,12 @@ void AssetFetcher::deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bo
     }
 }
 
+std::set<std::string> localIdentifiers(const std::vector<photos::AssetPtr>& assets) {
+    std::set<std::string> ids;
+    for (const auto& asset : assets) ids.insert(asset->localIdentifier());
+    return ids;
+}
+
 std::optional<int64_t> fileSize(const photos::Asset& asset) {
     photos::AssetResourcePtr chosen;
     for (const auto& resource : photos::Library::shared()->assetResources(asset)) {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // How a change's completion becomes the stream's events.
     static void deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bool success, std::exception_ptr error);
 };
+
+// The local identifiers of `assets` (a change's removed objects, for one).
+std::set<std::string> localIdentifiers(const std::vector<photos::AssetPtr>& assets);
 
 // Size in bytes of the asset's main photo or video file (the last such resource); none when unreadable.
 std::optional<int64_t> fileSize(const photos::Asset& asset);

@@ -130,8 +130,7 @@ void FlatAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos::C
         auto details = change->changeDetails(self.fetchResult_);
         if (!details) return;
         self.fetchResult_ = self.fetchCategory();
-        std::set<std::string> removed;
-        for (const auto& asset : details->removedObjects()) removed.insert(asset->localIdentifier());
+        auto removed = localIdentifiers(details->removedObjects());
         auto inserted = details->insertedObjects();
         if (!removed.empty()) self.remove(removed);
         if (!inserted.empty()) self.add(inserted);

@@ -1,6 +1,8 @@
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 #include <type_traits>
 #include <utility>
 
@@ -35,10 +37,11 @@ std::vector<std::string> memberIds(const S& section) {
 // first, so that screens keep their places across an update.
 template <class S>
 std::vector<S> matched(std::vector<S> pending, const std::vector<S>& current) {
+    std::map<std::vector<std::string>, std::string> known;
+    for (const auto& existing : current) known.emplace(memberIds(existing), existing.id);  // the first wins
     for (auto& section : pending) {
-        auto ids = memberIds(section);
-        auto found = std::ranges::find_if(current, [&](const S& existing) { return memberIds(existing) == ids; });
-        section.id = found != current.end() ? found->id : foundation::UUID().uuidString();
+        auto found = known.find(memberIds(section));
+        section.id = found != known.end() ? found->second : foundation::UUID().uuidString();
     }
     std::ranges::stable_sort(pending, [](const S& a, const S& b) { return a.date > b.date; });
     return pending;
@@ -56,8 +59,9 @@ struct SimilarAssetsFetcher<T>::Run {
     bool isUpdate = false;
     long total = 0;
     long processed = 0;
-    // Records analysed before, reusable by identifier; read by the window analyses, never changed.
-    std::vector<GalleryAsset> snapshot;
+    // Records analysed before, reusable by identifier (the first record of an identifier); read by the
+    // window analyses, never changed.
+    std::unordered_map<std::string, GalleryAsset> snapshot;
     std::vector<Section<Element>> pendingExternal;
     std::vector<Section<GalleryAsset>> pendingInternal;
 };
@@ -199,8 +203,8 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
     run->isUpdate = isUpdate;
     for (const auto& window : windows) run->total += static_cast<long>(window.slices.size());
     for (const auto& section : internalSections_)
-        run->snapshot.insert(run->snapshot.end(), section.values.begin(), section.values.end());
-    run->snapshot.insert(run->snapshot.end(), notRelevantAssets_.begin(), notRelevantAssets_.end());
+        for (const auto& record : section.values) run->snapshot.emplace(record.id, record);
+    for (const auto& record : notRelevantAssets_) run->snapshot.emplace(record.id, record);
 
     auto operations = std::make_shared<foundation::OperationQueue>();
     operations->setMaxConcurrentOperationCount(30);
@@ -213,10 +217,9 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
             std::vector<GalleryAsset> reused;
             std::vector<std::string> remaining;
             for (const auto& slice : window.slices) {
-                auto found = run->isUpdate ? std::ranges::find(run->snapshot, slice.id, &GalleryAsset::id)
-                                           : run->snapshot.end();
+                auto found = run->isUpdate ? run->snapshot.find(slice.id) : run->snapshot.end();
                 if (found != run->snapshot.end())
-                    reused.push_back(*found);
+                    reused.push_back(found->second);
                 else
                     remaining.push_back(slice.id);
             }
@@ -323,8 +326,7 @@ void SimilarAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos
         auto details = change->changeDetails(self.fetchResult_);
         if (!details) return;
         self.fetchResult_ = self.fetchCandidates();
-        std::set<std::string> removed;
-        for (const auto& asset : details->removedObjects()) removed.insert(asset->localIdentifier());
+        auto removed = localIdentifiers(details->removedObjects());
         if (!removed.empty()) self.remove(removed);
         if (!details->insertedObjects().empty()) self.analyse(self.windows(), true);
     });

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "Platform/Rx/Deallocated.hpp"
+#include "Platform/Foundation/URL.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
@@ -14,6 +16,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/VideoRouteUnavailableController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
@@ -58,6 +61,19 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     viewModel->output().showSortingView
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->showSortingView();
+        })
+        .disposed(disposeBag);
+
+    viewModel->output().openSettings
+        .subscribe([](const rx::Unit&) {
+            auto url = foundation::URL::string(ui::Application::openSettingsURLString);
+            if (url && ui::Application::shared().canOpenURL(*url)) ui::Application::shared().open(*url);
+        })
+        .disposed(disposeBag);
+    // The video details and compression screens are not built yet: the route shows that honestly.
+    viewModel->output().showVideoPreview
+        .subscribe([weakRouter](const std::shared_ptr<CleanAssetsPreviewModel>& video) {
+            if (auto r = weakRouter.lock()) r->push(std::make_shared<VideoRouteUnavailableController>(video));
         })
         .disposed(disposeBag);
 

@@ -19,32 +19,36 @@ std::optional<DeletedAssetsType> deletedAssetsType(const std::string& text) {
     return std::nullopt;
 }
 
-CleanAssetsScreenType CleanAssetsScreenType::similar(rx::Observable<CleanAssetsGroups> observable,
-                                                     PhotoScreenType type) {
-    CleanAssetsScreenType value(Case::similar, static_cast<uint8_t>(type));
+CleanAssetsScreenType CleanAssetsScreenType::grouped(Case c, rx::Observable<CleanAssetsGroups> observable, uint8_t source) {
+    CleanAssetsScreenType value(c, source);
     value.groups_ = std::move(observable);
     return value;
+}
+
+CleanAssetsScreenType CleanAssetsScreenType::flat(Case c, rx::Observable<CleanAssetsTiles> observable, uint8_t source) {
+    CleanAssetsScreenType value(c, source);
+    value.tiles_ = std::move(observable);
+    return value;
+}
+
+CleanAssetsScreenType CleanAssetsScreenType::similar(rx::Observable<CleanAssetsGroups> observable,
+                                                     PhotoScreenType type) {
+    return grouped(Case::similar, std::move(observable), static_cast<uint8_t>(type));
 }
 
 CleanAssetsScreenType CleanAssetsScreenType::livePhotos(rx::Observable<CleanAssetsGroups> observable,
                                                         PhotoScreenType type) {
-    CleanAssetsScreenType value(Case::livePhotos, static_cast<uint8_t>(type));
-    value.groups_ = std::move(observable);
-    return value;
+    return grouped(Case::livePhotos, std::move(observable), static_cast<uint8_t>(type));
 }
 
 CleanAssetsScreenType CleanAssetsScreenType::screenshots(rx::Observable<CleanAssetsTiles> observable,
                                                          PhotoScreenType type) {
-    CleanAssetsScreenType value(Case::screenshots, static_cast<uint8_t>(type));
-    value.tiles_ = std::move(observable);
-    return value;
+    return flat(Case::screenshots, std::move(observable), static_cast<uint8_t>(type));
 }
 
 CleanAssetsScreenType CleanAssetsScreenType::videos(rx::Observable<CleanAssetsTiles> observable,
                                                     VideoScreenType type) {
-    CleanAssetsScreenType value(Case::videos, static_cast<uint8_t>(type));
-    value.tiles_ = std::move(observable);
-    return value;
+    return flat(Case::videos, std::move(observable), static_cast<uint8_t>(type));
 }
 
 std::optional<CleanAssetsScreenType::PhotoScreenType> CleanAssetsScreenType::photoScreenType() const {

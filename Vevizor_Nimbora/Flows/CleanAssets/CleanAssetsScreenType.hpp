@@ -60,6 +60,8 @@ public:
 
 private:
     CleanAssetsScreenType(Case c, uint8_t source) : case_(c), source_(source) {}
+    static CleanAssetsScreenType grouped(Case c, rx::Observable<CleanAssetsGroups> observable, uint8_t source);
+    static CleanAssetsScreenType flat(Case c, rx::Observable<CleanAssetsTiles> observable, uint8_t source);
     Case case_;
     uint8_t source_;
     rx::Observable<CleanAssetsGroups> groups_;

@@ -14,6 +14,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
 
 namespace vevizor {
 
@@ -93,7 +94,47 @@ void CleanAssetsViewController::viewDidLoad() {
             b->setTitle(deleteButtonTitle(screenType, selection.count, selection.size));
         })
         .disposed(disposeBag);
+    emptyStateView = NoPhotoAccessEmptyStateView::make();
+    emptyStateView->setHidden(true);
+    view()->addSubview(emptyStateView);
+    ui::layout(emptyStateView).make([this](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalToSuperview();
+        make.top.equalTo(collectionView->topAnchor()).offset(120);
+    });
+    ui::reactive::tap(emptyStateView->settingsButton).bind(input.onSettingsTap).disposed(disposeBag);
+    std::weak_ptr<CleanAssetsViewController> weak = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
+    viewModel->output().showEmptyState.observeOn(rx::MainScheduler::asyncInstance())
+        .distinctUntilChanged()
+        .subscribe([weak](CleanAssetsViewModel::EmptyState state) {
+            if (auto self = weak.lock()) self->showEmptyState(state);
+        })
+        .disposed(disposeBag);
     bindList();
+}
+
+void CleanAssetsViewController::showEmptyState(CleanAssetsViewModel::EmptyState state) {
+    using State = CleanAssetsViewModel::EmptyState;
+    auto& panel = *emptyStateView;
+    collectionView->setScrollEnabled(state == State::hidden);
+    if (state == State::hidden) {
+        panel.setHidden(true);
+        return;
+    }
+    if (state == State::noVideoAccess) {
+        panel.largeTitleLabel->setText(L10n::Main::organizeVideos());
+        panel.largeTitleDescriptionLabel->setText(std::nullopt);
+        panel.setHidden(false);
+        return;
+    }
+    panel.titleLabel->setText(state == State::noVideos ? std::optional<std::string>(L10n::Reusable::noVideos()) : std::nullopt);
+    switch (state) {
+        case State::noVideos: panel.descriptionLabel->setText(L10n::CleanPhotos::seemsLikeNoVideos()); break;
+        case State::noPhotos: panel.descriptionLabel->setText(L10n::CleanPhotos::seemsLikeNoPhotos()); break;
+        case State::noFilteredPhotos: panel.descriptionLabel->setText(L10n::CleanPhotos::looksLikeNoPhotos()); break;
+        default: panel.descriptionLabel->setText(L10n::CleanPhotos::looksLikeNoVideos()); break;
+    }
+    panel.settingsButton->setHidden(true);
+    panel.setHidden(false);
 }
 
 void CleanAssetsViewController::viewWillAppear(bool animated) {

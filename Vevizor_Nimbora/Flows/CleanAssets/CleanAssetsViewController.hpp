@@ -12,6 +12,8 @@ class CollectionView;
 
 namespace vevizor {
 
+class NoPhotoAccessEmptyStateView;
+
 // The classic cleaning grid: the header, the groups or the flat list of tiles, select-all and the
 // delete button that names what the selection holds.
 class CleanAssetsViewController final : public BaseViewController<CleanAssetsViewModel> {
@@ -25,9 +27,11 @@ public:
     std::shared_ptr<ui::Button> selectAllButton;
     std::shared_ptr<ui::Button> deleteButton;
     std::shared_ptr<ui::Button> sortButton;
+    std::shared_ptr<NoPhotoAccessEmptyStateView> emptyStateView;
 
 private:
     void bindList();
+    void showEmptyState(CleanAssetsViewModel::EmptyState state);
 };
 
 // "Delete 3 Similars (1.2 MB)": the delete button's title for the grid's category.

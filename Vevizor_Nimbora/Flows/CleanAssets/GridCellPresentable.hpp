@@ -4,7 +4,7 @@
 
 #include "Platform/Photos/Asset.hpp"
 #include "Platform/Rx/Observable.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/TemporarySelectable.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Selectable.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 
 namespace vevizor {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ConsoleTestApp.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Tools/Console/ConsoleApp.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
@@ -20,6 +21,7 @@ struct ConsoleApp : testing::Test {
     consoletest::TestApp app;
     nimbora::testing::TemporaryDirectory folder;
     int launches = 0;
+    std::weak_ptr<ui::ApplicationDelegate> delegate;
 
     Outcome start(std::vector<std::string> arguments, const std::string& input = "") {
         arguments.insert(arguments.begin(), "Vevizor_Nimbora");
@@ -30,6 +32,9 @@ struct ConsoleApp : testing::Test {
         Outcome outcome;
         outcome.code = console::runApp(static_cast<int>(argv.size()), argv.data(), [this] {
             ++launches;
+            auto appDelegate = std::make_shared<ui::ApplicationDelegate>();
+            delegate = appDelegate;
+            ui::Application::shared().setDelegate(appDelegate);
             app.build();
             stage.show(app.navigation);
         }, in, out, err);
@@ -64,6 +69,9 @@ TEST_F(ConsoleApp, aScriptRunsOnTheDeviceToTheEnd) {
     EXPECT_NE(outcome.out.find("> expect Two items go.\n> answer Delete\n"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("# the alert"), std::string::npos);
     EXPECT_EQ(app.status->text(), "Deletion: allow");
+    // The app is taken down before the run returns, while everything it uses still exists.
+    EXPECT_TRUE(ui::Window::visibleWindows().empty());
+    EXPECT_TRUE(delegate.expired());
     // The prompt went through the device and was recorded in its folder.
     EXPECT_NE(nimbora::testing::fileContents(device.folder().promptsFile()).find("photoDeletion"), std::string::npos);
 }
@@ -86,7 +94,6 @@ TEST_F(ConsoleApp, standardInputGoesOnAfterAnErrorUntilQuit) {
         << outcome.out;
     EXPECT_NE(outcome.out.find("AlertController \"Clean up?\""), std::string::npos);
     EXPECT_EQ(app.status->text(), "Ready") << "nothing is read after quit";
-    stage.windows.front()->rootViewController()->dismiss(false);
 }
 
 TEST_F(ConsoleApp, badArgumentsStopBeforeTheLaunch) {

@@ -69,7 +69,9 @@ TEST(MediaAsset, EqualsByIdentifierAndCodesItsFiveKeys) {
         EXPECT_EQ(back.variance, asset.variance);
         EXPECT_EQ(back.date, asset.date);
         ASSERT_EQ(back.fpo != nullptr, asset.fpo != nullptr);
-        if (back.fpo) EXPECT_FLOAT_EQ(back.fpo->computeDistance(*print), 0.f);
+        if (back.fpo) {
+            EXPECT_FLOAT_EQ(back.fpo->computeDistance(*print), 0.f);
+        }
     }
     auto json = foundation::json::encode(printed);
     for (const char* key : {"id", "size", "date", "variance", "fpo"}) {

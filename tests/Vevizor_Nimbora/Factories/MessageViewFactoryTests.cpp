@@ -5,6 +5,7 @@
 #include "Platform/Device/TestDevice.hpp"
 #include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
 #include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetPhotoAccessDeniedPreviewModel.hpp"
 #include "Vevizor_Nimbora/Views/Messages/ModalMessage.hpp"
 #include "tests/Platform/UI/UITestSupport.hpp"
 
@@ -94,6 +95,21 @@ TEST(MessageViewFactoryTests, CompressionAlertsCarryTheirTextsAndActionsInOrder)
         EXPECT_FALSE(alert->actionsAxis);
         EXPECT_EQ(alert->spacing, 0);
     }
+}
+
+TEST(MessageViewFactoryTests, AccessDeniedTilesAreTheFixedIllustrationsInOrderBuiltOnce) {
+    device::TestDevice device;
+    testing::AppResources resources;
+    for (const auto& [tiles, first] : {std::pair{&similarPhotosAccessDeniedPreviews(), 1}, std::pair{&videosAccessDeniedPreviews(), 4}}) {
+        ASSERT_EQ(tiles->first.size(), 3u);
+        EXPECT_EQ(tiles->second, "");
+        for (int i = 0; i < 3; ++i) {
+            auto tile = std::dynamic_pointer_cast<CleanAssetPhotoAccessDeniedPreviewModel>(tiles->first[i]);
+            ASSERT_TRUE(tile);
+            EXPECT_EQ(tile->picture()->assetName(), "illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(first + i));
+        }
+    }
+    EXPECT_EQ(&similarPhotosAccessDeniedPreviews(), &similarPhotosAccessDeniedPreviews());
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ TEST(SimilarAssetsFetcher, AStartReusesEveryCachedAnalysisOfTheCurrentVersionOnl
         EXPECT_EQ(loaded, 1) << c.name;
         EXPECT_EQ(fetcher->analysedCount(), c.analysed) << c.name;
         EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2"}})) << c.name;
-        if (c.analysed == 0) EXPECT_EQ(fetcher->loadingStateSubject().value(), LoadingState::undefined()) << c.name;
+        if (c.analysed == 0) {
+            EXPECT_EQ(fetcher->loadingStateSubject().value(), LoadingState::undefined()) << c.name;
+        }
     }
 }
 

@@ -23,8 +23,10 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
         EXPECT_FALSE(entry.fallback.empty()) << entry.key;
         if (!entry.placeholders.empty()) ++formatted;
     }
-    EXPECT_EQ(L10n::entries().size(), 492u);
-    EXPECT_EQ(formatted, 22u);
+    // The shared texts, the two counted button captions and the three delete-button formats of
+    // the cleaning grids (the videos one was already in the shared texts).
+    EXPECT_EQ(L10n::entries().size(), 495u);
+    EXPECT_EQ(formatted, 25u);
 }
 
 // The bytes that are easy to lose on the way from the table to the screen.

@@ -12,7 +12,6 @@ struct ActivityIndicatorTest : nimbora::testing::ManualClockTest {};
 TEST_F(ActivityIndicatorTest, overlappingRequestsLoadOnceFromFirstStartToLastEnd) {
     auto indicator = ActivityIndicator::make();
     std::vector<bool> loading;
-    rx::DisposeBag bag;
     indicator->asDriver().drive([&](bool value) { loading.push_back(value); });
     rx::PublishSubject<int> first, second;
     std::vector<int> received;

@@ -20,7 +20,15 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
-#include "tests/Vevizor_Nimbora/PhotoEngine/BurstLibrary.hpp"
+#include <fstream>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Tools/ImageFixtures/ShotGenerator.hpp"
 
 namespace vevizor {
 namespace {
@@ -28,12 +36,55 @@ namespace {
 using ui::Interaction;
 using ui::ViewQuery;
 
+// A device with the app's resources whose library holds small JPEG shots of the sample photographs,
+// bursts of one scene a few seconds apart; every system deletion prompt waits for an answer.
+struct GeneratedLibrary {
+    device::TestDevice device{device::TestDevice::Options{
+        .manualClock = true,
+        .configure = [](device::DeviceSettings& settings) {
+            settings.prompts.setDefault(device::PromptKind::photoDeletion, "ask");
+        },
+        .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
+    std::shared_ptr<photos::Library> library = photos::Library::shared();
+    std::filesystem::path folder = device.folder().root / "shots";
+
+    GeneratedLibrary() {
+        library->setAuthorization(photos::AuthorizationStatus::authorized);
+        std::filesystem::create_directories(folder);
+    }
+    std::string addShot(const std::string& id, const imaging::PixelBuffer& image, double created) {
+        auto path = folder / (id + ".jpg");
+        auto bytes = imaging::encodeJPEG(image, 90);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        photos::TestAsset asset;
+        asset.record.localIdentifier = id;
+        asset.record.mediaType = photos::AssetMediaType::image;
+        asset.record.creationDate = foundation::Date(created);
+        asset.record.pixelWidth = image.width;
+        asset.record.pixelHeight = image.height;
+        asset.main.source = path.string();
+        library->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(asset)); });
+        return id;
+    }
+    static imaging::PixelBuffer scene(int photo) {
+        return imaging::thumbnailFromFile(imagefixtures::samplePhotos().at(photo), {480, 480},
+                                          imaging::ContentMode::aspectFit);
+    }
+    std::vector<std::string> addBurst(const std::string& prefix, int photo, int count, double first) {
+        auto shots = imagefixtures::makeBurst(scene(photo), count, static_cast<uint64_t>(photo) * 7 + 1);
+        std::vector<std::string> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(addShot(prefix + std::to_string(i), shots[i], first + 2.0 * i));
+        return ids;
+    }
+    photos::AssetPtr asset(const std::string& id) const { return library->fetchAssets({id})->firstObject(); }
+};
+
 // A generated library of two bursts and a lone shot, the similar-photo analysis run, and the cleaning
 // flow started on a router as the home screen's similar-photos tile starts it. The system's deletion
 // prompt waits for the test's answer.
 class CleanAssetsFlowTests : public ::testing::Test {
 protected:
-    testing::BurstLibrary library;
+    GeneratedLibrary library;
     std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make();
     std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
     std::shared_ptr<ui::Window> window;
@@ -43,14 +94,11 @@ protected:
     rx::DisposeBag bag;
 
     void SetUp() override {
-        library.device.device().update([](device::DeviceSettings& settings) {
-            settings.prompts.setDefault(device::PromptKind::photoDeletion, "ask");
-        });
         ui::Application::shared().reset();
         ui::Application::shared().launch();
         a = library.addBurst("a", 4, 3, 1000);
         b = library.addBurst("b", 9, 2, 5000);
-        library.addSingle("lone", 6, 9000);
+        library.addShot("lone", GeneratedLibrary::scene(6), 9000);
         // The app's facade over this device's store (the shared one outlives the test's device).
         facade = AssetsFacade::make(std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
         auto fetcher = facade->photosFetcher();
@@ -200,6 +248,20 @@ TEST_F(CleanAssetsFlowTests, SortSheet) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
               (std::vector<std::string>{"sort_options_modal_view", "sort_options_apply_tap"}));
+}
+
+// A category without content shows the empty-state panel instead of tiles.
+TEST_F(CleanAssetsFlowTests, EmptyVideosGridShowsItsEmptyState) {
+    auto videos = std::make_shared<CleanAssetsCoordinator>(
+        router, nullptr,
+        CleanAssetsScreenType::videos(rx::Observable<CleanAssetsTiles>::just({}), CleanAssetsScreenType::VideoScreenType::mainScreen),
+        CleanAssetsCoordinator::Referrer::photos);
+    videos->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+    advance(1);
+    auto description = Interaction::find(ViewQuery::byText(L10n::CleanPhotos::seemsLikeNoVideos()));
+    ASSERT_TRUE(description) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Reusable::noVideos())));
+    EXPECT_FALSE(Interaction::find(ViewQuery::byText(L10n::CleanPhotos::openSettings())));
 }
 
 }  // namespace
