@@ -13,10 +13,6 @@
 #include "Tools/Console/Command.hpp"
 #include "Tools/Console/Console.hpp"
 
-// fontconfig keeps the configuration it parses for the whole process (only an explicit teardown
-// frees it), which the leak checker reports at exit. The app measures text, so its program needs this.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace console {
 namespace {
 

@@ -216,6 +216,8 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
+bool isSeries(int group) { return group % 2 == 1; }
+
 std::string burstIdentifier(std::uint64_t seed) {
     Random random(seed);
     std::uint64_t high = random.next(), low = random.next();
@@ -250,7 +252,8 @@ std::string BuildReport::summary() const {
     std::string text;
     text += settingsWritten ? "device.json: demo settings written\n" : "device.json: kept as it was\n";
     text += "added " + std::to_string(singles) + " single photos, " + std::to_string(bursts) + " bursts (" +
-            std::to_string(burstShots) + " shots), " + std::to_string(screenshots) + " screenshots, " +
+            std::to_string(burstShots) + " shots), " + std::to_string(series) + " series (" +
+            std::to_string(seriesShots) + " shots), " + std::to_string(screenshots) + " screenshots, " +
             std::to_string(livePhotos) + " live photos, " + std::to_string(videos) + " videos: " +
             megabytes(bytesAdded) + "\n";
     if (alreadyPresent > 0) text += std::to_string(alreadyPresent) + " planned items were already in the library\n";
@@ -358,10 +361,17 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
                     shots = imagefixtures::makeBurst(framed, count, item.seed ^ 0x5DEECE66Dull);
                 }
                 shot = shots[static_cast<std::size_t>(item.shotInBurst)];
-                record.burstIdentifier = burstIdentifier(item.seed);
-                record.representsBurst = item.shotInBurst == 0;
-                ++report.burstShots;
-                if (burstsAdded.insert(item.burst).second) ++report.bursts;
+                // Every other group is a series of single shots: the library lists each of them, while a
+                // burst shows only its representative.
+                if (isSeries(item.burst)) {
+                    ++report.seriesShots;
+                    if (burstsAdded.insert(item.burst).second) ++report.series;
+                } else {
+                    record.burstIdentifier = burstIdentifier(item.seed);
+                    record.representsBurst = item.shotInBurst == 0;
+                    ++report.burstShots;
+                    if (burstsAdded.insert(item.burst).second) ++report.bursts;
+                }
             } else {
                 shot = imagefixtures::applyVariation(scene(item.photoIndex),
                                                      framing(random, options.photoWidth, options.photoHeight), item.seed);

@@ -5,7 +5,7 @@
 #include <string>
 
 // Builds a demo device folder from the sample photographs: single shots over several months, bursts,
-// screenshots, live photos (still plus a short clip) and videos of several lengths. The same seed and photo count plan the same items; a second run adds only the items
+// series of shots of one scene taken one by one (what the similar-photo cleaning finds), screenshots, live photos (still plus a short clip) and videos of several lengths. The same seed and photo count plan the same items; a second run adds only the items
 // the library does not hold yet.
 namespace devicebuilder {
 
@@ -23,6 +23,8 @@ struct BuildReport {
     int singles = 0;
     int bursts = 0;
     int burstShots = 0;
+    int series = 0;        // shots of one scene seconds apart, taken one by one (no burst)
+    int seriesShots = 0;
     int screenshots = 0;
     int livePhotos = 0;
     int videos = 0;

@@ -13,10 +13,10 @@
 namespace vevizor {
 
 std::shared_ptr<AssetsFacade> AssetsFacade::shared() {
-    static std::once_flag once;
-    static std::shared_ptr<AssetsFacade> facade;
-    std::call_once(once, [] { facade = make(UserDefaultsCleanPhotosStorage::shared()); });
-    return facade;
+    // Never destroyed: its tiles hold the shared image manager and photo library, which other
+    // process-wide objects may already have released when static destructors run at exit.
+    static auto* facade = new std::shared_ptr<AssetsFacade>(make(UserDefaultsCleanPhotosStorage::shared()));
+    return *facade;
 }
 
 std::shared_ptr<AssetsFacade> AssetsFacade::make(std::shared_ptr<CleanPhotosStorage> storage) {

@@ -210,7 +210,11 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::dismissTopPresentedController(b
     std::weak_ptr<Router> weakRouter = router;
     return rx::Observable<rx::Unit>::create([weakRouter, animated](rx::AnyObserver<rx::Unit> observer) {
         auto r = weakRouter.lock();
-        auto presented = r ? r->rootController()->presentedViewController() : nullptr;
+        // A controller inside a container presents from the container: look up the parents too.
+        std::shared_ptr<ui::ViewController> presented;
+        for (std::shared_ptr<ui::ViewController> owner = r ? r->rootController() : nullptr; owner && !presented;
+             owner = owner->parentShared())
+            presented = owner->presentedViewController();
         while (presented && presented->presentedViewController()) presented = presented->presentedViewController();
         if (!presented) return rx::Disposable();
         presented->dismiss(animated, [observer] {

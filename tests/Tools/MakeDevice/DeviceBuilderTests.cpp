@@ -132,6 +132,23 @@ TEST_F(DeviceBuilderTest, SmallDeviceHoldsEveryCategoryWithItsMarks) {
     EXPECT_GT(span, 60 * 86400.0);
 }
 
+// The similar-photo cleaning finds series of single shots; a burst shows only its representative.
+TEST_F(DeviceBuilderTest, EveryOtherGroupIsASeriesOfSingleShots) {
+    auto options = smallDevice();
+    options.photos = 30;
+    auto report = devicebuilder::buildDevice(root(), options);
+    ASSERT_EQ(report.bursts, 1);
+    ASSERT_EQ(report.series, 1);
+    auto contents = read(root());
+    int unmarkedPhotos = 0;
+    for (const auto& asset : contents.assets)
+        if (asset->mediaType() == photos::AssetMediaType::image && !asset->burstIdentifier() &&
+            asset->mediaSubtypes() == photos::AssetMediaSubtype::none)
+            ++unmarkedPhotos;
+    EXPECT_EQ(unmarkedPhotos, report.singles + report.seriesShots);
+    EXPECT_GE(report.seriesShots, 3);
+}
+
 TEST_F(DeviceBuilderTest, SecondRunAddsNothingAndKeepsSettings) {
     auto options = smallDevice();
     devicebuilder::buildDevice(root(), options);
@@ -140,7 +157,7 @@ TEST_F(DeviceBuilderTest, SecondRunAddsNothingAndKeepsSettings) {
 
     auto again = devicebuilder::buildDevice(root(), options);
     EXPECT_FALSE(again.settingsWritten);
-    EXPECT_EQ(again.singles + again.burstShots + again.screenshots + again.livePhotos + again.videos, 0);
+    EXPECT_EQ(again.singles + again.burstShots + again.seriesShots + again.screenshots + again.livePhotos + again.videos, 0);
     EXPECT_EQ(again.alreadyPresent, 13);
     EXPECT_EQ(again.libraryAssets, 13);
     EXPECT_EQ(device::Device::open(root())->settings().batteryLevel, 0.11);

@@ -1,1 +1,0 @@
-#include "tests/Vevizor_Nimbora/Support/FontconfigSuppression.hpp"
