@@ -6,6 +6,7 @@
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 
@@ -166,6 +167,17 @@ void ImageButton::setupView() {
         setContentHuggingPriority(1000, axis);
         setContentCompressionResistancePriority(751, axis);
     }
+}
+
+PercentButton::PercentButton(Percent percent) : percent(percent) {}
+
+void PercentButton::setupView() {
+    BaseButton::setupView();
+    setTitle(percentString(savedShare(percent) / 100), ui::stateNormal);
+    setTitleColor(UIColor::named("white"), ui::stateNormal);
+    setBackgroundColor(UIColor::named("darkTwo"));
+    titleLabel()->setFont(font(CustomFont::FontType::systemMedium(), CustomFont::StandardSize::h3));
+    setClipsToBounds(true);
 }
 
 CrossButton::CrossButton(const foundation::CGRect& frame) : BaseButton(frame) {}

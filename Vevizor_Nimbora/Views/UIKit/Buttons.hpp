@@ -13,6 +13,7 @@
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/Percent.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseButton.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
@@ -109,6 +110,16 @@ public:
     std::shared_ptr<ui::Image> image;
     void setupView() override;
     std::string className() const override { return "ImageButton"; }
+};
+
+// One choice of the compression row, titled with the share it saves ("85%"); its row paints the
+// chosen one.
+class PercentButton : public BaseButton {
+public:
+    explicit PercentButton(Percent percent);
+    const Percent percent;
+    void setupView() override;
+    std::string className() const override { return "PercentButton"; }
 };
 
 // The close cross of sheets and screens.
