@@ -302,6 +302,8 @@ std::shared_ptr<RightSelectionButton> RightSelectionButton::make(const std::stri
     return button;
 }
 
+std::string RightSelectionButton::outlineText() const { return leftTitleLabel->text().value_or(""); }
+
 void RightSelectionButton::layout() {
     addSubview(content);
     content->setTranslatesAutoresizingMaskIntoConstraints(false);

@@ -198,6 +198,8 @@ public:
     const std::shared_ptr<ui::Label> leftTitleLabel;
     const std::shared_ptr<ui::ImageView> checkBoxImageView;
     std::string className() const override { return "RightSelectionButton"; }
+    // The caption: the row reads as its title, as a titled button does.
+    std::string outlineText() const override;
 
 private:
     void layout();
