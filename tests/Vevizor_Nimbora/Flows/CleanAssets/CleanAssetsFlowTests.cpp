@@ -185,6 +185,16 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     auto result = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.storageOptimized"));
     ASSERT_TRUE(result) << Interaction::outline();
     EXPECT_EQ(result->text(), L10n::DeletedAssets::yourStorageOptimized(cleanAssetsSizeText(freed)));
+    // The sheet on emptying the recently deleted album: five numbered steps, gone on Close.
+    ASSERT_TRUE(Interaction::tap("deletedAssets.howToEmpty"));
+    advance(0.5);
+    auto steps = Interaction::findAll(ViewQuery::byIdentifier("howToEmpty.step"));
+    ASSERT_EQ(steps.size(), 5u) << Interaction::outline();
+    EXPECT_EQ(*std::dynamic_pointer_cast<ui::Label>(steps[0])->text(), L10n::DeletedAssets::openPhotosApp());
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText("5")));
+    ASSERT_TRUE(Interaction::tap("howToEmpty.close"));
+    advance(0.5);
+    EXPECT_FALSE(Interaction::find("howToEmpty.close"));
     ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit()));
     advance(1);
 
@@ -205,7 +215,8 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
                                 "similar_photos_screen_view", "photo_deselect_tap", "delete_photos_tap",
                                 "confirm_deleting_alert_screen_view", "delete_tap", "deleted_photos_screen_view",
                                 "deleting_progress_screen_view", "delete_photo_allert_tap", "delete_media_screen_view",
-                                "delete_media_finish_tap"}));
+                                "recently_deleted_tutorial_tap", "recently_deleted_tutorial_screen_view",
+                                "recently_deleted_tutorial_close_tap", "delete_media_finish_tap"}));
     // The grid followed the library: the deleted tiles are gone, and a burst of one is no group.
     EXPECT_FALSE(cell(a[1]));
     EXPECT_FALSE(cell(a[0]));
