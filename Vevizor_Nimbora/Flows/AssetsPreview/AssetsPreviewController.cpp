@@ -198,7 +198,8 @@ void AssetsPreviewController::pagerDidSettle() {
 
 void AssetsPreviewController::thumbnailSelected(const IndexPath& indexPath) {
     previewsCollectionView->scrollToItem(indexPath, ui::CollectionView::centeredHorizontally | ui::CollectionView::centeredVertically, true);
-    pagingCollectionView->scrollToItem(indexPath, ui::CollectionView::centeredVertically, false);
+    // A page fills the pager: centring it across is the jump to it.
+    pagingCollectionView->scrollToItem(indexPath, ui::CollectionView::centeredHorizontally, false);
     viewModel->input().onCellTap.onNext(indexPath);
 }
 

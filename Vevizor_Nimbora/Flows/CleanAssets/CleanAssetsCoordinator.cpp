@@ -11,7 +11,9 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
+#include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewAnalytics.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
@@ -290,12 +292,17 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
     auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes);
     auto controller = std::make_shared<DeletedAssetsViewController>(model);
     const std::string kinds = rawValue(screenType.assetsType());
-    const double size = cleanAssetsSizeFigure(freedBytes);
+    const double size = formattedByteCount(freedBytes, foundation::ByteCountFormatter::Units::useMB |
+                                                           foundation::ByteCountFormatter::Units::useGB);
     analyticService->bind(model->viewObservable().map([kinds, r = rawValue(referrer), size, count](const rx::Unit&) {
         return DeletedAssetsEvent::view(kinds, r, size, count);
     }));
     analyticService->bind(model->gotItSubject.map([](const rx::Unit&) { return DeletedAssetsEvent::gotit(); }));
     analyticService->bind(model->howToEmptySubject.map([](const rx::Unit&) { return DeletedAssetsEvent::howToEmpty(); }));
+    analyticService->bind(model->howToEmptyScreenViewSubject.map([](const rx::Unit&) {
+        return HowToEmptyEvent(HowToEmptyEvent::Case::view);
+    }));
+    analyticService->bind(model->closeSubject.map([](const rx::Unit&) { return HowToEmptyEvent(HowToEmptyEvent::Case::close); }));
     router->present(controller, true);
     return model->gotItSubject;
 }

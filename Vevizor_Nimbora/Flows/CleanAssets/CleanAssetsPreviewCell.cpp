@@ -51,6 +51,13 @@ void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewM
     model_ = model;
     imageView->contentMode =
         presentationType == PresentationType::page ? ui::ContentMode::scaleAspectFit : ui::ContentMode::scaleAspectFill;
+    // A thumbnail is small: its check box keeps to the corner and leaves the middle for the tap.
+    const double box = presentationType == PresentationType::preview ? 20 : 28;
+    const double inset = presentationType == PresentationType::preview ? 4 : 8;
+    ui::layout(selectionButton).remake([box, inset](ui::ConstraintMaker& make) {
+        (make.trailing + make.bottom).equalToSuperview().inset(inset);
+        (make.width + make.height).equalTo(box);
+    });
     auto& outline = *contentView()->layer();
     outline.borderColor = ui::Color::whiteColor();
     outline.borderWidth = 0;
