@@ -14,7 +14,7 @@
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAsset.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/TemporaryLoadingState.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/LoadingState.hpp"
 
 namespace foundation {
 class DispatchQueue;
