@@ -8,8 +8,8 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/UUID.hpp"
-#include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/LibraryChangeStep.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/QueuedJob.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
@@ -227,24 +227,14 @@ void SimilarMediaAssetsFetcher<T>::save() {
 }
 
 template <class T>
+void SimilarMediaAssetsFetcher<T>::insertAssets(const std::vector<photos::AssetPtr>&) {
+    auto reusable = cachedAssets();
+    analyse(windows(), &reusable);
+}
+
+template <class T>
 void SimilarMediaAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) {
-    std::weak_ptr<SimilarMediaAssetsFetcher> weak = this->template weakAs<SimilarMediaAssetsFetcher>();
-    queue_->async([weak, change] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto details = change->changeDetails(self->phFetchResult_);
-        if (!details) return;
-        self->setLoading(true);
-        self->phFetchResult_ = self->phFetchResultMaker_();
-        auto removed = localIdentifiers(details->removedObjects());
-        if (!removed.empty()) self->removeAssets(removed);
-        if (!details->insertedObjects().empty()) {
-            auto reusable = self->cachedAssets();
-            self->analyse(self->windows(), &reusable);
-        }
-        self->save();
-        self->setLoading(false);
-    });
+    LibraryChangeStep::apply(queue_, this->template weakAs<SimilarMediaAssetsFetcher>(), change);
 }
 
 template class SimilarMediaAssetsFetcher<CleanAssetsPreviewModel>;

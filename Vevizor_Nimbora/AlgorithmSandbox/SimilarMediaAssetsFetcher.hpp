@@ -56,6 +56,7 @@ public:
     size_t analysedCount() const { return analysedCount_; }
 
 private:
+    friend struct LibraryChangeStep;
     using Window = TimeWindow<MediaAsset::Slice>;
     SimilarMediaAssetsFetcher(SectionMapper sectionMapper, FetchResultMaker phFetchResultMaker,
                               StorageCommunicator<StoredSections> mediaAssetsStorageCommunicator,
@@ -68,6 +69,7 @@ private:
     std::vector<MediaAsset> cachedAssets() const;
     void analyse(const std::vector<Window>& windows, const std::vector<MediaAsset>* cachedAssets);
     void removeAssets(const std::set<std::string>& ids);
+    void insertAssets(const std::vector<photos::AssetPtr>& assets);
     void save();
     MediaAssetSection<Element> elementSection(std::string id, foundation::Date date,
                                               const std::vector<MediaAsset>& members) const;
