@@ -59,8 +59,6 @@ public:
     void setLastCachedAlgorithmVersion(int64_t value) override;
 
 private:
-    template <class T>
-    struct EncodedList;
     struct Encodings;
     template <class T>
     void writeList(const std::vector<T>& list, const std::string& key);
