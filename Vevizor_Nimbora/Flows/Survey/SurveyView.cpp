@@ -85,8 +85,8 @@ void SurveyView::setup() {
 }
 
 void SurveyView::addAnswer(const AnswerModel& answer) {
-    auto button = RightSelectionButton::make(answer.title, UIImage::named("icon24PxSurveyChecked"),
-                                             UIImage::named("icon24PxSurveyDefault"));
+    auto button = RightSelectionButton::make(answer.title, UIImage::themed("icon24PxSurveyChecked"),
+                                             UIImage::themed("icon24PxSurveyDefault"));
     button->layer()->borderColor = UIColor::themed("buttonBackgroundSecondary");
     button->layer()->borderWidth = 1;
     button->layer()->setCornerRadius(20);

@@ -11,6 +11,7 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "tests/Vevizor_Nimbora/Support/PromptStage.hpp"
 
 namespace vevizor {
