@@ -145,9 +145,10 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
             auto self = weak.lock();
             return self ? self->dismissTopPresentedController(true) : rx::Observable<rx::Unit>::empty();
         },
-        // The rating and survey prompts belong to the feedback screens, which this build does not have
-        // yet: the flow stops after the result screen, and the grid stays.
-        [] { return rx::Observable<bool>::never(); },
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->showFeedbackPrompts() : rx::Observable<bool>::empty();
+        },
         [weakRouter] {
             if (auto r = weakRouter.lock()) r->popModule(true);
         },
