@@ -24,9 +24,10 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
         if (!entry.placeholders.empty()) ++formatted;
     }
     // The shared texts, the two counted button captions and the three delete-button formats of
-    // the cleaning grids (the videos one was already in the shared texts).
-    EXPECT_EQ(L10n::entries().size(), 495u);
-    EXPECT_EQ(formatted, 25u);
+    // the cleaning grids (the videos one was already in the shared texts), and the screen of a
+    // feature not built yet.
+    EXPECT_EQ(L10n::entries().size(), 496u);
+    EXPECT_EQ(formatted, 26u);
 }
 
 // The bytes that are easy to lose on the way from the table to the screen.
