@@ -1,8 +1,13 @@
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 
+#include <algorithm>
+
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingNumbersView.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
@@ -51,8 +56,24 @@ rx::Observable<rx::Unit> showRatingAnswer() {
 
 }  // namespace
 
+std::optional<bool> SwipeRatingPrompt::anyMonthSwiped() {
+    std::optional<bool> swiped;
+    const auto& fetcher = AssetsFacade::shared()->allKindOfImagesFetcher();
+    if (!fetcher) return swiped;
+    // The replayed list, if one was published; none leaves the answer open.
+    fetcher->dataSourceSubject()
+        .take(1)
+        .subscribe([&swiped](const std::vector<FlatAllKindOfImagesFetcher::Month>& months) {
+            swiped = std::any_of(months.begin(), months.end(), [](const auto& month) {
+                return month && month->likedAssetsIds.size() + month->dislikedAssetsIds.size() >= 1;
+            });
+        })
+        .dispose();
+    return swiped;
+}
+
 SwipeRatingPrompt::SwipedPhotosCheck& SwipeRatingPrompt::swipedPhotosCheck() {
-    static SwipedPhotosCheck check = [] { return std::optional<bool>(); };
+    static SwipedPhotosCheck check = anyMonthSwiped;
     return check;
 }
 
