@@ -5,6 +5,7 @@
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingNumbersView.hpp"
+#include "Vevizor_Nimbora/Flows/Survey/PromptCard.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
@@ -26,15 +27,11 @@ ui::MessageConfig sheetConfig() {
 }
 
 void logRating(const char* name, AnalyticsParameters extra = {}) {
-    auto parameters = screenNameParameters("swipe_nps_modal");
-    parameters.insert(extra.begin(), extra.end());
-    logAnalyticsEvent(name, parameters);
+    logPromptEvent(name, "swipe_nps_modal", std::move(extra));
 }
 
 void logAnswer(const char* name, AnalyticsParameters extra = {}) {
-    auto parameters = screenNameParameters("swipe_nps_detail_answer_modal");
-    parameters.insert(extra.begin(), extra.end());
-    logAnalyticsEvent(name, parameters);
+    logPromptEvent(name, "swipe_nps_detail_answer_modal", std::move(extra));
 }
 
 // The comment sheet; one value on its first close or submit.
