@@ -96,7 +96,7 @@ public:
     bool isFakeRateUsModalShown() const override;
     void setIsFakeRateUsModalShown(bool value) override;
 
-    // SwipeStorage
+    // SwipeRatingStorage
     bool isSwipeRatingModalShown() const override;
     void setIsSwipeRatingModalShown(bool value) override;
 

@@ -7,7 +7,7 @@
 #include "Vevizor_Nimbora/Services/TokenStorage.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveReviewStorage.hpp"
-#include "Vevizor_Nimbora/Flows/Settings/SwipeStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SwipeRatingStorage.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
 
 namespace vevizor {
@@ -16,7 +16,7 @@ namespace vevizor {
 class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, public virtual CapiStorage,
                 public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
                 public virtual DeleteHistoryStorage, public virtual SortingStorage,
-                public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeStorage {
+                public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage {
 public:
     ~Storage() override = default;
 };

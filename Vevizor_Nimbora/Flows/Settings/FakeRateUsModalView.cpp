@@ -8,6 +8,7 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/RatingColors.hpp"
+#include "Vevizor_Nimbora/Flows/Survey/PromptCard.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
@@ -30,9 +31,7 @@ std::shared_ptr<ui::View> hairline() {
 }
 
 void logRateUs(const char* name, AnalyticsParameters extra = {}) {
-    auto parameters = screenNameParameters("rate_us_modal");
-    parameters.insert(extra.begin(), extra.end());
-    logAnalyticsEvent(name, parameters);
+    logPromptEvent(name, "rate_us_modal", std::move(extra));
 }
 
 }  // namespace

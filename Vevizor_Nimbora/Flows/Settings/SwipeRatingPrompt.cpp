@@ -1,8 +1,14 @@
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 
+#include <algorithm>
+
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingNumbersView.hpp"
+#include "Vevizor_Nimbora/Flows/Survey/PromptCard.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
@@ -21,15 +27,11 @@ ui::MessageConfig sheetConfig() {
 }
 
 void logRating(const char* name, AnalyticsParameters extra = {}) {
-    auto parameters = screenNameParameters("swipe_nps_modal");
-    parameters.insert(extra.begin(), extra.end());
-    logAnalyticsEvent(name, parameters);
+    logPromptEvent(name, "swipe_nps_modal", std::move(extra));
 }
 
 void logAnswer(const char* name, AnalyticsParameters extra = {}) {
-    auto parameters = screenNameParameters("swipe_nps_detail_answer_modal");
-    parameters.insert(extra.begin(), extra.end());
-    logAnalyticsEvent(name, parameters);
+    logPromptEvent(name, "swipe_nps_detail_answer_modal", std::move(extra));
 }
 
 // The comment sheet; one value on its first close or submit.
@@ -51,8 +53,24 @@ rx::Observable<rx::Unit> showRatingAnswer() {
 
 }  // namespace
 
+std::optional<bool> SwipeRatingPrompt::anyMonthSwiped() {
+    std::optional<bool> swiped;
+    const auto& fetcher = AssetsFacade::shared()->allKindOfImagesFetcher();
+    if (!fetcher) return swiped;
+    // The replayed list, if one was published; none leaves the answer open.
+    fetcher->dataSourceSubject()
+        .take(1)
+        .subscribe([&swiped](const std::vector<FlatAllKindOfImagesFetcher::Month>& months) {
+            swiped = std::any_of(months.begin(), months.end(), [](const auto& month) {
+                return month && month->likedAssetsIds.size() + month->dislikedAssetsIds.size() >= 1;
+            });
+        })
+        .dispose();
+    return swiped;
+}
+
 SwipeRatingPrompt::SwipedPhotosCheck& SwipeRatingPrompt::swipedPhotosCheck() {
-    static SwipedPhotosCheck check = [] { return std::optional<bool>(); };
+    static SwipedPhotosCheck check = anyMonthSwiped;
     return check;
 }
 

@@ -15,8 +15,10 @@ public:
     // Whether any month of the swipe calendar holds a photo kept or discarded by swiping; none while
     // the photo library has published no month list yet (the prompt then waits for a later visit).
     using SwipedPhotosCheck = std::function<std::optional<bool>()>;
-    // Set by the photo library's month list; until then no month list is known.
+    // The check in use: anyMonthSwiped unless replaced.
     static SwipedPhotosCheck& swipedPhotosCheck();
+    // Reads the latest month list of the classic engine's all-images fetcher.
+    static std::optional<bool> anyMonthSwiped();
 
     // Shows the sheet from `controller` when it is due.
     static void showIfNeeded(const std::shared_ptr<ViewController>& controller);

@@ -64,4 +64,10 @@ std::shared_ptr<ui::Button> promptSubmitButton() {
     return button;
 }
 
+void logPromptEvent(const std::string& name, const std::string& screenName, AnalyticsParameters extra) {
+    auto parameters = screenNameParameters(screenName);
+    parameters.insert(extra.begin(), extra.end());
+    logAnalyticsEvent(name, parameters);
+}
+
 }  // namespace vevizor

@@ -6,6 +6,7 @@
 #include "Platform/UI/Color.hpp"
 #include "Platform/UI/Font.hpp"
 #include "Platform/UI/EdgeInsets.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
 namespace ui {
 class Button;
@@ -33,5 +34,7 @@ std::shared_ptr<ui::Button> promptCloseButton(const ui::Color& tint);
 std::shared_ptr<StackView> trailingStack(const std::shared_ptr<ui::View>& view);
 // Submit: primary background and text when enabled, grey when not; 48 high.
 std::shared_ptr<ui::Button> promptSubmitButton();
+// Logs `name` with "screen_name" and the further parameters.
+void logPromptEvent(const std::string& name, const std::string& screenName, AnalyticsParameters extra = {});
 
 }  // namespace vevizor

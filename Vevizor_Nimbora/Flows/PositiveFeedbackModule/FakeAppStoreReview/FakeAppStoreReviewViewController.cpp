@@ -121,6 +121,7 @@ void FakeAppStoreReviewViewController::bind() {
             }
             return std::make_shared<ui::TableViewCell>();
         });
+    dataSource_ = dataSource;
     ui::reactive::items(tableView, dataSource)(viewModel->output.dataSource).disposed(disposeBag);
     viewModel->output.canSendFeedback.bind(ui::reactive::isEnabled(sendButton)).disposed(disposeBag);
     ui::reactive::tap(sendButton).bind(viewModel->input.onSendFeedback).disposed(disposeBag);

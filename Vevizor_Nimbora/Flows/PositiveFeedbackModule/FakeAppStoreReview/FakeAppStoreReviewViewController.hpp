@@ -7,6 +7,7 @@
 namespace ui {
 class Button;
 class TableView;
+class TableViewDataSource;
 }  // namespace ui
 
 namespace vevizor {
@@ -29,6 +30,8 @@ public:
 
 private:
     void bind();
+    // The rows are given once: the table keeps its data source only weakly.
+    std::shared_ptr<ui::TableViewDataSource> dataSource_;
 };
 
 }  // namespace vevizor

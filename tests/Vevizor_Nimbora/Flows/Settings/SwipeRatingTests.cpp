@@ -8,6 +8,9 @@
 #include "Platform/UI/TextField.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingNumbersView.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Views/Messages/TextMessage.hpp"
@@ -95,6 +98,22 @@ TEST_F(SwipeRatingPromptTests, NothingIsShownOrLoggedUnlessDue) {
         EXPECT_TRUE(testing::PromptStage::eventNames().empty());
         EXPECT_EQ(storage->isSwipeRatingModalShown(), row.alreadyShown);
     }
+}
+
+TEST_F(SwipeRatingPromptTests, TheAppReadsTheLatestMonthListOfThePhotoLibrary) {
+    SwipeRatingPrompt::swipedPhotosCheck() = previous;
+    auto months = AssetsFacade::shared()->allKindOfImagesFetcher()->dataSourceSubject();
+    auto untouched = MonthAssetsCalendarModel::make("2026-11", "November", {});
+    months.onNext({untouched});
+    EXPECT_EQ(SwipeRatingPrompt::anyMonthSwiped(), std::optional<bool>(false));
+    appear();
+    EXPECT_FALSE(ui::MessagePresenter::shared().isShowing());
+    auto swipedOnce = MonthAssetsCalendarModel::make("2026-12", "December", {});
+    swipedOnce->dislikedAssetsIds.insert("photo-1");
+    months.onNext({swipedOnce, untouched});
+    EXPECT_EQ(SwipeRatingPrompt::anyMonthSwiped(), std::optional<bool>(true));
+    appear();
+    EXPECT_EQ(stage.messageType(), "SwipeRatingNumbersView");
 }
 
 TEST_F(SwipeRatingPromptTests, AHighRatingThanksAtOnceAndThePromptNeverReturns) {

@@ -1,4 +1,4 @@
-#include "Vevizor_Nimbora/Flows/Settings/SwipeStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SwipeRatingStorage.hpp"
 
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
