@@ -142,11 +142,19 @@ void CleanAssetsViewController::viewWillAppear(bool animated) {
     viewModel->input().onViewWillAppear.onNext({});
 }
 
+// Animations switched off for a re-sort come back when the grid goes, whatever the next rebuild does.
+void CleanAssetsViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    ui::View::setAnimationsEnabled(true);
+}
+
+CleanAssetsViewController::~CleanAssetsViewController() { ui::View::setAnimationsEnabled(true); }
+
 void CleanAssetsViewController::bindList() {
-    using DataSource = ui::reactive::CollectionViewSectionedReloadDataSource<CleanAssetsSection>;
+    using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<CleanAssetsSection>;
     std::weak_ptr<CleanAssetsViewModel> model = viewModel;
     auto dataSource = std::make_shared<DataSource>(
-        [model](DataSource&, ui::CollectionView& view, const ui::IndexPath& indexPath,
+        [model](DataSource::Base&, ui::CollectionView& view, const ui::IndexPath& indexPath,
                 const CleanAssetsViewModel::Item& item) -> std::shared_ptr<ui::CollectionViewCell> {
             auto self = model.lock();
             if (auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) {
@@ -176,7 +184,16 @@ void CleanAssetsViewController::bindList() {
             if (self) cell->selectDatesSubject.bind(self->input().onSelectDatesTap).disposed(cell->disposeBag);
             return cell;
         });
-    ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource).disposed(disposeBag);
+    ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource).disposed(itemsDisposeBag_);
+    std::weak_ptr<CleanAssetsViewController> owner = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
+    viewModel->output().backTap
+        .subscribe([owner](const rx::Unit&) {
+            if (auto self = owner.lock()) self->itemsDisposeBag_ = rx::DisposeBag();
+        })
+        .disposed(disposeBag);
+    viewModel->output().setAnimationsEnabled
+        .subscribe([](bool enabled) { ui::View::setAnimationsEnabled(enabled); })
+        .disposed(disposeBag);
     // The tapped cell is kept before the tap reaches the view model, so the preview's zoom finds it.
     std::weak_ptr<CleanAssetsViewController> weak = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
     ui::reactive::itemSelected(collectionView)
