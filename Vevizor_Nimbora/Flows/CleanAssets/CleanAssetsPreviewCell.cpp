@@ -40,10 +40,6 @@ void CleanAssetsPreviewCell::setupView() {
     });
 }
 
-void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model) {
-    configure(model, PresentationType::standart, foundation::CGSize{200, 200});
-}
-
 void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model,
                                        PresentationType presentationType, foundation::CGSize targetSize) {
     // A reload may configure the cell again without a reuse: end the previous bindings first.

@@ -26,7 +26,6 @@ public:
 
     using BaseCollectionCell::BaseCollectionCell;
     void setupView() override;
-    void configure(const std::shared_ptr<CleanAssetsPreviewModel>& model);
     void configure(const std::shared_ptr<CleanAssetsPreviewModel>& model, PresentationType presentationType,
                    foundation::CGSize targetSize);
     const std::shared_ptr<CleanAssetsPreviewModel>& model() const { return model_; }

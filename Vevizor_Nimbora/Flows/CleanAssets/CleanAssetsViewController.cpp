@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
 #include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
@@ -46,6 +47,7 @@ void CleanAssetsViewController::viewDidLoad() {
     registerCell<CleanAssetsPreviewCell>(*collectionView);
     registerCell<CleanAssetsSectionDescriptionCell>(*collectionView);
     registerCell<CleanAssetsDescriptionCell>(*collectionView);
+    registerCell<CleanAssetsVideoPreviewCell>(*collectionView);
     selectAllButton = std::make_shared<ui::Button>();
     selectAllButton->accessibilityIdentifier = "cleanAssets.selectAll";
     selectAllButton->setTitle(L10n::Optimize::Button::Title::selectAll());
@@ -157,26 +159,32 @@ void CleanAssetsViewController::bindList() {
         [model](DataSource::Base&, ui::CollectionView& view, const ui::IndexPath& indexPath,
                 const CleanAssetsViewModel::Item& item) -> std::shared_ptr<ui::CollectionViewCell> {
             auto self = model.lock();
-            if (auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) {
+            // A tap on a row's button sends the row's model to the view model, until the cell is reused.
+            auto bindTap = [&self](const std::shared_ptr<ui::Button>& button, const CleanAssetsViewModel::Item& row,
+                                   const rx::AnyObserver<CleanAssetsViewModel::Item>& input, rx::DisposeBag& bag) {
+                if (!self) return;
+                ui::reactive::tap(button)
+                    .map([row](const rx::Unit&) { return row; })
+                    .bind(input)
+                    .disposed(bag);
+            };
+            auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item);
+            if (tile && tile->sectionType() == CleanAssetsSectionItem::videos) {
+                auto cell = dequeueReusableCell<CleanAssetsVideoPreviewCell>(view, indexPath);
+                cell->configure(tile, foundation::CGSize{600, 600});
+                if (self) bindTap(cell->selectionButton, item, self->input().onToggleCellSelection, cell->disposeBag);
+                return cell;
+            }
+            if (tile) {
                 auto cell = dequeueReusableCell<CleanAssetsPreviewCell>(view, indexPath);
-                cell->configure(tile);
-                if (self) {
-                    ui::reactive::tap(cell->selectionButton)
-                        .map([tile](const rx::Unit&) -> CleanAssetsViewModel::Item { return tile; })
-                        .bind(self->input().onToggleCellSelection)
-                        .disposed(cell->disposeBag);
-                }
+                cell->configure(tile, CleanAssetsPreviewCell::PresentationType::standart, foundation::CGSize{600, 600});
+                if (self) bindTap(cell->selectionButton, item, self->input().onToggleCellSelection, cell->disposeBag);
                 return cell;
             }
             if (auto header = std::dynamic_pointer_cast<CleanAssetsSectionDescriptionModel>(item)) {
                 auto cell = dequeueReusableCell<CleanAssetsSectionDescriptionCell>(view, indexPath);
                 cell->configure(header);
-                if (self) {
-                    ui::reactive::tap(cell->toggleSelectionButton)
-                        .map([header](const rx::Unit&) -> CleanAssetsViewModel::Item { return header; })
-                        .bind(self->input().onToggleSectionSelection)
-                        .disposed(cell->disposeBag);
-                }
+                if (self) bindTap(cell->toggleSelectionButton, item, self->input().onToggleSectionSelection, cell->disposeBag);
                 return cell;
             }
             auto cell = dequeueReusableCell<CleanAssetsDescriptionCell>(view, indexPath);
