@@ -19,7 +19,6 @@
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsAnalytics.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDeletionSequence.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
@@ -57,7 +56,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     auto viewModel = CleanAssetsViewModel::make(screenType, std::make_shared<AssetFetcher>());
     viewModel_ = viewModel;
     auto controller = std::make_shared<CleanAssetsViewController>(viewModel);
-    bindCleanAssetsAnalytics(viewModel, *analyticService);
+    analyticService->bindCleanAssetsAnalytics(viewModel);
     AssetsTransitionManager::install();
     router->push(controller);
 
@@ -145,9 +144,10 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
             auto self = weak.lock();
             return self ? self->dismissTopPresentedController(true) : rx::Observable<rx::Unit>::empty();
         },
-        // The rating and survey prompts belong to the feedback screens, which this build does not have
-        // yet: the flow stops after the result screen, and the grid stays.
-        [] { return rx::Observable<bool>::never(); },
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->showFeedbackPrompts() : rx::Observable<bool>::empty();
+        },
         [weakRouter] {
             if (auto r = weakRouter.lock()) r->popModule(true);
         },
@@ -264,17 +264,7 @@ rx::Observable<Close> CleanAssetsCoordinator::showDeletingProgress(int64_t asset
         output.deletedAssetsSizeCount.map([](const DeletedSizeCount&) { return rx::Unit{}; }));
     auto controller = std::make_shared<AssetsDeletingProgressController>(model);
     controller->isModalInPresentation = true;
-    using Event = AssetsDeletingProgressEvent;
-    using Tap = AssetsDeletingProgressViewModel::Input::Tap;
-    analyticService->bind(model->viewSubject.map([](const rx::Unit&) { return Event::view(); }));
-    analyticService->bind(model->tapSubject.filter([](Tap t) { return t == Tap::back; }).map([](Tap) { return Event::cancel(); }));
-    analyticService->bind(model->terminateProcessViewSubject.map([](const rx::Unit&) { return TerminateProcessEvent::view(); }));
-    analyticService->bind(model->tapSubject.filter([](Tap t) { return t == Tap::terminate; }).map([](Tap) {
-        return TerminateProcessEvent::terminate();
-    }));
-    analyticService->bind(model->tapSubject.filter([](Tap t) { return t == Tap::keepDeleting; }).map([](Tap) {
-        return TerminateProcessEvent::keepDeleting();
-    }));
+    analyticService->bindDeletingProgressAnalytics(*model);
     router->present(controller, true);
     std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
     return model->output.close.take(1).flatMapLatest([weak, model](Close close) {
@@ -294,15 +284,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
     const std::string kinds = rawValue(screenType.assetsType());
     const double size = formattedByteCount(freedBytes, foundation::ByteCountFormatter::Units::useMB |
                                                            foundation::ByteCountFormatter::Units::useGB);
-    analyticService->bind(model->viewObservable().map([kinds, r = rawValue(referrer), size, count](const rx::Unit&) {
-        return DeletedAssetsEvent::view(kinds, r, size, count);
-    }));
-    analyticService->bind(model->gotItSubject.map([](const rx::Unit&) { return DeletedAssetsEvent::gotit(); }));
-    analyticService->bind(model->howToEmptySubject.map([](const rx::Unit&) { return DeletedAssetsEvent::howToEmpty(); }));
-    analyticService->bind(model->howToEmptyScreenViewSubject.map([](const rx::Unit&) {
-        return HowToEmptyEvent(HowToEmptyEvent::Case::view);
-    }));
-    analyticService->bind(model->closeSubject.map([](const rx::Unit&) { return HowToEmptyEvent(HowToEmptyEvent::Case::close); }));
+    analyticService->bindDeletedAssetsAnalytics(*model, DeletedAssetsEvent::view(kinds, rawValue(referrer), size, count));
     router->present(controller, true);
     return model->gotItSubject;
 }

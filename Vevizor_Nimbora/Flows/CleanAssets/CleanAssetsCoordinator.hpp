@@ -6,6 +6,8 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/EnjoyingVevizorNimboraView.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 
 namespace vevizor {
 
@@ -44,6 +46,22 @@ public:
     void showSortingView();
     // Dismisses the topmost presented controller; one value once it is gone.
     rx::Observable<rx::Unit> dismissTopPresentedController(bool animated);
+
+    // After a recorded deletion: a rating prompt for users who liked the cleaning and reached the
+    // thresholds, else the one-time like/dislike question. One value: false when the question has just
+    // been put on screen (the grid then stays even if empty), true otherwise.
+    rx::Observable<bool> showFeedbackPrompts();
+    // The same for a given group of the rating test (the test's value is fixed per process).
+    rx::Observable<bool> showFeedbackPrompts(new_feedback_2_4_3::ReviewModal reviewModal);
+    void showLikeDislikeSurvey();
+    void showSurvey(bool isNegative);
+    void showThanks();
+    rx::Observable<EnjoyingVevizorNimboraView::Tap> showEnjoyingPrompt();
+    rx::Observable<rx::Unit> startPositiveFeedback();
+    rx::Observable<rx::Unit> startFakeAppStoreReview(EnjoyingVevizorNimboraView::Tap after);
+    rx::Observable<rx::Unit> openStoreReview(EnjoyingVevizorNimboraView::Tap after);
+    // The survey's screen name: "clean_photos", "videos", "swipe" or "smart_analyzing" by referrer.
+    std::string surveySource() const;
 
 private:
     std::shared_ptr<CleanAssetsViewModel> viewModel_;

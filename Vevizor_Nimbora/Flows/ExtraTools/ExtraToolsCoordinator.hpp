@@ -1,27 +1,40 @@
 #pragma once
 
-#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include <memory>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraTool.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
 
 namespace vevizor {
 
-class CoordinatorFactory;
+class ContactsManager;
+class ExtraToolsController;
+class NewOrganizeContactsCoordinator;
 
-// The tab's root screen until the feature is built.
-class ExtraToolsController final : public FeatureUnavailableController, public TabBarBottomInsetObservable {
+// The contacts organiser over `router`, unstarted; the home tab opens it the same way.
+std::shared_ptr<NewOrganizeContactsCoordinator> makeNewOrganizeContactsCoordinator(std::shared_ptr<Router> router);
+
+// The extra-tools tab: its screen is the tab's root, and every tile starts its feature's flow on the
+// tab's own stack. It never ends; it lives as long as the tab bar.
+class ExtraToolsCoordinator final : public NewBaseCoordinator<rx::Unit> {
 public:
-    ExtraToolsController() : FeatureUnavailableController("Extra tools") {}
-    std::string className() const override { return "ExtraToolsController"; }
-    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
-    const rx::ReplaySubject<double> bottomInsetsSubject{1};
-};
+    explicit ExtraToolsCoordinator(std::shared_ptr<Router> router) : NewBaseCoordinator(std::move(router)) {}
 
-class ExtraToolsCoordinator final : public UnavailableFlowCoordinator<rx::Unit> {
-public:
-    using UnavailableFlowCoordinator::UnavailableFlowCoordinator;
+    rx::Observable<rx::Unit> start() override;
 
-protected:
-    std::shared_ptr<ui::ViewController> makeRootScreen() const override { return std::make_shared<ExtraToolsController>(); }
+    // The address book the contacts tile counts; none while the build has none.
+    std::shared_ptr<ContactsManager> contactsManager;
+    // The PIN screen the vault's tile shows when a PIN is set.
+    PinEntryMaker pinEntryMaker;
+
+    // The tab's screen once started.
+    std::shared_ptr<ExtraToolsController> controller() const { return controller_.lock(); }
+
+private:
+    rx::Observable<rx::Unit> open(const ExtraTool& tool);
+    std::weak_ptr<ExtraToolsController> controller_;
 };
 
 }  // namespace vevizor

@@ -48,26 +48,11 @@ rx::Observable<rx::Unit> MainCoordinator::start() {
     auto model = MainViewModel::make(DependencyContainer::shared().remoteConfigService(), nullptr);
     viewModel = model;
     auto controller = std::make_shared<MainController>(model);
-    bindAnalytics(*model);
+    analyticService->bindMainAnalytics(*model);
     InstallTimeTracker::shared().trackLoadingTime();
     router->setRootModule(controller);
     bindNavigation(model);
     return rx::Observable<rx::Unit>::never();
-}
-
-void MainCoordinator::bindAnalytics(const MainViewModel& model) {
-    analyticService->bind(model.viewObservable().map([](const rx::Unit&) { return NewMainEvent::view(); }));
-    analyticService->bind(model.tapObservable().compactMap([](const Tap& tap) -> std::optional<NewMainEvent> {
-        switch (tap) {
-            case Tap::similarPhotos: return NewMainEvent::similarTap();
-            case Tap::organizeVideos: return NewMainEvent::organizeVideosTap();
-            case Tap::livePhotos: return NewMainEvent::livePhotosTap();
-            case Tap::screenshots: return NewMainEvent::screenshotsTap();
-            case Tap::manageContacts: return NewMainEvent::contactsTap();
-            case Tap::openSettings: return NewMainEvent::gallerySettingsTap();
-            default: return std::nullopt;
-        }
-    }));
 }
 
 rx::Observable<rx::Unit> MainCoordinator::selectCleaningFlow(const FlowStarter& sliced, const FlowStarter& classic) {

@@ -34,7 +34,6 @@ public:
     std::weak_ptr<MainViewModel> viewModel;
 
 private:
-    void bindAnalytics(const MainViewModel& viewModel);
     void bindNavigation(const std::shared_ptr<MainViewModel>& viewModel);
 };
 

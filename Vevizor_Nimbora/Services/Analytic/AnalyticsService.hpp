@@ -10,6 +10,7 @@
 #include "Platform/Services/AppsFlyer.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsViewModelBindable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SliderEvent.hpp"
 
 namespace vevizor {
@@ -30,6 +31,7 @@ public:
 // lives in its `disposeBag`, so bindings last exactly as long as the instance.
 class AnalyticsService final : public foundation::Object,
                                public AnalyticsServiceProtocol,
+                               public AnalyticsViewModelBindable,
                                public sdk::AppsFlyerDelegate {
 public:
     static std::shared_ptr<AnalyticsService> make() { return std::shared_ptr<AnalyticsService>(new AnalyticsService()); }
@@ -69,6 +71,15 @@ public:
 
     // Page views, skips, continues and swipes of the card slider, each reporting the page on screen.
     void bindSliderAnalytics(const SliderAnalyticPresentable& viewModel);
+
+    // AnalyticsViewModelBindable
+    void bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) override;
+    void bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel) override;
+    void bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown) override;
+    void bindMainAnalytics(const MainViewModel& viewModel) override;
+    void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) override;
+    void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) override;
+    void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) override;
 
     rx::DisposeBag disposeBag;
 

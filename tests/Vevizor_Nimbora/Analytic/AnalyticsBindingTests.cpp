@@ -1,8 +1,12 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
 
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
@@ -38,10 +42,39 @@ struct Slider final : SliderAnalyticPresentable {
     rx::PublishSubject<SlideDirection> slide;
 };
 
+// The screen-shown half every fake view model shares.
+struct Shown : virtual AnalyticPresentable {
+    rx::AnyObserver<rx::Unit> onView() const override { return viewSubject.asObserver(); }
+    rx::Observable<rx::Unit> viewObservable() const override { return viewSubject; }
+    rx::ReplaySubject<rx::Unit> viewSubject{1};
+};
+
+struct VideoDetails final : Shown, VideoDetailsAnalyticsPresentable {
+    rx::Observable<Tap> tapObservable() const override { return taps; }
+    rx::PublishSubject<Tap> taps;
+};
+
+struct TrashBin final : Shown, SwipeTrashBinAnalyticPresentable {
+    rx::Observable<int64_t> itemCount() const override { return count; }
+    rx::Observable<rx::Unit> closeTaps() const override { return close; }
+    rx::Observable<rx::Unit> cellTaps() const override { return cell; }
+    rx::Observable<rx::Unit> emptyTrashTaps() const override { return empty; }
+    rx::Observable<rx::Unit> restoreAllTaps() const override { return restoreAll; }
+    rx::Observable<rx::Unit> deleteAssetsRequests() const override { return deleteAssets; }
+    rx::Observable<bool> photosDeleted() const override { return deleted; }
+    rx::ReplaySubject<int64_t> count{1};
+    rx::PublishSubject<rx::Unit> close, cell, empty, restoreAll, deleteAssets;
+    rx::PublishSubject<bool> deleted;
+};
+
 class AnalyticsBindingTests : public ::testing::Test {
 protected:
     AnalyticsBindingTests() { ServiceLog::shared().clear(); }
-    device::TestDevice device;
+    device::TestDevice device{device::TestDevice::Options{.manualClock = true}};
+    void advance(double seconds) {
+        device.clock()->advance(seconds);
+        foundation::RunLoop::main().runUntilIdle();
+    }
 };
 
 TEST_F(AnalyticsBindingTests, AScreenShownBeforeItsBindingIsLoggedOncePerBinding) {
@@ -95,6 +128,48 @@ TEST_F(AnalyticsBindingTests, SliderReportsThePageOnScreenAndNothingBeforeThereI
                             R"(two_onboarding_continue_tap {"screen_name":"screen_onboarding"})",
                             R"(swipe_onboarding {"direction":"right","onboarding_item":"two_onboarding","screen_name":"screen_onboarding"})",
                             R"(skip_onboarding_tap {"screen_name":"two_onboarding_screen"})"}));
+}
+
+TEST_F(AnalyticsBindingTests, VideoDetailsScreen) {
+    VideoDetails model;
+    model.onView().onNext(rx::Unit{});
+    auto service = AnalyticsService::make();
+    service->bindVideoDetailsAnalytics(model);
+    model.taps.onNext(VideoDetails::Tap::compress);
+    model.taps.onNext(VideoDetails::Tap::delete_);
+    const std::string screen = R"( {"screen_name":"video_preview_screen"})";
+    EXPECT_EQ(logged(), (std::vector<std::string>{"video_preview_screen_view" + screen, "compress_video_tap" + screen,
+                                                  "delete_video_tap" + screen}));
+}
+
+// The trash bin's showing is reported once its grid has settled, with the photos then in it; the
+// bulk taps carry the latest count.
+TEST_F(AnalyticsBindingTests, SwipeTrashBinScreen) {
+    TrashBin model;
+    auto service = AnalyticsService::make();
+    service->bindSwipeTrashBinAnalytics(model);
+    model.onView().onNext(rx::Unit{});
+    model.count.onNext(7);
+    advance(0.04);
+    EXPECT_TRUE(logged().empty());
+    advance(0.01);
+    model.cell.onNext(rx::Unit{});
+    model.count.onNext(6);
+    model.restoreAll.onNext(rx::Unit{});
+    model.empty.onNext(rx::Unit{});
+    model.deleteAssets.onNext(rx::Unit{});
+    model.deleted.onNext(false);
+    model.deleted.onNext(true);
+    model.close.onNext(rx::Unit{});
+    const std::string plain = R"( {"screen_name":"swipe_trash_screen"})";
+    auto counted = [](const std::string& name, int n) {
+        return name + R"( {"quantity":)" + std::to_string(n) + R"(,"screen_name":"swipe_trash_screen"})";
+    };
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            counted("swipe_trash_screen_view", 7), "swipe_trash_restore_photo_tap" + plain,
+                            counted("swipe_trash_restore_all_tap", 6), counted("swipe_trash_empty_tap", 6),
+                            "deleted_photos_screen_view" + plain, "dont_allow_delete_photo_allert_tap" + plain,
+                            "delete_photo_allert_tap" + plain, "swipe_trash_close_tap" + plain}));
 }
 
 }  // namespace

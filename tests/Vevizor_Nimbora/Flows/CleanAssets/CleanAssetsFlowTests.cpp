@@ -8,6 +8,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Platform/UI/CollectionView.hpp"
@@ -27,6 +28,8 @@
 #include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include <fstream>
 
@@ -104,6 +107,10 @@ protected:
     void SetUp() override {
         ui::Application::shared().reset();
         ui::Application::shared().launch();
+        // The prompts after a deletion read the remote thresholds, as after the splash.
+        RemoteConfigService::shared()->setDefaults(remoteConfigDefaults());
+        RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, 1,
+                                             ProjectVersion::fromDigits(251));
         a = library.addBurst("a", 4, 3, 1000);
         b = library.addBurst("b", 9, 2, 5 * 86400 + 43200);  // noon, 6 January 2001
         library.addShot("lone", GeneratedLibrary::scene(6), 9000);
@@ -125,6 +132,7 @@ protected:
         advance(1);
     }
     void TearDown() override {
+        ui::MessagePresenter::shared().reset();  // the question a deletion leaves on screen
         bag = rx::DisposeBag();
         coordinator.reset();
         window->setRootViewController(nullptr);
@@ -200,6 +208,11 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_FALSE(Interaction::find("howToEmpty.close"));
     ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit()));
     advance(1);
+    // A fresh installation is asked the one-time like/dislike question; a rating waits for a "like".
+    auto question = ui::MessagePresenter::shared().current();
+    ASSERT_TRUE(question) << Interaction::outline();
+    EXPECT_EQ(question->className(), "LikeDislikeView");
+    EXPECT_TRUE(DefaultStorage::shared()->isLikeDislikeSurveyViewShown());
 
     for (const auto& id : {a[1], a[2]}) {
         EXPECT_FALSE(inLibrary(id)) << id;
@@ -219,7 +232,8 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
                                 "confirm_deleting_alert_screen_view", "delete_tap", "deleted_photos_screen_view",
                                 "deleting_progress_screen_view", "delete_photo_allert_tap", "delete_media_screen_view",
                                 "recently_deleted_tutorial_tap", "recently_deleted_tutorial_screen_view",
-                                "recently_deleted_tutorial_close_tap", "delete_media_finish_tap"}));
+                                "recently_deleted_tutorial_close_tap", "delete_media_finish_tap",
+                                "clean_photos_nps_screen_view"}));
     // The grid followed the library: the deleted tiles are gone, and a burst of one is no group.
     EXPECT_FALSE(cell(a[1]));
     EXPECT_FALSE(cell(a[0]));

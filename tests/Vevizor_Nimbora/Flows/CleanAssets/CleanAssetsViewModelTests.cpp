@@ -4,7 +4,6 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Services/ServiceLog.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsAnalytics.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDescriptionModel.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
@@ -433,7 +432,7 @@ TEST_F(CleanAssetsViewModelTests, Analytics) {
     groups.onNext({group("A", a[0]->date().timeIntervalSinceReferenceDate(), a)});
     openSimilar();
     auto analytics = AnalyticsService::make();
-    bindCleanAssetsAnalytics(model, *analytics);
+    analytics->bindCleanAssetsAnalytics(model);
     sdk::ServiceLog::shared().clear();
 
     model->input().onViewWillAppear.onNext({});

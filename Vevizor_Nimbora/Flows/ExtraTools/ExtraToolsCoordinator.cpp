@@ -1,0 +1,67 @@
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
+
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/TemporaryToolCoordinators.hpp"
+#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<NewOrganizeContactsCoordinator> makeNewOrganizeContactsCoordinator(std::shared_ptr<Router> router) {
+    auto coordinator = std::make_shared<NewOrganizeContactsCoordinator>(std::move(router));
+    coordinator->factory = std::make_shared<ModuleFactoryImp>();
+    coordinator->coordinatorFactory = std::make_shared<CoordinatorFactory>();
+    return coordinator;
+}
+
+rx::Observable<rx::Unit> ExtraToolsCoordinator::start() {
+    auto viewModel = ExtraToolsViewModel::make(DefaultStorage::shared(), *remoteConfigService, contactsManager);
+    auto screen = std::make_shared<ExtraToolsController>(viewModel);
+    screen->pinEntryMaker = pinEntryMaker;
+    controller_ = screen;
+    analyticService->bindExtraToolsAnalytics(*viewModel);
+    router->push(screen, true);
+
+    std::weak_ptr<ExtraToolsCoordinator> weak = weakAs<ExtraToolsCoordinator>();
+    viewModel->output.openTool
+        .flatMap([weak](const ExtraTool& tool) {
+            auto self = weak.lock();
+            return self ? self->open(tool) : rx::Observable<rx::Unit>::empty();
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(disposeBag);
+    // The other-apps sheet is not part of this build: the button says so.
+    std::weak_ptr<Router> weakRouter = router;
+    viewModel->output.crossSellingTap
+        .flatMapLatest([weakRouter](const Constants::TabName&) {
+            if (auto r = weakRouter.lock()) r->push(std::make_shared<FeatureUnavailableController>("Other apps"));
+            return rx::Observable<rx::Unit>::empty();
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(disposeBag);
+    return rx::Observable<rx::Unit>::never();
+}
+
+rx::Observable<rx::Unit> ExtraToolsCoordinator::open(const ExtraTool& tool) {
+    switch (tool.kind) {
+    case ExtraTool::Kind::widgets: {
+        auto child = std::make_shared<WidgetCoordinator>(router);
+        child->coordinatorFactory = std::make_shared<CoordinatorFactory>();
+        child->messagePresenter = std::make_shared<ui::MessagePresenter>();
+        return coordinate(child);
+    }
+    case ExtraTool::Kind::chargeAnimations: return coordinate(std::make_shared<AnimationsCoordinator>(router));
+    case ExtraTool::Kind::secretFolder: return coordinate(std::make_shared<SecretStorageCoordinator>(router));
+    case ExtraTool::Kind::manageContacts: return coordinate(makeNewOrganizeContactsCoordinator(router));
+    }
+    return rx::Observable<rx::Unit>::empty();
+}
+
+}  // namespace vevizor

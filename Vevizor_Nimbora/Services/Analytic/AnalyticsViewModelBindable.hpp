@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+namespace vevizor {
+
+class AssetsDeletingProgressViewModel;
+class CleanAssetsViewModel;
+class DeletedAssetsEvent;
+class DeletedAssetsViewModel;
+class ExtraToolAnalyticPresentable;
+class MainViewModel;
+class SwipeTrashBinAnalyticPresentable;
+class VideoDetailsAnalyticsPresentable;
+
+// One binding per screen that reports analytics: the coordinator that builds the screen hands over
+// its view model, and every moment the screen exposes becomes one logged event for as long as the
+// service that made the binding lives. Bindings never keep the service alive, add nothing to an
+// event's parameters and never delay, merge or drop repeats. Logging happens on the emitting thread.
+class AnalyticsViewModelBindable {
+public:
+    virtual ~AnalyticsViewModelBindable() = default;
+
+    // The cleaning grid; the view model is held weakly (its screen names follow its current state).
+    virtual void bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) = 0;
+    virtual void bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel) = 0;
+    // `shown` is the result screen's view event, with the figures of the deletion it reports.
+    virtual void bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown) = 0;
+    virtual void bindMainAnalytics(const MainViewModel& viewModel) = 0;
+    virtual void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) = 0;
+    virtual void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) = 0;
+    virtual void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) = 0;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,159 @@
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+
+#include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/CleanAssetsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/ExtraToolAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeTrashEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/VideoDetailsEvent.hpp"
+
+namespace vevizor {
+
+namespace {
+
+// Every value of `stream` becomes `event`.
+template <class T, class Event>
+rx::Observable<Event> always(const rx::Observable<T>& stream, Event event) {
+    return stream.map([event](const T&) { return event; });
+}
+
+}  // namespace
+
+void AnalyticsService::bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+    std::weak_ptr<CleanAssetsViewModel> weak = viewModel;
+    auto screenName = [weak] {
+        auto model = weak.lock();
+        return model ? model->currentScreenName() : std::string();
+    };
+    using Event = CleanAssetsEvent;
+    using Range = std::optional<CleanAssetsViewModel::DateRange>;
+
+    bind(viewModel->viewWillAppearEvents().compactMap([weak](const rx::Unit&) -> std::optional<Event> {
+        auto model = weak.lock();
+        if (!model) return Event::view("", "");
+        auto [kind, name] = model->viewEventNames();
+        return Event::view(kind, name);
+    }));
+    bind(viewModel->output().backTap.map([screenName](const rx::Unit&) { return Event::backTap(screenName()); }));
+    bind(viewModel->photoTapEvents().map([](const auto& e) { return Event::photoTap(std::get<0>(e).byte(), std::get<1>(e)); }));
+    bind(viewModel->toggleAllSelectionEvents().map([](const auto& e) {
+        return Event::toggleAllSelection(std::get<0>(e), std::get<1>(e), std::get<2>(e));
+    }));
+    bind(viewModel->toggleSectionSelectionEvents().map([](const auto& e) {
+        return Event::toggleSectionSelection(std::get<0>(e), std::get<1>(e));
+    }));
+    bind(viewModel->toggleCellSelectionEvents().map([](const auto& e) {
+        return Event::toggleCellSelection(std::get<0>(e).byte(), std::get<1>(e), std::get<2>(e));
+    }));
+    bind(viewModel->sortTapEvents().map([screenName](const rx::Unit&) { return Event::sortTap(screenName()); }));
+    bind(viewModel->selectedRangeEvents().compactMap([weak](const Range& range) -> std::optional<Event> {
+        if (!range) return std::nullopt;
+        auto model = weak.lock();
+        if (!model) return Event::selectedDateRange("", "", "");
+        auto [name, from, to] = model->selectedDateRangeParameters(*range);
+        return Event::selectedDateRange(name, from, to);
+    }));
+    bind(viewModel->cancelDateRangeSelectionEvents().map(
+        [screenName](const rx::Unit&) { return Event::cancelDateRange(screenName()); }));
+    bind(viewModel->filteredDataSourceEvents().compactMap(
+        [screenName](const CleanAssetsViewModel::List& list) -> std::optional<Event> {
+            if (list.size() >= 2) return std::nullopt;
+            return Event::dateRangeEmptyView(screenName());
+        }));
+    bind(viewModel->output().showDatesPicker.map([screenName](const auto&) { return Event::dateRangeScreenView(screenName()); }));
+    bind(viewModel->selectDatesTapEvents().map([weak](const rx::Unit&) {
+        auto model = weak.lock();
+        if (!model) return Event::toggleDateRange("", false);
+        auto [name, isReset] = model->toggleDateRangeParameters();
+        return Event::toggleDateRange(name, isReset);
+    }));
+    bind(viewModel->deletePhotosTapEvents().map([](const auto& e) {
+        return Event::deletePhotosTap(std::get<0>(e), std::get<1>(e), std::get<2>(e));
+    }));
+    bind(viewModel->deleteAssetsEvents().map([screenName](const rx::Unit&) { return Event::deletePhotosAlert(screenName()); }));
+    bind(viewModel->photosDeletedEvents().map([weak](bool deleted) {
+        auto model = weak.lock();
+        if (!model) return Event::deletePhotoAlertAction("", deleted);
+        auto [name, flag] = model->screenNameAndFlag(deleted);
+        return Event::deletePhotoAlertAction(name, flag);
+    }));
+}
+
+void AnalyticsService::bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel) {
+    using Tap = AssetsDeletingProgressViewModel::Input::Tap;
+    const rx::Observable<Tap> taps = viewModel.tapSubject;
+    auto only = [taps](Tap tap) { return taps.filter([tap](Tap t) { return t == tap; }); };
+    bind(always(viewModel.viewSubject.asObservable(), AssetsDeletingProgressEvent::view()));
+    bind(always(only(Tap::back), AssetsDeletingProgressEvent::cancel()));
+    bind(always(viewModel.terminateProcessViewSubject.asObservable(), TerminateProcessEvent::view()));
+    bind(always(only(Tap::terminate), TerminateProcessEvent::terminate()));
+    bind(always(only(Tap::keepDeleting), TerminateProcessEvent::keepDeleting()));
+}
+
+void AnalyticsService::bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown) {
+    bind(always(viewModel.viewObservable(), shown));
+    bind(always(viewModel.gotItSubject.asObservable(), DeletedAssetsEvent::gotit()));
+    bind(always(viewModel.howToEmptySubject.asObservable(), DeletedAssetsEvent::howToEmpty()));
+    bind(always(viewModel.howToEmptyScreenViewSubject.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::view)));
+    bind(always(viewModel.closeSubject.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::close)));
+}
+
+void AnalyticsService::bindMainAnalytics(const MainViewModel& viewModel) {
+    using Tap = MainViewModel::Input::Tap;
+    bind(always(viewModel.viewObservable(), NewMainEvent::view()));
+    bind(viewModel.tapObservable().compactMap([](const Tap& tap) -> std::optional<NewMainEvent> {
+        switch (tap) {
+        case Tap::similarPhotos: return NewMainEvent::similarTap();
+        case Tap::organizeVideos: return NewMainEvent::organizeVideosTap();
+        case Tap::livePhotos: return NewMainEvent::livePhotosTap();
+        case Tap::screenshots: return NewMainEvent::screenshotsTap();
+        case Tap::manageContacts: return NewMainEvent::contactsTap();
+        case Tap::openSettings: return NewMainEvent::gallerySettingsTap();
+        default: return std::nullopt;
+        }
+    }));
+}
+
+void AnalyticsService::bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), ExtraToolMainEvent::view()));
+    // Logging these needs nothing of the service, so the closure holds nothing.
+    viewModel.openToolEvents()
+        .subscribe([](const std::shared_ptr<const AnalyticsEvent>& event) {
+            if (event) logAnalyticsEvent(*event);
+        })
+        .disposed(disposeBag);
+}
+
+void AnalyticsService::bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) {
+    using Tap = VideoDetailsAnalyticsPresentable::Tap;
+    bind(always(viewModel.viewObservable(), VideoDetailsEvent(VideoDetailsEvent::Case::view)));
+    bind(viewModel.tapObservable().map([](Tap tap) {
+        return VideoDetailsEvent(tap == Tap::delete_ ? VideoDetailsEvent::Case::delete_ : VideoDetailsEvent::Case::compress);
+    }));
+}
+
+void AnalyticsService::bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) {
+    const auto count = viewModel.itemCount();
+    // The screen's first layout settles its grid before the count is read.
+    bind(viewModel.viewObservable()
+             .delay(0.05, rx::MainScheduler::instance())
+             .withLatestFrom(count)
+             .map([](const int64_t& quantity) { return SwipeTrashEvent::view(quantity); }));
+    bind(always(viewModel.closeTaps(), SwipeTrashEvent::swipeTrashClose()));
+    bind(always(viewModel.cellTaps(), SwipeTrashEvent::swipeTrashRestorePhoto()));
+    bind(viewModel.emptyTrashTaps().withLatestFrom(count).map([](const int64_t& n) { return SwipeTrashEvent::swipeTrashEmpty(n); }));
+    bind(viewModel.restoreAllTaps().withLatestFrom(count).map(
+        [](const int64_t& n) { return SwipeTrashEvent::swipeTrashRestoreAll(n); }));
+    bind(always(viewModel.deleteAssetsRequests(), SwipeTrashEvent::deletePhotosAlert()));
+    bind(viewModel.photosDeleted().map([](bool deleted) { return SwipeTrashEvent::deletePhotoAlertAction(deleted); }));
+}
+
+}  // namespace vevizor

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/Views/ExtraToolCell.hpp"
+#include "Vevizor_Nimbora/Flows/Main/ContactsManager.hpp"
+#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using ui::Interaction;
+
+class FakeContacts final : public ContactsManager {
+public:
+    rx::Observable<rx::Unit> requestAccess() override { return rx::Observable<rx::Unit>::never(); }
+    rx::Observable<int64_t> contactsCount() const override { return count; }
+    rx::BehaviorSubject<int64_t> count{0};
+};
+
+const std::string screen = R"({"screen_name":"extra_tools_screen"})";
+std::string event(const std::string& name) { return name + " " + screen; }
+
+class ExtraToolsTests : public ::testing::Test {
+protected:
+    testing::ShellStage stage;
+    std::shared_ptr<RemoteConfigService> remote = RemoteConfigService::make();
+    std::shared_ptr<FakeContacts> contacts = std::make_shared<FakeContacts>();
+    std::shared_ptr<ExtraToolsCoordinator> coordinator;
+    std::shared_ptr<ui::NavigationController> navigation;
+    // The PIN screen the vault's tile shows, and how it closes.
+    std::shared_ptr<testing::NamedController> pin;
+    rx::PublishSubject<PinClose> pinClose;
+    int pinScreensMade = 0;
+
+    void SetUp() override {
+        remote->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt, ProjectVersion{2, 5, 1});
+    }
+
+    // The tab as the tab container makes it, in the contacts test's `group` ("" for none).
+    void showTab(const std::string& group, bool withPinScreen = true) {
+        if (!group.empty())
+            foundation::UserDefaults::standard()->set(foundation::Value(group), "abtest_hide_contacts_2_4_6_group");
+        auto [made, presentable] = CoordinatorFactory().makeExtraToolsCoordinator();
+        coordinator = made;
+        coordinator->remoteConfigService = remote;
+        coordinator->contactsManager = contacts;
+        if (withPinScreen) {
+            coordinator->pinEntryMaker = [this] {
+                ++pinScreensMade;
+                pin = std::make_shared<testing::NamedController>("PinController");
+                pinClose = rx::PublishSubject<PinClose>();
+                return PinEntry{pin, pinClose};
+            };
+        }
+        coordinator->start().subscribe([](const rx::Unit&) { ADD_FAILURE() << "the tab never ends"; }).dispose();
+        navigation = std::dynamic_pointer_cast<ui::NavigationController>(presentable->toPresent());
+        stage.show(navigation);
+    }
+
+    std::shared_ptr<ui::TableView> table() const { return coordinator->controller()->tableView; }
+
+    static std::vector<std::shared_ptr<ExtraToolCell>> cells() {
+        std::vector<std::shared_ptr<ExtraToolCell>> found;
+        for (const auto& view : Interaction::findAll(ui::ViewQuery::byType("ExtraToolCell")))
+            found.push_back(std::dynamic_pointer_cast<ExtraToolCell>(view));
+        return found;
+    }
+    static std::vector<std::string> titles() {
+        std::vector<std::string> result;
+        for (const auto& cell : cells()) result.push_back(cell->titleLabel->text().value_or(""));
+        return result;
+    }
+    // The feature of the "not available yet" screen on top, or "" when another screen is there.
+    static std::string openFeature() {
+        auto top = std::dynamic_pointer_cast<FeatureUnavailableController>(Interaction::topViewController());
+        return top ? top->feature : std::string();
+    }
+    void tapRow(const std::string& title) {
+        auto result = Interaction::selectRow(*table(), title);
+        ASSERT_TRUE(result) << result.reason;
+    }
+};
+
+TEST_F(ExtraToolsTests, TheContactsTestDecidesTheRows) {
+    struct Case {
+        std::string group;
+        std::vector<std::string> titles;
+    };
+    const std::vector<std::string> three{"Widgets ", "Charge Animations", "Secret Folder"};
+    auto four = three;
+    four.push_back("Manage Contacts");
+    for (const auto& c : std::vector<Case>{{"", three}, {"a", three}, {"b", four}, {"c", four}}) {
+        SCOPED_TRACE("group '" + c.group + "'");
+        showTab(c.group);
+        EXPECT_EQ(titles(), c.titles);
+        for (const auto& cell : cells()) EXPECT_TRUE(cell->contactsCountLabel->isHidden()) << cell->titleLabel->text().value_or("");
+        stage.windows.back()->setRootViewController(nullptr);
+        stage.windows.back()->resignVisible();
+        stage.settle();
+        foundation::UserDefaults::standard()->removeObject("abtest_hide_contacts_2_4_6_group");
+    }
+}
+
+TEST_F(ExtraToolsTests, TheContactsCountFollowsTheAddressBook) {
+    showTab("b");
+    auto contactsCell = [] { return cells().back(); };
+    EXPECT_TRUE(contactsCell()->contactsCountLabel->isHidden()) << "no contacts: no count";
+    contacts->count.onNext(12);
+    stage.settle();
+    EXPECT_FALSE(contactsCell()->contactsCountLabel->isHidden());
+    EXPECT_EQ(contactsCell()->contactsCountLabel->text(), std::optional<std::string>("12"));
+    contacts->count.onNext(0);
+    stage.settle();
+    EXPECT_TRUE(contactsCell()->contactsCountLabel->isHidden());
+    EXPECT_EQ(coordinator->controller(), Interaction::topViewController()) << "the screen stays";
+}
+
+// Each tile pushes its feature on the tab's own stack and logs its tap; every return logs the screen again.
+TEST_F(ExtraToolsTests, TilesOpenTheirFeatureOnTheTabsStack) {
+    showTab("b");
+    EXPECT_EQ(stage.loggedEvents(), std::vector<std::string>{event("extra_tools_screen_view")});
+    struct Case {
+        std::string title, feature, logged;
+    };
+    for (const auto& c : std::vector<Case>{{"Widgets ", "Widgets", "widgets_tap"},
+                                           {"Charge Animations", "Charge animations", "animations_tap"},
+                                           {"Manage Contacts", "Contacts organiser", "contacts_tap"}}) {
+        SCOPED_TRACE(c.title);
+        sdk::ServiceLog::shared().clear();
+        tapRow(c.title);
+        EXPECT_EQ(openFeature(), c.feature);
+        EXPECT_EQ(navigation->viewControllers().size(), 2u);
+        EXPECT_EQ(coordinator->childCoordinators.size(), 1u);
+        ASSERT_TRUE(Interaction::swipeBack());
+        stage.advance(1);
+        EXPECT_EQ(coordinator->controller(), Interaction::topViewController());
+        EXPECT_TRUE(coordinator->childCoordinators.empty()) << "a child ends with its screen";
+        EXPECT_EQ(stage.loggedEvents(), (std::vector<std::string>{event(c.logged), event("extra_tools_screen_view")}));
+    }
+}
+
+TEST_F(ExtraToolsTests, TheVaultOpensAtOnceWithoutAPin) {
+    showTab("a");
+    sdk::ServiceLog::shared().clear();
+    tapRow("Secret Folder");
+    EXPECT_EQ(openFeature(), "Secret folder");
+    EXPECT_EQ(pinScreensMade, 0);
+    EXPECT_EQ(stage.loggedEvents(), std::vector<std::string>{event("secret_storage_tap")});
+}
+
+// With a PIN set the PIN screen covers everything; the vault opens 0.6 s after it closed, unless dismissed.
+TEST_F(ExtraToolsTests, TheVaultWaitsForThePin) {
+    struct Case {
+        PinClose close;
+        bool opens;
+    };
+    foundation::UserDefaults::standard()->set(foundation::Value(true), "isPinSet");
+    showTab("a");
+    for (const auto& c : std::vector<Case>{{PinClose::dismiss, false}, {PinClose::pass, true}, {PinClose::skip, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.close));
+        sdk::ServiceLog::shared().clear();
+        tapRow("Secret Folder");
+        ASSERT_TRUE(pin);
+        EXPECT_EQ(Interaction::topViewController(), pin);
+        EXPECT_EQ(pin->modalPresentationStyle, ui::ModalPresentationStyle::overFullScreen);
+        EXPECT_EQ(stage.loggedEvents(), std::vector<std::string>{event("secret_storage_tap")}) << "logged before the PIN";
+        pinClose.onNext(c.close);
+        stage.advance(0.5);
+        EXPECT_EQ(pin->presentingViewController(), nullptr) << "the PIN screen is dismissed";
+        EXPECT_EQ(openFeature(), "");
+        stage.advance(0.1);
+        EXPECT_EQ(openFeature(), c.opens ? "Secret folder" : "");
+        if (c.opens) {
+            ASSERT_TRUE(Interaction::tap("BackButton"));
+            stage.advance(1);
+        }
+        pin.reset();
+    }
+}
+
+TEST_F(ExtraToolsTests, ASetPinThatCannotBeCheckedKeepsTheVaultShut) {
+    foundation::UserDefaults::standard()->set(foundation::Value(true), "isPinSet");
+    showTab("a", false);
+    tapRow("Secret Folder");
+    stage.advance(1);
+    EXPECT_EQ(coordinator->controller(), Interaction::topViewController());
+    EXPECT_TRUE(coordinator->childCoordinators.empty());
+}
+
+}  // namespace
+}  // namespace vevizor
