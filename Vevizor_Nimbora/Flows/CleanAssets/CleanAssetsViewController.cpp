@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 
+#include "Platform/Photos/Library.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -88,14 +89,21 @@ void CleanAssetsViewController::viewDidLoad() {
     ui::reactive::tap(deleteButton).bind(input.onDeleteTap).disposed(disposeBag);
     ui::reactive::tap(sortButton).bind(input.onSortTap).disposed(disposeBag);
     std::weak_ptr<ui::Button> button = deleteButton;
+    std::weak_ptr<ui::Button> toggle = selectAllButton;
     viewModel->output().selectedAssetsSizeCount
-        .subscribe([button, screenType = viewModel->screenType()](const CleanAssetsViewModel::SizeCount& selection) {
+        .subscribe([button, toggle, screenType = viewModel->screenType()](const CleanAssetsViewModel::SizeCount& selection) {
+            if (auto t = toggle.lock())
+                t->setTitle(selection.count == 0 ? cleanAssetsTexts::selectAll() : cleanAssetsTexts::deselectAll());
             auto b = button.lock();
             if (!b) return;
             b->setHidden(selection.count == 0);
             b->setTitle(deleteButtonTitle(screenType, selection.count, selection.size));
         })
         .disposed(disposeBag);
+    // Without access to the library there is nothing to sort or select; read once, as the screen opens.
+    const bool denied = photos::Library::shared()->authorizationStatus() == photos::AuthorizationStatus::denied;
+    selectAllButton->setHidden(denied);
+    sortButton->setHidden(denied);
     emptyStateView = NoPhotoAccessEmptyStateView::make();
     emptyStateView->setHidden(true);
     view()->addSubview(emptyStateView);

@@ -372,10 +372,28 @@ TEST_F(CleanAssetsFlowTests, VideoTiles) {
     ASSERT_TRUE(tile) << Interaction::outline();
     EXPECT_EQ(tile->sizeLabel->text(), cleanAssetsSizeText(record.size));
     EXPECT_EQ(tile->durationLabel->text(), "01:05");
+    auto toggle = std::dynamic_pointer_cast<ui::Button>(Interaction::find("cleanAssets.selectAll"));
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::Optimize::Button::Title::selectAll());
     ASSERT_TRUE(Interaction::tap(*tile->selectionButton));
     EXPECT_EQ(tile->selectionButton->accessibilityValue, "selected");
     EXPECT_TRUE(clip->isSelected());
     EXPECT_TRUE(Interaction::find("cleanAssets.delete"));
+    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::CleanPhotos::deselectAll());
+}
+
+// Without access to the library the grid offers neither sorting nor select-all.
+TEST_F(CleanAssetsFlowTests, NoSortOrSelectAllWithoutAccess) {
+    EXPECT_TRUE(Interaction::find("cleanAssets.sort"));
+    library.library->setAuthorization(photos::AuthorizationStatus::denied);
+    auto denied = std::make_shared<CleanAssetsCoordinator>(
+        router, nullptr,
+        CleanAssetsScreenType::screenshots(rx::Observable<CleanAssetsTiles>::just({}), CleanAssetsScreenType::PhotoScreenType::mainScreen),
+        CleanAssetsCoordinator::Referrer::photos);
+    denied->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+    advance(1);
+    EXPECT_FALSE(Interaction::find("cleanAssets.sort")) << Interaction::outline();
+    EXPECT_FALSE(Interaction::find("cleanAssets.selectAll"));
 }
 
 TEST(CleanAssetsVideoPreviewCell, DurationTexts) {
