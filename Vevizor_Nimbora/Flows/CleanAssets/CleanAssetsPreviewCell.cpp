@@ -84,13 +84,18 @@ void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewM
             if (auto b = best.lock()) b->setHidden(!badge || !isBest);
         })
         .disposed(disposeBag);
+    showTileImage(*model, targetSize, imageView, disposeBag);
+}
+
+void showTileImage(CleanAssetsPreviewModel& model, foundation::CGSize targetSize,
+                   const std::shared_ptr<ui::ImageView>& imageView, rx::DisposeBag& bag) {
     std::weak_ptr<ui::ImageView> image = imageView;
-    model->image(targetSize)
+    model.image(targetSize)
         .observeOn(rx::MainScheduler::instance())
         .subscribe([image](const std::shared_ptr<ui::Image>& picture) {
             if (auto view = image.lock()) view->setImage(picture);
         })
-        .disposed(disposeBag);
+        .disposed(bag);
 }
 
 }  // namespace vevizor

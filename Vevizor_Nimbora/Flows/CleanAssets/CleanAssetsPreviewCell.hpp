@@ -39,4 +39,8 @@ private:
     std::shared_ptr<CleanAssetsPreviewModel> model_;
 };
 
+// Shows the tile's pictures at that size in the view, on main, for as long as the bag holds.
+void showTileImage(CleanAssetsPreviewModel& model, foundation::CGSize targetSize,
+                   const std::shared_ptr<ui::ImageView>& imageView, rx::DisposeBag& bag);
+
 }  // namespace vevizor

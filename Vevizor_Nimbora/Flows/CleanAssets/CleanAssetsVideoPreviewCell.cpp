@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 
@@ -83,13 +84,7 @@ void CleanAssetsVideoPreviewCell::configure(const std::shared_ptr<CleanAssetsPre
     model->loadAssetIfNeeded();
     durationLabel->setText(videoDurationText(model->galleryAsset().duration));
     sizeLabel->setText(cleanAssetsSizeText(model->size()));
-    std::weak_ptr<ui::ImageView> image = previewImageView;
-    model->image(targetSize)
-        .observeOn(rx::MainScheduler::instance())
-        .subscribe([image](const std::shared_ptr<ui::Image>& picture) {
-            if (auto view = image.lock()) view->setImage(picture);
-        })
-        .disposed(disposeBag);
+    showTileImage(*model, targetSize, previewImageView, disposeBag);
     std::weak_ptr<ui::Button> button = selectionButton;
     model->isSelectedObservable()
         .observeOn(rx::MainScheduler::instance())
