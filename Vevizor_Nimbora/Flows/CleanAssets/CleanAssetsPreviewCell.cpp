@@ -40,10 +40,6 @@ void CleanAssetsPreviewCell::setupView() {
     });
 }
 
-void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model) {
-    configure(model, PresentationType::standart, foundation::CGSize{200, 200});
-}
-
 void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model,
                                        PresentationType presentationType, foundation::CGSize targetSize) {
     // A reload may configure the cell again without a reuse: end the previous bindings first.
@@ -88,13 +84,18 @@ void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewM
             if (auto b = best.lock()) b->setHidden(!badge || !isBest);
         })
         .disposed(disposeBag);
+    showTileImage(*model, targetSize, imageView, disposeBag);
+}
+
+void showTileImage(CleanAssetsPreviewModel& model, foundation::CGSize targetSize,
+                   const std::shared_ptr<ui::ImageView>& imageView, rx::DisposeBag& bag) {
     std::weak_ptr<ui::ImageView> image = imageView;
-    model->image(targetSize)
+    model.image(targetSize)
         .observeOn(rx::MainScheduler::instance())
         .subscribe([image](const std::shared_ptr<ui::Image>& picture) {
             if (auto view = image.lock()) view->setImage(picture);
         })
-        .disposed(disposeBag);
+        .disposed(bag);
 }
 
 }  // namespace vevizor

@@ -26,7 +26,6 @@ public:
 
     using BaseCollectionCell::BaseCollectionCell;
     void setupView() override;
-    void configure(const std::shared_ptr<CleanAssetsPreviewModel>& model);
     void configure(const std::shared_ptr<CleanAssetsPreviewModel>& model, PresentationType presentationType,
                    foundation::CGSize targetSize);
     const std::shared_ptr<CleanAssetsPreviewModel>& model() const { return model_; }
@@ -39,5 +38,9 @@ public:
 private:
     std::shared_ptr<CleanAssetsPreviewModel> model_;
 };
+
+// Shows the tile's pictures at that size in the view, on main, for as long as the bag holds.
+void showTileImage(CleanAssetsPreviewModel& model, foundation::CGSize targetSize,
+                   const std::shared_ptr<ui::ImageView>& imageView, rx::DisposeBag& bag);
 
 }  // namespace vevizor

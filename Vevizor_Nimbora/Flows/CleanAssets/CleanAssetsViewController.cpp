@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 
+#include "Platform/Photos/Library.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -12,6 +13,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
 #include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
@@ -46,6 +48,7 @@ void CleanAssetsViewController::viewDidLoad() {
     registerCell<CleanAssetsPreviewCell>(*collectionView);
     registerCell<CleanAssetsSectionDescriptionCell>(*collectionView);
     registerCell<CleanAssetsDescriptionCell>(*collectionView);
+    registerCell<CleanAssetsVideoPreviewCell>(*collectionView);
     selectAllButton = std::make_shared<ui::Button>();
     selectAllButton->accessibilityIdentifier = "cleanAssets.selectAll";
     selectAllButton->setTitle(L10n::Optimize::Button::Title::selectAll());
@@ -86,14 +89,21 @@ void CleanAssetsViewController::viewDidLoad() {
     ui::reactive::tap(deleteButton).bind(input.onDeleteTap).disposed(disposeBag);
     ui::reactive::tap(sortButton).bind(input.onSortTap).disposed(disposeBag);
     std::weak_ptr<ui::Button> button = deleteButton;
+    std::weak_ptr<ui::Button> toggle = selectAllButton;
     viewModel->output().selectedAssetsSizeCount
-        .subscribe([button, screenType = viewModel->screenType()](const CleanAssetsViewModel::SizeCount& selection) {
+        .subscribe([button, toggle, screenType = viewModel->screenType()](const CleanAssetsViewModel::SizeCount& selection) {
+            if (auto t = toggle.lock())
+                t->setTitle(selection.count == 0 ? cleanAssetsTexts::selectAll() : cleanAssetsTexts::deselectAll());
             auto b = button.lock();
             if (!b) return;
             b->setHidden(selection.count == 0);
             b->setTitle(deleteButtonTitle(screenType, selection.count, selection.size));
         })
         .disposed(disposeBag);
+    // Without access to the library there is nothing to sort or select; read once, as the screen opens.
+    const bool denied = photos::Library::shared()->authorizationStatus() == photos::AuthorizationStatus::denied;
+    selectAllButton->setHidden(denied);
+    sortButton->setHidden(denied);
     emptyStateView = NoPhotoAccessEmptyStateView::make();
     emptyStateView->setHidden(true);
     view()->addSubview(emptyStateView);
@@ -142,33 +152,47 @@ void CleanAssetsViewController::viewWillAppear(bool animated) {
     viewModel->input().onViewWillAppear.onNext({});
 }
 
+// Animations switched off for a re-sort come back when the grid goes, whatever the next rebuild does.
+void CleanAssetsViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    ui::View::setAnimationsEnabled(true);
+}
+
+CleanAssetsViewController::~CleanAssetsViewController() { ui::View::setAnimationsEnabled(true); }
+
 void CleanAssetsViewController::bindList() {
-    using DataSource = ui::reactive::CollectionViewSectionedReloadDataSource<CleanAssetsSection>;
+    using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<CleanAssetsSection>;
     std::weak_ptr<CleanAssetsViewModel> model = viewModel;
     auto dataSource = std::make_shared<DataSource>(
-        [model](DataSource&, ui::CollectionView& view, const ui::IndexPath& indexPath,
+        [model](DataSource::Base&, ui::CollectionView& view, const ui::IndexPath& indexPath,
                 const CleanAssetsViewModel::Item& item) -> std::shared_ptr<ui::CollectionViewCell> {
             auto self = model.lock();
-            if (auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) {
+            // A tap on a row's button sends the row's model to the view model, until the cell is reused.
+            auto bindTap = [&self](const std::shared_ptr<ui::Button>& button, const CleanAssetsViewModel::Item& row,
+                                   const rx::AnyObserver<CleanAssetsViewModel::Item>& input, rx::DisposeBag& bag) {
+                if (!self) return;
+                ui::reactive::tap(button)
+                    .map([row](const rx::Unit&) { return row; })
+                    .bind(input)
+                    .disposed(bag);
+            };
+            auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item);
+            if (tile && tile->sectionType() == CleanAssetsSectionItem::videos) {
+                auto cell = dequeueReusableCell<CleanAssetsVideoPreviewCell>(view, indexPath);
+                cell->configure(tile, foundation::CGSize{600, 600});
+                if (self) bindTap(cell->selectionButton, item, self->input().onToggleCellSelection, cell->disposeBag);
+                return cell;
+            }
+            if (tile) {
                 auto cell = dequeueReusableCell<CleanAssetsPreviewCell>(view, indexPath);
-                cell->configure(tile);
-                if (self) {
-                    ui::reactive::tap(cell->selectionButton)
-                        .map([tile](const rx::Unit&) -> CleanAssetsViewModel::Item { return tile; })
-                        .bind(self->input().onToggleCellSelection)
-                        .disposed(cell->disposeBag);
-                }
+                cell->configure(tile, CleanAssetsPreviewCell::PresentationType::standart, foundation::CGSize{600, 600});
+                if (self) bindTap(cell->selectionButton, item, self->input().onToggleCellSelection, cell->disposeBag);
                 return cell;
             }
             if (auto header = std::dynamic_pointer_cast<CleanAssetsSectionDescriptionModel>(item)) {
                 auto cell = dequeueReusableCell<CleanAssetsSectionDescriptionCell>(view, indexPath);
                 cell->configure(header);
-                if (self) {
-                    ui::reactive::tap(cell->toggleSelectionButton)
-                        .map([header](const rx::Unit&) -> CleanAssetsViewModel::Item { return header; })
-                        .bind(self->input().onToggleSectionSelection)
-                        .disposed(cell->disposeBag);
-                }
+                if (self) bindTap(cell->toggleSelectionButton, item, self->input().onToggleSectionSelection, cell->disposeBag);
                 return cell;
             }
             auto cell = dequeueReusableCell<CleanAssetsDescriptionCell>(view, indexPath);
@@ -176,7 +200,16 @@ void CleanAssetsViewController::bindList() {
             if (self) cell->selectDatesSubject.bind(self->input().onSelectDatesTap).disposed(cell->disposeBag);
             return cell;
         });
-    ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource).disposed(disposeBag);
+    ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource).disposed(itemsDisposeBag_);
+    std::weak_ptr<CleanAssetsViewController> owner = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
+    viewModel->output().backTap
+        .subscribe([owner](const rx::Unit&) {
+            if (auto self = owner.lock()) self->itemsDisposeBag_ = rx::DisposeBag();
+        })
+        .disposed(disposeBag);
+    viewModel->output().setAnimationsEnabled
+        .subscribe([](bool enabled) { ui::View::setAnimationsEnabled(enabled); })
+        .disposed(disposeBag);
     // The tapped cell is kept before the tap reaches the view model, so the preview's zoom finds it.
     std::weak_ptr<CleanAssetsViewController> weak = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
     ui::reactive::itemSelected(collectionView)

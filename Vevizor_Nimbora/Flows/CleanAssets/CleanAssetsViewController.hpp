@@ -21,7 +21,9 @@ class CleanAssetsViewController final : public BaseViewController<CleanAssetsVie
 public:
     explicit CleanAssetsViewController(std::shared_ptr<CleanAssetsViewModel> viewModel);
     void viewDidLoad() override;
+    ~CleanAssetsViewController() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     std::string className() const override { return "CleanAssetsViewController"; }
 
     std::shared_ptr<ui::CollectionView> collectionView;
@@ -34,6 +36,8 @@ public:
 
 private:
     void bindList();
+    // Holds the items binding alone: going back ends the grid's updates while the screen pops.
+    rx::DisposeBag itemsDisposeBag_;
     void showEmptyState(CleanAssetsViewModel::EmptyState state);
 };
 

@@ -24,6 +24,7 @@ class MediaFetcher;
 struct CleanAssetsSection {
     std::vector<std::shared_ptr<CleanAssetsItemModel>> items;
     std::string uniqueId;
+    const std::string& identity() const { return uniqueId; }
 };
 
 // The view model of one classic cleaning grid: the list (header, group headers, tiles), the selection,

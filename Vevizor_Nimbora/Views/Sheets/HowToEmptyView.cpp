@@ -6,6 +6,7 @@
 #include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace vevizor {
@@ -21,12 +22,8 @@ std::shared_ptr<HowToEmptyView> HowToEmptyView::make() {
 }
 
 ui::MessageConfig HowToEmptyView::config() {
-    ui::MessageConfig config;
-    config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
-    config.presentationContext = ui::MessageConfig::PresentationContext::window(0);
-    config.duration = ui::MessageConfig::Duration::forever();
+    auto config = bottomSheetConfig();
     config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
-    config.interactiveHide = false;
     return config;
 }
 

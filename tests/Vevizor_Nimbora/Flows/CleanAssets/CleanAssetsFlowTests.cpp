@@ -20,6 +20,9 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
@@ -350,6 +353,54 @@ TEST_F(CleanAssetsFlowTests, CancelledDatePickerChangesNothing) {
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_TRUE(cell(a[0]));
     EXPECT_TRUE(cell(b[0]));
+}
+
+// Video tiles show their size and duration; their check box selects them for deletion.
+TEST_F(CleanAssetsFlowTests, VideoTiles) {
+    GalleryAsset record;
+    record.id = "clip";
+    record.size = 2'500'000'000;
+    record.duration = 65.2;
+    auto clip = std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::videos, MediaContentManager::make());
+    auto videos = std::make_shared<CleanAssetsCoordinator>(
+        router, nullptr,
+        CleanAssetsScreenType::videos(rx::Observable<CleanAssetsTiles>::just(CleanAssetsTiles{clip}), CleanAssetsScreenType::VideoScreenType::mainScreen),
+        CleanAssetsCoordinator::Referrer::photos);
+    videos->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+    advance(1);
+    auto tile = std::dynamic_pointer_cast<CleanAssetsVideoPreviewCell>(Interaction::find(ViewQuery::byLabel("clip")));
+    ASSERT_TRUE(tile) << Interaction::outline();
+    EXPECT_EQ(tile->sizeLabel->text(), cleanAssetsSizeText(record.size));
+    EXPECT_EQ(tile->durationLabel->text(), "01:05");
+    auto toggle = std::dynamic_pointer_cast<ui::Button>(Interaction::find("cleanAssets.selectAll"));
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::Optimize::Button::Title::selectAll());
+    ASSERT_TRUE(Interaction::tap(*tile->selectionButton));
+    EXPECT_EQ(tile->selectionButton->accessibilityValue, "selected");
+    EXPECT_TRUE(clip->isSelected());
+    EXPECT_TRUE(Interaction::find("cleanAssets.delete"));
+    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::CleanPhotos::deselectAll());
+}
+
+// Without access to the library the grid offers neither sorting nor select-all.
+TEST_F(CleanAssetsFlowTests, NoSortOrSelectAllWithoutAccess) {
+    EXPECT_TRUE(Interaction::find("cleanAssets.sort"));
+    library.library->setAuthorization(photos::AuthorizationStatus::denied);
+    auto denied = std::make_shared<CleanAssetsCoordinator>(
+        router, nullptr,
+        CleanAssetsScreenType::screenshots(rx::Observable<CleanAssetsTiles>::just({}), CleanAssetsScreenType::PhotoScreenType::mainScreen),
+        CleanAssetsCoordinator::Referrer::photos);
+    denied->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+    advance(1);
+    EXPECT_FALSE(Interaction::find("cleanAssets.sort")) << Interaction::outline();
+    EXPECT_FALSE(Interaction::find("cleanAssets.selectAll"));
+}
+
+TEST(CleanAssetsVideoPreviewCell, DurationTexts) {
+    for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{
+             {5, "00:05"}, {65, "01:05"}, {3725, "62:05"}, {0, "00:00"}, {-1, ""}}) {
+        EXPECT_EQ(videoDurationText(seconds), text) << seconds;
+    }
 }
 
 // A category without content shows the empty-state panel instead of tiles.

@@ -1,0 +1,100 @@
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
+#include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+
+namespace vevizor {
+
+std::string videoDurationText(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return {};
+    const long long whole = std::llround(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
+    return text;
+}
+
+void CleanAssetsVideoPreviewCell::setupView() {
+    previewImageView = std::make_shared<ui::ImageView>();
+    previewImageView->contentMode = ui::ContentMode::scaleAspectFill;
+    previewImageView->setClipsToBounds(true);
+    previewImageView->layer()->setCornerRadius(12);
+    previewImageView->setBackgroundColor(ColorAsset("darkTwo").color());
+    descriptionView = std::make_shared<ui::View>();
+    descriptionView->setClipsToBounds(true);
+    descriptionView->layer()->setCornerRadius(8);
+    descriptionView->setBackgroundColor(UIColor::themed("backgroundBardgeVideoInfo"));
+    sizeLabel = std::make_shared<ui::Label>();
+    sizeLabel->accessibilityIdentifier = "cleanAssets.video.size";
+    sizeLabel->setTextColor(ColorAsset("white").color());
+    sizeLabel->setFont(CustomFont{CustomFont::FontType::systemBold(), CustomFont::FontSize::standard(CustomFont::StandardSize::h4)}.font());
+    durationLabel = std::make_shared<ui::Label>();
+    durationLabel->accessibilityIdentifier = "cleanAssets.video.duration";
+    durationLabel->setTextColor(ColorAsset("white").color());
+    durationLabel->setFont(CustomFont{CustomFont::FontType::system(), CustomFont::FontSize::standard(CustomFont::StandardSize::h6)}.font());
+    selectionButton = std::make_shared<ui::Button>();
+    selectionButton->accessibilityIdentifier = "cleanAssets.tile.select";
+    contentView()->addSubview(previewImageView);
+    previewImageView->addSubview(descriptionView);
+    descriptionView->addSubview(sizeLabel);
+    descriptionView->addSubview(durationLabel);
+    contentView()->addSubview(selectionButton);
+    ui::layout(previewImageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(descriptionView).make([](ui::ConstraintMaker& make) {
+        (make.leading + make.bottom).equalToSuperview().inset(4);
+        make.height.equalTo(37);
+    });
+    ui::layout(sizeLabel).make([](ui::ConstraintMaker& make) {
+        make.top.equalToSuperview().inset(4);
+        (make.leading + make.trailing).equalToSuperview().inset(12);
+    });
+    ui::layout(durationLabel).make([this](ui::ConstraintMaker& make) {
+        make.top.equalTo(sizeLabel->bottomAnchor());
+        make.bottom.equalToSuperview().inset(4);
+        (make.leading + make.trailing).equalToSuperview().inset(12);
+    });
+    ui::layout(selectionButton).make([](ui::ConstraintMaker& make) {
+        (make.trailing + make.bottom).equalToSuperview();
+        (make.width + make.height).equalTo(48);
+    });
+}
+
+void CleanAssetsVideoPreviewCell::prepareForReuse() {
+    BaseCollectionCell::prepareForReuse();
+    previewImageView->setImage(nullptr);
+}
+
+void CleanAssetsVideoPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model,
+                                            foundation::CGSize targetSize) {
+    // A reload may configure the cell again without a reuse: end the previous bindings first.
+    disposeBag = rx::DisposeBag();
+    accessibilityLabel = model->id();
+    model->loadAssetIfNeeded();
+    durationLabel->setText(videoDurationText(model->galleryAsset().duration));
+    sizeLabel->setText(cleanAssetsSizeText(model->size()));
+    showTileImage(*model, targetSize, previewImageView, disposeBag);
+    std::weak_ptr<ui::Button> button = selectionButton;
+    model->isSelectedObservable()
+        .observeOn(rx::MainScheduler::instance())
+        .subscribe([button](bool selected) {
+            auto b = button.lock();
+            if (!b) return;
+            b->accessibilityValue = selected ? "selected" : "not selected";
+            b->setSelected(selected);
+        })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor
