@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -133,9 +134,45 @@ struct Library {
     }
 };
 
+// The defaults storage with the time spent in its writes added up: every write rewrites the whole
+// defaults file, cache included.
+class TimedStorage final : public vevizor::CleanPhotosStorage {
+public:
+    using Groups = std::vector<vevizor::Section<vevizor::GalleryAsset>>;
+    using Records = std::vector<vevizor::GalleryAsset>;
+    std::atomic<double> writeSeconds{0};
+
+    Groups similarPhotos() const override { return inner_.similarPhotos(); }
+    void setSimilarPhotos(const Groups& value) override { timed([&] { inner_.setSimilarPhotos(value); }); }
+    Groups similarLivePhotos() const override { return inner_.similarLivePhotos(); }
+    void setSimilarLivePhotos(const Groups& value) override { timed([&] { inner_.setSimilarLivePhotos(value); }); }
+    Records notRelevantPhotos() const override { return inner_.notRelevantPhotos(); }
+    void setNotRelevantPhotos(const Records& value) override { timed([&] { inner_.setNotRelevantPhotos(value); }); }
+    Records notRelevantLivePhotos() const override { return inner_.notRelevantLivePhotos(); }
+    void setNotRelevantLivePhotos(const Records& value) override {
+        timed([&] { inner_.setNotRelevantLivePhotos(value); });
+    }
+    Records screenshots() const override { return inner_.screenshots(); }
+    void setScreenshots(const Records& value) override { timed([&] { inner_.setScreenshots(value); }); }
+    Records videos() const override { return inner_.videos(); }
+    void setVideos(const Records& value) override { timed([&] { inner_.setVideos(value); }); }
+    int64_t lastCachedAlgorithmVersion() const override { return inner_.lastCachedAlgorithmVersion(); }
+    void setLastCachedAlgorithmVersion(int64_t value) override {
+        timed([&] { inner_.setLastCachedAlgorithmVersion(value); });
+    }
+
+private:
+    void timed(const std::function<void()>& write) {
+        auto start = std::chrono::steady_clock::now();
+        write();
+        writeSeconds = writeSeconds + seconds(start);
+    }
+    vevizor::UserDefaultsCleanPhotosStorage inner_{foundation::UserDefaults::standard()};
+};
+
 void ClassicEngine(benchmark::State& state) {
     auto& l = Library::shared();
-    auto storage = std::make_shared<vevizor::UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard());
+    auto storage = std::make_shared<TimedStorage>();
     for (auto _ : state) {
         // First analysis.
         resetPeak();
@@ -157,11 +194,15 @@ void ClassicEngine(benchmark::State& state) {
 
         // Ten more photos: only they are analysed.
         size_t before = fetcher->analysedCount();
+        state.counters["first_cache_write_s"] = storage->writeSeconds.load();
+        storage->writeSeconds = 0;
         start = std::chrono::steady_clock::now();
         l.addShots(10);
+        state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->loadingStateSubject().value().isProcessing(); });
         foundation::RunLoop::main().runUntilIdle(600);
         state.counters["update_s"] = seconds(start);
+        state.counters["update_cache_write_s"] = storage->writeSeconds.load();
         state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
 
         // A launch from the cache: the groups are published before any analysis.
@@ -193,6 +234,7 @@ void SlicedEngine(benchmark::State& state) {
         size_t before = fetcher->analysedCount();
         start = std::chrono::steady_clock::now();
         l.addShots(10);
+        state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->isLoadingSubject().value(); });
         state.counters["update_s"] = seconds(start);
         state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
