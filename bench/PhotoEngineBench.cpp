@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -128,6 +129,30 @@ struct Library {
                              asset->creationDate().value_or(foundation::Date(-1)).timeIntervalSinceReferenceDate());
     }
 
+    // `count` more shots as files of their own that carry their capture date, made before any timing;
+    // `importShots` then adds them in one change, already dated, as a camera would.
+    fs::path prepareShots(int count) {
+        auto folder = shots / ("dated" + std::to_string(added));
+        fs::create_directories(folder);
+        for (int i = added; i < added + count; ++i) {
+            int burst = i / shotsPerBurst, shot = i % shotsPerBurst;
+            auto scene = scenes[static_cast<size_t>(burst % (scenes.size() / shotsPerBurst)) * shotsPerBurst + shot];
+            double date = 700000000.0 + burst * 120.0 + shot * 2.0;
+            std::time_t unix = static_cast<std::time_t>(978307200.0 + date);
+            std::tm utc{};
+            gmtime_r(&unix, &utc);
+            imaging::EmbeddedMetadata metadata;
+            metadata.dateTimeOriginal = imaging::ExifDateTime{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                                                              utc.tm_min,         utc.tm_sec,    0,           0};
+            auto jpeg = imaging::encodeJPEG(imaging::decodeFile(scene), 92, metadata);
+            std::ofstream(folder / (std::to_string(i) + ".jpg"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        }
+        added += count;
+        return folder;
+    }
+    void importShots(const fs::path& folder) { library->import(folder); }
+
     static Library& shared() {
         static Library instance;
         return instance;
@@ -196,8 +221,9 @@ void ClassicEngine(benchmark::State& state) {
         size_t before = fetcher->analysedCount();
         state.counters["first_cache_write_s"] = storage->writeSeconds.load();
         storage->writeSeconds = 0;
+        auto batch = l.prepareShots(10);
         start = std::chrono::steady_clock::now();
-        l.addShots(10);
+        l.importShots(batch);
         state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->loadingStateSubject().value().isProcessing(); });
         foundation::RunLoop::main().runUntilIdle(600);
@@ -232,8 +258,9 @@ void SlicedEngine(benchmark::State& state) {
         state.counters["analysed"] = static_cast<double>(fetcher->analysedCount());
 
         size_t before = fetcher->analysedCount();
+        auto batch = l.prepareShots(10);
         start = std::chrono::steady_clock::now();
-        l.addShots(10);
+        l.importShots(batch);
         state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->isLoadingSubject().value(); });
         state.counters["update_s"] = seconds(start);
