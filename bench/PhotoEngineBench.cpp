@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -127,15 +129,75 @@ struct Library {
                              asset->creationDate().value_or(foundation::Date(-1)).timeIntervalSinceReferenceDate());
     }
 
+    // `count` more shots as files of their own that carry their capture date, made before any timing;
+    // `importShots` then adds them in one change, already dated, as a camera would.
+    fs::path prepareShots(int count) {
+        auto folder = shots / ("dated" + std::to_string(added));
+        fs::create_directories(folder);
+        for (int i = added; i < added + count; ++i) {
+            int burst = i / shotsPerBurst, shot = i % shotsPerBurst;
+            auto scene = scenes[static_cast<size_t>(burst % (scenes.size() / shotsPerBurst)) * shotsPerBurst + shot];
+            double date = 700000000.0 + burst * 120.0 + shot * 2.0;
+            std::time_t unix = static_cast<std::time_t>(978307200.0 + date);
+            std::tm utc{};
+            gmtime_r(&unix, &utc);
+            imaging::EmbeddedMetadata metadata;
+            metadata.dateTimeOriginal = imaging::ExifDateTime{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                                                              utc.tm_min,         utc.tm_sec,    0,           0};
+            auto jpeg = imaging::encodeJPEG(imaging::decodeFile(scene), 92, metadata);
+            std::ofstream(folder / (std::to_string(i) + ".jpg"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        }
+        added += count;
+        return folder;
+    }
+    void importShots(const fs::path& folder) { library->import(folder); }
+
     static Library& shared() {
         static Library instance;
         return instance;
     }
 };
 
+// The defaults storage with the time spent in its writes added up: every write rewrites the whole
+// defaults file, cache included.
+class TimedStorage final : public vevizor::CleanPhotosStorage {
+public:
+    using Groups = std::vector<vevizor::Section<vevizor::GalleryAsset>>;
+    using Records = std::vector<vevizor::GalleryAsset>;
+    std::atomic<double> writeSeconds{0};
+
+    Groups similarPhotos() const override { return inner_.similarPhotos(); }
+    void setSimilarPhotos(const Groups& value) override { timed([&] { inner_.setSimilarPhotos(value); }); }
+    Groups similarLivePhotos() const override { return inner_.similarLivePhotos(); }
+    void setSimilarLivePhotos(const Groups& value) override { timed([&] { inner_.setSimilarLivePhotos(value); }); }
+    Records notRelevantPhotos() const override { return inner_.notRelevantPhotos(); }
+    void setNotRelevantPhotos(const Records& value) override { timed([&] { inner_.setNotRelevantPhotos(value); }); }
+    Records notRelevantLivePhotos() const override { return inner_.notRelevantLivePhotos(); }
+    void setNotRelevantLivePhotos(const Records& value) override {
+        timed([&] { inner_.setNotRelevantLivePhotos(value); });
+    }
+    Records screenshots() const override { return inner_.screenshots(); }
+    void setScreenshots(const Records& value) override { timed([&] { inner_.setScreenshots(value); }); }
+    Records videos() const override { return inner_.videos(); }
+    void setVideos(const Records& value) override { timed([&] { inner_.setVideos(value); }); }
+    int64_t lastCachedAlgorithmVersion() const override { return inner_.lastCachedAlgorithmVersion(); }
+    void setLastCachedAlgorithmVersion(int64_t value) override {
+        timed([&] { inner_.setLastCachedAlgorithmVersion(value); });
+    }
+
+private:
+    void timed(const std::function<void()>& write) {
+        auto start = std::chrono::steady_clock::now();
+        write();
+        writeSeconds = writeSeconds + seconds(start);
+    }
+    vevizor::UserDefaultsCleanPhotosStorage inner_{foundation::UserDefaults::standard()};
+};
+
 void ClassicEngine(benchmark::State& state) {
     auto& l = Library::shared();
-    auto storage = std::make_shared<vevizor::UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard());
+    auto storage = std::make_shared<TimedStorage>();
     for (auto _ : state) {
         // First analysis.
         resetPeak();
@@ -157,11 +219,16 @@ void ClassicEngine(benchmark::State& state) {
 
         // Ten more photos: only they are analysed.
         size_t before = fetcher->analysedCount();
+        state.counters["first_cache_write_s"] = storage->writeSeconds.load();
+        storage->writeSeconds = 0;
+        auto batch = l.prepareShots(10);
         start = std::chrono::steady_clock::now();
-        l.addShots(10);
+        l.importShots(batch);
+        state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->loadingStateSubject().value().isProcessing(); });
         foundation::RunLoop::main().runUntilIdle(600);
         state.counters["update_s"] = seconds(start);
+        state.counters["update_cache_write_s"] = storage->writeSeconds.load();
         state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
 
         // A launch from the cache: the groups are published before any analysis.
@@ -191,8 +258,10 @@ void SlicedEngine(benchmark::State& state) {
         state.counters["analysed"] = static_cast<double>(fetcher->analysedCount());
 
         size_t before = fetcher->analysedCount();
+        auto batch = l.prepareShots(10);
         start = std::chrono::steady_clock::now();
-        l.addShots(10);
+        l.importShots(batch);
+        state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->isLoadingSubject().value(); });
         state.counters["update_s"] = seconds(start);
         state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);

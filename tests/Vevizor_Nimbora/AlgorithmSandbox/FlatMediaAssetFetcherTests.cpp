@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "tests/Vevizor_Nimbora/PhotoEngine/EngineFixture.hpp"
@@ -78,6 +80,16 @@ TEST(FlatMediaAssetFetcher, FollowsChangesAndAnEmptiedCacheLoadsAfresh) {
     EXPECT_EQ(x.ids(), (Ids{"b", "a"}));
     EXPECT_EQ(x.total, 17);
     EXPECT_EQ(loading, (std::vector<bool>{false, true, false}));
+
+    // An edit alone changes no record: the cache file is not written again.
+    auto cache = FileManagerCommunicator().fileURL("screenshots");
+    foundation::Data::fromString("[]").write(cache);
+    x.f.library->edit([](photos::LibraryEditor& editor) {
+        editor.update("a", [](photos::AssetRecord& record) { record.favorite = true; });
+    });
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(loading, (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(foundation::Data::contentsOf(cache).stringView(), "[]");
 
     // A change that empties the list saves it empty; the next launch then loads with exact dates.
     x.f.library->edit([](photos::LibraryEditor& editor) {
