@@ -10,8 +10,14 @@ class DeletedAssetsEvent;
 class DeletedAssetsViewModel;
 class ExtraToolAnalyticPresentable;
 class MainViewModel;
+class PinViewModelAnalyticPresentable;
+class SecretAssetPreviewAnalyticPresentable;
+class SecretStorageAnalyticPresentable;
 class SwipeTrashBinAnalyticPresentable;
 class VideoDetailsAnalyticsPresentable;
+class WidgetPreviewAnalyticPresentable;
+class WidgetTutorialAnalyticPresentable;
+class WidgetsAnalyticPresentable;
 
 // One binding per screen that reports analytics: the coordinator that builds the screen hands over
 // its view model, and every moment the screen exposes becomes one logged event for as long as the
@@ -30,6 +36,13 @@ public:
     virtual void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) = 0;
     virtual void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) = 0;
     virtual void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) = 0;
+    virtual void bindWidgetsAnalytics(const WidgetsAnalyticPresentable& viewModel) = 0;
+    virtual void bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) = 0;
+    virtual void bindWidgetTutorialAnalytics(const WidgetTutorialAnalyticPresentable& viewModel) = 0;
+    // The lock tap reports whether a PIN is set at that moment (the stored flag).
+    virtual void bindSecretStorageAnalytics(const SecretStorageAnalyticPresentable& viewModel) = 0;
+    virtual void bindSecretAssetPreviewAnalytics(const SecretAssetPreviewAnalyticPresentable& viewModel) = 0;
+    virtual void bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) = 0;
 };
 
 }  // namespace vevizor

@@ -4,16 +4,20 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewModel.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CleanAssetsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/WidgetsAnalyticPresentable.hpp"
 
 namespace vevizor {
 
@@ -152,6 +156,77 @@ void AnalyticsService::bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPre
         [](const int64_t& n) { return SwipeTrashEvent::swipeTrashRestoreAll(n); }));
     bind(always(viewModel.deleteAssetsRequests(), SwipeTrashEvent::deletePhotosAlert()));
     bind(viewModel.photosDeleted().map([](bool deleted) { return SwipeTrashEvent::deletePhotoAlertAction(deleted); }));
+}
+
+void AnalyticsService::bindWidgetsAnalytics(const WidgetsAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), WidgetsEvent::view()));
+    bind(viewModel.detailSelections().map([](const WidgetDetailSelection& selection) {
+        return WidgetsEvent::contentSelected(selection.kind, selection.styleNumber, selection.detail);
+    }));
+    const auto actions = viewModel.alertActionObservable();
+    auto answered = [actions](const char* text) {
+        return actions.filter([text](const Action& action) { return action.rawValue() == text; });
+    };
+    bind(always(answered("howToAdd"), WidgetsEvent::howToAddGo()));
+    bind(always(answered("cancel"), WidgetsEvent::howToAddCancel()));
+}
+
+void AnalyticsService::bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), WidgetPreviewEvent::view()));
+    bind(viewModel.addTaps().map([](WidgetSize size) { return WidgetPreviewEvent::addTap(size); }));
+    bind(always(viewModel.tutorialTaps(), WidgetPreviewEvent::helpTap()));
+}
+
+void AnalyticsService::bindWidgetTutorialAnalytics(const WidgetTutorialAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), WidgetTutorialEvent::view()));
+    bind(viewModel.completedSeconds().map([](const int64_t& seconds) { return WidgetTutorialEvent::completed(seconds); }));
+    bind(viewModel.playTaps().map([](PlayerState state) { return WidgetTutorialEvent::playTap(state); }));
+}
+
+void AnalyticsService::bindSecretStorageAnalytics(const SecretStorageAnalyticPresentable& viewModel) {
+    using Event = SecretStorageEvent;
+    using Tap = SecretStorageAnalyticPresentable::Tap;
+    using AlertTap = SecretStorageAnalyticPresentable::GalleryAlertTap;
+    const auto taps = viewModel.taps();
+    auto tapped = [taps](Tap tap) { return taps.filter([tap](Tap t) { return t == tap; }); };
+
+    bind(always(viewModel.viewObservable(), Event(Event::Case::view)));
+    // The stored flag as it stands at the tap; an absent flag is no PIN.
+    bind(tapped(Tap::lock).map([](Tap) { return Event::lock(!DefaultStorage::shared()->defaults()->boolForKey("isPinSet")); }));
+    bind(always(tapped(Tap::addMedia), Event(Event::Case::addMedia)));
+    bind(always(tapped(Tap::select), Event(Event::Case::select)));
+    bind(viewModel.selectedIndexPaths()
+             .distinctUntilChanged()
+             .withLatestFrom(viewModel.isSelecting())
+             .filter([](bool selecting) { return selecting; })
+             .map([](bool) { return Event(Event::Case::selectItem); }));
+    bind(always(viewModel.galleryViews(), Event(Event::Case::galleryView)));
+    bind(viewModel.galleryAlertTaps().map([](AlertTap tap) {
+        return Event(tap == AlertTap::remove ? Event::Case::galleryRemove : Event::Case::galleryCancel);
+    }));
+    bind(viewModel.toolbarTaps().map([](SecretToolbarTap tap) {
+        return Event(tap == SecretToolbarTap::export_ ? Event::Case::export_ : Event::Case::delete_);
+    }));
+    bind(viewModel.addedItemCounts().map([](const int64_t& count) { return Event::galleryAddMedia(count); }));
+    bind(always(viewModel.deleteConfirmations(), Event(Event::Case::confirmDelete)));
+    bind(viewModel.viewWillAppear().withLatestFrom(viewModel.noPhotoAccess()).map([](const rx::Unit&) {
+        return Event(Event::Case::noPhotoAccess);
+    }));
+    bind(always(viewModel.permissionsSettingsTaps(), Event(Event::Case::settings)));
+}
+
+void AnalyticsService::bindSecretAssetPreviewAnalytics(const SecretAssetPreviewAnalyticPresentable& viewModel) {
+    using Event = SecretAssetPreviewEvent;
+    bind(always(viewModel.viewObservable(), Event(Event::Case::view)));
+    bind(viewModel.toolbarTaps().map([](SecretToolbarTap tap) {
+        return Event(tap == SecretToolbarTap::export_ ? Event::Case::export_ : Event::Case::delete_);
+    }));
+    bind(always(viewModel.deleteConfirmations(), Event(Event::Case::confirmDelete)));
+}
+
+void AnalyticsService::bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), SetPinEvent::view(viewModel.pinMode())));
+    bind(always(viewModel.pinSavedObservable(), SetPinEvent::success()));
 }
 
 }  // namespace vevizor

@@ -1,7 +1,10 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/WidgetsAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
 
 #include "Platform/Device/TestDevice.hpp"
@@ -66,6 +69,46 @@ struct TrashBin final : Shown, SwipeTrashBinAnalyticPresentable {
     rx::PublishSubject<rx::Unit> close, cell, empty, restoreAll, deleteAssets;
     rx::PublishSubject<bool> deleted;
 };
+
+// A gallery over the app's base view model, whose alert answers the binding reads.
+struct Gallery final : BaseViewModel, WidgetsAnalyticPresentable {
+    rx::Observable<WidgetDetailSelection> detailSelections() const override { return details; }
+    rx::PublishSubject<WidgetDetailSelection> details;
+};
+
+struct VaultGrid final : Shown, SecretStorageAnalyticPresentable {
+    rx::Observable<Tap> taps() const override { return tap; }
+    rx::Observable<foundation::IndexPath> selectedIndexPaths() const override { return item; }
+    rx::Observable<bool> isSelecting() const override { return selecting; }
+    rx::Observable<rx::Unit> galleryViews() const override { return gallery; }
+    rx::Observable<GalleryAlertTap> galleryAlertTaps() const override { return alert; }
+    rx::Observable<SecretToolbarTap> toolbarTaps() const override { return toolbar; }
+    rx::Observable<int64_t> addedItemCounts() const override { return added; }
+    rx::Observable<rx::Unit> deleteConfirmations() const override { return confirmed; }
+    rx::Observable<rx::Unit> viewWillAppear() const override { return appear; }
+    rx::Observable<rx::Unit> noPhotoAccess() const override { return noAccess; }
+    rx::Observable<rx::Unit> permissionsSettingsTaps() const override { return settings; }
+    rx::PublishSubject<Tap> tap;
+    rx::PublishSubject<foundation::IndexPath> item;
+    rx::BehaviorSubject<bool> selecting{false};
+    rx::PublishSubject<rx::Unit> gallery, confirmed, appear, settings;
+    rx::ReplaySubject<rx::Unit> noAccess{1};
+    rx::PublishSubject<GalleryAlertTap> alert;
+    rx::PublishSubject<SecretToolbarTap> toolbar;
+    rx::PublishSubject<int64_t> added;
+};
+
+struct Pin final : Shown, PinViewModelAnalyticPresentable {
+    PINMode pinMode() const override { return PINMode::reset; }
+    rx::Observable<rx::Unit> pinSavedObservable() const override { return saved; }
+    rx::PublishSubject<rx::Unit> saved;
+};
+
+std::vector<std::string> names() {
+    std::vector<std::string> result;
+    for (const auto& line : logged()) result.push_back(line.substr(0, line.find(' ')));
+    return result;
+}
 
 class AnalyticsBindingTests : public ::testing::Test {
 protected:
@@ -170,6 +213,70 @@ TEST_F(AnalyticsBindingTests, SwipeTrashBinScreen) {
                             counted("swipe_trash_restore_all_tap", 6), counted("swipe_trash_empty_tap", 6),
                             "deleted_photos_screen_view" + plain, "dont_allow_delete_photo_allert_tap" + plain,
                             "delete_photo_allert_tap" + plain, "swipe_trash_close_tap" + plain}));
+}
+
+// The gallery's "how to add" answers are told apart by their action; other answers log nothing.
+TEST_F(AnalyticsBindingTests, WidgetsGallery) {
+    auto gallery = std::make_shared<Gallery>();
+    auto service = AnalyticsService::make();
+    service->bindWidgetsAnalytics(*gallery);
+    gallery->onView().onNext(rx::Unit{});
+    gallery->details.onNext({WidgetContentKind::clock, 3, DetailType::more});
+    for (const auto& action : {Action::ok(), Action::howToAdd(), Action::cancel()}) gallery->onAlertAction().onNext(action);
+    EXPECT_EQ(names(), (std::vector<std::string>{"widgets_screen_view", "widgets_preview_tap", "widgets_how_to_add_go_tap",
+                                                 "widgets_how_to_add_cancel_tap"}));
+    EXPECT_NE(logged()[1].find(R"("type":"more")"), std::string::npos) << logged()[1];
+}
+
+TEST_F(AnalyticsBindingTests, VaultGrid) {
+    VaultGrid grid;
+    auto service = AnalyticsService::make();
+    service->bindSecretStorageAnalytics(grid);
+    auto defaults = foundation::UserDefaults::standard();
+
+    grid.onView().onNext(rx::Unit{});
+    grid.tap.onNext(VaultGrid::Tap::lock);
+    defaults->set(foundation::Value(true), "isPinSet");
+    grid.tap.onNext(VaultGrid::Tap::lock);
+    grid.tap.onNext(VaultGrid::Tap::cancel);
+    grid.item.onNext({0, 0});  // not selecting: nothing
+    grid.selecting.onNext(true);
+    grid.item.onNext({1, 0});
+    grid.item.onNext({1, 0});  // the same item again: nothing
+    grid.item.onNext({2, 0});
+    grid.appear.onNext(rx::Unit{});  // photo access not refused yet: nothing
+    grid.noAccess.onNext(rx::Unit{});
+    grid.appear.onNext(rx::Unit{});
+    grid.appear.onNext(rx::Unit{});
+    grid.added.onNext(4);
+    EXPECT_EQ(names(), (std::vector<std::string>{"secret_storage_screen_view", "secret_folder_open_pin_tap",
+                                                 "secret_folder_close_pin_tap", "select_item_secret_media_tap",
+                                                 "select_item_secret_media_tap", "no_access_secret_storage_view",
+                                                 "no_access_secret_storage_view", "gallery_add_media_tap"}));
+    EXPECT_EQ(logged().back(), R"(gallery_add_media_tap {"screen_name":"gallery_screen","selected_counter":4})");
+}
+
+TEST_F(AnalyticsBindingTests, VaultPreviewAndPinScreen) {
+    struct Preview final : Shown, SecretAssetPreviewAnalyticPresentable {
+        rx::Observable<SecretToolbarTap> toolbarTaps() const override { return toolbar; }
+        rx::Observable<rx::Unit> deleteConfirmations() const override { return confirmed; }
+        rx::PublishSubject<SecretToolbarTap> toolbar;
+        rx::PublishSubject<rx::Unit> confirmed;
+    } preview;
+    Pin pin;
+    auto service = AnalyticsService::make();
+    service->bindSecretAssetPreviewAnalytics(preview);
+    service->bindPinAnalytics(pin);
+    preview.onView().onNext(rx::Unit{});
+    preview.toolbar.onNext(SecretToolbarTap::delete_);
+    preview.confirmed.onNext(rx::Unit{});
+    pin.onView().onNext(rx::Unit{});
+    pin.saved.onNext(rx::Unit{});
+    const std::string screen = R"( {"screen_name":"secret_storage_preview_screen"})";
+    EXPECT_EQ(logged(), (std::vector<std::string>{"secret_storage_preview_screen_view" + screen,
+                                                  "dalete_secret_media_tap" + screen,
+                                                  "confirm_delete_secret_media_tap" + screen,
+                                                  "change_pin_screen_view {}", "set_pin_success {}"}));
 }
 
 }  // namespace
