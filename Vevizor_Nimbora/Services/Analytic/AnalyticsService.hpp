@@ -86,6 +86,9 @@ public:
     void bindSecretStorageAnalytics(const SecretStorageAnalyticPresentable& viewModel) override;
     void bindSecretAssetPreviewAnalytics(const SecretAssetPreviewAnalyticPresentable& viewModel) override;
     void bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) override;
+    void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) override;
+    void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) override;
+    void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) override;
 
     rx::DisposeBag disposeBag;
 

@@ -4,6 +4,9 @@
 
 namespace vevizor {
 
+class AnimationPreviewAnalyticPresentable;
+class AnimationTutorialAnalyticPresentable;
+class AnimationsAnalyticPresentable;
 class AssetsDeletingProgressViewModel;
 class CleanAssetsViewModel;
 class DeletedAssetsEvent;
@@ -43,6 +46,9 @@ public:
     virtual void bindSecretStorageAnalytics(const SecretStorageAnalyticPresentable& viewModel) = 0;
     virtual void bindSecretAssetPreviewAnalytics(const SecretAssetPreviewAnalyticPresentable& viewModel) = 0;
     virtual void bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) = 0;
+    virtual void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) = 0;
+    virtual void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) = 0;
+    virtual void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) = 0;
 };
 
 }  // namespace vevizor

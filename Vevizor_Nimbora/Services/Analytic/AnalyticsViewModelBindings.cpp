@@ -6,6 +6,9 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewModel.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnimationTutorialEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnimationsAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CleanAssetsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
@@ -227,6 +230,25 @@ void AnalyticsService::bindSecretAssetPreviewAnalytics(const SecretAssetPreviewA
 void AnalyticsService::bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) {
     bind(always(viewModel.viewObservable(), SetPinEvent::view(viewModel.pinMode())));
     bind(always(viewModel.pinSavedObservable(), SetPinEvent::success()));
+}
+
+void AnalyticsService::bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), AnimationsEvent::view()));
+    bind(viewModel.animationTaps().map([](const std::string& name) { return AnimationsEvent::animationTap(name); }));
+}
+
+void AnalyticsService::bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), AnimationPreviewEvent::view()));
+    bind(always(viewModel.setAnimationTaps(), AnimationPreviewEvent::setAnimationTap()));
+}
+
+void AnalyticsService::bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) {
+    using Event = AnimationTutorialEvent;
+    bind(viewModel.pageViews().map([](const std::string& page) { return Event::view(page); }));
+    bind(viewModel.nextTaps().map([](const std::string& page) { return Event::nextTap(page); }));
+    // The close button reports itself as going back.
+    bind(viewModel.closeTaps().map([](const std::string& page) { return Event::backTap(page); }));
+    bind(viewModel.skipTaps().map([](const std::string& page) { return Event::skipTap(page); }));
 }
 
 }  // namespace vevizor

@@ -1,4 +1,5 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnimationsAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -277,6 +278,46 @@ TEST_F(AnalyticsBindingTests, VaultPreviewAndPinScreen) {
                                                   "dalete_secret_media_tap" + screen,
                                                   "confirm_delete_secret_media_tap" + screen,
                                                   "change_pin_screen_view {}", "set_pin_success {}"}));
+}
+
+// The charging-animations gallery, preview and tutorial; tutorial events name the page they concern.
+TEST_F(AnalyticsBindingTests, ChargingAnimationScreens) {
+    struct Gallery final : Shown, AnimationsAnalyticPresentable {
+        rx::Observable<std::string> animationTaps() const override { return taps; }
+        rx::PublishSubject<std::string> taps;
+    } gallery;
+    struct Preview final : Shown, AnimationPreviewAnalyticPresentable {
+        rx::Observable<rx::Unit> setAnimationTaps() const override { return set; }
+        rx::PublishSubject<rx::Unit> set;
+    } preview;
+    struct Tutorial final : AnimationTutorialAnalyticPresentable {
+        rx::Observable<std::string> pageViews() const override { return pages; }
+        rx::Observable<std::string> nextTaps() const override { return next; }
+        rx::Observable<std::string> closeTaps() const override { return close; }
+        rx::Observable<std::string> skipTaps() const override { return skip; }
+        rx::PublishSubject<std::string> pages, next, close, skip;
+    } tutorial;
+    auto service = AnalyticsService::make();
+    service->bindAnimationsAnalytics(gallery);
+    service->bindAnimationPreviewAnalytics(preview);
+    service->bindAnimationTutorialAnalytics(tutorial);
+    gallery.onView().onNext(rx::Unit{});
+    gallery.taps.onNext("Neon");
+    preview.onView().onNext(rx::Unit{});
+    tutorial.pages.onNext("tutorial_one");
+    tutorial.next.onNext("tutorial_one");
+    tutorial.close.onNext("tutorial_two");
+    tutorial.skip.onNext("tutorial_two");
+    preview.set.onNext(rx::Unit{});
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            R"(animations_screen_view {"screen_name":"animations_screen"})",
+                            R"(animation_tap {"name":"Neon","screen_name":"animations_screen"})",
+                            R"(animation_preview_view {"screen_name":"animation_preview"})",
+                            R"(tutorial_one_view {"screen_name":"tutorial_one"})",
+                            R"(next_tap {"screen_name":"tutorial_one"})",
+                            R"(back_tap {"screen_name":"tutorial_two"})",
+                            R"(skip_tap {"screen_name":"tutorial_two"})",
+                            R"(set_animation_tap {"screen_name":"animation_preview"})"}));
 }
 
 }  // namespace
