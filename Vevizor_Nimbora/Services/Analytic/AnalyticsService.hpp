@@ -80,6 +80,8 @@ public:
     void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) override;
     void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) override;
     void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) override;
+    void bindSwipeMainAnalytics(const SwipeAnalyticPresentable& viewModel) override;
+    void bindSwipeCalendarAnalytics(const SwipeCalendarAnalyticPresentable& viewModel) override;
     void bindWidgetsAnalytics(const WidgetsAnalyticPresentable& viewModel) override;
     void bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) override;
     void bindWidgetTutorialAnalytics(const WidgetTutorialAnalyticPresentable& viewModel) override;

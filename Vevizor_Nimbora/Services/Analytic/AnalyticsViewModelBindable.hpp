@@ -16,6 +16,8 @@ class MainViewModel;
 class PinViewModelAnalyticPresentable;
 class SecretAssetPreviewAnalyticPresentable;
 class SecretStorageAnalyticPresentable;
+class SwipeAnalyticPresentable;
+class SwipeCalendarAnalyticPresentable;
 class SwipeTrashBinAnalyticPresentable;
 class VideoDetailsAnalyticsPresentable;
 class WidgetPreviewAnalyticPresentable;
@@ -39,6 +41,9 @@ public:
     virtual void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) = 0;
     virtual void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) = 0;
     virtual void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) = 0;
+    virtual void bindSwipeMainAnalytics(const SwipeAnalyticPresentable& viewModel) = 0;
+    // An empty state is reported once until another one replaces it.
+    virtual void bindSwipeCalendarAnalytics(const SwipeCalendarAnalyticPresentable& viewModel) = 0;
     virtual void bindWidgetsAnalytics(const WidgetsAnalyticPresentable& viewModel) = 0;
     virtual void bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) = 0;
     virtual void bindWidgetTutorialAnalytics(const WidgetTutorialAnalyticPresentable& viewModel) = 0;

@@ -16,6 +16,8 @@
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
@@ -30,6 +32,22 @@ namespace {
 template <class T, class Event>
 rx::Observable<Event> always(const rx::Observable<T>& stream, Event event) {
     return stream.map([event](const T&) { return event; });
+}
+
+using Carried = std::shared_ptr<const AnalyticsEvent>;
+
+template <class Event>
+Carried carried(Event event) {
+    return std::make_shared<Event>(std::move(event));
+}
+
+// Events carried as values of the protocol: logging them needs nothing of the service, so the
+// closure holds nothing; the subscription still ends with the service's bag.
+void logCarried(const rx::Observable<Carried>& events, rx::DisposeBag& bag) {
+    events.subscribe([](const Carried& event) {
+              if (event) logAnalyticsEvent(*event);
+          })
+        .disposed(bag);
 }
 
 }  // namespace
@@ -129,12 +147,7 @@ void AnalyticsService::bindMainAnalytics(const MainViewModel& viewModel) {
 
 void AnalyticsService::bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) {
     bind(always(viewModel.viewObservable(), ExtraToolMainEvent::view()));
-    // Logging these needs nothing of the service, so the closure holds nothing.
-    viewModel.openToolEvents()
-        .subscribe([](const std::shared_ptr<const AnalyticsEvent>& event) {
-            if (event) logAnalyticsEvent(*event);
-        })
-        .disposed(disposeBag);
+    logCarried(viewModel.openToolEvents(), disposeBag);
 }
 
 void AnalyticsService::bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) {
@@ -249,6 +262,37 @@ void AnalyticsService::bindAnimationTutorialAnalytics(const AnimationTutorialAna
     // The close button reports itself as going back.
     bind(viewModel.closeTaps().map([](const std::string& page) { return Event::backTap(page); }));
     bind(viewModel.skipTaps().map([](const std::string& page) { return Event::skipTap(page); }));
+}
+
+void AnalyticsService::bindSwipeMainAnalytics(const SwipeAnalyticPresentable& viewModel) {
+    using Event = SwipeMainEvent;
+    logCarried(always(viewModel.viewObservable(), carried(Event(Event::Case::view))), disposeBag);
+    logCarried(always(viewModel.backRequests(), carried(Event(Event::Case::swipeMainHome))), disposeBag);
+    logCarried(always(viewModel.trashBinTaps(), carried(Event(Event::Case::swipeMainTrash))), disposeBag);
+    logCarried(viewModel.decisions().map([](const SwipeDecision& decision) {
+        return carried(Event::swipeMainAction(decision.keep ? "keep" : "delete", decision.swiped ? "swipe" : "tap"));
+    }),
+               disposeBag);
+}
+
+void AnalyticsService::bindSwipeCalendarAnalytics(const SwipeCalendarAnalyticPresentable& viewModel) {
+    using Event = SwipeCalendarMainEvent;
+    using State = SwipeCalendarEmptyState;
+    logCarried(viewModel.viewWillAppear().withLatestFrom(viewModel.currentSortOption()).map([](const std::string& sort) {
+        return carried(Event::view(sort));
+    }),
+               disposeBag);
+    logCarried(viewModel.appliedSorts().map([](const std::string& sort) { return carried(Event::sortApply(sort)); }),
+               disposeBag);
+    logCarried(viewModel.monthTaps().map([](const std::string& month) { return carried(Event::monthTap(month)); }),
+               disposeBag);
+    // A hidden state in between does not end a repeat.
+    logCarried(viewModel.emptyStates()
+                   .filter([](State state) { return state != State::hidden; })
+                   .distinctUntilChanged()
+                   .map([](State state) { return carried(Event::emptyView(state)); }),
+               disposeBag);
+    logCarried(always(viewModel.settingsTaps(), carried(Event(Event::Case::openSettings))), disposeBag);
 }
 
 }  // namespace vevizor

@@ -4,6 +4,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/WidgetsAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
@@ -318,6 +319,59 @@ TEST_F(AnalyticsBindingTests, ChargingAnimationScreens) {
                             R"(back_tap {"screen_name":"tutorial_two"})",
                             R"(skip_tap {"screen_name":"tutorial_two"})",
                             R"(set_animation_tap {"screen_name":"animation_preview"})"}));
+}
+
+TEST_F(AnalyticsBindingTests, SwipeScreen) {
+    struct Swipe final : Shown, SwipeAnalyticPresentable {
+        rx::Observable<rx::Unit> backRequests() const override { return back; }
+        rx::Observable<rx::Unit> trashBinTaps() const override { return trash; }
+        rx::Observable<SwipeDecision> decisions() const override { return decision; }
+        rx::PublishSubject<rx::Unit> back, trash;
+        rx::PublishSubject<SwipeDecision> decision;
+    } swipe;
+    auto service = AnalyticsService::make();
+    service->bindSwipeMainAnalytics(swipe);
+    swipe.onView().onNext(rx::Unit{});
+    swipe.decision.onNext({false, true});
+    swipe.decision.onNext({true, false});
+    swipe.trash.onNext(rx::Unit{});
+    swipe.back.onNext(rx::Unit{});
+    const std::string screen = R"("screen_name":"swipe_main_screen")";
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            "swipe_main_screen_view {" + screen + "}",
+                            R"(swipe_main_action {"mode":"swipe",)" + screen + R"(,"type":"delete"})",
+                            R"(swipe_main_action {"mode":"tap",)" + screen + R"(,"type":"keep"})",
+                            "swipe_main_trash_tap {" + screen + "}", "swipe_main_home_tap {" + screen + "}"}));
+}
+
+// The calendar reports the sort in force at each appearance, and an empty state only when it changes
+// to another one: hiding in between does not count.
+TEST_F(AnalyticsBindingTests, SwipeCalendarScreen) {
+    using State = SwipeCalendarEmptyState;
+    struct Calendar final : SwipeCalendarAnalyticPresentable {
+        rx::Observable<rx::Unit> viewWillAppear() const override { return appear; }
+        rx::Observable<std::string> currentSortOption() const override { return sort; }
+        rx::Observable<std::string> appliedSorts() const override { return applied; }
+        rx::Observable<std::string> monthTaps() const override { return month; }
+        rx::Observable<State> emptyStates() const override { return empty; }
+        rx::Observable<rx::Unit> settingsTaps() const override { return settings; }
+        rx::PublishSubject<rx::Unit> appear, settings;
+        rx::BehaviorSubject<std::string> sort{"newest"};
+        rx::PublishSubject<std::string> applied, month;
+        rx::PublishSubject<State> empty;
+    } calendar;
+    auto service = AnalyticsService::make();
+    service->bindSwipeCalendarAnalytics(calendar);
+    calendar.appear.onNext(rx::Unit{});
+    calendar.applied.onNext("oldest");
+    calendar.sort.onNext("oldest");
+    calendar.appear.onNext(rx::Unit{});
+    for (State state : {State::noAccess, State::hidden, State::noAccess, State::noPhotos, State::noPhotos}) calendar.empty.onNext(state);
+    calendar.month.onNext("2026-11");
+    EXPECT_EQ(names(), (std::vector<std::string>{"swipe_calendar_screen_view", "swipe_sort_apply_tap",
+                                                 "swipe_calendar_screen_view", "no_access_swipe_calendar_screen",
+                                                 "no_data_swipe_calendar_screen", "swipe_calendar_month_tap"}));
+    EXPECT_NE(logged()[2].find(R"("sort_by":"oldest")"), std::string::npos) << logged()[2];
 }
 
 }  // namespace
