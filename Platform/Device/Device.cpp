@@ -4,8 +4,11 @@
 #include "Platform/Device/DeviceSystemInfo.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 
 #include <algorithm>
@@ -255,6 +258,18 @@ void Device::notify(const std::vector<std::string>& keys, const DeviceSettings& 
     // The process speaks the device's new locale and zone from now on.
     if (reinstall && current().get() == this) foundation::setEnvironment(environmentFor(role, resources));
     for (const auto& handler : handlers) (*handler)(settings);
+    postBatteryNotifications(keys);
+}
+
+// While the process monitors the battery, its changes arrive as the system's notifications, on main.
+void Device::postBatteryNotifications(const std::vector<std::string>& keys) {
+    if (current().get() != this || !isBatteryMonitoringEnabled()) return;
+    auto changed = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+    std::vector<std::string> names;
+    if (changed("batteryLevel")) names.push_back(foundation::UIDeviceBatteryLevelDidChangeNotification);
+    if (changed("batteryState")) names.push_back(foundation::UIDeviceBatteryStateDidChangeNotification);
+    for (const auto& name : names)
+        foundation::DispatchQueue::main()->async([name] { foundation::NotificationCenter::defaultCenter()->post(name); });
 }
 
 uint64_t Device::onChange(std::string key, ChangeHandler handler) {

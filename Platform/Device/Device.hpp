@@ -102,6 +102,7 @@ private:
     struct State;
     explicit Device(DeviceFolder folder);
     void notify(const std::vector<std::string>& keys, const DeviceSettings& settings);
+    void postBatteryNotifications(const std::vector<std::string>& keys);
     bool adopt(DeviceSettings fresh);
     std::shared_ptr<PromptPresenter> currentPresenter() const;
     std::unique_ptr<State> state_;

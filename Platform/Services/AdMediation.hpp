@@ -8,6 +8,7 @@
 
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/UI/View.hpp"
 
 namespace sdk {
 
@@ -38,10 +39,14 @@ struct AdSize {
     double height = 50;
 };
 
-// A loaded banner. Until the UI layer draws it, it is what the delegate gets and destroys.
-class MediationBannerView : public foundation::Object {
+// A loaded banner: a view of the ad's size that the delegate places, and later destroys.
+class MediationBannerView : public ui::View {
 public:
-    MediationBannerView(AdSize size, AdInfo info) : size_(std::move(size)), info_(std::move(info)) {}
+    MediationBannerView(AdSize size, AdInfo info)
+        : ui::View(foundation::CGRect{0, 0, size.width, size.height}), size_(std::move(size)), info_(std::move(info)) {
+        accessibilityIdentifier = "adBanner";
+    }
+    std::string className() const override { return "MediationBannerView"; }
     const AdSize& size() const { return size_; }
     const AdInfo& adInfo() const { return info_; }
     bool isDestroyed() const { return destroyed_; }

@@ -37,6 +37,8 @@ struct UserActivity {
     std::string activityType;
     std::optional<foundation::URL> webpageURL;
     foundation::Value::Dictionary userInfo;
+    // The class name of the intent the activity's interaction carries (a shortcut run), if any.
+    std::optional<std::string> interactionIntent;
 };
 
 class ApplicationDelegate {

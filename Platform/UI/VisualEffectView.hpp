@@ -11,7 +11,8 @@ class PropertyAnimator;
 
 struct BlurEffect {
     enum class Style { extraLight, light, dark, regular, prominent, systemMaterial, systemThinMaterial,
-                       systemUltraThinMaterial, systemMaterialDark, systemThickMaterialDark };
+                       systemUltraThinMaterial, systemMaterialDark, systemThickMaterialDark,
+                       systemChromeMaterialDark };
     Style style = Style::regular;
     bool operator==(const BlurEffect&) const = default;
 };

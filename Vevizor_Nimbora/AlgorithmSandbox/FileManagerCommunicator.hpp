@@ -3,14 +3,17 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/URL.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/EncodedJSONList.hpp"
 
 namespace vevizor {
 
@@ -41,6 +44,16 @@ public:
             return std::current_exception();
         }
     }
+    // The same, encoded through `encoding`, which reuses the text of elements unchanged since its last use.
+    template <class T>
+    std::variant<foundation::URL, std::exception_ptr> save(const std::vector<T>& value, const std::string& name,
+                                                           EncodedJSONList<T>& encoding) const {
+        try {
+            return write(encoding.encode(value), name);
+        } catch (...) {
+            return std::current_exception();
+        }
+    }
     template <class T>
     std::variant<T, std::exception_ptr> retrieve(const std::string& name) const {
         try {
@@ -65,13 +78,29 @@ struct StorageCommunicator {
     std::function<void(const V&)> save;
 
     // Over the cache file `name`: an unreadable file reads as the empty value, failed writes are dropped.
+    // A list is encoded element by element, reusing the text of the elements that did not change.
     static StorageCommunicator file(std::string name) {
-        return {[name] {
-                    auto result = FileManagerCommunicator().retrieve<V>(name);
-                    auto* value = std::get_if<V>(&result);
-                    return value ? std::move(*value) : V{};
-                },
-                [name](const V& value) { FileManagerCommunicator().save(value, name); }};
+        auto retrieve = [name] {
+            auto result = FileManagerCommunicator().retrieve<V>(name);
+            auto* value = std::get_if<V>(&result);
+            return value ? std::move(*value) : V{};
+        };
+        if constexpr (requires(const V& list) {
+                          keyOf(list.front());
+                          sameElement(list.front(), list.front());
+                      }) {
+            struct Encoding {
+                std::mutex mutex;
+                EncodedJSONList<typename V::value_type> list;
+            };
+            auto encoding = std::make_shared<Encoding>();
+            return {retrieve, [name, encoding](const V& value) {
+                        std::lock_guard lock(encoding->mutex);
+                        FileManagerCommunicator().save(value, name, encoding->list);
+                    }};
+        } else {
+            return {retrieve, [name](const V& value) { FileManagerCommunicator().save(value, name); }};
+        }
     }
 };
 

@@ -4,8 +4,8 @@
 
 #include "Platform/Foundation/Calendar.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
-#include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/LibraryChangeStep.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/QueuedJob.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
@@ -78,7 +78,7 @@ void FlatMediaAssetFetcher<T>::load() {
     std::set<std::string> gone, fresh;
     std::ranges::set_difference(cached, library, std::inserter(gone, gone.end()));
     std::ranges::set_difference(library, cached, std::inserter(fresh, fresh.end()));
-    if (!gone.empty()) remove(gone);
+    if (!gone.empty()) removeAssets(gone);
     if (!fresh.empty()) {
         if (!dataSource_.empty())
             add(photos::Library::shared()->fetchAssets(std::vector<std::string>(fresh.begin(), fresh.end()))->objects(), true);
@@ -104,7 +104,7 @@ void FlatMediaAssetFetcher<T>::add(const std::vector<photos::AssetPtr>& assets, 
 }
 
 template <class T>
-void FlatMediaAssetFetcher<T>::remove(const std::set<std::string>& ids) {
+void FlatMediaAssetFetcher<T>::removeAssets(const std::set<std::string>& ids) {
     std::erase_if(dataSource_, [&](const Element& element) {
         if (!ids.contains(element->mediaAsset().id)) return false;
         totalBytesSize_ -= element->mediaAsset().size;
@@ -121,22 +121,13 @@ void FlatMediaAssetFetcher<T>::save() {
 }
 
 template <class T>
+void FlatMediaAssetFetcher<T>::insertAssets(const std::vector<photos::AssetPtr>& assets) {
+    add(assets, true);
+}
+
+template <class T>
 void FlatMediaAssetFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) {
-    std::weak_ptr<FlatMediaAssetFetcher> weak = this->template weakAs<FlatMediaAssetFetcher>();
-    queue_->async([weak, change] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto details = change->changeDetails(self->phFetchResult_);
-        if (!details) return;
-        self->setLoading(true);
-        self->phFetchResult_ = self->phFetchResultMaker_();
-        auto removed = localIdentifiers(details->removedObjects());
-        if (!removed.empty()) self->remove(removed);
-        auto inserted = details->insertedObjects();
-        if (!inserted.empty()) self->add(inserted, true);
-        self->save();
-        self->setLoading(false);
-    });
+    LibraryChangeStep::apply(queue_, this->template weakAs<FlatMediaAssetFetcher>(), change);
 }
 
 template class FlatMediaAssetFetcher<CleanAssetsPreviewModel>;

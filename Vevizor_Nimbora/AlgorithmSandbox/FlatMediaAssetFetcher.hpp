@@ -48,13 +48,15 @@ public:
     rx::BehaviorRelay<bool> isLoadingSubject() const { return isLoadingSubject_; }
 
 private:
+    friend struct LibraryChangeStep;
     FlatMediaAssetFetcher(Mapper mapper, Sorter sorter, FetchResultMaker phFetchResultMaker,
                           StorageCommunicator<std::vector<MediaAsset>> storage);
     void load();
     void setLoading(bool value);
     void publish();
     void add(const std::vector<photos::AssetPtr>& assets, bool minuteRecords);
-    void remove(const std::set<std::string>& ids);
+    void removeAssets(const std::set<std::string>& ids);
+    void insertAssets(const std::vector<photos::AssetPtr>& assets);
     void save();
 
     const Mapper mapper_;

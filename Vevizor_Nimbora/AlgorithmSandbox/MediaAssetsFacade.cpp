@@ -35,6 +35,7 @@ MediaAssetsFacade::MediaAssetsFacade() {
     videosFetcher_ = FlatFetcher::make(
         videoTile, [](const Tile& a, const Tile& b) { return a->mediaAsset().size > b->mediaAsset().size; },
         [] { return AssetFetcher().fetchVideos(); }, StorageCommunicator<Records>::file("videos"));
+    allKindOfImagesFetcher_ = FlatAllKindOfImagesFetcher::make(std::make_shared<AssetFetcher>());
     auto flag = isLoadingSubject_;
     rx::combineLatest(photosFetcher_->isLoadingSubject().asObservable(),
                       livePhotosFetcher_->isLoadingSubject().asObservable(),
@@ -48,9 +49,13 @@ MediaAssetsFacade::MediaAssetsFacade() {
 }
 
 rx::Observable<rx::Unit> MediaAssetsFacade::loadAssets() const {
-    return rx::merge(photosFetcher_->fetch(), livePhotosFetcher_->fetch(), screenshotsFetcher_->fetch(),
-                     videosFetcher_->fetch())
-        .takeLast(1);
+    auto months = allKindOfImagesFetcher_;
+    auto photos = photosFetcher_, live = livePhotosFetcher_;
+    auto screenshots = screenshotsFetcher_, videos = videosFetcher_;
+    return rx::Observable<rx::Unit>::deferred([=] {
+        months->fetch();
+        return rx::merge(photos->fetch(), live->fetch(), screenshots->fetch(), videos->fetch()).takeLast(1);
+    });
 }
 
 std::vector<MediaAssetsFacade::Tile> MediaAssetsFacade::similarTiles(const std::vector<MediaAsset>& members) {

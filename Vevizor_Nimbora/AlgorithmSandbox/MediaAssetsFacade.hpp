@@ -7,6 +7,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/FlatMediaAssetFetcher.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/SimilarMediaAssetsFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
 
 namespace vevizor {
 
@@ -27,9 +28,11 @@ public:
     const std::shared_ptr<SimilarFetcher>& livePhotosFetcher() const { return livePhotosFetcher_; }
     const std::shared_ptr<FlatFetcher>& screenshotsFetcher() const { return screenshotsFetcher_; }
     const std::shared_ptr<FlatFetcher>& videosFetcher() const { return videosFetcher_; }
+    const std::shared_ptr<FlatAllKindOfImagesFetcher>& allKindOfImagesFetcher() const { return allKindOfImagesFetcher_; }
     rx::ReplayRelay<bool> isLoadingSubject() const { return isLoadingSubject_; }
 
-    // Starts every first load; emits once and completes when all have finished.
+    // Each subscription starts every first load (the month list's in the background, not waited
+    // for); emits once and completes when the four category loads have finished.
     rx::Observable<rx::Unit> loadAssets() const;
 
     // A group's tiles, highest variance first: the first is the best shot and unselected.
@@ -45,6 +48,7 @@ private:
     std::shared_ptr<SimilarFetcher> livePhotosFetcher_;
     std::shared_ptr<FlatFetcher> screenshotsFetcher_;
     std::shared_ptr<FlatFetcher> videosFetcher_;
+    std::shared_ptr<FlatAllKindOfImagesFetcher> allKindOfImagesFetcher_;
     rx::ReplayRelay<bool> isLoadingSubject_{1};
     rx::DisposeBag disposeBag_;
 };

@@ -1,15 +1,23 @@
 #include "Vevizor_Nimbora/AlgorithmSandbox/SimilarMediaAssetsFetcher.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <unordered_map>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/UUID.hpp"
-#include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/LibraryChangeStep.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/QueuedJob.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
@@ -17,15 +25,99 @@
 
 namespace vevizor {
 
+namespace {
+
+// The cores this process may run on.
+size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0)
+        return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Runs `produce(i)` for every i below `count` on one worker per core and hands the results to
+// `consume(i, result)` on the calling thread in index order. Workers run at most two results per
+// worker ahead of the consumer, so memory stays bounded by the work in flight, not by `count`.
+template <class Produce, class Consume>
+void inWindowOrder(size_t count, Produce& produce, Consume consume) {
+    using R = std::invoke_result_t<Produce&, size_t>;
+    if (count == 0) return;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::optional<R>> results;
+        std::vector<std::exception_ptr> errors;
+        size_t claimed = 0, finished = 0, consumed = 0, ahead = 0;
+        bool stop = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->results.resize(count);
+    shared->errors.resize(count);
+    size_t workers = std::min(count, usableCores());
+    shared->ahead = 2 * workers;
+    auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
+    for (size_t w = 0; w < workers; ++w) {
+        // The consumer waits for every claimed call, so `produce` outlives each of them.
+        queue->async([shared, &produce, count] {
+            for (;;) {
+                size_t index;
+                {
+                    std::unique_lock lock(shared->mutex);
+                    shared->changed.wait(lock, [&] {
+                        return shared->stop || shared->claimed >= count ||
+                               shared->claimed < shared->consumed + shared->ahead;
+                    });
+                    if (shared->stop || shared->claimed >= count) return;
+                    index = shared->claimed++;
+                }
+                std::optional<R> result;
+                std::exception_ptr error;
+                try {
+                    result = produce(index);
+                } catch (...) {
+                    error = std::current_exception();
+                    result.emplace();
+                }
+                {
+                    std::lock_guard lock(shared->mutex);
+                    shared->results[index] = std::move(result);
+                    shared->errors[index] = error;
+                    ++shared->finished;
+                }
+                shared->changed.notify_all();
+            }
+        });
+    }
+    for (size_t index = 0; index < count; ++index) {
+        std::unique_lock lock(shared->mutex);
+        shared->changed.wait(lock, [&] { return shared->results[index].has_value(); });
+        if (auto error = shared->errors[index]) {
+            // Nothing more starts; what was started finishes before the failure goes on.
+            shared->stop = true;
+            shared->changed.notify_all();
+            shared->changed.wait(lock, [&] { return shared->finished == shared->claimed; });
+            std::rethrow_exception(error);
+        }
+        R result = std::move(*shared->results[index]);
+        shared->results[index].reset();
+        shared->consumed = index + 1;
+        lock.unlock();
+        shared->changed.notify_all();
+        consume(index, std::move(result));
+    }
+}
+
+}  // namespace
+
 template <class T>
 std::shared_ptr<SimilarMediaAssetsFetcher<T>> SimilarMediaAssetsFetcher<T>::make(
     SectionMapper sectionMapper, FetchResultMaker phFetchResultMaker,
     StorageCommunicator<StoredSections> mediaAssetsStorageCommunicator,
     StorageCommunicator<std::vector<MediaAsset>> notRelevantAssetsStorageCommunicator) {
-    return std::shared_ptr<SimilarMediaAssetsFetcher>(
-        new SimilarMediaAssetsFetcher(std::move(sectionMapper), std::move(phFetchResultMaker),
-                                      std::move(mediaAssetsStorageCommunicator),
-                                      std::move(notRelevantAssetsStorageCommunicator)));
+    return std::shared_ptr<SimilarMediaAssetsFetcher>(new SimilarMediaAssetsFetcher(
+        std::move(sectionMapper), std::move(phFetchResultMaker), std::move(mediaAssetsStorageCommunicator),
+        std::move(notRelevantAssetsStorageCommunicator)));
 }
 
 template <class T>
@@ -76,8 +168,9 @@ void SimilarMediaAssetsFetcher<T>::updateTotal() {
 }
 
 template <class T>
-MediaAssetSection<typename SimilarMediaAssetsFetcher<T>::Element> SimilarMediaAssetsFetcher<T>::elementSection(
-    std::string id, foundation::Date date, const std::vector<MediaAsset>& members) const {
+MediaAssetSection<typename SimilarMediaAssetsFetcher<T>::Element>
+SimilarMediaAssetsFetcher<T>::elementSection(std::string id, foundation::Date date,
+                                             const std::vector<MediaAsset>& members) const {
     return MediaAssetSection<Element>(std::move(id), date, sectionMapper_(members));
 }
 
@@ -97,7 +190,8 @@ std::vector<MediaAsset> SimilarMediaAssetsFetcher<T>::cachedAssets() const {
 
 template <class T>
 rx::Observable<rx::Unit> SimilarMediaAssetsFetcher<T>::fetch() {
-    return queuedJob(queue_, this->template weakAs<SimilarMediaAssetsFetcher>(), &SimilarMediaAssetsFetcher::load);
+    return queuedJob(queue_, this->template weakAs<SimilarMediaAssetsFetcher>(),
+                     &SimilarMediaAssetsFetcher::load);
 }
 
 template <class T>
@@ -140,11 +234,30 @@ void SimilarMediaAssetsFetcher<T>::load() {
 template <class T>
 void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
                                            const std::vector<MediaAsset>* cachedAssets) {
-    Sections held;
     std::unordered_map<std::string, const MediaAsset*> reusable;
     if (cachedAssets)
         for (const auto& record : *cachedAssets) reusable.emplace(record.id, &record);  // the first wins
+    // An update regroups only the windows holding a photo not analysed before; the groups of the
+    // others stay as they are, tiles and selections included.
+    std::vector<const Window*> work;
+    std::unordered_set<std::string> regrouped;
     for (const auto& window : windows) {
+        bool fresh = std::ranges::any_of(window.slices,
+                                         [&](const auto& slice) { return !reusable.contains(slice.id); });
+        if (cachedAssets && !fresh) continue;
+        if (cachedAssets)
+            for (const auto& slice : window.slices) regrouped.insert(slice.id);
+        work.push_back(&window);
+    }
+    Sections held;
+    if (cachedAssets)
+        for (const auto& section : sections_)
+            if (std::ranges::none_of(
+                    section.values, [&](const Element& e) { return regrouped.contains(e->mediaAsset().id); }))
+                held.push_back(section);
+
+    auto analyseWindow = [&](size_t index) {
+        const Window& window = *work[index];
         std::vector<MediaAsset> reused;
         std::vector<std::string> remaining;
         for (const auto& slice : window.slices) {
@@ -161,7 +274,12 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
             values = MediaAsset::makeAnalysed(assets);
         }
         values.insert(values.end(), reused.begin(), reused.end());
-        auto [groups, alone] = SimilarGrouping::groupRecords(values, threshold_);
+        return SimilarGrouping::groupRecords(values, threshold_);
+    };
+    // Windows are analysed side by side and their groups taken in window order, as one after another.
+    inWindowOrder(work.size(), analyseWindow, [&](size_t index, auto grouping) {
+        const Window& window = *work[index];
+        auto& [groups, alone] = grouping;
         for (const auto& seed : alone) notRelevantAssets_.insert(seed);
         for (const auto& group : groups) {
             auto section = elementSection(foundation::UUID().uuidString(), window.date, group);
@@ -180,7 +298,7 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
             std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
             setSections(std::move(sorted));
         }
-    }
+    });
     if (cachedAssets) {
         setSections(std::move(held));
         updateTotal();
@@ -227,24 +345,14 @@ void SimilarMediaAssetsFetcher<T>::save() {
 }
 
 template <class T>
+void SimilarMediaAssetsFetcher<T>::insertAssets(const std::vector<photos::AssetPtr>&) {
+    auto reusable = cachedAssets();
+    analyse(windows(), &reusable);
+}
+
+template <class T>
 void SimilarMediaAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) {
-    std::weak_ptr<SimilarMediaAssetsFetcher> weak = this->template weakAs<SimilarMediaAssetsFetcher>();
-    queue_->async([weak, change] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto details = change->changeDetails(self->phFetchResult_);
-        if (!details) return;
-        self->setLoading(true);
-        self->phFetchResult_ = self->phFetchResultMaker_();
-        auto removed = localIdentifiers(details->removedObjects());
-        if (!removed.empty()) self->removeAssets(removed);
-        if (!details->insertedObjects().empty()) {
-            auto reusable = self->cachedAssets();
-            self->analyse(self->windows(), &reusable);
-        }
-        self->save();
-        self->setLoading(false);
-    });
+    LibraryChangeStep::apply(queue_, this->template weakAs<SimilarMediaAssetsFetcher>(), change);
 }
 
 template class SimilarMediaAssetsFetcher<CleanAssetsPreviewModel>;

@@ -25,8 +25,10 @@ class FetchResult;
 namespace vevizor {
 
 // The sliced engine's finder of similar photos. Loads and change updates run one after another on the
-// fetcher's own serial queue, windows one at a time, so each analysis sees only its own groups.
-// Records analysed once are reused by identifier from the published groups and the not-relevant set.
+// fetcher's own serial queue, so each analysis sees only its own groups; within one, windows are
+// analysed side by side (one worker per core) and their groups taken in window order. Records
+// analysed once are reused by identifier from the published groups and the not-relevant set, and an
+// update regroups only the windows that hold new photos.
 template <class T>
 class SimilarMediaAssetsFetcher final : public foundation::Object, public photos::ChangeObserver {
 public:
@@ -56,6 +58,7 @@ public:
     size_t analysedCount() const { return analysedCount_; }
 
 private:
+    friend struct LibraryChangeStep;
     using Window = TimeWindow<MediaAsset::Slice>;
     SimilarMediaAssetsFetcher(SectionMapper sectionMapper, FetchResultMaker phFetchResultMaker,
                               StorageCommunicator<StoredSections> mediaAssetsStorageCommunicator,
@@ -68,6 +71,7 @@ private:
     std::vector<MediaAsset> cachedAssets() const;
     void analyse(const std::vector<Window>& windows, const std::vector<MediaAsset>* cachedAssets);
     void removeAssets(const std::set<std::string>& ids);
+    void insertAssets(const std::vector<photos::AssetPtr>& assets);
     void save();
     MediaAssetSection<Element> elementSection(std::string id, foundation::Date date,
                                               const std::vector<MediaAsset>& members) const;

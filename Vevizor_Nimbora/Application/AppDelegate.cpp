@@ -19,8 +19,10 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/Window.hpp"
+#include "Platform/Widgets/WidgetCenter.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Application/ApplicationCoordinator.hpp"
+#include "Vevizor_Nimbora/Application/ChargingAnimationIntent.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
@@ -78,7 +80,8 @@ AppDelegate::AppDelegate()
     : navController(ui::NavigationController::make()),
       deviceService(DependencyContainer::shared().deviceService()),
       analyticService(DependencyContainer::shared().analyticsService()),
-      storage(DependencyContainer::shared().storage()) {}
+      storage(DependencyContainer::shared().storage()),
+      notificationPresentation_(std::make_shared<NotificationPresentation>()) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -141,8 +144,9 @@ bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&)
     setupAppearance();
 
     device::Device::current()->setBatteryMonitoringEnabled(true);
-    auto center = foundation::NotificationCenter::defaultCenter();
     auto self = sharedAs<AppDelegate>();
+    sdk::UserNotificationCenter::current()->setDelegate(std::static_pointer_cast<sdk::UserNotificationCenterDelegate>(self));
+    auto center = foundation::NotificationCenter::defaultCenter();
     center->addObserver(self, &AppDelegate::updateBateryLevel, foundation::UIDeviceBatteryLevelDidChangeNotification);
     center->addObserver(self, &AppDelegate::systemVolumeDidChange, std::string("SystemVolumeDidChange"));
 
@@ -192,8 +196,24 @@ void AppDelegate::impressionDataDidSucceed(const sdk::ImpressionData& data) {
                        {"revenue", foundation::Value(static_cast<float>(data.revenue.value_or(0)))}});
 }
 
-// Widgets are not part of this build; there is no timeline to reload.
-void AppDelegate::updateBateryLevel() {}
+void AppDelegate::willPresent(sdk::UserNotificationCenter& center, const sdk::Notification& notification,
+                              std::function<void(uint32_t presentationOptions)> completion) {
+    notificationPresentation_->willPresent(center, notification, std::move(completion));
+}
+
+void AppDelegate::didReceive(sdk::UserNotificationCenter& center, const sdk::NotificationResponse& response,
+                             std::function<void()> completion) {
+    notificationPresentation_->didReceive(center, response, std::move(completion));
+}
+
+// The device widget shows the battery level.
+void AppDelegate::updateBateryLevel() {
+    widgets::WidgetCenter::shared().reloadTimelines("gen.halvren.app.vevizor.device.widget");
+}
+
+bool AppDelegate::continueUserActivity(ui::Application&, const ui::UserActivity& activity) {
+    return ChargingAnimationIntent::handle(activity);
+}
 
 // A volume press lets the app's clips play sound despite the silent switch.
 void AppDelegate::systemVolumeDidChange(const foundation::Notification& notification) {

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/Services/AdMediation.hpp"
+#include "Platform/Services/UserNotificationCenter.hpp"
 #include "Platform/UI/Application.hpp"
 
 namespace foundation {
@@ -20,6 +21,7 @@ namespace vevizor {
 class AnalyticsService;
 class ApplicationCoordinator;
 class DeviceServiceProtocol;
+class NotificationPresentation;
 class RouterImp;
 class Storage;
 
@@ -27,6 +29,7 @@ class Storage;
 // life-cycle callbacks.
 class AppDelegate final : public foundation::Object,
                           public ui::ApplicationDelegate,
+                          public sdk::UserNotificationCenterDelegate,
                           public sdk::ImpressionDataDelegate {
 public:
     static std::shared_ptr<AppDelegate> make();
@@ -51,7 +54,14 @@ public:
     void willEnterForeground(ui::Application& application) override;
     void willTerminate(ui::Application& application) override;
     void didRegisterForRemoteNotifications(ui::Application& application, const foundation::Data& deviceToken) override;
+    // The charging-animation shortcut; true only when its player is scheduled.
+    bool continueUserActivity(ui::Application& application, const ui::UserActivity& activity) override;
     void impressionDataDidSucceed(const sdk::ImpressionData& data) override;
+    // Notifications while the app is open, and taps on them.
+    void willPresent(sdk::UserNotificationCenter& center, const sdk::Notification& notification,
+                     std::function<void(uint32_t presentationOptions)> completion) override;
+    void didReceive(sdk::UserNotificationCenter& center, const sdk::NotificationResponse& response,
+                    std::function<void()> completion) override;
 
     void updateBateryLevel();
     void systemVolumeDidChange(const foundation::Notification& notification);
@@ -65,6 +75,7 @@ private:
     static void setupAppearance();
     std::shared_ptr<RouterImp> router_;
     std::shared_ptr<ApplicationCoordinator> applicationCoordinator_;
+    const std::shared_ptr<NotificationPresentation> notificationPresentation_;
 };
 
 // Makes the application's delegate, installs it and launches the app (the program's entry and the

@@ -4,11 +4,13 @@
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/NoInternet/NoInternetConnectionModal.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Splash/SplashController.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabbarCoordinator.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/Reachabilit.hpp"
 
 namespace vevizor {
 
@@ -30,11 +32,15 @@ rx::Observable<rx::Unit> ApplicationCoordinator::start() {
 rx::Observable<rx::Unit> ApplicationCoordinator::showSplash() {
     auto viewModel = std::make_shared<SplashViewModel>(DefaultStorage::shared());
     router->setRootModule(std::make_shared<SplashController>(viewModel));
-    // Nothing signals a lost connection yet; the event is logged should it ever come.
     std::weak_ptr<ApplicationCoordinator> weak = weakAs<ApplicationCoordinator>();
     viewModel->output.showNoInternetConnectionModal
         .subscribe([weak](const rx::Unit&) {
-            if (weak.lock()) logAnalyticsEvent("no_internet_connection", {});
+            auto self = weak.lock();
+            if (!self) return;
+            NoInternetConnectionModal::show(self->reachabilityService ? self->reachabilityService->didBecomeReachable()
+                                                                      : rx::Observable<bool>::never(),
+                                            self->disposeBag);
+            logAnalyticsEvent("no_internet_connection", {});
         })
         .disposed(disposeBag);
     return viewModel->output.executionFinished;

@@ -5,7 +5,7 @@
 
 namespace vevizor {
 
-// Whole numbers in POSIX decimal style ("1,234"); empty when the formatter yields nothing.
+// Whole numbers in POSIX decimal style, which does not group ("1234"); empty when the formatter yields nothing.
 std::string decimalString(int64_t value);
 // A fraction as a whole percent, POSIX: 0.457 -> "46%".
 std::string percentString(float fraction);

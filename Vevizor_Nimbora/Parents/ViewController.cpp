@@ -18,6 +18,7 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
@@ -150,7 +151,10 @@ void ViewController::viewWillDisappear(bool animated) {
     moreAppsBadgeView->setHidden(true);
 }
 
-void ViewController::viewDidAppear(bool animated) { ui::ViewController::viewDidAppear(animated); }
+void ViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    showSwipeRatingIfNeeded();
+}
 
 void ViewController::setupNavigationBar() {
     ui::BarAppearance barAppearance;
@@ -331,6 +335,13 @@ rx::Observable<rx::Unit> ViewController::showThanksToast() {
     config.presentationContext = ui::MessageConfig::PresentationContext::window(ui::windowLevel::statusBar);
     ui::MessagePresenter::shared().show(config, toast);
     return rx::Observable<rx::Unit>::empty();
+}
+
+// The swipe rating prompt ----------------------------------------------------------------------------
+
+void ViewController::showSwipeRatingIfNeeded() {
+    if (!shouldShowSwipeNPS) return;
+    SwipeRatingPrompt::showIfNeeded(sharedAs<ViewController>());
 }
 
 void ViewController::handleAlertAction(const Action& action, const std::weak_ptr<AlertPresentable>& presenter) {

@@ -125,6 +125,9 @@ public:
     // The "Thank you for feedback!" toast at the top; the stream completes at once.
     rx::Observable<rx::Unit> showThanksToast();
 
+    // The one-time swipe rating sheet, on screens that set shouldShowSwipeNPS; runs after each appearance.
+    void showSwipeRatingIfNeeded();
+
     std::string className() const override { return "ViewController"; }
 
 private:

@@ -31,6 +31,7 @@ AssetsFacade::AssetsFacade(std::shared_ptr<CleanPhotosStorage> storage) : storag
     screenshotsFetcher_ =
         FlatFetcher::make(FlatFetcher::FetchType::screenshot, mapFlat, std::make_shared<AssetFetcher>(), storage_);
     videosFetcher_ = FlatFetcher::make(FlatFetcher::FetchType::video, mapFlat, std::make_shared<AssetFetcher>(), storage_);
+    allKindOfImagesFetcher_ = FlatAllKindOfImagesFetcher::make(std::make_shared<AssetFetcher>());
     auto flag = isLoadingSubject_;
     rx::combineLatest(photosFetcher_->loadingStateSubject().asObservable(),
                       livePhotosFetcher_->loadingStateSubject().asObservable(),

@@ -7,6 +7,7 @@
 #include "Platform/Rx/Disposable.hpp"
 #include "Platform/Rx/Observable.hpp"
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FlatAssetsFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
 
@@ -31,6 +32,8 @@ public:
     const std::shared_ptr<SimilarFetcher>& livePhotosFetcher() const { return livePhotosFetcher_; }
     const std::shared_ptr<FlatFetcher>& screenshotsFetcher() const { return screenshotsFetcher_; }
     const std::shared_ptr<FlatFetcher>& videosFetcher() const { return videosFetcher_; }
+    // Every image by month, for the swipe calendar; started by whoever starts the other fetchers.
+    const std::shared_ptr<FlatAllKindOfImagesFetcher>& allKindOfImagesFetcher() const { return allKindOfImagesFetcher_; }
     // Whether the photo, live-photo or screenshot fetcher is analysing.
     rx::ReplayRelay<bool> isLoadingSubject() const { return isLoadingSubject_; }
 
@@ -52,6 +55,7 @@ private:
     std::shared_ptr<SimilarFetcher> livePhotosFetcher_;
     std::shared_ptr<FlatFetcher> screenshotsFetcher_;
     std::shared_ptr<FlatFetcher> videosFetcher_;
+    std::shared_ptr<FlatAllKindOfImagesFetcher> allKindOfImagesFetcher_;
     rx::ReplayRelay<bool> isLoadingSubject_{1};
 };
 

@@ -1,7 +1,11 @@
 #include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
 
+#include <map>
+#include <mutex>
+
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/EncodedJSONList.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 
 namespace vevizor {
@@ -19,21 +23,37 @@ std::vector<T> readList(const foundation::UserDefaults& defaults, const std::str
     }
 }
 
-template <class T>
-void writeList(foundation::UserDefaults& defaults, const std::vector<T>& list, const std::string& key) {
-    foundation::Data data;
-    try {
-        data = foundation::JSONEncoder().encode(list);
-    } catch (...) {
-        return;
-    }
-    defaults.set(foundation::Value(std::move(data)), key);
-}
-
 }  // namespace
 
+struct UserDefaultsCleanPhotosStorage::Encodings {
+    std::mutex mutex;
+    std::map<std::string, EncodedJSONList<Section<GalleryAsset>>> sections;
+    std::map<std::string, EncodedJSONList<GalleryAsset>> records;
+    auto& of(const std::string& key, const std::vector<Section<GalleryAsset>>&) { return sections[key]; }
+    auto& of(const std::string& key, const std::vector<GalleryAsset>&) { return records[key]; }
+};
+
+// A list equal to the stored one is not written again: every write rewrites the whole store.
+template <class T>
+void UserDefaultsCleanPhotosStorage::writeList(const std::vector<T>& list, const std::string& key) {
+    foundation::Data data;
+    {
+        std::lock_guard lock(encodings_->mutex);
+        auto& encoded = encodings_->of(key, list);
+        try {
+            data = encoded.encode(list);
+        } catch (...) {
+            return;
+        }
+    }
+    if (defaults_->dataForKey(key) == data) return;
+    defaults_->set(foundation::Value(std::move(data)), key);
+}
+
 UserDefaultsCleanPhotosStorage::UserDefaultsCleanPhotosStorage(std::shared_ptr<foundation::UserDefaults> defaults)
-    : defaults_(std::move(defaults)) {}
+    : defaults_(std::move(defaults)), encodings_(std::make_unique<Encodings>()) {}
+
+UserDefaultsCleanPhotosStorage::~UserDefaultsCleanPhotosStorage() = default;
 
 std::shared_ptr<UserDefaultsCleanPhotosStorage> UserDefaultsCleanPhotosStorage::shared() {
     return std::make_shared<UserDefaultsCleanPhotosStorage>(DefaultStorage::shared()->defaults());
@@ -41,7 +61,7 @@ std::shared_ptr<UserDefaultsCleanPhotosStorage> UserDefaultsCleanPhotosStorage::
 
 #define VEVIZOR_LIST(getter, setter, type, key)                                                      \
     std::vector<type> UserDefaultsCleanPhotosStorage::getter() const { return readList<type>(*defaults_, key); } \
-    void UserDefaultsCleanPhotosStorage::setter(const std::vector<type>& value) { writeList(*defaults_, value, key); }
+    void UserDefaultsCleanPhotosStorage::setter(const std::vector<type>& value) { writeList(value, key); }
 
 VEVIZOR_LIST(similarPhotos, setSimilarPhotos, Section<GalleryAsset>, "similarPhotos")
 VEVIZOR_LIST(similarLivePhotos, setSimilarLivePhotos, Section<GalleryAsset>, "similarLivePhotos")
@@ -56,6 +76,8 @@ int64_t UserDefaultsCleanPhotosStorage::lastCachedAlgorithmVersion() const {
 }
 
 void UserDefaultsCleanPhotosStorage::setLastCachedAlgorithmVersion(int64_t value) {
+    auto stored = defaults_->objectForKey("lastCachedAlgorithmVersion");
+    if (stored && stored->int64Value() == value) return;
     defaults_->set(foundation::Value(value), "lastCachedAlgorithmVersion");
 }
 

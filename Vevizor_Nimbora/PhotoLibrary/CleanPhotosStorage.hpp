@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
@@ -34,10 +35,11 @@ public:
     virtual void setLastCachedAlgorithmVersion(int64_t value) = 0;
 };
 
-// The lists as JSON data values in user defaults.
+// The lists as JSON data values in user defaults. Thread-safe.
 class UserDefaultsCleanPhotosStorage final : public CleanPhotosStorage {
 public:
     explicit UserDefaultsCleanPhotosStorage(std::shared_ptr<foundation::UserDefaults> defaults);
+    ~UserDefaultsCleanPhotosStorage() override;
     // Over the app's shared store.
     static std::shared_ptr<UserDefaultsCleanPhotosStorage> shared();
 
@@ -57,7 +59,12 @@ public:
     void setLastCachedAlgorithmVersion(int64_t value) override;
 
 private:
+    struct Encodings;
+    template <class T>
+    void writeList(const std::vector<T>& list, const std::string& key);
+
     std::shared_ptr<foundation::UserDefaults> defaults_;
+    std::unique_ptr<Encodings> encodings_;
 };
 
 }  // namespace vevizor

@@ -10,7 +10,7 @@
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/TemporaryLoadingState.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/LoadingState.hpp"
 
 namespace foundation {
 class DispatchQueue;

@@ -47,6 +47,19 @@ std::vector<S> matched(std::vector<S> pending, const std::vector<S>& current) {
     return pending;
 }
 
+// The regrouped sections beside the current ones that have no member in `regrouped`, newest first.
+template <class S>
+std::vector<S> merged(std::vector<S> regroupedSections, const std::vector<S>& current,
+                      const std::unordered_set<std::string>& regrouped) {
+    for (const auto& section : current) {
+        auto ids = memberIds(section);
+        if (std::ranges::none_of(ids, [&](const std::string& id) { return regrouped.contains(id); }))
+            regroupedSections.push_back(section);
+    }
+    std::ranges::stable_sort(regroupedSections, [](const S& a, const S& b) { return a.date > b.date; });
+    return regroupedSections;
+}
+
 template <class S>
 void sortNewestFirst(std::vector<S>& sections) {
     std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
@@ -62,6 +75,9 @@ struct SimilarAssetsFetcher<T>::Run {
     // Records analysed before, reusable by identifier (the first record of an identifier); read by the
     // window analyses, never changed.
     std::unordered_map<std::string, GalleryAsset> snapshot;
+    // An update regroups only the windows holding a photo not analysed before; groups elsewhere stay
+    // as they are, tiles and selections included.
+    std::unordered_set<std::string> regrouped;
     std::vector<Section<Element>> pendingExternal;
     std::vector<Section<GalleryAsset>> pendingInternal;
 };
@@ -201,16 +217,24 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
     running_ = true;
     auto run = std::make_shared<Run>();
     run->isUpdate = isUpdate;
-    for (const auto& window : windows) run->total += static_cast<long>(window.slices.size());
     for (const auto& section : internalSections_)
         for (const auto& record : section.values) run->snapshot.emplace(record.id, record);
     for (const auto& record : notRelevantAssets_) run->snapshot.emplace(record.id, record);
+    std::vector<Window> affected;
+    for (const auto& window : windows) {
+        bool fresh = std::ranges::any_of(window.slices, [&](const AssetSlice& slice) { return !run->snapshot.contains(slice.id); });
+        if (isUpdate && !fresh) continue;
+        if (isUpdate)
+            for (const auto& slice : window.slices) run->regrouped.insert(slice.id);
+        run->total += static_cast<long>(window.slices.size());
+        affected.push_back(window);
+    }
 
     auto operations = std::make_shared<foundation::OperationQueue>();
     operations->setMaxConcurrentOperationCount(30);
     operations->setQualityOfService(foundation::QualityOfService::userInteractive);
     std::weak_ptr<SimilarAssetsFetcher> weak = this->template weakAs<SimilarAssetsFetcher>();
-    for (const auto& window : windows) {
+    for (const auto& window : affected) {
         operations->addOperation([weak, run, window] {
             auto self = weak.lock();
             if (!self) return;
@@ -270,8 +294,10 @@ void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
 template <class T>
 void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
     if (run.isUpdate) {
-        setExternalSections(matched(std::move(run.pendingExternal), externalSections_));
-        internalSections_ = matched(std::move(run.pendingInternal), internalSections_);
+        setExternalSections(merged(matched(std::move(run.pendingExternal), externalSections_), externalSections_,
+                                   run.regrouped));
+        internalSections_ = merged(matched(std::move(run.pendingInternal), internalSections_), internalSections_,
+                                   run.regrouped);
     }
     if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     running_ = false;

@@ -14,7 +14,7 @@
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAsset.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/TemporaryLoadingState.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/LoadingState.hpp"
 
 namespace foundation {
 class DispatchQueue;
@@ -30,7 +30,7 @@ class CleanPhotosStorage;
 
 // Finds groups of similar photos (or live photos) within time windows of 30 seconds and keeps them in
 // step with the library. Photos analysed once are reused by identifier, so an update analyses only
-// new photos. Groups, not-relevant photos, progress and every run's accumulators live on the
+// new photos and regroups only the windows that hold them. Groups, not-relevant photos, progress and every run's accumulators live on the
 // fetcher's own serial queue; windows are analysed side by side, up to 30 at once.
 template <class T>
 class SimilarAssetsFetcher final : public foundation::Object, public photos::ChangeObserver {

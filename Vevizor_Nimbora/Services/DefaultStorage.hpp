@@ -90,6 +90,16 @@ public:
     AssetsSortType screenshotsSortingType() const override;
     void setScreenshotsSortingType(AssetsSortType type) override;
 
+    // PositiveReviewStorage, OneTimeModalsStorage
+    bool isPositiveReviewShown() const override;
+    void setIsPositiveReviewShown(bool value) override;
+    bool isFakeRateUsModalShown() const override;
+    void setIsFakeRateUsModalShown(bool value) override;
+
+    // SwipeStorage
+    bool isSwipeRatingModalShown() const override;
+    void setIsSwipeRatingModalShown(bool value) override;
+
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }
     const rx::PublishSubject<bool>& widgetTutorialProposedSubject() const { return widgetTutorialProposedSubject_; }

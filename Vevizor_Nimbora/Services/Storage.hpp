@@ -6,6 +6,8 @@
 #include "Vevizor_Nimbora/Services/FlowOrderStorage.hpp"
 #include "Vevizor_Nimbora/Services/TokenStorage.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveReviewStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SwipeStorage.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
 
 namespace vevizor {
@@ -13,7 +15,8 @@ namespace vevizor {
 // Everything DefaultStorage keeps, one protocol per feature. Each feature adds its own protocol here.
 class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, public virtual CapiStorage,
                 public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
-                public virtual DeleteHistoryStorage, public virtual SortingStorage {
+                public virtual DeleteHistoryStorage, public virtual SortingStorage,
+                public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeStorage {
 public:
     ~Storage() override = default;
 };

@@ -7,8 +7,7 @@ namespace vevizor {
 
 BluredMessageView::BluredMessageView(const std::string& text)
     : BaseDisposableView(foundation::CGRect()),
-      blurView(ui::VisualEffectView::make(ui::BlurEffect{ui::BlurEffect::Style::systemMaterialDark})) {
-    contentStack->setAxis(ui::LayoutAxis::vertical);
+      blurView(std::make_shared<IntensityVisualEffectView>(ui::BlurEffect{ui::BlurEffect::Style::systemChromeMaterialDark}, 0.6)) {
     contentStack->setAlignment(ui::StackAlignment::center);
     styling::centredText(*title, styling::font(CustomFont::FontType::systemBold(), CustomFont::StandardSize::h3),
                          ui::Color::whiteColor());

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Platform/UI/Label.hpp"
-#include "Platform/UI/StackView.hpp"
-#include "Platform/UI/VisualEffectView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/IntensityVisualEffectView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -18,9 +18,10 @@ public:
     explicit BluredMessageView(const std::string& text);
     static std::shared_ptr<BluredMessageView> make(const std::string& text) { return makeView<BluredMessageView>(text); }
 
-    const std::shared_ptr<ui::StackView> contentStack = ui::StackView::make();
+    const std::shared_ptr<VerticalStack> contentStack = VerticalStack::make();
     const std::shared_ptr<ui::Label> title = ui::Label::make();
-    const std::shared_ptr<ui::VisualEffectView> blurView;
+    // The dark chrome blur, held at 60 % of its strength.
+    const std::shared_ptr<IntensityVisualEffectView> blurView;
 
     void setupView() override;
     std::string className() const override { return "BluredMessageView"; }

@@ -1,7 +1,9 @@
 #include "Vevizor_Nimbora/Views/DoneAnimationView.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
 namespace vevizor {
@@ -13,16 +15,15 @@ void DoneAnimationView::setupView() {
     animationView_ = ui::AnimationView::named("openshortcuts");
     animationView_->loopMode = ui::LoopMode::playOnce();
     animationView_->play();
-    auto titleLabel = ui::Label::make();
-    styling::centredText(*titleLabel, styling::font(CustomFont::FontType::systemBold(), CustomFont::StandardSize::h2),
-                         ui::Color::whiteColor());
+    auto titleLabel = BoldLabel::make(styling::standard(CustomFont::StandardSize::h2));
+    styling::centred(*titleLabel, ui::Color::whiteColor());
     titleLabel->setNumberOfLines(0);
     titleLabel->setText(title);
-    auto subtitleLabel = ui::Label::make();
-    styling::centredText(*subtitleLabel, ui::Font::systemFont(16), ui::Color::whiteColor());
+    auto subtitleLabel = SystemLabel::make(CustomFont::FontSize::custom(16));
+    styling::centred(*subtitleLabel, ui::Color::whiteColor());
     subtitleLabel->setNumberOfLines(0);
     subtitleLabel->setText(subtitle);
-    card_ = styling::verticalStack({animationView_, titleLabel, subtitleLabel});
+    card_ = VerticalStack::make({animationView_, titleLabel, subtitleLabel});
     card_->setSpacing(8);
     card_->setLayoutMarginsRelativeArrangement(true);
     card_->setLayoutMargins({44, 24, 44, 24});

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/UI/AnimationView.hpp"
-#include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
 namespace vevizor {
@@ -20,14 +20,14 @@ public:
     const std::string title;
     const std::string subtitle;
     const std::shared_ptr<ui::AnimationView>& animationView() const { return animationView_; }
-    const std::shared_ptr<ui::StackView>& card() const { return card_; }
+    const std::shared_ptr<VerticalStack>& card() const { return card_; }
 
     void setupView() override;
     std::string className() const override { return "DoneAnimationView"; }
 
 private:
     std::shared_ptr<ui::AnimationView> animationView_;
-    std::shared_ptr<ui::StackView> card_;
+    std::shared_ptr<VerticalStack> card_;
 };
 
 }  // namespace vevizor

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Views/InformationView.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/StackView.hpp"
 #include "Platform/UI/VectorAnimation.hpp"
@@ -11,31 +12,26 @@
 namespace vevizor {
 
 namespace {
-ui::Font systemFont(CustomFont::StandardSize size) { return styling::font(CustomFont::FontType::system(), size); }
-
-void styleText(ui::Label& label, const ui::Font& font, const ui::Color& colour) {
-    styling::centredText(label, font, colour);
+void styleText(ui::Label& label, const ui::Color& colour) {
+    styling::centred(label, colour);
     label.setNumberOfLines(0);
     label.setContentCompressionResistancePriority(752, ui::LayoutAxis::horizontal);
     label.setContentCompressionResistancePriority(752, ui::LayoutAxis::vertical);
 }
 }  // namespace
 
-InformationView::InformationView(const foundation::CGRect& frame) : BaseDisposableView(frame) {
+InformationView::InformationView(const foundation::CGRect& frame)
+    : BaseDisposableView(frame),
+      button(makeView<AccentButton>(" ", ColorAssets::white().color(), ColorAssets::lightishBlueTwo().color(),
+                                    ColorAssets::purpleishBlue().color())) {
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
     imageContainer->loopMode = ui::LoopMode::loop();
     imageContainer->contentMode = ui::ContentMode::scaleAspectFit;
     imageContainer->backgroundBehavior = ui::BackgroundBehavior::pauseAndRestore;
     imageContainer->setContentCompressionResistancePriority(749, ui::LayoutAxis::horizontal);
     imageContainer->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
-    styleText(*title, systemFont(CustomFont::StandardSize::h3), ColorAssets::white().color());
-    styleText(*detail, systemFont(CustomFont::StandardSize::h5), ColorAssets::dusk().color());
-    button->setTitle(" ");
-    button->setTitleColor(ColorAssets::white().color());
-    buttonGradient->colors = {ColorAssets::lightishBlueTwo().color(), ColorAssets::purpleishBlue().color()};
-    buttonGradient->startPoint = {0.5, 0};
-    buttonGradient->endPoint = {0.5, 1};
-    button->layer()->insertSublayer(buttonGradient, 0);
+    styleText(*title, ColorAssets::white().color());
+    styleText(*detail, ColorAssets::dusk().color());
     button->setHidden(true);
     button->setContentCompressionResistancePriority(752, ui::LayoutAxis::horizontal);
     button->setContentCompressionResistancePriority(752, ui::LayoutAxis::vertical);
@@ -43,7 +39,7 @@ InformationView::InformationView(const foundation::CGRect& frame) : BaseDisposab
 
 void InformationView::setupView() {
     setBackgroundColor(ColorAssets::dark().color());
-    auto stack = styling::verticalStack({imageContainer, imageView, title, detail, button});
+    auto stack = VerticalStack::make({imageContainer, imageView, title, detail, button});
     stack->setSpacing(24);
     stack->setCustomSpacing(0, imageContainer);
     stack->setCustomSpacing(16, title);
@@ -55,11 +51,6 @@ void InformationView::setupView() {
         make.bottom.lessThanOrEqualToSuperview().offset(-16);
         make.right.lessThanOrEqualToSuperview().offset(-16);
     });
-}
-
-void InformationView::layoutSubviews() {
-    BaseDisposableView::layoutSubviews();
-    buttonGradient->setFrame(button->bounds());
 }
 
 void InformationView::configure(const InformationViewPresentable& content) {

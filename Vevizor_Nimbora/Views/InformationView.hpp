@@ -6,12 +6,11 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/AnimationView.hpp"
-#include "Platform/UI/Button.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
-#include "Platform/UI/Label.hpp"
-#include "Platform/UI/Layer.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
 namespace vevizor {
 
@@ -58,14 +57,12 @@ public:
 
     const std::shared_ptr<ui::ImageView> imageView = ui::ImageView::make();
     const std::shared_ptr<ui::AnimationView> imageContainer = ui::AnimationView::make();
-    const std::shared_ptr<ui::Label> title = ui::Label::make();
-    const std::shared_ptr<ui::Label> detail = ui::Label::make();
+    const std::shared_ptr<SystemLabel> title = SystemLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3));
+    const std::shared_ptr<SystemLabel> detail = SystemLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h5));
     // The accent button: white title on a top-to-bottom blue-to-purple gradient.
-    const std::shared_ptr<ui::Button> button = ui::Button::make();
-    const std::shared_ptr<ui::GradientLayer> buttonGradient = ui::GradientLayer::make();
+    const std::shared_ptr<AccentButton> button;
 
     void setupView() override;
-    void layoutSubviews() override;
     void configure(const InformationViewPresentable& content);
 
     std::string className() const override { return "InformationView"; }

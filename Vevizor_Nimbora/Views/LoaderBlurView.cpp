@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Views/LoaderBlurView.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
@@ -15,10 +16,10 @@ LoaderBlurView::LoaderBlurView()
 }
 
 void LoaderBlurView::setupView() {
-    auto vertical = styling::verticalStack({loader});
+    auto vertical = VerticalStack::make({loader});
     vertical->setLayoutMargins({24, 24, 24, 24});
     vertical->setLayoutMarginsRelativeArrangement(true);
-    auto horizontal = styling::horizontalStack({vertical});
+    auto horizontal = HorizontalStack::make({vertical});
     horizontal->setAlignment(ui::StackAlignment::center);
     addSubview(background);
     ui::layout(background).make([](ui::ConstraintMaker& make) {

@@ -2,10 +2,35 @@
 
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
 namespace vevizor {
+
+namespace {
+using Size = CustomFont::StandardSize;
+
+std::shared_ptr<ui::Label> label(CustomFont::FontType type, Size size, const ui::Color& colour) {
+    auto label = ui::Label::make();
+    label->setFont(styling::font(type, size));
+    label->setTextColor(colour);
+    return label;
+}
+
+std::shared_ptr<ui::Label> centredLines(CustomFont::FontType type, Size size, const std::string& text) {
+    auto made = label(type, size, ColorAssets::white().color());
+    made->textAlignment = ui::TextAlignment::center;
+    made->setNumberOfLines(0);
+    made->setText(text);
+    return made;
+}
+}  // namespace
 
 std::shared_ptr<NoPhotoAccessEmptyStateView> NoPhotoAccessEmptyStateView::make() {
     auto view = std::make_shared<NoPhotoAccessEmptyStateView>();
@@ -15,29 +40,58 @@ std::shared_ptr<NoPhotoAccessEmptyStateView> NoPhotoAccessEmptyStateView::make()
 
 void NoPhotoAccessEmptyStateView::build() {
     accessibilityIdentifier = "emptyState";
-    largeTitleLabel = std::make_shared<ui::Label>();
-    largeTitleDescriptionLabel = std::make_shared<ui::Label>();
-    titleLabel = std::make_shared<ui::Label>();
-    titleLabel->setText(L10n::Permission::Denied::Photos::Information::title());
-    titleLabel->setNumberOfLines(0);
-    descriptionLabel = std::make_shared<ui::Label>();
-    descriptionLabel->setText(L10n::CleanPhotos::toProceedYourGallery());
-    descriptionLabel->setNumberOfLines(0);
-    settingsButton = std::make_shared<ui::Button>();
+    containerView = ui::View::make();
+    largeTitleLabel = label(CustomFont::FontType::systemBold(), Size::h7, ColorAssets::white().color());
+    largeTitleDescriptionLabel = label(CustomFont::FontType::systemBold(), Size::h6, UIColor::themed("textPrimary"));
+    largeTitlesStackView = VerticalStack::make({largeTitleLabel, largeTitleDescriptionLabel});
+    previewImageView = ui::ImageView::make(UIImage::themed("illustrationNoAccess"));
+    previewImageView->contentMode = ui::ContentMode::scaleAspectFill;
+    settingsButton = ui::Button::make();
     settingsButton->setTitle(L10n::CleanPhotos::openSettings());
-    std::shared_ptr<ui::View> previous;
-    for (const auto& view : {std::static_pointer_cast<ui::View>(largeTitleLabel), std::static_pointer_cast<ui::View>(largeTitleDescriptionLabel),
-                             std::static_pointer_cast<ui::View>(titleLabel), std::static_pointer_cast<ui::View>(descriptionLabel),
-                             std::static_pointer_cast<ui::View>(settingsButton)}) {
-        addSubview(view);
-        ui::layout(view).make([&](ui::ConstraintMaker& make) {
-            (make.leading + make.trailing).equalToSuperview().inset(16);
-            if (previous) make.top.equalTo(previous->bottomAnchor()).offset(8);
-            else make.top.equalToSuperview();
-        });
-        previous = view;
-    }
-    ui::layout(settingsButton).update([](ui::ConstraintMaker& make) { make.height.equalTo(56); });
+    settingsButton->setTitleColor(ColorAssets::white().color());
+    settingsButton->titleLabel()->setFont(styling::font(CustomFont::FontType::systemMedium(), Size::h3));
+    settingsButton->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
+    settingsButton->layer()->setCornerRadius(16);
+    settingsButton->setClipsToBounds(true);
+    titleLabel = centredLines(CustomFont::FontType::systemBold(), Size::h3, L10n::Permission::Denied::Photos::Information::title());
+    descriptionLabel = centredLines(CustomFont::FontType::system(), Size::h11, L10n::CleanPhotos::toProceedYourGallery());
+    titlesStackView = VerticalStack::make({titleLabel, descriptionLabel});
+    titlesStackView->setSpacing(8);
+
+    const bool smallScreen = ui::Screen::main().isNarrow();
+    addSubview(largeTitlesStackView);
+    ui::layout(largeTitlesStackView).make([](ui::ConstraintMaker& make) {
+        (make.left + make.right).equalToSuperview().inset(16);
+        make.top.equalToSuperview();
+    });
+    addSubview(containerView);
+    ui::layout(containerView).make([&](ui::ConstraintMaker& make) {
+        make.left.equalToSuperview().offset(50);
+        make.right.equalToSuperview().offset(-50);
+        make.centerX.equalToSuperview();
+        if (smallScreen)
+            make.bottom.equalTo(safeAreaLayoutGuide()).inset(100);
+        else
+            make.centerY.equalToSuperview();
+    });
+    containerView->addSubview(previewImageView);
+    ui::layout(previewImageView).make([&](ui::ConstraintMaker& make) {
+        make.size.equalTo(foundation::CGSize{smallScreen ? 175.0 : 200.0, smallScreen ? 175.0 : 200.0});
+        (make.top + make.centerX).equalToSuperview();
+    });
+    containerView->addSubview(titlesStackView);
+    auto image = previewImageView;
+    ui::layout(titlesStackView).make([&](ui::ConstraintMaker& make) {
+        make.top.equalTo(image->bottomAnchor()).offset(20);
+        (make.left + make.bottom + make.right).equalToSuperview();
+    });
+    addSubview(settingsButton);
+    ui::layout(settingsButton).make([&](ui::ConstraintMaker& make) {
+        make.bottom.equalTo(safeAreaLayoutGuide()).inset(20);
+        make.height.equalTo(48);
+        make.left.equalToSuperview().offset(16);
+        make.right.equalToSuperview().offset(-16);
+    });
 }
 
 }  // namespace vevizor

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Views/SuccessView.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
@@ -12,14 +13,13 @@ SuccessView::SuccessView(const foundation::CGRect& frame)
       imageView(ui::ImageView::make(UIImage::icon24PxCheckMark()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal))) {
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
     imageView->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
-    styling::centredText(*detailLabel, styling::font(CustomFont::FontType::systemMedium(), CustomFont::StandardSize::h3),
-                         ColorAssets::lightishBlue().color());
+    styling::centred(*detailLabel, ColorAssets::lightishBlue().color());
     detailLabel->setText(L10n::Optimize::Success::title());
     detailLabel->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
 }
 
-const std::shared_ptr<ui::StackView>& SuccessView::successStack() {
-    if (!successStack_) successStack_ = styling::verticalStack({imageView, detailLabel});
+const std::shared_ptr<VerticalStack>& SuccessView::successStack() {
+    if (!successStack_) successStack_ = VerticalStack::make({imageView, detailLabel});
     return successStack_;
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "Platform/UI/ImageView.hpp"
-#include "Platform/UI/Label.hpp"
-#include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
 namespace vevizor {
@@ -16,15 +16,15 @@ public:
     static std::shared_ptr<SuccessView> make() { return makeView<SuccessView>(); }
 
     const std::shared_ptr<ui::ImageView> imageView;
-    const std::shared_ptr<ui::Label> detailLabel = ui::Label::make();
+    const std::shared_ptr<MediumLabel> detailLabel = MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3));
     // Made on first use.
-    const std::shared_ptr<ui::StackView>& successStack();
+    const std::shared_ptr<VerticalStack>& successStack();
 
     void setupView() override;
     std::string className() const override { return "SuccessView"; }
 
 private:
-    std::shared_ptr<ui::StackView> successStack_;
+    std::shared_ptr<VerticalStack> successStack_;
 };
 
 }  // namespace vevizor

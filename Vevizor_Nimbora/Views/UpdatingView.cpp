@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Views/UpdatingView.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
@@ -8,11 +9,9 @@
 namespace vevizor {
 
 UpdatingView::UpdatingView(const foundation::CGRect& frame) : BaseDisposableView(frame) {
-    styling::centredText(*progressLabel, styling::font(CustomFont::FontType::systemHeavy(), CustomFont::StandardSize::h1),
-                         ColorAssets::white().color());
+    styling::centred(*progressLabel, ColorAssets::white().color());
     progressLabel->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
-    styling::centredText(*detailLabel, styling::font(CustomFont::FontType::systemMedium(), CustomFont::StandardSize::h3),
-                         ColorAssets::dusk().color());
+    styling::centred(*detailLabel, ColorAssets::dusk().color());
     detailLabel->setText(L10n::Optimize::Scanning::Odd::Found::title());
     detailLabel->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
     activityView->color = ui::Color::whiteColor();
@@ -22,8 +21,8 @@ UpdatingView::UpdatingView(const foundation::CGRect& frame) : BaseDisposableView
 }
 
 void UpdatingView::setupView() {
-    auto texts = styling::verticalStack({progressLabel, detailLabel});
-    auto outer = styling::verticalStack({activityView, texts});
+    auto texts = VerticalStack::make({progressLabel, detailLabel});
+    auto outer = VerticalStack::make({activityView, texts});
     outer->setAlignment(ui::StackAlignment::center);
     addSubview(outer);
     ui::layout(outer).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(24); });

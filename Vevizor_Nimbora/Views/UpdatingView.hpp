@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
@@ -15,8 +15,8 @@ public:
     explicit UpdatingView(const foundation::CGRect& frame = foundation::CGRect());
     static std::shared_ptr<UpdatingView> make() { return makeView<UpdatingView>(); }
 
-    const std::shared_ptr<ui::Label> progressLabel = ui::Label::make();
-    const std::shared_ptr<ui::Label> detailLabel = ui::Label::make();
+    const std::shared_ptr<HeavyLabel> progressLabel = HeavyLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h1));
+    const std::shared_ptr<MediumLabel> detailLabel = MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3));
     const std::shared_ptr<ui::ActivityIndicatorView> activityView =
         ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::large);
 

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "Platform/UI/Label.hpp"
-#include "Platform/UI/StackView.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 
 // Small styling steps the shared views repeat.
@@ -14,22 +10,17 @@ inline ui::Font font(CustomFont::FontType type, CustomFont::StandardSize size) {
     return CustomFont{type, CustomFont::FontSize::standard(size)}.font();
 }
 
-inline std::shared_ptr<ui::StackView> verticalStack(std::vector<std::shared_ptr<ui::View>> views) {
-    auto stack = ui::StackView::make(std::move(views));
-    stack->setAxis(ui::LayoutAxis::vertical);
-    return stack;
-}
+inline CustomFont::FontSize standard(CustomFont::StandardSize size) { return CustomFont::FontSize::standard(size); }
 
-inline std::shared_ptr<ui::StackView> horizontalStack(std::vector<std::shared_ptr<ui::View>> views) {
-    auto stack = ui::StackView::make(std::move(views));
-    stack->setAxis(ui::LayoutAxis::horizontal);
-    return stack;
+// Colour and centring for a label whose class already fixes the font.
+inline void centred(ui::Label& label, const ui::Color& colour) {
+    label.setTextColor(colour);
+    label.textAlignment = ui::TextAlignment::center;
 }
 
 inline void centredText(ui::Label& label, const ui::Font& font, const ui::Color& colour) {
     label.setFont(font);
-    label.setTextColor(colour);
-    label.textAlignment = ui::TextAlignment::center;
+    centred(label, colour);
 }
 
 }  // namespace vevizor::styling

@@ -2,13 +2,22 @@
 
 #include <array>
 
+#include "Platform/Foundation/Calendar.hpp"
 #include "Platform/Rx/Deallocated.hpp"
+#include "Platform/UI/DateRangePicker.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
+#include "Platform/Foundation/ByteCountFormatter.hpp"
+#include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewAnalytics.hpp"
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDeletionSequence.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
@@ -18,6 +27,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/VideoRouteUnavailableController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
@@ -47,10 +57,37 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     viewModel_ = viewModel;
     auto controller = std::make_shared<CleanAssetsViewController>(viewModel);
     analyticService->bindCleanAssetsAnalytics(viewModel);
+    AssetsTransitionManager::install();
     router->push(controller);
 
     std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
     std::weak_ptr<Router> weakRouter = router;
+    // Every picker's result is delivered, also of one opened before the latest.
+    std::weak_ptr<CleanAssetsViewModel> weakModel = viewModel;
+    viewModel->output().showDatesPicker
+        .flatMap([weak](const CleanAssetsViewModel::DateBounds& bounds) {
+            auto self = weak.lock();
+            return self ? self->showDatePicker(bounds) : rx::Observable<DatePickerResult>::empty();
+        })
+        .subscribe([weakModel](const DatePickerResult& result) {
+            auto model = weakModel.lock();
+            if (!model) return;
+            switch (result.kind) {
+                case DatePickerResult::Kind::dateRange:
+                    model->input().selectedRangeSubject.onNext(CleanAssetsViewModel::DateRange{result.fromDate, result.toDate});
+                    return;
+                case DatePickerResult::Kind::reset: model->input().selectedRangeSubject.onNext(std::nullopt); return;
+                case DatePickerResult::Kind::cancel: model->input().cancelDateRangeSelection.onNext({}); return;
+            }
+        })
+        .disposed(disposeBag);
+    viewModel->output().showPreview
+        .flatMap([weak](const CleanAssetsViewModel::Preview& preview) {
+            auto self = weak.lock();
+            return self ? self->showAssetsPreview(preview) : rx::Observable<rx::Unit>::empty();
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(disposeBag);
     viewModel->output().backTap
         .subscribe([weakRouter](const rx::Unit&) {
             if (auto r = weakRouter.lock()) r->popModule(true);
@@ -107,9 +144,10 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
             auto self = weak.lock();
             return self ? self->dismissTopPresentedController(true) : rx::Observable<rx::Unit>::empty();
         },
-        // The rating and survey prompts belong to the feedback screens, which this build does not have
-        // yet: the flow stops after the result screen, and the grid stays.
-        [] { return rx::Observable<bool>::never(); },
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->showFeedbackPrompts() : rx::Observable<bool>::empty();
+        },
         [weakRouter] {
             if (auto r = weakRouter.lock()) r->popModule(true);
         },
@@ -124,6 +162,65 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     };
     CleanAssetsDeletionSequence::bind(grid, screens, disposeBag);
 
+    return rx::deallocated(*controller);
+}
+
+rx::Observable<CleanAssetsCoordinator::DatePickerResult> CleanAssetsCoordinator::showDatePicker(
+    const CleanAssetsViewModel::DateBounds& bounds) {
+    auto configuration = ui::DateRangePickerConfiguration::defaultConfiguration();
+    configuration.cancelButtonTitle = L10n::Button::Title::cancel();
+    configuration.doneButtonTitle = L10n::Reusable::done();
+    configuration.backgroundColor = UIColor::themed("backgroundPageBackground");
+    configuration.textColor = ColorAsset("white").color();
+    configuration.selectedColor = UIColor::themed("buttonBackgroundPrimaryActive");
+    configuration.selectedTextColor = ColorAsset("white").color();
+    configuration.strokeColor = UIColor::themed("backgroundBottomSheetListStroke");
+    configuration.innerStrokeColor = UIColor::themed("backgroundListStroke");
+    configuration.separatorColor = UIColor::themed("backgroundListSubscriptionStrokeDefault");
+    configuration.rangeDateFormat = "d MMMM yyy";
+    configuration.rangePlaceholder = "";
+    configuration.rangeTextColor = ColorAsset("white").color();
+    configuration.clearImage = UIImage::named("closeDarkBackground24px");
+    auto picker = ui::DateRangePickerController::make(ui::DateSelectionMode::range, configuration);
+    picker->setTitle(L10n::CleanPhotos::selectDates());
+    picker->minimumDate = bounds.minimumDate;
+    picker->maximumDate = bounds.maximumDate;
+    rx::ReplaySubject<DatePickerResult> results{1};
+    picker->dismissHandler = [results](const ui::DateRangePickerController::Result& closed) {
+        if (closed.kind == ui::DateRangePickerController::Result::Kind::cancelled) {
+            results.onNext({DatePickerResult::Kind::cancel, {}, {}});
+        } else if (!closed.range) {
+            results.onNext({DatePickerResult::Kind::reset, {}, {}});
+        } else {
+            // The picker hands days at their start; the range ends with its last day's end.
+            const auto calendar = foundation::Calendar::current();
+            const auto dayAfter = calendar.dateByAdding(foundation::Calendar::Component::day, 1,
+                                                        calendar.startOfDay(closed.range->second));
+            const auto end = dayAfter ? foundation::Date(dayAfter->timeIntervalSinceReferenceDate() - 0.001) : closed.range->second;
+            results.onNext({DatePickerResult::Kind::dateRange, closed.range->first, end});
+        }
+    };
+    auto navigation = ui::NavigationController::make(picker);
+    navigation->modalPresentationStyle = ui::ModalPresentationStyle::fullScreen;
+    router->present(navigation, true);
+    return results;
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::showAssetsPreview(const CleanAssetsViewModel::Preview& preview) {
+    std::vector<AssetsPreviewViewModel::Tile> tiles;
+    for (const auto& item : preview.items)
+        if (auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) tiles.push_back(tile);
+    auto model = AssetsPreviewViewModel::make(std::move(tiles), std::dynamic_pointer_cast<CleanAssetsPreviewModel>(preview.item));
+    bindAssetsPreviewAnalytics(*model, *analyticService);
+    auto controller = std::make_shared<AssetsPreviewController>(model);
+    if (viewModel_) model->output().onToggleCellSelection.bind(viewModel_->input().onToggleCellSelection).disposed(disposeBag);
+    std::weak_ptr<Router> weakRouter = router;
+    model->output().onDoneTap
+        .subscribe([weakRouter](const rx::Unit&) {
+            if (auto r = weakRouter.lock()) r->popModule(true);
+        })
+        .disposed(disposeBag);
+    router->push(controller, true);
     return rx::deallocated(*controller);
 }
 
@@ -185,7 +282,8 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
     auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes);
     auto controller = std::make_shared<DeletedAssetsViewController>(model);
     const std::string kinds = rawValue(screenType.assetsType());
-    const double size = cleanAssetsSizeFigure(freedBytes);
+    const double size = formattedByteCount(freedBytes, foundation::ByteCountFormatter::Units::useMB |
+                                                           foundation::ByteCountFormatter::Units::useGB);
     analyticService->bindDeletedAssetsAnalytics(*model, DeletedAssetsEvent::view(kinds, rawValue(referrer), size, count));
     router->present(controller, true);
     return model->gotItSubject;

@@ -5,10 +5,12 @@
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/EnjoyingVevizorNimboraView.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 
 namespace vevizor {
 
-class CleanAssetsViewModel;
 class DeleteHistoryStorage;
 
 // The classic cleaning flow of one category: the grid, the deletion road and its result. Its result is
@@ -16,6 +18,13 @@ class DeleteHistoryStorage;
 class CleanAssetsCoordinator final : public NewBaseCoordinator<rx::Unit> {
 public:
     enum class Referrer { storage, photos, videos, swipe };
+    // How the date-range picker was closed.
+    struct DatePickerResult {
+        enum class Kind { dateRange, reset, cancel };
+        Kind kind = Kind::cancel;
+        foundation::Date fromDate, toDate;  // for dateRange
+        bool operator==(const DatePickerResult&) const = default;
+    };
 
     CleanAssetsCoordinator(std::shared_ptr<Router> router, std::shared_ptr<CoordinatorFactory> coordinatorFactory,
                            CleanAssetsScreenType screenType, Referrer referrer);
@@ -29,10 +38,30 @@ public:
     rx::Observable<AssetsDeletingProgressViewModel::Close> showDeletingProgress(int64_t assetsCount);
     void recordDeletion(int64_t assetsCount);
     rx::Observable<rx::Unit> showDeletedAssets(int64_t freedBytes, int64_t count);
+    // The date-range picker between the grid's oldest and newest dates; one result when it is dismissed.
+    rx::Observable<DatePickerResult> showDatePicker(const CleanAssetsViewModel::DateBounds& bounds);
+    // The full-screen preview of the tapped tile's group; one value once the preview has gone.
+    rx::Observable<rx::Unit> showAssetsPreview(const CleanAssetsViewModel::Preview& preview);
     // The sort sheet; the applied order goes to the grid once the sheet is hidden.
     void showSortingView();
     // Dismisses the topmost presented controller; one value once it is gone.
     rx::Observable<rx::Unit> dismissTopPresentedController(bool animated);
+
+    // After a recorded deletion: a rating prompt for users who liked the cleaning and reached the
+    // thresholds, else the one-time like/dislike question. One value: false when the question has just
+    // been put on screen (the grid then stays even if empty), true otherwise.
+    rx::Observable<bool> showFeedbackPrompts();
+    // The same for a given group of the rating test (the test's value is fixed per process).
+    rx::Observable<bool> showFeedbackPrompts(new_feedback_2_4_3::ReviewModal reviewModal);
+    void showLikeDislikeSurvey();
+    void showSurvey(bool isNegative);
+    void showThanks();
+    rx::Observable<EnjoyingVevizorNimboraView::Tap> showEnjoyingPrompt();
+    rx::Observable<rx::Unit> startPositiveFeedback();
+    rx::Observable<rx::Unit> startFakeAppStoreReview(EnjoyingVevizorNimboraView::Tap after);
+    rx::Observable<rx::Unit> openStoreReview(EnjoyingVevizorNimboraView::Tap after);
+    // The survey's screen name: "clean_photos", "videos", "swipe" or "smart_analyzing" by referrer.
+    std::string surveySource() const;
 
 private:
     std::shared_ptr<CleanAssetsViewModel> viewModel_;

@@ -2,6 +2,8 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/Color.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
@@ -39,10 +41,38 @@ void CleanAssetsPreviewCell::setupView() {
 }
 
 void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model) {
+    configure(model, PresentationType::standart, foundation::CGSize{200, 200});
+}
+
+void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model,
+                                       PresentationType presentationType, foundation::CGSize targetSize) {
     // A reload may configure the cell again without a reuse: end the previous bindings first.
     disposeBag = rx::DisposeBag();
+    model_ = model;
+    imageView->contentMode =
+        presentationType == PresentationType::page ? ui::ContentMode::scaleAspectFit : ui::ContentMode::scaleAspectFill;
+    // A thumbnail is small: its check box keeps to the corner and leaves the middle for the tap.
+    const double box = presentationType == PresentationType::preview ? 20 : 28;
+    const double inset = presentationType == PresentationType::preview ? 4 : 8;
+    ui::layout(selectionButton).remake([box, inset](ui::ConstraintMaker& make) {
+        (make.trailing + make.bottom).equalToSuperview().inset(inset);
+        (make.width + make.height).equalTo(box);
+    });
+    auto& outline = *contentView()->layer();
+    outline.borderColor = ui::Color::whiteColor();
+    outline.borderWidth = 0;
+    if (presentationType == PresentationType::preview) {
+        std::weak_ptr<ui::View> content = contentView();
+        auto showFocus = [content](bool focused) {
+            if (auto view = content.lock()) view->layer()->borderWidth = focused ? 1.5 : 0;
+        };
+        showFocus(model->isFocused());
+        model->isFocusedSubject().observeOn(rx::MainScheduler::instance()).subscribe(showFocus).disposed(disposeBag);
+    }
     accessibilityLabel = model->id();
-    bestResultLabel->setHidden(!model->isBestResult());
+    // A thumbnail of the strip never shows the badge.
+    const bool badge = presentationType != PresentationType::preview;
+    bestResultLabel->setHidden(!badge || !model->isBestResult());
     showSelection(*selectionButton, model->isSelected());
     std::weak_ptr<ui::Button> button = selectionButton;
     model->selectedSubject()
@@ -54,12 +84,12 @@ void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewM
     std::weak_ptr<ui::Label> best = bestResultLabel;
     model->bestResultSubject()
         .observeOn(rx::MainScheduler::instance())
-        .subscribe([best](bool isBest) {
-            if (auto b = best.lock()) b->setHidden(!isBest);
+        .subscribe([best, badge](bool isBest) {
+            if (auto b = best.lock()) b->setHidden(!badge || !isBest);
         })
         .disposed(disposeBag);
     std::weak_ptr<ui::ImageView> image = imageView;
-    model->image(foundation::CGSize{200, 200})
+    model->image(targetSize)
         .observeOn(rx::MainScheduler::instance())
         .subscribe([image](const std::shared_ptr<ui::Image>& picture) {
             if (auto view = image.lock()) view->setImage(picture);

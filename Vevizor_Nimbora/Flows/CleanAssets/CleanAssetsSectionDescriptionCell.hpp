@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include <optional>
+#include <string>
+
+#include "Platform/Rx/PublishSubject.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 
 namespace ui {
 class Button;
+class ImageView;
 class Label;
 }  // namespace ui
 
@@ -34,9 +39,17 @@ public:
     void configure(const std::shared_ptr<CleanAssetsDescriptionModel>& model);
     std::string className() const override { return "CleanAssetsDescriptionCell"; }
 
+    // One event per tap on the date-range control.
+    rx::PublishSubject<rx::Unit> selectDatesSubject;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> descriptionLabel;
+    std::shared_ptr<ui::Button> selectDatesContainerView;
     std::shared_ptr<ui::Label> selectedDatesLabel;
+    // Shown while a range is set: the tap on the control then clears it.
+    std::shared_ptr<ui::ImageView> crossButton;
+
+private:
+    void showRange(const std::optional<std::string>& text);
 };
 
 }  // namespace vevizor

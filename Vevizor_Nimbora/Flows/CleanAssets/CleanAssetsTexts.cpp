@@ -1,26 +1,12 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 
-#include <cstdlib>
-
 #include "Platform/Foundation/ByteCountFormatter.hpp"
-#include "Platform/Foundation/DateFormatter.hpp"
-#include "Platform/Foundation/Locale.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Vevizor_Nimbora/Extensions/DateHelper.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
-
-namespace {
-
-std::string formattedSize(int64_t bytes, uint32_t units) {
-    foundation::ByteCountFormatter formatter;
-    formatter.allowedUnits = units;
-    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
-    formatter.isAdaptive = false;
-    return formatter.string(bytes);
-}
-
-}  // namespace
 
 namespace cleanAssetsTexts {
 
@@ -51,36 +37,21 @@ std::string totalSizeAndCount(const CleanAssetsScreenType& screenType, int64_t c
 }
 
 std::string dateRange(foundation::Date from, foundation::Date to) {
-    // A formatter of its own: the shared one belongs to the main thread.
-    foundation::DateFormatter formatter;
+    foundation::assertOnMain("formatting a date range with the shared formatter");
+    auto& formatter = *DateHelper::shared().dateFormatter;
     formatter.setDateFormat("MMM, d");
     return formatter.string(from) + "-" + formatter.string(to);
-}
-
-std::string analyticsDate(foundation::Date date) {
-    foundation::DateFormatter formatter;
-    formatter.setDateFormat("dd MMMM YYY");
-    formatter.setLocale(foundation::Locale("en_US_POSIX"));
-    return formatter.string(date);
 }
 
 }  // namespace cleanAssetsTexts
 
 std::string cleanAssetsSizeText(int64_t bytes) {
     using Units = foundation::ByteCountFormatter::Units;
-    return formattedSize(bytes, Units::useKB | Units::useMB | Units::useGB);
-}
-
-double cleanAssetsSizeFigure(int64_t bytes) {
-    using Units = foundation::ByteCountFormatter::Units;
-    std::string number;
-    for (char c : formattedSize(bytes, Units::useMB | Units::useGB)) {
-        if ((c >= '0' && c <= '9') || c == '.') number += c;
-        else if (c == ',') number += '.';
-    }
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    return number.empty() || end != number.c_str() + number.size() ? 0 : value;
+    foundation::ByteCountFormatter formatter;
+    formatter.allowedUnits = Units::useKB | Units::useMB | Units::useGB;
+    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
+    formatter.isAdaptive = false;
+    return formatter.string(bytes);
 }
 
 }  // namespace vevizor

@@ -18,15 +18,12 @@ std::string deselectAll();
 std::string groupCount(int64_t count);
 // "%d Photos (%@)" for the photo kinds, "%@ Items (%@)" for videos.
 std::string totalSizeAndCount(const CleanAssetsScreenType& screenType, int64_t count, int64_t bytes);
-// "Mar, 1-Mar, 9".
+// "Mar, 1-Mar, 9". Main thread: it uses the shared formatter.
 std::string dateRange(foundation::Date from, foundation::Date to);
-// "01 March 2024": a date as the analytics events carry it.
-std::string analyticsDate(foundation::Date date);
 }  // namespace cleanAssetsTexts
 
-// Byte counts as the cleaning screens show them: KB, MB or GB, file style, full precision.
+// Byte counts as the cleaning screens show them: KB, MB or GB, file style, full precision ("Zero KB"
+// for none, where the device screens write "0 GB").
 std::string cleanAssetsSizeText(int64_t bytes);
-// The number a byte-count text shows in MB or GB, as analytics reports sizes.
-double cleanAssetsSizeFigure(int64_t bytes);
 
 }  // namespace vevizor

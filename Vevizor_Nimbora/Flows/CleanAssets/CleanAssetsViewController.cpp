@@ -173,9 +173,19 @@ void CleanAssetsViewController::bindList() {
             }
             auto cell = dequeueReusableCell<CleanAssetsDescriptionCell>(view, indexPath);
             if (auto description = std::dynamic_pointer_cast<CleanAssetsDescriptionModel>(item)) cell->configure(description);
+            if (self) cell->selectDatesSubject.bind(self->input().onSelectDatesTap).disposed(cell->disposeBag);
             return cell;
         });
     ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource).disposed(disposeBag);
+    // The tapped cell is kept before the tap reaches the view model, so the preview's zoom finds it.
+    std::weak_ptr<CleanAssetsViewController> weak = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
+    ui::reactive::itemSelected(collectionView)
+        .subscribe([weak](const ui::IndexPath& indexPath) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->selectedCell = std::dynamic_pointer_cast<CleanAssetsPreviewCell>(self->collectionView->cellForItem(indexPath));
+        })
+        .disposed(disposeBag);
     ui::reactive::modelSelected<CleanAssetsViewModel::Item>(collectionView)
         .bind(viewModel->input().onCellTap)
         .disposed(disposeBag);

@@ -12,6 +12,7 @@ class CollectionView;
 
 namespace vevizor {
 
+class CleanAssetsPreviewCell;
 class NoPhotoAccessEmptyStateView;
 
 // The classic cleaning grid: the header, the groups or the flat list of tiles, select-all and the
@@ -28,6 +29,8 @@ public:
     std::shared_ptr<ui::Button> deleteButton;
     std::shared_ptr<ui::Button> sortButton;
     std::shared_ptr<NoPhotoAccessEmptyStateView> emptyStateView;
+    // The photo tile last tapped, which the zoom into the preview grows from.
+    std::weak_ptr<CleanAssetsPreviewCell> selectedCell;
 
 private:
     void bindList();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Rx/Operators/Combine.hpp"
 #include "Platform/Rx/Scheduler.hpp"
+#include "Vevizor_Nimbora/Extensions/DateHelper.hpp"
+#include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDescriptionModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionModel.hpp"
@@ -572,7 +575,8 @@ rx::Observable<std::tuple<std::string, double, int64_t>> CleanAssetsViewModel::d
             if (!tile) return std::nullopt;
             tiles.push_back(tile);
         }
-        return std::make_tuple(self->currentScreenName(), cleanAssetsSizeFigure(summedSize(tiles)),
+        return std::make_tuple(self->currentScreenName(), formattedByteCount(summedSize(tiles), foundation::ByteCountFormatter::Units::useMB |
+                                                                                 foundation::ByteCountFormatter::Units::useGB),
                                static_cast<int64_t>(tiles.size()));
     });
 }
@@ -585,7 +589,7 @@ std::string CleanAssetsViewModel::currentScreenName() const { return screenType_
 
 std::tuple<std::string, std::string, std::string> CleanAssetsViewModel::selectedDateRangeParameters(
     const DateRange& range) const {
-    return {currentScreenName(), cleanAssetsTexts::analyticsDate(range.fromDate), cleanAssetsTexts::analyticsDate(range.toDate)};
+    return {currentScreenName(), DateHelper::string(range.fromDate), DateHelper::string(range.toDate)};
 }
 
 std::tuple<std::string, bool> CleanAssetsViewModel::toggleDateRangeParameters() const {

@@ -343,6 +343,7 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
         facade->livePhotosFetcher()->fetch();
         facade->screenshotsFetcher()->fetch();
         facade->videosFetcher()->fetch();
+        facade->allKindOfImagesFetcher()->fetch();
     });
 
     auto loading = facade->isLoadingSubject().asObservable();

@@ -23,6 +23,17 @@ SplashViewModel::SplashViewModel(std::shared_ptr<Storage> storage)
       queue(foundation::DispatchQueue::make("networkMonitor")),
       storage_(std::move(storage)),
       output(makeOutput(showNoInternetConnectionModalSubject, executionFinishedSubject)) {
+    // Only the step into offline counts: a path that changes while staying offline asks for no
+    // second sheet. The handler runs on the monitor's serial queue.
+    nwMonitor->setPathUpdateHandler(
+        [subject = showNoInternetConnectionModalSubject, wasOffline = std::make_shared<std::optional<bool>>()](
+            const sdk::PathMonitor::Path& path) {
+            const bool offline = path.status != sdk::PathMonitor::Status::satisfied;
+            if (*wasOffline == offline) return;
+            *wasOffline = offline;
+            if (offline) subject.onNext(rx::Unit{});
+        });
+    nwMonitor->start(queue);
     // The commands start now, whether or not the screen is ever shown.
     rx::Observable<rx::Unit>::create([](rx::AnyObserver<rx::Unit> observer) {
         (void)foundation::Task<void>::run([observer]() -> foundation::Task<void> {
@@ -36,7 +47,10 @@ SplashViewModel::SplashViewModel(std::shared_ptr<Storage> storage)
         .disposed(disposeBag);
 }
 
-SplashViewModel::~SplashViewModel() { foundation::debugPrint("SplashViewModel deinit"); }
+SplashViewModel::~SplashViewModel() {
+    nwMonitor->cancel();
+    foundation::debugPrint("SplashViewModel deinit");
+}
 
 foundation::Task<void> SplashViewModel::runStartup() {
     auto createUser = std::make_shared<CreateUserIfNeededCommand>();

@@ -27,7 +27,8 @@ private:
 
 public:
     struct Output {
-        // Never fires: the network monitor is made but not started.
+        // One value each time the device's network path stops being satisfied while the splash
+        // view model lives (at once when it starts offline).
         rx::Observable<rx::Unit> showNoInternetConnectionModal;
         // One value once every start-up command has ended, always in a later main-loop turn.
         rx::Observable<rx::Unit> executionFinished;

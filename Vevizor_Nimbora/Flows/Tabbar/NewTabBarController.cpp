@@ -45,11 +45,10 @@ NewTabBarController::NewTabBarController(std::shared_ptr<TabBarViewModel> viewMo
       bannerViewContainer(ui::View::make()),
       bottomSafeAreaView(ui::View::make()),
       containerView(ui::View::make()),
-      stackView(ui::StackView::make()) {
+      stackView(VerticalStack::make()) {
     bannerViewContainer->setHidden(true);
     bannerViewContainer->setBackgroundColor(barColor);
     bottomSafeAreaView->setBackgroundColor(barColor);
-    stackView->setAxis(ui::LayoutAxis::vertical);
 }
 
 std::shared_ptr<NewTabBarController> NewTabBarController::make(std::shared_ptr<TabBarViewModel> viewModel,
@@ -150,6 +149,8 @@ void NewTabBarController::didLoad(const std::shared_ptr<sdk::MediationBannerView
     adBannerView = bannerView;
     viewModel->input.adBannerLoaded.onNext(true);
     foundation::debugPrint("📢  " + info.description());
+    bannerViewContainer->addSubview(bannerView);
+    ui::layout(bannerView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
 }
 
 void NewTabBarController::didFailToLoad(const foundation::Error& error) {

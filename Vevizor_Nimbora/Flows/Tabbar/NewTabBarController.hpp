@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarView.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarViewModel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace foundation {
 class Timer;
@@ -42,7 +43,7 @@ public:
     const std::shared_ptr<ui::View> bannerViewContainer;
     const std::shared_ptr<ui::View> bottomSafeAreaView;
     const std::shared_ptr<ui::View> containerView;
-    const std::shared_ptr<ui::StackView> stackView;
+    const std::shared_ptr<VerticalStack> stackView;
     std::shared_ptr<sdk::MediationBannerView> adBannerView;
     // Makes the PIN screen; supplied by the vault's flow.
     PinEntryMaker pinEntryMaker;

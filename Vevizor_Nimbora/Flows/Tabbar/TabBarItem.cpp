@@ -5,8 +5,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/ImageView.hpp"
-#include "Platform/UI/Label.hpp"
-#include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -34,17 +33,15 @@ TabBarItem::TabBarItem(std::string title, std::shared_ptr<ui::Image> image, std:
       highlightedImage(std::move(highlightedImage)),
       analyticTitle(std::move(analyticTitle)),
       controller(std::move(controller)),
-      titleLabel(std::make_shared<ui::Label>()),
+      titleLabel(SystemLabel::make(CustomFont::FontSize::custom(10))),
       imageView(ui::ImageView::make()) {
-    titleLabel->setFont(ui::Font::systemFont(10, ui::FontWeight::regular));
     titleLabel->setAdjustsFontSizeToFitWidth(true);
     titleLabel->textAlignment = ui::TextAlignment::center;
     isAccessibilityElement = true;
 }
 
 void TabBarItem::setupView() {
-    auto stack = ui::StackView::make({imageView, titleLabel});
-    stack->setAxis(ui::LayoutAxis::vertical);
+    auto stack = VerticalStack::make({imageView, titleLabel});
     stack->setSpacing(4);
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
     titleLabel->setText(title);

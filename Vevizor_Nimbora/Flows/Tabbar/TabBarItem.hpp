@@ -7,11 +7,11 @@
 
 #include "Platform/UI/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace ui {
 class Image;
 class ImageView;
-class Label;
 }  // namespace ui
 
 namespace vevizor {
@@ -32,7 +32,7 @@ public:
     std::optional<int64_t> index;
     const std::string analyticTitle;
     const std::shared_ptr<ui::ViewController> controller;
-    const std::shared_ptr<ui::Label> titleLabel;
+    const std::shared_ptr<SystemLabel> titleLabel;
     const std::shared_ptr<ui::ImageView> imageView;
     bool isSelected = false;
 

@@ -1,20 +1,20 @@
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
-#include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace vevizor {
 
 FeatureUnavailableController::FeatureUnavailableController(std::string feature)
-    : feature(std::move(feature)), messageLabel_(std::make_shared<ui::Label>()) {}
+    : feature(std::move(feature)), messageLabel_(MediumLabel::make(CustomFont::FontSize::custom(17))) {}
 
-std::string FeatureUnavailableController::message() const { return feature + " is not available yet."; }
+std::string FeatureUnavailableController::message() const { return L10n::Unavailable::featureNotAvailableYet(feature); }
 
 void FeatureUnavailableController::viewDidLoad() {
     ViewController::viewDidLoad();
     messageLabel_->setText(message());
     messageLabel_->setTextColor(ui::Color::whiteColor());
-    messageLabel_->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
     messageLabel_->textAlignment = ui::TextAlignment::center;
     messageLabel_->setNumberOfLines(0);
     messageLabel_->accessibilityIdentifier = "featureUnavailable";

@@ -7,11 +7,9 @@
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 
-namespace ui {
-class Label;
-}
-
 namespace vevizor {
+
+class MediumLabel;
 
 // The root screen of a feature this build does not have yet: it says so, and offers nothing.
 class FeatureUnavailableController : public ViewController {
@@ -24,7 +22,7 @@ public:
     std::string message() const;
 
 private:
-    std::shared_ptr<ui::Label> messageLabel_;
+    std::shared_ptr<MediumLabel> messageLabel_;
 };
 
 // A flow of a feature not built yet: shows its root screen and reports no result.

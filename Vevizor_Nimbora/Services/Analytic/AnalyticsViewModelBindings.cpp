@@ -127,6 +127,8 @@ void AnalyticsService::bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& 
     bind(always(viewModel.viewObservable(), shown));
     bind(always(viewModel.gotItSubject.asObservable(), DeletedAssetsEvent::gotit()));
     bind(always(viewModel.howToEmptySubject.asObservable(), DeletedAssetsEvent::howToEmpty()));
+    bind(always(viewModel.howToEmptyScreenViewSubject.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::view)));
+    bind(always(viewModel.closeSubject.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::close)));
 }
 
 void AnalyticsService::bindMainAnalytics(const MainViewModel& viewModel) {

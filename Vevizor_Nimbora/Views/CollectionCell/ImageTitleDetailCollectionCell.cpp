@@ -1,27 +1,26 @@
 #include "Vevizor_Nimbora/Views/CollectionCell/ImageTitleDetailCollectionCell.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
 namespace vevizor {
 
 ImageTitleDetailCollectionCell::ImageTitleDetailCollectionCell(const foundation::CGRect& frame) : BaseCollectionCell(frame) {
-    const auto font = styling::font(CustomFont::FontType::system(), CustomFont::StandardSize::h3);
-    title->setFont(font);
     title->setTextColor(ColorAssets::lightBlueGrey().color());
     title->setContentCompressionResistancePriority(752, ui::LayoutAxis::vertical);
     title->setContentHuggingPriority(252, ui::LayoutAxis::vertical);
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
     imageView->setContentHuggingPriority(252, ui::LayoutAxis::horizontal);
-    styling::centredText(*countLabel, font, ColorAssets::dusk().color());
+    styling::centred(*countLabel, ColorAssets::dusk().color());
     countLabel->setContentCompressionResistancePriority(752, ui::LayoutAxis::vertical);
     countLabel->setContentHuggingPriority(252, ui::LayoutAxis::vertical);
 }
 
-const std::shared_ptr<ui::StackView>& ImageTitleDetailCollectionCell::stack() {
+const std::shared_ptr<HorizontalStack>& ImageTitleDetailCollectionCell::stack() {
     if (!stack_) {
-        stack_ = styling::horizontalStack({imageView, title, countLabel});
+        stack_ = HorizontalStack::make({imageView, title, countLabel});
         stack_->setSpacing(10);
     }
     return stack_;

@@ -15,6 +15,8 @@ class Label;
 
 namespace vevizor {
 
+class VerticalStack;
+
 // The sheet that picks a grid's display order. A row tap ticks the row and stores the order at once;
 // Apply sends the ticked order (nothing before a row is ticked). The sheet never hides itself.
 class AssetsSortingView final : public ui::View {
@@ -32,7 +34,8 @@ public:
     const rx::ReplaySubject<SortType> sortOptionSubject{1};
     const rx::PublishSubject<SortType> applySortSubject;
     std::shared_ptr<ui::Label> titleLabel;
-    std::vector<std::shared_ptr<ui::Button>> rows;
+    // One `RightSelectionButton` per offered order, 8 points apart.
+    std::shared_ptr<VerticalStack> buttonsStackView;
     std::shared_ptr<ui::Button> applyButton;
 
 private:

@@ -4,7 +4,11 @@
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
 namespace vevizor {
 
@@ -19,34 +23,56 @@ ui::MessageConfig bottomSheetConfig() {
 }
 
 std::shared_ptr<DeleteAssetsConfirmationView> DeleteAssetsConfirmationView::make() {
-    auto view = std::make_shared<DeleteAssetsConfirmationView>();
-    view->setupView();
-    return view;
+    return makeView<DeleteAssetsConfirmationView>();
 }
 
+namespace {
+using Size = CustomFont::StandardSize;
+
+std::shared_ptr<ui::Label> centredLines(CustomFont::FontType type, Size size, const std::string& text) {
+    auto label = ui::Label::make();
+    label->setFont(styling::font(type, size));
+    label->setTextColor(UIColor::themed("textPrimary"));
+    label->setNumberOfLines(0);
+    label->textAlignment = ui::TextAlignment::center;
+    label->setText(text);
+    return label;
+}
+
+std::shared_ptr<ui::Button> roundedButton(const std::string& title, const std::string& background) {
+    auto button = ui::Button::make();
+    button->setClipsToBounds(true);
+    button->layer()->setCornerRadius(16);
+    button->setTitle(title);
+    button->setTitleColor(ColorAssets::white().color());
+    button->titleLabel()->setFont(styling::font(CustomFont::FontType::systemMedium(), Size::h3));
+    button->setBackgroundColor(UIColor::themed(background));
+    return button;
+}
+}  // namespace
+
+DeleteAssetsConfirmationView::DeleteAssetsConfirmationView()
+    : titleLabel(centredLines(CustomFont::FontType::systemBold(), Size::h2, L10n::Alert::Delete::wantToProceed())),
+      messageLabel(centredLines(CustomFont::FontType::system(), Size::h11, L10n::Alert::Delete::deletingWillMoveFiles())),
+      deleteButton(roundedButton(L10n::Button::Title::delete_(), "buttonBackgroundDestructive")),
+      cancelButton(roundedButton(L10n::Button::Title::cancel(), "buttonBackgroundSecondary")) {}
+
 void DeleteAssetsConfirmationView::setupView() {
-    titleLabel = std::make_shared<ui::Label>();
-    titleLabel->setText(L10n::Alert::Delete::wantToProceed());
-    messageLabel = std::make_shared<ui::Label>();
-    messageLabel->setText(L10n::Alert::Delete::deletingWillMoveFiles());
-    deleteButton = std::make_shared<ui::Button>();
-    deleteButton->setTitle(L10n::Button::Title::delete_());
-    cancelButton = std::make_shared<ui::Button>();
-    cancelButton->setTitle(L10n::Button::Title::cancel());
-    std::shared_ptr<ui::View> previous;
-    for (const auto& view : {std::static_pointer_cast<ui::View>(titleLabel), std::static_pointer_cast<ui::View>(messageLabel),
-                             std::static_pointer_cast<ui::View>(deleteButton), std::static_pointer_cast<ui::View>(cancelButton)}) {
-        addSubview(view);
-        ui::layout(view).make([&](ui::ConstraintMaker& make) {
-            (make.leading + make.trailing).equalToSuperview().inset(16);
-            if (previous) make.top.equalTo(previous->bottomAnchor()).offset(16);
-            else make.top.equalToSuperview().inset(20);
-        });
-        previous = view;
-    }
-    ui::layout(cancelButton).update([](ui::ConstraintMaker& make) { make.bottom.equalToSuperview().inset(16); });
     ui::reactive::tap(deleteButton).bind(deleteConfirmedSubject).disposed(disposeBag);
     ui::reactive::tap(cancelButton).bind(cancelTapSubject).disposed(disposeBag);
+    auto stack = VerticalStack::make({titleLabel, messageLabel, deleteButton, cancelButton});
+    stack->layer()->setCornerRadius(16);
+    stack->layer()->maskedCorners = ui::topLeft | ui::topRight;
+    stack->setBackgroundColor(UIColor::themed("backgroundBottomSheet"));
+    stack->setLayoutMarginsRelativeArrangement(true);
+    stack->setLayoutMargins({24, 16, 16, 16});
+    stack->setCustomSpacing(8, titleLabel);
+    stack->setCustomSpacing(24, messageLabel);
+    stack->setCustomSpacing(8, deleteButton);
+    addSubview(stack);
+    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    for (const auto& button : {deleteButton, cancelButton})
+        ui::layout(button).make([](ui::ConstraintMaker& make) { make.height.equalTo(48); });
 }
 
 }  // namespace vevizor

@@ -17,13 +17,14 @@ namespace vevizor {
 class DeleteAssetsConfirmationView final : public BaseDisposableView {
 public:
     static std::shared_ptr<DeleteAssetsConfirmationView> make();
+    DeleteAssetsConfirmationView();
     void setupView() override;
     std::string className() const override { return "DeleteAssetsConfirmationView"; }
 
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> messageLabel;
-    std::shared_ptr<ui::Button> deleteButton;
-    std::shared_ptr<ui::Button> cancelButton;
+    const std::shared_ptr<ui::Label> titleLabel;
+    const std::shared_ptr<ui::Label> messageLabel;
+    const std::shared_ptr<ui::Button> deleteButton;
+    const std::shared_ptr<ui::Button> cancelButton;
     const rx::PublishSubject<rx::Unit> deleteConfirmedSubject;
     const rx::PublishSubject<rx::Unit> cancelTapSubject;
 };

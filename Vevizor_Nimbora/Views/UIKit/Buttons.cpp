@@ -6,6 +6,7 @@
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 
@@ -168,6 +169,17 @@ void ImageButton::setupView() {
     }
 }
 
+PercentButton::PercentButton(Percent percent) : percent(percent) {}
+
+void PercentButton::setupView() {
+    BaseButton::setupView();
+    setTitle(percentString(savedShare(percent) / 100), ui::stateNormal);
+    setTitleColor(UIColor::named("white"), ui::stateNormal);
+    setBackgroundColor(UIColor::named("darkTwo"));
+    titleLabel()->setFont(font(CustomFont::FontType::systemMedium(), CustomFont::StandardSize::h3));
+    setClipsToBounds(true);
+}
+
 CrossButton::CrossButton(const foundation::CGRect& frame) : BaseButton(frame) {}
 
 void CrossButton::setupView() {
@@ -289,6 +301,8 @@ std::shared_ptr<RightSelectionButton> RightSelectionButton::make(const std::stri
     button->layout();
     return button;
 }
+
+std::string RightSelectionButton::outlineText() const { return leftTitleLabel->text().value_or(""); }
 
 void RightSelectionButton::layout() {
     addSubview(content);

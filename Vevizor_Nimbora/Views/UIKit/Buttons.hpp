@@ -13,6 +13,7 @@
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/Percent.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseButton.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
@@ -111,6 +112,16 @@ public:
     std::string className() const override { return "ImageButton"; }
 };
 
+// One choice of the compression row, titled with the share it saves ("85%"); its row paints the
+// chosen one.
+class PercentButton : public BaseButton {
+public:
+    explicit PercentButton(Percent percent);
+    const Percent percent;
+    void setupView() override;
+    std::string className() const override { return "PercentButton"; }
+};
+
 // The close cross of sheets and screens.
 class CrossButton : public BaseButton {
 public:
@@ -187,6 +198,8 @@ public:
     const std::shared_ptr<ui::Label> leftTitleLabel;
     const std::shared_ptr<ui::ImageView> checkBoxImageView;
     std::string className() const override { return "RightSelectionButton"; }
+    // The caption: the row reads as its title, as a titled button does.
+    std::string outlineText() const override;
 
 private:
     void layout();

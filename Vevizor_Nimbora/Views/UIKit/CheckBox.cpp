@@ -11,11 +11,10 @@ std::shared_ptr<ui::Image> tinted(const std::shared_ptr<ui::Image>& image) {
 }
 }  // namespace
 
-CheckBox::CheckBox(bool isChecked) : BaseButton(foundation::CGRect()), initialState_(isChecked) {}
+CheckBox::CheckBox(bool isChecked) : ImageButton(tinted(UIImage::themed("icon24PxPlanDefault"))), initialState_(isChecked) {}
 
 void CheckBox::setupView() {
-    BaseButton::setupView();
-    setImage(tinted(UIImage::themed("icon24PxPlanDefault")));
+    ImageButton::setupView();
     isChecked = initialState_;
     std::weak_ptr<CheckBox> weak = weakAs<CheckBox>();
     ui::reactive::tap(sharedAs<ui::Button>())

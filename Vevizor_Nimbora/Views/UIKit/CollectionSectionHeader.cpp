@@ -1,16 +1,14 @@
 #include "Vevizor_Nimbora/Views/UIKit/CollectionSectionHeader.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
-#include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
-#include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
 namespace vevizor {
 
 CollectionSectionHeader::CollectionSectionHeader(const foundation::CGRect& frame) : CollectionReusableView(frame) {
-    titleLabel->setFont(styling::font(CustomFont::FontType::systemMedium(), CustomFont::StandardSize::h4));
     titleLabel->setTextColor(ColorAssets::dusk().color());
 }
 
@@ -33,7 +31,6 @@ void CollectionSectionHeader::setup() {
 
 CollectionDuplicateContactsSectionHeader::CollectionDuplicateContactsSectionHeader(const foundation::CGRect& frame)
     : CollectionReusableView(frame) {
-    titleLabel->setFont(styling::font(CustomFont::FontType::system(), CustomFont::StandardSize::h3));
     titleLabel->setTextColor(ColorResources::darkTextPrimary().color());
     titleLabel->setAdjustsFontSizeToFitWidth(true);
     selectAllButton->setTitle(L10n::Optimize::Button::Title::selectAll());
@@ -58,7 +55,7 @@ void CollectionDuplicateContactsSectionHeader::setup() {
         },
         ui::touchUpInside);
     setBackgroundColor(ui::Color::clear());
-    auto stack = styling::horizontalStack({titleLabel, selectAllButton});
+    auto stack = HorizontalStack::make({titleLabel, selectAllButton});
     stack->setSpacing(8);
     addSubview(stack);
     ui::layout(stack).make([](ui::ConstraintMaker& make) {

@@ -6,7 +6,7 @@
 #include "Platform/Rx/Disposable.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/CollectionViewCell.hpp"
-#include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace vevizor {
 
@@ -16,7 +16,7 @@ public:
     explicit CollectionSectionHeader(const foundation::CGRect& frame = foundation::CGRect());
     static std::shared_ptr<CollectionSectionHeader> make(const foundation::CGRect& frame = foundation::CGRect());
 
-    const std::shared_ptr<ui::Label> titleLabel = ui::Label::make();
+    const std::shared_ptr<MediumLabel> titleLabel = MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h4));
     std::string className() const override { return "CollectionSectionHeader"; }
 
 private:
@@ -30,7 +30,7 @@ public:
     explicit CollectionDuplicateContactsSectionHeader(const foundation::CGRect& frame = foundation::CGRect());
     static std::shared_ptr<CollectionDuplicateContactsSectionHeader> make(const foundation::CGRect& frame = foundation::CGRect());
 
-    const std::shared_ptr<ui::Label> titleLabel = ui::Label::make();
+    const std::shared_ptr<SystemLabel> titleLabel = SystemLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3));
     const std::shared_ptr<ui::Button> selectAllButton = ui::Button::make();
     rx::DisposeBag disposeBag;
     std::function<void(bool)> didSelectButton;

@@ -18,7 +18,6 @@ LineDotPageControl::LineDotPageControl(int64_t numberOfPages)
       selectedColor(UIColor::themed("iconStepperActive")),
       deselectedColor(UIColor::themed("iconStepperDefault")),
       numberOfPages_(numberOfPages) {
-    stackView->setAxis(ui::LayoutAxis::horizontal);
     stackView->setAlignment(ui::StackAlignment::center);
     stackView->setSpacing(8);
     stackView->semanticContentAttribute = ui::SemanticContentAttribute::forceLeftToRight;
@@ -53,10 +52,7 @@ std::vector<std::shared_ptr<GradientView>> LineDotPageControl::dots() const {
 }
 
 void LineDotPageControl::rebuildDots() {
-    for (auto view : std::vector(stackView->arrangedSubviews())) {
-        stackView->removeArrangedSubview(view);
-        view->removeFromSuperview();
-    }
+    stackView->removeAllArrangedSubviews();
     for (int64_t i = 0; i < numberOfPages_; ++i) {
         auto dot = GradientView::make();
         dot->setBackgroundColor(deselectedColor);

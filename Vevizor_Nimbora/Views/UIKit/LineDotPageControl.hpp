@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/UI/StackView.hpp"
 #include "Platform/UI/View.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -22,7 +22,7 @@ public:
     const foundation::CGFloat deselectedWidth = 4;
     const ui::Color selectedColor;
     const ui::Color deselectedColor;
-    const std::shared_ptr<ui::StackView> stackView = ui::StackView::make();
+    const std::shared_ptr<HorizontalStack> stackView = HorizontalStack::make();
 
     int64_t currentPage() const { return currentPage_; }
     void setCurrentPage(int64_t page);

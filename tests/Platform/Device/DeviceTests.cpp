@@ -10,6 +10,8 @@
 #include "Platform/Device/DeviceError.hpp"
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/URLSession.hpp"
@@ -191,6 +193,29 @@ TEST_F(DeviceTests, BatteryFiguresNeedMonitoring) {
     d.setBatteryMonitoringEnabled(true);
     EXPECT_EQ(d.batteryLevel(), 0.15);
     EXPECT_EQ(d.batteryState(), device::BatteryState::charging);
+}
+
+// Only a monitoring process hears battery changes, each as the system's notification on main.
+TEST_F(DeviceTests, BatteryChangesAreNotifiedWhileMonitored) {
+    auto& d = scratch.device();
+    std::vector<std::string> heard;
+    auto center = foundation::NotificationCenter::defaultCenter();
+    auto level = center->addObserver(foundation::UIDeviceBatteryLevelDidChangeNotification, nullptr, nullptr,
+                                     [&](const foundation::Notification& n) { heard.push_back(n.name); });
+    auto state = center->addObserver(foundation::UIDeviceBatteryStateDidChangeNotification, nullptr, nullptr,
+                                     [&](const foundation::Notification& n) { heard.push_back(n.name); });
+    d.update([](DeviceSettings& s) { s.batteryLevel = 0.5; });
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(heard.empty());
+    d.setBatteryMonitoringEnabled(true);
+    d.update([](DeviceSettings& s) { s.batteryLevel = 0.4; });
+    d.update([](DeviceSettings& s) { s.batteryState = device::BatteryState::charging; });
+    d.update([](DeviceSettings& s) { s.network = device::NetworkReachability::cellular; });
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<std::string>{foundation::UIDeviceBatteryLevelDidChangeNotification,
+                                               foundation::UIDeviceBatteryStateDidChangeNotification}));
+    center->removeObserver(level);
+    center->removeObserver(state);
 }
 
 TEST_F(DeviceTests, CanOpenURLAnswersForTheDevicesSchemes) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
@@ -105,12 +106,27 @@ TEST(SimilarMediaAssetsFetcher, LoadsAnalysesOnceAndReusesTheFileCaches) {
     EXPECT_EQ(next->analysedCount(), 0u);
     EXPECT_EQ(groupsOf(next->sections()), groupsOf(fetcher->sections()));
 
-    // One more shot in the first burst's window: only it is analysed.
+    // One more shot in the first burst's window: only it is analysed, only its window regrouped (the
+    // other group keeps its tiles and the user's choice), and the file holds the encoder's bytes.
+    auto kept = next->sections()[0];
+    kept.values[1]->setIsSelected(false);
     auto shots = imagefixtures::makeBurst(l.scene(4), 4, 77);
     l.addShot("a3", shots[3], 1006);
     settle();
     EXPECT_EQ(next->analysedCount(), 1u);
-    EXPECT_EQ(groupsOf(next->sections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2", "a3"}}));
+    auto updated = next->sections();
+    EXPECT_EQ(groupsOf(updated), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2", "a3"}}));
+    EXPECT_EQ(updated[0].id, kept.id);
+    EXPECT_EQ(updated[0].values, kept.values);
+    EXPECT_FALSE(updated[0].values[1]->isSelected());
+    Fetcher::StoredSections stored;
+    for (const auto& section : updated) {
+        std::vector<MediaAsset> members;
+        for (const auto& tile : section.values) members.push_back(tile->mediaAsset());
+        stored.emplace_back(section.id, section.date, members);
+    }
+    EXPECT_EQ(foundation::Data::contentsOf(FileManagerCommunicator().fileURL("photos")),
+              foundation::JSONEncoder().encode(stored));
 
     // A corrupt group file is discarded: the groups are found again, the library is untouched.
     std::ofstream(FileManagerCommunicator().fileURL("photos").path()) << "[{\"id\":\"x\",\"date\":";

@@ -7,6 +7,7 @@
 #include "Platform/Net/BuildSettings.hpp"
 #include "Platform/Net/JWT.hpp"
 #include "Platform/Services/ServiceLog.hpp"
+#include "Platform/Services/UserNotificationCenter.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -130,6 +131,22 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     EXPECT_EQ(text("usedStorage"), "96 GB used from 128 GB");
     EXPECT_EQ(text("manageContacts.count"), "Unlock");
 
+    // A battery change asks the device widget to be drawn again.
+    device.device().update([](device::DeviceSettings& settings) { settings.batteryLevel = 0.3; });
+    ASSERT_TRUE(runUntil([] { return !sdk::ServiceLog::shared().calls("widgetCenter").empty(); }, 1));
+    auto reloads = sdk::ServiceLog::shared().calls("widgetCenter");
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0].arguments["kind"], "gen.halvren.app.vevizor.device.widget");
+
+    // A tapped notification reaches the app delegate and is recorded.
+    sdk::NotificationRequest reminder;
+    reminder.identifier = "cleaning-reminder";
+    sdk::UserNotificationCenter::current()->tap(reminder);
+    ASSERT_TRUE(runUntil([&] {
+        auto names = events();
+        return std::find(names.begin(), names.end(), "push_opened") != names.end();
+    }, 1));
+
     // The launch that completed the onboarding offers the cleaning reminders, once.
     ASSERT_TRUE(runUntil([] { return ui::Interaction::find("remindersNoThanks") != nullptr; }, 5));
     EXPECT_TRUE(defaults()->boolForKey("isNotificationRemindersModalShown"));
@@ -158,6 +175,42 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     EXPECT_EQ(topMostViewController(std::static_pointer_cast<ui::ViewController>(delegate->navController))->className(), "CleanAssetsViewController");
     logged = events();
     EXPECT_NE(std::find(logged.begin(), logged.end(), "screenshots_tap"), logged.end());
+}
+
+// Offline at launch, the no-internet sheet covers the app until its "OK" is tapped or the network is
+// back; the launch goes on behind it either way.
+TEST_F(AppLaunchTests, OfflineLaunchShowsTheNoInternetSheet) {
+    auto setNetwork = [&](device::NetworkReachability network) {
+        device.device().update([network](device::DeviceSettings& settings) { settings.network = network; });
+    };
+    auto sheet = [] {
+        return ui::Interaction::find(ui::ViewQuery::byText("No internet connection"));
+    };
+    for (const bool tapOK : {true, false}) {
+        SCOPED_TRACE(tapOK ? "OK tapped" : "network back");
+        setNetwork(device::NetworkReachability::notReachable);
+        launch();
+        ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }, 2)) << ui::Interaction::outline();
+        EXPECT_NE(ui::Interaction::find(ui::ViewQuery::byText(
+                      "Please check your internet connection and try again to use online features")),
+                  nullptr);
+        auto logged = events();
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), "no_internet_connection"), 1);
+        ui::Interaction::tapMessageDimming();
+        EXPECT_NE(sheet(), nullptr) << "a tap beside the sheet leaves it";
+        ASSERT_TRUE(runUntil(homeShown)) << ui::Interaction::outline();
+        EXPECT_NE(sheet(), nullptr);
+        if (tapOK) {
+            auto tapped = ui::Interaction::tapText("OK");
+            ASSERT_TRUE(tapped) << tapped.reason << ui::Interaction::outline(true);
+        } else {
+            setNetwork(device::NetworkReachability::wifi);
+        }
+        EXPECT_TRUE(runUntil([&] { return sheet() == nullptr; }, 2)) << ui::Interaction::outline();
+        logged = events();
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), "no_internet_connection"), 1);
+        quit();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "BurstLibrary.hpp"
 #include "MemoryStorage.hpp"
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
@@ -117,6 +118,7 @@ TEST(SimilarAssetsFetcher, InsertionsAnalyseOnlyTheNewPhotosAndKeepGroupIdentiti
     auto fetcher = l.analysed();
     auto before = fetcher->externalSections();
     std::string bId = before[0].id;
+    before[0].values[1]->setIsSelected(false);  // the user keeps the second shot of b
     auto shots = imagefixtures::makeBurst(l.scene(4), 5, 99);
     l.addShot("a3", shots[3], 1006);
     l.addShot("a4", shots[4], 1008);
@@ -127,6 +129,12 @@ TEST(SimilarAssetsFetcher, InsertionsAnalyseOnlyTheNewPhotosAndKeepGroupIdentiti
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].id, bId);                // unchanged members keep the group's identity
     EXPECT_NE(after[1].id, before[1].id);       // a grown group is a new one
+    // The window without new photos is not regrouped: its tiles and the user's choice stay.
+    ASSERT_EQ(after[0].values.size(), 2u);
+    EXPECT_EQ(after[0].values[0], before[0].values[0]);
+    EXPECT_EQ(after[0].values[1], before[0].values[1]);
+    EXPECT_FALSE(after[0].values[1]->isSelected());
+    EXPECT_EQ(groupsOf(l.storage->similarPhotos_), groupsOf(fetcher->internalSections()));
 }
 
 TEST(SimilarAssetsFetcher, DeletionsShrinkOrBreakGroupsAndTheBestShotIsReplaced) {
@@ -189,6 +197,38 @@ TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {
     EXPECT_EQ(again->analysedCount(), 6u);
     EXPECT_EQ(groupsOf(again->internalSections()), groupsOf(fetcher->internalSections()));
     EXPECT_EQ(l.library->fetchAssets()->count(), 7u);
+}
+
+TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
+    Library l;
+    auto defaults = foundation::UserDefaults::standard();
+    UserDefaultsCleanPhotosStorage storage(defaults);
+    int writes = 0;
+    auto observation = defaults->observe("similarPhotos", foundation::KeyValueObservingOptions::none,
+                                         [&](const std::optional<foundation::Value>&) { ++writes; });
+    auto groups = l.analysed()->internalSections();
+    ASSERT_EQ(groups.size(), 2u);
+    auto sharper = groups;
+    sharper[1].values[0].variance += 1;
+    auto regrouped = groups;
+    regrouped[0].id = "renamed";
+    auto grown = groups;
+    grown.push_back(groups[0]);  // the same group twice
+    struct Case {
+        const char* name;
+        std::vector<Section<GalleryAsset>> list;
+        int writes;
+    };
+    for (const Case& c : {Case{"first", groups, 1}, Case{"unchanged", groups, 1}, Case{"one score", sharper, 2},
+                          Case{"one identity", regrouped, 3}, Case{"a repeated group", grown, 4},
+                          Case{"back", groups, 5}, Case{"empty", {}, 6}}) {
+        storage.setSimilarPhotos(c.list);
+        EXPECT_EQ(defaults->dataForKey("similarPhotos"), foundation::JSONEncoder().encode(c.list)) << c.name;
+        EXPECT_EQ(writes, c.writes) << c.name;
+    }
+    storage.setLastCachedAlgorithmVersion(3);
+    storage.setLastCachedAlgorithmVersion(3);
+    EXPECT_EQ(storage.lastCachedAlgorithmVersion(), 3);
 }
 
 TEST(AssetsFacade, PreparesGroupsSharpestFirstAndFlagsTheBestShot) {

@@ -39,6 +39,8 @@ TEST_F(StatusViewsTest, aBlurredMessageKeepsItsWidthAndShrinksALongTextToTwoLine
         EXPECT_NEAR(bubble->blurView->center().x, screen->view()->bounds().size.width / 2, 1e-6);
         EXPECT_EQ(bubble->title->numberOfLines(), 2);
         EXPECT_TRUE(bubble->title->adjustsFontSizeToFitWidth());
+        EXPECT_DOUBLE_EQ(bubble->blurView->effectFraction(), 0.6) << "the blur is held part-way";
+        EXPECT_EQ(bubble->blurView->effect(), ui::BlurEffect{ui::BlurEffect::Style::systemChromeMaterialDark});
         bubble->removeFromSuperview();
     }
 }

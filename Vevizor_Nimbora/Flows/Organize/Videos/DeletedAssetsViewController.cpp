@@ -3,8 +3,10 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/HowToEmptyView.hpp"
 
 namespace vevizor {
 
@@ -22,10 +24,15 @@ void DeletedAssetsViewController::viewDidLoad() {
     youCleanYourStorageLabel = std::make_shared<ui::Label>();
     youCleanYourStorageLabel->setNumberOfLines(0);
     youCleanYourStorageLabel->setText(viewModel->youCleanYourStorageText);
+    youCleanYourStorageLabel->setHidden(!viewModel->showsStorageShare);
+    howToEmptyButton = std::make_shared<ui::Button>();
+    howToEmptyButton->accessibilityIdentifier = "deletedAssets.howToEmpty";
+    howToEmptyButton->setTitle(L10n::DeletedAssets::howToEmpty());
     gotitButton = std::make_shared<ui::Button>();
     gotitButton->setTitle(L10n::Button::Title::gotit());
     view()->addSubview(storageOptimizedLabel);
     view()->addSubview(youCleanYourStorageLabel);
+    view()->addSubview(howToEmptyButton);
     view()->addSubview(gotitButton);
     ui::layout(storageOptimizedLabel).make([](ui::ConstraintMaker& make) {
         (make.leading + make.trailing).equalToSuperview().inset(24);
@@ -40,8 +47,33 @@ void DeletedAssetsViewController::viewDidLoad() {
         make.bottom.equalToSuperview().inset(48);
         make.height.equalTo(56);
     });
+    ui::layout(howToEmptyButton).make([this](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalToSuperview().inset(24);
+        make.bottom.equalTo(gotitButton->topAnchor()).offset(-24);
+    });
     viewModel->onView().onNext({});
     ui::reactive::tap(gotitButton).bind(viewModel->input.gotIt).disposed(disposeBag);
+    ui::reactive::tap(howToEmptyButton).bind(viewModel->input.howToEmpty).disposed(disposeBag);
+    std::weak_ptr<DeletedAssetsViewController> weak = weakAs<DeletedAssetsViewController>();
+    viewModel->howToEmptySubject
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->showHowToEmpty();
+        })
+        .disposed(disposeBag);
+}
+
+// Each opening is a new sheet; only the latest one's Close is heard.
+void DeletedAssetsViewController::showHowToEmpty() {
+    auto sheet = HowToEmptyView::make();
+    ui::MessagePresenter::shared().show(HowToEmptyView::config(), sheet);
+    viewModel->input.howToEmptyScreenView.onNext({});
+    howToEmptyBag_ = rx::DisposeBag();
+    ui::reactive::tap(sheet->closeButton)
+        .subscribe([close = viewModel->input.close](const rx::Unit&) {
+            close.onNext({});
+            ui::MessagePresenter::shared().hideAll();
+        })
+        .disposed(howToEmptyBag_);
 }
 
 }  // namespace vevizor

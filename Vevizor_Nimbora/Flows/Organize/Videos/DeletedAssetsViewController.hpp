@@ -21,7 +21,12 @@ public:
 
     std::shared_ptr<ui::Label> storageOptimizedLabel;
     std::shared_ptr<ui::Label> youCleanYourStorageLabel;
+    std::shared_ptr<ui::Button> howToEmptyButton;
     std::shared_ptr<ui::Button> gotitButton;
+
+private:
+    void showHowToEmpty();
+    rx::DisposeBag howToEmptyBag_;  // the latest sheet's Close
 };
 
 }  // namespace vevizor

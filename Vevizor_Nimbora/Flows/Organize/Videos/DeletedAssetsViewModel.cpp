@@ -18,10 +18,12 @@ std::optional<int64_t> DeletedAssetsViewModel::percentage(int64_t freedBytes, in
 }
 
 DeletedAssetsViewModel::DeletedAssetsViewModel(int64_t freedBytes) {
-    input = Input{gotItSubject.asObserver(), howToEmptySubject.asObserver()};
+    input = Input{gotItSubject.asObserver(), howToEmptySubject.asObserver(), howToEmptyScreenViewSubject.asObserver(),
+                  closeSubject.asObserver()};
     sizeText = cleanAssetsSizeText(freedBytes);
     storageOptimizedText = L10n::DeletedAssets::yourStorageOptimized(sizeText);
     const auto share = percentage(freedBytes, UIDevice::totalDiskSpaceInBytes(), UIDevice::freeDiskSpaceInBytes());
+    showsStorageShare = share.has_value();
     youCleanYourStorageText = L10n::DeletedAssets::youCleanStorage(share ? std::to_string(*share) : std::string("0"));
 }
 

@@ -16,6 +16,8 @@ public:
     struct Input {
         rx::AnyObserver<rx::Unit> gotIt;
         rx::AnyObserver<rx::Unit> howToEmpty;
+        rx::AnyObserver<rx::Unit> howToEmptyScreenView;
+        rx::AnyObserver<rx::Unit> close;
     };
 
     // Reads the device's total and free storage once.
@@ -25,6 +27,8 @@ public:
     std::string sizeText;
     std::string storageOptimizedText;  // "Your storage optimized by\n1.2 MB"
     std::string youCleanYourStorageText;  // "You clean your storage at\n2%"
+    // False when the used storage cannot be read: the share line is then left out.
+    bool showsStorageShare = true;
     const rx::PublishSubject<rx::Unit> gotItSubject;
     const rx::PublishSubject<rx::Unit> howToEmptySubject;
     const rx::PublishSubject<rx::Unit> howToEmptyScreenViewSubject;

@@ -8,9 +8,15 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Window.hpp"
+#include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/DateRangePicker.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
@@ -19,6 +25,8 @@
 #include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include <fstream>
 
@@ -79,7 +87,7 @@ struct GeneratedLibrary {
     photos::AssetPtr asset(const std::string& id) const { return library->fetchAssets({id})->firstObject(); }
 };
 
-// A generated library of two bursts and a lone shot, the similar-photo analysis run, and the cleaning
+// A generated library of two bursts five days apart and a lone shot, the similar-photo analysis run, and the cleaning
 // flow started on a router as the home screen's similar-photos tile starts it. The system's deletion
 // prompt waits for the test's answer.
 class CleanAssetsFlowTests : public ::testing::Test {
@@ -96,8 +104,12 @@ protected:
     void SetUp() override {
         ui::Application::shared().reset();
         ui::Application::shared().launch();
+        // The prompts after a deletion read the remote thresholds, as after the splash.
+        RemoteConfigService::shared()->setDefaults(remoteConfigDefaults());
+        RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, 1,
+                                             ProjectVersion::fromDigits(251));
         a = library.addBurst("a", 4, 3, 1000);
-        b = library.addBurst("b", 9, 2, 5000);
+        b = library.addBurst("b", 9, 2, 5 * 86400 + 43200);  // noon, 6 January 2001
         library.addShot("lone", GeneratedLibrary::scene(6), 9000);
         // The app's facade over this device's store (the shared one outlives the test's device).
         facade = AssetsFacade::make(std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
@@ -117,6 +129,7 @@ protected:
         advance(1);
     }
     void TearDown() override {
+        ui::MessagePresenter::shared().reset();  // the question a deletion leaves on screen
         bag = rx::DisposeBag();
         coordinator.reset();
         window->setRootViewController(nullptr);
@@ -180,8 +193,23 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     auto result = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.storageOptimized"));
     ASSERT_TRUE(result) << Interaction::outline();
     EXPECT_EQ(result->text(), L10n::DeletedAssets::yourStorageOptimized(cleanAssetsSizeText(freed)));
+    // The sheet on emptying the recently deleted album: five numbered steps, gone on Close.
+    ASSERT_TRUE(Interaction::tap("deletedAssets.howToEmpty"));
+    advance(0.5);
+    auto steps = Interaction::findAll(ViewQuery::byIdentifier("howToEmpty.step"));
+    ASSERT_EQ(steps.size(), 5u) << Interaction::outline();
+    EXPECT_EQ(*std::dynamic_pointer_cast<ui::Label>(steps[0])->text(), L10n::DeletedAssets::openPhotosApp());
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText("5")));
+    ASSERT_TRUE(Interaction::tap("howToEmpty.close"));
+    advance(0.5);
+    EXPECT_FALSE(Interaction::find("howToEmpty.close"));
     ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit()));
     advance(1);
+    // A fresh installation is asked the one-time like/dislike question; a rating waits for a "like".
+    auto question = ui::MessagePresenter::shared().current();
+    ASSERT_TRUE(question) << Interaction::outline();
+    EXPECT_EQ(question->className(), "LikeDislikeView");
+    EXPECT_TRUE(DefaultStorage::shared()->isLikeDislikeSurveyViewShown());
 
     for (const auto& id : {a[1], a[2]}) {
         EXPECT_FALSE(inLibrary(id)) << id;
@@ -200,7 +228,9 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
                                 "similar_photos_screen_view", "photo_deselect_tap", "delete_photos_tap",
                                 "confirm_deleting_alert_screen_view", "delete_tap", "deleted_photos_screen_view",
                                 "deleting_progress_screen_view", "delete_photo_allert_tap", "delete_media_screen_view",
-                                "delete_media_finish_tap"}));
+                                "recently_deleted_tutorial_tap", "recently_deleted_tutorial_screen_view",
+                                "recently_deleted_tutorial_close_tap", "delete_media_finish_tap",
+                                "clean_photos_nps_screen_view"}));
     // The grid followed the library: the deleted tiles are gone, and a burst of one is no group.
     EXPECT_FALSE(cell(a[1]));
     EXPECT_FALSE(cell(a[0]));
@@ -248,6 +278,78 @@ TEST_F(CleanAssetsFlowTests, SortSheet) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
               (std::vector<std::string>{"sort_options_modal_view", "sort_options_apply_tap"}));
+}
+
+// A tile opens the preview of its group with the zoom; a check box there selects in the grid, and the
+// selection stays when the preview goes back.
+TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
+    auto grid = std::dynamic_pointer_cast<ui::CollectionView>(Interaction::find("cleanAssets.grid"));
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(Interaction::selectItem(*grid, a[1])) << Interaction::outline();
+    auto preview = std::dynamic_pointer_cast<AssetsPreviewController>(navigation->topViewController());
+    ASSERT_TRUE(preview);
+    // The zoom runs: the pages are hidden while the tile grows into them.
+    EXPECT_TRUE(preview->pagingCollectionView->isHidden());
+    advance(1);
+    EXPECT_FALSE(preview->pagingCollectionView->isHidden());
+    EXPECT_EQ(Interaction::topViewController(), preview);
+    const auto position = *preview->detailLabel->text();
+    EXPECT_EQ(position.substr(position.find('/')), "/3");
+    auto page = std::dynamic_pointer_cast<CleanAssetsPreviewCell>(
+        preview->pagingCollectionView->cellForItem({preview->currentPageIndex(), 0}));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->accessibilityLabel, a[1]);
+
+    EXPECT_EQ(page->selectionButton->accessibilityValue, "selected");
+    ASSERT_TRUE(Interaction::tap(*page->selectionButton));
+    EXPECT_EQ(page->selectionButton->accessibilityValue, "not selected");
+    ASSERT_TRUE(Interaction::tap(*preview->backButton));
+    advance(1);
+    preview.reset();
+    EXPECT_EQ(navigation->topViewController()->className(), "CleanAssetsViewController");
+    EXPECT_EQ(cell(a[1])->selectionButton->accessibilityValue, "not selected");
+    EXPECT_EQ(cell(a[2])->selectionButton->accessibilityValue, "selected");
+    // The preview shows within the tap, before the grid's own tap event is logged; the grid logs its
+    // view again when it comes back.
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"similar_photos_screen_view", "preview_screen_view", "photo_tap",
+                                                      "photo_deselect_tap", "similar_photos_screen_view", "back_tap"}));
+}
+
+// The date control opens the range picker: a chosen day narrows the grid to it, clearing the range
+// brings everything back.
+TEST_F(CleanAssetsFlowTests, DateRangeNarrowsTheGrid) {
+    ASSERT_TRUE(Interaction::tap("cleanAssets.selectDates")) << Interaction::outline();
+    advance(1);
+    auto picker = std::dynamic_pointer_cast<ui::DateRangePickerController>(
+        std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController())->topViewController());
+    ASSERT_TRUE(picker) << Interaction::outline();
+    EXPECT_EQ(picker->title(), L10n::CleanPhotos::selectDates());
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
+    advance(2);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_TRUE(cell(b[0]));
+    EXPECT_FALSE(cell(a[0])) << Interaction::outline();
+    EXPECT_EQ(eventNames().back(), "date_range_set");
+
+    // The control now clears the range.
+    ASSERT_TRUE(Interaction::tap("cleanAssets.selectDates"));
+    advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_TRUE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
+}
+
+// Cancelling the picker leaves the grid as it was.
+TEST_F(CleanAssetsFlowTests, CancelledDatePickerChangesNothing) {
+    ASSERT_TRUE(Interaction::tap("cleanAssets.selectDates"));
+    advance(1);
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::cancel())) << Interaction::outline();
+    advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_TRUE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
 }
 
 // A category without content shows the empty-state panel instead of tiles.

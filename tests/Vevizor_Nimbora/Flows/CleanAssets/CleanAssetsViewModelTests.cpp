@@ -440,7 +440,8 @@ TEST_F(CleanAssetsViewModelTests, Analytics) {
     model->input().onToggleCellSelection.onNext(a[1]);
     model->input().onToggleSectionSelection.onNext(groupHeader(1));
     model->input().onToggleAllSelection.onNext({});
-    // 2024-12-31 12:00 to 2025-01-02 12:00 UTC: the start's week-based year is 2025.
+    // 2024-12-31 12:00 to 2025-01-02 12:00 UTC: the dates carry the calendar year (the week-based year
+    // of the start would be 2025).
     model->input().selectedRangeSubject.onNext(Model::DateRange{Date::fromTimeIntervalSince1970(1735646400),
                                                                 Date::fromTimeIntervalSince1970(1735819200)});
     model->input().onDeleteTap.onNext({});
@@ -454,7 +455,7 @@ TEST_F(CleanAssetsViewModelTests, Analytics) {
                                   "deselect_all_tap {" + screen + "}",
                                   "grand_select_all_tap {" + screen + "}",
                                   R"(date_range_set {"end_date":"02 January 2025",)" + screen +
-                                      R"(,"start_date":"31 December 2025"})",
+                                      R"(,"start_date":"31 December 2024"})",
                                   R"(delete_photos_tap {"amount":2,)" + screen + R"(,"size":0.0002})",
                                   "sort_button_tap {" + screen + "}",
                                   "back_tap {" + screen + "}",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/AdMediation.hpp"
 #include "Platform/UI/AlertController.hpp"
@@ -109,15 +110,36 @@ TEST_F(TabbarTests, RedDotShowsUntilTheFirstTapAndIsRemembered) {
     EXPECT_EQ(stage.loggedEvents(), (std::vector<std::string>{"swipe_main_tap", "main_tap"}));
 }
 
-TEST_F(TabbarTests, TabScreensHearTheCoveredHeight) {
+// Failed banners are asked for again every 5 seconds; the first that loads is placed in the slot,
+// which then shows, and the tab screens hear the taller covered height.
+TEST_F(TabbarTests, BannerSlotAndCoveredHeight) {
     sdk::AdMediation::shared()->initialize("key", {"banner"});
+    device::Device::current()->update([](device::DeviceSettings& settings) {
+        settings.adOutcomes = {"fail", "fail", "load"};
+    });
     auto tabs = show();
-    stage.advance(1);
-    std::vector<double> heard;
-    home->insets.subscribe([&](const double& inset) { heard.push_back(inset - tabs->initialBottomSafeArea); })
-        .dispose();
-    EXPECT_EQ(heard, (std::vector<double>{58, 108}));
+    auto heard = [&] {
+        std::vector<double> values;
+        home->insets.subscribe([&](const double& inset) { values.push_back(inset - tabs->initialBottomSafeArea); })
+            .dispose();
+        return values;
+    };
+    for (int retry = 0; retry < 2; ++retry) {
+        SCOPED_TRACE(retry);
+        EXPECT_TRUE(tabs->bannerViewContainer->isHidden());
+        EXPECT_TRUE(tabs->bannerViewContainer->subviews().empty());
+        stage.advance(4.9);
+        EXPECT_EQ(sdk::ServiceLog::shared().calls("adMediation").size(), static_cast<size_t>(2 + retry));
+        stage.advance(0.1);
+    }
+    EXPECT_EQ(heard(), (std::vector<double>{58, 108}));
     EXPECT_FALSE(tabs->bannerViewContainer->isHidden());
+    ASSERT_EQ(tabs->bannerViewContainer->subviews().size(), 1u);
+    EXPECT_EQ(tabs->bannerViewContainer->subviews().front(), tabs->adBannerView);
+    tabs->view()->setNeedsLayout();
+    tabs->view()->layoutIfNeeded();
+    EXPECT_EQ(tabs->adBannerView->frame().size, tabs->bannerViewContainer->bounds().size);
+    EXPECT_EQ(tabs->adBannerView->frame().size.height, 50);
 }
 
 // Coming back to the vault by a tab tap with a PIN set hides the grid and asks for the PIN; only the

@@ -116,6 +116,22 @@ TEST_F(ButtonsTests, TitleButtonTurnsBlueWhenDisabledAndTheBaseFontIsBoldSevente
     EXPECT_EQ(title->titleLabel()->font(), ui::Font::systemFont(17, ui::FontWeight::bold));
 }
 
+TEST_F(ButtonsTests, PercentButtonIsTitledWithTheShareItSaves) {
+    const std::pair<Percent, const char*> rows[] = {{Percent::one, "85%"},  {Percent::two, "70%"},
+                                                    {Percent::three, "50%"}, {Percent::four, "30%"},
+                                                    {Percent::five, "15%"},  {Percent::none, "0%"}};
+    for (const auto& [percent, title] : rows) {
+        auto button = makeView<PercentButton>(percent);
+        EXPECT_EQ(button->title(), title);
+        EXPECT_EQ(button->percent, percent);
+    }
+    auto button = makeView<PercentButton>(Percent::three);
+    EXPECT_EQ(button->titleColor(ui::stateNormal), UIColor::named("white"));
+    EXPECT_EQ(button->backgroundColor(), UIColor::named("darkTwo"));
+    EXPECT_EQ(button->titleLabel()->font(), ui::Font::systemFont(17, ui::FontWeight::medium));
+    EXPECT_TRUE(button->clipsToBounds());
+}
+
 TEST_F(ButtonsTests, CompositeButtonsShowOnlyTheIconsTheyAreGiven) {
     StackButton::Props props;
     props.edgeInsets = {8, 12, 8, 12};

@@ -27,18 +27,21 @@ struct CheckBoxTest : vevizor::testing::ResourcesTest {
     }
 };
 
+// What the box shows (its stored `image` is only the one it was made with).
+std::shared_ptr<ui::Image> shown(const CheckBox& box) { return box.ui::Button::image(ui::stateNormal); }
+
 TEST_F(CheckBoxTest, showsThePlanImageUntilItIsFirstDrawn) {
     auto box = show(true);
     EXPECT_TRUE(box->isChecked);
-    EXPECT_EQ(box->image()->assetName(), UIImage::themed("icon24PxPlanDefault")->assetName());
-    EXPECT_EQ(box->image()->tintColor(), UIColor::themed("textTertiary"));
+    EXPECT_EQ(shown(*box)->assetName(), UIImage::themed("icon24PxPlanDefault")->assetName());
+    EXPECT_EQ(shown(*box)->tintColor(), UIColor::themed("textTertiary"));
     box->updateImage();
-    EXPECT_EQ(box->image()->assetName(), UIImage::themed("icon24PxCheckboxSelected")->assetName());
-    EXPECT_EQ(box->image()->renderingMode(), ui::ImageRenderingMode::alwaysOriginal);
+    EXPECT_EQ(shown(*box)->assetName(), UIImage::themed("icon24PxCheckboxSelected")->assetName());
+    EXPECT_EQ(shown(*box)->renderingMode(), ui::ImageRenderingMode::alwaysOriginal);
     box->isChecked = false;
     box->updateImage();
-    EXPECT_EQ(box->image()->assetName(), "icon24PxCheckboxDefault");
-    EXPECT_EQ(box->image()->tintColor(), UIColor::themed("textTertiary"));
+    EXPECT_EQ(shown(*box)->assetName(), "icon24PxCheckboxDefault");
+    EXPECT_EQ(shown(*box)->tintColor(), UIColor::themed("textTertiary"));
 }
 
 TEST_F(CheckBoxTest, eachTapFlipsTheBoxAndReportsTheStateBeforeIt) {
@@ -48,7 +51,7 @@ TEST_F(CheckBoxTest, eachTapFlipsTheBoxAndReportsTheStateBeforeIt) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ui::Interaction::tap("box"));
     EXPECT_TRUE(box->isChecked);
     EXPECT_EQ(reported, (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(box->image()->assetName(), UIImage::themed("icon24PxCheckboxSelected")->assetName());
+    EXPECT_EQ(shown(*box)->assetName(), UIImage::themed("icon24PxCheckboxSelected")->assetName());
 }
 
 TEST_F(CheckBoxTest, theTapBindingDoesNotKeepTheBoxAlive) {

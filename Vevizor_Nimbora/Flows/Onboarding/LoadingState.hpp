@@ -1,18 +1,17 @@
 #pragma once
 
-// Temporary: the load-progress values of the onboarding framework, until its own land; then this file
-// goes and its users include those.
-
 namespace vevizor {
 
+// How far a load has come: the items it has in all and those done.
 struct LoadingSnapshot {
     long countToLoad = 0;
     long currentLoadCount = 0;
     bool operator==(const LoadingSnapshot&) const = default;
 };
 
+// A load's progress as the onboarding's pages and the photo engine's fetchers report it.
 struct LoadingState {
-    enum class Kind { undefined, processing, finished };
+    enum class Kind { processing, finished, undefined };
     Kind kind = Kind::undefined;
     LoadingSnapshot snapshot;
 

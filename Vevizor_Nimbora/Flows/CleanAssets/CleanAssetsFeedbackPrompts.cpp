@@ -1,0 +1,117 @@
+// The after-deletion prompts of CleanAssetsCoordinator: rating for users who liked the cleaning, else
+// the one-time like/dislike question with its survey.
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/FakeAppStoreReviewCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveFeedbackCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/StoreReview.hpp"
+#include "Vevizor_Nimbora/Flows/Survey/SurveyChain.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Storage.hpp"
+
+namespace vevizor {
+
+using ReviewModal = new_feedback_2_4_3::ReviewModal;
+using Tap = EnjoyingVevizorNimboraView::Tap;
+
+std::string CleanAssetsCoordinator::surveySource() const {
+    switch (referrer) {
+    case Referrer::storage: return "smart_analyzing";
+    case Referrer::photos: return "clean_photos";
+    case Referrer::videos: return "videos";
+    case Referrer::swipe: return "swipe";
+    }
+    return "clean_photos";
+}
+
+rx::Observable<bool> CleanAssetsCoordinator::showFeedbackPrompts() {
+    return showFeedbackPrompts(new_feedback_2_4_3::cachedValue());
+}
+
+rx::Observable<bool> CleanAssetsCoordinator::showFeedbackPrompts(ReviewModal reviewModal) {
+    const bool mayRate = !storage->isPositiveReviewShown() && storage->isUserEnjoyVezozAdurudir();
+    std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
+    if (reviewModal == ReviewModal::fake || reviewModal == ReviewModal::real) {
+        if (mayRate && storage->deletionsCount() >= remoteConfigService->getInt("deletions_count")) {
+            logAnalyticsEvent("new_feedback_modal_view",
+                              {{"screen_type", reviewModal == ReviewModal::fake ? "custom_modal" : "real_modal"}});
+            storage->setIsPositiveReviewShown(true);
+            return showEnjoyingPrompt()
+                .flatMapLatest([weak, reviewModal](Tap tap) {
+                    auto self = weak.lock();
+                    if (!self) return rx::Observable<rx::Unit>::empty();
+                    return reviewModal == ReviewModal::fake ? self->startFakeAppStoreReview(tap)
+                                                            : self->openStoreReview(tap);
+                })
+                .map([](const rx::Unit&) { return true; });
+        }
+    } else if (mayRate) {
+        const auto history = storage->deletedHistory();
+        size_t qualifying = 0;
+        for (const auto& entry : history) {
+            if (entry.assetsCount >= remoteConfigService->getInt("deleted_photo_count")) ++qualifying;
+        }
+        if (qualifying >= 2) {
+            DependencyContainer::shared().storage()->setIsPositiveReviewShown(true);
+            return startPositiveFeedback().map([](const rx::Unit&) { return true; });
+        }
+    }
+    if (storage->isLikeDislikeSurveyViewShown()) return rx::Observable<bool>::just(true);
+    showLikeDislikeSurvey();
+    return rx::Observable<bool>::just(false);
+}
+
+void CleanAssetsCoordinator::showLikeDislikeSurvey() {
+    SurveyChain::showLikeDislikeSurvey(surveySource(), disposeBag, weakAs<CleanAssetsCoordinator>());
+}
+
+void CleanAssetsCoordinator::showSurvey(bool isNegative) {
+    SurveyChain::showSurvey(isNegative, surveySource(), disposeBag, weakAs<CleanAssetsCoordinator>());
+}
+
+void CleanAssetsCoordinator::showThanks() {
+    SurveyChain::showThanks(surveySource(), disposeBag, weakAs<CleanAssetsCoordinator>());
+}
+
+rx::Observable<Tap> CleanAssetsCoordinator::showEnjoyingPrompt() {
+    auto view = EnjoyingVevizorNimboraView::make();
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
+    config.duration = ui::MessageConfig::Duration::forever();
+    config.interactiveHide = false;
+    config.dimMode = ui::MessageConfig::DimMode::blur(1.0, false);
+    ui::MessagePresenter::shared().show(config, view);
+    auto answer = [](Tap tap, const char* event) {
+        return [tap, event](const rx::Unit&) {
+            logAnalyticsEvent(event, {{"screenName", "new_feedback_modal"}});
+            ui::MessagePresenter::shared().hideAll();
+            return tap;
+        };
+    };
+    // The card goes with the first answer; later taps cannot reach it.
+    return rx::merge(ui::reactive::tap(view->rateNowButton).map(answer(Tap::rateNow, "new_feedback_write_review_tap")),
+                     ui::reactive::tap(view->maybeLaterButton).map(answer(Tap::maybeLater, "new_feedback_close_tap")))
+        .take(1);
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::startPositiveFeedback() {
+    return coordinate(std::make_shared<PositiveFeedbackCoordinator>(router, std::make_shared<CoordinatorFactory>()));
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::startFakeAppStoreReview(Tap after) {
+    if (after != Tap::rateNow) return rx::Observable<rx::Unit>::just({});
+    return coordinate(std::make_shared<FakeAppStoreReviewCoordinator>(router, std::make_shared<CoordinatorFactory>()));
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::openStoreReview(Tap after) {
+    if (after == Tap::rateNow) openAppStoreWriteReview();
+    return rx::Observable<rx::Unit>::just({});
+}
+
+}  // namespace vevizor

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Foundation/IndexPath.hpp"
+#include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SettingsEvent.hpp"
+#include "Vevizor_Nimbora/Views/SectionModel.hpp"
+
+namespace vevizor {
+
+class APIService;
+class TokenStorage;
+
+// One page of the card-slider onboarding as its screen shows it.
+class CardSliderItemPresentable {
+public:
+    virtual ~CardSliderItemPresentable() = default;
+};
+
+enum class SlideDirection { left, right };
+std::string rawValue(SlideDirection direction);
+std::optional<SlideDirection> slideDirection(std::string_view rawValue);
+
+// The pages of the card slider and the current one. The continue button (and, when scrolling is on,
+// the swipes) move the page, each move landing 100 ms after its event; continue on the last page
+// finishes instead.
+class SliderViewModel : public BaseViewModel {
+public:
+    using Item = std::shared_ptr<CardSliderItemPresentable>;
+    using Section = SectionModel<Item>;
+    static constexpr double moveDelay = 0.1;
+
+protected:
+    rx::PublishSubject<rx::Unit> skipTapSubject;
+    rx::PublishSubject<rx::Unit> continueTapSubject;
+    rx::PublishSubject<HyperLink> linkTapSubject;
+
+public:
+    // The current page is its row; starts at the first page.
+    rx::BehaviorRelay<foundation::IndexPath> currentItemIndex{foundation::IndexPath(0, 0)};
+
+protected:
+    rx::PublishSubject<SlideDirection> slideSubject;
+
+public:
+    struct Input {
+        rx::AnyObserver<rx::Unit> skipTap;
+        rx::AnyObserver<rx::Unit> continueTap;
+        rx::AnyObserver<HyperLink> linkTap;
+        rx::AnyObserver<SlideDirection> slide;
+    };
+    struct Output {
+        struct Navigation {
+            rx::Observable<rx::Unit> continueTap;
+            rx::Observable<HyperLink> showLink;
+            // Every page index after the first.
+            rx::Observable<foundation::IndexPath> scrollTo;
+            // Continue on the last page.
+            rx::Observable<rx::Unit> finish;
+        };
+        Navigation navigation;
+        // One section with the whole page list, once.
+        rx::Observable<std::vector<Section>> items;
+        rx::Observable<int64_t> pageCount;
+    };
+
+    SliderViewModel(std::vector<Item> items, int64_t pageCount, bool isScrollEnabled);
+
+    const std::vector<Item> pages;
+    const Input sliderInput;
+    const Output sliderOutput;
+
+    // The page at the current index, at once and at every move; nothing for a row outside the list.
+    virtual rx::Observable<Item> currentItem() const;
+};
+
+// The card-slider view model every onboarding flow uses: paging, the flow's end, and Sign in with
+// Apple, whose success with backend tokens counts as a continue tap.
+class OnboardingSliderPurchaseViewModel final : public SliderViewModel {
+private:
+    rx::PublishSubject<rx::Unit> signInWithAppleSubject;
+    rx::PublishSubject<rx::Unit> finishSubject;
+
+public:
+    const std::shared_ptr<APIService> api;
+
+    struct Input {
+        rx::AnyObserver<rx::Unit> signInWithAppleTap;
+    };
+    struct Output {
+        rx::Observable<rx::Unit> finish;
+    };
+    const Input input;
+    const Output output;
+
+    // A new API value unless one is given; the identity token goes to `tokens` (the app's storage
+    // unless given).
+    static std::shared_ptr<OnboardingSliderPurchaseViewModel> make(std::vector<Item> items, bool isScrollEnabled,
+                                                                   std::shared_ptr<APIService> api = nullptr,
+                                                                   std::shared_ptr<TokenStorage> tokens = nullptr);
+    OnboardingSliderPurchaseViewModel(std::vector<Item> items, bool isScrollEnabled, std::shared_ptr<APIService> api,
+                                      std::shared_ptr<TokenStorage> tokens);
+
+private:
+    void signInWithApple();
+    const std::shared_ptr<TokenStorage> tokens_;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Foundation/URL.hpp"
+#include "Platform/Rx/Observable.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoType.hpp"
+
+namespace vevizor {
+
+// The facts of one video as a video-facts view reads them.
+class VideoInfoPresentable {
+public:
+    virtual ~VideoInfoPresentable() = default;
+    // Width, "x", height, each a POSIX decimal text: "1920x1080".
+    virtual std::string resolutionText() const = 0;
+    virtual std::string sizeText() const = 0;
+    // Minutes and seconds, zero-padded ("01:05"); empty when there is no such text.
+    virtual std::string durationText() const = 0;
+    virtual rx::Observable<foundation::URL> videoURL() const = 0;
+    virtual std::string title() const = 0;
+    virtual VideoType videoType() const = 0;
+};
+
+// A byte count in KB, MB or GB, file style, not adaptive ("3 MB").
+std::string videoByteCountText(int64_t bytes);
+// A duration in minutes and seconds, zero-padded; empty when the formatter has none.
+std::string videoDurationText(double seconds);
+// "<width>x<height>" in POSIX decimal texts.
+std::string videoResolutionText(int64_t width, int64_t height);
+
+}  // namespace vevizor

@@ -1,0 +1,38 @@
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/FakeAppStoreViewModel.hpp"
+
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveFeedbackEvent.hpp"
+
+namespace vevizor {
+
+using Section = rx::SectionModel<std::string, FakeAppStoreReviewItem>;
+
+bool FakeAppStoreViewModel::canSend(int rating, const std::string& title, const std::string& review) {
+    return rating != 0 && title.empty() == review.empty();
+}
+
+FakeAppStoreViewModel::FakeAppStoreViewModel()
+    : input{sendFeedbackSubject.asObserver(),  starTapSubject.asObserver(),   titleTextSubject.asObserver(),
+            feedbackTextSubject.asObserver(),  cancelTapSubject.asObserver(), swipeToCloseSubject.asObserver()},
+      output{rx::Observable<std::vector<Section>>::just(
+                 {Section(std::string(), {FakeAppStoreReviewItem::star, FakeAppStoreReviewItem::title,
+                                          FakeAppStoreReviewItem::review})}),
+             canSendFeedbackSubject.asObservable(),
+             rx::merge(dismissSubject.asObservable(), cancelTapSubject.asObservable(),
+                       swipeToCloseSubject.asObservable())} {
+    rx::combineLatest(starTapSubject.asObservable(), titleTextSubject.asObservable(), feedbackTextSubject.asObservable(),
+                      [](int rating, const std::string& title, const std::string& review) {
+                          return canSend(rating, title, review);
+                      })
+        .bind(canSendFeedbackSubject)
+        .disposed(disposeBag);
+    const auto* self = this;
+    sendFeedbackSubject
+        .subscribe([self](const rx::Unit&) {
+            logAnalyticsEvent(PositiveFeedbackEvent::writeReviewSendTap(
+                self->starTapSubject.value(), self->titleTextSubject.value(), self->feedbackTextSubject.value()));
+            self->dismissSubject.onNext({});
+        })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor

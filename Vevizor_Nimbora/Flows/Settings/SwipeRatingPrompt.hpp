@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vevizor {
+
+class ViewController;
+
+// The one-time rating of swipe cleaning that tab screens offer when they appear: a 1-to-5 sheet,
+// a comment sheet after a low rating, and the thank-you toast.
+class SwipeRatingPrompt {
+public:
+    // Whether any month of the swipe calendar holds a photo kept or discarded by swiping; none while
+    // the photo library has published no month list yet (the prompt then waits for a later visit).
+    using SwipedPhotosCheck = std::function<std::optional<bool>()>;
+    // Set by the photo library's month list; until then no month list is known.
+    static SwipedPhotosCheck& swipedPhotosCheck();
+
+    // Shows the sheet from `controller` when it is due.
+    static void showIfNeeded(const std::shared_ptr<ViewController>& controller);
+};
+
+}  // namespace vevizor

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Platform/Foundation/Object.hpp"
+
+namespace foundation {
+class UserDefaults;
+}
+
+namespace vevizor {
+
+// Month id ("yyyy-MM") -> local identifiers of that month's photos.
+using MonthDictionary = std::map<std::string, std::set<std::string>>;
+
+inline constexpr const char* likedDictAssetsByMonthIdsKey = "likedDictAssetsByMonthIds";
+inline constexpr const char* dislikedDictAssetsByMonthIdsKey = "dislikedDictAssetsByMonthIds";
+inline constexpr const char* deletedDictAssetsByMonthIdsKey = "deletedDictAssetsByMonthIds";
+
+// The swipe decisions kept between launches: kept, discarded and deleted photos per month, each a
+// JSON text in the user defaults. Months are built on engine queues while the swipe screens write on
+// main, so every read-change-write of a dictionary goes through `updateMonthDictionary`, which lets
+// no other one in between.
+class SwipeStorage {
+public:
+    virtual ~SwipeStorage() = default;
+    // None when the key is absent or does not decode.
+    virtual std::optional<MonthDictionary> monthDictionary(const std::string& key) const = 0;
+    virtual void updateMonthDictionary(const std::string& key, const std::function<void(MonthDictionary&)>& change) = 0;
+
+    std::optional<MonthDictionary> likedDictAssetsByMonthIds() const { return monthDictionary(likedDictAssetsByMonthIdsKey); }
+    void setLikedDictAssetsByMonthIds(const MonthDictionary& value);
+    std::optional<MonthDictionary> dislikedDictAssetsByMonthIds() const {
+        return monthDictionary(dislikedDictAssetsByMonthIdsKey);
+    }
+    void setDislikedDictAssetsByMonthIds(const MonthDictionary& value);
+    std::optional<MonthDictionary> deletedDictAssetsByMonthIds() const {
+        return monthDictionary(deletedDictAssetsByMonthIdsKey);
+    }
+};
+
+// Over one user-defaults store; one lock for the whole process, since several stores (and several
+// devices in tests) may sit over the same files.
+class UserDefaultsSwipeStorage final : public foundation::Object, public SwipeStorage {
+public:
+    explicit UserDefaultsSwipeStorage(std::shared_ptr<foundation::UserDefaults> defaults);
+    // Over the standard defaults of the current device.
+    static std::shared_ptr<UserDefaultsSwipeStorage> standard();
+
+    std::optional<MonthDictionary> monthDictionary(const std::string& key) const override;
+    void updateMonthDictionary(const std::string& key, const std::function<void(MonthDictionary&)>& change) override;
+
+private:
+    std::shared_ptr<foundation::UserDefaults> defaults_;
+};
+
+}  // namespace vevizor

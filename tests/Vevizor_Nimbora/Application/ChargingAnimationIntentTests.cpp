@@ -1,0 +1,98 @@
+#include "Vevizor_Nimbora/Application/ChargingAnimationIntent.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::NamedController;
+
+class ChargingAnimationIntentTests : public ::testing::Test {
+protected:
+    testing::ShellStage stage;
+    std::shared_ptr<ui::NavigationController> root =
+        ui::NavigationController::make(std::make_shared<NamedController>("MainController"));
+    std::vector<Animation> made;
+
+    void SetUp() override { stage.show(root); }
+    void TearDown() override { ChargingAnimationIntent::playerMaker() = nullptr; }
+
+    void installPlayer() {
+        ChargingAnimationIntent::playerMaker() = [this](Animation animation) {
+            made.push_back(animation);
+            return std::make_shared<NamedController>(ChargingAnimationIntent::playerClassName);
+        };
+    }
+    static void select(const std::optional<std::string>& contents) {
+        const auto url = ChargingAnimationIntent::archiveURL();
+        if (contents) foundation::Data::fromString(*contents).write(url);
+        else if (foundation::FileManager::default_()->fileExists(url.path())) foundation::FileManager::default_()->removeItem(url);
+    }
+    static ui::UserActivity shortcut(std::optional<std::string> intent = "BatteryChargingAnimationIntent") {
+        ui::UserActivity activity;
+        activity.activityType = "INIntent";
+        activity.interactionIntent = std::move(intent);
+        return activity;
+    }
+    std::string topName() const { return topMostViewController(root)->className(); }
+};
+
+TEST_F(ChargingAnimationIntentTests, OnlyTheShortcutWithAReadableSelectionIsHandled) {
+    installPlayer();
+    struct Case {
+        const char* name;
+        std::optional<std::string> intent;
+        std::optional<std::string> file;
+        bool decodeError;
+    };
+    const std::vector<Case> cases = {
+        {"another activity", std::nullopt, R"("space")", false},
+        {"another intent", "OpenAppIntent", R"("space")", false},
+        {"no selection file", "BatteryChargingAnimationIntent", std::nullopt, false},
+        {"an unknown animation", "BatteryChargingAnimationIntent", R"("fireworks")", true},
+        {"not a JSON text", "BatteryChargingAnimationIntent", "{\"animation\": \"space\"}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.file);
+        foundation::LogCapture debug;
+        EXPECT_FALSE(ChargingAnimationIntent::handle(shortcut(c.intent)));
+        stage.settle();
+        EXPECT_EQ(debug.contains("Error: Can't decode contents: "), c.decodeError);
+        EXPECT_EQ(topName(), "MainController");
+    }
+    EXPECT_TRUE(made.empty());
+}
+
+TEST_F(ChargingAnimationIntentTests, ThePlayerOpensOverTheTopmostScreenOnce) {
+    select(R"("space")");
+    EXPECT_FALSE(ChargingAnimationIntent::handle(shortcut())) << "no player in the build: not handled";
+    stage.settle();
+    EXPECT_EQ(topName(), "MainController");
+
+    installPlayer();
+    ASSERT_TRUE(ChargingAnimationIntent::handle(shortcut()));
+    EXPECT_TRUE(made.empty()) << "the player is made later, on main";
+    stage.settle();
+    EXPECT_EQ(made, std::vector<Animation>{Animation::space});
+    auto player = topMostViewController(root);
+    EXPECT_EQ(player->className(), ChargingAnimationIntent::playerClassName);
+    EXPECT_EQ(player->modalPresentationStyle, ui::ModalPresentationStyle::overFullScreen);
+
+    // With the player already on top, the shortcut is still answered but nothing new is shown.
+    EXPECT_TRUE(ChargingAnimationIntent::handle(shortcut()));
+    stage.settle();
+    EXPECT_EQ(topMostViewController(root), player);
+    EXPECT_EQ(player->presentedViewController(), nullptr);
+}
+
+}  // namespace
+}  // namespace vevizor
