@@ -80,6 +80,17 @@ public:
     void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) override;
     void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) override;
     void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) override;
+    void bindSwipeMainAnalytics(const SwipeAnalyticPresentable& viewModel) override;
+    void bindSwipeCalendarAnalytics(const SwipeCalendarAnalyticPresentable& viewModel) override;
+    void bindWidgetsAnalytics(const WidgetsAnalyticPresentable& viewModel) override;
+    void bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) override;
+    void bindWidgetTutorialAnalytics(const WidgetTutorialAnalyticPresentable& viewModel) override;
+    void bindSecretStorageAnalytics(const SecretStorageAnalyticPresentable& viewModel) override;
+    void bindSecretAssetPreviewAnalytics(const SecretAssetPreviewAnalyticPresentable& viewModel) override;
+    void bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) override;
+    void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) override;
+    void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) override;
+    void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) override;
 
     rx::DisposeBag disposeBag;
 

@@ -4,14 +4,25 @@
 
 namespace vevizor {
 
+class AnimationPreviewAnalyticPresentable;
+class AnimationTutorialAnalyticPresentable;
+class AnimationsAnalyticPresentable;
 class AssetsDeletingProgressViewModel;
 class CleanAssetsViewModel;
 class DeletedAssetsEvent;
 class DeletedAssetsViewModel;
 class ExtraToolAnalyticPresentable;
 class MainViewModel;
+class PinViewModelAnalyticPresentable;
+class SecretAssetPreviewAnalyticPresentable;
+class SecretStorageAnalyticPresentable;
+class SwipeAnalyticPresentable;
+class SwipeCalendarAnalyticPresentable;
 class SwipeTrashBinAnalyticPresentable;
 class VideoDetailsAnalyticsPresentable;
+class WidgetPreviewAnalyticPresentable;
+class WidgetTutorialAnalyticPresentable;
+class WidgetsAnalyticPresentable;
 
 // One binding per screen that reports analytics: the coordinator that builds the screen hands over
 // its view model, and every moment the screen exposes becomes one logged event for as long as the
@@ -30,6 +41,19 @@ public:
     virtual void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) = 0;
     virtual void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) = 0;
     virtual void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) = 0;
+    virtual void bindSwipeMainAnalytics(const SwipeAnalyticPresentable& viewModel) = 0;
+    // An empty state is reported once until another one replaces it.
+    virtual void bindSwipeCalendarAnalytics(const SwipeCalendarAnalyticPresentable& viewModel) = 0;
+    virtual void bindWidgetsAnalytics(const WidgetsAnalyticPresentable& viewModel) = 0;
+    virtual void bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) = 0;
+    virtual void bindWidgetTutorialAnalytics(const WidgetTutorialAnalyticPresentable& viewModel) = 0;
+    // The lock tap reports whether a PIN is set at that moment (the stored flag).
+    virtual void bindSecretStorageAnalytics(const SecretStorageAnalyticPresentable& viewModel) = 0;
+    virtual void bindSecretAssetPreviewAnalytics(const SecretAssetPreviewAnalyticPresentable& viewModel) = 0;
+    virtual void bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) = 0;
+    virtual void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) = 0;
+    virtual void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) = 0;
+    virtual void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) = 0;
 };
 
 }  // namespace vevizor

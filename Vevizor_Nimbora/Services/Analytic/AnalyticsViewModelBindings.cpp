@@ -4,16 +4,25 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewModel.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnimationTutorialEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnimationsAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AssetsDeletingProgressEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CleanAssetsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/WidgetsAnalyticPresentable.hpp"
 
 namespace vevizor {
 
@@ -23,6 +32,22 @@ namespace {
 template <class T, class Event>
 rx::Observable<Event> always(const rx::Observable<T>& stream, Event event) {
     return stream.map([event](const T&) { return event; });
+}
+
+using Carried = std::shared_ptr<const AnalyticsEvent>;
+
+template <class Event>
+Carried carried(Event event) {
+    return std::make_shared<Event>(std::move(event));
+}
+
+// Events carried as values of the protocol: logging them needs nothing of the service, so the
+// closure holds nothing; the subscription still ends with the service's bag.
+void logCarried(const rx::Observable<Carried>& events, rx::DisposeBag& bag) {
+    events.subscribe([](const Carried& event) {
+              if (event) logAnalyticsEvent(*event);
+          })
+        .disposed(bag);
 }
 
 }  // namespace
@@ -124,12 +149,7 @@ void AnalyticsService::bindMainAnalytics(const MainViewModel& viewModel) {
 
 void AnalyticsService::bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) {
     bind(always(viewModel.viewObservable(), ExtraToolMainEvent::view()));
-    // Logging these needs nothing of the service, so the closure holds nothing.
-    viewModel.openToolEvents()
-        .subscribe([](const std::shared_ptr<const AnalyticsEvent>& event) {
-            if (event) logAnalyticsEvent(*event);
-        })
-        .disposed(disposeBag);
+    logCarried(viewModel.openToolEvents(), disposeBag);
 }
 
 void AnalyticsService::bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) {
@@ -154,6 +174,127 @@ void AnalyticsService::bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPre
         [](const int64_t& n) { return SwipeTrashEvent::swipeTrashRestoreAll(n); }));
     bind(always(viewModel.deleteAssetsRequests(), SwipeTrashEvent::deletePhotosAlert()));
     bind(viewModel.photosDeleted().map([](bool deleted) { return SwipeTrashEvent::deletePhotoAlertAction(deleted); }));
+}
+
+void AnalyticsService::bindWidgetsAnalytics(const WidgetsAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), WidgetsEvent::view()));
+    bind(viewModel.detailSelections().map([](const WidgetDetailSelection& selection) {
+        return WidgetsEvent::contentSelected(selection.kind, selection.styleNumber, selection.detail);
+    }));
+    const auto actions = viewModel.alertActionObservable();
+    auto answered = [actions](const char* text) {
+        return actions.filter([text](const Action& action) { return action.rawValue() == text; });
+    };
+    bind(always(answered("howToAdd"), WidgetsEvent::howToAddGo()));
+    bind(always(answered("cancel"), WidgetsEvent::howToAddCancel()));
+}
+
+void AnalyticsService::bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), WidgetPreviewEvent::view()));
+    bind(viewModel.addTaps().map([](WidgetSize size) { return WidgetPreviewEvent::addTap(size); }));
+    bind(always(viewModel.tutorialTaps(), WidgetPreviewEvent::helpTap()));
+}
+
+void AnalyticsService::bindWidgetTutorialAnalytics(const WidgetTutorialAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), WidgetTutorialEvent::view()));
+    bind(viewModel.completedSeconds().map([](const int64_t& seconds) { return WidgetTutorialEvent::completed(seconds); }));
+    bind(viewModel.playTaps().map([](PlayerState state) { return WidgetTutorialEvent::playTap(state); }));
+}
+
+void AnalyticsService::bindSecretStorageAnalytics(const SecretStorageAnalyticPresentable& viewModel) {
+    using Event = SecretStorageEvent;
+    using Tap = SecretStorageAnalyticPresentable::Tap;
+    using AlertTap = SecretStorageAnalyticPresentable::GalleryAlertTap;
+    const auto taps = viewModel.taps();
+    auto tapped = [taps](Tap tap) { return taps.filter([tap](Tap t) { return t == tap; }); };
+
+    bind(always(viewModel.viewObservable(), Event(Event::Case::view)));
+    // The stored flag as it stands at the tap; an absent flag is no PIN.
+    bind(tapped(Tap::lock).map([](Tap) { return Event::lock(!DefaultStorage::shared()->defaults()->boolForKey("isPinSet")); }));
+    bind(always(tapped(Tap::addMedia), Event(Event::Case::addMedia)));
+    bind(always(tapped(Tap::select), Event(Event::Case::select)));
+    bind(viewModel.selectedIndexPaths()
+             .distinctUntilChanged()
+             .withLatestFrom(viewModel.isSelecting())
+             .filter([](bool selecting) { return selecting; })
+             .map([](bool) { return Event(Event::Case::selectItem); }));
+    bind(always(viewModel.galleryViews(), Event(Event::Case::galleryView)));
+    bind(viewModel.galleryAlertTaps().map([](AlertTap tap) {
+        return Event(tap == AlertTap::remove ? Event::Case::galleryRemove : Event::Case::galleryCancel);
+    }));
+    bind(viewModel.toolbarTaps().map([](SecretToolbarTap tap) {
+        return Event(tap == SecretToolbarTap::export_ ? Event::Case::export_ : Event::Case::delete_);
+    }));
+    bind(viewModel.addedItemCounts().map([](const int64_t& count) { return Event::galleryAddMedia(count); }));
+    bind(always(viewModel.deleteConfirmations(), Event(Event::Case::confirmDelete)));
+    bind(viewModel.viewWillAppear().withLatestFrom(viewModel.noPhotoAccess()).map([](const rx::Unit&) {
+        return Event(Event::Case::noPhotoAccess);
+    }));
+    bind(always(viewModel.permissionsSettingsTaps(), Event(Event::Case::settings)));
+}
+
+void AnalyticsService::bindSecretAssetPreviewAnalytics(const SecretAssetPreviewAnalyticPresentable& viewModel) {
+    using Event = SecretAssetPreviewEvent;
+    bind(always(viewModel.viewObservable(), Event(Event::Case::view)));
+    bind(viewModel.toolbarTaps().map([](SecretToolbarTap tap) {
+        return Event(tap == SecretToolbarTap::export_ ? Event::Case::export_ : Event::Case::delete_);
+    }));
+    bind(always(viewModel.deleteConfirmations(), Event(Event::Case::confirmDelete)));
+}
+
+void AnalyticsService::bindPinAnalytics(const PinViewModelAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), SetPinEvent::view(viewModel.pinMode())));
+    bind(always(viewModel.pinSavedObservable(), SetPinEvent::success()));
+}
+
+void AnalyticsService::bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), AnimationsEvent::view()));
+    bind(viewModel.animationTaps().map([](const std::string& name) { return AnimationsEvent::animationTap(name); }));
+}
+
+void AnalyticsService::bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), AnimationPreviewEvent::view()));
+    bind(always(viewModel.setAnimationTaps(), AnimationPreviewEvent::setAnimationTap()));
+}
+
+void AnalyticsService::bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) {
+    using Event = AnimationTutorialEvent;
+    bind(viewModel.pageViews().map([](const std::string& page) { return Event::view(page); }));
+    bind(viewModel.nextTaps().map([](const std::string& page) { return Event::nextTap(page); }));
+    // The close button reports itself as going back.
+    bind(viewModel.closeTaps().map([](const std::string& page) { return Event::backTap(page); }));
+    bind(viewModel.skipTaps().map([](const std::string& page) { return Event::skipTap(page); }));
+}
+
+void AnalyticsService::bindSwipeMainAnalytics(const SwipeAnalyticPresentable& viewModel) {
+    using Event = SwipeMainEvent;
+    logCarried(always(viewModel.viewObservable(), carried(Event(Event::Case::view))), disposeBag);
+    logCarried(always(viewModel.backRequests(), carried(Event(Event::Case::swipeMainHome))), disposeBag);
+    logCarried(always(viewModel.trashBinTaps(), carried(Event(Event::Case::swipeMainTrash))), disposeBag);
+    logCarried(viewModel.decisions().map([](const SwipeDecision& decision) {
+        return carried(Event::swipeMainAction(decision.keep ? "keep" : "delete", decision.swiped ? "swipe" : "tap"));
+    }),
+               disposeBag);
+}
+
+void AnalyticsService::bindSwipeCalendarAnalytics(const SwipeCalendarAnalyticPresentable& viewModel) {
+    using Event = SwipeCalendarMainEvent;
+    using State = SwipeCalendarEmptyState;
+    logCarried(viewModel.viewWillAppear().withLatestFrom(viewModel.currentSortOption()).map([](const std::string& sort) {
+        return carried(Event::view(sort));
+    }),
+               disposeBag);
+    logCarried(viewModel.appliedSorts().map([](const std::string& sort) { return carried(Event::sortApply(sort)); }),
+               disposeBag);
+    logCarried(viewModel.monthTaps().map([](const std::string& month) { return carried(Event::monthTap(month)); }),
+               disposeBag);
+    // A hidden state in between does not end a repeat.
+    logCarried(viewModel.emptyStates()
+                   .filter([](State state) { return state != State::hidden; })
+                   .distinctUntilChanged()
+                   .map([](State state) { return carried(Event::emptyView(state)); }),
+               disposeBag);
+    logCarried(always(viewModel.settingsTaps(), carried(Event(Event::Case::openSettings))), disposeBag);
 }
 
 }  // namespace vevizor
