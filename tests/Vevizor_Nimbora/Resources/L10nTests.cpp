@@ -24,8 +24,9 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
         if (!entry.placeholders.empty()) ++formatted;
     }
     // The shared texts, the two counted button captions and the three delete-button formats of
-    // the cleaning grids (the videos one was already in the shared texts).
-    EXPECT_EQ(L10n::entries().size(), 495u);
+    // the cleaning grids (the videos one was already in the shared texts), and the names and taglines
+    // of the three promoted apps.
+    EXPECT_EQ(L10n::entries().size(), 501u);
     EXPECT_EQ(formatted, 25u);
 }
 
