@@ -17,52 +17,28 @@
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Main/HomeTest.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
 namespace {
 
-// The home screen in its tab's navigation stack, over a photo permission the test answers.
-class MainControllerTests : public ::testing::Test {
+// The home screen in its tab's navigation stack.
+class MainControllerTests : public testing::HomeTest {
 protected:
-    testing::ShellStage stage;
-    std::shared_ptr<RemoteConfigService> remote = RemoteConfigService::make();
-    std::function<void(PhotoAuthorizationStatus)> answerPhotos;
-    std::shared_ptr<MainViewModel> viewModel;
     std::shared_ptr<MainController> screen;
-    std::shared_ptr<ui::NavigationController> navigation;
-    std::vector<std::string> navigated;
-    rx::DisposeBag bag;
+    std::shared_ptr<ui::NavigationController> stack;
 
     void SetUp() override {
-        stage.device.device().update(
-            [](device::DeviceSettings& s) { s.prompts.setDefault(device::PromptKind::notifications, "deny"); });
-        remote->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt, ProjectVersion{2, 5, 1});
-        Permissions::setSystem({
-            .photoStatus = [] { return PhotoAuthorizationStatus::notDetermined; },
-            .requestPhotoAccess = [this](std::function<void(PhotoAuthorizationStatus)> answer) { answerPhotos = answer; },
-            .logEvent = {},
-        });
-        viewModel = MainViewModel::make(remote, nullptr);
-        const auto& nav = viewModel->output.navigation;
-        auto note = [this](std::string name) { return [this, name](const rx::Unit&) { navigated.push_back(name); }; };
-        nav.settings.subscribe(note("settings")).disposed(bag);
-        nav.crossSelling.subscribe(note("crossSelling")).disposed(bag);
-        nav.similarPhotos.subscribe(note("similarPhotos")).disposed(bag);
+        HomeTest::SetUp();
         screen = std::make_shared<MainController>(viewModel);
-        navigation = ui::NavigationController::make(screen);
-        stage.show(navigation);
+        stack = ui::NavigationController::make(screen);
+        stage.show(stack);
     }
     void TearDown() override {
-        bag = rx::DisposeBag();
-        stage.advance(5);
-        Permissions::setSystem({});
-        ui::AssetCatalog::setMain(nullptr);
-    }
-    void answer(PhotoAuthorizationStatus status) {
-        ASSERT_TRUE(answerPhotos);
-        answerPhotos(status);
-        stage.advance(1);
+        screen.reset();
+        stack.reset();
+        HomeTest::TearDown();
     }
     static std::string text(const std::string& identifier) {
         auto label = std::dynamic_pointer_cast<ui::Label>(ui::Interaction::find(identifier));
@@ -73,6 +49,7 @@ protected:
 TEST_F(MainControllerTests, WithoutPhotoAccessTheCardReplacesTheSummaryAndTheTilesAreLocked) {
     EXPECT_TRUE(ui::Interaction::find("usedStorage"));
     answer(PhotoAuthorizationStatus::denied);
+    stage.advance(1);
     const auto& column = screen->mainStackView->arrangedSubviews();
     ASSERT_FALSE(column.empty());
     EXPECT_EQ(column.front(), screen->noAccessView);
@@ -88,15 +65,15 @@ TEST_F(MainControllerTests, WithoutPhotoAccessTheCardReplacesTheSummaryAndTheTil
     EXPECT_EQ(text("similarPhotos.size"), "Unlock");
     EXPECT_FALSE(screen->similarPhotosPreviewerView->countLabel->superview());
 
+    navigation.clear();  // the reminders offer follows the answer
     ASSERT_TRUE(ui::Interaction::tap("openSettings"));
     ASSERT_TRUE(ui::Interaction::tap("similarPhotos"));
     stage.settle();
-    EXPECT_EQ(navigated, (std::vector<std::string>{"settings", "settings"}));
+    EXPECT_EQ(navigation, (std::vector<std::string>{"settings", "settings"}));
 }
 
 TEST_F(MainControllerTests, AnEmptyLibraryFoldsTheTilesAndFillsTheBarAfterItsDelay) {
-    answerPhotos(PhotoAuthorizationStatus::authorized);
-    stage.advance(0.1);
+    answer(PhotoAuthorizationStatus::authorized);
     EXPECT_EQ(screen->progressBar->progressGradientLayer->opacity(), 0) << "the filled part waits 200 ms";
     stage.advance(5);
     EXPECT_EQ(screen->progressBar->progressGradientLayer->opacity(), 1);
@@ -108,9 +85,10 @@ TEST_F(MainControllerTests, AnEmptyLibraryFoldsTheTilesAndFillsTheBarAfterItsDel
     EXPECT_EQ(text("similarPhotos.count"), "0 photos");
     EXPECT_EQ(text("organizeVideos.count"), "0 videos");
     EXPECT_EQ(text("screenshots.size"), "0 GB");
+    navigation.clear();
     ASSERT_TRUE(ui::Interaction::tap("similarPhotos"));
     stage.settle();
-    EXPECT_EQ(navigated, std::vector<std::string>{"similarPhotos"});
+    EXPECT_EQ(navigation, std::vector<std::string>{"similarPhotos"});
 }
 
 TEST_F(MainControllerTests, TheHeaderTitlesTheScreenAndItsMoreAppsPillOpensTheOtherApps) {
@@ -119,7 +97,7 @@ TEST_F(MainControllerTests, TheHeaderTitlesTheScreenAndItsMoreAppsPillOpensTheOt
     ASSERT_TRUE(ui::Interaction::tap("moreApps"));
     ASSERT_TRUE(ui::Interaction::tap("moreApps"));
     stage.settle();
-    EXPECT_EQ(navigated, (std::vector<std::string>{"crossSelling", "crossSelling"}));
+    EXPECT_EQ(navigation, (std::vector<std::string>{"crossSelling", "crossSelling"}));
     EXPECT_TRUE(foundation::UserDefaults::standard()->boolForKey("isMoreAppsButtonPressed"));
     EXPECT_FALSE(screen->moreAppsBadgeView->superview());
 }
@@ -136,9 +114,9 @@ TEST_F(MainControllerTests, TheTabBarsHeightClearsTheLastRowAndEachAppearanceIsR
     EXPECT_EQ(screen->scrollView->contentInset().bottom, 108);
     EXPECT_EQ(screen->scrollView->contentInset().top, 0);
 
-    navigation->push(std::make_shared<testing::NamedController>("Grid"), false);
+    stack->push(std::make_shared<testing::NamedController>("Grid"), false);
     stage.settle();
-    navigation->popViewController(false);
+    stack->popViewController(false);
     stage.settle();
     EXPECT_EQ(views, 2) << "the first appearance, then the return";
 }
