@@ -204,6 +204,7 @@ void ViewController::setupTabNavigationBar(const std::string& title, rx::AnyObse
     navigationItem()->setLeftBarButtonItem(barItem(titleLabel));
 
     auto recognizer = ui::TapGestureRecognizer::make();
+    moreAppsView->accessibilityIdentifier = "moreApps";
     moreAppsView->addGestureRecognizer(recognizer);
     // The controller outlives its own bindings; no reference is needed to keep it.
     auto* self = this;

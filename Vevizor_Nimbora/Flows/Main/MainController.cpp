@@ -2,16 +2,20 @@
 
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
-#include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/ScrollView.hpp"
-#include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
-#include "Vevizor_Nimbora/Flows/Main/TemporaryCategoryTile.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MultiAssetsPreviewerView.hpp"
+#include "Vevizor_Nimbora/Flows/Main/SingleAssetsPreviewerView.hpp"
 #include "Vevizor_Nimbora/Views/GradientProgressBar.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -19,79 +23,156 @@ namespace {
 
 using Tap = MainViewModel::Input::Tap;
 
-std::shared_ptr<ui::StackView> stack(std::vector<std::shared_ptr<ui::View>> views, ui::LayoutAxis axis, double spacing) {
-    auto made = ui::StackView::make(std::move(views));
-    made->setAxis(axis);
-    made->setSpacing(spacing);
-    return made;
+const CustomFont::FontSize h4 = CustomFont::FontSize::standard(CustomFont::StandardSize::h4);
+
+// The tile's own identifier, and its size and count after it, for the accessibility tree.
+template <class Tile>
+std::shared_ptr<Tile> identified(std::shared_ptr<Tile> tile, const std::string& identifier) {
+    tile->accessibilityIdentifier = identifier;
+    tile->sizeLabel->accessibilityIdentifier = identifier + ".size";
+    tile->countLabel->accessibilityIdentifier = identifier + ".count";
+    return tile;
 }
 
 }  // namespace
 
+// ---- the access card and the contacts row
+
+MainController::NoAccessView::NoAccessView() : settingsButton(ui::Button::make()) {}
+
+void MainController::NoAccessView::setupView() {
+    auto image = ui::ImageView::make(UIImage::themed("illustrationNoAccess"));
+    image->contentMode = ui::ContentMode::scaleAspectFit;
+    auto message = MediumLabel::make(h4);
+    message->setFont(CustomFont{CustomFont::FontType::systemMedium(), h4}.font());
+    message->setText(localizedText("main.provideAccess", "Please provide access to calculate your storage"));
+    message->setNumberOfLines(0);
+    message->textAlignment = ui::TextAlignment::center;
+    message->setTextColor(UIColor::themed("textPrimary"));
+    settingsButton->setTitle(localizedText("cleanPhotos.openSettings", "Open Settings"), ui::stateNormal);
+    settingsButton->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
+    settingsButton->titleLabel()->setFont(ui::Font::systemFont(16, ui::FontWeight::medium));
+    settingsButton->layer()->setCornerRadius(12);
+    settingsButton->contentEdgeInsets = {12, 12, 12, 12};
+    settingsButton->accessibilityIdentifier = "openSettings";
+
+    auto card = VerticalStack::make({image, message, settingsButton});
+    card->setLayoutMarginsRelativeArrangement(true);
+    card->setSpacing(16);
+    card->setCustomSpacing(0, image);
+    card->setLayoutMargins({0, 16, 16, 16});
+    card->setBackgroundColor(UIColor::themed("backgroundList"));
+    card->layer()->setCornerRadius(24);
+    addSubview(card);
+    ui::layout(card).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+}
+
+MainController::ManageContactsView::ManageContactsView() : countLabel(BoldLabel::make(h4)) {
+    countLabel->setFont(ui::Font::systemFont(14, ui::FontWeight::bold));
+    countLabel->setTextColor(UIColor::themed("textPrimary"));
+    countLabel->setText("0");
+}
+
+void MainController::ManageContactsView::setupView() {
+    auto title = BoldLabel::make(CustomFont::FontSize::custom(17));
+    title->setFont(ui::Font::systemFont(17, ui::FontWeight::bold));
+    title->setTextColor(UIColor::themed("textPrimary"));
+    title->setText(localizedText("main.manageContacts", "Manage Contacts"));
+    // Decoration only: the whole row takes the tap.
+    auto chevron = ui::Button::make();
+    chevron->setImage(UIImage::named("icon16PxChevronRight")
+                          ->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal)
+                          ->imageFlippedForRightToLeftLayoutDirection());
+    chevron->setUserInteractionEnabled(false);
+    auto badge = HorizontalStack::make({countLabel, chevron});
+    badge->setLayoutMargins({6, 8, 6, 8});
+    badge->setLayoutMarginsRelativeArrangement(true);
+    badge->setBackgroundColor(UIColor::themed("textOnboardingAccent"));
+    badge->setSpacing(8);
+    badge->layer()->setCornerRadius(8);
+    auto row = HorizontalStack::make({title, badge});
+    row->setLayoutMargins({16, 16, 16, 16});
+    row->setLayoutMarginsRelativeArrangement(true);
+    row->setBackgroundColor(UIColor::themed("backgroundList"));
+    row->layer()->setCornerRadius(16);
+    row->layer()->borderWidth = 1;
+    row->layer()->borderColor = UIColor::themed("backgroundListStroke");
+    addSubview(row);
+    ui::layout(row).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    auto taps = tapSubject;
+    addGestureRecognizer(ui::TapGestureRecognizer::make([taps](ui::GestureRecognizer&) { taps.onNext(rx::Unit{}); }));
+}
+
+// ---- the screen
+
 MainController::MainController(std::shared_ptr<MainViewModel> viewModel)
     : BaseViewController(std::move(viewModel), nullptr),
-      similarPhotosPreviewerView(
-          TemporaryCategoryTile::make(localizedText("optimize.cell.title.photos", "Similar Photos"), "similarPhotos")),
-      organizeVideoPreviwerView(
-          TemporaryCategoryTile::make(localizedText("main.organize_videos", "Organize Videos"), "organizeVideos")),
-      livePhotosPreviwerView(TemporaryCategoryTile::make(localizedText("livePhotos", "Live Photos"), "livePhotos")),
-      screenshotsPreviwerView(TemporaryCategoryTile::make(localizedText("screenshots", "Screenshots"), "screenshots")),
-      manageContactsView(
-          TemporaryCategoryTile::make(localizedText("main.manageContacts", "Manage Contacts"), "manageContacts")),
+      similarPhotosPreviewerView(identified(
+          MultiAssetsPreviewerView::make(localizedText("optimize.cell.title.photos", "Similar Photos")), "similarPhotos")),
+      organizeVideoPreviwerView(identified(
+          MultiAssetsPreviewerView::make(localizedText("main.organize_videos", "Organize Videos")), "organizeVideos")),
+      livePhotosPreviwerView(
+          identified(SingleAssetsPreviewerView::make(localizedText("livePhotos", "Live Photos")), "livePhotos")),
+      screenshotsPreviwerView(
+          identified(SingleAssetsPreviewerView::make(localizedText("screenshots", "Screenshots")), "screenshots")),
+      manageContactsView(makeView<ManageContactsView>()),
       scrollView(std::make_shared<ui::ScrollView>()),
-      noAccessView(ui::View::make()),
-      settingsButton(ui::Button::make()),
-      mainStackView(ui::StackView::make()),
-      storageDescriptionStackView(ui::StackView::make()),
+      noAccessView(makeView<NoAccessView>()),
+      mainStackView(VerticalStack::make()),
+      storageDescriptionStackView(VerticalStack::make()),
       progressBar(ShimmeringGradientProgressBar::make()),
-      usedGBStorageLabel(std::make_shared<ui::Label>()),
-      usedPercentageStorageLabel(std::make_shared<ui::Label>()) {}
+      usedGBStorageLabel(BoldLabel::make(h4)),
+      usedPercentageStorageLabel(MediumLabel::make(h4)) {
+    manageContactsView->accessibilityIdentifier = "manageContacts";
+    manageContactsView->countLabel->accessibilityIdentifier = "manageContacts.count";
+    usedGBStorageLabel->setFont(ui::Font::systemFont(14, ui::FontWeight::bold));
+    usedGBStorageLabel->accessibilityIdentifier = "usedStorage";
+    usedPercentageStorageLabel->setFont(ui::Font::systemFont(14, ui::FontWeight::medium));
+    usedPercentageStorageLabel->setTextColor(ui::Color::whiteColor());
+    usedPercentageStorageLabel->accessibilityIdentifier = "usedPercentage";
+}
 
 void MainController::setupNavigationBar() {
     BaseViewController::setupNavigationBar();
-    setupTitleNavigationBar(localizedText("storage_title", "Storage"));
+    auto tap = viewModel->input.tap;
+    auto moreAppsTap = rx::AnyObserver<Constants::TabName>::fromHandler([tap](const rx::Event<Constants::TabName>& event) {
+        if (event.isNext()) tap.onNext(Tap::crossSelling);
+    });
+    setupTabNavigationBar(localizedText("storage_title", "Storage"), moreAppsTap, Constants::TabName::main);
     shouldShowSwipeNPS = true;
 
-    usedGBStorageLabel->accessibilityIdentifier = "usedStorage";
-    usedPercentageStorageLabel->accessibilityIdentifier = "usedPercentage";
-    usedPercentageStorageLabel->setFont(ui::Font::systemFont(14, ui::FontWeight::medium));
-    usedPercentageStorageLabel->setTextColor(ui::Color::whiteColor());
+    scrollView->showsVerticalScrollIndicator = false;
+    // The system's orange and red, until the view model's band colours arrive.
+    progressBar->progressGradientLayer->colors = {ui::Color(1, 149 / 255.0, 0), ui::Color(1, 59 / 255.0, 48 / 255.0)};
+    progressBar->setProgress(0.7);
+    progressBar->setClipsToBounds(true);
     ui::layout(progressBar).make([](ui::ConstraintMaker& make) { make.height.equalTo(10); });
-    storageDescriptionStackView->setAxis(ui::LayoutAxis::vertical);
-    storageDescriptionStackView->setSpacing(12);
-    storageDescriptionStackView->addArrangedSubview(
-        stack({usedGBStorageLabel, usedPercentageStorageLabel}, ui::LayoutAxis::horizontal, 0));
+    // The percentage never gives way; the used-space text takes what is left.
+    for (auto axis : {ui::LayoutAxis::horizontal, ui::LayoutAxis::vertical}) {
+        usedPercentageStorageLabel->setContentHuggingPriority(1000, axis);
+        usedPercentageStorageLabel->setContentCompressionResistancePriority(1000, axis);
+    }
+    storageDescriptionStackView->addArrangedSubview(HorizontalStack::make({usedGBStorageLabel, usedPercentageStorageLabel}));
     storageDescriptionStackView->addArrangedSubview(progressBar);
+    storageDescriptionStackView->setSpacing(12);
 
-    auto smallTiles = stack({livePhotosPreviwerView, screenshotsPreviwerView}, ui::LayoutAxis::horizontal, 16);
+    auto smallTiles = HorizontalStack::make({livePhotosPreviwerView, screenshotsPreviwerView});
     smallTiles->setDistribution(ui::StackDistribution::fillEqually);
     smallTiles->setAlignment(ui::StackAlignment::top);
+    smallTiles->setSpacing(16);
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{storageDescriptionStackView, similarPhotosPreviewerView,
                                                                     organizeVideoPreviwerView, smallTiles, manageContactsView})
         mainStackView->addArrangedSubview(view);
-    mainStackView->setAxis(ui::LayoutAxis::vertical);
     mainStackView->setLayoutMarginsRelativeArrangement(true);
     mainStackView->setLayoutMargins({16, 16, 16, 16});
     mainStackView->setSpacing(16);
 
-    // The card asking for photo access, shown instead of the storage summary.
-    auto message = std::make_shared<ui::Label>();
-    message->setText(localizedText("main.provideAccess", "Please provide access to calculate your storage"));
-    message->setNumberOfLines(0);
-    message->textAlignment = ui::TextAlignment::center;
-    message->setTextColor(ui::Color::whiteColor());
-    settingsButton->setTitle(localizedText("cleanPhotos.openSettings", "Open Settings"));
-    settingsButton->accessibilityIdentifier = "openSettings";
-    auto card = stack({ui::ImageView::make(ui::Image::named("illustrationNoAccess")), message, settingsButton},
-                      ui::LayoutAxis::vertical, 16);
-    noAccessView->addSubview(card);
-    ui::layout(card).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    auto content = HorizontalStack::make({mainStackView});
+    content->setAlignment(ui::StackAlignment::top);
     noAccessView->layer()->setOpacity(0);
 
     view()->addSubview(scrollView);
     ui::layout(scrollView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
-    auto content = stack({mainStackView}, ui::LayoutAxis::horizontal, 0);
-    content->setAlignment(ui::StackAlignment::top);
     scrollView->addSubview(content);
     ui::layout(content).make([&](ui::ConstraintMaker& make) {
         make.width.equalTo(scrollView);
@@ -113,13 +194,15 @@ void MainController::bind() {
     const auto& output = viewModel->output;
     auto tap = viewModel->input.tap;
     auto* self = this;  // every subscription lives in this controller's bag
-    similarPhotosPreviewerView->configure(output.similarPhotosSize, output.similarPhotosCount);
-    organizeVideoPreviwerView->configure(output.organizeVideosSize, output.organizeVideosCount);
-    livePhotosPreviwerView->configure(output.livePhotosSize, output.livePhotosCount);
-    screenshotsPreviwerView->configure(output.screenshotsSize, output.screenshotsCount);
+    similarPhotosPreviewerView->bind(output.similarPhotosPreviewsDataSource, output.similarPhotosSize,
+                                     output.similarPhotosCount);
+    organizeVideoPreviwerView->bind(output.organizeVideosPreviewsDataSource, output.organizeVideosSize,
+                                    output.organizeVideosCount);
+    livePhotosPreviwerView->bind(output.livePhotosPreviewItem, output.livePhotosSize, output.livePhotosCount);
+    screenshotsPreviwerView->bind(output.screenshotsPreviewItem, output.screenshotsSize, output.screenshotsCount);
 
     auto send = [tap](Tap value) { return [tap, value](const rx::Unit&) { tap.onNext(value); }; };
-    ui::reactive::tap(settingsButton).subscribe(send(Tap::openSettings)).disposed(disposeBag);
+    ui::reactive::tap(noAccessView->settingsButton).subscribe(send(Tap::openSettings)).disposed(disposeBag);
     similarPhotosPreviewerView->tapSubject.subscribe(send(Tap::similarPhotos)).disposed(disposeBag);
     organizeVideoPreviwerView->tapSubject.subscribe(send(Tap::organizeVideos)).disposed(disposeBag);
     livePhotosPreviwerView->tapSubject.subscribe(send(Tap::livePhotos)).disposed(disposeBag);

@@ -13,6 +13,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SetCleaningRemindersView.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
@@ -140,9 +141,8 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         })
         .disposed(disposeBag);
     navigation.crossSelling
-        .subscribe([self](const rx::Unit&) {
-            self->router->push(std::make_shared<FeatureUnavailableController>("Other apps"));
-        })
+        .flatMapLatest([self](const rx::Unit&) { return showOtherApps(*self, Constants::TabName::main); })
+        .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.settings.subscribe([](const rx::Unit&) { openAppSettings(); }).disposed(disposeBag);
     // Offered only in the launch that has just completed the onboarding.

@@ -16,6 +16,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetPhotoAccessDeniedPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Main/ContactsManager.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainTexts.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
@@ -32,16 +33,9 @@ using PreviewSection = MainViewModel::PreviewSection;
 constexpr uint32_t tileUnits = foundation::ByteCountFormatter::useKB | foundation::ByteCountFormatter::useMB |
                                foundation::ByteCountFormatter::useGB;
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-std::string photosWord() { return lower(localizedText("quiz.photos", "Photos")); }
-std::string videosWord() { return lower(localizedText("quiz.videos", "Videos")); }
 std::string unlockText() { return localizedText("titleUnlock", "Unlock"); }
 std::string analyzingText() { return localizedText("titleAnalyzing", "Analyzing..."); }
 std::string sizeText(int64_t bytes) { return byteCountString(bytes, tileUnits); }
-std::string countText(size_t count, const std::string& word) { return std::to_string(count) + " " + word; }
 
 PreviewSection previewSection(std::vector<Tile> items) {
     std::string id;
@@ -49,20 +43,23 @@ PreviewSection previewSection(std::vector<Tile> items) {
     return PreviewSection(std::move(items), std::move(id));
 }
 
-template <class Items>
-int64_t totalSize(const Items& items) {
-    int64_t sum = 0;
-    for (const auto& item : items) sum += item->size();
-    return sum;
+// Every item of a sectioned result, in order.
+std::vector<Tile> flattened(const std::vector<Section<Tile>>& sections) {
+    std::vector<Tile> all;
+    for (const auto& section : sections) all.insert(all.end(), section.values.begin(), section.values.end());
+    return all;
 }
 
-void tally(const std::vector<Section<Tile>>& sections, size_t& count, int64_t& size) {
-    count = 0;
-    size = 0;
-    for (const auto& section : sections) {
-        count += section.values.size();
-        size += totalSize(section.values);
-    }
+// What every tile shows of its whole result: the size of all its items and their number.
+MainViewModel::TileState tileState(const std::vector<Tile>& all, std::vector<Tile> previews, Tile item,
+                                   const std::string& word) {
+    int64_t size = 0;
+    for (const auto& tile : all) size += tile->size();
+    return {previewSection(std::move(previews)), std::move(item), sizeText(size), homeCountText(all.size(), word)};
+}
+
+std::vector<Tile> firstThree(const std::vector<Tile>& items) {
+    return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(3, items.size()))};
 }
 
 rx::SchedulerPtr backgroundScheduler() {
@@ -123,51 +120,27 @@ MainViewModel::StorageSummary MainViewModel::StorageSummary::make(int64_t total,
 }
 
 MainViewModel::TileState MainViewModel::similarTile(const std::vector<Section<Tile>>& sections) {
-    TileState state;
+    // Three of the first group; a smaller first group is followed by the first of the second.
     std::vector<Tile> previews;
     if (!sections.empty()) {
-        const auto& first = sections[0].values;
-        if (first.size() >= 3) {
-            previews.assign(first.begin(), first.begin() + 3);
-        } else {
-            previews = first;
-            if (sections.size() > 1 && !sections[1].values.empty()) previews.push_back(sections[1].values.front());
-        }
+        previews = firstThree(sections[0].values);
+        if (previews.size() < 3 && sections.size() > 1 && !sections[1].values.empty())
+            previews.push_back(sections[1].values.front());
     }
-    state.previews = previewSection(std::move(previews));
-    size_t count = 0;
-    int64_t size = 0;
-    tally(sections, count, size);
-    state.size = sizeText(size);
-    state.count = countText(count, photosWord());
-    return state;
+    return tileState(flattened(sections), std::move(previews), nullptr, homePhotosWord());
 }
 
 MainViewModel::TileState MainViewModel::videosTile(const std::vector<Tile>& videos) {
-    TileState state;
-    state.previews = previewSection({videos.begin(), videos.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(3, videos.size()))});
-    state.size = sizeText(totalSize(videos));
-    state.count = countText(videos.size(), videosWord());
-    return state;
+    return tileState(videos, firstThree(videos), nullptr, homeVideosWord());
 }
 
 MainViewModel::TileState MainViewModel::singleTile(const std::vector<Section<Tile>>& sections) {
-    TileState state;
-    if (!sections.empty() && !sections[0].values.empty()) state.item = sections[0].values.front();
-    size_t count = 0;
-    int64_t size = 0;
-    tally(sections, count, size);
-    state.size = sizeText(size);
-    state.count = countText(count, photosWord());
-    return state;
+    Tile item = !sections.empty() && !sections[0].values.empty() ? sections[0].values.front() : nullptr;
+    return tileState(flattened(sections), {}, std::move(item), homePhotosWord());
 }
 
 MainViewModel::TileState MainViewModel::screenshotsTile(const std::vector<Tile>& screenshots) {
-    TileState state;
-    if (!screenshots.empty()) state.item = screenshots.front();
-    state.size = sizeText(totalSize(screenshots));
-    state.count = countText(screenshots.size(), photosWord());
-    return state;
+    return tileState(screenshots, {}, screenshots.empty() ? nullptr : screenshots.front(), homePhotosWord());
 }
 
 // ---- construction
@@ -220,13 +193,13 @@ MainViewModel::MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remote
                              std::shared_ptr<ContactsManager> contactsManager)
     : summary_(StorageSummary::make(UIDevice::totalDiskSpaceInBytes(), UIDevice::freeDiskSpaceInBytes())),
       similarPhotosSizeSubject(sizeText(0)),
-      similarPhotosCountSubject(countText(0, photosWord())),
+      similarPhotosCountSubject(homeCountText(0, homePhotosWord())),
       organizeVideosSizeSubject(sizeText(0)),
-      organizeVideosCountSubject(countText(0, videosWord())),
+      organizeVideosCountSubject(homeCountText(0, homeVideosWord())),
       livePhotosSizeSubject(sizeText(0)),
-      livePhotosCountSubject(countText(0, photosWord())),
+      livePhotosCountSubject(homeCountText(0, homePhotosWord())),
       screenshotsSizeSubject(sizeText(0)),
-      screenshotsCountSubject(countText(0, photosWord())),
+      screenshotsCountSubject(homeCountText(0, homePhotosWord())),
       usedPercentageStorageStringSubject(analyzingText()),
       remoteConfigService_(std::move(remoteConfigService)),
       contactsManager(std::move(contactsManager)),

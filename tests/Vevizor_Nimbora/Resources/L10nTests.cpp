@@ -24,9 +24,9 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
         if (!entry.placeholders.empty()) ++formatted;
     }
     // The shared texts, the two counted button captions and the three delete-button formats of
-    // the cleaning grids (the videos one was already in the shared texts), and the screen of a
-    // feature not built yet.
-    EXPECT_EQ(L10n::entries().size(), 496u);
+    // the cleaning grids (the videos one was already in the shared texts), the screen of a feature
+    // not built yet, and the names and taglines of the three promoted apps.
+    EXPECT_EQ(L10n::entries().size(), 502u);
     EXPECT_EQ(formatted, 26u);
 }
 

@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Main/HomeTest.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -97,50 +98,9 @@ TEST(MainTileTests, TileTable) {
     ui::AssetCatalog::setMain(nullptr);
 }
 
-// The view model over a photo permission the test decides, and no address book.
-class MainViewModelTests : public ::testing::Test {
+// The view model alone.
+class MainViewModelTests : public testing::HomeTest {
 protected:
-    testing::ShellStage stage;
-    std::shared_ptr<RemoteConfigService> remote = RemoteConfigService::make();
-    std::function<void(PhotoAuthorizationStatus)> answerPhotos;
-    std::shared_ptr<MainViewModel> viewModel;
-    std::vector<std::string> navigation;
-    rx::DisposeBag bag;
-
-    void SetUp() override {
-        stage.device.device().update(
-            [](device::DeviceSettings& s) { s.prompts.setDefault(device::PromptKind::notifications, "deny"); });
-        remote->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt, ProjectVersion{2, 5, 1});
-        Permissions::setSystem({
-            .photoStatus = [] { return PhotoAuthorizationStatus::notDetermined; },
-            .requestPhotoAccess = [this](std::function<void(PhotoAuthorizationStatus)> answer) { answerPhotos = answer; },
-            .logEvent = {},
-        });
-        viewModel = MainViewModel::make(remote, nullptr);
-        const auto& nav = viewModel->output.navigation;
-        auto note = [this](std::string name) { return [this, name](const rx::Unit&) { navigation.push_back(name); }; };
-        nav.settings.subscribe(note("settings")).disposed(bag);
-        nav.similarPhotos.subscribe(note("similarPhotos")).disposed(bag);
-        nav.organizeVideos.subscribe(note("organizeVideos")).disposed(bag);
-        nav.livePhotos.subscribe(note("livePhotos")).disposed(bag);
-        nav.screenshots.subscribe(note("screenshots")).disposed(bag);
-        nav.manageContacts.subscribe(note("manageContacts")).disposed(bag);
-        nav.crossSelling.subscribe(note("crossSelling")).disposed(bag);
-        nav.notificationReminders.subscribe(note("reminders")).disposed(bag);
-        stage.settle();
-    }
-    void TearDown() override {
-        bag = rx::DisposeBag();
-        viewModel.reset();
-        stage.advance(5);
-        Permissions::setSystem({});
-        ui::AssetCatalog::setMain(nullptr);
-    }
-    void answer(PhotoAuthorizationStatus status) {
-        ASSERT_TRUE(answerPhotos);
-        answerPhotos(status);
-        stage.advance(0.1);
-    }
     std::vector<std::string> tapAll(std::vector<Tap> taps) {
         navigation.clear();
         for (auto tap : taps) viewModel->input.tap.onNext(tap);
