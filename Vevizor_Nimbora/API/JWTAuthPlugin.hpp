@@ -136,7 +136,9 @@ public:
                                       });
         if (answered->wait(foundation::DispatchTime::now() + jwtauth::waitLimit) == foundation::DispatchTimeoutResult::timedOut) {
             log("Initial request timed out");
+            // The cancellation answers the callback with an error; the caller gets the first answer.
             again->cancel();
+            return finish(std::move(result));
         }
         std::optional<net::Result> second;
         {
