@@ -168,6 +168,7 @@ void OnboardingSliderController::bindSlider() {
             if (auto self = weak.lock()) return self->makeCell(item, path);
             return view.dequeueReusableCell(plainCellIdentifier, path);
         });
+    dataSource_ = dataSource;
     ui::reactive::items(sliderCollection, dataSource)(viewModel->sliderOutput.items).disposed(disposeBag);
     std::weak_ptr<LineDotPageControl> control = pageControl;
     viewModel->sliderOutput.pageCount

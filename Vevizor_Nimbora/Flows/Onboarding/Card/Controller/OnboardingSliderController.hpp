@@ -12,6 +12,7 @@ namespace ui {
 class AnimationView;
 class CollectionView;
 class CollectionViewCell;
+class CollectionViewDataSource;
 }  // namespace ui
 
 namespace vevizor {
@@ -69,6 +70,8 @@ protected:
 private:
     std::shared_ptr<AccentButton> continueButton_;
     std::shared_ptr<PolicyTextView> policyTextView_;
+    // The page list arrives once and completes; the screen keeps its data source from then on.
+    std::shared_ptr<ui::CollectionViewDataSource> dataSource_;
 };
 
 }  // namespace vevizor
