@@ -2,28 +2,17 @@
 
 #include <memory>
 
-#include "Vevizor_Nimbora/Flows/Onboarding/Card/Controller/OnboardingCardSliderController.hpp"
-
-namespace ui {
-class ImageView;
-class Label;
-}  // namespace ui
+#include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleBadgeController.hpp"
 
 namespace vevizor {
 
-class HorizontalStack;
-
-// The card slider with a "Secured with Apple" badge, hidden for good, that only holds the button
-// above the policy line. The policy line is in the secondary text colour, and photo-library access
-// is asked for each time the first page becomes current.
-class SecuredWithAppleOnboardingController_234_GroupC final : public OnboardingCardSliderController {
+// The secured-with-Apple page of the personalised onboarding: the badge icon as a template, the
+// policy line in the secondary text colour, and photo-library access asked for each time the first
+// page becomes current.
+class SecuredWithAppleOnboardingController_234_GroupC final : public SecuredWithAppleBadgeController {
 public:
     SecuredWithAppleOnboardingController_234_GroupC(std::shared_ptr<SliderViewModel> viewModel,
                                                     OnboardingSliderCellType cellType);
-
-    const std::shared_ptr<HorizontalStack> secureStackView;
-    const std::shared_ptr<ui::ImageView> secureImageView;
-    const std::shared_ptr<ui::Label> secureLabel;
 
     void setupNavigationBar() override;
     void bindSlider() override;

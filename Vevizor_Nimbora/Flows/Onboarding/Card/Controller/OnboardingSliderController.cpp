@@ -88,13 +88,16 @@ const std::shared_ptr<PolicyTextView>& OnboardingSliderController::policyTextVie
     if (!policyTextView_) {
         policyTextView_ = PolicyTextView::make();
         const auto color = UIColor::themed("textRestorePurchasePrivacy");
-        const double size = rawValue(UIDevice::model()) == "iPhone SE" ? 10 : 12;
         policyTextView_->setAttributedText(PolicyConfigurator::shortPolicyText(
-            color, ui::Font::systemFont(size), true, {PolicyConfigurator::LinkAttribute::underlineStyle}));
+            color, policyFont(), true, {PolicyConfigurator::LinkAttribute::underlineStyle}));
         policyTextView_->setTintColor(color);
         policyTextView_->delegate = std::static_pointer_cast<ui::TextViewDelegate>(sharedAs<OnboardingSliderController>());
     }
     return policyTextView_;
+}
+
+ui::Font OnboardingSliderController::policyFont() {
+    return ui::Font::systemFont(rawValue(UIDevice::model()) == "iPhone SE" ? 10 : 12);
 }
 
 void OnboardingSliderController::applyOnboardingAppearance() {
