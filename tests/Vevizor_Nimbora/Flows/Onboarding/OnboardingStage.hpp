@@ -23,13 +23,18 @@ struct OnboardingStage {
         std::string modelIdentifier = "iPhone13,2";
         double width = 390;
         double height = 844;
+        std::string locale = "en_US";
     };
 
     OnboardingStage() : OnboardingStage(Phone{}) {}
     explicit OnboardingStage(Phone phone)
         : device(device::TestDevice::Options{
               .manualClock = true,
-              .configure = [phone](device::DeviceSettings& settings) { settings.modelIdentifier = phone.modelIdentifier; },
+              .configure =
+                  [phone](device::DeviceSettings& settings) {
+                      settings.modelIdentifier = phone.modelIdentifier;
+                      settings.locale = phone.locale;
+                  },
               .resourcesDirectory = NIMBORA_RESOURCES_DIR}) {
         net::BuildSettings::setShared(nullptr);
         ui::Screen::main().setBounds({0, 0, phone.width, phone.height});
