@@ -39,9 +39,10 @@ struct OnboardingStage {
         net::BuildSettings::setShared(nullptr);
         ui::Screen::main().setBounds({0, 0, phone.width, phone.height});
         ui::Screen::main().setSafeAreaInsets({47, 0, 34, 0});
-        auto remote = std::make_shared<FakeRemoteConfig>();
-        remote->active = {{"onboarding_new_title_2_3_3", "none"}, {"onboarding_less_2_4_3", "none"}};
+        remote->fetched = {{"onboarding_new_title_2_3_3", "none"}, {"onboarding_less_2_4_3", "none"}};
         RemoteConfigService::shared()->setup(remote, false, std::nullopt, ProjectVersion{2, 5, 1});
+        // The first fetch records the install, after every test's start: the user is in each test.
+        RemoteConfigService::shared()->fetchRemoteValues().subscribe([](const rx::Unit&) {}).dispose();
     }
     ~OnboardingStage() {
         if (window) {
@@ -64,6 +65,8 @@ struct OnboardingStage {
     }
 
     device::TestDevice device;
+    // Groups of the remote tests by their names ("none" unless a test sets one).
+    std::shared_ptr<FakeRemoteConfig> remote = std::make_shared<FakeRemoteConfig>();
     std::shared_ptr<ui::Window> window;
 };
 

@@ -42,7 +42,12 @@ double screenWidth() { return ui::Screen::main().bounds().width(); }
 bool isNarrowScreen() { return screenWidth() >= 0 && screenWidth() <= 375; }
 
 using NewTitleLetter = ABTestGroup<onboarding_new_title_2_3_3>::Letter;
-NewTitleLetter newTitleLetter() { return RemoteConfigService::shared()->testGroupFor<onboarding_new_title_2_3_3>().letter; }
+// The group the title test's texts are chosen by: none for a user the test is not for.
+NewTitleLetter newTitleLetter() {
+    const auto remote = RemoteConfigService::shared();
+    if (!remote->userIsEligible<onboarding_new_title_2_3_3>()) return NewTitleLetter::none;
+    return remote->testGroupFor<onboarding_new_title_2_3_3>().letter;
+}
 bool inNewTitleGroupsBToG() {
     const auto letter = newTitleLetter();
     return letter != NewTitleLetter::a && letter != NewTitleLetter::none;
