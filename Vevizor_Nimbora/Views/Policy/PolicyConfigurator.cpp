@@ -33,14 +33,8 @@ ui::AttributedString policyLine(std::string text, const ui::Color& color, const 
 
 }  // namespace
 
-std::string rawValue(HyperLink link) {
-    switch (link) {
-    case HyperLink::terms: return "terms";
-    case HyperLink::privacy: return "privacy";
-    case HyperLink::billing: return "billing";
-    }
-    return {};
-}
+// The settings events name a link by its raw value.
+std::string rawValue(HyperLink link) { return hyperLinkEventText(link); }
 
 std::optional<HyperLink> hyperLink(std::string_view rawValue) {
     for (auto link : linkOrder)

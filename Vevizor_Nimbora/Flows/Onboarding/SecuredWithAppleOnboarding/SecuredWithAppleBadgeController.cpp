@@ -8,7 +8,6 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
-#include "Vevizor_Nimbora/Views/UIKit/LineDotPageControl.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
@@ -47,12 +46,7 @@ void SecuredWithAppleBadgeController::layoutPolicyBadgeAndButton(double policySi
         make.bottom.equalTo(safeArea).inset(8);
         (make.left + make.right).equalTo(safeArea).inset(policySideInset);
     });
-    root->addSubview(pageControl);
-    ui::layout(pageControl).make([&](ui::ConstraintMaker& make) {
-        make.center.equalTo(policyTextView());
-        make.left.greaterThanOrEqualToSuperview();
-        make.right.lessThanOrEqualToSuperview();
-    });
+    layoutPageControlOnPolicyText();
     secureStackView->addArrangedSubview(secureImageView);
     secureStackView->addArrangedSubview(secureLabel);
     ui::layout(secureImageView).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{20, 20}); });

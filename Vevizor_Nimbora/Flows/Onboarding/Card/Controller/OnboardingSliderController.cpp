@@ -112,6 +112,15 @@ void OnboardingSliderController::applyOnboardingAppearance() {
     view()->setBackgroundColor(UIColor::themed("onboardingBackground"));
 }
 
+void OnboardingSliderController::layoutPageControlOnPolicyText() {
+    view()->addSubview(pageControl);
+    ui::layout(pageControl).make([this](ui::ConstraintMaker& make) {
+        make.center.equalTo(policyTextView());
+        make.left.greaterThanOrEqualToSuperview();
+        make.right.lessThanOrEqualToSuperview();
+    });
+}
+
 void OnboardingSliderController::setupNavigationBar() {
     ViewController::setupNavigationBar();
     applyOnboardingAppearance();
@@ -122,12 +131,7 @@ void OnboardingSliderController::setupNavigationBar() {
     ui::layout(policyTextView()).make([&](ui::ConstraintMaker& make) {
         (make.bottom + make.left + make.right).equalTo(safeArea).inset(16);
     });
-    root->addSubview(pageControl);
-    ui::layout(pageControl).make([&](ui::ConstraintMaker& make) {
-        make.center.equalTo(policyTextView());
-        make.left.greaterThanOrEqualToSuperview();
-        make.right.lessThanOrEqualToSuperview();
-    });
+    layoutPageControlOnPolicyText();
     root->addSubview(animationView);
     const double sideInset = UIScreen::deviceScreenWidth() == UIScreen::DeviceScreenWidth::small ? 0 : 8;
     ui::layout(animationView).make([&](ui::ConstraintMaker& make) {

@@ -66,6 +66,8 @@ public:
 protected:
     // The navigation bar and the view in the onboarding background colour.
     void applyOnboardingAppearance();
+    // The hidden page control centred on the policy line, within the view's sides.
+    void layoutPageControlOnPolicyText();
     // The policy line's system font: 10 pt on the first iPhone SE, 12 pt elsewhere.
     static ui::Font policyFont();
 
