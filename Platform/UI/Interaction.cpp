@@ -12,6 +12,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TabBarController.hpp"
+#include "Platform/UI/TextField.hpp"
 #include "Platform/UI/TextInput.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 #include "Platform/UI/ViewController.hpp"
@@ -276,6 +277,21 @@ InteractionResult Interaction::tapText(const std::string& text) {
     auto view = find(ViewQuery::byText(text));
     if (!view) return InteractionResult::refused("no \"" + text + "\" on screen");
     return tap(*view);
+}
+
+InteractionResult Interaction::tapLink(TextView& view, const std::string& linkText) {
+    auto reach = reachability(view);
+    if (!reach) return reach;
+    bool shown = false;
+    const std::string text = view.text();
+    for (const auto& [range, url] : view.links()) {
+        auto bytes = range.utf8Bounds(text);
+        if (bytes && text.compare(bytes->first, bytes->second, linkText) == 0) shown = true;
+    }
+    if (!shown) return InteractionResult::refused("no link \"" + linkText + "\" in the text view");
+    view.tapLink(linkText);
+    settle();
+    return InteractionResult::ok();
 }
 
 InteractionResult Interaction::longPress(View& view, double seconds, bool cancelled) {

@@ -16,6 +16,7 @@ class Control;
 class GestureRecognizer;
 class ScrollView;
 class TableView;
+class TextView;
 class Window;
 
 // What an action did: done, or why a person could not have done it.
@@ -84,6 +85,8 @@ public:
     static InteractionResult tap(View& view);
     static InteractionResult tap(const std::string& identifier);
     static InteractionResult tapText(const std::string& text);
+    // Taps the link shown as `linkText` in a text view.
+    static InteractionResult tapLink(TextView& view, const std::string& linkText);
     // Holds for `seconds` (the clock advances), then lifts, or cancels when `cancelled`.
     static InteractionResult longPress(View& view, double seconds = 1.0, bool cancelled = false);
     // A quick straight swipe over the view's centre.

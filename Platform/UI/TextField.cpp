@@ -7,6 +7,8 @@
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/Value.hpp"
+#include "Platform/Foundation/URL.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 
@@ -231,7 +233,20 @@ bool TextView::tapLink(foundation::NSRange range) {
     for (const auto& [linkRange, url] : links()) {
         if (linkRange.intersection(range).length == 0 && !(linkRange == range)) continue;
         auto d = delegate.lock();
-        return !d || d->shouldInteractWithURL(*this, url, linkRange);
+        if (d && !d->shouldInteractWithURL(*this, url, linkRange)) return false;
+        auto address = foundation::URL::string(url);
+        if (!address) return false;
+        Application::shared().open(*address);
+        return true;
+    }
+    return false;
+}
+
+bool TextView::tapLink(const std::string& linkText) {
+    const std::string shown = text();
+    for (const auto& [linkRange, url] : links()) {
+        auto bytes = linkRange.utf8Bounds(shown);
+        if (bytes && shown.compare(bytes->first, bytes->second, linkText) == 0) return tapLink(linkRange);
     }
     return false;
 }

@@ -137,9 +137,11 @@ public:
     bool hasText() const override { return !text().empty(); }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
-    // A tap on the link at `range` (a link attribute or a detected URL): asks the delegate; true when
-    // the system would open it.
+    // A tap on the link at `range` (a link attribute or a detected URL): asks the delegate and, when
+    // it agrees, the application opens the address. True when it was opened.
     bool tapLink(foundation::NSRange range);
+    // The same for the first link whose text is `linkText`; false when there is none.
+    bool tapLink(const std::string& linkText);
     // Links in the text: attribute links, and URLs in the plain text when detection is on.
     std::vector<std::pair<foundation::NSRange, std::string>> links() const;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Foundation/IndexPath.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/CardSliderItemPresentable.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SettingsEvent.hpp"
 #include "Vevizor_Nimbora/Views/SectionModel.hpp"
@@ -16,13 +17,6 @@ namespace vevizor {
 class APIService;
 class TokenStorage;
 
-// One page of the card-slider onboarding as its screen shows it.
-class CardSliderItemPresentable {
-public:
-    virtual ~CardSliderItemPresentable() = default;
-};
-
-enum class SlideDirection { left, right };
 std::string rawValue(SlideDirection direction);
 std::optional<SlideDirection> slideDirection(std::string_view rawValue);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -214,6 +215,46 @@ TEST_F(Interactions, typingGoesThroughTheDelegateAndShowsTheKeyboard) {
     field->resignFirstResponder();
     stage.settle();
     EXPECT_EQ(posts->names().back(), foundation::UIKeyboardWillHideNotification);
+}
+
+// A delegate that lets the links through or keeps them, remembering what was asked.
+class LinkGate : public TextViewDelegate {
+public:
+    bool allow = true;
+    std::vector<std::string> asked;
+    bool shouldInteractWithURL(TextView&, const std::string& url, foundation::NSRange) override {
+        asked.push_back(url);
+        return allow;
+    }
+};
+
+TEST_F(Interactions, aTappedLinkOpensUnlessTheDelegateKeepsIt) {
+    const auto before = Application::shared().openedURLs().size();
+    auto textView = TextView::make();
+    textView->setFrame(CGRect(20, 300, 300, 40));
+    textView->isEditable = false;
+    AttributedString text("Terms and Privacy");
+    TextAttributes link;
+    link.link = "https://example.org/terms";
+    ASSERT_TRUE(text.addAttributesToFirstOccurrence(link, "Terms"));
+    textView->setAttributedText(text);
+    screen->view()->addSubview(textView);
+    auto gate = std::make_shared<LinkGate>();
+    textView->delegate = gate;
+
+    ASSERT_TRUE(Interaction::tapLink(*textView, "Terms"));
+    ASSERT_EQ(Application::shared().openedURLs().size(), before + 1);
+    EXPECT_EQ(Application::shared().openedURLs().back().absoluteString(), "https://example.org/terms");
+
+    gate->allow = false;
+    ASSERT_TRUE(Interaction::tapLink(*textView, "Terms"));
+    EXPECT_EQ(Application::shared().openedURLs().size(), before + 1) << "a kept link is not opened";
+    EXPECT_EQ(gate->asked.size(), 2u);
+
+    EXPECT_FALSE(Interaction::tapLink(*textView, "Privacy")) << "plain text is no link";
+    textView->setHidden(true);
+    EXPECT_FALSE(Interaction::tapLink(*textView, "Terms")) << "a hidden view cannot be tapped";
+    EXPECT_EQ(gate->asked.size(), 2u);
 }
 
 TEST_F(Interactions, outlineListsWhatIsOnScreen) {

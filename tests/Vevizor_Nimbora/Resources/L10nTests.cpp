@@ -25,8 +25,9 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
     }
     // The shared texts, the two counted button captions and the three delete-button formats of
     // the cleaning grids (the videos one was already in the shared texts), the screen of a feature
-    // not built yet, and the names and taglines of the three promoted apps.
-    EXPECT_EQ(L10n::entries().size(), 502u);
+    // not built yet, the names and taglines of the three promoted apps, the subscription terms' link
+    // title, and the card-slider titles and subtitles of the title test's groups b and c.
+    EXPECT_EQ(L10n::entries().size(), 517u);
     EXPECT_EQ(formatted, 26u);
 }
 

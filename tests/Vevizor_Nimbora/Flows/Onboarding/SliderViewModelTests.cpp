@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Services/ServiceLog.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
 #include "tests/Vevizor_Nimbora/Support/BackendFixture.hpp"
 
 namespace vevizor {
@@ -12,7 +13,7 @@ using Answer = nimbora::testing::LoopbackServer::Answer;
 
 std::vector<SliderViewModel::Item> pages(size_t count) {
     std::vector<SliderViewModel::Item> list;
-    for (size_t i = 0; i < count; ++i) list.push_back(std::make_shared<CardSliderItemPresentable>());
+    for (size_t i = 0; i < count; ++i) list.push_back(OnboardingSliderItem::make(OnboardingSliderItem::allCases().at(i)));
     return list;
 }
 

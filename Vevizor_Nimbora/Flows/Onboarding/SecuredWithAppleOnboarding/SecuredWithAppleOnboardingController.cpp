@@ -1,0 +1,87 @@
+#include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController.hpp"
+
+#include "Platform/Foundation/Locale.hpp"
+#include "Platform/UI/AnimationView.hpp"
+#include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Rx/ListBindings.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Test_236/OnboardingSliderCollectionCell_2_3_6.hpp"
+#include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+
+namespace vevizor {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+std::shared_ptr<ui::Label> makeBasedOnLabel() {
+    auto label = ui::Label::make();
+    label->setText(L10n::Onboarding::basedOn());
+    label->textAlignment = ui::TextAlignment::center;
+    label->setTextColor(UIColor::named("darkBackgroundBottomSheetListStroke"));
+    return label;
+}
+
+}  // namespace
+
+void SecuredWithAppleOnboardingController::setupNavigationBar() {
+    applyOnboardingAppearance();
+    const bool thai = foundation::Locale::current().languageCode() == std::optional<std::string>("th");
+    layoutPolicyBadgeAndButton(thai && screenWidth() > 375 ? 28 : 8);
+    policyTextView()->textAlignment = ui::TextAlignment::center;
+    layoutSlider(8);
+}
+
+SecuredWithAppleOnboardingController_236_GroupB::SecuredWithAppleOnboardingController_236_GroupB(
+    std::shared_ptr<SliderViewModel> viewModel, OnboardingSliderCellType cellType)
+    : SecuredWithAppleBadgeController(std::move(viewModel), std::move(cellType)),
+      basedOnLabel(makeBasedOnLabel()),
+      isSmall(screenWidth() >= 0 && screenWidth() <= 375) {}
+
+void SecuredWithAppleOnboardingController_236_GroupB::setupNavigationBar() {
+    applyOnboardingAppearance();
+    layoutPolicyBadgeAndButton(8);
+
+    basedOnLabel->setFont(ui::Font::systemFont(isSmall ? 12 : 14));
+    view()->addSubview(basedOnLabel);
+    ui::layout(basedOnLabel).make([this](ui::ConstraintMaker& make) {
+        make.horizontalEdges.equalToSuperview().inset(isSmall ? 4 : 24);
+        make.bottom.equalTo(continueButton()->topAnchor()).offset(-11);
+    });
+    std::weak_ptr<SecuredWithAppleOnboardingController_236_GroupB> weak =
+        weakAs<SecuredWithAppleOnboardingController_236_GroupB>();
+    // Once the last page shows, the footnote stays away; before the pages arrive nothing is last.
+    viewModel->currentItemIndex.asObservable()
+        .subscribe([weak](const foundation::IndexPath& index) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->currentIndex = index.row();
+            auto& slider = *self->sliderCollection;
+            if (slider.numberOfSections() > 0 && slider.numberOfItems(0) == self->currentIndex + 1)
+                self->basedOnLabel->setHidden(true);
+        })
+        .disposed(disposeBag);
+
+    layoutSlider(isSmall ? 0 : 10);
+    bindCellAnimations();
+}
+
+void SecuredWithAppleOnboardingController_236_GroupB::bindCellAnimations() {
+    registerCell<OnboardingSliderCollectionCell_2_3_6>(*sliderCollection);
+    ui::reactive::willDisplayCell(sliderCollection)
+        .subscribe([](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
+            auto cell = std::dynamic_pointer_cast<OnboardingSliderCollectionCell_2_3_6>(shown.first);
+            if (!cell) return;
+            cell->animationView->stop();
+            cell->animationView->play(0, 1, cell->animationView->loopMode);
+        })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor
