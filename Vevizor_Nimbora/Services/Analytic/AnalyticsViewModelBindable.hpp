@@ -4,18 +4,33 @@
 
 namespace vevizor {
 
+class AllBackupedContactsAnalyticsPresentable;
+class AllContactsAnalyticsPresentable;
 class AnimationPreviewAnalyticPresentable;
 class AnimationTutorialAnalyticPresentable;
 class AnimationsAnalyticPresentable;
 class AssetsDeletingProgressViewModel;
+class AssetsPreviewViewModel;
 class CleanAssetsViewModel;
+class ContactsBackupAnalyticsPresentable;
 class DeletedAssetsEvent;
 class DeletedAssetsViewModel;
+class DuplicateContactsAnalyticsPresentable;
+class EmailUnsubscribeConfirmationAnalyticsPresentable;
+class EmailUnsubscribeSettingsAnalyticsPresentable;
+class EmailVevizorAnalyticsPresentable;
+class EmailVevizorCellAnalyticsPresentable;
 class ExtraToolAnalyticPresentable;
 class MainViewModel;
+class MergeContactPreviewAnalyticsPresentable;
+class NewCompressVideoAnalyticsPresentable;
+class NewIncompleContactsAnalyticsPresentable;
+class NewMergeContactsAnalyticsPresentable;
+class NewOrganizeContactsAnalyticsPresentable;
 class PinViewModelAnalyticPresentable;
 class SecretAssetPreviewAnalyticPresentable;
 class SecretStorageAnalyticPresentable;
+class SettingsAnalyticPresentable;
 class SwipeAnalyticPresentable;
 class SwipeCalendarAnalyticPresentable;
 class SwipeTrashBinAnalyticPresentable;
@@ -54,6 +69,28 @@ public:
     virtual void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) = 0;
     virtual void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) = 0;
     virtual void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) = 0;
+    // The preview pager opened from a grid.
+    virtual void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) = 0;
+    // The video's size is read once: it is the screen's for its whole life.
+    virtual void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) = 0;
+    virtual void bindNewOrganizeContactsAnalytics(const NewOrganizeContactsAnalyticsPresentable& viewModel) = 0;
+    virtual void bindDuplicateContactsAnalytics(const DuplicateContactsAnalyticsPresentable& viewModel) = 0;
+    // A merge reports the number of groups selected, not of contacts.
+    virtual void bindNewMergeContactsAnalytics(const NewMergeContactsAnalyticsPresentable& viewModel) = 0;
+    virtual void bindMergeContactPreviewAnalytics(const MergeContactPreviewAnalyticsPresentable& viewModel) = 0;
+    // A delete tap before anything was ever selected reports nothing.
+    virtual void bindNewIncompleteContactsAnalytics(const NewIncompleContactsAnalyticsPresentable& viewModel) = 0;
+    virtual void bindAllContactsAnalytics(const AllContactsAnalyticsPresentable& viewModel) = 0;
+    // The showing reports the number of backups listed at that moment.
+    virtual void bindContactsBackupAnalytics(const ContactsBackupAnalyticsPresentable& viewModel) = 0;
+    virtual void bindAllBackupedContactsAnalytics(const AllBackupedContactsAnalyticsPresentable& viewModel) = 0;
+    // The showing reports whether a Google account is signed in at that moment.
+    virtual void bindEmailVevizorAnalytics(const EmailVevizorAnalyticsPresentable& viewModel) = 0;
+    virtual void bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel) = 0;
+    virtual void bindEmailUnsubscribeConfirmationAnalytics(const EmailUnsubscribeConfirmationAnalyticsPresentable& viewModel) = 0;
+    virtual void bindEmailUnsubscribeSettingsAnalytics(const EmailUnsubscribeSettingsAnalyticsPresentable& viewModel) = 0;
+    // Rows without an event of their own (the PIN switch, changing the PIN) report nothing.
+    virtual void bindSettingsAnalytics(const SettingsAnalyticPresentable& viewModel) = 0;
 };
 
 }  // namespace vevizor
