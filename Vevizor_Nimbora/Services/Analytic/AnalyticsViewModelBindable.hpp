@@ -12,6 +12,8 @@ class AnimationsAnalyticPresentable;
 class AssetsDeletingProgressViewModel;
 class AssetsPreviewViewModel;
 class CleanAssetsViewModel;
+class CompressingAnalitycPresentable;
+class CompressionResultAnalitycPresentable;
 class ContactsBackupAnalyticsPresentable;
 class DeletedAssetsEvent;
 class DeletedAssetsViewModel;
@@ -24,6 +26,8 @@ class ExtraToolAnalyticPresentable;
 class MainViewModel;
 class MergeContactPreviewAnalyticsPresentable;
 class NewCompressVideoAnalyticsPresentable;
+class NewCompressingVideoAnalitycPresentable;
+class NewCompressionResultAnalyticsPresentable;
 class NewIncompleContactsAnalyticsPresentable;
 class NewMergeContactsAnalyticsPresentable;
 class NewOrganizeContactsAnalyticsPresentable;
@@ -73,6 +77,11 @@ public:
     virtual void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) = 0;
     // The video's size is read once: it is the screen's for its whole life.
     virtual void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) = 0;
+    // An abort reports the seconds the compression had run.
+    virtual void bindCompressingAnalytics(const CompressingAnalitycPresentable& viewModel) = 0;
+    virtual void bindNewCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) = 0;
+    virtual void bindCompressionResultAnalytics(const CompressionResultAnalitycPresentable& viewModel) = 0;
+    virtual void bindNewCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) = 0;
     virtual void bindNewOrganizeContactsAnalytics(const NewOrganizeContactsAnalyticsPresentable& viewModel) = 0;
     virtual void bindDuplicateContactsAnalytics(const DuplicateContactsAnalyticsPresentable& viewModel) = 0;
     // A merge reports the number of groups selected, not of contacts.

@@ -2,6 +2,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/CompressingAnalitycPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ContactsBackupAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/EmailVevizorAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewCompressVideoAnalyticsPresentable.hpp"
@@ -775,6 +776,106 @@ TEST_F(AnalyticsBindingTests, CompressionSettingsScreen) {
                             R"(compression_settings_ratio_select {"ratio":"max",)" + screen + "}",
                             "compression_settings_compress_tap {" + screen + "}",
                             "compression_settings_compress_tap {" + screen + "}"}));
+}
+
+// The compressing screens: the classic one reports its abort question through its alerts and an
+// abort with the seconds run at that moment; the newer one through streams of its own.
+TEST_F(AnalyticsBindingTests, CompressingScreens) {
+    struct Classic final : BaseViewModel, CompressingAnalitycPresentable {
+        rx::Observable<rx::Unit> back() const override { return backTaps; }
+        rx::Observable<double> execution() const override { return seconds; }
+        Unit backTaps;
+        rx::BehaviorSubject<double> seconds{0};
+    };
+    struct Newer final : Shown, NewCompressingVideoAnalitycPresentable {
+        rx::Observable<rx::Unit> back() const override { return backTaps; }
+        rx::Observable<rx::Unit> showAbortCompression() const override { return question; }
+        rx::Observable<double> abortTaps() const override { return aborts; }
+        rx::Observable<rx::Unit> abortCancelTaps() const override { return cancels; }
+        Unit backTaps, question, cancels;
+        rx::PublishSubject<double> aborts;
+    } newer;
+    auto classic = std::make_shared<Classic>();
+    auto service = AnalyticsService::make();
+    service->bindCompressingAnalytics(*classic);
+    service->bindNewCompressingVideoAnalytics(newer);
+
+    classic->onView().onNext(tap);
+    classic->backTaps.onNext(tap);
+    classic->onAlert().onNext(Alert{});
+    classic->onAlertAction().onNext(Action::cancel());
+    classic->seconds.onNext(12);
+    classic->onAlertAction().onNext(Action::stopCompressing());
+    newer.onView().onNext(tap);
+    newer.backTaps.onNext(tap);
+    newer.question.onNext(tap);
+    newer.cancels.onNext(tap);
+    newer.aborts.onNext(3.5);
+    const std::string screen = R"("screen_name":"compression_magic_screen")";
+    const std::vector<std::string> shared = {
+        "compression_magic_screen_view {" + screen + "}", "compression_magic_back_tap {" + screen + "}",
+        "compression_magic_back_modal_view {" + screen + "}", "compressing_cancel_abort_tap {" + screen + "}"};
+    auto expected = shared;
+    expected.push_back("compressing_abort_tap {" + screen + R"(,"time":"12.0"})");
+    expected.insert(expected.end(), shared.begin(), shared.end());
+    expected.push_back("compressing_abort_tap {" + screen + R"(,"time":"3.5"})");
+    EXPECT_EQ(logged(), expected);
+}
+
+// The result screens: the classic one reports the save and back questions' answers it owns (not
+// "don't save") and every saved video with its record; the newer one's two cancels differ by screen.
+TEST_F(AnalyticsBindingTests, CompressionResultScreens) {
+    using Tap = NewCompressionResultAnalyticsPresentable::Tap;
+    struct Classic final : BaseViewModel, CompressionResultAnalitycPresentable {
+        rx::Observable<rx::Unit> back() const override { return backTaps; }
+        rx::Observable<rx::Unit> originalPlayTaps() const override { return original; }
+        rx::Observable<rx::Unit> compressedPlayTaps() const override { return compressed; }
+        rx::Observable<rx::Unit> saveTaps() const override { return save; }
+        rx::Observable<CompressionVideoAnalyticResult> videoSaved() const override { return saved; }
+        Unit backTaps, original, compressed, save;
+        rx::PublishSubject<CompressionVideoAnalyticResult> saved;
+    };
+    struct Newer final : Shown, NewCompressionResultAnalyticsPresentable {
+        rx::Observable<Tap> taps() const override { return tapped; }
+        rx::Observable<rx::Unit> deleteModalViews() const override { return question; }
+        rx::Observable<CompressionVideoAnalyticResult> videoSaved() const override { return saved; }
+        rx::PublishSubject<Tap> tapped;
+        Unit question;
+        rx::PublishSubject<CompressionVideoAnalyticResult> saved;
+    } newer;
+    auto classic = std::make_shared<Classic>();
+    auto service = AnalyticsService::make();
+    service->bindCompressionResultAnalytics(*classic);
+    service->bindNewCompressionResultAnalytics(newer);
+
+    classic->onView().onNext(tap);
+    classic->original.onNext(tap);
+    classic->compressed.onNext(tap);
+    classic->save.onNext(tap);
+    for (const auto& answer : {Action::replace(), Action::keepBoth(), Action::dontSave(), Action::save()})
+        classic->onAlertAction().onNext(answer);
+    classic->saved.onNext({2048, 1024, "hevc", "h264", Percent::three, 1});
+    classic->backTaps.onNext(tap);
+    EXPECT_EQ(names(), (std::vector<std::string>{
+                           "compression_result_screen_view", "compression_result_original_play",
+                           "compression_result_compressed_play", "compression_result_save", "result_save_replace_tap",
+                           "result_save_keep_both_tap", "result_back_save_tap", "compressed_file_save",
+                           "compression_result_back_tap"}));
+    EXPECT_NE(logged()[7].find(R"("ratio":"50%")"), std::string::npos) << logged()[7];
+
+    ServiceLog::shared().clear();
+    newer.onView().onNext(tap);
+    for (Tap t : {Tap::play, Tap::replace, Tap::keepBoth, Tap::discard, Tap::cancelDiscard}) newer.tapped.onNext(t);
+    newer.question.onNext(tap);
+    for (Tap t : {Tap::deleteCancel, Tap::deleteConfirmed, Tap::back}) newer.tapped.onNext(t);
+    const std::string result = R"( {"screen_name":"compression_result_screen"})";
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            "compression_result_screen_view" + result, "compression_result_compressed_play" + result,
+                            "result_save_replace_tap" + result, "result_save_keep_both_tap" + result,
+                            "discard_tap" + result, "cancel_tap" + result,
+                            "confirm_deleting_alert_screen_view" + result,
+                            R"(cancel_tap {"screen_name":"confirm_deleting_alert_screen"})", "delete_tap" + result,
+                            "compression_result_back_tap" + result}));
 }
 
 }  // namespace
