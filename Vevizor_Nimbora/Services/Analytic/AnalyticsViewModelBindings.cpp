@@ -211,12 +211,8 @@ void AnalyticsService::bindWidgetsAnalytics(const WidgetsAnalyticPresentable& vi
     bind(viewModel.detailSelections().map([](const WidgetDetailSelection& selection) {
         return WidgetsEvent::contentSelected(selection.kind, selection.styleNumber, selection.detail);
     }));
-    const auto actions = viewModel.alertActionObservable();
-    auto answered = [actions](const char* text) {
-        return actions.filter([text](const Action& action) { return action.rawValue() == text; });
-    };
-    bind(always(answered("howToAdd"), WidgetsEvent::howToAddGo()));
-    bind(always(answered("cancel"), WidgetsEvent::howToAddCancel()));
+    bind(always(answers(viewModel, Action::howToAdd()), WidgetsEvent::howToAddGo()));
+    bind(always(answers(viewModel, Action::cancel()), WidgetsEvent::howToAddCancel()));
 }
 
 void AnalyticsService::bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) {
