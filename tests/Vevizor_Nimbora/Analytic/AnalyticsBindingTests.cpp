@@ -478,6 +478,7 @@ TEST_F(AnalyticsBindingTests, MergePreviewScreen) {
     auto service = AnalyticsService::make();
     service->bindMergeContactPreviewAnalytics(*preview);
     preview->onView().onNext(tap);
+    preview->backs.onNext(true);  // leaving after a merge: nothing
     preview->remove.onNext(tap);
     preview->contact.onNext(tap);
     preview->after.onNext(7);
@@ -491,7 +492,6 @@ TEST_F(AnalyticsBindingTests, MergePreviewScreen) {
     preview->proposal.onNext(tap);
     preview->proposalAnswer.onNext(false);
     preview->proposalAnswer.onNext(true);
-    preview->backs.onNext(true);
     preview->backs.onNext(false);
     EXPECT_EQ(names(), (std::vector<std::string>{
                            "merge_contacts_review_screen_view", "merged_contact_close_tap", "merged_contact_tap",
@@ -609,12 +609,12 @@ TEST_F(AnalyticsBindingTests, ContactBackupScreens) {
     backups.completed.onNext(tap);
     backups.select.onNext(tap);
     contents.onView().onNext(tap);
+    contents.backs.onNext(true);  // leaving after a restore: nothing
     contents.restore.onNext(tap);
     contents.question.onNext(tap);
     contents.allowed.onNext(tap);
     contents.failed.onNext("");
     contents.restored.onNext(tap);
-    contents.backs.onNext(true);
     contents.backs.onNext(false);
     backups.question.onNext(tap);
     backups.allowed.onNext(tap);
