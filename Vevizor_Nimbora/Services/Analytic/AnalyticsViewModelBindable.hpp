@@ -46,7 +46,9 @@ class WidgetsAnalyticPresentable;
 // One binding per screen that reports analytics: the coordinator that builds the screen hands over
 // its view model, and every moment the screen exposes becomes one logged event for as long as the
 // service that made the binding lives. Bindings never keep the service alive, add nothing to an
-// event's parameters and never delay, merge or drop repeats. Logging happens on the emitting thread.
+// event's parameters and merge nothing; only the trash bin's showing waits (for its grid), and only
+// the vault grid's item taps and the calendar's empty states drop repeats. Logging happens on the
+// emitting thread.
 class AnalyticsViewModelBindable {
 public:
     virtual ~AnalyticsViewModelBindable() = default;
