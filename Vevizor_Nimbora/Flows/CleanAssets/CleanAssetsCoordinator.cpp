@@ -15,7 +15,6 @@
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
-#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewAnalytics.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
@@ -211,7 +210,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showAssetsPreview(const CleanAs
     for (const auto& item : preview.items)
         if (auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) tiles.push_back(tile);
     auto model = AssetsPreviewViewModel::make(std::move(tiles), std::dynamic_pointer_cast<CleanAssetsPreviewModel>(preview.item));
-    bindAssetsPreviewAnalytics(*model, *analyticService);
+    analyticService->bindAssetsPreviewAnalytics(*model);
     auto controller = std::make_shared<AssetsPreviewController>(model);
     if (viewModel_) model->output().onToggleCellSelection.bind(viewModel_->input().onToggleCellSelection).disposed(disposeBag);
     std::weak_ptr<Router> weakRouter = router;

@@ -91,6 +91,25 @@ public:
     void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) override;
     void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) override;
     void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) override;
+    void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) override;
+    void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) override;
+    void bindCompressingAnalytics(const CompressingAnalitycPresentable& viewModel) override;
+    void bindNewCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) override;
+    void bindCompressionResultAnalytics(const CompressionResultAnalitycPresentable& viewModel) override;
+    void bindNewCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) override;
+    void bindNewOrganizeContactsAnalytics(const NewOrganizeContactsAnalyticsPresentable& viewModel) override;
+    void bindDuplicateContactsAnalytics(const DuplicateContactsAnalyticsPresentable& viewModel) override;
+    void bindNewMergeContactsAnalytics(const NewMergeContactsAnalyticsPresentable& viewModel) override;
+    void bindMergeContactPreviewAnalytics(const MergeContactPreviewAnalyticsPresentable& viewModel) override;
+    void bindNewIncompleteContactsAnalytics(const NewIncompleContactsAnalyticsPresentable& viewModel) override;
+    void bindAllContactsAnalytics(const AllContactsAnalyticsPresentable& viewModel) override;
+    void bindContactsBackupAnalytics(const ContactsBackupAnalyticsPresentable& viewModel) override;
+    void bindAllBackupedContactsAnalytics(const AllBackupedContactsAnalyticsPresentable& viewModel) override;
+    void bindEmailVevizorAnalytics(const EmailVevizorAnalyticsPresentable& viewModel) override;
+    void bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel) override;
+    void bindEmailUnsubscribeConfirmationAnalytics(const EmailUnsubscribeConfirmationAnalyticsPresentable& viewModel) override;
+    void bindEmailUnsubscribeSettingsAnalytics(const EmailUnsubscribeSettingsAnalyticsPresentable& viewModel) override;
+    void bindSettingsAnalytics(const SettingsAnalyticPresentable& viewModel) override;
 
     rx::DisposeBag disposeBag;
 

@@ -4,18 +4,37 @@
 
 namespace vevizor {
 
+class AllBackupedContactsAnalyticsPresentable;
+class AllContactsAnalyticsPresentable;
 class AnimationPreviewAnalyticPresentable;
 class AnimationTutorialAnalyticPresentable;
 class AnimationsAnalyticPresentable;
 class AssetsDeletingProgressViewModel;
+class AssetsPreviewViewModel;
 class CleanAssetsViewModel;
+class CompressingAnalitycPresentable;
+class CompressionResultAnalitycPresentable;
+class ContactsBackupAnalyticsPresentable;
 class DeletedAssetsEvent;
 class DeletedAssetsViewModel;
+class DuplicateContactsAnalyticsPresentable;
+class EmailUnsubscribeConfirmationAnalyticsPresentable;
+class EmailUnsubscribeSettingsAnalyticsPresentable;
+class EmailVevizorAnalyticsPresentable;
+class EmailVevizorCellAnalyticsPresentable;
 class ExtraToolAnalyticPresentable;
 class MainViewModel;
+class MergeContactPreviewAnalyticsPresentable;
+class NewCompressVideoAnalyticsPresentable;
+class NewCompressingVideoAnalitycPresentable;
+class NewCompressionResultAnalyticsPresentable;
+class NewIncompleContactsAnalyticsPresentable;
+class NewMergeContactsAnalyticsPresentable;
+class NewOrganizeContactsAnalyticsPresentable;
 class PinViewModelAnalyticPresentable;
 class SecretAssetPreviewAnalyticPresentable;
 class SecretStorageAnalyticPresentable;
+class SettingsAnalyticPresentable;
 class SwipeAnalyticPresentable;
 class SwipeCalendarAnalyticPresentable;
 class SwipeTrashBinAnalyticPresentable;
@@ -27,7 +46,9 @@ class WidgetsAnalyticPresentable;
 // One binding per screen that reports analytics: the coordinator that builds the screen hands over
 // its view model, and every moment the screen exposes becomes one logged event for as long as the
 // service that made the binding lives. Bindings never keep the service alive, add nothing to an
-// event's parameters and never delay, merge or drop repeats. Logging happens on the emitting thread.
+// event's parameters and merge nothing; only the trash bin's showing waits (for its grid), and only
+// the vault grid's item taps and the calendar's empty states drop repeats. Logging happens on the
+// emitting thread.
 class AnalyticsViewModelBindable {
 public:
     virtual ~AnalyticsViewModelBindable() = default;
@@ -54,6 +75,33 @@ public:
     virtual void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) = 0;
     virtual void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) = 0;
     virtual void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) = 0;
+    // The preview pager opened from a grid.
+    virtual void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) = 0;
+    // The video's size is read once: it is the screen's for its whole life.
+    virtual void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) = 0;
+    // An abort reports the seconds the compression had run.
+    virtual void bindCompressingAnalytics(const CompressingAnalitycPresentable& viewModel) = 0;
+    virtual void bindNewCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) = 0;
+    virtual void bindCompressionResultAnalytics(const CompressionResultAnalitycPresentable& viewModel) = 0;
+    virtual void bindNewCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) = 0;
+    virtual void bindNewOrganizeContactsAnalytics(const NewOrganizeContactsAnalyticsPresentable& viewModel) = 0;
+    virtual void bindDuplicateContactsAnalytics(const DuplicateContactsAnalyticsPresentable& viewModel) = 0;
+    // A merge reports the number of groups selected, not of contacts.
+    virtual void bindNewMergeContactsAnalytics(const NewMergeContactsAnalyticsPresentable& viewModel) = 0;
+    virtual void bindMergeContactPreviewAnalytics(const MergeContactPreviewAnalyticsPresentable& viewModel) = 0;
+    // A delete tap before anything was ever selected reports nothing.
+    virtual void bindNewIncompleteContactsAnalytics(const NewIncompleContactsAnalyticsPresentable& viewModel) = 0;
+    virtual void bindAllContactsAnalytics(const AllContactsAnalyticsPresentable& viewModel) = 0;
+    // The showing reports the number of backups listed at that moment.
+    virtual void bindContactsBackupAnalytics(const ContactsBackupAnalyticsPresentable& viewModel) = 0;
+    virtual void bindAllBackupedContactsAnalytics(const AllBackupedContactsAnalyticsPresentable& viewModel) = 0;
+    // The showing reports whether a Google account is signed in at that moment.
+    virtual void bindEmailVevizorAnalytics(const EmailVevizorAnalyticsPresentable& viewModel) = 0;
+    virtual void bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel) = 0;
+    virtual void bindEmailUnsubscribeConfirmationAnalytics(const EmailUnsubscribeConfirmationAnalyticsPresentable& viewModel) = 0;
+    virtual void bindEmailUnsubscribeSettingsAnalytics(const EmailUnsubscribeSettingsAnalyticsPresentable& viewModel) = 0;
+    // Rows without an event of their own (the PIN switch, changing the PIN) report nothing.
+    virtual void bindSettingsAnalytics(const SettingsAnalyticPresentable& viewModel) = 0;
 };
 
 }  // namespace vevizor

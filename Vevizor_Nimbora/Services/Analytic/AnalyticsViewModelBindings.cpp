@@ -1,11 +1,24 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewModel.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AllContactsAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AssetsPreviewEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/CompressingAnalitycPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/CompressingEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/ContactsBackupAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/EmailVevizorAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/MergeContactPreviewEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/NewCompressVideoAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/NewMergeContactsAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/NewOrganizeContactsAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SettingsAnalyticPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SettingsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationTutorialEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnimationsEvent.hpp"
@@ -32,6 +45,23 @@ namespace {
 template <class T, class Event>
 rx::Observable<Event> always(const rx::Observable<T>& stream, Event event) {
     return stream.map([event](const T&) { return event; });
+}
+
+// The values of `stream` equal to `value`.
+template <class T>
+rx::Observable<T> only(const rx::Observable<T>& stream, T value) {
+    return stream.filter([value](const T& v) { return v == value; });
+}
+
+// A Boolean state becomes one of two events.
+template <class Event>
+rx::Observable<Event> either(const rx::Observable<bool>& states, Event ifTrue, Event ifFalse) {
+    return states.map([ifTrue, ifFalse](bool state) { return state ? ifTrue : ifFalse; });
+}
+
+// The answers of a screen's alerts of one kind, whatever count they carry.
+rx::Observable<Action> answers(const AlertPresentable& viewModel, const Action& kind) {
+    return viewModel.alertActionObservable().filter([kind](const Action& action) { return action.rawValue() == kind.rawValue(); });
 }
 
 using Carried = std::shared_ptr<const AnalyticsEvent>;
@@ -181,12 +211,8 @@ void AnalyticsService::bindWidgetsAnalytics(const WidgetsAnalyticPresentable& vi
     bind(viewModel.detailSelections().map([](const WidgetDetailSelection& selection) {
         return WidgetsEvent::contentSelected(selection.kind, selection.styleNumber, selection.detail);
     }));
-    const auto actions = viewModel.alertActionObservable();
-    auto answered = [actions](const char* text) {
-        return actions.filter([text](const Action& action) { return action.rawValue() == text; });
-    };
-    bind(always(answered("howToAdd"), WidgetsEvent::howToAddGo()));
-    bind(always(answered("cancel"), WidgetsEvent::howToAddCancel()));
+    bind(always(answers(viewModel, Action::howToAdd()), WidgetsEvent::howToAddGo()));
+    bind(always(answers(viewModel, Action::cancel()), WidgetsEvent::howToAddCancel()));
 }
 
 void AnalyticsService::bindWidgetPreviewAnalytics(const WidgetPreviewAnalyticPresentable& viewModel) {
@@ -295,6 +321,272 @@ void AnalyticsService::bindSwipeCalendarAnalytics(const SwipeCalendarAnalyticPre
                    .map([](State state) { return carried(Event::emptyView(state)); }),
                disposeBag);
     logCarried(always(viewModel.settingsTaps(), carried(Event(Event::Case::openSettings))), disposeBag);
+}
+
+void AnalyticsService::bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) {
+    bind(always(viewModel.viewObservable(), AssetsPreviewEvent::view()));
+    bind(always(viewModel.backObservable(), AssetsPreviewEvent::backTap()));
+    bind(viewModel.cellTapPhotoType().map([](const std::string& type) { return AssetsPreviewEvent::cellTap(type); }));
+}
+
+void AnalyticsService::bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) {
+    bind(always(viewModel.viewObservable(), CompressVideoEvent::view(viewModel.videoSize())));
+    bind(viewModel.selectedCompressionMode().map([](CompressionMode mode) { return CompressVideoEvent::ratio(mode); }));
+    bind(always(viewModel.compressTaps(), CompressVideoEvent::compress()));
+}
+
+void AnalyticsService::bindCompressingAnalytics(const CompressingAnalitycPresentable& viewModel) {
+    using Event = CompressingEvent;
+    bind(always(viewModel.viewObservable(), Event::view()));
+    bind(always(viewModel.back(), Event::backTap()));
+    bind(always(viewModel.alertObservable(), Event::alertView()));
+    bind(always(answers(viewModel, Action::cancel()), Event::abortCancelTap()));
+    bind(answers(viewModel, Action::stopCompressing()).withLatestFrom(viewModel.execution()).map([](const double& seconds) {
+        return Event::abortTap(seconds);
+    }));
+}
+
+void AnalyticsService::bindNewCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) {
+    using Event = NewCompressingVideoEvent;
+    bind(always(viewModel.viewObservable(), Event::view()));
+    bind(always(viewModel.back(), Event::back()));
+    bind(always(viewModel.showAbortCompression(), Event::modalView()));
+    bind(viewModel.abortTaps().map([](const double& seconds) { return Event::modalAbortTap(seconds); }));
+    bind(always(viewModel.abortCancelTaps(), Event::modalCancelTap()));
+}
+
+void AnalyticsService::bindCompressionResultAnalytics(const CompressionResultAnalitycPresentable& viewModel) {
+    using Event = CompressionResultEvent;
+    bind(always(viewModel.viewObservable(), Event::view()));
+    bind(always(viewModel.back(), Event::backTap()));
+    bind(always(viewModel.originalPlayTaps(), Event::originalPlayTap()));
+    bind(always(viewModel.compressedPlayTaps(), Event::compressedPlayTap()));
+    bind(always(viewModel.saveTaps(), Event::saveTap()));
+    bind(always(answers(viewModel, Action::replace()), Event::replaceAlertTap()));
+    bind(always(answers(viewModel, Action::keepBoth()), Event::keepBothAlertTap()));
+    bind(always(answers(viewModel, Action::save()), Event::saveAlertTap()));
+    bind(viewModel.videoSaved().map([](const CompressionVideoAnalyticResult& result) { return Event::videoSaved(result); }));
+}
+
+void AnalyticsService::bindNewCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) {
+    using Event = NewCompressionResultEvent;
+    using Tap = NewCompressionResultAnalyticsPresentable::Tap;
+    bind(always(viewModel.viewObservable(), Event::view()));
+    bind(viewModel.taps().map([](Tap tap) {
+        switch (tap) {
+        case Tap::back: return Event::back();
+        case Tap::play: return Event::play();
+        case Tap::replace: return Event::replace();
+        case Tap::keepBoth: return Event::keepBoth();
+        case Tap::discard: return Event::discard();
+        case Tap::cancelDiscard: return Event::cancelDiscard();
+        case Tap::deleteConfirmed: return Event::deleteConfirmed();
+        case Tap::deleteCancel: return Event::deleteCancel();
+        }
+        return Event::back();
+    }));
+    bind(always(viewModel.deleteModalViews(), Event::deleteModalView()));
+    bind(viewModel.videoSaved().map([](const CompressionVideoAnalyticResult& result) { return Event::videoSaved(result); }));
+}
+
+void AnalyticsService::bindNewOrganizeContactsAnalytics(const NewOrganizeContactsAnalyticsPresentable& viewModel) {
+    using Event = NewOrganizeContactsEvent;
+    bind(always(viewModel.viewObservable(), Event::view()));
+    bind(viewModel.selectedOption().map([](const NewOrganizeContactsOption& option) { return Event::option(option); }));
+    bind(always(viewModel.back(), Event::back()));
+}
+
+void AnalyticsService::bindDuplicateContactsAnalytics(const DuplicateContactsAnalyticsPresentable& viewModel) {
+    using Event = DuplicateContactsEvent;
+    bind(always(viewModel.viewObservable(), Event::view()));
+    bind(viewModel.selectedOption().map([](const DuplicateContactsOption& option) { return Event::option(option); }));
+    bind(always(viewModel.back(), Event::back()));
+}
+
+void AnalyticsService::bindNewMergeContactsAnalytics(const NewMergeContactsAnalyticsPresentable& viewModel) {
+    using Event = MergeContactsEvent;
+    const auto type = viewModel.mergeType();
+    bind(always(viewModel.viewObservable(), Event::view(type)));
+    bind(always(viewModel.back(), Event::back(type)));
+    bind(either(viewModel.selectAll(), Event::grandSelect(type), Event::grandDeselect(type)));
+    bind(either(viewModel.sectionSelected(), Event::sectionSelect(type), Event::sectionDeselect(type)));
+    bind(either(viewModel.someItemSelected(), Event::contactSelect(type), Event::contactDeselect(type)));
+    bind(always(viewModel.showSystemContactPreview(), Event::contactTap(type)));
+    bind(viewModel.showMergePreview().withLatestFrom(viewModel.mergeSelectionGroupCount()).map([type](const int64_t& groups) {
+        return Event::merge(groups, type);
+    }));
+}
+
+void AnalyticsService::bindMergeContactPreviewAnalytics(const MergeContactPreviewAnalyticsPresentable& viewModel) {
+    using Event = MergeContactPreviewEvent;
+    const auto type = viewModel.mergeType();
+    bind(always(viewModel.viewObservable(), Event::view(type)));
+    bind(always(only(viewModel.backWithPerformedMerge(), false), Event::back(type)));
+    bind(always(viewModel.removePreviewContact(), Event::contactClose(type)));
+    bind(always(viewModel.showSystemContactPreview(), Event::contactTap(type)));
+    bind(viewModel.mergeTap().withLatestFrom(viewModel.contactsCountAfterMerge()).map([type](const int64_t& count) {
+        return Event::merge(count, type);
+    }));
+    bind(always(viewModel.alertObservable(), Event::mergeModal(type)));
+    bind(viewModel.mergeSelected().map([type](const int64_t& count) { return Event::mergeSelectedContacts(count, type); }));
+    bind(always(answers(viewModel, Action::cancel()), Event::mergeCancel(type)));
+    bind(always(viewModel.mergeSystemModalShown(), Event::mergeSystemModal(type)));
+    bind(always(viewModel.mergeDeniedOnSystemModal(), Event::mergeSystemModalDenied(type)));
+    bind(always(viewModel.mergeConfirmationOnSystemModal(), Event::mergeSystemModalAllowed(type)));
+    bind(always(viewModel.showBackupProposalModal(), Event::backupProposalModal(type)));
+    bind(either(viewModel.resultBackupProposalModal(), Event::backupProposalModalCreate(type),
+                Event::backupProposalModalDiscard(type)));
+}
+
+namespace {
+
+// The selection and deletion events both contact lists report, in one order.
+template <class Event>
+void bindContactsList(AnalyticsService& service, const ContactsListAnalyticsPresentable& viewModel) {
+    service.bind(always(viewModel.viewObservable(), Event::view()));
+    service.bind(always(viewModel.back(), Event::back()));
+    service.bind(viewModel.deleteTap().withLatestFrom(viewModel.selectedCount()).map([](const int64_t& count) {
+        return Event::delete_(count);
+    }));
+    service.bind(viewModel.selectAll().map([](bool selected) { return Event::selectAll(selected); }));
+    service.bind(viewModel.someItemSelected().map([](bool selected) { return Event::someItemSelected(selected); }));
+    service.bind(always(answers(viewModel, Action::cancel()), Event::cancelDelete()));
+}
+
+}  // namespace
+
+void AnalyticsService::bindNewIncompleteContactsAnalytics(const NewIncompleContactsAnalyticsPresentable& viewModel) {
+    using Event = NewIncompletedContactsEvent;
+    bindContactsList<Event>(*this, viewModel);
+    bind(answers(viewModel, Action::deleteCount(0)).map([](const Action& action) { return Event::deleteCount(action.count()); }));
+}
+
+void AnalyticsService::bindAllContactsAnalytics(const AllContactsAnalyticsPresentable& viewModel) {
+    using Event = AllContactsEvent;
+    bindContactsList<Event>(*this, viewModel);
+    bind(viewModel.deleteContactsModalTap().map([](const int64_t& count) { return Event::deleteCount(count); }));
+    bind(always(viewModel.showBackupProposalModal(), Event::backupProposalModal()));
+    bind(either(viewModel.resultBackupProposalModal(), Event::backupProposalModalCreate(), Event::backupProposalModalDiscard()));
+}
+
+void AnalyticsService::bindContactsBackupAnalytics(const ContactsBackupAnalyticsPresentable& viewModel) {
+    using Event = ContactsBackupEvent;
+    bind(viewModel.viewObservable().withLatestFrom(viewModel.backupCount()).map([](const int64_t& count) {
+        return Event::view(count);
+    }));
+    bind(always(viewModel.back(), Event::back()));
+    bind(always(viewModel.createBackup(), Event::backCreation()));
+    bind(always(viewModel.selectedBackup(), Event::backupSelected()));
+    bind(always(viewModel.backupCompletionModalWasShown(), Event::backupCompletionModal()));
+    bind(always(viewModel.backDeletionActionWasRevealed(), Event::backupDeletionWasRevealed()));
+    // One appearance of the question is both the row's delete tap and the question's showing.
+    bind(always(viewModel.backDeletionModalAppeared(), Event::backupDeletion()));
+    bind(always(viewModel.backDeletionModalAppeared(), BackupDeleteModalEvent::backupDeletionModal()));
+    bind(always(viewModel.backupDeletionConfirmationOnSystemModal(), BackupDeleteModalEvent::backupDeletionAllowed()));
+    bind(always(viewModel.backupDeletionDenialOnSystemModal(), BackupDeleteModalEvent::backupDeletionDenied()));
+}
+
+void AnalyticsService::bindAllBackupedContactsAnalytics(const AllBackupedContactsAnalyticsPresentable& viewModel) {
+    using Event = BackupContactsPreviewEvent;
+    using Modal = BackupRestoreModalEvent;
+    bind(always(viewModel.viewObservable(), Event::view()));
+    bind(always(only(viewModel.backWithPerformedRestoration(), false), Event::back()));
+    bind(always(viewModel.backupRestoreTapped(), Event::backupRestore()));
+    bind(always(viewModel.showSystemRestoreBackupConfirmingModal(), Modal::backupRestoreModal()));
+    bind(always(viewModel.restoreBackupConfirmationOnSystemModal(), Modal::backupRestoreAllowed()));
+    bind(always(viewModel.restoreBackupDenialOnSystemModal(), Modal::backupRestoreDenied()));
+    bind(always(viewModel.backupRestorationCompletionModalWasShown(), Event::backupSuccessfulRestorationModal()));
+    bind(viewModel.backupRestorationFailed().map([](const std::string& details) { return Event::backupRestorationFailed(details); }));
+}
+
+void AnalyticsService::bindEmailVevizorAnalytics(const EmailVevizorAnalyticsPresentable& viewModel) {
+    using Event = EmailVevizorEvent;
+    using Tap = EmailVevizorAnalyticsPresentable::Tap;
+    const auto taps = viewModel.taps();
+    // Until the flag is known the user counts as not signed in.
+    bind(viewModel.viewObservable().withLatestFrom(viewModel.isUserAuthorized().startWith(false)).map([](bool signedIn) {
+        return Event::email_vevizor_screen_view(signedIn ? "logged" : "not_logged");
+    }));
+    bind(always(only(taps, Tap::fakeSenders), Event(Event::Case::fake_emails_tap)));
+    bind(always(viewModel.cellUnsubscribeTaps(), Event(Event::Case::email_unsubscribe_tap)));
+    bind(always(only(viewModel.signInResults(), false), Event(Event::Case::google_sign_in_access_denied)));
+    bind(always(only(viewModel.signInResults(), true), Event(Event::Case::google_sign_in_access_granted)));
+    bind(always(viewModel.signInModalViews(), Event(Event::Case::google_sign_in_modal_view)));
+    bind(always(only(taps, Tap::googleSignIn), Event(Event::Case::sign_in_with_google_tap)));
+    bind(always(only(taps, Tap::settings), Event(Event::Case::email_vevizor_settings_tap)));
+}
+
+void AnalyticsService::bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel) {
+    using Event = EmailVevizorEvent;
+    using Tap = EmailVevizorCellAnalyticsPresentable::Tap;
+    using State = EmailVevizorCellAnalyticsPresentable::UnsubscribeState;
+    bind(viewModel.taps().map([](Tap tap) {
+        switch (tap) {
+        case Tap::keep: return Event(Event::Case::email_keep_tap);
+        case Tap::undo: return Event(Event::Case::email_unsubscribe_undo_tap);
+        case Tap::tryAgain: return Event(Event::Case::email_unsubscribe_retry_tap);
+        }
+        return Event(Event::Case::email_unsubscribe_retry_tap);
+    }));
+    bind(viewModel.unsubscribeStates().compactMap([](State state) -> std::optional<Event> {
+        if (state == State::unsubscribed) return Event(Event::Case::email_unsubscribe_success);
+        if (state == State::failed) return Event(Event::Case::email_unsubscribe_fail);
+        return std::nullopt;
+    }));
+}
+
+namespace {
+
+void bindEmailChoices(AnalyticsService& service, const EmailUnsubscribeChoicesAnalyticsPresentable& viewModel) {
+    using Event = EmailVevizorEvent;
+    service.bind(always(viewModel.isMoveEmailsToTrashSelected(), Event(Event::Case::email_move_to_trash_tap)));
+    service.bind(always(viewModel.isDoNotAskForConfirmationAgainSelected(), Event(Event::Case::email_do_not_ask_tap)));
+}
+
+}  // namespace
+
+void AnalyticsService::bindEmailUnsubscribeConfirmationAnalytics(const EmailUnsubscribeConfirmationAnalyticsPresentable& viewModel) {
+    using Event = EmailVevizorEvent;
+    bindEmailChoices(*this, viewModel);
+    bind(always(viewModel.cancelTaps(), Event(Event::Case::email_unsubscribe_cancel_tap)));
+    bind(viewModel.confirmedSettings().map([](const EmailUnsubscribeChoices& choices) {
+        return Event::email_unsubscribe_continue_tap(choices.moveMessagesToTrash, choices.dontAskConfirmationAgain);
+    }));
+}
+
+void AnalyticsService::bindEmailUnsubscribeSettingsAnalytics(const EmailUnsubscribeSettingsAnalyticsPresentable& viewModel) {
+    bindEmailChoices(*this, viewModel);
+    bind(viewModel.appliedSettings().map([](const EmailUnsubscribeChoices& choices) {
+        return EmailVevizorEvent::email_settings_apply_tap(choices.moveMessagesToTrash, choices.dontAskConfirmationAgain);
+    }));
+}
+
+void AnalyticsService::bindSettingsAnalytics(const SettingsAnalyticPresentable& viewModel) {
+    using Event = SettingsEvent;
+    using Field = SettingsField::Case;
+    const auto fields = viewModel.showFieldDetail();
+    bind(always(viewModel.viewObservable(), Event(Event::Case::view)));
+    bind(fields.compactMap([](const SettingsField& field) -> std::optional<Event> {
+        switch (field.fieldCase) {
+        case Field::app: return Event::appTap(rawValue(field.app));
+        case Field::siri: return Event(Event::Case::siri);
+        case Field::about: return Event(Event::Case::aboutTap);
+        case Field::share: return Event(Event::Case::shareAppTap);
+        case Field::feedback: return Event(Event::Case::leaveFeedbackTap);
+        case Field::rate: return Event(Event::Case::rateAppTap);
+        case Field::terms: return Event::policyTap(HyperLink::terms);
+        case Field::billing: return Event::policyTap(HyperLink::billing);
+        case Field::privacy: return Event::policyTap(HyperLink::privacy);
+        case Field::deleteAccount: return Event(Event::Case::deleteAccountTap);
+        default: return std::nullopt;
+        }
+    }));
+    // The e-mail rows report as the e-mail vevizor's events.
+    bind(fields.compactMap([](const SettingsField& field) -> std::optional<EmailVevizorEvent> {
+        if (field.fieldCase == Field::logIn) return EmailVevizorEvent(EmailVevizorEvent::Case::email_log_in_tap);
+        if (field.fieldCase == Field::logOut) return EmailVevizorEvent(EmailVevizorEvent::Case::email_log_out_tap);
+        return std::nullopt;
+    }));
 }
 
 }  // namespace vevizor

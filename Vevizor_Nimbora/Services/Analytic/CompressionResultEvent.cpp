@@ -13,25 +13,13 @@ AnalyticsParameters withResult(AnalyticsParameters parameters, const Compression
 }
 }  // namespace
 
-int64_t CompressionVideoAnalyticResult::share(Percent percent) {
-    switch (percent) {
-    case Percent::one: return 85;
-    case Percent::two: return 70;
-    case Percent::three: return 50;
-    case Percent::four: return 30;
-    case Percent::five: return 15;
-    case Percent::none: return 0;
-    }
-    return 0;
-}
-
 AnalyticsParameters CompressionVideoAnalyticResult::parameters() const {
     return {
         {"size_original", std::to_string(sizeOriginal)},
         {"size_compressed", std::to_string(sizeCompressed)},
         {"format_original", formatOriginal},
         {"format_compressed", formatCompressed},
-        {"ratio", percentString(static_cast<float>(share(percent)) / 100)},
+        {"ratio", percentString(savedShare(percent) / 100)},
         {"compressed_count", std::to_string(compressedCount)},
     };
 }

@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "Vevizor_Nimbora/Flows/Organize/Videos/Percent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
 namespace vevizor {
 
 // The record of one finished compression, as the result screens report it. `percent` is the quality
-// step the user chose; each step stands for a share of the original size.
+// step the user chose; its saved share is reported as the ratio.
 struct CompressionVideoAnalyticResult {
-    enum class Percent { one, two, three, four, five, none };
-
     int64_t sizeOriginal = 0;
     int64_t sizeCompressed = 0;
     std::string formatOriginal;
@@ -19,8 +18,6 @@ struct CompressionVideoAnalyticResult {
     Percent percent = Percent::none;
     int64_t compressedCount = 0;
 
-    // 85, 70, 50, 30, 15 or 0 per cent.
-    static int64_t share(Percent percent);
     // "size_original", "size_compressed", "format_original", "format_compressed", "ratio",
     // "compressed_count", all texts.
     AnalyticsParameters parameters() const;

@@ -16,7 +16,7 @@ AnalyticsParameters result(std::string screen = "compression_result_screen") {
     return screenNameParameters(std::move(screen));
 }
 
-CompressionVideoAnalyticResult sample(CompressionVideoAnalyticResult::Percent percent, int64_t original) {
+CompressionVideoAnalyticResult sample(Percent percent, int64_t original) {
     return {original, 1'048'576, "hevc", "h264", percent, 3};
 }
 
@@ -57,7 +57,7 @@ TEST(CompressingEventTests, NewGenerationEveryCaseNameAndParameters) {
 
 TEST(CompressionResultEventTests, EveryCaseNameAndParameters) {
     using E = CompressionResultEvent;
-    using P = CompressionVideoAnalyticResult::Percent;
+    using P = Percent;
     expectEventTable<E>({
         {E::videoSaved(sample(P::one, 0)), "compressed_file_save", saved(0, "85%")},
         {E::view(), "compression_result_screen_view", result()},
@@ -74,7 +74,7 @@ TEST(CompressionResultEventTests, EveryCaseNameAndParameters) {
 
 TEST(CompressionResultEventTests, NewGenerationEveryCaseNameAndParameters) {
     using E = NewCompressionResultEvent;
-    using P = CompressionVideoAnalyticResult::Percent;
+    using P = Percent;
     expectEventTable<E>({
         {E::videoSaved(sample(P::none, 5'000'000'000)), "compressed_file_save", saved(5'000'000'000, "0%")},
         {E::view(), "compression_result_screen_view", result()},
@@ -91,7 +91,7 @@ TEST(CompressionResultEventTests, NewGenerationEveryCaseNameAndParameters) {
 }
 
 TEST(CompressionResultEventTests, RatioOfEveryQualityStep) {
-    using P = CompressionVideoAnalyticResult::Percent;
+    using P = Percent;
     const std::vector<std::pair<P, std::string>> steps = {
         {P::one, "85%"}, {P::two, "70%"}, {P::three, "50%"}, {P::four, "30%"}, {P::five, "15%"}, {P::none, "0%"}};
     for (const auto& [percent, ratio] : steps) {

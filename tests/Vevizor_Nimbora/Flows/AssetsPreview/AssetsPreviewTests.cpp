@@ -13,7 +13,6 @@
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Window.hpp"
-#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewAnalytics.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
@@ -133,7 +132,7 @@ protected:
         window->makeKeyAndVisible();
         sdk::ServiceLog::shared().clear();
         model = AssetsPreviewViewModel::make(tiles, tiles[2]);
-        bindAssetsPreviewAnalytics(*model, *analytics);
+        analytics->bindAssetsPreviewAnalytics(*model);
         controller = std::make_shared<AssetsPreviewController>(model);
         navigation->push(controller, false);
         advance(1);
