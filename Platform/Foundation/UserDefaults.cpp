@@ -224,10 +224,10 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
 
     // A suite of an environment that has since been replaced along with its folder (tests): there is
     // nowhere left to write to.
+    bool stale() const { return environmentGeneration != foundation::environmentGeneration(); }
     bool folderGone() const {
         std::error_code ignored;
-        return environmentGeneration != foundation::environmentGeneration() &&
-               !std::filesystem::exists(file.parent_path(), ignored);
+        return stale() && !std::filesystem::exists(file.parent_path(), ignored);
     }
 
     // Called under the values lock after a change: whether the caller must queue a write.
@@ -274,14 +274,15 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
                 throw;
             }
             auto text = suiteText(encodedValues);
+            // A suite of a replaced environment does not bring back a folder removed with it.
             std::error_code ignored;
-            std::filesystem::create_directories(file.parent_path(), ignored);
+            if (!stale()) std::filesystem::create_directories(file.parent_path(), ignored);
             fileio::writeFileAtomically(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
             persistedGeneration = snapshotGeneration;
             lastWriteFailed = false;
             return true;
         } catch (const Error& error) {
-            if (!lastWriteFailed)
+            if (!lastWriteFailed && !folderGone())
                 systemLog("UserDefaults: the suite \"" + name + "\" could not be saved: " + error.what());
             lastWriteFailed = true;
             return false;
