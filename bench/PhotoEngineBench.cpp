@@ -69,7 +69,7 @@ struct Library {
         library->setAuthorization(photos::AuthorizationStatus::authorized);
         fs::create_directories(shots);
         // The scenes are kept between runs; hard links need them on the library's file system.
-        auto sceneFolder = fs::temp_directory_path() / "photo-engine-bench-scenes";
+        auto sceneFolder = fs::temp_directory_path() / "photo-engine-bench-scenes-420";
         fs::create_directories(sceneFolder);
         auto sources = imagefixtures::samplePhotos();
         int count = std::min<int>(12, static_cast<int>(sources.size()));
@@ -88,7 +88,7 @@ struct Library {
                     scenes[static_cast<size_t>(s) * shotsPerBurst + i] = path;
                     if (fs::exists(path)) continue;
                     burst[i] = imagefixtures::applyVariation(imagefixtures::resized(burst[i], 4032, 3024), grain, i);
-                    auto jpeg = imaging::encodeJPEG(burst[i], 92);
+                    auto jpeg = imaging::encodeJPEG(burst[i], 92, {}, imaging::ChromaSubsampling::halved);
                     std::ofstream(path.string() + ".part", std::ios::binary)
                         .write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
                     fs::rename(path.string() + ".part", path);
@@ -144,7 +144,7 @@ struct Library {
             imaging::EmbeddedMetadata metadata;
             metadata.dateTimeOriginal = imaging::ExifDateTime{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
                                                               utc.tm_min,         utc.tm_sec,    0,           0};
-            auto jpeg = imaging::encodeJPEG(imaging::decodeFile(scene), 92, metadata);
+            auto jpeg = imaging::encodeJPEG(imaging::decodeFile(scene), 92, metadata, imaging::ChromaSubsampling::halved);
             std::ofstream(folder / (std::to_string(i) + ".jpg"), std::ios::binary)
                 .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
         }

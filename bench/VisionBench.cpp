@@ -48,7 +48,8 @@ private:
                 imagefixtures::ShotVariation grain;
                 grain.noiseSigma = 2.0;
                 const PixelBuffer large = imagefixtures::applyVariation(imagefixtures::resized(photo, 4032, 3024), grain, i);
-                const auto jpeg = imaging::encodeJPEG(large, 92);
+                // Chroma halved, as phone cameras write: full chroma takes about half as long again to decode.
+                const auto jpeg = imaging::encodeJPEG(large, 92, {}, imaging::ChromaSubsampling::halved);
                 files_[i] = folder_ / ("photo" + std::to_string(i) + ".jpg");
                 std::ofstream(files_[i], std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
                 bytes += jpeg.size();

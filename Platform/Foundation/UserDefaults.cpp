@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 
 #include "Platform/Foundation/CallbackGate.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 
 namespace foundation {
@@ -97,13 +102,26 @@ Value decodeTagged(const JSON& json) {
     throw DecodingError(DecodingError::Kind::dataCorrupted, "Unknown value kind \"" + kind + "\".");
 }
 
-std::string serializeSuite(const UserDefaults::Dictionary& values) {
-    JSON entries = JSON::object();
-    for (const auto& [key, value] : values) entries[key] = encodeTagged(value);
-    JSON document = JSON::object();
-    document["version"] = fileFormatVersion;
-    document["values"] = std::move(entries);
-    return json::serialize(document);
+// The file's text from the encoded values in key order: the bytes a dump of the whole document
+// gives, without encoding the unchanged values again.
+std::string suiteText(const std::map<std::string, std::string>& encodedValues) {
+    size_t size = 64;
+    for (const auto& [key, text] : encodedValues) size += key.size() + text.size() + 8;
+    std::string out;
+    out.reserve(size);
+    out += "{\"version\":";
+    out += std::to_string(fileFormatVersion);
+    out += ",\"values\":{";
+    bool first = true;
+    for (const auto& [key, text] : encodedValues) {
+        if (!first) out += ',';
+        first = false;
+        out += json::serialize(JSON(key));
+        out += ':';
+        out += text;
+    }
+    out += "}}";
+    return out;
 }
 
 // Throws DecodingError for anything but a well-formed suite file.
@@ -133,7 +151,7 @@ struct ObserverEntry {
 };
 }  // namespace
 
-struct UserDefaults::Store {
+struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
     std::string name;
     std::filesystem::path file;  // empty: memory only
     uint64_t environmentGeneration = 0;
@@ -142,13 +160,24 @@ struct UserDefaults::Store {
     Dictionary values;
     Dictionary registered;
     uint64_t generation = 0;
+    // Keys written since their text was last encoded; every key when `everythingChanged`.
+    std::set<std::string> changedKeys;
+    bool everythingChanged = true;
+    bool flushScheduled = false;
 
     std::mutex fileMutex;
+    // The text of each stored value as the file holds it.
+    std::map<std::string, std::string> encodedValues;
     uint64_t persistedGeneration = 0;
     bool lastWriteFailed = false;
 
     std::mutex observersMutex;
     std::vector<std::shared_ptr<ObserverEntry>> observers;
+
+    ~Store() {
+        // Only a failed write can be pending here: a scheduled one keeps the store alive.
+        if (lastWriteFailed && !folderGone()) persist();
+    }
 
     std::optional<Value> lookup(const std::string& key) const {
         if (auto it = values.find(key); it != values.end()) return it->second;
@@ -193,32 +222,83 @@ struct UserDefaults::Store {
         }
     }
 
-    // Saves the values as of generation `wanted` or later; one write can serve many writers.
-    bool persist(uint64_t wanted) {
+    // A suite of an environment that has since been replaced along with its folder (tests): there is
+    // nowhere left to write to.
+    bool stale() const { return environmentGeneration != foundation::environmentGeneration(); }
+    bool folderGone() const {
+        std::error_code ignored;
+        return stale() && !std::filesystem::exists(file.parent_path(), ignored);
+    }
+
+    // Called under the values lock after a change: whether the caller must queue a write.
+    bool changed(const std::string& key) {
+        changedKeys.insert(key);
+        ++generation;
+        return !file.empty() && !std::exchange(flushScheduled, true);
+    }
+
+    // Writes every value as of now unless the file holds them already; one write serves every change
+    // made before it starts. Only the changed values are encoded again.
+    bool persist() {
         if (file.empty()) return true;
         std::lock_guard fileLock(fileMutex);
-        if (persistedGeneration >= wanted && !lastWriteFailed) return true;
-        Dictionary snapshot;
+        Dictionary changedValues;
+        std::vector<std::string> removedKeys;
+        bool everything;
         uint64_t snapshotGeneration;
         {
-            std::shared_lock lock(valuesMutex);
-            snapshot = values;
+            std::unique_lock lock(valuesMutex);
+            if (persistedGeneration == generation && !lastWriteFailed) return true;
+            everything = std::exchange(everythingChanged, false);
+            if (everything) {
+                changedValues = values;
+            } else {
+                for (const auto& key : changedKeys) {
+                    if (auto it = values.find(key); it != values.end()) changedValues.insert(*it);
+                    else removedKeys.push_back(key);
+                }
+            }
+            changedKeys.clear();
             snapshotGeneration = generation;
         }
         try {
-            auto text = serializeSuite(snapshot);
+            try {
+                if (everything) encodedValues.clear();
+                for (const auto& key : removedKeys) encodedValues.erase(key);
+                for (const auto& [key, value] : changedValues)
+                    encodedValues.insert_or_assign(key, json::serialize(encodeTagged(value)));
+            } catch (...) {
+                // The encoded texts are incomplete: the next attempt encodes everything.
+                std::unique_lock lock(valuesMutex);
+                everythingChanged = true;
+                throw;
+            }
+            auto text = suiteText(encodedValues);
+            // A suite of a replaced environment does not bring back a folder removed with it.
             std::error_code ignored;
-            std::filesystem::create_directories(file.parent_path(), ignored);
+            if (!stale()) std::filesystem::create_directories(file.parent_path(), ignored);
             fileio::writeFileAtomically(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
             persistedGeneration = snapshotGeneration;
             lastWriteFailed = false;
             return true;
         } catch (const Error& error) {
-            if (!lastWriteFailed)
+            if (!lastWriteFailed && !folderGone())
                 systemLog("UserDefaults: the suite \"" + name + "\" could not be saved: " + error.what());
             lastWriteFailed = true;
             return false;
         }
+    }
+
+    // Writes off the calling thread; changes made until the write starts share it.
+    void scheduleFlush() {
+        static const auto writer = new std::shared_ptr<DispatchQueue>(DispatchQueue::make("UserDefaults.writes"));
+        (*writer)->async([self = shared_from_this()] {
+            {
+                std::unique_lock lock(self->valuesMutex);
+                self->flushScheduled = false;
+            }
+            if (!self->folderGone()) self->persist();
+        });
     }
 
     void notify(const std::string& key, const std::optional<Value>& value) {
@@ -264,15 +344,44 @@ std::map<std::string, std::weak_ptr<UserDefaults::Store>>& registry() {
     return stores;
 }
 
+// Writes what every live suite has pending.
+void persistAllStores() {
+    std::vector<std::shared_ptr<UserDefaults::Store>> live;
+    {
+        std::lock_guard lock(registryMutex);
+        for (const auto& [key, weak] : registry())
+            if (auto store = weak.lock()) live.push_back(std::move(store));
+    }
+    for (const auto& store : live) store->persist();
+}
+
+// Pending writes reach the disk when the app goes to the background or terminates, and at exit.
+void installPersistHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registry();  // made before the exit hook is installed, so it outlives the hook
+        std::atexit(persistAllStores);
+        auto center = NotificationCenter::defaultCenter();
+        static const auto tokens = new std::vector<std::shared_ptr<Object>>;
+        for (const auto& name : {UIApplicationDidEnterBackgroundNotification, UIApplicationWillTerminateNotification})
+            tokens->push_back(center->addObserver(name, nullptr, nullptr, [](const Notification&) { persistAllStores(); }));
+    });
+}
+
 // One store per suite file and environment, shared by every instance of the suite.
 std::shared_ptr<UserDefaults::Store> storeFor(const std::string& name) {
+    installPersistHooks();
     auto generation = environmentGeneration();
     auto directory = environment().preferencesDirectory;
     std::filesystem::path file = directory.empty() ? std::filesystem::path() : directory / (name + ".json");
     std::string registryKey = file.empty() ? "memory:" + name : file.string();
     std::lock_guard lock(registryMutex);
     auto& slot = registry()[registryKey];
-    if (auto existing = slot.lock(); existing && existing->environmentGeneration == generation) return existing;
+    if (auto existing = slot.lock()) {
+        if (existing->environmentGeneration == generation) return existing;
+        // The new store reads the file: what the old one has pending goes there first.
+        existing->persist();
+    }
     auto store = std::make_shared<UserDefaults::Store>();
     store->name = name;
     store->file = file;
@@ -301,16 +410,16 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) 
 }
 
 void UserDefaults::write(const std::string& key, const std::optional<Value>& value) {
-    uint64_t generation;
+    bool schedule;
     std::optional<Value> effective;
     {
         std::unique_lock lock(store_->valuesMutex);
         if (value) store_->values.insert_or_assign(key, *value);
         else store_->values.erase(key);
-        generation = ++store_->generation;
+        schedule = store_->changed(key);
         effective = store_->lookup(key);
     }
-    store_->persist(generation);
+    if (schedule) store_->scheduleFlush();
     store_->notify(key, effective);
 }
 
@@ -387,14 +496,7 @@ UserDefaults::Dictionary UserDefaults::dictionaryRepresentation() const {
     return all;
 }
 
-bool UserDefaults::synchronize() {
-    uint64_t generation;
-    {
-        std::shared_lock lock(store_->valuesMutex);
-        generation = store_->generation;
-    }
-    return store_->persist(generation);
-}
+bool UserDefaults::synchronize() { return store_->persist(); }
 
 std::shared_ptr<KeyValueObservation> UserDefaults::observe(const std::string& key, KeyValueObservingOptions options,
                                                            ObservationCallback callback) {
@@ -416,13 +518,13 @@ std::shared_ptr<KeyValueObservation> UserDefaults::observe(const std::string& ke
 }
 
 void UserDefaults::preload(const Dictionary& values) {
-    uint64_t generation;
     {
         std::unique_lock lock(store_->valuesMutex);
         store_->values = values;
-        generation = ++store_->generation;
+        store_->everythingChanged = true;
+        ++store_->generation;
     }
-    store_->persist(generation);
+    store_->persist();
 }
 
 std::optional<Value> UserDefaults::persistentValue(const std::string& key) const {

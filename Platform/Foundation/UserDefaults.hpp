@@ -33,7 +33,10 @@ public:
 // Key-value preferences of one suite, kept in one file (format in docs/architecture.md). Values
 // keep their kind: each getter answers only for its own kind and gives the platform's default
 // otherwise (false, 0, none). Thread-safe; a write is visible to every reader and every instance of
-// the suite at once, and is on disk (atomically, flushed) before it returns.
+// the suite at once. The file is written (atomically, flushed) off the writing thread right after a
+// write, one file write for every write made until it starts, re-encoding only the changed values;
+// synchronize(), the app entering the background or terminating, a new environment and process exit
+// write what is pending.
 class UserDefaults : public Object {
 public:
     using Dictionary = std::map<std::string, Value>;
@@ -64,7 +67,7 @@ public:
     // Values answered for keys that hold nothing. Not stored, not observed.
     void registerDefaults(const Dictionary& defaults);
     Dictionary dictionaryRepresentation() const;
-    // Writes the suite to disk if an earlier write failed; true when the file holds every value.
+    // Writes what is pending (or failed earlier) now; true when the file holds every value.
     bool synchronize();
 
     // Calls `callback` after every write of `key` (equal values and removals included), on the

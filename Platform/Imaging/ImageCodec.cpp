@@ -357,7 +357,8 @@ PixelBuffer thumbnailFromData(std::span<const std::uint8_t> bytes, PixelSize tar
 ImageMetadata metadataOfFile(const std::filesystem::path& path) { return metadata(Input(path)); }
 ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes) { return metadata(Input(bytes)); }
 
-std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, const EmbeddedMetadata& metadata) {
+std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, const EmbeddedMetadata& metadata,
+                                     ChromaSubsampling chroma) {
     if (quality < 1 || quality > 100) throw ImagingError(Kind::invalidArgument, "JPEG quality must be 1...100");
     std::vector<std::uint8_t> storage;
     ImagePtr image = wrap(buffer, storage);
@@ -373,7 +374,9 @@ std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, con
     if (metadata.screenshot) vips_image_set_string(image.get(), "exif-ifd2-UserComment", "Screenshot");
     void* data = nullptr;
     std::size_t length = 0;
-    if (vips_jpegsave_buffer(image.get(), &data, &length, "Q", quality, nullptr) != 0) {
+    const VipsForeignSubsample subsample =
+        chroma == ChromaSubsampling::halved ? VIPS_FOREIGN_SUBSAMPLE_ON : VIPS_FOREIGN_SUBSAMPLE_AUTO;
+    if (vips_jpegsave_buffer(image.get(), &data, &length, "Q", quality, "subsample_mode", subsample, nullptr) != 0) {
         fail(Kind::encodingFailed, "The image couldn't be encoded as JPEG");
     }
     return takeBuffer(data, length);

@@ -25,8 +25,12 @@ PixelBuffer thumbnailFromData(std::span<const std::uint8_t> bytes, PixelSize tar
 ImageMetadata metadataOfFile(const std::filesystem::path& path);
 ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes);
 
+// How a JPEG stores colour: `automatic` keeps full chroma at quality 90 and above and halves it in
+// both directions below; `halved` always halves it, as phone cameras write their photos.
+enum class ChromaSubsampling { automatic, halved };
 // JPEG has no alpha: transparent pixels are composited over black. `quality` is 1...100.
-std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& image, int quality = 90, const EmbeddedMetadata& metadata = {});
+std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& image, int quality = 90, const EmbeddedMetadata& metadata = {},
+                                     ChromaSubsampling chroma = ChromaSubsampling::automatic);
 // Opaque images are written without an alpha channel.
 std::vector<std::uint8_t> encodePNG(const PixelBuffer& image, const EmbeddedMetadata& metadata = {});
 

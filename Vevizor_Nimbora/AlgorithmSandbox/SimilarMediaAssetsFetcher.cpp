@@ -277,6 +277,7 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
         return SimilarGrouping::groupRecords(values, threshold_);
     };
     // Windows are analysed side by side and their groups taken in window order, as one after another.
+    size_t unpublished = 0;
     inWindowOrder(work.size(), analyseWindow, [&](size_t index, auto grouping) {
         const Window& window = *work[index];
         auto& [groups, alone] = grouping;
@@ -286,19 +287,21 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
             if (cachedAssets) {
                 for (const auto& member : group) notRelevantAssets_.erase(member);
                 held.push_back(std::move(section));
-            } else {
-                auto sections = sections_;
-                sections.push_back(std::move(section));
-                setSections(std::move(sections));
-                updateTotal();
+                continue;
+            }
+            for (const auto& member : group) totalBytesSize_ += member.size;
+            insertNewestFirst(sections_, std::move(section));
+            if (publishesGrowth(++unpublished, sections_.size())) {
+                sectionsSubject_.accept(sections_);
+                totalBytesSizeSubject_.accept(totalBytesSize_);
+                unpublished = 0;
             }
         }
-        if (!cachedAssets) {
-            auto sorted = sections_;
-            std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
-            setSections(std::move(sorted));
-        }
     });
+    if (unpublished) {
+        sectionsSubject_.accept(sections_);
+        totalBytesSizeSubject_.accept(totalBytesSize_);
+    }
     if (cachedAssets) {
         setSections(std::move(held));
         updateTotal();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,20 @@ struct MediaAssetSection {
         return lhs.values == rhs.values;
     }
 };
+
+// Puts `section` into a list kept newest first, after every section of the same date: where a stable
+// sort of the list with it appended would put it.
+template <class S>
+void insertNewestFirst(std::vector<S>& sections, S section) {
+    auto at = std::upper_bound(sections.begin(), sections.end(), section.date,
+                               [](const foundation::Date& date, const S& other) { return date > other.date; });
+    sections.insert(at, std::move(section));
+}
+
+// Whether a list that grows one group at a time is published again: after every group while it is
+// short, then once the unpublished groups are an eighth of it, so that publishing (a copy of the
+// list each time) costs a bounded multiple of the final list however long it grows.
+inline bool publishesGrowth(size_t unpublished, size_t size) { return unpublished * 8 >= size; }
 
 namespace detail {
 template <class S>

@@ -60,11 +60,6 @@ std::vector<S> merged(std::vector<S> regroupedSections, const std::vector<S>& cu
     return regroupedSections;
 }
 
-template <class S>
-void sortNewestFirst(std::vector<S>& sections) {
-    std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
-}
-
 }  // namespace
 
 template <class T>
@@ -80,6 +75,8 @@ struct SimilarAssetsFetcher<T>::Run {
     std::unordered_set<std::string> regrouped;
     std::vector<Section<Element>> pendingExternal;
     std::vector<Section<GalleryAsset>> pendingInternal;
+    // Groups of a first analysis not published yet.
+    size_t unpublished = 0;
 };
 
 template <class T>
@@ -282,17 +279,17 @@ void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
         run.pendingExternal.push_back(std::move(display));
         return;
     }
-    internalSections_.push_back(std::move(group));
-    sortNewestFirst(internalSections_);
-    auto external = externalSections_;
-    external.push_back(std::move(display));
-    setExternalSections(external);
-    sortNewestFirst(external);
-    setExternalSections(std::move(external));
+    insertNewestFirst(internalSections_, std::move(group));
+    insertNewestFirst(externalSections_, std::move(display));
+    if (publishesGrowth(++run.unpublished, externalSections_.size())) {
+        sectionsSubject_.accept(externalSections_);
+        run.unpublished = 0;
+    }
 }
 
 template <class T>
 void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
+    if (run.unpublished) setExternalSections(std::move(externalSections_));
     if (run.isUpdate) {
         setExternalSections(merged(matched(std::move(run.pendingExternal), externalSections_), externalSections_,
                                    run.regrouped));

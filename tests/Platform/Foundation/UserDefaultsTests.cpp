@@ -1,6 +1,9 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 
 #include <gtest/gtest.h>
@@ -163,6 +166,7 @@ TEST_F(UserDefaultsTests, WritesThroughAnyInstanceOfTheSuiteNotifyAndObserversMa
     UserDefaults::suite("group.shared")->set(1, "count");
     EXPECT_EQ(counts, (std::vector<int64_t>{1, 2, 3}));
     EXPECT_FALSE(UserDefaults::standard()->objectForKey("count")) << "suites are separate";
+    EXPECT_TRUE(named->synchronize());
     EXPECT_TRUE(std::filesystem::exists(env.environment().preferencesDirectory / "group.shared.json"));
     for (const char* bad : {"", "..", "a/b", "../escape"}) EXPECT_FALSE(UserDefaults::suite(bad)) << bad;
 }
@@ -170,6 +174,7 @@ TEST_F(UserDefaultsTests, WritesThroughAnyInstanceOfTheSuiteNotifyAndObserversMa
 TEST_F(UserDefaultsTests, ConcurrentWritersLoseNothingAndReadersNeverSeeAPartialFile) {
     auto defaults = UserDefaults::standard();
     defaults->set(0, "seed");
+    ASSERT_TRUE(defaults->synchronize());
     std::atomic<bool> done{false};
     std::atomic<int> unreadable{0};
     std::thread reader([&] {
@@ -188,10 +193,68 @@ TEST_F(UserDefaultsTests, ConcurrentWritersLoseNothingAndReadersNeverSeeAPartial
     done = true;
     reader.join();
     EXPECT_EQ(unreadable.load(), 0);
+    ASSERT_TRUE(defaults->synchronize());
     auto stored = UserDefaults::readSuiteFile(suiteFile());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 4u * 25 + 1);
     EXPECT_EQ(reopened()->integerForKey("k3-24"), 3024);
+}
+
+// The file is written behind the writers, encoding only what changed: after any run of writes it holds
+// exactly the text of the whole suite.
+TEST_F(UserDefaultsTests, TheFileFollowsEveryWriteInItsFormat) {
+    auto defaults = UserDefaults::standard();
+    defaults->set("a\"b", "text");
+    defaults->set(Value::Array{Value(1), Value(2.5)}, "list");
+    defaults->set(true, "flag");
+    ASSERT_TRUE(defaults->synchronize());
+    defaults->set(7, "flag");
+    defaults->removeObject("list");
+    defaults->set(Data::fromString("xy"), "bytes");
+    defaults->set(Value::Dictionary{{"z", Value(1.5f)}, {"a", Value()}}, "nested");
+    foundation::RunLoop::main().runUntilIdle(30);  // the write behind
+    EXPECT_EQ(nimbora::testing::fileContents(suiteFile().string()),
+              R"({"version":1,"values":{"bytes":{"data":"eHk="},"flag":{"int":7},"nested":{"dictionary":{"a":{"null":null},)"
+              R"("z":{"float":1.5}}},"text":{"string":"a\"b"}}})");
+    EXPECT_EQ(reopened()->integerForKey("flag"), 7);
+}
+
+// What a failed write left pending reaches the file at each of these moments.
+TEST_F(UserDefaultsTests, PendingWritesAreSavedInTheBackgroundAtTerminationAndWhenTheSuiteGoes) {
+    struct Row {
+        const char* moment;
+        std::function<void(std::shared_ptr<UserDefaults>&)> happen;
+    };
+    auto post = [](const std::string& name) {
+        return [name](std::shared_ptr<UserDefaults>&) { foundation::NotificationCenter::defaultCenter()->post(name); };
+    };
+    std::vector<Row> rows{
+        {"background", post(foundation::UIApplicationDidEnterBackgroundNotification)},
+        {"termination", post(foundation::UIApplicationWillTerminateNotification)},
+        {"suite gone", [](std::shared_ptr<UserDefaults>& suite) { suite.reset(); }},
+        {"new environment",
+         [](std::shared_ptr<UserDefaults>&) {
+             foundation::setEnvironment(foundation::environment());
+             UserDefaults::suite("moments");
+         }},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        auto suite = UserDefaults::suite("moments");
+        auto file = suite->filePath();
+        {
+            foundation::FileFaults::Scope faults;
+            foundation::LogCapture log(foundation::LogChannel::systemLog);
+            foundation::FileFaults::inject(foundation::FileOperation::replace, "*/moments.json");
+            suite->set(++n, "n");
+            foundation::RunLoop::main().runUntilIdle(30);
+            EXPECT_TRUE(log.contains("could not be saved")) << row.moment;
+        }
+        row.happen(suite);
+        auto stored = UserDefaults::readSuiteFile(file);
+        ASSERT_TRUE(stored) << row.moment;
+        EXPECT_EQ(stored->at("n"), Value(int64_t(n))) << row.moment;
+    }
 }
 
 TEST_F(UserDefaultsTests, AnInterruptedWriteLeavesTheOldFile) {

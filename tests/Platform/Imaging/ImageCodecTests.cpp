@@ -178,6 +178,22 @@ TEST(ImageCodec, DecodesEverySupportedFormatFromDataAndFile) {
     }
 }
 
+// The luma sampling factors of a JPEG's frame header (0x11: full chroma, 0x22: chroma halved both ways).
+int lumaSampling(const std::vector<std::uint8_t>& jpeg) {
+    for (std::size_t i = 2; i + 11 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return jpeg[i + 11];
+    return -1;
+}
+
+TEST(ImageCodec, JpegChromaIsFullAtHighQualityUnlessHalvedLikeACamera) {
+    const PixelBuffer original = quadrants(64, 48);
+    EXPECT_EQ(lumaSampling(encodeJPEG(original, 92)), 0x11);
+    EXPECT_EQ(lumaSampling(encodeJPEG(original, 80)), 0x22);
+    const auto halved = encodeJPEG(original, 92, {}, ChromaSubsampling::halved);
+    EXPECT_EQ(lumaSampling(halved), 0x22);
+    expectQuadrants(decodeData(halved), 16);
+}
+
 TEST(ImageCodec, ConvertsCmykJpegsToRgb) {
     // Muted colours, inside the print gamut, survive the round trip through CMYK.
     for (const Rgb colour : {Rgb{170, 120, 90}, Rgb{90, 140, 110}, Rgb{110, 115, 160}, Rgb{200, 200, 200}}) {

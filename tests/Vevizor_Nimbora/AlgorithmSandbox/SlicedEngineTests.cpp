@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
@@ -101,11 +100,19 @@ TEST(SimilarMediaAssetsFetcher, LoadsAnalysesOnceAndReusesTheFileCaches) {
         EXPECT_TRUE(section.values[1]->isSelected());
     }
 
-    // The next launch reads the files and analyses nothing.
+    // The next launch reads the files and analyses nothing. The first engine is gone by then, as
+    // after a relaunch: two engines over one cache file would each regroup a changed window under a
+    // fresh id, and the file would hold whichever wrote last.
+    auto firstGroups = groupsOf(fetcher->sections());
+    std::weak_ptr<Fetcher> first = fetcher;
+    s.dispose();
+    fetcher.reset();
+    facade.reset();
+    ASSERT_TRUE(first.expired());
     auto next = MediaAssetsFacade::make()->photosFetcher();
     load(next);
     EXPECT_EQ(next->analysedCount(), 0u);
-    EXPECT_EQ(groupsOf(next->sections()), groupsOf(fetcher->sections()));
+    EXPECT_EQ(groupsOf(next->sections()), firstGroups);
 
     // One more shot in the first burst's window: only it is analysed, only its window regrouped (the
     // other group keeps its tiles and the user's choice), and the file holds the encoder's bytes.
@@ -126,14 +133,8 @@ TEST(SimilarMediaAssetsFetcher, LoadsAnalysesOnceAndReusesTheFileCaches) {
         for (const auto& tile : section.values) members.push_back(tile->mediaAsset());
         stored.emplace_back(section.id, section.date, members);
     }
-    // What the groups hold must be on file; a regrouped window's fresh id may differ (under load it
-    // can be regrouped twice), so ids are left out of the comparison.
-    auto withoutIds = [](std::string_view text) {
-        static const std::regex id("\"id\":\"[0-9A-F-]{36}\"");
-        return std::regex_replace(std::string(text), id, "\"id\":\"\"");
-    };
-    EXPECT_EQ(withoutIds(foundation::Data::contentsOf(FileManagerCommunicator().fileURL("photos")).stringView()),
-              withoutIds(foundation::JSONEncoder().encode(stored).stringView()));
+    EXPECT_EQ(foundation::Data::contentsOf(FileManagerCommunicator().fileURL("photos")).stringView(),
+              foundation::JSONEncoder().encode(stored).stringView());
 
     // A corrupt group file is discarded: the groups are found again, the library is untouched.
     std::ofstream(FileManagerCommunicator().fileURL("photos").path()) << "[{\"id\":\"x\",\"date\":";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "EngineFixture.hpp"
@@ -156,6 +157,34 @@ TEST(Section, JSONFormKeepsIdDateAndValues) {
     EXPECT_EQ(back, section);
     json.erase("date");
     EXPECT_THROW(foundation::json::decode<Section<GalleryAsset>>(json), foundation::DecodingError);
+}
+
+// A first analysis keeps its groups newest first one insertion at a time: the order must be the one a
+// stable sort of the arrival order gives (ties stay in arrival order), and publishing the growing list
+// must cost a bounded multiple of its final length.
+TEST(Section, GrowingListStaysInStableNewestFirstOrderAndIsPublishedInBoundedCopies) {
+    std::vector<MediaAssetSection<int>> grown, sorted;
+    size_t unpublished = 0, copied = 0, publications = 0;
+    for (int n = 0; n < 500; ++n) {
+        MediaAssetSection<int> section(std::to_string(n), foundation::Date((n * 37) % 23), {n});
+        sorted.push_back(section);
+        insertNewestFirst(grown, std::move(section));
+        if (publishesGrowth(++unpublished, grown.size())) {
+            copied += grown.size();
+            ++publications;
+            unpublished = 0;
+        }
+        if (n < 8) {
+            EXPECT_EQ(unpublished, 0u) << "a short list is published after every group";
+        }
+    }
+    std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
+    std::vector<std::string> grownIds, sortedIds;
+    for (const auto& s : grown) grownIds.push_back(s.id);
+    for (const auto& s : sorted) sortedIds.push_back(s.id);
+    EXPECT_EQ(grownIds, sortedIds);
+    EXPECT_LE(copied, 10 * grown.size());
+    EXPECT_GT(publications, 8u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ protected:
     std::shared_ptr<foundation::Keychain> keychain = foundation::Keychain::shared();
 
     std::string suiteFile() const {
+        defaults->synchronize();  // the file is written behind the writers
         std::ifstream in(defaults->filePath());
         std::stringstream text;
         text << in.rdbuf();
