@@ -161,6 +161,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
         },
     };
     CleanAssetsDeletionSequence::bind(grid, screens, disposeBag);
+    bindReviewRequest(output.showReviewModel);
 
     return rx::deallocated(*controller);
 }

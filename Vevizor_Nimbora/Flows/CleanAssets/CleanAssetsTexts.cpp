@@ -3,6 +3,7 @@
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Vevizor_Nimbora/Extensions/DateHelper.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
@@ -47,11 +48,7 @@ std::string dateRange(foundation::Date from, foundation::Date to) {
 
 std::string cleanAssetsSizeText(int64_t bytes) {
     using Units = foundation::ByteCountFormatter::Units;
-    foundation::ByteCountFormatter formatter;
-    formatter.allowedUnits = Units::useKB | Units::useMB | Units::useGB;
-    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
-    formatter.isAdaptive = false;
-    return formatter.string(bytes);
+    return byteCountString(bytes, Units::useKB | Units::useMB | Units::useGB, ZeroByteCount::formatterText);
 }
 
 }  // namespace vevizor
