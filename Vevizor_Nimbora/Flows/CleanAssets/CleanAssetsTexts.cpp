@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Locale.hpp"
 #include "Vevizor_Nimbora/Extensions/DateHelper.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
@@ -42,6 +43,11 @@ std::string dateRange(foundation::Date from, foundation::Date to) {
     auto& formatter = *DateHelper::shared().dateFormatter;
     formatter.setDateFormat("MMM, d");
     return formatter.string(from) + "-" + formatter.string(to);
+}
+
+bool isRightToLeft() {
+    const auto language = foundation::Locale::current().languageCode();
+    return language == "ar" || language == "he";
 }
 
 }  // namespace cleanAssetsTexts

@@ -17,6 +17,7 @@
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsBarButton.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
@@ -372,14 +373,14 @@ TEST_F(CleanAssetsFlowTests, VideoTiles) {
     ASSERT_TRUE(tile) << Interaction::outline();
     EXPECT_EQ(tile->sizeLabel->text(), cleanAssetsSizeText(record.size));
     EXPECT_EQ(tile->durationLabel->text(), "01:05");
-    auto toggle = std::dynamic_pointer_cast<ui::Button>(Interaction::find("cleanAssets.selectAll"));
+    auto toggle = std::dynamic_pointer_cast<CleanAssetsBarButton>(Interaction::find("cleanAssets.selectAll"));
     ASSERT_TRUE(toggle);
-    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::Optimize::Button::Title::selectAll());
+    EXPECT_EQ(toggle->mainTitleLabel->text(), L10n::Optimize::Button::Title::selectAll());
     ASSERT_TRUE(Interaction::tap(*tile->selectionButton));
     EXPECT_EQ(tile->selectionButton->accessibilityValue, "selected");
     EXPECT_TRUE(clip->isSelected());
     EXPECT_TRUE(Interaction::find("cleanAssets.delete"));
-    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::CleanPhotos::deselectAll());
+    EXPECT_EQ(toggle->mainTitleLabel->text(), L10n::CleanPhotos::deselectAll());
 }
 
 // Without access to the library the grid offers neither sorting nor select-all.
