@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Device/Device.hpp"
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
@@ -11,6 +12,7 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsBarButton.hpp"
@@ -71,6 +73,8 @@ protected:
     rx::DisposeBag bag;
 
     void SetUp() override {
+        // The screen follows the first device of the program; this one has its own size.
+        ui::Screen::main().follow(device::Device::current());
         ui::Application::shared().reset();
         ui::Application::shared().launch();
         photos::Library::shared()->setAuthorization(photos::AuthorizationStatus::authorized);
@@ -87,6 +91,7 @@ protected:
         window->resignVisible();
         settle();
         ui::Application::shared().reset();
+        ui::Screen::main().reset();
     }
     static void settle() { foundation::RunLoop::main().runUntilIdle(30); }
     void advance(double seconds) {
