@@ -27,6 +27,7 @@
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "tests/Vevizor_Nimbora/Flows/CleanAssets/GridStage.hpp"
 
 namespace vevizor {
 namespace {
@@ -60,17 +61,12 @@ CleanAssetsGroups groups(std::vector<int> sizes, CleanAssetsSectionItem kind) {
 
 // A 375-point screen with the app's resources and an authorised library; each test opens one grid
 // as the home screen's tiles open it.
-class CleanAssetsViewControllerTests : public ::testing::Test {
+class CleanAssetsViewControllerTests : public ::testing::Test, protected testing::GridStage {
 protected:
     device::TestDevice device{device::TestDevice::Options{
         .manualClock = true,
         .configure = [](device::DeviceSettings& settings) { settings.screen = {375, 812, 2}; },
         .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
-    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make();
-    std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<CleanAssetsCoordinator> coordinator;
-    rx::DisposeBag bag;
 
     void SetUp() override {
         // The screen follows the first device of the program; this one has its own size.
@@ -78,22 +74,12 @@ protected:
         ui::Application::shared().reset();
         ui::Application::shared().launch();
         photos::Library::shared()->setAuthorization(photos::AuthorizationStatus::authorized);
-        router->setRootModule(std::make_shared<ui::ViewController>());
-        window = ui::Window::make();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        showWindow();
     }
     void TearDown() override {
-        ui::MessagePresenter::shared().reset();
-        bag = rx::DisposeBag();
-        coordinator.reset();
-        window->setRootViewController(nullptr);
-        window->resignVisible();
-        settle();
-        ui::Application::shared().reset();
+        closeWindow();
         ui::Screen::main().reset();
     }
-    static void settle() { foundation::RunLoop::main().runUntilIdle(30); }
     void advance(double seconds) {
         device.clock()->advance(seconds);
         settle();
