@@ -24,6 +24,8 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -202,6 +204,29 @@ TEST_F(CleanAssetsViewControllerTests, TitleByCategoryAndSource) {
         EXPECT_EQ(grid->navigationTitleLabel->text(), title);
         EXPECT_EQ(deleteButtonTitle(grid->viewModel->screenType(), 2, "1 MB"), L10n::CleanPhotos::deleteVideos(2, "1 MB"));
     }
+}
+
+// An empty state stops scrolling until content comes; after back, the list no longer reaches the grid.
+TEST_F(CleanAssetsViewControllerTests, EmptyStateAndBack) {
+    rx::PublishSubject<CleanAssetsTiles> content;
+    auto grid = open(Type::videos(content, Type::VideoScreenType::videos));
+    ASSERT_TRUE(grid);
+    content.onNext({});
+    advance(1);
+    EXPECT_FALSE(grid->collectionView->isScrollEnabled());
+    EXPECT_TRUE(Interaction::isVisible(*grid->emptyStateView));
+    content.onNext(tiles("v", 2, CleanAssetsSectionItem::videos));
+    advance(1);
+    EXPECT_TRUE(grid->collectionView->isScrollEnabled());
+    EXPECT_FALSE(Interaction::isVisible(*grid->emptyStateView));
+    EXPECT_EQ(grid->collectionView->numberOfItems(1), 2);
+
+    ASSERT_TRUE(Interaction::tap(*grid->backButton)) << Interaction::outline();
+    content.onNext(tiles("v", 4, CleanAssetsSectionItem::videos));
+    settle();
+    EXPECT_EQ(grid->collectionView->numberOfItems(1), 2);
+    advance(1);
+    EXPECT_NE(navigation->topViewController(), grid) << "the coordinator pops the grid";
 }
 
 // The header's date control: "Select Dates" without a range; a range shows its text beside the cross,
