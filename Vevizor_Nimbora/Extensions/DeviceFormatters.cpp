@@ -23,8 +23,8 @@ std::string percentString(float fraction) {
     return formatter.string(static_cast<double>(fraction)).value_or("");
 }
 
-std::string byteCountString(int64_t bytes, uint32_t allowedUnits) {
-    if (bytes == 0) return "0 " + localizedText("main.gb", "GB");
+std::string byteCountString(int64_t bytes, uint32_t allowedUnits, ZeroByteCount zero) {
+    if (bytes == 0 && zero == ZeroByteCount::gigabytes) return "0 " + localizedText("main.gb", "GB");
     foundation::ByteCountFormatter formatter;
     formatter.allowedUnits = allowedUnits;
     formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;

@@ -16,11 +16,7 @@ namespace {
 using Units = foundation::ByteCountFormatter::Units;
 
 std::string amount(int64_t bytes) {
-    foundation::ByteCountFormatter formatter;
-    formatter.allowedUnits = Units::useKB | Units::useMB | Units::useGB;
-    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
-    formatter.isAdaptive = false;
-    return formatter.string(bytes);
+    return byteCountString(bytes, Units::useKB | Units::useMB | Units::useGB, ZeroByteCount::formatterText);
 }
 
 int64_t truncatedPercent(float fraction) { return static_cast<int64_t>(std::trunc(fraction * 100.0f)); }

@@ -160,6 +160,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
         },
     };
     CleanAssetsDeletionSequence::bind(grid, screens, disposeBag);
+    bindReviewRequest(output.showReviewModel);
 
     return rx::deallocated(*controller);
 }

@@ -60,6 +60,11 @@ public:
     rx::Observable<rx::Unit> startPositiveFeedback();
     rx::Observable<rx::Unit> startFakeAppStoreReview(EnjoyingVevizorNimboraView::Tap after);
     rx::Observable<rx::Unit> openStoreReview(EnjoyingVevizorNimboraView::Tap after);
+    // The review step: true shows the rate-us card while it was never answered, false asks for the
+    // system's rating prompt.
+    void bindReviewRequest(const rx::Observable<bool>& showReviewModel);
+    // The rate-us card, bound and on screen; one value on its first Submit or Cancel.
+    rx::Observable<rx::Unit> showFakeRateUsModal();
     // The survey's screen name: "clean_photos", "videos", "swipe" or "smart_analyzing" by referrer.
     std::string surveySource() const;
 

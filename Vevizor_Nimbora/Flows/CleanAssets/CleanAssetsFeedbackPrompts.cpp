@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/FakeAppStoreReviewCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveFeedbackCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/FakeRateUsModalView.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/StoreReview.hpp"
 #include "Vevizor_Nimbora/Flows/Survey/SurveyChain.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
@@ -112,6 +113,38 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::startFakeAppStoreReview(Tap aft
 rx::Observable<rx::Unit> CleanAssetsCoordinator::openStoreReview(Tap after) {
     if (after == Tap::rateNow) openAppStoreWriteReview();
     return rx::Observable<rx::Unit>::just({});
+}
+
+void CleanAssetsCoordinator::bindReviewRequest(const rx::Observable<bool>& showReviewModel) {
+    std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
+    showReviewModel
+        .flatMap([weak](bool showModal) {
+            auto self = weak.lock();
+            if (!self) return rx::Observable<rx::Unit>::empty();
+            if (!showModal) {
+                requestReviewInActiveScene();
+                return rx::Observable<rx::Unit>::empty();
+            }
+            if (self->storage->isFakeRateUsModalShown()) return rx::Observable<rx::Unit>::empty();
+            return self->showFakeRateUsModal();
+        })
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->storage->setIsFakeRateUsModalShown(true);
+            ui::MessagePresenter::shared().hideAll();
+        })
+        .disposed(disposeBag);
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::showFakeRateUsModal() {
+    auto view = FakeRateUsModalView::make();
+    view->bindAnalytics();
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
+    config.duration = ui::MessageConfig::Duration::forever();
+    config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
+    config.interactiveHide = true;
+    ui::MessagePresenter::shared().show(config, view);
+    return rx::merge(ui::reactive::tap(view->submitButton), ui::reactive::tap(view->cancelButton)).take(1);
 }
 
 }  // namespace vevizor

@@ -17,6 +17,8 @@ class Label;
 namespace vevizor {
 
 class CleanAssetsDescriptionModel;
+class HorizontalStack;
+class RoundedView;
 class CleanAssetsSectionDescriptionModel;
 
 // The row above a group: its count and the button that selects or deselects the group.
@@ -31,7 +33,8 @@ public:
     std::shared_ptr<ui::Label> similarCountLabel;
 };
 
-// The grid's header: the category title, the size and count of what it lists and the date range.
+// The grid's header: the category title, the size and count of what it lists and the rounded
+// date-range control (a tap anywhere on it, the cross included, is one select-dates event).
 class CleanAssetsDescriptionCell final : public BaseCollectionCell {
 public:
     using BaseCollectionCell::BaseCollectionCell;
@@ -43,10 +46,14 @@ public:
     rx::PublishSubject<rx::Unit> selectDatesSubject;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> descriptionLabel;
-    std::shared_ptr<ui::Button> selectDatesContainerView;
+    std::shared_ptr<RoundedView> selectDatesContainerView;
+    std::shared_ptr<ui::ImageView> calendarImageView;
+    std::shared_ptr<HorizontalStack> datesStackView;
     std::shared_ptr<ui::Label> selectedDatesLabel;
     // Shown while a range is set: the tap on the control then clears it.
-    std::shared_ptr<ui::ImageView> crossButton;
+    std::shared_ptr<ui::Button> crossButton;
+
+    void selectDatesButtonTap();
 
 private:
     void showRange(const std::optional<std::string>& text);

@@ -2,7 +2,9 @@
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Locale.hpp"
 #include "Vevizor_Nimbora/Extensions/DateHelper.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
@@ -43,15 +45,16 @@ std::string dateRange(foundation::Date from, foundation::Date to) {
     return formatter.string(from) + "-" + formatter.string(to);
 }
 
+bool isRightToLeft() {
+    const auto language = foundation::Locale::current().languageCode();
+    return language == "ar" || language == "he";
+}
+
 }  // namespace cleanAssetsTexts
 
 std::string cleanAssetsSizeText(int64_t bytes) {
     using Units = foundation::ByteCountFormatter::Units;
-    foundation::ByteCountFormatter formatter;
-    formatter.allowedUnits = Units::useKB | Units::useMB | Units::useGB;
-    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
-    formatter.isAdaptive = false;
-    return formatter.string(bytes);
+    return byteCountString(bytes, Units::useKB | Units::useMB | Units::useGB, ZeroByteCount::formatterText);
 }
 
 }  // namespace vevizor

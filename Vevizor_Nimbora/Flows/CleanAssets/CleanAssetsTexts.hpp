@@ -20,6 +20,8 @@ std::string groupCount(int64_t count);
 std::string totalSizeAndCount(const CleanAssetsScreenType& screenType, int64_t count, int64_t bytes);
 // "Mar, 1-Mar, 9". Main thread: it uses the shared formatter.
 std::string dateRange(foundation::Date from, foundation::Date to);
+// Whether the current locale's language is written right to left ("ar" or "he").
+bool isRightToLeft();
 }  // namespace cleanAssetsTexts
 
 // Byte counts as the cleaning screens show them: KB, MB or GB, file style, full precision ("Zero KB"

@@ -1,12 +1,21 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 
 #include "Platform/Photos/Library.hpp"
+#include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/CompositionalLayout.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/FlowLayout.hpp"
+#include "Platform/UI/Font.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsBarButton.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDescriptionModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
@@ -17,11 +26,100 @@
 #include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
+namespace {
+
+using D = ui::CollectionLayoutDimension;
+using Case = CleanAssetsScreenType::Case;
+using ItemList = std::vector<std::shared_ptr<ui::CollectionLayoutItem>>;
+
+constexpr double deleteButtonHeight = 48;
+
+std::shared_ptr<ui::CollectionLayoutItem> filling() { return ui::CollectionLayoutItem::make({D::fractionalWidth(1), D::fractionalHeight(1)}); }
+
+// A full-width row of one item.
+std::shared_ptr<ui::CollectionLayoutSection> headerRow(double height) {
+    return ui::CollectionLayoutSection::make(
+        ui::CollectionLayoutGroup::vertical({D::fractionalWidth(1), D::absolute(height)}, ItemList{filling()}));
+}
+
+std::shared_ptr<ui::CollectionLayoutSection> sidewaysRow(std::shared_ptr<ui::CollectionLayoutGroup> group) {
+    auto section = ui::CollectionLayoutSection::make(std::move(group));
+    section->orthogonalScrollingBehavior = ui::OrthogonalScrollingBehavior::continuous;
+    section->contentInsets = {8, 16, 6, 16};
+    return section;
+}
+
+// Bar items are placed by the bar at the size their own constraints fit; they are fitted again
+// whenever what they show changes.
+void fitInBar(ui::View& view) {
+    view.setTranslatesAutoresizingMaskIntoConstraints(true);
+    const auto size = view.systemLayoutSizeFitting({0, 0});
+    view.setFrame({view.frame().origin, size});
+    if (auto bar = view.superview()) bar->setNeedsLayout();
+}
+
+std::shared_ptr<ui::Button> makeDeleteButton() {
+    auto button = std::make_shared<ui::Button>();
+    button->accessibilityIdentifier = "cleanAssets.delete";
+    button->setClipsToBounds(true);
+    button->layer()->setCornerRadius(16);
+    auto icon = UIImage::named("icon24PxDeleteButtonIcon")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
+    button->setImage(icon, ui::stateNormal);
+    button->setImage(icon, ui::stateHighlighted);
+    button->setHidden(true);
+    button->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
+    button->setTitleColor(ColorAsset("white").color(), ui::stateNormal);
+    button->titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
+    button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    button->contentEdgeInsets.left = 16;
+    button->contentEdgeInsets.right = 16;
+    button->imageEdgeInsets.right = cleanAssetsTexts::isRightToLeft() ? -12 : 12;
+    return button;
+}
+
+std::shared_ptr<CleanAssetsBarButton> makeBarButton(const std::string& icon, const std::string& title, const char* identifier) {
+    auto button = CleanAssetsBarButton::make(icon, title);
+    button->accessibilityIdentifier = identifier;
+    return button;
+}
+
+std::shared_ptr<HorizontalStack> makeRightBarStack() {
+    auto stack = HorizontalStack::make();
+    stack->setDistribution(ui::StackDistribution::equalSpacing);
+    stack->setAlignment(ui::StackAlignment::center);
+    stack->setSpacing(8);
+    return stack;
+}
+
+std::shared_ptr<MediumLabel> makeTitleLabel() {
+    auto label = MediumLabel::make(CustomFont::FontSize::custom(14));
+    label->setFont(ui::Font::systemFont(14, ui::FontWeight::medium));
+    label->setBackgroundColor(ui::Color::clear());
+    label->textAlignment = ui::TextAlignment::center;
+    label->setTextColor(ColorAsset("white").color());
+    label->setAdjustsFontSizeToFitWidth(true);
+    return label;
+}
+
+std::shared_ptr<SystemLabel> makeDescriptionLabel() {
+    auto label = SystemLabel::make(CustomFont::FontSize::custom(11));
+    label->accessibilityIdentifier = "cleanAssets.navigationDescription";
+    label->setFont(ui::Font::systemFont(11, ui::FontWeight::regular));
+    label->setBackgroundColor(ui::Color::clear());
+    label->textAlignment = ui::TextAlignment::center;
+    label->setTextColor(ColorAsset("white").color());
+    return label;
+}
+
+}  // namespace
+
 std::string deleteButtonTitle(const CleanAssetsScreenType& screenType, int64_t count, const std::string& size) {
-    using Case = CleanAssetsScreenType::Case;
     switch (screenType.kind()) {
         case Case::similar: return L10n::CleanPhotos::deleteSimilars(count, size);
         case Case::screenshots: return L10n::CleanPhotos::deleteScreenshots(count, size);
@@ -31,102 +129,201 @@ std::string deleteButtonTitle(const CleanAssetsScreenType& screenType, int64_t c
     return L10n::CleanPhotos::deleteVideos(count, size);
 }
 
-CleanAssetsViewController::CleanAssetsViewController(std::shared_ptr<CleanAssetsViewModel> viewModel)
-    : BaseViewController(std::move(viewModel), nullptr) {
-    hidesBottomBarWhenPushed = true;
+std::shared_ptr<ui::CollectionLayoutSection> cleanAssetsLayoutSection(Case kind, int64_t section, double screenWidth) {
+    const double w = screenWidth;
+    if (section == 0) return headerRow(44);
+    if (kind == Case::similar || kind == Case::livePhotos) {
+        if (section % 2 == 1) {
+            auto row = headerRow(24);
+            row->contentInsets.top = 24;
+            return row;
+        }
+        const double large = 0.442 * w;
+        if (kind == Case::similar) {
+            auto row = sidewaysRow(ui::CollectionLayoutGroup::vertical({D::absolute(large), D::absolute(large)}, ItemList{filling()}));
+            row->interGroupSpacing = 12;
+            return row;
+        }
+        // One large tile, then columns of two small ones.
+        const double small = 0.212 * w;
+        constexpr int subitems = 16;
+        ItemList items{ui::CollectionLayoutItem::make({D::absolute(large), D::fractionalHeight(1)})};
+        auto tile = ui::CollectionLayoutItem::make({D::fractionalWidth(1), D::absolute(small)});
+        for (int i = 1; i < subitems; ++i) {
+            auto column = ui::CollectionLayoutGroup::vertical({D::absolute(small), D::fractionalHeight(1)}, ItemList{tile, tile});
+            column->interItemSpacing = ui::CollectionLayoutSpacing::fixed(8);
+            items.push_back(column);
+        }
+        const double width = subitems * 8 + large + (subitems - 1) * small;
+        auto group = ui::CollectionLayoutGroup::horizontal({D::absolute(width), D::absolute(large)}, items);
+        group->interItemSpacing = ui::CollectionLayoutSpacing::fixed(8);
+        return sidewaysRow(group);
+    }
+    const double side = 0.5 * w - 24;
+    auto tile = ui::CollectionLayoutItem::make({D::absolute(side), D::absolute(side)});
+    auto line = ui::CollectionLayoutGroup::horizontal({D::fractionalWidth(1), D::absolute(side)}, ItemList{tile, tile});
+    line->interItemSpacing = ui::CollectionLayoutSpacing::fixed(16);
+    auto grid = ui::CollectionLayoutSection::make(line);
+    grid->interGroupSpacing = 16;
+    grid->contentInsets = {29, 16, 0, 16};
+    return grid;
 }
 
-void CleanAssetsViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
-    ui::ViewController::setTitle(cleanAssetsTexts::title(viewModel->screenType()));
-    auto layout = ui::FlowLayout::make();
-    layout->setItemSize({110, 110});
-    layout->setMinimumInteritemSpacing(4);
-    layout->setMinimumLineSpacing(4);
-    collectionView = ui::CollectionView::make(layout);
+CleanAssetsViewController::CleanAssetsViewController(std::shared_ptr<CleanAssetsViewModel> viewModel)
+    : BaseViewController(std::move(viewModel), nullptr),
+      emptyStateView(NoPhotoAccessEmptyStateView::make()),
+      deleteAssetsButton(makeDeleteButton()),
+      toggleSelectionButton(makeBarButton("icon24PxSelectAll", L10n::CleanPhotos::deselectAll(), "cleanAssets.selectAll")),
+      sortButton(makeBarButton("icon24PxSort", L10n::Reusable::sort(), "cleanAssets.sort")),
+      rightBarButtonsStackView(makeRightBarStack()),
+      navigationTitleLabel(makeTitleLabel()),
+      navigationDescriptionLabel(makeDescriptionLabel()),
+      titleView(VerticalStack::make()) {
+    hidesBottomBarWhenPushed = true;
+    emptyStateView->setHidden(true);
+    sortButton->mainTitleLabel->setHidden(true);
+    sortButton->updateContentOffset(true);
+    titleView->setHidden(true);
+}
+
+CleanAssetsViewController::~CleanAssetsViewController() { ui::View::setAnimationsEnabled(true); }
+
+void CleanAssetsViewController::setupNavigationBar() {
+    view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    collectionView = ui::CollectionView::make(ui::FlowLayout::make());
     collectionView->accessibilityIdentifier = "cleanAssets.grid";
+    collectionView->setContentInsetAdjustmentBehavior(ui::ContentInsetAdjustmentBehavior::always);
+    collectionView->showsVerticalScrollIndicator = false;
+    collectionView->setBackgroundColor(ui::Color::clear());
+    collectionView->alwaysBounceVertical = true;
+    collectionView->setBackgroundView(emptyStateView);
     registerCell<CleanAssetsPreviewCell>(*collectionView);
     registerCell<CleanAssetsSectionDescriptionCell>(*collectionView);
     registerCell<CleanAssetsDescriptionCell>(*collectionView);
     registerCell<CleanAssetsVideoPreviewCell>(*collectionView);
-    selectAllButton = std::make_shared<ui::Button>();
-    selectAllButton->accessibilityIdentifier = "cleanAssets.selectAll";
-    selectAllButton->setTitle(L10n::Optimize::Button::Title::selectAll());
-    sortButton = std::make_shared<ui::Button>();
-    sortButton->accessibilityIdentifier = "cleanAssets.sort";
-    sortButton->accessibilityLabel = "Sort";
-    deleteButton = std::make_shared<ui::Button>();
-    deleteButton->accessibilityIdentifier = "cleanAssets.delete";
-    deleteButton->setHidden(true);
+    std::weak_ptr<CleanAssetsViewController> weak = weakAs<CleanAssetsViewController>();
+    const auto kind = viewModel->screenType().kind();
+    auto layout = ui::CompositionalLayout::make([weak, kind](int64_t section, const ui::CollectionLayoutEnvironment&) {
+        // A section asked for after the screen went still needs a shape.
+        if (!weak.lock()) return cleanAssetsLayoutSection(kind, 0, ui::Screen::main().bounds().width());
+        return cleanAssetsLayoutSection(kind, section, ui::Screen::main().bounds().width());
+    });
+    collectionView->setCollectionViewLayout(layout, true);
+    collectionView->setDelegate(std::static_pointer_cast<CleanAssetsViewController>(shared_from_this()));
+    navigationTitleLabel->setText(cleanAssetsTexts::title(viewModel->screenType()));
 
     view()->addSubview(collectionView);
-    view()->addSubview(selectAllButton);
-    view()->addSubview(deleteButton);
-    view()->addSubview(sortButton);
-    ui::layout(sortButton).make([this](ui::ConstraintMaker& make) {
-        make.top.equalTo(view()->safeAreaLayoutGuide()).inset(8);
-        make.leading.equalToSuperview().inset(16);
-        (make.width + make.height).equalTo(28);
-    });
-    ui::layout(selectAllButton).make([this](ui::ConstraintMaker& make) {
-        make.top.equalTo(view()->safeAreaLayoutGuide()).inset(8);
-        make.trailing.equalToSuperview().inset(16);
-    });
-    ui::layout(deleteButton).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview().inset(16);
-        make.bottom.equalTo(view()->safeAreaLayoutGuide()).inset(16);
-        make.height.equalTo(56);
-    });
+    view()->addSubview(deleteAssetsButton);
     ui::layout(collectionView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview();
-        make.top.equalTo(selectAllButton->bottomAnchor()).offset(8);
-        make.bottom.equalTo(deleteButton->topAnchor()).offset(-8);
+        (make.left + make.right).equalTo(view()->safeAreaLayoutGuide());
+        make.top.equalTo(view()->safeAreaLayoutGuide()).offset(8);
+        make.bottom.equalTo(view()->safeAreaLayoutGuide());
     });
+    ui::layout(deleteAssetsButton).make([this](ui::ConstraintMaker& make) {
+        (make.bottom + make.right).equalTo(view()->safeAreaLayoutGuide()).inset(16);
+        make.left.equalToSuperview().inset(16);
+        make.height.equalTo(deleteButtonHeight);
+    });
+}
 
+void CleanAssetsViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
     viewModel->onView().onNext({});
+    bindList();
+    bindSelection();
     const auto& input = viewModel->input();
-    ui::reactive::tap(selectAllButton).bind(input.onToggleAllSelection).disposed(disposeBag);
-    ui::reactive::tap(deleteButton).bind(input.onDeleteTap).disposed(disposeBag);
+    ui::reactive::tap(toggleSelectionButton).bind(input.onToggleAllSelection).disposed(disposeBag);
     ui::reactive::tap(sortButton).bind(input.onSortTap).disposed(disposeBag);
-    std::weak_ptr<ui::Button> button = deleteButton;
-    std::weak_ptr<ui::Button> toggle = selectAllButton;
-    viewModel->output().selectedAssetsSizeCount
-        .subscribe([button, toggle, screenType = viewModel->screenType()](const CleanAssetsViewModel::SizeCount& selection) {
-            if (auto t = toggle.lock())
-                t->setTitle(selection.count == 0 ? cleanAssetsTexts::selectAll() : cleanAssetsTexts::deselectAll());
-            auto b = button.lock();
-            if (!b) return;
-            b->setHidden(selection.count == 0);
-            b->setTitle(deleteButtonTitle(screenType, selection.count, selection.size));
-        })
-        .disposed(disposeBag);
-    // Without access to the library there is nothing to sort or select; read once, as the screen opens.
-    const bool denied = photos::Library::shared()->authorizationStatus() == photos::AuthorizationStatus::denied;
-    selectAllButton->setHidden(denied);
-    sortButton->setHidden(denied);
-    emptyStateView = NoPhotoAccessEmptyStateView::make();
-    emptyStateView->setHidden(true);
-    view()->addSubview(emptyStateView);
-    ui::layout(emptyStateView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview();
-        make.top.equalTo(collectionView->topAnchor()).offset(120);
-    });
+    ui::reactive::tap(deleteAssetsButton).bind(input.onDeleteTap).disposed(disposeBag);
     ui::reactive::tap(emptyStateView->settingsButton).bind(input.onSettingsTap).disposed(disposeBag);
-    std::weak_ptr<CleanAssetsViewController> weak = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
+    std::weak_ptr<CleanAssetsViewController> weak = weakAs<CleanAssetsViewController>();
     viewModel->output().showEmptyState.observeOn(rx::MainScheduler::asyncInstance())
         .distinctUntilChanged()
         .subscribe([weak](CleanAssetsViewModel::EmptyState state) {
             if (auto self = weak.lock()) self->showEmptyState(state);
         })
         .disposed(disposeBag);
-    bindList();
+    viewModel->output().setAnimationsEnabled
+        .subscribe([](bool enabled) { ui::View::setAnimationsEnabled(enabled); })
+        .disposed(disposeBag);
+    viewModel->output().backTap
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->itemsDisposeBag_ = rx::DisposeBag();
+        })
+        .disposed(disposeBag);
+    setupBarItems();
+}
+
+void CleanAssetsViewController::setupBarItems() {
+    auto item = navigationItem();
+    item->hidesBackButton = true;
+    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
+    ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+    ui::reactive::tap(backButton).bind(viewModel->input().onBackTap).disposed(disposeBag);
+
+    titleView->addArrangedSubview(navigationTitleLabel);
+    titleView->addArrangedSubview(navigationDescriptionLabel);
+    ui::layout(navigationTitleLabel).make([](ui::ConstraintMaker& make) { make.height.lessThanOrEqualTo(20); });
+    ui::layout(navigationDescriptionLabel).make([](ui::ConstraintMaker& make) { make.height.lessThanOrEqualTo(15); });
+    fitInBar(*titleView);
+    item->titleView = titleView;
+
+    rightBarButtonsStackView->addArrangedSubview(sortButton);
+    rightBarButtonsStackView->addArrangedSubview(toggleSelectionButton);
+    fitInBar(*rightBarButtonsStackView);
+    // Without access to the library there is nothing to sort or select; read once, as the screen opens.
+    if (photos::Library::shared()->authorizationStatus() == photos::AuthorizationStatus::denied) {
+        item->rightBarButtonItems.clear();
+    } else {
+        item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(rightBarButtonsStackView));
+    }
+}
+
+void CleanAssetsViewController::bindSelection() {
+    std::weak_ptr<CleanAssetsViewController> weak = weakAs<CleanAssetsViewController>();
+    viewModel->output().selectedAssetsSizeCount
+        .subscribe([weak](const CleanAssetsViewModel::SizeCount& selection) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->deleteAssetsButton->setHidden(selection.count == 0);
+            self->deleteAssetsButton->setTitle(deleteButtonTitle(self->viewModel->screenType(), selection.count, selection.size));
+            const bool selected = selection.count != 0;
+            self->toggleSelectionButton->setIcon(selected ? "icon24PxDeselectAll" : "icon24PxSelectAll");
+            self->toggleSelectionButton->setTitleText(selected ? cleanAssetsTexts::deselectAll() : cleanAssetsTexts::selectAll());
+            fitInBar(*self->rightBarButtonsStackView);
+        })
+        .disposed(disposeBag);
+    viewModel->output().totalSizeAndCount
+        .subscribe([weak](const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->navigationDescriptionLabel->setText(text);
+            fitInBar(*self->titleView);
+        })
+        .disposed(disposeBag);
+}
+
+void CleanAssetsViewController::willDisplayCell(ui::CollectionView&, ui::CollectionViewCell& cell, const ui::IndexPath&) {
+    if (dynamic_cast<CleanAssetsDescriptionCell*>(&cell)) showHeader(true);
+}
+
+void CleanAssetsViewController::didEndDisplayingCell(ui::CollectionView&, ui::CollectionViewCell& cell, const ui::IndexPath&) {
+    if (dynamic_cast<CleanAssetsDescriptionCell*>(&cell)) showHeader(false);
+}
+
+void CleanAssetsViewController::showHeader(bool visible) {
+    titleView->setHidden(visible);
+    toggleSelectionButton->mainTitleLabel->setHidden(!visible);
+    toggleSelectionButton->updateContentOffset(!visible);
+    fitInBar(*rightBarButtonsStackView);
 }
 
 void CleanAssetsViewController::showEmptyState(CleanAssetsViewModel::EmptyState state) {
     using State = CleanAssetsViewModel::EmptyState;
     auto& panel = *emptyStateView;
-    collectionView->setScrollEnabled(state == State::hidden);
+    collectionView->setScrollEnabled(false);
     if (state == State::hidden) {
+        collectionView->setScrollEnabled(true);
         panel.setHidden(true);
         return;
     }
@@ -136,6 +333,7 @@ void CleanAssetsViewController::showEmptyState(CleanAssetsViewModel::EmptyState 
         panel.setHidden(false);
         return;
     }
+    panel.previewImageView->setImage(UIImage::themed("illustrationEmptyGallery"));
     panel.titleLabel->setText(state == State::noVideos ? std::optional<std::string>(L10n::Reusable::noVideos()) : std::nullopt);
     switch (state) {
         case State::noVideos: panel.descriptionLabel->setText(L10n::CleanPhotos::seemsLikeNoVideos()); break;
@@ -158,7 +356,14 @@ void CleanAssetsViewController::viewWillDisappear(bool animated) {
     ui::View::setAnimationsEnabled(true);
 }
 
-CleanAssetsViewController::~CleanAssetsViewController() { ui::View::setAnimationsEnabled(true); }
+// The last row scrolls clear of the floating delete button.
+void CleanAssetsViewController::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    if (!collectionView) return;
+    auto insets = collectionView->contentInset();
+    insets.bottom = deleteButtonHeight + 32;
+    if (!(insets == collectionView->contentInset())) collectionView->setContentInset(insets);
+}
 
 void CleanAssetsViewController::bindList() {
     using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<CleanAssetsSection>;
@@ -201,15 +406,6 @@ void CleanAssetsViewController::bindList() {
             return cell;
         });
     ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource).disposed(itemsDisposeBag_);
-    std::weak_ptr<CleanAssetsViewController> owner = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
-    viewModel->output().backTap
-        .subscribe([owner](const rx::Unit&) {
-            if (auto self = owner.lock()) self->itemsDisposeBag_ = rx::DisposeBag();
-        })
-        .disposed(disposeBag);
-    viewModel->output().setAnimationsEnabled
-        .subscribe([](bool enabled) { ui::View::setAnimationsEnabled(enabled); })
-        .disposed(disposeBag);
     // The tapped cell is kept before the tap reaches the view model, so the preview's zoom finds it.
     std::weak_ptr<CleanAssetsViewController> weak = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
     ui::reactive::itemSelected(collectionView)

@@ -259,6 +259,7 @@ void CleanAssetsViewModel::bind(std::shared_ptr<const MediaFetcher> assetFetcher
         showDeleteConfirmationSubject_,
         showAssetsDeletingProgressSubject_.observeOn(later),
         isPhotosDeleted_.filter([](bool deleted) { return !deleted; }).map([](bool) { return rx::Unit{}; }),
+        showReviewModelSubject_,
     };
 }
 

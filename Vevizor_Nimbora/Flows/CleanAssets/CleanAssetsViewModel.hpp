@@ -92,6 +92,9 @@ public:
         rx::Observable<rx::Unit> showDeleteConfirmation;
         rx::Observable<int64_t> showAssetsDeletingProgress;  // later turn of the main thread
         rx::Observable<rx::Unit> assetsDeletionError;
+        // Starts the coordinator's review step (true: the rate-us card, false: the system's rating
+        // prompt). Nothing in this view model decides when a review is due, so it sends nothing yet.
+        rx::Observable<bool> showReviewModel;
     };
 
     // `photoLibraryAccess` answers once whether the app may read and write the library.
@@ -191,6 +194,7 @@ private:
     rx::PublishSubject<bool> setAnimationsEnabledSubject_;
     rx::PublishSubject<rx::Unit> showDeleteConfirmationSubject_;
     rx::PublishSubject<int64_t> showAssetsDeletingProgressSubject_;
+    rx::PublishSubject<bool> showReviewModelSubject_;
 };
 
 // The sort rules of the cleaning grids: stable, by size (largest first) or by date.

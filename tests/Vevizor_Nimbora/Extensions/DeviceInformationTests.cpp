@@ -77,6 +77,10 @@ TEST(DeviceFormattersTests, Texts) {
     EXPECT_EQ(byteCountString(0, Units::useGB), "0 GB");
     EXPECT_EQ(byteCountString(1'500'000'000, Units::useGB), "1.5 GB");
     EXPECT_EQ(byteCountString(2'000'000, Units::useKB | Units::useMB | Units::useGB), "2 MB");
+    // The cleaning screens keep the formatter's word for zero; other counts read the same.
+    const uint32_t kbMbGb = Units::useKB | Units::useMB | Units::useGB;
+    EXPECT_EQ(byteCountString(0, kbMbGb, ZeroByteCount::formatterText), "Zero KB");
+    EXPECT_EQ(byteCountString(2'000'000, kbMbGb, ZeroByteCount::formatterText), "2 MB");
 }
 
 TEST(DiagramTests, ColourScales) {

@@ -17,6 +17,7 @@
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsBarButton.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
@@ -29,6 +30,7 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/Flows/CleanAssets/GridStage.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include <fstream>
@@ -93,16 +95,11 @@ struct GeneratedLibrary {
 // A generated library of two bursts five days apart and a lone shot, the similar-photo analysis run, and the cleaning
 // flow started on a router as the home screen's similar-photos tile starts it. The system's deletion
 // prompt waits for the test's answer.
-class CleanAssetsFlowTests : public ::testing::Test {
+class CleanAssetsFlowTests : public ::testing::Test, protected testing::GridStage {
 protected:
     GeneratedLibrary library;
-    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make();
-    std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<AssetsFacade> facade;
-    std::shared_ptr<CleanAssetsCoordinator> coordinator;
     std::vector<std::string> a, b;
-    rx::DisposeBag bag;
 
     void SetUp() override {
         ui::Application::shared().reset();
@@ -119,10 +116,7 @@ protected:
         auto fetcher = facade->photosFetcher();
         fetcher->fetch();
         settle();
-        router->setRootModule(std::make_shared<ui::ViewController>());
-        window = ui::Window::make();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        showWindow();
         sdk::ServiceLog::shared().clear();
         coordinator = std::make_shared<CleanAssetsCoordinator>(
             router, nullptr,
@@ -132,17 +126,10 @@ protected:
         advance(1);
     }
     void TearDown() override {
-        ui::MessagePresenter::shared().reset();  // the question a deletion leaves on screen
-        bag = rx::DisposeBag();
-        coordinator.reset();
-        window->setRootViewController(nullptr);
-        window->resignVisible();
-        settle();
-        ui::Application::shared().reset();
+        closeWindow();  // with the question a deletion leaves on screen
         facade.reset();
         settle();
     }
-    static void settle() { foundation::RunLoop::main().runUntilIdle(30); }
     void advance(double seconds) {
         library.device.clock()->advance(seconds);
         settle();
@@ -372,14 +359,14 @@ TEST_F(CleanAssetsFlowTests, VideoTiles) {
     ASSERT_TRUE(tile) << Interaction::outline();
     EXPECT_EQ(tile->sizeLabel->text(), cleanAssetsSizeText(record.size));
     EXPECT_EQ(tile->durationLabel->text(), "01:05");
-    auto toggle = std::dynamic_pointer_cast<ui::Button>(Interaction::find("cleanAssets.selectAll"));
+    auto toggle = std::dynamic_pointer_cast<CleanAssetsBarButton>(Interaction::find("cleanAssets.selectAll"));
     ASSERT_TRUE(toggle);
-    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::Optimize::Button::Title::selectAll());
+    EXPECT_EQ(toggle->mainTitleLabel->text(), L10n::Optimize::Button::Title::selectAll());
     ASSERT_TRUE(Interaction::tap(*tile->selectionButton));
     EXPECT_EQ(tile->selectionButton->accessibilityValue, "selected");
     EXPECT_TRUE(clip->isSelected());
     EXPECT_TRUE(Interaction::find("cleanAssets.delete"));
-    EXPECT_EQ(toggle->title(ui::stateNormal), L10n::CleanPhotos::deselectAll());
+    EXPECT_EQ(toggle->mainTitleLabel->text(), L10n::CleanPhotos::deselectAll());
 }
 
 // Without access to the library the grid offers neither sorting nor select-all.
