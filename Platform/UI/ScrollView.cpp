@@ -48,9 +48,8 @@ ScrollView::ScrollView(const CGRect& frame) : View(frame) {
     setClipsToBounds(true);
     // The recognizers live exactly as long as this view holds them, so they may call back through
     // `this`.
-    pan_ = guarded<PanGestureRecognizer>(
-        [this] { return !isZoomable() || scrollsHorizontally() || scrollsVertically(); },
-        [this](GestureRecognizer&) { panned(); });
+    pan_ = guarded<PanGestureRecognizer>([this] { return !isZoomable() || canScrollToward(pan_->translation(this)); },
+                                         [this](GestureRecognizer&) { panned(); });
     pan_->name = "scroll";
     pan_->cancelsTouchesInView = true;
     addGestureRecognizer(pan_);
@@ -129,6 +128,15 @@ void ScrollView::safeAreaInsetsDidChange() { updateAdjustedInset(); }
 
 bool ScrollView::scrollsHorizontally() const {
     return alwaysBounceHorizontal || contentSize_.width > bounds().width() - contentInset_.horizontal();
+}
+
+bool ScrollView::canScrollToward(CGPoint translation) const {
+    // A finger moving left brings in content from the right: the offset grows.
+    CGPoint offset = contentOffset(), min = minimumContentOffset(), max = maximumContentOffset();
+    constexpr double slack = 1e-6;
+    if (std::fabs(translation.x) >= std::fabs(translation.y))
+        return scrollsHorizontally() && (translation.x < 0 ? offset.x < max.x - slack : offset.x > min.x + slack);
+    return scrollsVertically() && (translation.y < 0 ? offset.y < max.y - slack : offset.y > min.y + slack);
 }
 
 bool ScrollView::scrollsVertically() const {

@@ -99,7 +99,8 @@ public:
     // Zoom: the delegate's viewForZooming is scaled by a transform, its frame kept at the content's
     // origin, and the content size follows its scaled size. A pinch zooms about the point between the
     // fingers; it begins only while there is a view to zoom and the maximum exceeds the minimum. A
-    // zoomable view whose content fits leaves drags to the scroll view around it.
+    // zoomable view leaves to the scroll view around it the drags it has no content for: all of them
+    // while its content fits, and those going past its edge when zoomed.
     double minimumZoomScale = 1;
     double maximumZoomScale = 1;
     double zoomScale() const { return zoomScale_; }
@@ -154,6 +155,8 @@ private:
     void pinched();
     std::shared_ptr<View> zoomingView();
     bool isZoomable() const { return maximumZoomScale > minimumZoomScale; }
+    // Whether a drag starting with `translation` has content to bring in.
+    bool canScrollToward(CGPoint translation) const;
     // Scales `target` with its frame at the content's origin; the content size follows.
     void scaleZoomingView(View& target, double scale);
     // The offset that keeps `anchor` (this view's coordinates, taken before the change) over the same

@@ -142,7 +142,8 @@ TEST(ScrollViewZoom, pinchZoomsAboutTheFingersWithinTheLimits) {
     EXPECT_DOUBLE_EQ(s.zoomable->zoomScale(), 1);
 }
 
-// At rest a zoomable view leaves drags to the pages around it; zoomed in, it pans its own content.
+// At rest a zoomable view leaves drags to the pages around it; zoomed in, it pans its own content
+// until its edge.
 TEST(ScrollViewZoom, aZoomedViewTakesTheDragFromTheEnclosingPages) {
     ZoomStage s;
     ASSERT_TRUE(Interaction::swipe(*s.zoomable, -150, 0));
@@ -155,6 +156,17 @@ TEST(ScrollViewZoom, aZoomedViewTakesTheDragFromTheEnclosingPages) {
     s.stage.advance(1);
     EXPECT_EQ(s.pages->contentOffset().x, 0);
     EXPECT_GT(s.zoomable->contentOffset().x, 100);
+    // At its trailing edge the zoomed view lets a further drag turn the page, and takes one back.
+    s.zoomable->setContentOffset({200, 100});
+    ASSERT_TRUE(Interaction::swipe(*s.zoomable, -150, 0));
+    s.stage.advance(1);
+    EXPECT_EQ(s.pages->contentOffset().x, 200);
+    EXPECT_EQ(s.zoomable->contentOffset().x, 200);
+    s.pages->setContentOffset({0, 0});
+    ASSERT_TRUE(Interaction::pan(*s.zoomable, 50, 0));
+    s.stage.advance(1);
+    EXPECT_EQ(s.pages->contentOffset().x, 0);
+    EXPECT_LT(s.zoomable->contentOffset().x, 200);
 }
 
 // Zooming to a rectangle fills the view with it (within the limits) and centres it; an animated
