@@ -218,6 +218,49 @@ void ScreenEdgePanGestureRecognizer::touchesBegan(CGPoint p) {
     if (p.x > edgeWidth) setState(GestureState::failed);
 }
 
+// Pinch -------------------------------------------------------------------------------------------
+
+std::shared_ptr<PinchGestureRecognizer> PinchGestureRecognizer::make(Target target) {
+    return makeWith<PinchGestureRecognizer>(std::move(target));
+}
+
+void PinchGestureRecognizer::setScale(double scale) {
+    baseScale_ = scale / (scale_ / baseScale_);
+    scale_ = scale;
+}
+
+void PinchGestureRecognizer::pinchBegan(CGPoint first, CGPoint second) {
+    CGPoint middle{(first.x + second.x) / 2, (first.y + second.y) / 2};
+    GestureRecognizer::touchesBegan(middle);
+    startDistance_ = std::max(1.0, distance(first, second));
+    baseScale_ = scale_ = 1;
+    velocity_ = 0;
+    lastTime_ = now();
+}
+
+void PinchGestureRecognizer::pinchMoved(CGPoint first, CGPoint second) {
+    if (!tracking_) return;
+    GestureRecognizer::touchesMoved({(first.x + second.x) / 2, (first.y + second.y) / 2});
+    double next = baseScale_ * distance(first, second) / startDistance_;
+    double dt = now() - lastTime_;
+    velocity_ = dt > 0 ? (next - scale_) / dt : 0;
+    lastTime_ = now();
+    bool changed = next != scale_;
+    scale_ = next;
+    if (state() == GestureState::possible) {
+        if (changed) setState(shouldBegin() ? GestureState::began : GestureState::failed);
+    } else if (state() == GestureState::began || state() == GestureState::changed) {
+        setState(GestureState::changed);
+    }
+}
+
+void PinchGestureRecognizer::pinchEnded() {
+    if (!tracking_) return;
+    GestureRecognizer::touchesEnded(currentPoint_);
+    if (state() == GestureState::began || state() == GestureState::changed) setState(GestureState::ended);
+    else setState(GestureState::failed);
+}
+
 // Swipe -------------------------------------------------------------------------------------------
 
 std::shared_ptr<SwipeGestureRecognizer> SwipeGestureRecognizer::make(Target target) {

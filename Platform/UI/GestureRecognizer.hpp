@@ -65,7 +65,8 @@ public:
 
 protected:
     void setState(GestureState state);
-    bool shouldBegin();
+    // Asks the delegate; an owning view may narrow it further.
+    virtual bool shouldBegin();
     CGPoint startPoint_, currentPoint_;
     double startTime_ = 0, lastMoveTime_ = 0;
     CGPoint lastMovePoint_, previousMovePoint_;
@@ -137,6 +138,30 @@ public:
     CGFloat edgeWidth = 20;
     std::string className() const override { return "ScreenEdgePanGestureRecognizer"; }
     void touchesBegan(CGPoint p) override;
+};
+
+// Two fingers moving apart or together. Begins on the first move that changes their distance;
+// `scale` is the distance over the distance at the start (or since setScale), `velocity` its change
+// per second, and the location is the point between the fingers. One finger alone does nothing.
+class PinchGestureRecognizer : public GestureRecognizer {
+public:
+    static std::shared_ptr<PinchGestureRecognizer> make(Target target = {});
+    double scale() const { return scale_; }
+    // Rebases the scale: later moves multiply this value.
+    void setScale(double scale);
+    double velocity() const { return velocity_; }
+    std::string className() const override { return "PinchGestureRecognizer"; }
+    // A single finger only clears what the last pinch left.
+    void touchesBegan(CGPoint) override { reset(); }
+    void touchesMoved(CGPoint) override {}
+    void touchesEnded(CGPoint) override {}
+    // Two-finger input, window coordinates.
+    void pinchBegan(CGPoint first, CGPoint second);
+    void pinchMoved(CGPoint first, CGPoint second);
+    void pinchEnded();
+
+private:
+    double startDistance_ = 0, baseScale_ = 1, scale_ = 1, velocity_ = 0, lastTime_ = 0;
 };
 
 enum SwipeDirection : unsigned { swipeRight = 1, swipeLeft = 2, swipeUp = 4, swipeDown = 8 };

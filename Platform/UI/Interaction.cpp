@@ -304,6 +304,56 @@ InteractionResult Interaction::longPress(View& view, double seconds, bool cancel
     return InteractionResult::ok();
 }
 
+InteractionResult Interaction::doubleTap(View& view) {
+    auto reach = reachability(view);
+    if (!reach) return reach;
+    touchDown(view)->lift();
+    wait(0.1);
+    auto second = touchDown(view);
+    if (!second) return InteractionResult::refused(view.description() + " went away after the first tap");
+    second->lift();
+    return InteractionResult::ok();
+}
+
+InteractionResult Interaction::pinch(View& view, double scale, int steps, double seconds) {
+    auto reach = reachability(view);
+    if (!reach) return reach;
+    if (!(scale > 0)) return InteractionResult::refused("a pinch needs a positive scale");
+    CGRect rect = visibleRect(view);
+    CGPoint middle{rect.midX(), rect.midY()};
+    auto hit = view.window()->hitTest(middle);
+    std::vector<std::shared_ptr<PinchGestureRecognizer>> recognizers;
+    for (View* v = hit.get(); v; v = v->superview().get())
+        for (const auto& r : v->gestureRecognizers())
+            if (auto pinch = std::dynamic_pointer_cast<PinchGestureRecognizer>(r); pinch && pinch->isEnabled())
+                recognizers.push_back(pinch);
+    // The fingers sit on a horizontal line through the middle, `apart` points from each other.
+    const double start = 100;
+    auto fingers = [&](double apart) {
+        return std::pair{CGPoint{middle.x - apart / 2, middle.y}, CGPoint{middle.x + apart / 2, middle.y}};
+    };
+    for (const auto& r : recognizers) r->pinchBegan(fingers(start).first, fingers(start).second);
+    settle();
+    // As with one finger, the first to recognize wins and the others give up.
+    std::shared_ptr<PinchGestureRecognizer> winner;
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        wait(seconds / steps);
+        auto [first, second] = fingers(start * (1 + (scale - 1) * i / steps));
+        for (const auto& r : recognizers)
+            if (r->isTracking()) r->pinchMoved(first, second);
+        for (const auto& r : recognizers)
+            if (!winner && r->hasRecognized()) winner = r;
+        for (const auto& r : recognizers)
+            if (winner && r != winner && r->isTracking()) r->yield();
+        settle();
+    }
+    for (const auto& r : recognizers) r->pinchEnded();
+    settle();
+    if (!winner) return InteractionResult::refused("nothing under the fingers zooms at " + view.description());
+    return InteractionResult::ok();
+}
+
 InteractionResult Interaction::swipe(View& view, CGFloat dx, CGFloat dy) {
     auto reach = reachability(view);
     if (!reach) return reach;

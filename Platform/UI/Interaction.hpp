@@ -89,6 +89,12 @@ public:
     static InteractionResult tapLink(TextView& view, const std::string& linkText);
     // Holds for `seconds` (the clock advances), then lifts, or cancels when `cancelled`.
     static InteractionResult longPress(View& view, double seconds = 1.0, bool cancelled = false);
+    // Two taps on the view's centre, 0.1 s apart on the clock.
+    static InteractionResult doubleTap(View& view);
+    // Two fingers on either side of the view's centre move apart (scale > 1) or together (< 1)
+    // until their distance is `scale` times the first, in `steps` moves over `seconds`. Only pinch
+    // recognizers see them; refused when none under the fingers took the pinch.
+    static InteractionResult pinch(View& view, double scale, int steps = 4, double seconds = 0.2);
     // A quick straight swipe over the view's centre.
     static InteractionResult swipe(View& view, CGFloat dx, CGFloat dy);
     static InteractionResult pan(View& view, CGFloat dx, CGFloat dy, int steps = 5, double seconds = 0.1);

@@ -24,13 +24,39 @@ std::string number(double v) {
 
 }  // namespace
 
+namespace {
+
+// The scroll view's own recognizers, which ask it whether their gesture may start.
+template <class Base>
+class GuardedRecognizer final : public Base {
+public:
+    std::function<bool()> allowed;
+    bool shouldBegin() override { return allowed() && Base::shouldBegin(); }
+};
+
+template <class Base>
+std::shared_ptr<Base> guarded(std::function<bool()> allowed, GestureRecognizer::Target target) {
+    auto recognizer = std::make_shared<GuardedRecognizer<Base>>();
+    recognizer->allowed = std::move(allowed);
+    recognizer->addTarget(std::move(target));
+    return recognizer;
+}
+
+}  // namespace
+
 ScrollView::ScrollView(const CGRect& frame) : View(frame) {
     setClipsToBounds(true);
-    // The recognizer lives exactly as long as this view holds it, so it may call back through `this`.
-    pan_ = PanGestureRecognizer::make([this](GestureRecognizer&) { panned(); });
+    // The recognizers live exactly as long as this view holds them, so they may call back through
+    // `this`.
+    pan_ = guarded<PanGestureRecognizer>([this] { return !isZoomable() || canScrollToward(pan_->translation(this)); },
+                                         [this](GestureRecognizer&) { panned(); });
     pan_->name = "scroll";
     pan_->cancelsTouchesInView = true;
     addGestureRecognizer(pan_);
+    pinch_ = guarded<PinchGestureRecognizer>([this] { return isZoomable() && zoomingView(); },
+                                             [this](GestureRecognizer&) { pinched(); });
+    pinch_->name = "zoom";
+    addGestureRecognizer(pinch_);
 }
 
 ScrollView::~ScrollView() = default;
@@ -104,6 +130,15 @@ bool ScrollView::scrollsHorizontally() const {
     return alwaysBounceHorizontal || contentSize_.width > bounds().width() - contentInset_.horizontal();
 }
 
+bool ScrollView::canScrollToward(CGPoint translation) const {
+    // A finger moving left brings in content from the right: the offset grows.
+    CGPoint offset = contentOffset(), min = minimumContentOffset(), max = maximumContentOffset();
+    constexpr double slack = 1e-6;
+    if (std::fabs(translation.x) >= std::fabs(translation.y))
+        return scrollsHorizontally() && (translation.x < 0 ? offset.x < max.x - slack : offset.x > min.x + slack);
+    return scrollsVertically() && (translation.y < 0 ? offset.y < max.y - slack : offset.y > min.y + slack);
+}
+
 bool ScrollView::scrollsVertically() const {
     return alwaysBounceVertical || contentSize_.height > bounds().height() - contentInset_.vertical();
 }
@@ -156,19 +191,105 @@ void ScrollView::setScrollEnabled(bool enabled) {
     pan_->setEnabled(enabled);
 }
 
+// Zooming -----------------------------------------------------------------------------------------
+
+std::shared_ptr<View> ScrollView::zoomingView() {
+    auto d = delegate();
+    return d ? d->viewForZooming(*this) : nullptr;
+}
+
+void ScrollView::scaleZoomingView(View& target, double scale) {
+    zoomScale_ = scale;
+    CGSize base = target.bounds().size;
+    target.setTransform(AffineTransform::scale(scale, scale));
+    target.setCenter({base.width * scale / 2, base.height * scale / 2});
+    setContentSize({base.width * scale, base.height * scale});
+}
+
+CGPoint ScrollView::offsetKeeping(const View& target, CGPoint anchor, double scale) const {
+    CGRect frame = target.frame();
+    double old = zoomScale_ > 0 ? zoomScale_ : 1;
+    CGPoint inTarget{(anchor.x - frame.minX()) / old, (anchor.y - frame.minY()) / old};
+    CGPoint offset = contentOffset();
+    return {offset.x + inTarget.x * scale - anchor.x, offset.y + inTarget.y * scale - anchor.y};
+}
+
+void ScrollView::zoom(const std::shared_ptr<View>& target, double scale, const std::function<CGPoint()>& offset,
+                      bool animated) {
+    auto apply = [&] {
+        scaleZoomingView(*target, scale);
+        setContentOffset(clampedOffset(offset()));
+    };
+    if (!animated) {
+        ++motion_;
+        apply();
+        notify([this](ScrollViewDelegate& d) { d.scrollViewDidZoom(*this); });
+        return;
+    }
+    unsigned generation = ++motion_;
+    decelerating_ = false;
+    auto weak = std::weak_ptr<ScrollView>(std::static_pointer_cast<ScrollView>(shared_from_this()));
+    std::weak_ptr<View> zoomed = target;
+    View::animate(scrollAnimationDuration, apply, [weak, zoomed, generation](bool) {
+        auto self = weak.lock();
+        if (!self || self->motion_ != generation) return;
+        auto view = zoomed.lock();
+        self->notify([&](ScrollViewDelegate& d) { d.scrollViewDidEndZooming(*self, view.get(), self->zoomScale_); });
+    });
+    notify([this](ScrollViewDelegate& d) { d.scrollViewDidZoom(*this); });
+}
+
 void ScrollView::setZoomScale(double scale, bool animated) {
     scale = std::clamp(scale, minimumZoomScale, std::fmax(minimumZoomScale, maximumZoomScale));
     if (scale == zoomScale_) return;
-    auto d = delegate();
-    std::shared_ptr<View> target = d ? d->viewForZooming(*this) : nullptr;
+    auto target = zoomingView();
     if (!target) return;  // nothing to zoom: the scale stays
-    zoomScale_ = scale;
-    auto apply = [&] { target->setTransform(AffineTransform::scale(scale, scale)); };
-    if (animated) View::animate(scrollAnimationDuration, apply);
-    else apply();
-    CGSize base = target->bounds().size;
-    setContentSize({base.width * scale, base.height * scale});
-    notify([this](ScrollViewDelegate& del) { del.scrollViewDidZoom(*this); });
+    CGRect visible = bounds();
+    CGPoint middle{visible.midX(), visible.midY()};
+    CGPoint offset = offsetKeeping(*target, middle, scale);
+    zoom(target, scale, [offset] { return offset; }, animated);
+}
+
+void ScrollView::zoomToRect(const CGRect& rect, bool animated) {
+    auto target = zoomingView();
+    if (!target || rect.width() <= 0 || rect.height() <= 0) return;
+    CGSize size = bounds().size;
+    double scale = std::clamp(std::fmin(size.width / rect.width(), size.height / rect.height()), minimumZoomScale,
+                              std::fmax(minimumZoomScale, maximumZoomScale));
+    CGPoint middle{rect.midX() * scale - size.width / 2, rect.midY() * scale - size.height / 2};
+    zoom(target, scale, [middle] { return middle; }, animated);
+}
+
+void ScrollView::pinched() {
+    auto target = zoomingView();
+    switch (pinch_->state()) {
+    case GestureState::began:
+        if (!target) return;
+        ++motion_;
+        decelerating_ = false;
+        zooming_ = true;
+        pinchStartScale_ = zoomScale_;
+        notify([&](ScrollViewDelegate& d) { d.scrollViewWillBeginZooming(*this, target.get()); });
+        [[fallthrough]];
+    case GestureState::changed: {
+        if (!target || !zooming_) return;
+        double scale = std::clamp(pinchStartScale_ * pinch_->scale(), minimumZoomScale,
+                                  std::fmax(minimumZoomScale, maximumZoomScale));
+        if (scale == zoomScale_) return;
+        CGPoint offset = offsetKeeping(*target, pinch_->location(this), scale);
+        scaleZoomingView(*target, scale);
+        setContentOffset(clampedOffset(offset));
+        notify([this](ScrollViewDelegate& d) { d.scrollViewDidZoom(*this); });
+        break;
+    }
+    case GestureState::ended:
+    case GestureState::cancelled:
+        if (!zooming_) return;
+        zooming_ = false;
+        notify([&](ScrollViewDelegate& d) { d.scrollViewDidEndZooming(*this, target.get(), zoomScale_); });
+        break;
+    default: break;
+    }
 }
 
 const std::shared_ptr<LayoutGuide>& ScrollView::contentLayoutGuide() {
@@ -200,6 +321,9 @@ const std::shared_ptr<LayoutGuide>& ScrollView::frameLayoutGuide() {
 void ScrollView::layoutSubviews() {
     View::layoutSubviews();
     if (contentGuide_) setContentSize(contentGuide_->layoutFrame().size);
+    // A zoomed view that changed size keeps its scale; the content size follows it.
+    if (zoomScale_ != 1)
+        if (auto target = zoomingView()) scaleZoomingView(*target, zoomScale_);
 }
 
 int ScrollView::addListener(std::shared_ptr<ScrollViewDelegate> listener) {

@@ -10,6 +10,7 @@
 namespace ui {
 
 class PanGestureRecognizer;
+class PinchGestureRecognizer;
 class ScrollView;
 
 enum class ContentInsetAdjustmentBehavior { automatic, scrollableAxes, never, always };
@@ -95,12 +96,21 @@ public:
     double decelerationRate = decelerationRateNormal;
     KeyboardDismissMode keyboardDismissMode = KeyboardDismissMode::none;
 
-    // Zoom: the delegate's viewForZooming is scaled by a transform.
+    // Zoom: the delegate's viewForZooming is scaled by a transform, its frame kept at the content's
+    // origin, and the content size follows its scaled size. A pinch zooms about the point between the
+    // fingers; it begins only while there is a view to zoom and the maximum exceeds the minimum. A
+    // zoomable view leaves to the scroll view around it the drags it has no content for: all of them
+    // while its content fits, and those going past its edge when zoomed.
     double minimumZoomScale = 1;
     double maximumZoomScale = 1;
     double zoomScale() const { return zoomScale_; }
+    // About the middle of the visible area, within the limits.
     void setZoomScale(double scale, bool animated = false);
+    // Scales so that `rect` (in the zoomed view's own coordinates) fills the visible area, within the
+    // limits, and centres it.
+    void zoomToRect(const CGRect& rect, bool animated);
     bool isZooming() const { return zooming_; }
+    const std::shared_ptr<PinchGestureRecognizer>& pinchGestureRecognizer() const { return pinch_; }
 
     bool isTracking() const { return tracking_; }
     bool isDragging() const { return dragging_; }
@@ -142,6 +152,18 @@ protected:
 
 private:
     void panned();
+    void pinched();
+    std::shared_ptr<View> zoomingView();
+    bool isZoomable() const { return maximumZoomScale > minimumZoomScale; }
+    // Whether a drag starting with `translation` has content to bring in.
+    bool canScrollToward(CGPoint translation) const;
+    // Scales `target` with its frame at the content's origin; the content size follows.
+    void scaleZoomingView(View& target, double scale);
+    // The offset that keeps `anchor` (this view's coordinates, taken before the change) over the same
+    // point of `target` once it is at `scale`.
+    CGPoint offsetKeeping(const View& target, CGPoint anchor, double scale) const;
+    // Scale and offset together; an animated change reports its end once its time has passed.
+    void zoom(const std::shared_ptr<View>& target, double scale, const std::function<CGPoint()>& offset, bool animated);
     void finishDrag(CGPoint velocity);
     void endDeceleration(unsigned generation);
     void updateAdjustedInset();
@@ -159,6 +181,8 @@ private:
     CGPoint dragStartOffset_;
     unsigned motion_ = 0;  // bumps when a new drag or scroll supersedes a pending end
     std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<PinchGestureRecognizer> pinch_;
+    double pinchStartScale_ = 1;
     std::shared_ptr<LayoutGuide> contentGuide_, frameGuide_;
     std::shared_ptr<LayoutConstraint> contentGuideLeft_, contentGuideTop_;
     std::weak_ptr<ScrollViewDelegate> delegate_;

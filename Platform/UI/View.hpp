@@ -256,6 +256,8 @@ public:
                            Completion completion = {});
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();
+    // Runs the actions with animations off: changes apply at once, animation blocks started inside
+    // apply at once and run their completions at once; the setting is restored afterwards.
     static void performWithoutAnimation(const Animations& actions);
 
     // LayoutItem.

@@ -199,6 +199,13 @@ void View::setAnimationsEnabled(bool enabled) { animationsEnabled() = enabled; }
 bool View::areAnimationsEnabled() { return animationsEnabled(); }
 
 void View::performWithoutAnimation(const Animations& actions) {
+    // Animation blocks started inside apply at once and complete at once, as with animations off;
+    // the previous setting comes back afterwards, even when the actions throw.
+    struct Restore {
+        bool enabled = animationsEnabled();
+        ~Restore() { animationsEnabled() = enabled; }
+    } restore;
+    animationsEnabled() = false;
     Scope scope(Block{true});
     if (actions) actions();
 }

@@ -7,6 +7,7 @@
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/FlowLayout.hpp"
+#include "Platform/UI/LivePhotoView.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/Screen.hpp"
@@ -14,6 +15,7 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Preview/PanZoomImageView.hpp"
 #include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
@@ -64,6 +66,12 @@ public:
     }
     void didSelectItem(ui::CollectionView& view, const IndexPath& indexPath) override {
         if (&view == owner_.previewsCollectionView.get()) owner_.thumbnailSelected(indexPath);
+    }
+    // A page coming on screen hints its live photo's motion; a still has none loaded and plays nothing.
+    void willDisplayCell(ui::CollectionView& view, ui::CollectionViewCell& cell, const IndexPath&) override {
+        if (&view != owner_.pagingCollectionView.get()) return;
+        if (auto* page = dynamic_cast<CleanAssetsPreviewCell*>(&cell))
+            page->panZoomImageView->livePhotoView->startPlayback(ui::LivePhotoViewPlaybackStyle::hint);
     }
 
 private:
@@ -147,12 +155,13 @@ void AssetsPreviewController::bindPages() {
             if (pages) {
                 const double scale = ui::Screen::main().scale();
                 const auto size = view.frame().size;
-                cell->configure(tile, Presentation::page, CGSize{size.width * scale, size.height * scale});
+                cell->configure(tile, Presentation::page(tile->sectionType() == CleanAssetsSectionItem::livePhotos),
+                                CGSize{size.width * scale, size.height * scale});
             } else {
                 cell->configure(tile, Presentation::preview, view.frame().size);
             }
             if (auto self = model.lock()) {
-                ui::reactive::tap(cell->selectionButton)
+                ui::reactive::tap(cell->checkBoxButton)
                     .map([tile](const rx::Unit&) -> std::shared_ptr<CleanAssetsItemModel> { return tile; })
                     .bind(self->input().onToggleCellSelection)
                     .disposed(cell->disposeBag);

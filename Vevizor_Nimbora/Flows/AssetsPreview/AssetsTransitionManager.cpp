@@ -12,6 +12,8 @@
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Preview/PanZoomImageView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
 
 namespace vevizor {
 
@@ -54,7 +56,7 @@ void AssetsTransitionManager::animateTransition(ui::ContextTransitioning& contex
     const CGRect start = container->convertFrom(content->bounds(), content.get());
     auto backdrop = std::make_shared<ui::View>(start);
     backdrop->setBackgroundColor(ColorAsset("darkTwo").color());
-    auto image = std::make_shared<ui::ImageView>(cell->imageView->image());
+    auto image = std::make_shared<ui::ImageView>(cell->panZoomImageView->imageView->image());
     image->setFrame(start);
     image->contentMode = ui::ContentMode::scaleAspectFill;
     image->setClipsToBounds(true);
@@ -77,8 +79,9 @@ void AssetsTransitionManager::animateTransition(ui::ContextTransitioning& contex
         container->addSubview(snapshot);
         badges.push_back({snapshot, end});
     };
-    addSnapshot(cell->bestResultLabel, false);
-    addSnapshot(cell->selectionButton, true);
+    addSnapshot(cell->bestResultView, false);
+    addSnapshot(cell->similarLivePhotoImageView, false);
+    addSnapshot(cell->checkBoxButton, true);
 
     const CGRect pageFrame{0, top, width, height};
     const CGRect imageEnd = image->image() ? aspectFitFrame(image->image()->size(), pageFrame) : CGRect{0, 0, 100, 100};

@@ -6,6 +6,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
@@ -17,6 +18,15 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 
 namespace vevizor {
+
+namespace {
+
+std::shared_ptr<ui::Image> checkBoxImage(bool selected) {
+    return UIImage::named(selected ? "icon48PxCheckboxSelected" : "icon48PxCheckboxDefault")
+        ->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
+}
+
+}  // namespace
 
 std::string videoDurationText(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) return {};
@@ -44,13 +54,15 @@ void CleanAssetsVideoPreviewCell::setupView() {
     durationLabel->accessibilityIdentifier = "cleanAssets.video.duration";
     durationLabel->setTextColor(ColorAsset("white").color());
     durationLabel->setFont(CustomFont{CustomFont::FontType::system(), CustomFont::FontSize::standard(CustomFont::StandardSize::h6)}.font());
-    selectionButton = std::make_shared<ui::Button>();
-    selectionButton->accessibilityIdentifier = "cleanAssets.tile.select";
+    checkBoxButton = std::make_shared<ui::Button>();
+    checkBoxButton->accessibilityIdentifier = "cleanAssets.tile.select";
+    checkBoxButton->setImage(checkBoxImage(false), ui::stateNormal);
+    selectionButton = checkBoxButton;
     contentView()->addSubview(previewImageView);
     previewImageView->addSubview(descriptionView);
     descriptionView->addSubview(sizeLabel);
     descriptionView->addSubview(durationLabel);
-    contentView()->addSubview(selectionButton);
+    contentView()->addSubview(checkBoxButton);
     ui::layout(previewImageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     ui::layout(descriptionView).make([](ui::ConstraintMaker& make) {
         (make.leading + make.bottom).equalToSuperview().inset(4);
@@ -65,10 +77,8 @@ void CleanAssetsVideoPreviewCell::setupView() {
         make.bottom.equalToSuperview().inset(4);
         (make.leading + make.trailing).equalToSuperview().inset(12);
     });
-    ui::layout(selectionButton).make([](ui::ConstraintMaker& make) {
-        (make.trailing + make.bottom).equalToSuperview();
-        (make.width + make.height).equalTo(48);
-    });
+    // Sized by its image.
+    ui::layout(checkBoxButton).make([](ui::ConstraintMaker& make) { (make.right + make.bottom).equalToSuperview(); });
 }
 
 void CleanAssetsVideoPreviewCell::prepareForReuse() {
@@ -85,14 +95,16 @@ void CleanAssetsVideoPreviewCell::configure(const std::shared_ptr<CleanAssetsPre
     durationLabel->setText(videoDurationText(model->galleryAsset().duration));
     sizeLabel->setText(cleanAssetsSizeText(model->size()));
     showTileImage(*model, targetSize, previewImageView, disposeBag);
-    std::weak_ptr<ui::Button> button = selectionButton;
-    model->isSelectedObservable()
+    std::weak_ptr<ui::Button> button = checkBoxButton;
+    model->selectedSubject()
+        .startWith(model->isSelected())
+        .catchAndReturn(false)
         .observeOn(rx::MainScheduler::instance())
         .subscribe([button](bool selected) {
             auto b = button.lock();
             if (!b) return;
             b->accessibilityValue = selected ? "selected" : "not selected";
-            b->setSelected(selected);
+            b->setImage(checkBoxImage(selected), ui::stateNormal);
         })
         .disposed(disposeBag);
 }

@@ -17,7 +17,8 @@ namespace vevizor {
 class CleanAssetsPreviewModel;
 
 // A video tile of the cleaning grid: the preview, a badge with the file size and the duration, and
-// the selection check box, which follows the tile's selection stream.
+// the check box, whose image follows the tile's selection stream (the button's own selected state
+// is not used).
 class CleanAssetsVideoPreviewCell final : public BaseCollectionCell {
 public:
     using BaseCollectionCell::BaseCollectionCell;
@@ -30,6 +31,8 @@ public:
     std::shared_ptr<ui::View> descriptionView;
     std::shared_ptr<ui::Label> sizeLabel;
     std::shared_ptr<ui::Label> durationLabel;
+    std::shared_ptr<ui::Button> checkBoxButton;
+    // The same button under the name the grid screen still uses.
     std::shared_ptr<ui::Button> selectionButton;
 };
 

@@ -67,10 +67,7 @@ void AssetsPreviewerView::setupView() {
 
     layoutBeforeFolding();
     // Built shown, folded at once without animation: the first content opens it.
-    const bool animations = ui::View::areAnimationsEnabled();
-    ui::View::setAnimationsEnabled(false);
-    setPresented(false);
-    ui::View::setAnimationsEnabled(animations);
+    ui::View::performWithoutAnimation([this] { setPresented(false); });
 
     auto taps = tapSubject;
     addGestureRecognizer(ui::TapGestureRecognizer::make([taps](ui::GestureRecognizer&) { taps.onNext(rx::Unit{}); }));

@@ -52,6 +52,27 @@ TEST_F(Animations, completionIsImmediateWhenOffOrInstantAndFalseWhenRemoved) {
     EXPECT_EQ(completions.size(), 3u);
 }
 
+// Blocks started inside performWithoutAnimation, also nested in an outer animation, apply at once
+// and complete at once; afterwards animations are on again and the outer block still animates.
+TEST_F(Animations, performWithoutAnimationAppliesInnerBlocksAtOnce) {
+    View::animate(0.5, [&] {
+        view->setCenter({20, 20});
+        View::performWithoutAnimation([&] {
+            EXPECT_FALSE(View::areAnimationsEnabled());
+            View::animate(0.3, 0.2, animationNone, [&] { view->setAlpha(0.3); }, record());
+            View::animateSpring(0.5, 0, 0.8, 0, animationNone, [&] { view->setBounds(CGRect(0, 0, 50, 50)); }, record());
+        });
+    }, record());
+    EXPECT_EQ(completions, (std::vector<bool>{true, true}));
+    EXPECT_DOUBLE_EQ(view->alpha(), 0.3);
+    EXPECT_TRUE(AnimationLog::shared().records("opacity").empty());
+    EXPECT_TRUE(AnimationLog::shared().records("bounds").empty());
+    EXPECT_EQ(AnimationLog::shared().records("position").size(), 1u);
+    EXPECT_TRUE(View::areAnimationsEnabled());
+    stage.advance(0.5);
+    EXPECT_EQ(completions, (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(Animations, layerAnimationsEndByKeyPathRepeatOrBeginLater) {
     auto layer = view->layer();
     std::vector<std::string> stops;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "UITestSupport.hpp"
@@ -66,3 +67,133 @@ TEST(ScrollView, contentPinnedToTheContentGuideSizesAndScrollsTheContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zooms one content view and writes what it is told as "willBegin", "zoom <scale>", "end <scale>".
+class ZoomDelegate final : public ScrollViewDelegate {
+public:
+    std::shared_ptr<View> content;
+    std::vector<std::string> events;
+    std::shared_ptr<View> viewForZooming(ScrollView&) override { return content; }
+    void scrollViewWillBeginZooming(ScrollView&, View* view) override {
+        events.push_back(view == content.get() ? "willBegin" : "willBegin other");
+    }
+    void scrollViewDidZoom(ScrollView& view) override { events.push_back("zoom " + std::to_string(view.zoomScale())); }
+    void scrollViewDidEndZooming(ScrollView&, View*, double scale) override {
+        events.push_back("end " + std::to_string(scale));
+    }
+};
+
+// A 200-point square zoomable from 1 to 3 inside a horizontally paging strip of two pages.
+struct ZoomStage {
+    uitest::Stage stage;
+    std::shared_ptr<ScrollView> pages = ScrollView::make(CGRect(0, 0, 200, 200));
+    std::shared_ptr<ScrollView> zoomable = ScrollView::make(CGRect(0, 0, 200, 200));
+    std::shared_ptr<ZoomDelegate> delegate = std::make_shared<ZoomDelegate>();
+
+    ZoomStage() {
+        auto screen = std::make_shared<ViewController>();
+        pages->setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior::never);
+        pages->isPagingEnabled = true;
+        pages->setContentSize({400, 200});
+        screen->view()->addSubview(pages);
+        zoomable->setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior::never);
+        zoomable->minimumZoomScale = 1;
+        zoomable->maximumZoomScale = 3;
+        delegate->content = View::make(CGRect(0, 0, 200, 200));
+        zoomable->addSubview(delegate->content);
+        zoomable->setContentSize({200, 200});
+        zoomable->setDelegate(delegate);
+        pages->addSubview(zoomable);
+        stage.show(screen);
+    }
+};
+
+}  // namespace
+
+// A pinch scales the zoomed view about the point between the fingers, within the limits; the
+// content size follows and the delegate hears begin, every change and the end.
+TEST(ScrollViewZoom, pinchZoomsAboutTheFingersWithinTheLimits) {
+    struct Case {
+        double pinch, scale;
+        CGPoint offset;
+    };
+    for (const Case& c : {Case{2, 2, {100, 100}}, Case{5, 3, {200, 200}}, Case{0.5, 1, {0, 0}}}) {
+        ZoomStage s;
+        ASSERT_TRUE(Interaction::pinch(*s.zoomable, c.pinch)) << c.pinch;
+        EXPECT_DOUBLE_EQ(s.zoomable->zoomScale(), c.scale) << c.pinch;
+        EXPECT_EQ(s.zoomable->contentSize(), (CGSize{200 * c.scale, 200 * c.scale})) << c.pinch;
+        EXPECT_EQ(s.delegate->content->frame(), CGRect(0, 0, 200 * c.scale, 200 * c.scale)) << c.pinch;
+        EXPECT_NEAR(s.zoomable->contentOffset().x, c.offset.x, 1e-9) << c.pinch;
+        EXPECT_NEAR(s.zoomable->contentOffset().y, c.offset.y, 1e-9) << c.pinch;
+        ASSERT_GE(s.delegate->events.size(), 2u);
+        EXPECT_EQ(s.delegate->events.front(), "willBegin");
+        EXPECT_EQ(s.delegate->events.back(), "end " + std::to_string(c.scale));
+        EXPECT_FALSE(s.zoomable->isZooming());
+    }
+    // Nothing to zoom, or no room between the limits: the pinch is not taken.
+    ZoomStage s;
+    s.zoomable->maximumZoomScale = 1;
+    EXPECT_FALSE(Interaction::pinch(*s.zoomable, 2));
+    s.zoomable->maximumZoomScale = 3;
+    s.delegate->content = nullptr;
+    EXPECT_FALSE(Interaction::pinch(*s.zoomable, 2));
+    EXPECT_DOUBLE_EQ(s.zoomable->zoomScale(), 1);
+}
+
+// At rest a zoomable view leaves drags to the pages around it; zoomed in, it pans its own content
+// until its edge.
+TEST(ScrollViewZoom, aZoomedViewTakesTheDragFromTheEnclosingPages) {
+    ZoomStage s;
+    ASSERT_TRUE(Interaction::swipe(*s.zoomable, -150, 0));
+    s.stage.advance(1);
+    EXPECT_EQ(s.pages->contentOffset().x, 200);
+    s.pages->setContentOffset({0, 0});
+    s.zoomable->setZoomScale(2);
+    EXPECT_EQ(s.zoomable->contentOffset(), (CGPoint{100, 100}));
+    ASSERT_TRUE(Interaction::pan(*s.zoomable, -50, 0));
+    s.stage.advance(1);
+    EXPECT_EQ(s.pages->contentOffset().x, 0);
+    EXPECT_GT(s.zoomable->contentOffset().x, 100);
+    // At its trailing edge the zoomed view lets a further drag turn the page, and takes one back.
+    s.zoomable->setContentOffset({200, 100});
+    ASSERT_TRUE(Interaction::swipe(*s.zoomable, -150, 0));
+    s.stage.advance(1);
+    EXPECT_EQ(s.pages->contentOffset().x, 200);
+    EXPECT_EQ(s.zoomable->contentOffset().x, 200);
+    s.pages->setContentOffset({0, 0});
+    ASSERT_TRUE(Interaction::pan(*s.zoomable, 50, 0));
+    s.stage.advance(1);
+    EXPECT_EQ(s.pages->contentOffset().x, 0);
+    EXPECT_LT(s.zoomable->contentOffset().x, 200);
+}
+
+// Zooming to a rectangle fills the view with it (within the limits) and centres it; an animated
+// change takes its values at once and reports its end after the animation; a double tap is two taps.
+TEST(ScrollViewZoom, zoomToRectCentresItAndAnimatedZoomsEndOnTheClock) {
+    ZoomStage s;
+    s.zoomable->zoomToRect(CGRect(80, 20, 80, 80), false);
+    EXPECT_DOUBLE_EQ(s.zoomable->zoomScale(), 2.5);
+    EXPECT_EQ(s.zoomable->contentOffset(), (CGPoint{200, 50}));
+    s.zoomable->zoomToRect(CGRect(0, 0, 10, 10), false);
+    EXPECT_DOUBLE_EQ(s.zoomable->zoomScale(), 3);
+    EXPECT_EQ(s.zoomable->contentOffset(), (CGPoint{0, 0}));
+    s.delegate->events.clear();
+    s.zoomable->setZoomScale(1, true);
+    EXPECT_DOUBLE_EQ(s.zoomable->zoomScale(), 1);
+    EXPECT_EQ(s.delegate->content->frame(), CGRect(0, 0, 200, 200));
+    EXPECT_EQ(s.delegate->events, std::vector<std::string>{"zoom 1.000000"});
+    s.stage.advance(ScrollView::scrollAnimationDuration);
+    EXPECT_EQ(s.delegate->events, (std::vector<std::string>{"zoom 1.000000", "end 1.000000"}));
+
+    int doubleTaps = 0;
+    auto recognizer = TapGestureRecognizer::make([&](GestureRecognizer&) { ++doubleTaps; });
+    recognizer->numberOfTapsRequired = 2;
+    s.zoomable->addGestureRecognizer(recognizer);
+    ASSERT_TRUE(Interaction::tap(*s.zoomable));
+    EXPECT_EQ(doubleTaps, 0);
+    s.stage.advance(1);
+    ASSERT_TRUE(Interaction::doubleTap(*s.zoomable));
+    EXPECT_EQ(doubleTaps, 1);
+}

@@ -11,6 +11,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
+#include "Platform/UI/LivePhotoView.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
@@ -18,9 +19,11 @@
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Preview/PanZoomImageView.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "tests/Vevizor_Nimbora/Flows/CleanAssets/Cells/InstantTile.hpp"
 
 namespace vevizor {
 namespace {
@@ -172,8 +175,8 @@ TEST_F(AssetsPreviewScreenTests, OpensOnTheTappedPageWithItsThumbnailOutlined) {
     auto thumbnail = cell(*controller->previewsCollectionView, 2);
     ASSERT_TRUE(thumbnail);
     EXPECT_TRUE(Interaction::isVisible(*thumbnail));
-    EXPECT_DOUBLE_EQ(thumbnail->contentView()->layer()->borderWidth, 1.5);
-    EXPECT_DOUBLE_EQ(cell(*controller->previewsCollectionView, 1)->contentView()->layer()->borderWidth, 0);
+    EXPECT_DOUBLE_EQ(thumbnail->panZoomImageView->layer()->borderWidth, 1.5);
+    EXPECT_DOUBLE_EQ(cell(*controller->previewsCollectionView, 1)->panZoomImageView->layer()->borderWidth, 0);
     EXPECT_EQ(eventNames(), std::vector<std::string>{"preview_screen_view"});
 }
 
@@ -201,9 +204,9 @@ TEST_F(AssetsPreviewScreenTests, CheckBoxesReportTheirTile) {
     auto toggled = record(model->output().onToggleCellSelection, bag);
     auto page = cell(*controller->pagingCollectionView, 2);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(Interaction::tap(*page->selectionButton)) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tap(*page->checkBoxButton)) << Interaction::outline();
     auto thumbnail = cell(*controller->previewsCollectionView, 2);
-    ASSERT_TRUE(Interaction::tap(*thumbnail->selectionButton)) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tap(*thumbnail->checkBoxButton)) << Interaction::outline();
     ASSERT_EQ(toggled->size(), 2u);
     EXPECT_EQ((*toggled)[0], tiles[2]);
     EXPECT_EQ((*toggled)[1], tiles[2]);
@@ -211,8 +214,63 @@ TEST_F(AssetsPreviewScreenTests, CheckBoxesReportTheirTile) {
     // A selection made by the grid shows on the page and the thumbnail alike.
     tiles[2]->setIsSelected(true);
     settle();
-    EXPECT_EQ(page->selectionButton->accessibilityValue, "selected");
-    EXPECT_EQ(thumbnail->selectionButton->accessibilityValue, "selected");
+    EXPECT_EQ(page->checkBoxButton->accessibilityValue, "selected");
+    EXPECT_EQ(thumbnail->checkBoxButton->accessibilityValue, "selected");
+}
+
+// A page pinch-zooms within its limits and pans while zoomed instead of turning; the page shown
+// next, and the same page shown again, open unzoomed; thumbnails never zoom; a still plays nothing.
+TEST_F(AssetsPreviewScreenTests, PagesZoomAndOpenUnzoomed) {
+    auto& pager = *controller->pagingCollectionView;
+    auto page = cell(pager, 2);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(Interaction::pinch(*page->panZoomImageView, 2)) << Interaction::outline();
+    EXPECT_DOUBLE_EQ(page->panZoomImageView->zoomScale(), 2);
+    ASSERT_TRUE(Interaction::swipe(pager, -pager.frame().size.width / 4, 0));
+    advance(2);
+    EXPECT_EQ(controller->currentPageIndex(), 2);
+    EXPECT_EQ(position(), "3/6");
+    EXPECT_FALSE(Interaction::pinch(*cell(*controller->previewsCollectionView, 3)->panZoomImageView, 2));
+    EXPECT_TRUE(page->panZoomImageView->livePhotoView->playbacks().empty());
+
+    ASSERT_TRUE(Interaction::selectItem(*controller->previewsCollectionView, IndexPath(5, 0)));
+    advance(1);
+    ASSERT_EQ(controller->currentPageIndex(), 5);
+    EXPECT_DOUBLE_EQ(cell(pager, 5)->panZoomImageView->zoomScale(), 1);
+    ASSERT_TRUE(Interaction::selectItem(*controller->previewsCollectionView, IndexPath(2, 0)));
+    advance(1);
+    EXPECT_DOUBLE_EQ(cell(pager, 2)->panZoomImageView->zoomScale(), 1);
+}
+
+// A list of live photos: each page shows its live photo and hints its motion as it comes on screen.
+class LivePreviewTests : public AssetsPreviewScreenTests {
+protected:
+    LivePreviewTests() {
+        tiles.clear();
+        for (const char* id : {"l0", "l1", "l2", "l3"})
+            tiles.push_back(std::make_shared<testing::InstantTile>(id, CleanAssetsSectionItem::livePhotos));
+    }
+};
+
+TEST_F(LivePreviewTests, PagesHintTheirLivePhoto) {
+    auto& pager = *controller->pagingCollectionView;
+    auto page = cell(pager, 2);
+    ASSERT_TRUE(page);
+    const auto& live = *page->panZoomImageView->livePhotoView;
+    EXPECT_TRUE(Interaction::isVisible(live));
+    EXPECT_EQ(live.livePhoto(), std::static_pointer_cast<testing::InstantTile>(tiles[2])->live);
+    // Setting a live photo stops playback: playing now means a hint started for this tile's.
+    EXPECT_TRUE(live.isPlaying());
+    ASSERT_FALSE(live.playbacks().empty());
+    EXPECT_EQ(live.playbacks().back(), ui::LivePhotoViewPlaybackStyle::hint);
+    EXPECT_TRUE(Interaction::isVisible(*page->similarLivePhotoImageView));
+    // Thumbnails show neither the icon nor play.
+    auto thumbnail = cell(*controller->previewsCollectionView, 1);
+    EXPECT_FALSE(Interaction::isVisible(*thumbnail->similarLivePhotoImageView));
+    EXPECT_TRUE(thumbnail->panZoomImageView->livePhotoView->playbacks().empty());
+    ASSERT_TRUE(Interaction::swipe(pager, -pager.frame().size.width / 2, 0));
+    advance(2);
+    EXPECT_TRUE(cell(pager, 3)->panZoomImageView->livePhotoView->isPlaying());
 }
 
 TEST_F(AssetsPreviewScreenTests, DoneAndBack) {
