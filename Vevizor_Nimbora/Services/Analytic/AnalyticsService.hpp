@@ -94,9 +94,9 @@ public:
     void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) override;
     void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) override;
     void bindCompressingAnalytics(const CompressingAnalitycPresentable& viewModel) override;
-    void bindNewCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) override;
+    void bindCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) override;
     void bindCompressionResultAnalytics(const CompressionResultAnalitycPresentable& viewModel) override;
-    void bindNewCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) override;
+    void bindCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) override;
     void bindNewOrganizeContactsAnalytics(const NewOrganizeContactsAnalyticsPresentable& viewModel) override;
     void bindDuplicateContactsAnalytics(const DuplicateContactsAnalyticsPresentable& viewModel) override;
     void bindNewMergeContactsAnalytics(const NewMergeContactsAnalyticsPresentable& viewModel) override;

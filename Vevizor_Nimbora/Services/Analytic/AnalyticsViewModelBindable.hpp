@@ -81,9 +81,10 @@ public:
     virtual void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) = 0;
     // An abort reports the seconds the compression had run.
     virtual void bindCompressingAnalytics(const CompressingAnalitycPresentable& viewModel) = 0;
-    virtual void bindNewCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) = 0;
+    virtual void bindCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) = 0;
+    // Both generations of the result screen, each through its own presentable.
     virtual void bindCompressionResultAnalytics(const CompressionResultAnalitycPresentable& viewModel) = 0;
-    virtual void bindNewCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) = 0;
+    virtual void bindCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) = 0;
     virtual void bindNewOrganizeContactsAnalytics(const NewOrganizeContactsAnalyticsPresentable& viewModel) = 0;
     virtual void bindDuplicateContactsAnalytics(const DuplicateContactsAnalyticsPresentable& viewModel) = 0;
     // A merge reports the number of groups selected, not of contacts.

@@ -346,7 +346,7 @@ void AnalyticsService::bindCompressingAnalytics(const CompressingAnalitycPresent
     }));
 }
 
-void AnalyticsService::bindNewCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) {
+void AnalyticsService::bindCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) {
     using Event = NewCompressingVideoEvent;
     bind(always(viewModel.viewObservable(), Event::view()));
     bind(always(viewModel.back(), Event::back()));
@@ -368,7 +368,7 @@ void AnalyticsService::bindCompressionResultAnalytics(const CompressionResultAna
     bind(viewModel.videoSaved().map([](const CompressionVideoAnalyticResult& result) { return Event::videoSaved(result); }));
 }
 
-void AnalyticsService::bindNewCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) {
+void AnalyticsService::bindCompressionResultAnalytics(const NewCompressionResultAnalyticsPresentable& viewModel) {
     using Event = NewCompressionResultEvent;
     using Tap = NewCompressionResultAnalyticsPresentable::Tap;
     bind(always(viewModel.viewObservable(), Event::view()));

@@ -798,7 +798,7 @@ TEST_F(AnalyticsBindingTests, CompressingScreens) {
     auto classic = std::make_shared<Classic>();
     auto service = AnalyticsService::make();
     service->bindCompressingAnalytics(*classic);
-    service->bindNewCompressingVideoAnalytics(newer);
+    service->bindCompressingVideoAnalytics(newer);
 
     classic->onView().onNext(tap);
     classic->backTaps.onNext(tap);
@@ -846,7 +846,7 @@ TEST_F(AnalyticsBindingTests, CompressionResultScreens) {
     auto classic = std::make_shared<Classic>();
     auto service = AnalyticsService::make();
     service->bindCompressionResultAnalytics(*classic);
-    service->bindNewCompressionResultAnalytics(newer);
+    service->bindCompressionResultAnalytics(newer);
 
     classic->onView().onNext(tap);
     classic->original.onNext(tap);
