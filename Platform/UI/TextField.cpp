@@ -273,7 +273,19 @@ bool TextView::resignFirstResponder() {
 CGSize TextView::intrinsicContentSize() const {
     if (isScrollEnabled) return {noIntrinsicMetric, noIntrinsicMetric};
     double width = bounds().width() - textContainerInset.horizontal() - 2 * lineFragmentPadding;
-    TextBox box = TextMeasurer::current().measure(text().empty() ? " " : text(), font, width > 0 ? width : INFINITY);
+    TextLayoutRequest request;
+    request.maxWidth = width > 0 ? width : INFINITY;
+    // Styled text is as tall as its runs' fonts make it.
+    if (attributed_ && attributed_->length() > 0) {
+        const std::string& s = attributed_->string();
+        for (const auto& run : attributed_->runs())
+            if (auto bytes = run.range.utf8Bounds(s))
+                request.runs.push_back({s.substr(bytes->first, bytes->second), run.attributes.font.value_or(font),
+                                        run.attributes.kern.value_or(0)});
+    } else {
+        request.runs.push_back({text().empty() ? " " : text(), font, 0});
+    }
+    TextBox box = TextMeasurer::current().measure(request);
     return {noIntrinsicMetric, std::ceil(box.height + textContainerInset.vertical())};
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/UI/Application.hpp"
@@ -255,6 +257,19 @@ TEST_F(Interactions, aTappedLinkOpensUnlessTheDelegateKeepsIt) {
     textView->setHidden(true);
     EXPECT_FALSE(Interaction::tapLink(*textView, "Terms")) << "a hidden view cannot be tapped";
     EXPECT_EQ(gate->asked.size(), 2u);
+}
+
+TEST(TextViewSize, StyledTextIsAsTallAsItsRunsFonts) {
+    uitest::Stage stage;  // fixed advance: a line is 1.2 x the font size
+    auto textView = TextView::make();
+    textView->isScrollEnabled = false;
+    textView->textContainerInset = {};
+    textView->setText("plain");
+    EXPECT_DOUBLE_EQ(textView->intrinsicContentSize().height, std::ceil(1.2 * 12));
+    TextAttributes large;
+    large.font = Font::systemFont(30);
+    textView->setAttributedText(AttributedString("styled", large));
+    EXPECT_DOUBLE_EQ(textView->intrinsicContentSize().height, 36);
 }
 
 TEST_F(Interactions, outlineListsWhatIsOnScreen) {
