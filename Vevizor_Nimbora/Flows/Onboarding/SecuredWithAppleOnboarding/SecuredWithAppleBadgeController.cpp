@@ -38,7 +38,8 @@ SecuredWithAppleBadgeController::SecuredWithAppleBadgeController(std::shared_ptr
       secureImageView(ui::ImageView::make(UIImage::named("icon20PxSecured"))),
       secureLabel(makeSecureLabel()) {}
 
-void SecuredWithAppleBadgeController::layoutPolicyBadgeAndButton(double policySideInset) {
+void SecuredWithAppleBadgeController::layoutPolicyBadgeAndButton(double policySideInset, Stacking stacking) {
+    const double sign = stacking == Stacking::overlapping ? 1 : -1;
     auto root = view();
     auto safeArea = root->safeAreaLayoutGuide();
     root->addSubview(policyTextView());
@@ -52,22 +53,23 @@ void SecuredWithAppleBadgeController::layoutPolicyBadgeAndButton(double policySi
     ui::layout(secureImageView).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{20, 20}); });
     root->addSubview(secureStackView);
     ui::layout(secureStackView).make([&](ui::ConstraintMaker& make) {
-        make.bottom.equalTo(policyTextView()->topAnchor()).offset(8);
+        make.bottom.equalTo(policyTextView()->topAnchor()).offset(sign * 8);
         make.centerX.equalToSuperview();
     });
     root->addSubview(continueButton());
     ui::layout(continueButton()).make([&](ui::ConstraintMaker& make) {
         (make.left + make.right).equalTo(safeArea).inset(28);
-        make.bottom.equalTo(secureStackView->topAnchor()).offset(8);
+        make.bottom.equalTo(secureStackView->topAnchor()).offset(sign * 8);
     });
 }
 
-void SecuredWithAppleBadgeController::layoutSlider(double top) {
+void SecuredWithAppleBadgeController::layoutSlider(double top, Stacking stacking) {
+    const double sign = stacking == Stacking::overlapping ? 1 : -1;
     view()->addSubview(sliderCollection);
     ui::layout(sliderCollection).make([&](ui::ConstraintMaker& make) {
         make.top.equalTo(view()->safeAreaLayoutGuide()).offset(top);
         (make.left + make.right).equalToSuperview();
-        make.bottom.equalTo(continueButton()->topAnchor()).offset(16);
+        make.bottom.equalTo(continueButton()->topAnchor()).offset(sign * 16);
     });
 }
 

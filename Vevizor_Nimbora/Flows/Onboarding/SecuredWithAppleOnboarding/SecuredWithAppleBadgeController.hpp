@@ -26,12 +26,16 @@ public:
     std::string className() const override { return "SecuredWithAppleBadgeController"; }
 
 protected:
+    // How the badge, the button and the pages meet the element below them: the fact pages let each
+    // reach into the next (8, 8 and 16 pt), the 234 page keeps them apart by the same distances.
+    enum class Stacking { overlapping, apart };
+
     // From the bottom up: the policy line `policySideInset` inside the safe area's sides and 8 above
-    // its bottom, the badge 8 pt into the line, the button 28 inside the sides and 8 pt into the
-    // badge. The pages (laid out by the caller) run behind the button.
-    void layoutPolicyBadgeAndButton(double policySideInset);
-    // The pages from `top` below the safe area's top to 16 pt behind the button.
-    void layoutSlider(double top);
+    // its bottom, the badge 8 pt into (or above) the line, the button 28 inside the sides and 8 pt
+    // into (or above) the badge.
+    void layoutPolicyBadgeAndButton(double policySideInset, Stacking stacking = Stacking::overlapping);
+    // The pages from `top` below the safe area's top to 16 pt behind (or above) the button.
+    void layoutSlider(double top, Stacking stacking = Stacking::overlapping);
 };
 
 }  // namespace vevizor

@@ -17,8 +17,8 @@ SecuredWithAppleOnboardingController_234_GroupC::SecuredWithAppleOnboardingContr
 // The page's own layout in place of the card slider's.
 void SecuredWithAppleOnboardingController_234_GroupC::setupNavigationBar() {
     applyOnboardingAppearance();
-    layoutPolicyBadgeAndButton(8);
-    layoutSlider(8);
+    layoutPolicyBadgeAndButton(8, Stacking::apart);
+    layoutSlider(8, Stacking::apart);
 }
 
 void SecuredWithAppleOnboardingController_234_GroupC::configureAppearance() {

@@ -85,14 +85,14 @@ TEST(SecuredWithAppleOnboardingController, LaysThePageOutFromTheBottomUp) {
         EXPECT_DOUBLE_EQ(policy.maxX(), safe.maxX() - 8);
         EXPECT_DOUBLE_EQ(policy.maxY(), safe.maxY() - 8);
         EXPECT_GT(policy.height(), 0);
-        EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8) << "the badge reaches 8 pt into the policy line";
+        EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() - 8) << "the badge sits 8 pt above the policy line";
         EXPECT_DOUBLE_EQ(badge.midX(), width / 2);
         EXPECT_DOUBLE_EQ(button.minX(), safe.minX() + 28);
         EXPECT_DOUBLE_EQ(button.maxX(), safe.maxX() - 28);
-        EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
+        EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() - 8);
         EXPECT_GT(button.height(), 0);
         EXPECT_DOUBLE_EQ(slider.minY(), safe.minY() + 8);
-        EXPECT_DOUBLE_EQ(slider.maxY(), button.minY() + 16) << "the pages run 16 pt behind the button";
+        EXPECT_DOUBLE_EQ(slider.maxY(), button.minY() - 16) << "the pages end 16 pt above the button";
         EXPECT_EQ(slider.minX(), 0);
         EXPECT_EQ(slider.width(), width);
         EXPECT_TRUE(c.pageControl->isHidden());
