@@ -201,11 +201,9 @@ void CleanAssetsViewController::setupNavigationBar() {
     registerCell<CleanAssetsSectionDescriptionCell>(*collectionView);
     registerCell<CleanAssetsDescriptionCell>(*collectionView);
     registerCell<CleanAssetsVideoPreviewCell>(*collectionView);
-    std::weak_ptr<CleanAssetsViewController> weak = weakAs<CleanAssetsViewController>();
+    // The shapes depend on the category alone, so the provider needs nothing of the screen.
     const auto kind = viewModel->screenType().kind();
-    auto layout = ui::CompositionalLayout::make([weak, kind](int64_t section, const ui::CollectionLayoutEnvironment&) {
-        // A section asked for after the screen went still needs a shape.
-        if (!weak.lock()) return cleanAssetsLayoutSection(kind, 0, ui::Screen::main().bounds().width());
+    auto layout = ui::CompositionalLayout::make([kind](int64_t section, const ui::CollectionLayoutEnvironment&) {
         return cleanAssetsLayoutSection(kind, section, ui::Screen::main().bounds().width());
     });
     collectionView->setCollectionViewLayout(layout, true);
