@@ -61,7 +61,6 @@ void CleanAssetsPreviewCell::setupView() {
     checkBoxButton->accessibilityIdentifier = "cleanAssets.tile.select";
     checkBoxButton->imageView()->contentMode = ui::ContentMode::scaleAspectFit;
     checkBoxButton->setImage(untinted("icon48PxCheckboxDefault"), ui::stateNormal);
-    selectionButton = checkBoxButton;
     bestResultView = RoundedView::make();
     bestResultView->accessibilityIdentifier = "cleanAssets.tile.best";
     bestResultView->layer()->setCornerRadius(2);

@@ -49,8 +49,6 @@ public:
     std::string className() const override { return "CleanAssetsPreviewCell"; }
 
     std::shared_ptr<ui::Button> checkBoxButton;
-    // The same button under the name the grid screen still uses.
-    std::shared_ptr<ui::Button> selectionButton;
     std::shared_ptr<RoundedView> bestResultView;
     std::shared_ptr<ui::ImageView> similarLivePhotoImageView;
     std::shared_ptr<ui::Label> bestResultLabel;

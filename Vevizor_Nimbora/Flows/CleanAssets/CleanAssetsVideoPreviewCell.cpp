@@ -57,7 +57,6 @@ void CleanAssetsVideoPreviewCell::setupView() {
     checkBoxButton = std::make_shared<ui::Button>();
     checkBoxButton->accessibilityIdentifier = "cleanAssets.tile.select";
     checkBoxButton->setImage(checkBoxImage(false), ui::stateNormal);
-    selectionButton = checkBoxButton;
     contentView()->addSubview(previewImageView);
     previewImageView->addSubview(descriptionView);
     descriptionView->addSubview(sizeLabel);

@@ -32,8 +32,6 @@ public:
     std::shared_ptr<ui::Label> sizeLabel;
     std::shared_ptr<ui::Label> durationLabel;
     std::shared_ptr<ui::Button> checkBoxButton;
-    // The same button under the name the grid screen still uses.
-    std::shared_ptr<ui::Button> selectionButton;
 };
 
 // "01:05": minutes and seconds, zero-padded, the minutes not capped at 59; empty for no duration.

@@ -383,13 +383,13 @@ void CleanAssetsViewController::bindList() {
             if (tile && tile->sectionType() == CleanAssetsSectionItem::videos) {
                 auto cell = dequeueReusableCell<CleanAssetsVideoPreviewCell>(view, indexPath);
                 cell->configure(tile, foundation::CGSize{600, 600});
-                if (self) bindTap(cell->selectionButton, item, self->input().onToggleCellSelection, cell->disposeBag);
+                if (self) bindTap(cell->checkBoxButton, item, self->input().onToggleCellSelection, cell->disposeBag);
                 return cell;
             }
             if (tile) {
                 auto cell = dequeueReusableCell<CleanAssetsPreviewCell>(view, indexPath);
                 cell->configure(tile, CleanAssetsPreviewCell::PresentationType::standart, foundation::CGSize{600, 600});
-                if (self) bindTap(cell->selectionButton, item, self->input().onToggleCellSelection, cell->disposeBag);
+                if (self) bindTap(cell->checkBoxButton, item, self->input().onToggleCellSelection, cell->disposeBag);
                 return cell;
             }
             if (auto header = std::dynamic_pointer_cast<CleanAssetsSectionDescriptionModel>(item)) {

@@ -139,7 +139,7 @@ protected:
     }
     // Selects the three non-best shots of the two bursts but b's, then deletes after confirming.
     void deleteSelection(const std::string& promptAnswer) {
-        ASSERT_TRUE(Interaction::tap(*cell(b[1])->selectionButton)) << Interaction::outline();
+        ASSERT_TRUE(Interaction::tap(*cell(b[1])->checkBoxButton)) << Interaction::outline();
         ASSERT_TRUE(Interaction::tap("cleanAssets.delete")) << Interaction::outline();
         ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
         advance(0.5);  // the sheet slides away
@@ -166,9 +166,9 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     for (const auto& group : {a, b}) {
         ASSERT_TRUE(cell(group[0])) << Interaction::outline();
         EXPECT_TRUE(Interaction::isVisible(*cell(group[0])->bestResultLabel)) << group[0];
-        EXPECT_EQ(cell(group[0])->selectionButton->accessibilityValue, "not selected");
+        EXPECT_EQ(cell(group[0])->checkBoxButton->accessibilityValue, "not selected");
         EXPECT_FALSE(Interaction::isVisible(*cell(group[1])->bestResultLabel)) << group[1];
-        EXPECT_EQ(cell(group[1])->selectionButton->accessibilityValue, "selected");
+        EXPECT_EQ(cell(group[1])->checkBoxButton->accessibilityValue, "selected");
     }
     EXPECT_FALSE(cell("lone"));
 
@@ -241,7 +241,7 @@ TEST_F(CleanAssetsFlowTests, ARefusedDeletionEndsQuietly) {
     EXPECT_EQ(storage->deletionsCount(), 0);
     EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedPhotosCount"), 0);
     // The selection stays for another try.
-    EXPECT_EQ(cell(a[1])->selectionButton->accessibilityValue, "selected");
+    EXPECT_EQ(cell(a[1])->checkBoxButton->accessibilityValue, "selected");
     EXPECT_EQ(eventNames().back(), "dont_allow_delete_photo_allert_tap");
 }
 
@@ -290,15 +290,15 @@ TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->accessibilityLabel, a[1]);
 
-    EXPECT_EQ(page->selectionButton->accessibilityValue, "selected");
-    ASSERT_TRUE(Interaction::tap(*page->selectionButton));
-    EXPECT_EQ(page->selectionButton->accessibilityValue, "not selected");
+    EXPECT_EQ(page->checkBoxButton->accessibilityValue, "selected");
+    ASSERT_TRUE(Interaction::tap(*page->checkBoxButton));
+    EXPECT_EQ(page->checkBoxButton->accessibilityValue, "not selected");
     ASSERT_TRUE(Interaction::tap(*preview->backButton));
     advance(1);
     preview.reset();
     EXPECT_EQ(navigation->topViewController()->className(), "CleanAssetsViewController");
-    EXPECT_EQ(cell(a[1])->selectionButton->accessibilityValue, "not selected");
-    EXPECT_EQ(cell(a[2])->selectionButton->accessibilityValue, "selected");
+    EXPECT_EQ(cell(a[1])->checkBoxButton->accessibilityValue, "not selected");
+    EXPECT_EQ(cell(a[2])->checkBoxButton->accessibilityValue, "selected");
     // The preview shows within the tap, before the grid's own tap event is logged; the grid logs its
     // view again when it comes back.
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"similar_photos_screen_view", "preview_screen_view", "photo_tap",
@@ -362,8 +362,8 @@ TEST_F(CleanAssetsFlowTests, VideoTiles) {
     auto toggle = std::dynamic_pointer_cast<CleanAssetsBarButton>(Interaction::find("cleanAssets.selectAll"));
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->mainTitleLabel->text(), L10n::Optimize::Button::Title::selectAll());
-    ASSERT_TRUE(Interaction::tap(*tile->selectionButton));
-    EXPECT_EQ(tile->selectionButton->accessibilityValue, "selected");
+    ASSERT_TRUE(Interaction::tap(*tile->checkBoxButton));
+    EXPECT_EQ(tile->checkBoxButton->accessibilityValue, "selected");
     EXPECT_TRUE(clip->isSelected());
     EXPECT_TRUE(Interaction::find("cleanAssets.delete"));
     EXPECT_EQ(toggle->mainTitleLabel->text(), L10n::CleanPhotos::deselectAll());
