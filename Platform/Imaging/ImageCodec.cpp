@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vips/vips.h>
+#include <vips/vector.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +39,9 @@ void ensureVips() {
         vips_cache_set_max_files(0);
         // Callers decode many images in parallel; one worker per pipeline avoids oversubscribing the cores.
         if (std::getenv("VIPS_CONCURRENCY") == nullptr) vips_concurrency_set(1);
+        // Its run-time generated vector code crashed now and then with many decodes in parallel
+        // (about one library of 10,000 photos in eight); the plain C paths are safe.
+        vips_vector_set_enabled(FALSE);
         vips_block_untrusted_set(TRUE);
         vips_operation_block_set("VipsForeignLoad", TRUE);
         for (const char* loader : allowedLoaders) vips_operation_block_set(loader, FALSE);
