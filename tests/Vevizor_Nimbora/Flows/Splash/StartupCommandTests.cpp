@@ -88,7 +88,8 @@ TEST_F(StartupCommandTests, PhotoLoadEndsWithinItsLimit) {
             EXPECT_FALSE(*ended);
             advance(0.1);
         }
-        EXPECT_TRUE(*ended);
+        // The clock stands still here: waiting in real time only lets the task's thread finish.
+        EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return ended->load(); }, 5));
     }
 }
 
