@@ -4,7 +4,9 @@
 
 namespace rx {
 
-// Holds a current value, handed to each new subscriber before later events. A handle.
+// Holds a current value, handed to each new subscriber before later events. A handle. An element sent
+// from inside one of its observers is delivered nested, before the later observers get the current
+// one (order and example: detail::Subject in PublishSubject.hpp).
 template <class T>
 class BehaviorSubject final : public detail::Subject<T> {
 public:

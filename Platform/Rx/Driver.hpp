@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Rx/Observable.hpp"
 
 namespace rx {
@@ -55,8 +56,9 @@ public:
     template <class... Targets>
     Disposable drive(Targets&&... targets) const;
 
-    // Wraps a stream that already has the driver's guarantees.
-    static Driver wrap(Observable<T> source) { return Driver(std::move(source)); }
+    // A driver of a stream that already delivers on main and never fails: shared, as every driver is, so
+    // each operator of a driver runs once per element whatever the number of subscribers.
+    static Driver wrap(const Observable<T>& source) { return Driver(source.share(1)); }
 
 private:
     explicit Driver(Observable<T> source) : source_(std::move(source)) {}
@@ -66,6 +68,14 @@ private:
 template <class T>
 Driver<T> Observable<T>::asDriver(T onErrorJustReturn) const {
     return Driver<T>::fromObservable(catchAndReturn(std::move(onErrorJustReturn)));
+}
+
+template <class T>
+template <class... Targets>
+Disposable Driver<T>::drive(Targets&&... targets) const {
+    static_assert(sizeof...(Targets) > 0, "drive needs a target");
+    foundation::assertOnMain("Driver::drive");
+    return detail::bindAll(source_, std::forward<Targets>(targets)...);
 }
 
 }  // namespace rx

@@ -9,10 +9,6 @@ namespace rx::detail {
 
 void unsetObservable() { foundation::fatalError("Subscribed to an Observable that was never set"); }
 
-void reportBindingError(const std::exception_ptr& error) {
-    foundation::debugPrint("Binding error: " + foundation::localizedDescription(error));
-}
-
 void SubscriptionLink::dispose() {
     if (disposed_.exchange(true)) return;
     upstream_.dispose();

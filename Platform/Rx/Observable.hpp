@@ -13,6 +13,7 @@
 
 #include "Platform/Rx/Disposable.hpp"
 #include "Platform/Rx/Event.hpp"
+#include "Platform/Rx/Faults.hpp"
 #include "Platform/Rx/Observer.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 
@@ -36,7 +37,6 @@ public:
 namespace detail {
 
 [[noreturn]] void unsetObservable();
-void reportBindingError(const std::exception_ptr& error);
 
 template <class T>
 struct IsObservable : std::false_type {};
@@ -97,18 +97,24 @@ public:
           onCompleted_(std::move(onCompleted)),
           link_(std::move(link)) {}
 
+    // What the closures throw is reported, never handed back to the sender. An error without a handler
+    // is reported too.
     void onNext(const T& element) override {
         if (link_->isDisposed()) return;
-        if (onNext_) onNext_(element);
+        if (onNext_) guarded([&] { onNext_(element); });
     }
     void onError(const std::exception_ptr& error) override {
         if (link_->isDisposed()) return;
-        if (onError_) onError_(error);
+        if (onError_) {
+            guarded([&] { onError_(error); });
+        } else {
+            reportFault(Fault::unhandledError, error);
+        }
         link_->dispose();
     }
     void onCompleted() override {
         if (link_->isDisposed()) return;
-        if (onCompleted_) onCompleted_();
+        if (onCompleted_) guarded([&] { onCompleted_(); });
         link_->dispose();
     }
 
@@ -153,6 +159,7 @@ public:
         return source_->subscribe(observer);
     }
     Disposable subscribe(const AnyObserver<T>& observer) const { return subscribe(observer.observer()); }
+    // An exception the closures throw, and an error arriving without `onError`, go to rx::reportFault.
     Disposable subscribe(std::function<void(const T&)> onNext, std::function<void(std::exception_ptr)> onError = {},
                          std::function<void()> onCompleted = {}, std::function<void()> onDisposed = {}) const {
         auto link = std::make_shared<detail::SubscriptionLink>(std::move(onDisposed));
@@ -269,5 +276,5 @@ private:
 #include "Platform/Rx/Operators/Errors.hpp"
 #include "Platform/Rx/Operators/Effects.hpp"
 #include "Platform/Rx/Single.hpp"
-#include "Platform/Rx/Driver.hpp"
 #include "Platform/Rx/Operators/Binding.hpp"
+#include "Platform/Rx/Driver.hpp"

@@ -30,6 +30,15 @@ private:
 };
 
 // A subject: an Observable that can also be sent events, from any thread.
+//
+// Delivery order of nested emissions. A subject serves its observers synchronously, in subscription
+// order, on the sending thread. An element sent from inside one of its own observers is delivered at
+// once, nested: it reaches every observer before the outer element reaches the observers after the one
+// that sent it. With observers A then B of a BehaviorSubject, where A sends 2 on seeing 1, the calls are
+// A(1) A(2) B(2) B(1): B sees 2 before 1 and is left on the older 1 while value() is 2. Feed a subject
+// from its own observer only where that order is harmless; otherwise send the final value once, or hop
+// first (observeOn(MainScheduler::asyncInstance())). Sends from other threads meanwhile are queued and
+// delivered after, in order, by the thread already delivering.
 template <class T>
 class Subject : public SubjectHandle<T> {
 public:

@@ -25,7 +25,9 @@ public:
     PublishRelay() : detail::Relay<T>(detail::SubjectCore<T>::make(detail::SubjectCore<T>::Kind::publish)) {}
 };
 
-// Holds a current value; `accept` of an equal value emits again.
+// Holds a current value; `accept` of an equal value emits again. A value accepted from inside one of
+// its observers is delivered nested, before the later observers get the current one: with observers A
+// then B where A accepts 2 on seeing 1, B sees 2 then 1 (see detail::Subject in PublishSubject.hpp).
 template <class T>
 class BehaviorRelay final : public detail::Relay<T> {
 public:

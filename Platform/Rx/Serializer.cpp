@@ -25,19 +25,10 @@ void Serializer::finish() {
         auto job = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        try {
-            job();
-        } catch (...) {
-            abandon();
-            throw;
-        }
+        guarded(job);
+        job = nullptr;  // what the job held goes before the lock is taken again
         lock.lock();
     }
-    owner_ = nullptr;
-}
-
-void Serializer::abandon() {
-    std::lock_guard lock(mutex_);
     owner_ = nullptr;
 }
 
@@ -46,7 +37,8 @@ void Serializer::drainNested(std::unique_lock<std::mutex>& lock) {
         auto job = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        job();
+        guarded(job);
+        job = nullptr;  // what the job held goes before the lock is taken again
         lock.lock();
     }
     lock.unlock();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <mutex>
 
+#include "Platform/Rx/Faults.hpp"
+
 namespace rx::detail {
 
 // Serialises the deliveries of one stream that may be fed from several threads, without ever making a
@@ -13,7 +15,8 @@ namespace rx::detail {
 //   anything other threads queued before it;
 // - another thread is delivering: the delivery is queued and made by that thread, in order.
 // The mutex also guards the stream's own state: a caller updates its state and submits its delivery
-// under one lock, so deliveries happen in the order the state changed.
+// under one lock, so deliveries happen in the order the state changed. A delivery that throws is
+// reported (rx::Fault::observerThrew) and the others go on.
 class Serializer {
 public:
     std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(mutex_); }
@@ -25,17 +28,12 @@ public:
         switch (enter()) {
             case Entry::owner:
                 lock.unlock();
-                try {
-                    now();
-                } catch (...) {
-                    abandon();
-                    throw;
-                }
+                guarded(now);
                 finish();
                 return;
             case Entry::nested:
                 drainNested(lock);
-                now();
+                guarded(now);
                 return;
             case Entry::busy:
                 pending_.push_back(later());
@@ -48,7 +46,6 @@ private:
     enum class Entry { owner, nested, busy };
     Entry enter();
     void finish();
-    void abandon();
     void drainNested(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;

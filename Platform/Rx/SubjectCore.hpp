@@ -32,7 +32,10 @@ public:
         return std::make_shared<SubjectCore>(kind, bufferSize);
     }
 
+    // Each sending and subscribing call keeps the core alive until its delivery ended: an observer may
+    // drop the last handle to the subject it is served by.
     void onNext(const T& element) {
+        auto self = this->shared_from_this();
         auto lock = serializer_.lock();
         if (stopped_) return;
         if (bufferSize_ > 0) {
@@ -47,6 +50,7 @@ public:
     }
 
     void onStop(const std::exception_ptr& error) {
+        auto self = this->shared_from_this();
         auto lock = serializer_.lock();
         if (stopped_) return;
         stopped_ = true;
@@ -99,36 +103,36 @@ private:
         return none;
     }
 
+    // An observer that throws is reported and the others are still served.
     static void deliver(const List& observers, const T& element) {
         for (const auto& entry : observers)
-            if (!entry->isDisposed()) entry->observer->onNext(element);
+            if (!entry->isDisposed()) guarded([&] { entry->observer->onNext(element); });
+    }
+    static void deliverStop(Observer<T>& observer, const std::exception_ptr& error) {
+        guarded([&] {
+            if (error) {
+                observer.onError(error);
+            } else {
+                observer.onCompleted();
+            }
+        });
     }
     static void deliverStop(const List& observers, const std::exception_ptr& error) {
-        for (const auto& entry : observers) {
-            if (entry->isDisposed()) continue;
-            if (error) {
-                entry->observer->onError(error);
-            } else {
-                entry->observer->onCompleted();
-            }
-        }
+        for (const auto& entry : observers)
+            if (!entry->isDisposed()) deliverStop(*entry->observer, error);
     }
     static void replay(const Entry& entry, const std::vector<T>& elements, bool stopped,
                        const std::exception_ptr& error) {
         for (const auto& element : elements) {
             if (entry.isDisposed()) return;
-            entry.observer->onNext(element);
+            guarded([&] { entry.observer->onNext(element); });
         }
-        if (!stopped || entry.isDisposed()) return;
-        if (error) {
-            entry.observer->onError(error);
-        } else {
-            entry.observer->onCompleted();
-        }
+        if (stopped && !entry.isDisposed()) deliverStop(*entry.observer, error);
     }
 
     Disposable add(const ObserverPtr<T>& observer) {
-        auto entry = std::make_shared<Entry>(observer, this->weak_from_this());
+        auto self = this->shared_from_this();
+        auto entry = std::make_shared<Entry>(observer, self);
         auto lock = serializer_.lock();
         if (!stopped_) {
             auto grown = std::make_shared<List>(*observers_);

@@ -2,7 +2,6 @@
 
 #include <tuple>
 
-#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Rx/Operators/Sink.hpp"
 
 namespace rx {
@@ -35,7 +34,7 @@ void bindError(Target& target, const std::exception_ptr& error) {
     } else if constexpr (requires { target->onError(error); }) {
         target->onError(error);
     } else {
-        reportBindingError(error);
+        reportFault(Fault::bindingError, error);
     }
 }
 
@@ -64,14 +63,6 @@ template <class... Targets>
 Disposable Observable<T>::bind(Targets&&... targets) const {
     static_assert(sizeof...(Targets) > 0, "bind needs a target");
     return detail::bindAll(*this, std::forward<Targets>(targets)...);
-}
-
-template <class T>
-template <class... Targets>
-Disposable Driver<T>::drive(Targets&&... targets) const {
-    static_assert(sizeof...(Targets) > 0, "drive needs a target");
-    foundation::assertOnMain("Driver::drive");
-    return detail::bindAll(source_, std::forward<Targets>(targets)...);
 }
 
 }  // namespace rx

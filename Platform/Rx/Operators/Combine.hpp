@@ -9,8 +9,8 @@ namespace rx {
 
 namespace detail {
 
-// combineLatest and zip of a fixed set of streams. Selectors run under the sink's lock, in delivery
-// order; they are expected to be pure.
+// combineLatest and zip of a fixed set of streams. Selectors run outside the sink's lock, in delivery
+// order (see SerialSink::forwardSelected).
 template <bool Zip, class R, class... Ts>
 class CombineSink final : public SerialSink<R>, public std::enable_shared_from_this<CombineSink<Zip, R, Ts...>> {
 public:
@@ -50,26 +50,14 @@ private:
         if constexpr (Zip) {
             std::get<I>(queues_).push_back(element);
             if (!allQueued(std::index_sequence_for<Ts...>{})) return;
-            std::optional<R> result;
-            try {
-                result.emplace(popAll(std::index_sequence_for<Ts...>{}));
-            } catch (...) {
-                return this->forwardError(lock, std::current_exception());
-            }
-            this->forwardNext(lock, std::move(*result));
+            this->forwardSelected(lock, popFronts(std::index_sequence_for<Ts...>{}), selector_);
             lock.lock();
             if (anyExhausted(std::index_sequence_for<Ts...>{})) this->forwardCompleted(lock);
         } else {
             if (!std::get<I>(latest_)) ++filled_;
             std::get<I>(latest_) = element;
             if (filled_ < count) return;
-            std::optional<R> result;
-            try {
-                result.emplace(std::apply([this](const auto&... values) { return selector_(*values...); }, latest_));
-            } catch (...) {
-                return this->forwardError(lock, std::current_exception());
-            }
-            this->forwardNext(lock, std::move(*result));
+            this->forwardSelected(lock, latestValues(std::index_sequence_for<Ts...>{}), selector_);
         }
     }
 
@@ -98,10 +86,14 @@ private:
         return ((done_[I] && std::get<I>(queues_).empty()) || ...);
     }
     template <size_t... I>
-    R popAll(std::index_sequence<I...>) {
+    std::tuple<Ts...> popFronts(std::index_sequence<I...>) {
         std::tuple<Ts...> fronts{std::move(std::get<I>(queues_).front())...};
         (std::get<I>(queues_).pop_front(), ...);
-        return std::apply(selector_, fronts);
+        return fronts;
+    }
+    template <size_t... I>
+    std::tuple<Ts...> latestValues(std::index_sequence<I...>) const {
+        return std::tuple<Ts...>{*std::get<I>(latest_)...};
     }
 
     Selector selector_;
@@ -226,13 +218,7 @@ private:
     void next(const T& element) {
         auto lock = this->lock();
         if (!latest_ || this->stopped_) return;
-        std::optional<R> result;
-        try {
-            result.emplace(selector_(element, *latest_));
-        } catch (...) {
-            return this->forwardError(lock, std::current_exception());
-        }
-        this->forwardNext(lock, std::move(*result));
+        this->forwardSelected(lock, std::tuple<T, U>(element, *latest_), selector_);
     }
 
     Selector selector_;

@@ -28,13 +28,15 @@ private:
         bool disconnected = false;
         SingleAssignmentDisposable upstream;
 
-        void leave() {
+        // True when the last subscriber left.
+        bool leave() {
             {
                 std::lock_guard lock(mutex);
-                if (--subscribers > 0) return;
+                if (--subscribers > 0) return false;
                 disconnected = true;
             }
             upstream.dispose();
+            return true;
         }
     };
     struct Connection {
@@ -66,12 +68,12 @@ private:
         }
         Disposable subscription = connection->subject->subscribe(observer);
         auto link = connection->link;
+        std::weak_ptr<ShareSource> weakSelf = this->weak_from_this();
+        std::weak_ptr<Connection> weakConnection = connection;
+        auto ended = [weakSelf, weakConnection] {
+            if (auto self = weakSelf.lock()) self->ended(weakConnection);
+        };
         if (first) {
-            std::weak_ptr<ShareSource> weakSelf = this->weak_from_this();
-            std::weak_ptr<Connection> weakConnection = connection;
-            auto ended = [weakSelf, weakConnection] {
-                if (auto self = weakSelf.lock()) self->ended(weakConnection);
-            };
             auto subject = connection->subject;
             link->upstream.setDisposable(upstream_.subscribe(makeObserver<T>(
                 [subject](const T& element) { subject->onNext(element); },
@@ -84,13 +86,14 @@ private:
                     subject->onStop(nullptr);
                 })));
         }
-        return Disposables::create([link, subscription] {
+        // The last subscriber leaving also lets go of the connection (and of what it replays).
+        return Disposables::create([link, subscription, ended] {
             subscription.dispose();
-            link->leave();
+            if (link->leave()) ended();
         });
     }
 
-    // The upstream ended: later subscribers start a new connection.
+    // The upstream ended or the last subscriber left: later subscribers start a new connection.
     void ended(const std::weak_ptr<Connection>& which) {
         std::lock_guard lock(mutex_);
         if (connection_ && connection_ == which.lock()) connection_.reset();

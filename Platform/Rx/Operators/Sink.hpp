@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 #include "Platform/Rx/Disposable.hpp"
@@ -113,6 +115,19 @@ protected:
                     [this, element = std::move(element)] { downstream_->onNext(element); });
             });
     }
+    // Delivers `select(inputs...)`. The inputs are copied under the lock and the selector runs outside it,
+    // in delivery order: it may feed the sink's own inputs (that result is delivered nested, first).
+    // What the selector throws fails the stream.
+    template <class Inputs, class Select>
+    void forwardSelected(Lock& lock, Inputs inputs, const Select& select) {
+        if (stopped_) return lock.unlock();
+        serializer_.submit(
+            lock, [&] { deliverSelected(inputs, select); },
+            [&] {
+                return std::function<void()>(
+                    [this, inputs = std::move(inputs), &select] { deliverSelected(inputs, select); });
+            });
+    }
     void forwardError(Lock& lock, const std::exception_ptr& error) {
         if (stopped_) return lock.unlock();
         stopped_ = true;
@@ -142,10 +157,24 @@ protected:
     std::shared_ptr<CompositeDisposable> resources_;
 
 private:
+    template <class Inputs, class Select>
+    void deliverSelected(const Inputs& inputs, const Select& select) {
+        std::optional<U> result;
+        try {
+            result.emplace(std::apply(select, inputs));
+        } catch (...) {
+            return forwardError(std::current_exception());
+        }
+        // The selector may have ended the stream through one of its inputs.
+        if (!terminated_) downstream_->onNext(*result);
+    }
     void terminate(const Event<U>& event) {
+        terminated_ = true;
         downstream_->on(event);
         resources_->dispose();
     }
+
+    bool terminated_ = false;  // delivery state: touched only by the delivering thread
 };
 
 }  // namespace rx::detail

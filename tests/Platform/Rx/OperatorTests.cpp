@@ -237,6 +237,22 @@ TEST(OperatorTests, ShareKeepsOneUpstreamSubscriptionWhileConnected) {
     EXPECT_EQ(cold.subscriptions(), (Subscriptions{{200, 240}, {300, 400}}));
 }
 
+TEST(OperatorTests, ShareForgetsItsReplayWhenTheLastSubscriberLeaves) {
+    rx::PublishSubject<std::shared_ptr<int>> subject;
+    auto shared = subject.share(1);
+    auto element = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = element;
+    auto subscription = shared.subscribe([](const std::shared_ptr<int>&) {});
+    subject.onNext(element);
+    element.reset();
+    EXPECT_FALSE(watch.expired());  // replayed while connected
+    subscription.dispose();
+    EXPECT_TRUE(watch.expired());
+    Recorder<std::shared_ptr<int>> next;
+    next.subscribe(shared);
+    EXPECT_TRUE(next.get().empty());  // a new connection starts with an empty replay
+}
+
 TEST(OperatorTests, CatchCanResubscribeTheWholeChain) {
     rx::PublishSubject<int> input;
     auto chain = input.flatMap([](int v) {

@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/Foundation/Task.hpp"
 #include "tests/Platform/Rx/RxTestSupport.hpp"
 
 namespace {
@@ -99,6 +100,31 @@ TEST_F(TraitsTests, DriverDeliversOnMainSharesAndReplaysAndNeverFails) {
     EXPECT_EQ(target.value(), 5);
 }
 
+TEST_F(TraitsTests, DriverOperatorsShareAsDriversDo) {
+    // Each operator of a driver runs once per element whatever the number of subscribers, and a late
+    // subscriber gets the latest result without running it again.
+    rx::BehaviorRelay<int> relay(1);
+    int maps = 0, filters = 0;
+    auto mapped = relay.asDriver().map([&](int v) {
+        ++maps;
+        return v * 2;
+    });
+    auto filtered = mapped.filter([&](int) {
+        ++filters;
+        return true;
+    });
+    rx::DisposeBag bag;
+    Recorder<int> first, second, late;
+    first.subscribe(filtered.asObservable()).disposed(bag);
+    second.subscribe(filtered.asObservable()).disposed(bag);
+    relay.accept(2);
+    late.subscribe(filtered.asObservable()).disposed(bag);
+    EXPECT_EQ(maps, 2);
+    EXPECT_EQ(filters, 2);
+    EXPECT_EQ(second.elements(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(late.elements(), (std::vector<int>{4}));
+}
+
 // The smallest coroutine that runs eagerly and keeps its outcome, to await streams from.
 struct Eager {
     struct promise_type {
@@ -153,6 +179,38 @@ TEST_F(TraitsTests, AwaitingTheFirstValueNeverHangs) {
     int result = 0;
     awaitSingle(rx::Single<int>::just(9), result);
     EXPECT_EQ(result, 9);
+}
+
+TEST_F(TraitsTests, AwaitingTheFirstValueEndsWithTheTasksCancellation) {
+    using foundation::Task;
+    struct Case {
+        const char* name;
+        bool cancelBefore;  // cancelled before the await, else while suspended
+    };
+    for (const auto& c : std::vector<Case>{{"while waiting", false}, {"before awaiting", true}}) {
+        SCOPED_TRACE(c.name);
+        rx::PublishSubject<int> silent;
+        auto task = Task<std::string>::runOnMain([silent, before = c.cancelBefore]() -> Task<std::string> {
+            if (before) {
+                try {
+                    co_await Task<>::sleep(1);  // the test cancels the task during this sleep
+                } catch (const foundation::CancellationError&) {
+                }
+            }
+            try {
+                auto value = co_await rx::firstValue(silent.asObservable());
+                co_return value ? "value" : "no value";
+            } catch (const foundation::CancellationError&) {
+                co_return "cancelled";
+            }
+        });
+        RunLoop::main().runUntilIdle();
+        task.cancel();
+        RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(task.isFinished());
+        EXPECT_EQ(task.result(), "cancelled");
+        EXPECT_FALSE(silent.hasObservers());  // the subscription ended with the wait
+    }
 }
 
 TEST_F(TraitsTests, DeallocatedFiresOnceWhenTheLastOwnerLetsGo) {
