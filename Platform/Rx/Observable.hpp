@@ -216,7 +216,8 @@ public:
     Single<std::optional<T>> first() const;
     auto filterNil() const
         requires detail::IsOptional<T>::value;
-    Observable filterEmpty() const;
+    Observable filterEmpty() const
+        requires requires(const T& value) { value.empty(); };
 
     // ---- combine
     template <class U>
@@ -278,3 +279,4 @@ private:
 #include "Platform/Rx/Single.hpp"
 #include "Platform/Rx/Operators/Binding.hpp"
 #include "Platform/Rx/Driver.hpp"
+#include "Platform/Rx/Operators/Instances.hpp"

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Rx/Faults.hpp"
 
 // Platform harnesses (such as the device layer's TestDevice) report what a test left wrong through
 // this hook; here it fails the running test.
@@ -13,5 +15,13 @@ int main(int argc, char** argv) {
     // Atomic writes stay atomic; only the flush to the physical disk (milliseconds per write) is
     // skipped. Tests of the flush itself turn it back on with FlushingToDisk.
     foundation::fileio::setFlushToDisk(false);
+    // A stream's fault (an observer that threw, an error nobody handles) fails the running test; a test
+    // that expects one collects it with rx::FaultCapture.
+    rx::setFaultHook([](rx::Fault fault, const std::exception_ptr& error) {
+        const char* what = fault == rx::Fault::observerThrew    ? "an observer threw"
+                           : fault == rx::Fault::unhandledError ? "an error reached a subscriber without onError"
+                                                                : "an error was bound to a relay";
+        ADD_FAILURE() << "Rx fault: " << what << ": " << foundation::localizedDescription(error);
+    });
     return RUN_ALL_TESTS();
 }

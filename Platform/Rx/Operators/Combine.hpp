@@ -294,13 +294,20 @@ Observable<U> Observable<T>::withLatestFrom(const Observable<U>& other) const {
     return withLatestFrom(other, [](const T&, const U& latest) { return latest; });
 }
 
+namespace detail {
+template <class T, class U, class R>
+Observable<R> withLatestFromWith(const Observable<T>& source, const Observable<U>& other,
+                                 typename WithLatestFromSink<T, U, R>::Selector selector) {
+    return Observable<R>::fromSubscribe([source, other, selector](const ObserverPtr<R>& observer) {
+        return std::make_shared<WithLatestFromSink<T, U, R>>(observer, selector)->run(source, other);
+    });
+}
+}  // namespace detail
+
 template <class T>
 template <class U, class F, class R>
 Observable<R> Observable<T>::withLatestFrom(const Observable<U>& other, F selector) const {
-    typename detail::WithLatestFromSink<T, U, R>::Selector erased = std::move(selector);
-    return Observable<R>::fromSubscribe([source = *this, other, erased](const ObserverPtr<R>& observer) {
-        return std::make_shared<detail::WithLatestFromSink<T, U, R>>(observer, erased)->run(source, other);
-    });
+    return detail::withLatestFromWith<T, U, R>(*this, other, std::move(selector));
 }
 
 }  // namespace rx

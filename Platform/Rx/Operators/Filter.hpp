@@ -129,35 +129,33 @@ private:
     }
 };
 
-template <class T>
-struct HasEmpty {
-    template <class U>
-    static auto check(const U* u) -> decltype(u->empty(), std::true_type{});
-    static std::false_type check(...);
-    static constexpr bool value = decltype(check(static_cast<const T*>(nullptr)))::value;
-};
+}  // namespace detail
 
+namespace detail {
+template <class T>
+Observable<T> distinctWith(const Observable<T>& source, std::shared_ptr<const typename DistinctSink<T>::Same> same) {
+    return Observable<T>::fromSubscribe([source, same](const ObserverPtr<T>& observer) {
+        return source.subscribe(ObserverPtr<T>(std::make_shared<DistinctSink<T>>(observer, same)));
+    });
+}
 }  // namespace detail
 
 template <class T>
 Observable<T> Observable<T>::distinctUntilChanged() const {
-    return distinctUntilChanged([](const T& a, const T& b) { return a == b; });
+    return detail::distinctWith(
+        *this, std::make_shared<const typename detail::DistinctSink<T>::Same>(std::equal_to<T>()));
 }
 
 template <class T>
 template <class F>
 Observable<T> Observable<T>::distinctUntilChanged(F keyOrComparer) const {
     using Same = typename detail::DistinctSink<T>::Same;
-    std::shared_ptr<const Same> same;
     if constexpr (std::is_invocable_r_v<bool, F, const T&, const T&>) {
-        same = std::make_shared<const Same>(std::move(keyOrComparer));
+        return detail::distinctWith(*this, std::make_shared<const Same>(std::move(keyOrComparer)));
     } else {
-        same = std::make_shared<const Same>(
-            [key = std::move(keyOrComparer)](const T& a, const T& b) { return key(a) == key(b); });
+        return detail::distinctWith(*this, std::make_shared<const Same>([key = std::move(keyOrComparer)](
+                                               const T& a, const T& b) { return key(a) == key(b); }));
     }
-    return fromSubscribe([source = *this, same](const ObserverPtr<T>& observer) {
-        return source.subscribe(ObserverPtr<T>(std::make_shared<detail::DistinctSink<T>>(observer, same)));
-    });
 }
 
 template <class T>
@@ -212,8 +210,9 @@ auto Observable<T>::filterNil() const
 }
 
 template <class T>
-Observable<T> Observable<T>::filterEmpty() const {
-    static_assert(detail::HasEmpty<T>::value, "filterEmpty needs elements with empty()");
+Observable<T> Observable<T>::filterEmpty() const
+    requires requires(const T& value) { value.empty(); }
+{
     return filter([](const T& value) { return !value.empty(); });
 }
 

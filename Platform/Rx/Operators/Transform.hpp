@@ -138,23 +138,33 @@ private:
 
 }  // namespace detail
 
+// The operators' machinery depends on the element types only, not on the caller's closure type, so each
+// pair of element types is instantiated once however many closures a unit passes.
+namespace detail {
+template <class T, class U>
+Observable<U> mapWith(const Observable<T>& source, std::shared_ptr<const std::function<U(const T&)>> transform) {
+    return Observable<U>::fromSubscribe([source, transform](const ObserverPtr<U>& observer) {
+        return source.subscribe(ObserverPtr<T>(std::make_shared<MapSink<T, U>>(observer, transform)));
+    });
+}
+template <class T, class U>
+Observable<U> compactMapWith(const Observable<T>& source, std::function<std::optional<U>(const T&)> transform) {
+    return source.map(std::move(transform))
+        .filter([](const std::optional<U>& value) { return value.has_value(); })
+        .map([](const std::optional<U>& value) { return *value; });
+}
+}  // namespace detail
+
 template <class T>
 template <class F, class U>
 Observable<U> Observable<T>::map(F transform) const {
-    auto shared = std::make_shared<const std::function<U(const T&)>>(std::move(transform));
-    return Observable<U>::fromSubscribe([source = *this, shared](const ObserverPtr<U>& observer) {
-        return source.subscribe(ObserverPtr<T>(std::make_shared<detail::MapSink<T, U>>(observer, shared)));
-    });
+    return detail::mapWith<T, U>(*this, std::make_shared<const std::function<U(const T&)>>(std::move(transform)));
 }
 
 template <class T>
 template <class F, class U>
 Observable<U> Observable<T>::compactMap(F transform) const {
-    return map([transform = std::move(transform)](const T& element) -> std::optional<U> {
-               return transform(element);
-           })
-        .filter([](const std::optional<U>& value) { return value.has_value(); })
-        .map([](const std::optional<U>& value) { return *value; });
+    return detail::compactMapWith<T, U>(*this, std::function<std::optional<U>(const T&)>(std::move(transform)));
 }
 
 namespace detail {

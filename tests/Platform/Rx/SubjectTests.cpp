@@ -87,9 +87,11 @@ TEST(SubjectTests, RelaysTakeOnlyElementsAndReemitEqualValues) {
 
     // An error bound to a relay is reported and dropped; the relay goes on.
     foundation::LogCapture log;
+    rx::FaultCapture faults;
     rx::Observable<int>::error(Failure("bad input")).bind(behavior);
     behavior.accept(8);
-    EXPECT_TRUE(log.contains("bad input"));
+    EXPECT_TRUE(log.contains("Binding error: bad input"));
+    EXPECT_EQ(faults.count(rx::Fault::bindingError), 1u);
     EXPECT_EQ(fromBehavior.elements(), (std::vector<int>{7, 7, 8}));
 }
 

@@ -1,0 +1,3 @@
+#include "Platform/Rx/Rx.hpp"
+
+RX_COMMON_INSTANCES()
