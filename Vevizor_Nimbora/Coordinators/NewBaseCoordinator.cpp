@@ -20,6 +20,14 @@ CoordinatorBase::CoordinatorBase(std::shared_ptr<Router> router)
 
 CoordinatorBase::~CoordinatorBase() = default;
 
+std::shared_ptr<CoordinatorBase> CoordinatorBase::releaseChild(const foundation::UUID& id) {
+    auto found = childCoordinators.find(id);
+    if (found == childCoordinators.end()) return nullptr;
+    auto child = std::move(found->second);
+    childCoordinators.erase(found);
+    return child;
+}
+
 void CoordinatorBase::moreAppsCloseEvent(Constants::TabName tab) {
     logAnalyticsEvent("more_apps_close_tap",
                       {{"screen_name", foundation::Value(Constants::rawValue(tab) + "_screen")}});

@@ -44,6 +44,8 @@ public:
     const foundation::UUID identifier;
     // The running children, each kept until its first result.
     std::unordered_map<foundation::UUID, std::shared_ptr<CoordinatorBase>> childCoordinators;
+    // Takes a child out of `childCoordinators`; the returned handle is then its last owner.
+    std::shared_ptr<CoordinatorBase> releaseChild(const foundation::UUID& id);
 
     // The close of the maker's other-apps pop-up on a tab screen: logs "more_apps_close_tap" and hides
     // every message shown.
@@ -69,16 +71,26 @@ public:
     rx::Observable<ResultType> start() override { foundation::fatalError("Start method should be implemented."); }
 
     // Starts a child and keeps it in `childCoordinators` until its first result reaches a subscriber.
-    // The parent is referred to weakly, and the child is not kept by the returned stream.
+    // The parent is referred to weakly, and the child is not kept by the returned stream. The child
+    // leaves the map when its first result arrives but lives until that result has been delivered: it
+    // is often the sender, and its subject and members are in use until then.
     template <class Child>
     rx::Observable<typename Child::Result> coordinate(const std::shared_ptr<Child>& child) {
+        using R = typename Child::Result;
         const auto id = child->identifier;
         childCoordinators[id] = child;
         auto result = child->start();
         std::weak_ptr<CoordinatorBase> parent = weakAs<CoordinatorBase>();
-        return result.doOn({.onNext = [parent, id](const typename Child::Result&) {
-            if (auto self = parent.lock()) self->childCoordinators.erase(id);
-        }});
+        return rx::Observable<R>::create([result, parent, id](rx::AnyObserver<R> observer) {
+            return result.subscribe(
+                [parent, id, observer](const R& value) {
+                    std::shared_ptr<CoordinatorBase> leaving;
+                    if (auto self = parent.lock()) leaving = self->releaseChild(id);
+                    observer.onNext(value);
+                },
+                [observer](std::exception_ptr error) { observer.onError(error); },
+                [observer] { observer.onCompleted(); });
+        });
     }
 
     explicit NewBaseCoordinator(std::shared_ptr<Router> router) : CoordinatorBase(std::move(router)) {}

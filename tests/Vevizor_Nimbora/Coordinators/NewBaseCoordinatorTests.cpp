@@ -59,6 +59,21 @@ TEST_F(CoordinatorTests, AChildIsKeptUntilItsFirstResult) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 30}));
 }
 
+TEST_F(CoordinatorTests, AChildSendingItsOwnResultLivesUntilTheResultIsDelivered) {
+    auto kid = child();
+    std::weak_ptr<ScriptedCoordinator> watched = kid;
+    bool aliveWhileDelivered = false;
+    parent->coordinate(kid)
+        .subscribe([&](int) { aliveWhileDelivered = !watched.expired(); })
+        .disposed(parent->disposeBag);
+    auto* sender = kid.get();
+    kid.reset();  // the parent is the only owner: the result releases the child whose subject sends it
+    sender->results.onNext(1);
+    EXPECT_TRUE(aliveWhileDelivered);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(parent->childCoordinators.empty());
+}
+
 TEST_F(CoordinatorTests, ErrorsAndCompletionPassThroughAndKeepTheChild) {
     struct Case {
         const char* name;
