@@ -175,6 +175,15 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     int64_t freed = 0;
     for (const auto& id : {a[1], a[2]}) freed += *fileSize(*library.asset(id));
     deleteSelection("Delete");
+    // The library has deleted them: the records of it are on disk already, while the progress screen
+    // still shows (a kill from here on keeps them).
+    {
+        auto stored = foundation::UserDefaults::readSuiteFile(foundation::UserDefaults::standard()->filePath());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->count("deletedHistory"), 1u);
+        EXPECT_EQ(stored->at("deletedPhotosCount"), foundation::Value(2));
+        EXPECT_EQ(stored->at("deletionsCount"), foundation::Value(1));
+    }
     // The bar jumps to the end; the screen closes 1.5 s later and the result shows what was freed.
     // 1.5 s, then the progress screen slides away and the result slides in.
     advance(1.4);
