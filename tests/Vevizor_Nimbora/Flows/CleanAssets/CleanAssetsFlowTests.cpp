@@ -175,8 +175,11 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     int64_t freed = 0;
     for (const auto& id : {a[1], a[2]}) freed += *fileSize(*library.asset(id));
     deleteSelection("Delete");
-    // The library has deleted them: the records of it are on disk already, while the progress screen
-    // still shows (a kill from here on keeps them).
+    // The moment the library has deleted them, the records of it are on disk (the writes behind would
+    // wait half a second): a kill from then on keeps them.
+    for (int step = 0; step < 40 && inLibrary(a[1]); ++step) advance(0.02);
+    ASSERT_FALSE(inLibrary(a[1]));
+    EXPECT_TRUE(Interaction::find("deletingProgress.bar"));
     {
         auto stored = foundation::UserDefaults::readSuiteFile(foundation::UserDefaults::standard()->filePath());
         ASSERT_TRUE(stored);
