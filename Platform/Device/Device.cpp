@@ -151,6 +151,7 @@ Device::~Device() = default;
 std::shared_ptr<Device> Device::open(const fs::path& root) {
     std::shared_ptr<Device> device(new Device(DeviceFolder(root)));
     device->state_->folder.create();
+    foundation::fileio::removeLeftoverTemporaryFiles(device->state_->folder.settingsFile().parent_path());
     // Writes the defaults when there is no device.json yet; otherwise only reads it.
     device->state_->transact([](DeviceSettings&) {});
     return device;

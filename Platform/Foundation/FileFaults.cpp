@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Fault {
 std::mutex faultsMutex;
 std::vector<Fault> faults;
 std::atomic<bool> anyFault{false};
+std::shared_ptr<const FileFaults::Observer> observer;
+std::atomic<bool> anyObserver{false};
 
 bool isReading(FileOperation operation) {
     return operation == FileOperation::read || operation == FileOperation::contentsOfDirectory ||
@@ -41,7 +44,21 @@ void FileFaults::clear() {
     anyFault = false;
 }
 
+void FileFaults::observe(Observer newObserver) {
+    std::lock_guard lock(faultsMutex);
+    observer = newObserver ? std::make_shared<const Observer>(std::move(newObserver)) : nullptr;
+    anyObserver = observer != nullptr;
+}
+
 void FileFaults::check(FileOperation operation, const std::filesystem::path& path) {
+    if (anyObserver.load()) {
+        std::shared_ptr<const Observer> current;
+        {
+            std::lock_guard lock(faultsMutex);
+            current = observer;
+        }
+        if (current) (*current)(operation, path);
+    }
     if (!anyFault.load()) return;
     std::optional<std::string> message;
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,11 @@ public:
     static void inject(FileOperation operation, std::string pattern, std::optional<int> times = std::nullopt,
                        std::optional<std::string> message = std::nullopt);
     static void clear();
+
+    // Calls `observer` at every checked operation, before any fault (none: stops). A test uses it to
+    // stop a process at a chosen step of a write.
+    using Observer = std::function<void(FileOperation operation, const std::filesystem::path& path)>;
+    static void observe(Observer observer);
 
     // Throws the injected FileError when `operation` on `path` is set to fail.
     static void check(FileOperation operation, const std::filesystem::path& path);

@@ -1,12 +1,16 @@
 #include "Platform/Foundation/FileIO.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <random>
+#include <set>
 #include <string>
 
 #include "Platform/Foundation/FileError.hpp"
@@ -57,6 +61,41 @@ void syncDirectory(const std::filesystem::path& directory) {
 
 std::atomic<uint64_t> temporaryCounter{0};
 std::atomic<bool> flushToDisk{true};
+
+// Tells this run's temporary files from those of an earlier run that had the same process id.
+uint64_t runToken() {
+    static const uint64_t token = [] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32 | device()) & 0xffffffffffffull;
+    }();
+    return token;
+}
+
+// ".<name>.tmp-<pid>-<run>-<n>"; files of earlier versions have no run part.
+std::filesystem::path temporaryPath(const std::filesystem::path& path) {
+    return path.parent_path() / ("." + path.filename().string() + temporaryMarker + std::to_string(::getpid()) + "-" +
+                                 std::to_string(runToken()) + "-" + std::to_string(temporaryCounter.fetch_add(1)));
+}
+
+// Whether the temporary file `fileName` belongs to no write that may still be in flight.
+bool isLeftover(const std::string& fileName) {
+    if (!isTemporaryName(fileName)) return false;
+    auto tail = fileName.substr(fileName.rfind(temporaryMarker) + std::char_traits<char>::length(temporaryMarker));
+    std::vector<unsigned long long> parts;
+    size_t start = 0;
+    while (start <= tail.size()) {
+        size_t end = tail.find('-', start);
+        if (end == std::string::npos) end = tail.size();
+        auto part = tail.substr(start, end - start);
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos || part.size() > 19) return false;
+        parts.push_back(std::stoull(part));
+        start = end + 1;
+    }
+    if (parts.size() != 2 && parts.size() != 3) return false;
+    auto pid = static_cast<pid_t>(parts[0]);
+    if (pid == ::getpid()) return parts.size() == 2 || parts[1] != runToken();
+    return pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
 }  // namespace
 
 void setFlushToDisk(bool enabled) { flushToDisk = enabled; }
@@ -95,8 +134,7 @@ void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes
 void writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {
     FileFaults::check(FileOperation::write, path);
     auto directory = path.parent_path();
-    auto temporary = directory / ("." + path.filename().string() + temporaryMarker + std::to_string(::getpid()) + "-" +
-                                  std::to_string(temporaryCounter.fetch_add(1)));
+    auto temporary = temporaryPath(path);
     Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (fd.get() < 0) throw FileError::fromErrno(errno, path, false);
     try {
@@ -138,6 +176,27 @@ mode_t currentUmask() {
 
 bool isTemporaryName(const std::string& fileName) {
     return !fileName.empty() && fileName[0] == '.' && fileName.find(temporaryMarker) != std::string::npos;
+}
+
+size_t removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
+    size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!isLeftover(it->path().filename().string())) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && ::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+void removeLeftoverTemporaryFilesOnce(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> cleaned;
+    {
+        std::lock_guard lock(mutex);
+        if (!cleaned.insert(folder).second) return;
+    }
+    removeLeftoverTemporaryFiles(folder);
 }
 
 }  // namespace foundation::fileio

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace foundation::fileio {
@@ -33,5 +34,13 @@ mode_t currentUmask();
 
 // True for the temporary files that writeFileAtomically leaves behind when interrupted.
 bool isTemporaryName(const std::string& fileName);
+
+// Removes from `folder` (not its subfolders) the temporary files that interrupted atomic writes left:
+// those of a process that is gone or of an earlier run that had this process's id. A write in flight
+// (this process's or a live one's) keeps its file. Returns how many were removed. Every store that
+// writes atomically calls it on its folder when it opens.
+size_t removeLeftoverTemporaryFiles(const std::filesystem::path& folder);
+// The same, the first time this process asks for `folder` (for stores that have no moment of opening).
+void removeLeftoverTemporaryFilesOnce(const std::filesystem::path& folder);
 
 }  // namespace foundation::fileio

@@ -213,7 +213,9 @@ Result guarded(KeychainOperation operation, const char* what, const std::string&
 }  // namespace
 
 Keychain::Keychain(std::filesystem::path itemsFile, std::filesystem::path keyFile)
-    : itemsFile_(std::move(itemsFile)), keyFile_(std::move(keyFile)) {}
+    : itemsFile_(std::move(itemsFile)), keyFile_(std::move(keyFile)) {
+    if (!itemsFile_.empty()) fileio::removeLeftoverTemporaryFiles(itemsFile_.parent_path());
+}
 
 std::shared_ptr<Keychain> Keychain::shared() {
     static PerEnvironment<Keychain> instance;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
@@ -23,7 +25,15 @@
 namespace foundation {
 
 namespace {
-constexpr int fileFormatVersion = 1;
+// 2 keeps large values in files of their own; 1 (every value inline) still reads.
+constexpr int fileFormatVersion = 2;
+// A value whose text is longer than this has a file of its own, so changing another value does not
+// write it again.
+constexpr size_t ownFileThreshold = 16 * 1024;
+// Writes wait this long for more changes to join them.
+constexpr double coalescingDelay = 0.5;
+// Deeper values are damage (the app's own are a few levels deep).
+constexpr int maximumValueDepth = 200;
 
 // ---- The kind-tagged file form: every value is {"<kind>": payload}. ----
 
@@ -70,7 +80,8 @@ JSON encodeTagged(const Value& value) {
     return json;
 }
 
-Value decodeTagged(const JSON& json) {
+Value decodeTagged(const JSON& json, int depth = 0) {
+    if (depth > maximumValueDepth) throw DecodingError(DecodingError::Kind::dataCorrupted, "The value is nested too deeply.");
     if (!json.is_object() || json.size() != 1)
         throw DecodingError(DecodingError::Kind::dataCorrupted, "A value must be one {kind: payload} pair.");
     const std::string& kind = json.begin().key();
@@ -89,53 +100,277 @@ Value decodeTagged(const JSON& json) {
     if (kind == "array") {
         if (!payload.is_array()) json::throwTypeMismatch("Array", payload);
         Value::Array array;
-        for (const auto& element : payload) array.push_back(decodeTagged(element));
+        for (const auto& element : payload) array.push_back(decodeTagged(element, depth + 1));
         return array;
     }
     if (kind == "dictionary") {
         json::requireObject(payload);
         Value::Dictionary dictionary;
         for (auto it = payload.begin(); it != payload.end(); ++it)
-            dictionary.insert_or_assign(it.key(), decodeTagged(it.value()));
+            dictionary.insert_or_assign(it.key(), decodeTagged(it.value(), depth + 1));
         return dictionary;
     }
     throw DecodingError(DecodingError::Kind::dataCorrupted, "Unknown value kind \"" + kind + "\".");
 }
 
-// The file's text from the encoded values in key order: the bytes a dump of the whole document
-// gives, without encoding the unchanged values again.
-std::string suiteText(const std::map<std::string, std::string>& encodedValues) {
+// How the file holds one value: its text inline, or the name of its own file in the values folder.
+struct Encoded {
+    std::string text;
+    std::string fileName;
+};
+
+std::string referenceText(const std::string& fileName) { return "{\"file\":" + json::serialize(JSON(fileName)) + "}"; }
+
+// The file's text from the encoded values in key order, without encoding the unchanged values again.
+std::string suiteText(const std::map<std::string, Encoded>& encodedValues) {
     size_t size = 64;
-    for (const auto& [key, text] : encodedValues) size += key.size() + text.size() + 8;
+    for (const auto& [key, encoded] : encodedValues) size += key.size() + encoded.text.size() + encoded.fileName.size() + 16;
     std::string out;
     out.reserve(size);
     out += "{\"version\":";
     out += std::to_string(fileFormatVersion);
     out += ",\"values\":{";
     bool first = true;
-    for (const auto& [key, text] : encodedValues) {
+    for (const auto& [key, encoded] : encodedValues) {
         if (!first) out += ',';
         first = false;
         out += json::serialize(JSON(key));
         out += ':';
-        out += text;
+        out += encoded.fileName.empty() ? encoded.text : referenceText(encoded.fileName);
     }
     out += "}}";
     return out;
 }
 
-// Throws DecodingError for anything but a well-formed suite file.
-UserDefaults::Dictionary parseSuite(std::string_view text) {
-    JSON document = json::parse(text);
-    json::requireObject(document);
-    if (json::decodeField<int>(document, "version") != fileFormatVersion)
-        throw DecodingError(DecodingError::Kind::dataCorrupted, "Unknown file version.");
-    const JSON& entries = document.at("values");
-    json::requireObject(entries);
+// The top level of a suite file, read without building its values: each value's text is decoded on
+// its own, so a bad or deeply nested value costs only itself, and a file cut short keeps the values
+// before the cut. Iterative, so no nesting reaches the stack.
+struct ScannedSuite {
+    std::optional<int64_t> version;
+    bool hasValues = false;
+    std::vector<std::pair<std::string, std::string_view>> entries;
+    std::optional<std::string> damage;  // why the text is not a whole suite file (short, no content)
+};
+
+class SuiteScanner {
+public:
+    explicit SuiteScanner(std::string_view text) : text_(text) {}
+
+    ScannedSuite scan() {
+        ScannedSuite suite;
+        try {
+            expect('{');
+            if (!consume('}')) {
+                for (;;) {
+                    auto key = readKey();
+                    expect(':');
+                    if (key == "values") {
+                        suite.hasValues = true;
+                        expect('{');
+                        if (!consume('}')) {
+                            for (;;) {
+                                auto entryKey = readKey();
+                                expect(':');
+                                suite.entries.emplace_back(std::move(entryKey), readValue());
+                                if (consume(',')) continue;
+                                expect('}');
+                                break;
+                            }
+                        }
+                    } else if (key == "version") {
+                        auto value = readValue();
+                        try {
+                            auto json = json::parse(value);
+                            if (json.is_number_integer()) suite.version = json.get<int64_t>();
+                        } catch (const std::exception&) {
+                        }
+                        if (!suite.version) unexpected();
+                    } else {
+                        readValue();
+                    }
+                    if (consume(',')) continue;
+                    expect('}');
+                    break;
+                }
+            }
+            skipSpace();
+            if (position_ != text_.size()) unexpected();
+        } catch (const Damage& damage) {
+            suite.damage = damage.reason;
+        }
+        return suite;
+    }
+
+private:
+    struct Damage {
+        std::string reason;
+    };
+    [[noreturn]] void unexpected() const {
+        if (position_ >= text_.size()) throw Damage{"cut short at byte " + std::to_string(text_.size())};
+        throw Damage{"unexpected text at byte " + std::to_string(position_)};
+    }
+    void skipSpace() {
+        while (position_ < text_.size() && std::strchr(" \t\r\n", text_[position_]) && text_[position_]) ++position_;
+    }
+    bool consume(char c) {
+        skipSpace();
+        if (position_ < text_.size() && text_[position_] == c) {
+            ++position_;
+            return true;
+        }
+        return false;
+    }
+    void expect(char c) {
+        if (!consume(c)) unexpected();
+    }
+    void skipString() {
+        ++position_;  // the opening quote
+        while (position_ < text_.size()) {
+            char c = text_[position_];
+            if (c == '\\') position_ += 2;
+            else if (c == '"') {
+                ++position_;
+                return;
+            } else ++position_;
+        }
+        position_ = text_.size();
+        unexpected();
+    }
+    std::string readKey() {
+        skipSpace();
+        if (position_ >= text_.size() || text_[position_] != '"') unexpected();
+        size_t start = position_;
+        skipString();
+        try {
+            return json::parse(text_.substr(start, position_ - start)).get<std::string>();
+        } catch (const std::exception&) {
+            position_ = start;
+            unexpected();
+        }
+    }
+    // The extent of one value; its content is checked when it is decoded.
+    std::string_view readValue() {
+        skipSpace();
+        size_t start = position_;
+        if (position_ >= text_.size()) unexpected();
+        char c = text_[position_];
+        if (c == '"') {
+            skipString();
+        } else if (c == '{' || c == '[') {
+            size_t depth = 0;
+            for (;;) {
+                if (position_ >= text_.size()) unexpected();
+                char d = text_[position_];
+                if (d == '"') {
+                    skipString();
+                    continue;
+                }
+                ++position_;
+                if (d == '{' || d == '[') ++depth;
+                else if ((d == '}' || d == ']') && --depth == 0) break;
+            }
+        } else {
+            while (position_ < text_.size() && !std::strchr(",}] \t\r\n", text_[position_]) && text_[position_]) ++position_;
+            if (position_ == start || position_ >= text_.size()) unexpected();
+        }
+        return text_.substr(start, position_ - start);
+    }
+
+    std::string_view text_;
+    size_t position_ = 0;
+};
+
+bool isReference(const JSON& json) {
+    return json.is_object() && json.size() == 1 && json.begin().key() == "file" && json.begin().value().is_string();
+}
+
+bool isPlainFileName(const std::string& name);
+
+// Large values live in a folder beside the suite file, one file each: "<suite>.values/<key>-<n>.json".
+std::filesystem::path valuesFolderOf(const std::filesystem::path& file) {
+    auto folder = file;
+    folder.replace_extension(".values");
+    return folder;
+}
+
+// A suite file read value by value.
+struct SuiteContents {
     UserDefaults::Dictionary values;
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        values.insert_or_assign(it.key(), json::nested(it.key(), [&] { return decodeTagged(it.value()); }));
-    return values;
+    std::map<std::string, Encoded> encodings;  // how the file holds each value that read
+    std::vector<std::pair<std::string, std::string>> rejected;  // key, the text that did not read
+    std::vector<std::string> inlineTooLarge;  // keys an earlier layout kept inline that get files of their own
+    std::optional<std::string> damage;
+    std::optional<std::string> readError;  // the file is there but could not be read
+    bool missing = false;
+};
+
+SuiteContents readSuite(const std::filesystem::path& file, const std::filesystem::path& valuesFolder) {
+    SuiteContents contents;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = fileio::readFile(file);
+    } catch (const FileError& error) {
+        if (error.fileCode() == FileError::fileReadNoSuchFile) contents.missing = true;
+        else contents.readError = error.what();
+        return contents;
+    }
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto scanned = SuiteScanner(text).scan();
+    contents.damage = scanned.damage;
+    if (scanned.version && *scanned.version != 1 && *scanned.version != fileFormatVersion) {
+        contents.damage = "unknown version " + std::to_string(*scanned.version);
+        return contents;  // a layout this build does not know: nothing is read from it
+    }
+    if (!contents.damage && !scanned.version) contents.damage = "no version";
+    if (!contents.damage && !scanned.hasValues) contents.damage = "no values";
+    for (const auto& [key, raw] : scanned.entries) {
+        std::string kept(raw);
+        try {
+            auto json = json::parse(raw);
+            if (scanned.version == fileFormatVersion && isReference(json)) {
+                auto name = json.begin().value().get<std::string>();
+                if (!isPlainFileName(name)) throw DecodingError(DecodingError::Kind::dataCorrupted, "Not a file name.");
+                auto valueBytes = fileio::readFile(valuesFolder / name);
+                kept.assign(valueBytes.begin(), valueBytes.end());
+                contents.values.insert_or_assign(key, decodeTagged(json::parse(kept)));
+                contents.encodings.insert_or_assign(key, Encoded{{}, name});
+            } else {
+                contents.values.insert_or_assign(key, decodeTagged(json));
+                if (raw.size() > ownFileThreshold) contents.inlineTooLarge.push_back(key);
+                contents.encodings.insert_or_assign(key, Encoded{std::move(kept), {}});
+            }
+        } catch (const std::exception&) {
+            contents.values.erase(key);
+            contents.encodings.erase(key);
+            contents.rejected.emplace_back(key, std::move(kept));
+        }
+    }
+    return contents;
+}
+
+// "a, b and 3 more", each name cut short: for a log line of bounded length.
+std::string keyList(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out;
+    size_t shown = 0;
+    for (const auto& [key, text] : entries) {
+        if (shown == 8) break;
+        if (shown++) out += ", ";
+        out += key.size() > 40 ? key.substr(0, 40) + "..." : key;
+    }
+    if (entries.size() > shown) out += " and " + std::to_string(entries.size() - shown) + " more";
+    return out;
+}
+
+std::string valueCount(size_t count) { return std::to_string(count) + (count == 1 ? " value" : " values"); }
+
+// The first free "<file><suffix><n>".
+std::filesystem::path freeName(const std::filesystem::path& file, const std::string& suffix) {
+    for (int n = 1;; ++n) {
+        auto target = file;
+        target += suffix + std::to_string(n);
+        std::error_code ignored;
+        if (!std::filesystem::exists(target, ignored)) return target;
+    }
 }
 
 bool isPlainFileName(const std::string& name) {
@@ -162,22 +397,27 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
     uint64_t generation = 0;
     // Keys written since their text was last encoded; every key when `everythingChanged`.
     std::set<std::string> changedKeys;
-    bool everythingChanged = true;
+    bool everythingChanged = false;
     bool flushScheduled = false;
 
     std::mutex fileMutex;
-    // The text of each stored value as the file holds it.
-    std::map<std::string, std::string> encodedValues;
+    // How the file holds each stored value.
+    std::map<std::string, Encoded> encodedValues;
     uint64_t persistedGeneration = 0;
+    // The file must be written even without a change (a failed write, a file repaired at open).
+    bool fileOutOfDate = false;
     bool lastWriteFailed = false;
+    uint64_t nextFileNumber = 1;
 
     std::mutex observersMutex;
     std::vector<std::shared_ptr<ObserverEntry>> observers;
 
     ~Store() {
-        // Only a failed write can be pending here: a scheduled one keeps the store alive.
-        if (lastWriteFailed && !folderGone()) persist();
+        // What a write never reached (its deadline gone with a test's clock, a failed write) goes now.
+        if (!file.empty() && (persistedGeneration != generation || fileOutOfDate) && !folderGone()) persist();
     }
+
+    std::filesystem::path valuesFolder() const { return valuesFolderOf(file); }
 
     std::optional<Value> lookup(const std::string& key) const {
         if (auto it = values.find(key); it != values.end()) return it->second;
@@ -185,41 +425,88 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
         return std::nullopt;
     }
 
+    // Reads the file value by value: whatever reads is kept, the rest is set aside beside it and
+    // named in one log line; a file in the older layout moves its large values to their own files.
     void load() {
         if (file.empty()) return;
-        std::vector<uint8_t> bytes;
-        try {
-            bytes = fileio::readFile(file);
-        } catch (const FileError& error) {
-            if (error.fileCode() == FileError::fileReadNoSuchFile) return;
-            systemLog("UserDefaults: the file of the suite \"" + name + "\" could not be read: " + error.what());
+        fileio::removeLeftoverTemporaryFiles(file.parent_path());
+        fileio::removeLeftoverTemporaryFiles(valuesFolder());
+        auto contents = readSuite(file, valuesFolder());
+        if (contents.readError) {
+            systemLog("UserDefaults: the file of the suite \"" + name + "\" could not be read: " + *contents.readError);
             return;
         }
+        values = std::move(contents.values);
+        encodedValues = std::move(contents.encodings);
+        std::string keptAs;
+        if (contents.damage) {
+            keptAs = moveAside(freeName(file, ".corrupt-"));
+            systemLog("UserDefaults: the file of the suite \"" + name + "\" is damaged (" + *contents.damage + "); " +
+                      keptAs + ", " + valueCount(values.size()) + " recovered.");
+            fileOutOfDate = true;
+        } else if (!contents.rejected.empty()) {
+            keptAs = setAside(contents.rejected);
+            systemLog("UserDefaults: " + valueCount(contents.rejected.size()) + " of the suite \"" + name +
+                      "\" could not be read (" + keyList(contents.rejected) + "); " + keptAs + ".");
+            fileOutOfDate = true;
+        }
+        for (const auto& key : contents.inlineTooLarge) changedKeys.insert(key);
+        if (!contents.inlineTooLarge.empty()) ++generation;
+        if (fileOutOfDate || !changedKeys.empty()) persist();
+        if (!contents.damage) removeUnreferencedValueFiles();
+    }
+
+    // Keeps a damaged file whole under another name; what the log says of it.
+    std::string moveAside(const std::filesystem::path& target) {
+        std::error_code error;
+        std::filesystem::rename(file, target, error);
+        if (error) return "it could not be kept aside (" + error.message() + ")";
+        return "kept as " + target.string();
+    }
+
+    // Writes the values that did not read, under their keys, beside the file; if that fails the whole
+    // file is kept instead, so nothing is lost when the file is written without them.
+    std::string setAside(const std::vector<std::pair<std::string, std::string>>& rejected) {
+        auto target = freeName(file, ".rejected-");
+        std::string text = "{";
+        for (const auto& [key, raw] : rejected) {
+            if (text.size() > 1) text += ',';
+            text += json::serialize(JSON(key)) + ":" + raw;
+        }
+        text += "}";
         try {
-            values = parseSuite(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        } catch (const DecodingError& error) {
-            moveAside(error.what());
+            fileio::writeFileAtomically(target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+            return "kept in " + target.string();
+        } catch (const Error&) {
+            return moveAside(freeName(file, ".corrupt-"));
         }
     }
 
-    // Keeps an unreadable file under another name, so nothing is lost when the suite starts empty.
-    void moveAside(const std::string& reason) {
-        std::filesystem::path target;
-        for (int n = 1;; ++n) {
-            target = file;
-            target += ".corrupt-" + std::to_string(n);
-            std::error_code ignored;
-            if (!std::filesystem::exists(target, ignored)) break;
-        }
+    // Files of the values folder that the suite file does not name: left by a write that was
+    // interrupted before the suite file named them.
+    void removeUnreferencedValueFiles() {
+        std::set<std::string> referenced;
+        for (const auto& [key, encoded] : encodedValues)
+            if (!encoded.fileName.empty()) referenced.insert(encoded.fileName);
         std::error_code error;
-        std::filesystem::rename(file, target, error);
-        if (error) {
-            systemLog("UserDefaults: the file of the suite \"" + name + "\" is unreadable (" + reason +
-                      ") and could not be moved aside (" + error.message() + "); the suite starts empty.");
-        } else {
-            systemLog("UserDefaults: the file of the suite \"" + name + "\" is unreadable (" + reason + "); kept as " +
-                      target.string() + ", the suite starts empty.");
+        for (std::filesystem::directory_iterator it(valuesFolder(), error), end; !error && it != end; it.increment(error)) {
+            auto fileName = it->path().filename().string();
+            if (referenced.count(fileName) || fileio::isTemporaryName(fileName)) continue;
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
         }
+        for (const auto& fileName : referenced) {
+            auto dash = fileName.rfind('-');
+            if (dash == std::string::npos) continue;
+            nextFileNumber = std::max<uint64_t>(nextFileNumber, std::strtoull(fileName.c_str() + dash + 1, nullptr, 10) + 1);
+        }
+    }
+
+    // A new name in the values folder for `key` (readable where the key is).
+    std::string newValueFileName(const std::string& key) {
+        std::string stem;
+        for (char c : key.substr(0, 40)) stem += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
+        return (stem.empty() ? "value" : stem) + "-" + std::to_string(nextFileNumber++) + ".json";
     }
 
     // A suite of an environment that has since been replaced along with its folder (tests): there is
@@ -238,61 +525,98 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
     }
 
     // Writes every value as of now unless the file holds them already; one write serves every change
-    // made before it starts. Only the changed values are encoded again.
+    // made before it starts. Only the changed values are encoded again; a large one goes to a new file
+    // of its own, the suite file (small) names it and is replaced atomically, then the file it replaced
+    // goes. A kill at any step leaves the suite as the last complete write left it.
     bool persist() {
         if (file.empty()) return true;
         std::lock_guard fileLock(fileMutex);
         Dictionary changedValues;
         std::vector<std::string> removedKeys;
+        std::set<std::string> keys;
         bool everything;
         uint64_t snapshotGeneration;
         {
             std::unique_lock lock(valuesMutex);
-            if (persistedGeneration == generation && !lastWriteFailed) return true;
+            if (persistedGeneration == generation && !fileOutOfDate) return true;
             everything = std::exchange(everythingChanged, false);
+            keys = std::exchange(changedKeys, {});
             if (everything) {
                 changedValues = values;
             } else {
-                for (const auto& key : changedKeys) {
+                for (const auto& key : keys) {
                     if (auto it = values.find(key); it != values.end()) changedValues.insert(*it);
                     else removedKeys.push_back(key);
                 }
             }
-            changedKeys.clear();
             snapshotGeneration = generation;
         }
+        auto next = everything ? std::map<std::string, Encoded>() : encodedValues;
+        std::vector<std::filesystem::path> written, replaced;
+        auto replacedFileOf = [&](const std::string& key) {
+            auto it = encodedValues.find(key);
+            if (it != encodedValues.end() && !it->second.fileName.empty())
+                replaced.push_back(valuesFolder() / it->second.fileName);
+        };
         try {
-            try {
-                if (everything) encodedValues.clear();
-                for (const auto& key : removedKeys) encodedValues.erase(key);
-                for (const auto& [key, value] : changedValues)
-                    encodedValues.insert_or_assign(key, json::serialize(encodeTagged(value)));
-            } catch (...) {
-                // The encoded texts are incomplete: the next attempt encodes everything.
-                std::unique_lock lock(valuesMutex);
-                everythingChanged = true;
-                throw;
-            }
-            auto text = suiteText(encodedValues);
             // A suite of a replaced environment does not bring back a folder removed with it.
             std::error_code ignored;
             if (!stale()) std::filesystem::create_directories(file.parent_path(), ignored);
+            if (everything)
+                for (const auto& [key, encoded] : encodedValues) replacedFileOf(key);
+            for (const auto& key : removedKeys) {
+                replacedFileOf(key);
+                next.erase(key);
+            }
+            for (const auto& [key, value] : changedValues) {
+                if (!everything) replacedFileOf(key);
+                auto text = json::serialize(encodeTagged(value));
+                if (text.size() <= ownFileThreshold) {
+                    next.insert_or_assign(key, Encoded{std::move(text), {}});
+                    continue;
+                }
+                auto fileName = newValueFileName(key);
+                std::filesystem::create_directories(valuesFolder(), ignored);
+                written.push_back(valuesFolder() / fileName);
+                fileio::writeFileAtomically(written.back(),
+                                            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+                next.insert_or_assign(key, Encoded{{}, fileName});
+            }
+            auto text = suiteText(next);
             fileio::writeFileAtomically(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
-            persistedGeneration = snapshotGeneration;
-            lastWriteFailed = false;
-            return true;
-        } catch (const Error& error) {
+        } catch (const std::exception& error) {
+            for (const auto& path : written) ::unlink(path.c_str());
+            {
+                std::unique_lock lock(valuesMutex);
+                everythingChanged = everythingChanged || everything;
+                changedKeys.insert(keys.begin(), keys.end());
+            }
             if (!lastWriteFailed && !folderGone())
                 systemLog("UserDefaults: the suite \"" + name + "\" could not be saved: " + error.what());
             lastWriteFailed = true;
+            fileOutOfDate = true;
             return false;
         }
+        encodedValues = std::move(next);
+        persistedGeneration = snapshotGeneration;
+        lastWriteFailed = false;
+        fileOutOfDate = false;
+        for (const auto& path : replaced) {
+            try {
+                FileFaults::check(FileOperation::removeItem, path);
+            } catch (const Error&) {
+                continue;  // left for the next open
+            }
+            ::unlink(path.c_str());
+        }
+        return true;
     }
 
-    // Writes off the calling thread; changes made until the write starts share it.
+    // Writes off the calling thread, at the latest `coalescingDelay` after the first change it holds;
+    // changes made until it starts share it.
     void scheduleFlush() {
         static const auto writer = new std::shared_ptr<DispatchQueue>(DispatchQueue::make("UserDefaults.writes"));
-        (*writer)->async([self = shared_from_this()] {
+        (*writer)->asyncAfter(coalescingDelay, [self = shared_from_this()] {
             {
                 std::unique_lock lock(self->valuesMutex);
                 self->flushScheduled = false;
@@ -410,13 +734,19 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) 
 }
 
 void UserDefaults::write(const std::string& key, const std::optional<Value>& value) {
-    bool schedule;
+    bool schedule = false;
     std::optional<Value> effective;
     {
         std::unique_lock lock(store_->valuesMutex);
-        if (value) store_->values.insert_or_assign(key, *value);
-        else store_->values.erase(key);
-        schedule = store_->changed(key);
+        auto& values = store_->values;
+        auto it = values.find(key);
+        // A value equal to the stored one (compared in place) is not written again; it still notifies.
+        bool changed = value ? it == values.end() || !(it->second == *value) : it != values.end();
+        if (changed) {
+            if (value) values.insert_or_assign(key, *value);
+            else values.erase(it);
+            schedule = store_->changed(key);
+        }
         effective = store_->lookup(key);
     }
     if (schedule) store_->scheduleFlush();
@@ -537,12 +867,9 @@ std::optional<Value> UserDefaults::persistentValue(const std::string& key) const
 const std::filesystem::path& UserDefaults::filePath() const { return store_->file; }
 
 std::optional<UserDefaults::Dictionary> UserDefaults::readSuiteFile(const std::filesystem::path& path) {
-    try {
-        auto bytes = fileio::readFile(path);
-        return parseSuite(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+    auto contents = readSuite(path, valuesFolderOf(path));
+    if (contents.missing || contents.readError || contents.damage || !contents.rejected.empty()) return std::nullopt;
+    return std::move(contents.values);
 }
 
 std::string UserDefaults::description() const {

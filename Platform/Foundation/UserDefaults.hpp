@@ -30,13 +30,13 @@ public:
     virtual void invalidate() = 0;
 };
 
-// Key-value preferences of one suite, kept in one file (format in docs/architecture.md). Values
-// keep their kind: each getter answers only for its own kind and gives the platform's default
-// otherwise (false, 0, none). Thread-safe; a write is visible to every reader and every instance of
-// the suite at once. The file is written (atomically, flushed) off the writing thread right after a
-// write, one file write for every write made until it starts, re-encoding only the changed values;
-// synchronize(), the app entering the background or terminating, a new environment and process exit
-// write what is pending.
+// Key-value preferences of one suite, kept in one file and a folder of large values beside it (format
+// in docs/architecture.md). Values keep their kind: each getter answers only for its own kind and gives
+// the platform's default otherwise (false, 0, none). Thread-safe; a write is visible to every reader and
+// every instance of the suite at once. Writes reach the disk off the writing thread, one write for every
+// change made within half a second of the first (on foundation::Clock), re-encoding only the changed
+// values and rewriting only the changed large ones; synchronize(), the app entering the background or
+// terminating, a new environment and process exit write what is pending.
 class UserDefaults : public Object {
 public:
     using Dictionary = std::map<std::string, Value>;
@@ -67,7 +67,8 @@ public:
     // Values answered for keys that hold nothing. Not stored, not observed.
     void registerDefaults(const Dictionary& defaults);
     Dictionary dictionaryRepresentation() const;
-    // Writes what is pending (or failed earlier) now; true when the file holds every value.
+    // Writes what is pending (or failed earlier) now, on the calling thread; true when the file holds
+    // every value (flushed to disk when it returns).
     bool synchronize();
 
     // Calls `callback` after every write of `key` (equal values and removals included), on the
@@ -98,7 +99,8 @@ public:
 
     // The suite's file (empty for a suite in memory).
     const std::filesystem::path& filePath() const;
-    // Reads a suite file of this format; none when it is missing or unreadable.
+    // Reads a suite file of this format (either layout); none when it is missing or any part of it
+    // does not read.
     static std::optional<Dictionary> readSuiteFile(const std::filesystem::path& path);
 
     std::string description() const override;

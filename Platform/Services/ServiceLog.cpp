@@ -93,6 +93,7 @@ foundation::JSON ServiceState::read() const {
         }
         return memory_;
     }
+    foundation::fileio::removeLeftoverTemporaryFilesOnce(folder);
     std::error_code error;
     auto file = folder / (service_ + ".state.json");
     if (!std::filesystem::exists(file, error)) return foundation::JSON::object();

@@ -160,10 +160,15 @@ size_t ImageCache::memoryCost() const {
 
 std::filesystem::path ImageCache::diskFolder() const {
     std::lock_guard lock(mutex_);
-    if (folder_) return *folder_;
+    if (folder_) {
+        foundation::fileio::removeLeftoverTemporaryFilesOnce(*folder_);
+        return *folder_;
+    }
     auto caches = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::cachesDirectory);
     std::filesystem::path base = caches.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(caches.front().path());
-    return base / "ImageCache";
+    auto folder = base / "ImageCache";
+    foundation::fileio::removeLeftoverTemporaryFilesOnce(folder);
+    return folder;
 }
 
 std::filesystem::path ImageCache::fileFor(const std::string& key) const { return diskFolder() / fileName(key); }

@@ -6,6 +6,7 @@
 #include "Platform/Rx/Deallocated.hpp"
 #include "Platform/UI/DateRangePicker.hpp"
 #include "Platform/Foundation/URL.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -157,6 +158,8 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
             auto self = weak.lock();
             if (!self) return;
             self->storage->setDeletionsCount(self->storage->deletionsCount() + 1);
+            // The photos are gone for good: a kill from here on must not lose the records of it.
+            foundation::UserDefaults::standard()->synchronize();
         },
     };
     CleanAssetsDeletionSequence::bind(grid, screens, disposeBag);

@@ -35,12 +35,20 @@ void CleanAssetsDeletionSequence::bind(const Grid& grid, const Screens& screens,
     auto ended =
         grid.showAssetsDeletingProgress.flatMapLatest([grid, screens](int64_t count) {
             // The outcome of this request, kept from now on: it may come before or after the screen closes.
+            // A deletion the library reports done is recorded at once, before anything shows it: the
+            // photos are gone, so the records must not wait for the screen.
             rx::ReplaySubject<Outcome> outcome(1);
             auto held = std::make_shared<rx::Disposable>(
                 rx::merge(grid.deletedAssetsSizeCount.map([](const DeletedSizeCount& v) { return Outcome(v); }),
                           grid.assetsDeletionError.map([](const rx::Unit&) { return Outcome(); }))
                     .take(1)
-                    .subscribe([outcome](const Outcome& value) { outcome.onNext(value); }));
+                    .subscribe([outcome, screens](const Outcome& value) {
+                        if (value) {
+                            screens.recordDeletion(value->count);
+                            screens.countDeletion();
+                        }
+                        outcome.onNext(value);
+                    }));
             return screens.showDeletingProgress(count)
                 .take(1)
                 .flatMap([outcome](Close close) {
@@ -53,10 +61,6 @@ void CleanAssetsDeletionSequence::bind(const Grid& grid, const Screens& screens,
         });
 
     ended
-        .doOn({.onNext = [screens](const Ended& ended) {
-            screens.recordDeletion(ended.deleted.count);
-            screens.countDeletion();
-        }})
         .filter([](const Ended& ended) { return ended.close == Close::finished; })
         .flatMap([screens](const Ended& ended) {
             return screens.showDeletedAssets(ended.deleted.size, ended.deleted.count);

@@ -51,12 +51,13 @@ public:
         std::function<void()> popGrid;
         // History, counters and user properties of one deletion.
         std::function<void(int64_t count)> recordDeletion;
-        // Counts a deletion from a grid ("deletionsCount").
+        // Counts a deletion from a grid ("deletionsCount"), after recordDeletion; the records of the
+        // deletion are on disk when it returns.
         std::function<void()> countDeletion;
     };
 
-    // A deletion the user stopped waiting for still completes in the library: it is recorded when it
-    // does, without the result screen.
+    // A deletion is recorded when the library reports it done, before the progress screen closes; one
+    // the user stopped waiting for is recorded the same way, without the result screen.
     static void bind(const Grid& grid, const Screens& screens, rx::DisposeBag& disposeBag);
 };
 

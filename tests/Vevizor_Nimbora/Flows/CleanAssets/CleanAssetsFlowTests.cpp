@@ -175,6 +175,18 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     int64_t freed = 0;
     for (const auto& id : {a[1], a[2]}) freed += *fileSize(*library.asset(id));
     deleteSelection("Delete");
+    // The moment the library has deleted them, the records of it are on disk (the writes behind would
+    // wait half a second): a kill from then on keeps them.
+    for (int step = 0; step < 40 && inLibrary(a[1]); ++step) advance(0.02);
+    ASSERT_FALSE(inLibrary(a[1]));
+    EXPECT_TRUE(Interaction::find("deletingProgress.bar"));
+    {
+        auto stored = foundation::UserDefaults::readSuiteFile(foundation::UserDefaults::standard()->filePath());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->count("deletedHistory"), 1u);
+        EXPECT_EQ(stored->at("deletedPhotosCount"), foundation::Value(2));
+        EXPECT_EQ(stored->at("deletionsCount"), foundation::Value(1));
+    }
     // The bar jumps to the end; the screen closes 1.5 s later and the result shows what was freed.
     // 1.5 s, then the progress screen slides away and the result slides in.
     advance(1.4);
