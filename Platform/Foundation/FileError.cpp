@@ -21,6 +21,12 @@ FileError FileError::fileExists(const std::filesystem::path& path) {
                      "The file " + quoted(path) + " couldn't be saved because a file with the same name already exists.");
 }
 
+FileError FileError::tooLarge(const std::filesystem::path& path, uint64_t maximumBytes) {
+    return FileError(fileReadTooLarge, path,
+                     "The file " + quoted(path) + " couldn't be opened because it is larger than " +
+                         std::to_string(maximumBytes) + " bytes.");
+}
+
 FileError FileError::fromErrno(int e, const std::filesystem::path& path, bool reading) {
     switch (e) {
     case ENOENT:

@@ -17,6 +17,7 @@ public:
         fileReadNoPermission = 257,
         fileReadCorruptFile = 259,
         fileReadNoSuchFile = 260,
+        fileReadTooLarge = 263,
         fileWriteUnknown = 512,
         fileWriteNoPermission = 513,
         fileWriteFileExists = 516,
@@ -31,6 +32,7 @@ public:
     static FileError fromErrno(int errnoValue, const std::filesystem::path& path, bool reading);
     static FileError noSuchFile(const std::filesystem::path& path, bool reading = false);
     static FileError fileExists(const std::filesystem::path& path);
+    static FileError tooLarge(const std::filesystem::path& path, uint64_t maximumBytes);
 
     Code fileCode() const { return static_cast<Code>(code()); }
     const std::filesystem::path& path() const { return path_; }

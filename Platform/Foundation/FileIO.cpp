@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <set>
@@ -101,26 +103,34 @@ bool isLeftover(const std::string& fileName) {
 void setFlushToDisk(bool enabled) { flushToDisk = enabled; }
 bool flushesToDisk() { return flushToDisk.load(); }
 
-std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes) {
     FileFaults::check(FileOperation::read, path);
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw FileError::fromErrno(errno, path, true);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, path, true);
     if (S_ISDIR(info.st_mode)) throw FileError::fromErrno(EISDIR, path, true);
+    if (static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(path, maximumBytes);
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        // Devices and growing files report no size or a wrong one: the bound holds while reading too.
+        size_t room = std::min(sizeof buffer, maximumBytes - bytes.size() + 1);
+        ssize_t n = ::read(fd.get(), buffer, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw FileError::fromErrno(errno, path, true);
         }
         if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > maximumBytes) throw FileError::tooLarge(path, maximumBytes);
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     return bytes;
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+    return readFile(path, std::numeric_limits<size_t>::max() - 1);
 }
 
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {

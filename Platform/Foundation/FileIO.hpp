@@ -14,6 +14,9 @@ namespace foundation::fileio {
 // Data, user defaults and the keychain share them.
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
+// At most `maximumBytes`: a longer file (or an endless one, /dev/zero) is a fileReadTooLarge error
+// after reading no more than one byte past the bound.
+std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes);
 
 // Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);

@@ -300,7 +300,41 @@ std::string serialize(const JSON& json) {
     }
 }
 
-JSON parse(std::string_view text) {
+namespace {
+// The first bound `text` passes, or none.
+std::optional<std::string> limitPassed(std::string_view text, const Limits& limits) {
+    if (text.size() > limits.maxBytes)
+        return "The text is " + std::to_string(text.size()) + " bytes long, more than the " +
+               std::to_string(limits.maxBytes) + " allowed.";
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limits.maxDepth)
+                return "Arrays and objects nest deeper than " + std::to_string(limits.maxDepth) + " levels.";
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+void requireWithinLimits(std::string_view text, const Limits& limits) {
+    if (auto passed = limitPassed(text, limits))
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "The given data was not valid JSON. " + *passed);
+}
+
+bool isWithinLimits(std::string_view text, const Limits& limits) { return !limitPassed(text, limits); }
+
+JSON parse(std::string_view text, const Limits& limits) {
+    requireWithinLimits(text, limits);
     try {
         return JSON::parse(text.begin(), text.end());
     } catch (const JSON::parse_error& error) {

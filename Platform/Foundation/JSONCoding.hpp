@@ -372,9 +372,33 @@ struct Coder<std::map<std::string, T>> : StringMapCoder<std::map<std::string, T>
 template <class T>
 struct Coder<std::unordered_map<std::string, T>> : StringMapCoder<std::unordered_map<std::string, T>> {};
 
-// Whole documents: compact text, and a parse that reports malformed text as dataCorrupted.
+// Bounds on text read from outside the process or from a store. The code that walks a document
+// (dump, masking, decoding) recurses once per level, and a document costs many times its text in
+// memory: text beyond either bound is refused before it is parsed.
+struct Limits {
+    size_t maxBytes = 256u << 20;
+    size_t maxDepth = 512;
+};
+
+// Whether `text` is at most `limits.maxBytes` long and nests arrays and objects at most
+// `limits.maxDepth` deep. One pass, no recursion; strings are skipped, so brackets inside them do not
+// count. Throws DecodingError (dataCorrupted) saying which bound was passed.
+void requireWithinLimits(std::string_view text, const Limits& limits = {});
+bool isWithinLimits(std::string_view text, const Limits& limits = {});
+
+// Whole documents: compact text, and a parse that reports malformed text, or text beyond `limits`, as
+// dataCorrupted.
 std::string serialize(const JSON& json);
-JSON parse(std::string_view text);
+JSON parse(std::string_view text, const Limits& limits = {});
+// The document, or none for malformed text or text beyond `limits`. `Document` is any of the library's
+// JSON types.
+template <class Document = JSON>
+std::optional<Document> parseIfValid(std::string_view text, const Limits& limits = {}) {
+    if (!isWithinLimits(text, limits)) return std::nullopt;
+    auto document = Document::parse(text, nullptr, false);
+    if (document.is_discarded()) return std::nullopt;
+    return document;
+}
 
 }  // namespace json
 
@@ -392,16 +416,18 @@ public:
     }
 };
 
-// Throws DecodingError.
+// Throws DecodingError, also for text beyond `limits`.
 class JSONDecoder {
 public:
+    json::Limits limits;
+
     template <class T>
     T decode(const Data& data) const {
         return decode<T>(data.stringView());
     }
     template <class T>
     T decode(std::string_view text) const {
-        return json::decode<T>(json::parse(text));
+        return json::decode<T>(json::parse(text, limits));
     }
 };
 

@@ -49,6 +49,7 @@ std::string describe(URLError::Code code) {
         case URLError::badServerResponse: return "The server returned an invalid response.";
         case URLError::notConnectedToInternet: return "The Internet connection appears to be offline.";
         case URLError::fileDoesNotExist: return "The requested URL was not found on this server.";
+        case URLError::dataLengthExceedsMaximum: return "The resource exceeds the maximum size.";
         case URLError::secureConnectionFailed:
             return "An SSL error has occurred and a secure connection to the server cannot be made.";
         case URLError::cannotCreateFile: return "The file could not be created.";
@@ -151,6 +152,7 @@ struct URLSessionTask::Transfer {
     int64_t written = 0;
 
     double idleTimeout = 60;
+    int64_t maximumBody = 0;
     double lastActivity = 0;
     curl_off_t lastDown = 0, lastUp = 0;
     std::optional<URLError> failure;  // set by a callback that aborted the transfer
@@ -204,6 +206,10 @@ struct URLSessionTask::Transfer {
         transfer->lastActivity = seconds();
         transfer->readExpectedLength();
         if (!transfer->task->download_) {
+            if (static_cast<int64_t>(transfer->body.count() + bytes) > transfer->maximumBody) {
+                transfer->failure = URLError(URLError::dataLengthExceedsMaximum, transfer->url);
+                return 0;
+            }
             transfer->body.append(data, bytes);
             return bytes;
         }
@@ -473,6 +479,7 @@ void URLSessionTask::resume() {
 
     const auto& configuration = session->configuration();
     transfer->idleTimeout = request_.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
+    transfer->maximumBody = configuration.maximumDataTaskBodyBytes;
     CURL* easy = transfer->easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

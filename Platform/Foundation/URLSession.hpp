@@ -50,6 +50,7 @@ public:
         badServerResponse = -1011,
         notConnectedToInternet = -1009,
         fileDoesNotExist = -1100,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
         cannotCreateFile = -3000,
         cannotWriteToFile = -3003,
@@ -116,6 +117,9 @@ struct URLSessionConfiguration {
     static URLSessionConfiguration defaultConfiguration() { return {}; }
     double timeoutIntervalForRequest = 60;
     HTTPHeaders httpAdditionalHeaders;
+    // A data task's body is kept in memory: a longer one ends the task with dataLengthExceedsMaximum
+    // as soon as it passes the bound (downloads go to a file and are not bounded).
+    int64_t maximumDataTaskBodyBytes = 64ll << 20;
 };
 
 class URLSessionTask : public Object {

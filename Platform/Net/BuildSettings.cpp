@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include <nlohmann/json.hpp>
-
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Net/SecretMasking.hpp"
 
 namespace net {
@@ -28,37 +27,51 @@ const std::set<std::string>& BuildSettings::secretKeys() {
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     std::string text;
     try {
-        auto bytes = foundation::fileio::readFile(file);
+        auto bytes = foundation::fileio::readFile(file, maximumFileBytes);
         text.assign(bytes.begin(), bytes.end());
-    } catch (const std::exception&) {
-        throw foundation::Error("The settings file " + file.string() + " cannot be read");
+    } catch (const std::exception& error) {
+        throw foundation::Error("The settings file " + file.string() + " cannot be read: " + error.what());
     }
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    // An object of strings nests one level; a little room keeps the message about the values.
+    constexpr foundation::json::Limits limits{.maxBytes = maximumFileBytes, .maxDepth = 16};
+    auto json = foundation::json::parseIfValid(text, limits);
+    if (!json || !json->is_object())
         throw foundation::Error("The settings file " + file.string() + " is not a JSON object");
     std::map<std::string, std::string> values;
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& [key, value] : json->items()) {
         if (!value.is_string())
             throw foundation::Error("The setting " + key + " in " + file.string() + " is not a string");
         values[key] = value.get<std::string>();
     }
-    return BuildSettings(std::move(values));
+    BuildSettings settings(std::move(values));
+    settings.source_ = file.string();
+    return settings;
 }
 
 std::shared_ptr<const BuildSettings> BuildSettings::shared() {
     std::lock_guard lock(sharedMutex);
     if (sharedSettings) return sharedSettings;
     std::filesystem::path file;
-    if (const char* named = std::getenv("NIMBORA_SETTINGS"); named && *named) {
-        file = named;
+    bool named = false;
+    if (const char* variable = std::getenv("NIMBORA_SETTINGS"); variable && *variable) {
+        file = variable;
+        named = true;
     } else if (!foundation::environment().resourcesDirectory.empty()) {
         file = foundation::environment().resourcesDirectory / "Settings.json";
     }
     std::error_code error;
-    if (!file.empty() && std::filesystem::exists(file, error))
-        sharedSettings = std::make_shared<const BuildSettings>(load(file));
-    else
-        sharedSettings = std::make_shared<const BuildSettings>();
+    // A file named on purpose must be there; the bundle's own may be absent (tests, the console).
+    if (!file.empty() && (named || std::filesystem::exists(file, error))) {
+        try {
+            sharedSettings = std::make_shared<const BuildSettings>(load(file));
+        } catch (const foundation::Error& failure) {
+            foundation::fatalError(std::string(failure.what()) + (named ? " (named by NIMBORA_SETTINGS)" : ""));
+        }
+    } else {
+        auto empty = std::make_shared<BuildSettings>();
+        empty->source_ = file.empty() ? "no settings file" : "no settings file at " + file.string();
+        sharedSettings = std::move(empty);
+    }
     return sharedSettings;
 }
 
@@ -75,7 +88,8 @@ std::optional<std::string> BuildSettings::value(const std::string& key) const {
 
 std::string BuildSettings::require(const std::string& key) const {
     auto found = value(key);
-    if (!found || found->empty()) foundation::fatalError("The build setting " + key + " is missing");
+    if (!found || found->empty())
+        foundation::fatalError("The build setting " + key + " is missing" + (source_.empty() ? "" : " (" + source_ + ")"));
     return *found;
 }
 

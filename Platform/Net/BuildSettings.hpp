@@ -43,12 +43,17 @@ public:
 
     BuildSettings() = default;
     explicit BuildSettings(std::map<std::string, std::string> values) : values_(std::move(values)) {}
+    // A settings file is a few hundred bytes; anything past this is refused unread.
+    static constexpr size_t maximumFileBytes = 1u << 20;
+
     // A JSON object of strings. Throws foundation::Error naming the file (never a value) when it cannot
-    // be read or is not such an object.
+    // be read (missing, longer than `maximumFileBytes`, endless) or is not such an object.
     static BuildSettings load(const std::filesystem::path& file);
 
     // The settings of this process: the file named by the environment variable NIMBORA_SETTINGS, else
     // "Settings.json" in the main bundle's resources; empty when there is neither. Loaded on first use.
+    // A file that cannot be loaded stops the process with the reason and the file's path, also when
+    // NIMBORA_SETTINGS names a file that does not exist.
     static std::shared_ptr<const BuildSettings> shared();
     // Replaces the shared settings (tests, the console); nullptr makes the next use load again.
     static void setShared(std::shared_ptr<const BuildSettings> settings);
@@ -64,6 +69,8 @@ public:
 
 private:
     std::map<std::string, std::string> values_;
+    // Where the values came from, for the stop of `require`: the file, or which file was missing.
+    std::string source_;
 };
 
 }  // namespace net

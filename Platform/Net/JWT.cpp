@@ -3,6 +3,7 @@
 #include <span>
 
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
 
 namespace net {
 
@@ -32,12 +33,15 @@ std::optional<std::string> base64URLDecode(std::string_view text) {
 }
 
 namespace {
+// A token travels in a header: a few kilobytes, its claims a level or two deep.
+constexpr foundation::json::Limits tokenLimits{.maxBytes = 64u << 10, .maxDepth = 32};
+
 nlohmann::json decodePart(std::string_view part, const char* name) {
     auto bytes = base64URLDecode(part);
     if (!bytes) throw JWTDecodeError(std::string("the ") + name + " is not Base64url");
-    auto json = nlohmann::json::parse(*bytes, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) throw JWTDecodeError(std::string("the ") + name + " is not a JSON object");
-    return json;
+    auto json = foundation::json::parseIfValid<nlohmann::json>(*bytes, tokenLimits);
+    if (!json || !json->is_object()) throw JWTDecodeError(std::string("the ") + name + " is not a JSON object");
+    return std::move(*json);
 }
 }  // namespace
 

@@ -7,6 +7,14 @@ namespace net {
 namespace {
 constexpr const char* tag = "[Net] ";
 
+// The longest start of `text` of at most `limit` bytes that ends on a character boundary.
+std::string_view utf8Prefix(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 std::string headerLines(const foundation::HTTPHeaders& headers) {
     std::string text;
     for (const auto& [name, value] : headers) text += "\n  " + name + ": " + value;
@@ -33,7 +41,16 @@ void NetworkLoggerPlugin::write(const std::string& line) const {
 std::string NetworkLoggerPlugin::bodyText(const foundation::Data& body) const {
     auto text = body.utf8String();
     if (!text) return "<" + std::to_string(body.count()) + " bytes>";
-    return configuration_.masking.maskBody(*text);
+    const size_t limit = configuration_.bodyLimit;
+    auto kept = utf8Prefix(*text, limit);
+    std::string masked = kept.size() == text->size() ? configuration_.masking.maskBody(kept)
+                                                     : configuration_.masking.maskText(kept);
+    // The mask may be longer than what it hides: the written text stays within the limit too.
+    auto shown = utf8Prefix(masked, limit).size();
+    size_t leftOut = (text->size() - kept.size()) + (masked.size() - shown);
+    if (leftOut == 0) return masked;
+    masked.resize(shown);
+    return masked + "... (" + std::to_string(leftOut) + " more bytes not shown)";
 }
 
 void NetworkLoggerPlugin::willSend(const foundation::URLRequest& request, const TargetType&) {

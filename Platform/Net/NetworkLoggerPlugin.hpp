@@ -10,7 +10,7 @@
 namespace net {
 
 // Writes requests and responses to the debug console, secrets masked before any text is formed:
-// the headers and body fields of `masking` never appear in the clear.
+// the names of `masking` never appear with their values in the clear, wherever the pair is.
 class NetworkLoggerPlugin final : public PluginType {
 public:
     struct Configuration {
@@ -20,6 +20,10 @@ public:
         bool responseHeaders = false;
         bool responseBody = false;
         SecretMasking masking = SecretMasking::standard();
+        // At most this many bytes of a body are written, followed by how many were left out. A body
+        // that fits is masked as JSON; a longer one is cut first and masked as text, so no body is
+        // parsed (or walked) beyond this size.
+        size_t bodyLimit = 8192;
         // None: foundation::debugPrint.
         std::function<void(std::string_view)> output;
 

@@ -62,9 +62,9 @@ nlohmann::json Response::mapJSON(bool failsOnEmptyData) const {
         if (failsOnEmptyData) throw NetError::jsonMapping(shared(*this));
         return nullptr;
     }
-    auto parsed = nlohmann::json::parse(data.stringView(), nullptr, false);
-    if (parsed.is_discarded()) throw NetError::jsonMapping(shared(*this));
-    return parsed;
+    auto parsed = foundation::json::parseIfValid<nlohmann::json>(data.stringView(), bodyLimits);
+    if (!parsed) throw NetError::jsonMapping(shared(*this));
+    return std::move(*parsed);
 }
 
 std::string Response::mapString() const {

@@ -17,6 +17,9 @@ namespace net {
 
 // What the server answered: the status, the body, the request that was sent and the HTTP response.
 struct Response {
+    // What the mapping helpers parse of a body: more, or deeper, is a mapping error, never a crash.
+    static constexpr foundation::json::Limits bodyLimits{.maxBytes = 32u << 20, .maxDepth = 512};
+
     int64_t statusCode = 0;
     foundation::Data data;
     std::optional<foundation::URLRequest> request;
@@ -37,7 +40,9 @@ struct Response {
     template <class T>
     T map() const {
         try {
-            return foundation::JSONDecoder().decode<T>(data);
+            foundation::JSONDecoder decoder;
+            decoder.limits = bodyLimits;
+            return decoder.decode<T>(data);
         } catch (...) {
             throw NetError::objectMapping(std::current_exception(), std::make_shared<Response>(*this));
         }

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/URLSession.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Net/Response.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
 
@@ -90,7 +91,9 @@ void GoogleUser::refreshTokensIfNeeded(Completion completion) {
                    [self, completion](std::optional<foundation::Data> data, std::shared_ptr<foundation::URLResponse> response,
                                          std::optional<foundation::URLError> error) {
                        auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
-                       auto json = nlohmann::json::parse(data ? data->stringView() : "", nullptr, false);
+                       auto json = foundation::json::parseIfValid<nlohmann::json>(data ? data->stringView() : "",
+                                                                                  net::Response::bodyLimits)
+                                       .value_or(nlohmann::json());
                        if (error || !http || http->statusCode() != 200 || !json.is_object() ||
                            !json.contains("access_token") || !json["access_token"].is_string()) {
                            std::string reason = error ? error->localizedDescription()
@@ -188,7 +191,8 @@ void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting,
 void GoogleSignIn::restorePreviousSignIn(GoogleUser::Completion completion) {
     ServiceLog::shared().record(service, "restorePreviousSignIn");
     auto read = foundation::Keychain::shared()->read(keychainAccount, keychainService);
-    auto json = read.value ? nlohmann::json::parse(*read.value, nullptr, false) : nlohmann::json();
+    auto json = read.value ? foundation::json::parseIfValid<nlohmann::json>(*read.value).value_or(nlohmann::json())
+                           : nlohmann::json();
     if (!json.is_object())
         return onMain([completion] {
             completion(nullptr, GoogleSignInError(GoogleSignInError::hasNoAuthInKeychain,

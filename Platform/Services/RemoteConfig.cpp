@@ -8,6 +8,7 @@
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/URLSession.hpp"
 #include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Net/Response.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
 
@@ -77,9 +78,7 @@ bool RemoteConfigValue::boolValue() const {
 }
 
 std::optional<nlohmann::json> RemoteConfigValue::jsonValue() const {
-    auto json = nlohmann::json::parse(text_, nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return json;
+    return foundation::json::parseIfValid<nlohmann::json>(text_);
 }
 
 std::shared_ptr<RemoteConfig> RemoteConfig::remoteConfig() {
@@ -166,7 +165,9 @@ void RemoteConfig::fetch(double expirationDuration, FetchCompletion completion) 
                            self->fetchQueue_->async([self, completion, data, response, error] {
                                if (error) return self->finishFetch(std::nullopt, *error, completion);
                                auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
-                               auto json = nlohmann::json::parse(data ? data->stringView() : "", nullptr, false);
+                               auto json = foundation::json::parseIfValid<nlohmann::json>(
+                                               data ? data->stringView() : "", net::Response::bodyLimits)
+                                               .value_or(nlohmann::json());
                                if (!http || http->statusCode() != 200 || !json.is_object())
                                    return self->finishFetch(
                                        std::nullopt, foundation::Error("The remote configuration could not be read"),

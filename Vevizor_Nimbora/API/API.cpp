@@ -106,7 +106,7 @@ std::optional<EmailMessage::Sender> senderOf(const std::string& from, const std:
 // A 400 of the filter request passes only when the filter is there already.
 bool isDuplicateFilter(const net::Response& response) {
     try {
-        auto body = nlohmann::json::parse(response.data.stringView());
+        auto body = response.mapJSON();
         auto message = body.at("error").at("message").get<std::string>();
         for (auto& c : message) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return message.find("filter already exists") != std::string::npos;

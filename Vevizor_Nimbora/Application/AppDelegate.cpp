@@ -30,6 +30,7 @@
 #include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
 #include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
@@ -134,6 +135,7 @@ void AppDelegate::setupAppearance() {
 }
 
 bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&) {
+    DefaultStorage::shared()->moveSecretsToKeychain();
     if (countSession() == 1) GoogleAuthorizer::shared()->signOutAndForget();
     connectPermissions();
     analyticService->application(nullptr, {});

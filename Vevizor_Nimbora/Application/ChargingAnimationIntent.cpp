@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
@@ -24,7 +25,7 @@ std::optional<Animation> ChargingAnimationIntent::selectedAnimation() {
     } catch (const foundation::Error&) {
         return std::nullopt;
     }
-    auto json = nlohmann::json::parse(data.stringView(), nullptr, false);
+    auto json = foundation::json::parseIfValid<nlohmann::json>(data.stringView()).value_or(nlohmann::json());
     std::optional<Animation> animation;
     if (json.is_string()) animation = animationFromRawValue(json.get<std::string>());
     if (!animation)

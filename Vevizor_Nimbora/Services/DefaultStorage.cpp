@@ -32,6 +32,7 @@ std::shared_ptr<DefaultStorage> DefaultStorage::make(std::shared_ptr<foundation:
                                                      std::shared_ptr<foundation::Keychain> keychain) {
     std::shared_ptr<DefaultStorage> storage(new DefaultStorage(std::move(defaults), std::move(keychain)));
     storage->bind();
+    storage->moveSecretsToKeychain();
     return storage;
 }
 
@@ -67,14 +68,23 @@ void DefaultStorage::migrate(Secret secret) const {
     auto index = static_cast<int>(secret);
     std::call_once(migrated_[index], [&] {
         const std::string account = accountOf(index);
+        if (!defaults_->objectForKey(account)) return;
         auto inKeychain = keychain_->read(account);
-        if (inKeychain.status != foundation::KeychainStatus::itemNotFound) return;
+        // The keychain's copy is the newer one: the clear copy only goes.
+        if (inKeychain.status == foundation::KeychainStatus::success) return defaults_->removeObject(account);
         auto left = defaults_->stringForKey(account);
-        if (!left) return;
+        if (!left) return;  // not text: nothing this version wrote
         // The old copy goes only once the keychain holds the secret.
-        if (keychain_->add(account, *left) == foundation::KeychainStatus::success) defaults_->removeObject(account);
-        else foundation::systemLog("DefaultStorage: could not move a secret into the keychain");
+        if (inKeychain.status == foundation::KeychainStatus::itemNotFound &&
+            keychain_->add(account, *left) == foundation::KeychainStatus::success)
+            defaults_->removeObject(account);
+        else
+            foundation::systemLog("DefaultStorage: could not move a secret into the keychain");
     });
+}
+
+void DefaultStorage::moveSecretsToKeychain() const {
+    for (auto secret : {Secret::apiJwtToken, Secret::apiJwtRefresh, Secret::appleIDIdentityToken}) migrate(secret);
 }
 
 std::optional<std::string> DefaultStorage::readSecret(Secret secret) const {

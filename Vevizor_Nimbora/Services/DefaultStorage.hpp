@@ -110,6 +110,11 @@ public:
 
     const std::shared_ptr<foundation::UserDefaults>& defaults() const { return defaults_; }
 
+    // Moves every secret an earlier version left in the clear in the user defaults into the keychain
+    // (a copy the keychain already holds is only removed). Runs when the store is made and at launch;
+    // each secret moves once per process.
+    void moveSecretsToKeychain() const;
+
 private:
     enum class Secret { apiJwtToken, apiJwtRefresh, appleIDIdentityToken };
     DefaultStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain);

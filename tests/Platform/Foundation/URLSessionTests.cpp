@@ -149,6 +149,24 @@ TEST_F(URLSessionTests, AHeaderValueCannotAddHeadersOfItsOwn) {
     EXPECT_EQ(headers.count("X-Token"), 0u);
 }
 
+// A data task keeps its body in memory: a server cannot make it hold more than the session allows.
+TEST_F(URLSessionTests, ABodyPastTheSessionsBoundEndsTheTask) {
+    foundation::URLSessionConfiguration configuration;
+    configuration.maximumDataTaskBodyBytes = 100'000;
+    auto session = URLSession::make(configuration, nullptr, foundation::DispatchQueue::main());
+    for (const auto* path : {"/file", "/chunked"}) {  // 200,000 bytes with a length, 90,000 in chunks
+        auto outcome = load(URLRequest(server.url(path)), session);
+        if (std::string(path) == "/file") {
+            ASSERT_TRUE(outcome.error) << path;
+            EXPECT_EQ(outcome.error->errorCode(), URLError::dataLengthExceedsMaximum);
+            EXPECT_FALSE(outcome.data);
+        } else {
+            ASSERT_FALSE(outcome.error) << path;
+            EXPECT_EQ(outcome.data->count(), 90'000u);
+        }
+    }
+}
+
 TEST_F(URLSessionTests, ARequestWithNothingArrivingTimesOut) {
     URLRequest request(server.url("/slow"));
     request.timeoutInterval = 0.2;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -30,6 +33,53 @@ TEST(BuildSettingsTests, ReadsRolesFromTheFileAndNeverShowsSecrets) {
         EXPECT_THROW(BuildSettings::load(file), foundation::Error) << bad;
     }
     EXPECT_THROW(BuildSettings::load(folder / "absent.json"), foundation::Error);
+}
+
+// Endless, huge or deep files are refused after reading at most the bound, with the file named.
+TEST(BuildSettingsTests, AnUnreadableFileIsAnErrorNamingIt) {
+    nimbora::testing::TemporaryDirectory folder;
+    auto large = folder / "large.json";
+    foundation::Data::fromString("").write(large);
+    std::filesystem::resize_file(large, 300ull << 20);  // sparse: claims 300 MB
+    auto deep = folder / "deep.json";
+    foundation::Data::fromString(std::string(100000, '[') + std::string(100000, ']')).write(deep);
+    auto nested = folder / "nested.json";
+    foundation::Data::fromString(R"({"a":)" + std::string(20, '{') + std::string(20, '}') + "}").write(nested);
+    struct Case {
+        std::filesystem::path file;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {{"/dev/zero", "larger than"}, {large, "larger than"}, {deep, "not a JSON object"},
+                                     {nested, "not a JSON object"}, {folder / "absent.json", "no such file"}};
+    for (const auto& c : cases) {
+        try {
+            BuildSettings::load(c.file);
+            ADD_FAILURE() << c.file;
+        } catch (const foundation::Error& error) {
+            std::string text = error.what();
+            EXPECT_NE(text.find(c.file.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(BuildSettingsDeathTest, ANamedFileThatCannotBeReadStopsNamingIt) {
+    nimbora::testing::TemporaryDirectory folder;
+    auto absent = (folder / "absent-settings.json").string();
+    EXPECT_DEATH(
+        {
+            ::setenv("NIMBORA_SETTINGS", absent.c_str(), 1);
+            BuildSettings::setShared(nullptr);
+            BuildSettings::shared();
+        },
+        "absent-settings.json cannot be read.*named by NIMBORA_SETTINGS");
+    EXPECT_DEATH(
+        {
+            ::setenv("NIMBORA_SETTINGS", "/dev/zero", 1);
+            BuildSettings::setShared(nullptr);
+            BuildSettings::shared();
+        },
+        "/dev/zero cannot be read.*larger than");
 }
 
 TEST(BuildSettingsDeathTest, AMissingRequiredRoleStopsNamingTheRole) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ struct Lines {
         std::lock_guard lock(mutex);
         return items.size();
     }
+};
+
+// A value a callback delivers on any thread while the test polls for it.
+template <class T>
+class Delivered {
+public:
+    void set(T value) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+    }
+    std::optional<T> get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    bool arrived() const { return get().has_value(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<T> value_;
 };
 
 // A device whose prompts answer as `prompts` says ({"tracking": "allow"} ...).

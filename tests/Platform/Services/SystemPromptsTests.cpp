@@ -10,6 +10,7 @@
 namespace {
 
 using device::PromptKind;
+using nimbora::testing::Delivered;
 using nimbora::testing::deviceWith;
 using nimbora::testing::Lines;
 using nimbora::testing::waitUntil;
@@ -73,10 +74,10 @@ TEST(SystemPromptsTests, AnAskingPromptIsShownAsAnAlertAndItsButtonAnswersIt) {
     EXPECT_EQ(*hidden, std::vector<uint64_t>{identifier});
     EXPECT_TRUE(device.device().pendingPrompts().empty());
 
-    std::optional<sdk::NotificationAuthorizationStatus> status;
-    center->getNotificationSettings([&](sdk::NotificationSettings settings) { status = settings.authorizationStatus; });
-    ASSERT_TRUE(waitUntil([&] { return status.has_value(); }));
-    EXPECT_EQ(*status, sdk::NotificationAuthorizationStatus::authorized);
+    auto status = std::make_shared<Delivered<sdk::NotificationAuthorizationStatus>>();
+    center->getNotificationSettings([status](sdk::NotificationSettings settings) { status->set(settings.authorizationStatus); });
+    ASSERT_TRUE(waitUntil([&] { return status->arrived(); }));
+    EXPECT_EQ(status->get(), sdk::NotificationAuthorizationStatus::authorized);
     device.device().setPromptPresenter(nullptr);
 }
 
@@ -115,15 +116,15 @@ TEST(SystemPromptsTests, NotificationsAnswerFromSettingsWithFailuresAsErrors) {
     for (const auto& c : cases) {
         device::TestDevice device(deviceWith({{"notifications", c.answer}}));
         auto center = sdk::UserNotificationCenter::current();
-        std::optional<std::pair<bool, bool>> outcome;
-        center->requestAuthorization(7, [&](bool granted, auto error) { outcome = {granted, error.has_value()}; });
-        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); })) << c.answer;
-        EXPECT_EQ(outcome->first, c.granted) << c.answer;
-        EXPECT_EQ(outcome->second, c.error) << c.answer;
-        std::optional<sdk::NotificationAuthorizationStatus> status;
-        center->getNotificationSettings([&](auto settings) { status = settings.authorizationStatus; });
-        ASSERT_TRUE(waitUntil([&] { return status.has_value(); }));
-        EXPECT_EQ(*status, c.status) << c.answer;
+        auto outcome = std::make_shared<Delivered<std::pair<bool, bool>>>();
+        center->requestAuthorization(7, [outcome](bool granted, auto error) { outcome->set({granted, error.has_value()}); });
+        ASSERT_TRUE(waitUntil([&] { return outcome->arrived(); })) << c.answer;
+        EXPECT_EQ(outcome->get()->first, c.granted) << c.answer;
+        EXPECT_EQ(outcome->get()->second, c.error) << c.answer;
+        auto status = std::make_shared<Delivered<sdk::NotificationAuthorizationStatus>>();
+        center->getNotificationSettings([status](auto settings) { status->set(settings.authorizationStatus); });
+        ASSERT_TRUE(waitUntil([&] { return status->arrived(); }));
+        EXPECT_EQ(status->get(), c.status) << c.answer;
     }
 }
 
@@ -153,10 +154,12 @@ TEST(SystemPromptsTests, DeliveredAndTappedNotificationsReachTheDelegateOnMain) 
     EXPECT_EQ(sdk::ServiceLog::shared().calls("notifications").at(0).arguments["options"],
               sdk::NotificationPresentationOptions::alert);
 
-    std::optional<foundation::Data> token;
-    center->registerForRemoteNotifications([&](auto bytes, auto) { token = bytes; });
-    ASSERT_TRUE(waitUntil([&] { return token.has_value(); }));
-    EXPECT_EQ(token->bytes(), (std::vector<uint8_t>{0x0a, 0x1b, 0xff}));
+    auto token = std::make_shared<Delivered<foundation::Data>>();
+    center->registerForRemoteNotifications([token](auto bytes, auto) {
+        if (bytes) token->set(*bytes);
+    });
+    ASSERT_TRUE(waitUntil([&] { return token->arrived(); }));
+    EXPECT_EQ(token->get()->bytes(), (std::vector<uint8_t>{0x0a, 0x1b, 0xff}));
     EXPECT_TRUE(center->isRegisteredForRemoteNotifications());
 }
 

@@ -49,6 +49,28 @@ TEST_F(APITests, SignUp) {
     EXPECT_EQ(offline->values[0], std::nullopt);
 }
 
+// Whoever answers for the backend cannot stop the app with a deep answer: sign-up fails as any bad
+// answer does, the log holds a bounded start of it, and the next sign-up works.
+TEST_F(APITests, ADeeplyNestedAnswerIsADecodingErrorNotACrash) {
+    const std::string nested = std::string(30000, '[') + std::string(30000, ']');
+    const std::string deepObject = R"({"token":)" + std::string(30000, '{') + std::string(30000, '}') + "}";
+    server.answer("POST", "/v3/signup", Answer::json(200, nested));
+    server.answer("POST", "/v3/signup", Answer::json(200, deepObject));
+    server.answer("POST", "/v3/signup", Answer::json(200, tokenBody(access, "refresh-1")));
+    start();
+    API api;
+    for (int i = 0; i < 2; ++i) {
+        auto failed = await(api.signUp());
+        EXPECT_TRUE(isDecodingError(failed->error)) << failed->errorText();
+    }
+    EXPECT_EQ(storage->apiJwtToken(), std::nullopt);
+    auto stored = await(api.signUp());
+    ASSERT_EQ(stored->values.size(), 1u);
+    EXPECT_EQ(storage->apiJwtRefresh(), "refresh-1");
+    EXPECT_TRUE(consoleContains(std::to_string(nested.size() - 8192) + " more bytes not shown"));
+    for (const auto& line : console.lines()) EXPECT_LT(line.size(), 10000u);
+}
+
 // A refresh counts only when it brought new tokens.
 TEST_F(APITests, RefreshResults) {
     server.answer("POST", "/v3/refresh", Answer::json(200, R"({"message":"ok"})"));

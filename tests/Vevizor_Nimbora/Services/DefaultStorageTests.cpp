@@ -126,6 +126,24 @@ TEST_F(DefaultStorageTests, SecretsLeftInTheDefaultsMoveToTheKeychain) {
     EXPECT_FALSE(defaults->objectForKey("apiJwtRefresh"));
 }
 
+// A token left in the clear by an earlier version leaves the defaults file as soon as the store is made,
+// before anything reads it; a copy the keychain already holds is the one kept.
+TEST_F(DefaultStorageTests, EverySecretLeftInTheDefaultsMovesWhenTheStoreIsMade) {
+    ASSERT_EQ(keychain->add("apiJwtToken", "keychain-access"), foundation::KeychainStatus::success);
+    defaults->preload({{"apiJwtToken", Value("stale-access")},
+                       {"apiJwtRefresh", Value("clear-refresh")},
+                       {"appleIDIdentityToken", Value("clear-apple")}});
+    DefaultStorage::shared()->moveSecretsToKeychain();
+    for (const auto* account : {"apiJwtToken", "apiJwtRefresh", "appleIDIdentityToken"})
+        EXPECT_FALSE(defaults->objectForKey(account)) << account;
+    auto file = suiteFile();
+    for (const auto* secret : {"stale-access", "clear-refresh", "clear-apple"})
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret << " in " << file;
+    EXPECT_EQ(keychain->read("apiJwtToken").value, "keychain-access");
+    EXPECT_EQ(keychain->read("apiJwtRefresh").value, "clear-refresh");
+    EXPECT_EQ(keychain->read("appleIDIdentityToken").value, "clear-apple");
+}
+
 TEST_F(DefaultStorageTests, AFailedMoveKeepsTheOldCopy) {
     defaults->preload({{"appleIDIdentityToken", Value("old-apple")}});
     foundation::Keychain::injectFailure(foundation::KeychainOperation::write, "appleIDIdentityToken");

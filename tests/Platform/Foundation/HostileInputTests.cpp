@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
+
+namespace {
+
+using foundation::DecodingError;
+using foundation::JSON;
+namespace json = foundation::json;
+
+std::string nestedArrays(size_t depth, std::string_view inside = "") {
+    return std::string(depth, '[') + std::string(inside) + std::string(depth, ']');
+}
+
+// Deep or long text is refused before anything walks it: an error, never a stack overflow.
+TEST(HostileInputTests, JSONBeyondTheNestingOrSizeLimitIsADecodingError) {
+    struct Case {
+        std::string text;
+        json::Limits limits;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {nestedArrays(512), {}, true},
+        {nestedArrays(513), {}, false},
+        {nestedArrays(50000), {}, false},
+        {std::string(50000, '{'), {}, false},
+        // Brackets inside strings do not nest; escaped quotes do not end the string.
+        {R"([")" + std::string(2000, '[') + R"(\")" + std::string(2000, '{') + R"("])", {}, true},
+        {nestedArrays(3), {.maxBytes = 1 << 20, .maxDepth = 2}, false},
+        {R"({"a":"0123456789"})", {.maxBytes = 10, .maxDepth = 8}, false},
+        {R"({"a":"012"})", {.maxBytes = 11, .maxDepth = 8}, true},
+    };
+    for (const auto& c : cases) {
+        auto label = c.text.substr(0, 40) + "... (" + std::to_string(c.text.size()) + " bytes)";
+        EXPECT_EQ(json::isWithinLimits(c.text, c.limits), c.accepted) << label;
+        EXPECT_EQ(json::parseIfValid(c.text, c.limits).has_value(), c.accepted) << label;
+        if (c.accepted) {
+            EXPECT_NO_THROW(json::parse(c.text, c.limits)) << label;
+            continue;
+        }
+        try {
+            json::parse(c.text, c.limits);
+            ADD_FAILURE() << "parsed: " << label;
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+            EXPECT_NE(std::string(error.what()).find(c.limits.maxBytes < c.text.size() ? "bytes" : "deeper"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    // The decoder of records and values keeps the limits.
+    EXPECT_THROW(foundation::JSONDecoder().decode<foundation::Value>(nestedArrays(50000)), DecodingError);
+    EXPECT_EQ(foundation::JSONDecoder().decode<std::vector<int>>(std::string_view("[1,2]")), (std::vector<int>{1, 2}));
+}
+
+// A stored value nested 50,000 deep used to crash every launch: now the suite opens.
+TEST(HostileInputTests, ADeeplyNestedStoredValueDoesNotStopTheStore) {
+    nimbora::testing::TemporaryEnvironment env;
+    auto file = env.environment().preferencesDirectory / "app.test.json";
+    std::string deep;
+    for (int i = 0; i < 50000; ++i) deep += R"({"array":[)";
+    deep += R"({"int":1})";
+    for (int i = 0; i < 50000; ++i) deep += "]}";
+    {
+        std::ofstream out(file);
+        out << R"({"version":1,"values":{"deep":)" << deep << R"(,"kept":{"int":7}}})";
+    }
+    foundation::setEnvironment(foundation::environment());
+    auto defaults = foundation::UserDefaults::standard();
+    EXPECT_EQ(defaults->objectForKey("deep"), std::nullopt);
+    defaults->set(2, "fresh");
+    EXPECT_EQ(defaults->integerForKey("fresh"), 2);
+}
+
+TEST(HostileInputTests, ABoundedReadStopsAtItsBoundAndSaysSo) {
+    nimbora::testing::TemporaryDirectory folder;
+    // A file that claims 300 MB (sparse: nothing is written) is refused unread.
+    auto large = folder / "large.json";
+    {
+        int fd = ::open(large.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 300ll << 20), 0);
+        ::close(fd);
+    }
+    auto small = folder / "small.json";
+    {
+        std::ofstream out(small);
+        out << "0123456789";
+    }
+    struct Case {
+        std::filesystem::path path;
+        size_t bound;
+        bool fits;
+    };
+    // /dev/zero reports no size and never ends: the bound holds while reading.
+    const std::vector<Case> cases = {{large, 1 << 20, false}, {"/dev/zero", 1 << 20, false}, {small, 9, false},
+                                     {small, 10, true}};
+    for (const auto& c : cases) {
+        if (c.fits) {
+            EXPECT_EQ(foundation::fileio::readFile(c.path, c.bound).size(), 10u);
+            continue;
+        }
+        try {
+            foundation::fileio::readFile(c.path, c.bound);
+            ADD_FAILURE() << c.path;
+        } catch (const foundation::FileError& error) {
+            EXPECT_EQ(error.fileCode(), foundation::FileError::fileReadTooLarge) << c.path;
+            EXPECT_NE(std::string(error.what()).find(c.path.filename().string()), std::string::npos) << error.what();
+        }
+    }
+}
+
+}  // namespace
