@@ -63,6 +63,8 @@ std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<d
     State& s = *library->state_;
     s.folder = folder;
     s.device = std::move(device);
+    s.thumbnails = std::make_unique<ThumbnailStore>(folder / thumbnailsDirectory);
+    s.thumbnails->removeLeftovers();
     fs::create_directories(folder / originalsDirectory);
     fs::create_directories(folder / recentlyDeletedDirectory);
     s.index = Index::open(folder / indexName);
@@ -244,6 +246,8 @@ std::optional<fs::path> Library::cloudCopyOf(const Asset& asset, AssetResourceTy
     }
     return std::nullopt;
 }
+
+const ThumbnailStore& Library::thumbnails() const { return *state_->thumbnails; }
 
 // ---- Observation ----
 

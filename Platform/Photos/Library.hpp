@@ -23,6 +23,7 @@ class Device;
 namespace photos {
 
 class LibraryEditor;
+class ThumbnailStore;
 struct StoredAsset;
 
 // Errors of changes. Codes: 3 access denied, 4 the user refused the deletion, 5 a file cannot be read
@@ -55,6 +56,7 @@ enum class FaultPoint { afterFileMoves };
 //   Originals/<id>/<name>    files added by creation requests, builders and imports from outside
 //   RecentlyDeleted/<id>/    files of deleted assets (the index keeps them, marked)
 //   Cloud/                   what a download of a cloud-only asset brings, at its local path
+//   Thumbnails/              a small copy of every image asset (see ThumbnailStore)
 // Any other file below the folder belongs to the asset an import made for it.
 class Library final : public foundation::Object {
 public:
@@ -91,6 +93,8 @@ public:
     std::optional<std::filesystem::path> fileOf(const Asset& asset, AssetResourceType type) const;
     // For a cloud-only asset: the copy a download brings (kept below Cloud/), if there is one.
     std::optional<std::filesystem::path> cloudCopyOf(const Asset& asset, AssetResourceType type) const;
+    // The small copies of the image assets, kept beside the index (the image manager reads them).
+    const ThumbnailStore& thumbnails() const;
 
     // ---- Observation: held weakly; registering twice is one registration ----
     void registerChangeObserver(const std::shared_ptr<ChangeObserver>& observer);

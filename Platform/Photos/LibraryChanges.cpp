@@ -116,6 +116,17 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
         throw LibraryError(LibraryError::fileFailure, e.what());
     }
 
+    // Every new image gets its thumbnail as it enters; one that cannot be made is made at first use.
+    for (const auto& insert : pending.inserts) {
+        if (insert.record.mediaType != AssetMediaType::image || insert.record.cloudOnly) continue;
+        for (const auto& resource : insert.resources) {
+            if (resource.type != AssetResourceType::photo) continue;
+            if (thumbnails->make(insert.record.localIdentifier, folder / resource.path))
+                created.push_back(*thumbnails->fileOf(insert.record.localIdentifier));
+            break;
+        }
+    }
+
     // Edits of assets that exist; unknown identifiers are skipped.
     std::vector<AssetRecord> updated;
     for (auto& [id, edits] : pending.updates) {

@@ -27,7 +27,8 @@ bool isLibraryInternal(const fs::path& path, const fs::path& libraryRoot) {
     if (!isInside(path, libraryRoot)) return false;
     auto relative = path.lexically_relative(libraryRoot);
     auto first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
-    return first == originalsDirectory || first == recentlyDeletedDirectory || first.rfind("Photos.sqlite", 0) == 0;
+    return first == originalsDirectory || first == recentlyDeletedDirectory || first == thumbnailsDirectory ||
+           first.rfind("Photos.sqlite", 0) == 0;
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Photos/Index.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Platform/Photos/ThumbnailStore.hpp"
 
 namespace photos {
 
 inline constexpr const char* originalsDirectory = "Originals";
 inline constexpr const char* recentlyDeletedDirectory = "RecentlyDeleted";
 inline constexpr const char* cloudDirectory = "Cloud";
+inline constexpr const char* thumbnailsDirectory = "Thumbnails";
 
 std::string authorizationKey();
 void syncDirectory(const std::filesystem::path& directory);
@@ -35,6 +37,7 @@ struct Snapshot {
 struct Library::State {
     std::filesystem::path folder;
     std::shared_ptr<device::Device> device;
+    std::unique_ptr<ThumbnailStore> thumbnails;
 
     mutable std::mutex mutex;  // everything below
     std::unique_ptr<Index> index;
