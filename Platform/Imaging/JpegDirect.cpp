@@ -144,6 +144,7 @@ bool isJPEG(std::span<const std::uint8_t> bytes) {
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
     if (!isJPEG(bytes)) return std::nullopt;
     Header header;
+    bool sawExif = false;
     std::size_t at = 2;
     while (at + 4 <= bytes.size()) {
         if (bytes[at] != 0xFF) return std::nullopt;
@@ -156,7 +157,8 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
         if (length < 2 || at + 2 + length > bytes.size()) return std::nullopt;
         const auto body = bytes.subspan(at + 4, length - 2);
         const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
-        if (marker == 0xE1 && text.starts_with(std::string_view("Exif\0\0", 6))) {
+        if (marker == 0xE1 && text.starts_with(std::string_view("Exif\0\0", 6)) && !sawExif) {
+            sawExif = true;  // the first EXIF block is the one readers take
             readExif(body.subspan(6), header);
         } else if (marker == 0xE2 && text.starts_with(std::string_view("ICC_PROFILE\0", 12))) {
             header.hasColourProfile = true;
