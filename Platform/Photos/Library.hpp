@@ -27,10 +27,10 @@ class ThumbnailStore;
 struct StoredAsset;
 
 // Errors of changes. Codes: 3 access denied, 4 the user refused the deletion, 5 a file cannot be read
-// or written, 6 the library stopped (a simulated crash).
+// or written, 6 the library stopped (a simulated crash), 7 the index could not be read and was rebuilt.
 class LibraryError : public foundation::Error {
 public:
-    enum Code : long { accessDenied = 3, userDeclined = 4, fileFailure = 5, libraryStopped = 6 };
+    enum Code : long { accessDenied = 3, userDeclined = 4, fileFailure = 5, libraryStopped = 6, indexRebuilt = 7 };
     LibraryError(Code code, std::string message) : foundation::Error("PhotosLibrary", code, std::move(message)) {}
 };
 
@@ -46,6 +46,18 @@ struct ImportReport {
     // Files already in the library, and files that are not media or cannot be read.
     std::vector<std::filesystem::path> skipped;
     std::vector<std::filesystem::path> unreadable;
+};
+
+// What opening found when the index could not be read (cut short, overwritten, a damaged page, empty):
+// the file was kept aside and the library rebuilt from the media files in its folder (dates and kinds
+// from their metadata; originals keep the identifiers their folders are named after), so no photo
+// drops out. What the files cannot tell is lost: bursts, favourites, hidden flags, the app's access.
+struct IndexRecovery {
+    std::string reason;
+    std::filesystem::path keptAs;
+    std::size_t rebuiltAssets = 0;
+    // The same, as an error to show (code indexRebuilt).
+    LibraryError error() const;
 };
 
 // Where a fault can be injected into a deletion.
@@ -68,6 +80,8 @@ public:
     ~Library() override;
 
     const std::filesystem::path& folder() const;
+    // Set when this opening found the index unreadable and rebuilt it.
+    std::optional<IndexRecovery> indexRecovery() const;
     std::filesystem::path recentlyDeletedFolder() const { return folder() / "RecentlyDeleted"; }
 
     // ---- Authorisation (per app, kept in the index) ----

@@ -33,6 +33,10 @@ void placeFile(const fs::path& folder, const NewFile& file) {
     temporary += ".partial";
     if (file.source) {
         fs::copy_file(*file.source, temporary, fs::copy_options::overwrite_existing);
+        // The copy keeps the file's time: a file without a capture date is dated by it, then and after a
+        // rebuild of the index.
+        std::error_code ignored;
+        fs::last_write_time(temporary, fs::last_write_time(*file.source), ignored);
     } else {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         std::string block(4096, '\0');

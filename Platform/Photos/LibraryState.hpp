@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -164,6 +165,11 @@ struct Library::State {
     }
 
     void commit(LibraryEditor::Pending& pending);
+    // Adds the media files (sorted) in one change; `rebuilding` takes the library's own originals back in.
+    ImportReport importFiles(const std::vector<std::filesystem::path>& files, bool rebuilding);
+    // A fresh index from every file of the folder; returns how many assets it holds.
+    std::size_t rebuildFromFiles();
+    std::optional<IndexRecovery> recovery;
 };
 
 }  // namespace photos
