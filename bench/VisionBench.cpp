@@ -15,6 +15,7 @@
 #include "Platform/Vision/ImageRequestHandler.hpp"
 #include "Platform/Vision/ImageStatistics.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
+#include "bench/CameraPhotos.hpp"
 
 namespace {
 
@@ -23,46 +24,12 @@ using imaging::PixelBuffer;
 
 constexpr imaging::PixelSize analysisSize{200, 200};
 
-// Camera-sized JPEGs (4032 x 3024, quality 92) made from the sample photographs: enlarged, with sensor
-// noise so that they compress like real photos, written once into a temporary folder.
 class LargePhotos {
 public:
-    static const LargePhotos& shared() {
-        static const LargePhotos photos;
+    static const bench::CameraPhotos& shared() {
+        static const bench::CameraPhotos photos(8);
         return photos;
     }
-    const std::vector<fs::path>& files() const { return files_; }
-    double averageMegabytes() const { return averageMegabytes_; }
-
-private:
-    LargePhotos() {
-        std::string pattern = (fs::temp_directory_path() / "vision-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        const auto sources = imagefixtures::samplePhotos();
-        files_.resize(8);
-        std::vector<std::thread> workers;
-        std::atomic<std::size_t> bytes{0};
-        for (std::size_t i = 0; i < files_.size(); ++i) {
-            workers.emplace_back([&, i] {
-                const PixelBuffer photo = imaging::decodeFile(sources[i]);
-                imagefixtures::ShotVariation grain;
-                grain.noiseSigma = 2.0;
-                const PixelBuffer large = imagefixtures::applyVariation(imagefixtures::resized(photo, 4032, 3024), grain, i);
-                // Chroma halved, as phone cameras write: full chroma takes about half as long again to decode.
-                const auto jpeg = imaging::encodeJPEG(large, 92, {}, imaging::ChromaSubsampling::halved);
-                files_[i] = folder_ / ("photo" + std::to_string(i) + ".jpg");
-                std::ofstream(files_[i], std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
-                bytes += jpeg.size();
-            });
-        }
-        for (auto& worker : workers) worker.join();
-        averageMegabytes_ = double(bytes) / files_.size() / 1e6;
-    }
-    ~LargePhotos() { fs::remove_all(folder_); }
-
-    fs::path folder_;
-    std::vector<fs::path> files_;
-    double averageMegabytes_ = 0;
 };
 
 std::shared_ptr<vision::FeaturePrintObservation> featurePrint(const PixelBuffer& image) {

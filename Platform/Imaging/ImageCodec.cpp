@@ -16,7 +16,9 @@
 #include <string>
 
 #include "Platform/Imaging/ImagingError.hpp"
+#include "Platform/Imaging/JpegDirect.hpp"
 #include "Platform/Imaging/XmpPacket.hpp"
+#include "Platform/Vision/AreaResampler.hpp"
 
 namespace imaging {
 namespace {
@@ -97,6 +99,8 @@ public:
     explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     Input(const Input&) = delete;  // bytes_ may point into storage_
     Input& operator=(const Input&) = delete;
+
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
 
     SourcePtr open() const {
         ensureVips();
@@ -230,10 +234,18 @@ PixelBuffer decode(const Input& input) {
     return toPixelBuffer(std::move(image));
 }
 
-PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
+void requirePositive(PixelSize target) {
     if (target.width <= 0 || target.height <= 0) {
         throw ImagingError(Kind::invalidArgument, "A thumbnail needs a positive target size");
     }
+}
+
+PixelSize uprightSizeOf(const jpeg::Header& header) {
+    return header.orientation >= 5 ? PixelSize{header.stored.height, header.stored.width} : header.stored;
+}
+
+// The image library's shrink-on-load, for everything the direct JPEG path does not take.
+PixelBuffer libraryThumbnail(const Input& input, PixelSize target, ContentMode mode) {
     int boxWidth = std::min(target.width, VIPS_MAX_COORD);
     int boxHeight = std::min(target.height, VIPS_MAX_COORD);
     SourcePtr source = input.open();
@@ -256,6 +268,22 @@ PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
     }
     // A tagged image keeps its profile through the shrink; converting the small result is cheap.
     return toPixelBuffer(ImagePtr(out));
+}
+
+PixelBuffer stretched(const PixelBuffer& image, PixelSize size) {
+    if (image.width == size.width && image.height == size.height) return image;
+    const vision::AreaResampler resampler(image.width, image.height, size.width, size.height,
+                                          double(image.width) / size.width, double(image.height) / size.height);
+    return resampler.resampleRGBA(image);
+}
+
+PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
+    requirePositive(target);
+    if (auto header = jpeg::readHeader(input.bytes())) {
+        const PixelSize size = thumbnailSize(uprightSizeOf(*header), target, mode);
+        if (auto direct = jpeg::decodeScaled(input.bytes(), *header, size)) return std::move(*direct);
+    }
+    return libraryThumbnail(input, target, mode);
 }
 
 // Values of the EXIF fields read as text "V (V, format, n components, m bytes)": returns V.
@@ -356,6 +384,49 @@ PixelBuffer thumbnailFromFile(const std::filesystem::path& path, PixelSize targe
 }
 PixelBuffer thumbnailFromData(std::span<const std::uint8_t> bytes, PixelSize targetSize, ContentMode mode) {
     return thumbnail(Input(bytes), targetSize, mode);
+}
+
+PixelSize thumbnailSize(PixelSize image, PixelSize target, ContentMode mode) {
+    if (image.width <= 0 || image.height <= 0 || target.width <= 0 || target.height <= 0) return {1, 1};
+    const double across = double(target.width) / image.width;
+    const double down = double(target.height) / image.height;
+    const double scale = std::min(1.0, mode == ContentMode::aspectFill ? std::max(across, down) : std::min(across, down));
+    if (scale >= 1.0) return image;
+    auto side = [scale](int length) { return std::clamp(static_cast<int>(std::lround(length * scale)), 1, length); };
+    return {side(image.width), side(image.height)};
+}
+
+PixelBuffer scaledFromData(std::span<const std::uint8_t> bytes, PixelSize size) {
+    requirePositive(size);
+    const Input input(bytes);
+    if (auto header = jpeg::readHeader(bytes)) {
+        if (auto direct = jpeg::decodeScaled(bytes, *header, size)) return std::move(*direct);
+    }
+    return stretched(decode(input), size);
+}
+
+KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, PixelSize targetSize) {
+    requirePositive(targetSize);
+    const Input input(bytes);
+    if (auto header = jpeg::readHeader(bytes)) {
+        const PixelSize original = uprightSizeOf(*header);
+        const PixelSize size = thumbnailSize(original, targetSize, ContentMode::aspectFit);
+        if (auto embedded = jpeg::readHeader(header->embeddedThumbnail)) {
+            // Stored as the photo's pixels are, so the photo's orientation turns it upright too.
+            embedded->orientation = header->orientation;
+            const PixelSize upright = uprightSizeOf(*embedded);
+            const long long skew = std::llabs(static_cast<long long>(embedded->stored.width) * header->stored.height -
+                                              static_cast<long long>(embedded->stored.height) * header->stored.width);
+            const bool proportional = skew <= std::max(header->stored.width, header->stored.height);
+            if (proportional && upright.width >= size.width && upright.height >= size.height) {
+                if (auto image = jpeg::decodeScaled(header->embeddedThumbnail, *embedded, size))
+                    return {std::move(*image), original, true};
+            }
+        }
+        if (auto direct = jpeg::decodeScaled(bytes, *header, size)) return {std::move(*direct), original, false};
+    }
+    const ImageMetadata facts = metadata(input);
+    return {libraryThumbnail(input, targetSize, ContentMode::aspectFit), facts.pixelSize, false};
 }
 
 ImageMetadata metadataOfFile(const std::filesystem::path& path) { return metadata(Input(path)); }

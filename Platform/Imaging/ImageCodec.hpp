@@ -16,10 +16,30 @@ namespace imaging {
 PixelBuffer decodeFile(const std::filesystem::path& path);
 PixelBuffer decodeData(std::span<const std::uint8_t> bytes);
 
-// Decodes at about `targetSize`, shrinking while loading (a JPEG is decoded at 1/2, 1/4 or 1/8 scale
-// first, which is what makes it fast). Never enlarges: a smaller image comes back at its own size.
+// Decodes at `thumbnailSize(upright size, targetSize, mode)`, shrinking while loading: a JPEG without a
+// colour profile is decoded by libjpeg at the smallest DCT scale (1/8, 1/4, 1/2) that still covers that
+// size, straight into RGBA, then area-resampled and turned upright; other images go through the image
+// library. Never enlarges: a smaller image comes back at its own size.
 PixelBuffer thumbnailFromFile(const std::filesystem::path& path, PixelSize targetSize, ContentMode mode);
 PixelBuffer thumbnailFromData(std::span<const std::uint8_t> bytes, PixelSize targetSize, ContentMode mode);
+
+// The size of a thumbnail of an upright image of `image` pixels: scaled to lie inside (fit) or cover
+// (fill) `target`, rounded, at least 1 x 1, never larger than the image.
+PixelSize thumbnailSize(PixelSize image, PixelSize target, ContentMode mode);
+
+// The upright image stretched to exactly `size` (area resampled, from the smallest JPEG DCT scale that
+// covers it): for a small copy whose proportions were rounded, brought to the proportions of its original.
+PixelBuffer scaledFromData(std::span<const std::uint8_t> bytes, PixelSize size);
+
+// A thumbnail (aspect fit inside `targetSize`) for keeping: from the camera's own EXIF thumbnail of a JPEG
+// when that one is at least as large as the result and has the photo's proportions (within a pixel),
+// else from one decode of the image.
+struct KeptThumbnail {
+    PixelBuffer image;
+    PixelSize originalSize;  // upright
+    bool fromEmbeddedThumbnail = false;
+};
+KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, PixelSize targetSize);
 
 // Reads the header and the metadata only.
 ImageMetadata metadataOfFile(const std::filesystem::path& path);

@@ -12,6 +12,8 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Platform/Photos/ThumbnailStore.hpp"
+#include "Platform/Vision/AreaResampler.hpp"
 
 namespace fs = std::filesystem;
 
@@ -202,6 +204,43 @@ struct ImageManager::State {
         return located;
     }
 
+    // The image from the library's thumbnail when the request asks for less than it holds (and for less
+    // than the original); none otherwise. A lost, damaged or stale thumbnail is made again from the
+    // original, and the request is served from the new one.
+    std::optional<imaging::PixelBuffer> fromThumbnail(const Asset& asset, const fs::path& original, imaging::PixelSize target,
+                                                      imaging::ContentMode mode) {
+        if (asset.mediaType() != AssetMediaType::image) return std::nullopt;
+        const ThumbnailStore& store = libraryNow()->thumbnails();
+        auto servable = [&](imaging::PixelSize originalSize, imaging::PixelSize kept) -> std::optional<imaging::PixelSize> {
+            const imaging::PixelSize size = imaging::thumbnailSize(originalSize, target, mode);
+            if (size == originalSize || size.width > kept.width || size.height > kept.height) return std::nullopt;
+            return size;
+        };
+        if (auto kept = store.read(asset.localIdentifier(), original)) {
+            auto size = servable(kept->originalSize, kept->size);
+            if (!size) return std::nullopt;
+            try {
+                return imaging::scaledFromData(kept->encoded, *size);
+            } catch (const std::exception&) {
+                // Whole but undecodable: made again below.
+            }
+        } else {
+            // Only worth a new one when the request would fit it (by the recorded size of the asset).
+            const imaging::PixelSize recorded{static_cast<int>(asset.pixelWidth()), static_cast<int>(asset.pixelHeight())};
+            const imaging::PixelSize expected =
+                imaging::thumbnailSize(recorded, {ThumbnailStore::longSide, ThumbnailStore::longSide}, imaging::ContentMode::aspectFit);
+            if (recorded.width > 0 && recorded.height > 0 && !servable(recorded, expected)) return std::nullopt;
+        }
+        auto made = store.make(asset.localIdentifier(), original);
+        if (!made) return std::nullopt;
+        auto size = servable(made->originalSize, {made->image.width, made->image.height});
+        if (!size) return std::nullopt;
+        if (*size == imaging::PixelSize{made->image.width, made->image.height}) return std::move(made->image);
+        const vision::AreaResampler resampler(made->image.width, made->image.height, size->width, size->height,
+                                              double(made->image.width) / size->width, double(made->image.height) / size->height);
+        return resampler.resampleRGBA(made->image);
+    }
+
     Image render(const AssetPtr& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
                  ImageRequestOptionsResizeMode resize) {
         std::string key = cacheKey(*asset, size, mode, resize);
@@ -212,7 +251,10 @@ struct ImageManager::State {
         } else {
             auto target = pixelSizeOf(size);
             auto contentMode = mode == ImageContentMode::aspectFill ? imaging::ContentMode::aspectFill : imaging::ContentMode::aspectFit;
-            pixels = imaging::thumbnailFromFile(path, target, contentMode);
+            if (auto small = fromThumbnail(*asset, path, target, contentMode))
+                pixels = std::move(*small);
+            else
+                pixels = imaging::thumbnailFromFile(path, target, contentMode);
             if (resize == ImageRequestOptionsResizeMode::exact && mode == ImageContentMode::aspectFill)
                 pixels = cropCentre(pixels, target.width, target.height);
         }

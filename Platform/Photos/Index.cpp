@@ -234,6 +234,13 @@ std::unique_ptr<Index> Index::open(const std::filesystem::path& file) {
     return index;
 }
 
+void Index::verify() const {
+    std::vector<std::string> problems;
+    impl_->query("PRAGMA quick_check", {}, [&](sqlite3_stmt* s) { problems.push_back(textAt(s, 0)); });
+    if (problems.size() != 1 || problems.front() != "ok")
+        throw IndexError("the index is damaged: " + (problems.empty() ? std::string("no answer") : problems.front()));
+}
+
 std::vector<StoredAsset> Index::loadAssets(bool includeTrashed) const {
     std::vector<StoredAsset> assets;
     std::map<int64_t, size_t> positions;

@@ -59,6 +59,8 @@ class Index {
 public:
     static std::unique_ptr<Index> open(const std::filesystem::path& file);
     ~Index();
+    // Reads every page (SQLite's quick check); throws IndexError when the file is damaged.
+    void verify() const;
     Index(const Index&) = delete;
     Index& operator=(const Index&) = delete;
 

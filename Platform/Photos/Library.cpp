@@ -53,7 +53,49 @@ std::string authorizationKey() {
 
 namespace {
 constexpr const char* indexName = "Photos.sqlite";
+
+// The index, opened and read through once; IndexError when it cannot be.
+std::unique_ptr<Index> openReadable(const fs::path& file) {
+    std::error_code error;
+    // SQLite takes an empty file for a new database; an index that was there and lost its content is not.
+    if (fs::is_regular_file(file, error) && fs::file_size(file, error) == 0 && !error) throw IndexError("the index is empty");
+    auto index = Index::open(file);
+    index->verify();
+    (void)index->loadAssets(true);
+    (void)index->pendingMoves();
+    return index;
+}
+
+// Moves the index and its write-ahead files aside, under a name of their own; returns it.
+fs::path keepAside(const fs::path& file) {
+    const auto seconds = static_cast<long long>(foundation::Date().timeIntervalSince1970());
+    fs::path kept;
+    std::error_code error;
+    for (int n = 0;; ++n) {
+        kept = file;
+        kept += ".unreadable-" + std::to_string(seconds) + (n ? "-" + std::to_string(n) : "");
+        if (!fs::exists(kept, error)) break;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path from = file, to = kept;
+        from += suffix;
+        to += suffix;
+        if (!fs::exists(from, error)) continue;
+        fs::rename(from, to, error);
+        if (error)
+            throw LibraryError(LibraryError::fileFailure, "cannot keep the unreadable index aside: " + error.message());
+    }
+    syncDirectory(file.parent_path());
+    return kept;
+}
 }  // namespace
+
+LibraryError IndexRecovery::error() const {
+    return LibraryError(LibraryError::indexRebuilt,
+                        "The photo library's index could not be read (" + reason + "); it was kept as " +
+                            keptAs.filename().string() + " and the library was rebuilt from its " +
+                            std::to_string(rebuiltAssets) + " files");
+}
 
 Library::Library() : state_(std::make_unique<State>()) {}
 Library::~Library() = default;
@@ -63,18 +105,34 @@ std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<d
     State& s = *library->state_;
     s.folder = folder;
     s.device = std::move(device);
+    s.thumbnails = std::make_unique<ThumbnailStore>(folder / thumbnailsDirectory);
+    s.thumbnails->removeLeftovers();
     fs::create_directories(folder / originalsDirectory);
     fs::create_directories(folder / recentlyDeletedDirectory);
-    s.index = Index::open(folder / indexName);
-    std::lock_guard lock(s.mutex);
-    s.recoverLocked();
-    s.loadAuthorizationLocked();
-    s.reloadSnapshotLocked();
     if (s.device) {
         const auto& screen = s.device->settings().screen;
         s.screenshotSizes.emplace_back(static_cast<int64_t>(screen.width * screen.scale),
                                        static_cast<int64_t>(screen.height * screen.scale));
     }
+    const fs::path file = folder / indexName;
+    try {
+        s.index = openReadable(file);
+    } catch (const IndexError& damage) {
+        // Nothing of the unreadable file is lost or trusted: it is kept aside and the library is read
+        // again from its files, so that no photo drops out of it.
+        s.index.reset();
+        IndexRecovery recovery;
+        recovery.reason = damage.what();
+        recovery.keptAs = keepAside(file);
+        s.index = Index::open(file);
+        recovery.rebuiltAssets = s.rebuildFromFiles();
+        foundation::systemLog("Photos: " + recovery.error().localizedDescription());
+        s.recovery = std::move(recovery);
+    }
+    std::lock_guard lock(s.mutex);
+    s.recoverLocked();
+    s.loadAuthorizationLocked();
+    s.reloadSnapshotLocked();
     return library;
 }
 
@@ -93,6 +151,11 @@ std::shared_ptr<Library> Library::shared() {
 }
 
 const fs::path& Library::folder() const { return state_->folder; }
+
+std::optional<IndexRecovery> Library::indexRecovery() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->recovery;
+}
 
 // ---- Authorisation ----
 
@@ -244,6 +307,8 @@ std::optional<fs::path> Library::cloudCopyOf(const Asset& asset, AssetResourceTy
     }
     return std::nullopt;
 }
+
+const ThumbnailStore& Library::thumbnails() const { return *state_->thumbnails; }
 
 // ---- Observation ----
 

@@ -23,13 +23,14 @@ class Device;
 namespace photos {
 
 class LibraryEditor;
+class ThumbnailStore;
 struct StoredAsset;
 
 // Errors of changes. Codes: 3 access denied, 4 the user refused the deletion, 5 a file cannot be read
-// or written, 6 the library stopped (a simulated crash).
+// or written, 6 the library stopped (a simulated crash), 7 the index could not be read and was rebuilt.
 class LibraryError : public foundation::Error {
 public:
-    enum Code : long { accessDenied = 3, userDeclined = 4, fileFailure = 5, libraryStopped = 6 };
+    enum Code : long { accessDenied = 3, userDeclined = 4, fileFailure = 5, libraryStopped = 6, indexRebuilt = 7 };
     LibraryError(Code code, std::string message) : foundation::Error("PhotosLibrary", code, std::move(message)) {}
 };
 
@@ -47,6 +48,18 @@ struct ImportReport {
     std::vector<std::filesystem::path> unreadable;
 };
 
+// What opening found when the index could not be read (cut short, overwritten, a damaged page, empty):
+// the file was kept aside and the library rebuilt from the media files in its folder (dates and kinds
+// from their metadata; originals keep the identifiers their folders are named after), so no photo
+// drops out. What the files cannot tell is lost: bursts, favourites, hidden flags, the app's access.
+struct IndexRecovery {
+    std::string reason;
+    std::filesystem::path keptAs;
+    std::size_t rebuiltAssets = 0;
+    // The same, as an error to show (code indexRebuilt).
+    LibraryError error() const;
+};
+
 // Where a fault can be injected into a deletion.
 enum class FaultPoint { afterFileMoves };
 
@@ -55,6 +68,7 @@ enum class FaultPoint { afterFileMoves };
 //   Originals/<id>/<name>    files added by creation requests, builders and imports from outside
 //   RecentlyDeleted/<id>/    files of deleted assets (the index keeps them, marked)
 //   Cloud/                   what a download of a cloud-only asset brings, at its local path
+//   Thumbnails/              a small copy of every image asset (see ThumbnailStore)
 // Any other file below the folder belongs to the asset an import made for it.
 class Library final : public foundation::Object {
 public:
@@ -66,6 +80,8 @@ public:
     ~Library() override;
 
     const std::filesystem::path& folder() const;
+    // Set when this opening found the index unreadable and rebuilt it.
+    std::optional<IndexRecovery> indexRecovery() const;
     std::filesystem::path recentlyDeletedFolder() const { return folder() / "RecentlyDeleted"; }
 
     // ---- Authorisation (per app, kept in the index) ----
@@ -91,6 +107,8 @@ public:
     std::optional<std::filesystem::path> fileOf(const Asset& asset, AssetResourceType type) const;
     // For a cloud-only asset: the copy a download brings (kept below Cloud/), if there is one.
     std::optional<std::filesystem::path> cloudCopyOf(const Asset& asset, AssetResourceType type) const;
+    // The small copies of the image assets, kept beside the index (the image manager reads them).
+    const ThumbnailStore& thumbnails() const;
 
     // ---- Observation: held weakly; registering twice is one registration ----
     void registerChangeObserver(const std::shared_ptr<ChangeObserver>& observer);

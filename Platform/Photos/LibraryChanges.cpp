@@ -33,6 +33,10 @@ void placeFile(const fs::path& folder, const NewFile& file) {
     temporary += ".partial";
     if (file.source) {
         fs::copy_file(*file.source, temporary, fs::copy_options::overwrite_existing);
+        // The copy keeps the file's time: a file without a capture date is dated by it, then and after a
+        // rebuild of the index.
+        std::error_code ignored;
+        fs::last_write_time(temporary, fs::last_write_time(*file.source), ignored);
     } else {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         std::string block(4096, '\0');
@@ -114,6 +118,17 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
     } catch (const std::exception& e) {
         removeCreated();
         throw LibraryError(LibraryError::fileFailure, e.what());
+    }
+
+    // Every new image gets its thumbnail as it enters; one that cannot be made is made at first use.
+    for (const auto& insert : pending.inserts) {
+        if (insert.record.mediaType != AssetMediaType::image || insert.record.cloudOnly) continue;
+        for (const auto& resource : insert.resources) {
+            if (resource.type != AssetResourceType::photo) continue;
+            if (thumbnails->make(insert.record.localIdentifier, folder / resource.path))
+                created.push_back(*thumbnails->fileOf(insert.record.localIdentifier));
+            break;
+        }
     }
 
     // Edits of assets that exist; unknown identifiers are skipped.

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "Platform/Photos/LibraryChange.hpp"
 #include "Platform/Photos/LibraryState.hpp"
@@ -22,22 +24,18 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// Library files an import must not take for new media.
-bool isLibraryInternal(const fs::path& path, const fs::path& libraryRoot) {
+// Library files an import must not take for new media. A rebuild of the index takes the originals
+// too; it leaves the deleted ones and the cloud's copies out.
+bool isLibraryInternal(const fs::path& path, const fs::path& libraryRoot, bool rebuilding) {
     if (!isInside(path, libraryRoot)) return false;
     auto relative = path.lexically_relative(libraryRoot);
     auto first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
-    return first == originalsDirectory || first == recentlyDeletedDirectory || first.rfind("Photos.sqlite", 0) == 0;
+    if (first == originalsDirectory) return !rebuilding;
+    return first == recentlyDeletedDirectory || first == thumbnailsDirectory || (rebuilding && first == cloudDirectory) ||
+           first.rfind("Photos.sqlite", 0) == 0;
 }
 
-}  // namespace
-
-ImportReport Library::import(const fs::path& folder) {
-    State& s = *state_;
-    ImportReport report;
-    const fs::path root = fs::weakly_canonical(folder);
-    const fs::path libraryRoot = fs::weakly_canonical(s.folder);
-
+std::vector<fs::path> mediaFilesBelow(const fs::path& root, const fs::path& libraryRoot, bool rebuilding) {
     std::vector<fs::path> files;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
@@ -49,13 +47,33 @@ ImportReport Library::import(const fs::path& folder) {
             continue;
         }
         if (it->is_directory()) {
-            if (isLibraryInternal(path, libraryRoot)) it.disable_recursion_pending();
+            if (isLibraryInternal(path, libraryRoot, rebuilding)) it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file() || isLibraryInternal(path, libraryRoot)) continue;
+        if (!it->is_regular_file() || isLibraryInternal(path, libraryRoot, rebuilding)) continue;
         if (mediaTypeOfExtension(path) != AssetMediaType::unknown) files.push_back(path);
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+ImportReport Library::import(const fs::path& folder) {
+    State& s = *state_;
+    const fs::path libraryRoot = fs::weakly_canonical(s.folder);
+    return s.importFiles(mediaFilesBelow(fs::weakly_canonical(folder), libraryRoot, false), false);
+}
+
+std::size_t Library::State::rebuildFromFiles() {
+    const fs::path libraryRoot = fs::weakly_canonical(folder);
+    return importFiles(mediaFilesBelow(libraryRoot, libraryRoot, true), true).addedIdentifiers.size();
+}
+
+ImportReport Library::State::importFiles(const std::vector<fs::path>& files, bool rebuilding) {
+    State& s = *this;
+    ImportReport report;
+    const fs::path libraryRoot = fs::weakly_canonical(s.folder);
 
     std::vector<std::pair<int64_t, int64_t>> screenshotSizes;
     {
@@ -102,6 +120,7 @@ ImportReport Library::import(const fs::path& folder) {
     }
 
     LibraryEditor::Pending pending;
+    std::set<std::string> usedIdentifiers;
     auto resourceFor = [&](const Found& found, AssetResourceType type, const std::string& id) {
         ResourceRecord resource;
         resource.type = type;
@@ -118,6 +137,13 @@ ImportReport Library::import(const fs::path& folder) {
     };
     auto add = [&](const Found& found, const Found* pairedVideo) {
         std::string source = found.path.string();
+        // A rebuilt original keeps the identifier its folder is named after (the app's records use it).
+        std::optional<std::string> keptIdentifier;
+        const fs::path relative = found.path.lexically_relative(libraryRoot);
+        if (rebuilding && isInside(found.path, libraryRoot / originalsDirectory) && std::distance(relative.begin(), relative.end()) >= 3) {
+            const std::string folderName = std::next(relative.begin())->string();
+            if (folderNameFor(folderName) == folderName && usedIdentifiers.insert(folderName).second) keptIdentifier = folderName;
+        }
         {
             std::lock_guard lock(s.mutex);
             if (s.stopped) throw LibraryError(LibraryError::libraryStopped, "the photo library has stopped");
@@ -128,7 +154,7 @@ ImportReport Library::import(const fs::path& folder) {
         }
         StoredAsset asset;
         AssetRecord& r = asset.record;
-        r.localIdentifier = makeAssetIdentifier();
+        r.localIdentifier = keptIdentifier ? *keptIdentifier : makeAssetIdentifier();
         r.mediaType = found.info.mediaType;
         r.mediaSubtypes = found.info.mediaSubtypes | (pairedVideo ? AssetMediaSubtype::photoLive : 0);
         r.creationDate = found.info.creationDate;
@@ -138,7 +164,8 @@ ImportReport Library::import(const fs::path& folder) {
         r.duration = found.info.duration;
         r.location = found.info.location;
         asset.contentIdentifier = found.info.contentIdentifier;
-        asset.importSource = source;
+        // Originals were copied in from elsewhere: where from is not known any more.
+        if (!rebuilding || !isInside(found.path, libraryRoot / originalsDirectory)) asset.importSource = source;
         bool video = r.mediaType == AssetMediaType::video;
         asset.resources.push_back(
             resourceFor(found, video ? AssetResourceType::video : AssetResourceType::photo, r.localIdentifier));

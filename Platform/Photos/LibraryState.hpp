@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,12 +17,14 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Photos/Index.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Platform/Photos/ThumbnailStore.hpp"
 
 namespace photos {
 
 inline constexpr const char* originalsDirectory = "Originals";
 inline constexpr const char* recentlyDeletedDirectory = "RecentlyDeleted";
 inline constexpr const char* cloudDirectory = "Cloud";
+inline constexpr const char* thumbnailsDirectory = "Thumbnails";
 
 std::string authorizationKey();
 void syncDirectory(const std::filesystem::path& directory);
@@ -35,6 +38,7 @@ struct Snapshot {
 struct Library::State {
     std::filesystem::path folder;
     std::shared_ptr<device::Device> device;
+    std::unique_ptr<ThumbnailStore> thumbnails;
 
     mutable std::mutex mutex;  // everything below
     std::unique_ptr<Index> index;
@@ -161,6 +165,11 @@ struct Library::State {
     }
 
     void commit(LibraryEditor::Pending& pending);
+    // Adds the media files (sorted) in one change; `rebuilding` takes the library's own originals back in.
+    ImportReport importFiles(const std::vector<std::filesystem::path>& files, bool rebuilding);
+    // A fresh index from every file of the folder; returns how many assets it holds.
+    std::size_t rebuildFromFiles();
+    std::optional<IndexRecovery> recovery;
 };
 
 }  // namespace photos

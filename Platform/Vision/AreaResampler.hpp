@@ -21,6 +21,9 @@ public:
     // Colour planes R, G, B in 0...1, premultiplied by alpha (so transparency reads as black), each
     // destinationWidth * destinationHeight floats.
     void resampleRGB(const imaging::PixelBuffer& source, float* red, float* green, float* blue) const;
+    // RGBA, 8 bits, straight alpha like the source (the mean is taken premultiplied, so a transparent
+    // pixel lends no colour). The codec's small decodes use it.
+    imaging::PixelBuffer resampleRGBA(const imaging::PixelBuffer& source) const;
 
 private:
     struct Axis {

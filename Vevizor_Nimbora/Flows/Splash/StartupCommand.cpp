@@ -1,11 +1,16 @@
 #include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
 
+#include <mutex>
+
 #include "Platform/Foundation/Actor.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/TaskGroup.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Platform/Rx/RxError.hpp"
 #include "Platform/Rx/FirstValue.hpp"
 #include "Platform/Services/AdMediation.hpp"
 #include "Platform/Services/FacebookSDK.hpp"
@@ -155,10 +160,30 @@ foundation::Task<void> UpdateSystemThemeCommand::execute() const {
 // Ends when the first load ends, fails, completes empty or takes longer than the limit.
 foundation::Task<void> LoadAssetsCommand::execute() const {
     auto load = initialLoad;
+    auto report = [reportError = reportError](std::exception_ptr error) {
+        foundation::systemLog("Photo library: " + foundation::localizedDescription(error));
+        if (reportError) reportError(error);
+    };
+    if (libraryProblem) {
+        if (auto problem = libraryProblem()) report(problem);
+    }
     try {
         co_await rx::firstValue(load().timeout(timeLimit, rx::MainScheduler::instance()));
+    } catch (const rx::RxError&) {
+        // The limit passed or the stream ended without a value: the launch goes on.
     } catch (...) {
+        report(std::current_exception());
     }
+}
+
+namespace {
+std::mutex startupErrorMutex;
+std::exception_ptr startupError;
+}  // namespace
+
+std::exception_ptr photoLibraryStartupError() {
+    std::lock_guard lock(startupErrorMutex);
+    return startupError;
 }
 
 foundation::Task<void> GoogleSetupCommand::execute() const {
@@ -213,6 +238,18 @@ foundation::Task<void> runStartupCommands(StartupCommands extra) {
         auto assets = std::make_shared<LoadAssetsCommand>();
         auto facade = AssetsFacade::shared();
         assets->initialLoad = [facade] { return facade->restoreCache(); };
+        assets->libraryProblem = []() -> std::exception_ptr {
+            try {
+                if (auto recovery = photos::Library::shared()->indexRecovery()) return std::make_exception_ptr(recovery->error());
+            } catch (...) {
+                return std::current_exception();
+            }
+            return nullptr;
+        };
+        assets->reportError = [](std::exception_ptr error) {
+            std::lock_guard lock(startupErrorMutex);
+            startupError = error;
+        };
         commands.push_back(assets);
     }
     {

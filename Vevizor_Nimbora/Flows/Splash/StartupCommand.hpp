@@ -85,8 +85,16 @@ struct LoadAssetsCommand final : StartupCommand {
     static constexpr double timeLimit = 5;
     // The photo engine's initial-load stream.
     std::function<rx::Observable<rx::Unit>()> initialLoad;
+    // What the photo library has to report at launch (its index was unreadable and rebuilt), or why it
+    // cannot be opened at all; null when there is nothing.
+    std::function<std::exception_ptr()> libraryProblem;
+    // Every such problem and every failure of the load, logged first: the launch shows it, never drops it.
+    std::function<void(std::exception_ptr)> reportError;
     foundation::Task<void> execute() const override;
 };
+
+// What the photo library's first load reported at this launch, for the app to show; null when nothing.
+std::exception_ptr photoLibraryStartupError();
 
 struct GoogleSetupCommand final : StartupCommand {
     std::shared_ptr<GoogleAuthorizer> googleAuthorizer;

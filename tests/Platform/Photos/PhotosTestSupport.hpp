@@ -65,13 +65,14 @@ struct LibraryFixture {
     std::shared_ptr<Library> library;
 };
 
-// Every file below `folder`, relative, sorted.
+// Every media file below `folder`, relative, sorted.
 inline std::vector<std::string> filesBelow(const std::filesystem::path& folder) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file()) {
             auto name = entry.path().lexically_relative(folder).string();
-            if (name.rfind("Photos.sqlite", 0) != 0) files.push_back(name);
+            // The index and the kept thumbnails are the library's own, not media.
+            if (name.rfind("Photos.sqlite", 0) != 0 && name.rfind("Thumbnails/", 0) != 0) files.push_back(name);
         }
     std::sort(files.begin(), files.end());
     return files;

@@ -2,6 +2,7 @@
 
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/Amplitude.hpp"
@@ -90,6 +91,42 @@ TEST_F(StartupCommandTests, PhotoLoadEndsWithinItsLimit) {
         }
         // The clock stands still here: waiting in real time only lets the task's thread finish.
         EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return ended->load(); }, 5));
+    }
+}
+
+// A failing load and a problem the photo library reports (its index rebuilt, or no library at all) reach
+// the launch and the log; the time limit and an empty load are no errors.
+TEST_F(StartupCommandTests, PhotoLoadFailuresAndLibraryProblemsAreReportedNotDropped) {
+    struct Case {
+        const char* name;
+        std::function<rx::Observable<rx::Unit>()> load;
+        std::exception_ptr problem;
+        std::vector<std::string> reported;
+    };
+    auto rebuilt = std::make_exception_ptr(foundation::Error("PhotosLibrary", 7, "the index was rebuilt"));
+    const std::vector<Case> cases = {
+        {"the load fails", [] { return rx::Observable<rx::Unit>::error(foundation::Error("no library")); }, nullptr,
+         {"no library"}},
+        {"the library was rebuilt", [] { return rx::Observable<rx::Unit>::just(rx::Unit{}); }, rebuilt,
+         {"the index was rebuilt"}},
+        {"completes empty", [] { return rx::Observable<rx::Unit>::empty(); }, nullptr, {}},
+        {"never answers", [] { return rx::Observable<rx::Unit>::never(); }, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::LogCapture log(foundation::LogChannel::systemLog);
+        auto reported = std::make_shared<std::vector<std::string>>();
+        auto command = std::make_shared<LoadAssetsCommand>();
+        command->initialLoad = c.load;
+        command->libraryProblem = [problem = c.problem] { return problem; };
+        command->reportError = [reported](std::exception_ptr error) {
+            reported->push_back(foundation::localizedDescription(error));
+        };
+        auto ended = start(command);
+        advance(LoadAssetsCommand::timeLimit);
+        EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return ended->load(); }, 5));
+        EXPECT_EQ(*reported, c.reported);
+        for (const auto& text : c.reported) EXPECT_TRUE(log.contains(text));
     }
 }
 

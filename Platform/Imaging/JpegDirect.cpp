@@ -1,0 +1,235 @@
+#include "Platform/Imaging/JpegDirect.hpp"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Vision/AreaResampler.hpp"
+
+namespace imaging::jpeg {
+
+namespace {
+
+// Bounds-checked reads of an EXIF block (TIFF layout, either byte order).
+class Tiff {
+public:
+    explicit Tiff(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
+        if (bytes.size() >= 8 && bytes[0] == 'I' && bytes[1] == 'I') little_ = true;
+        else if (bytes.size() >= 8 && bytes[0] == 'M' && bytes[1] == 'M') little_ = false;
+        else return;
+        valid_ = u16(2) == 42;
+    }
+    bool valid() const { return valid_; }
+    std::uint32_t firstIFD() const { return u32(4); }
+    std::size_t size() const { return bytes_.size(); }
+
+    std::uint16_t u16(std::size_t at) const {
+        if (at + 2 > bytes_.size()) return 0;
+        return little_ ? std::uint16_t(bytes_[at] | bytes_[at + 1] << 8) : std::uint16_t(bytes_[at] << 8 | bytes_[at + 1]);
+    }
+    std::uint32_t u32(std::size_t at) const {
+        if (at + 4 > bytes_.size()) return 0;
+        const std::uint32_t a = bytes_[at], b = bytes_[at + 1], c = bytes_[at + 2], d = bytes_[at + 3];
+        return little_ ? (a | b << 8 | c << 16 | d << 24) : (a << 24 | b << 16 | c << 8 | d);
+    }
+
+    // Calls `entry(tag, type, count, valueOffset)` for each entry of the IFD at `offset`; returns the
+    // next IFD's offset (0 at the end or on damage).
+    template <class Entry>
+    std::uint32_t walk(std::uint32_t offset, Entry&& entry) const {
+        if (offset < 8 || std::size_t(offset) + 2 > bytes_.size()) return 0;
+        const std::uint16_t count = u16(offset);
+        const std::size_t end = std::size_t(offset) + 2 + std::size_t(count) * 12;
+        if (end + 4 > bytes_.size()) return 0;
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::size_t at = std::size_t(offset) + 2 + std::size_t(i) * 12;
+            entry(u16(at), u16(at + 2), u32(at + 4), at + 8);
+        }
+        return u32(end);
+    }
+    // A SHORT or LONG value held in the entry itself.
+    std::uint32_t scalar(std::uint16_t type, std::size_t valueAt) const { return type == 3 ? u16(valueAt) : u32(valueAt); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    bool little_ = true;
+    bool valid_ = false;
+};
+
+void readExif(std::span<const std::uint8_t> block, Header& header) {
+    const Tiff tiff(block);
+    if (!tiff.valid()) return;
+    const std::uint32_t next = tiff.walk(tiff.firstIFD(), [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::size_t at) {
+        if (tag == 0x0112 && type == 3 && count == 1) {
+            const int orientation = tiff.u16(at);
+            header.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+        }
+    });
+    std::uint32_t thumbnailOffset = 0, thumbnailLength = 0;
+    tiff.walk(next, [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::size_t at) {
+        if (count != 1 || (type != 3 && type != 4)) return;
+        if (tag == 0x0201) thumbnailOffset = tiff.scalar(type, at);
+        if (tag == 0x0202) thumbnailLength = tiff.scalar(type, at);
+    });
+    if (thumbnailOffset >= 8 && thumbnailLength > 0 && std::size_t(thumbnailOffset) + thumbnailLength <= tiff.size())
+        header.embeddedThumbnail = block.subspan(thumbnailOffset, thumbnailLength);
+}
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    int warnings = 0;
+};
+
+void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+
+void onMessage(j_common_ptr info, int level) {
+    // Level -1 is a warning about the data (truncated, corrupt): the image library decides then.
+    if (level < 0) ++reinterpret_cast<ErrorManager*>(info->err)->warnings;
+}
+
+// libjpeg reports errors by a long jump: nothing with a destructor is created after the setjmp, and the
+// caller's buffer is sized before it.
+bool decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, PixelBuffer& out) {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = onError;
+    errors.pub.emit_message = onMessage;
+    JSAMPROW rows[16];
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    info.scale_num = 1;
+    info.scale_denom = denominator;
+    jpeg_calc_output_dimensions(&info);
+    if (int(info.output_width) != out.width || int(info.output_height) != out.height) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        const unsigned first = info.output_scanline;
+        const unsigned count = std::min<unsigned>(16, info.output_height - first);
+        for (unsigned i = 0; i < count; ++i) rows[i] = out.row(int(first + i));
+        jpeg_read_scanlines(&info, rows, count);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return errors.warnings == 0;
+}
+
+unsigned scaledLength(int length, unsigned denominator) { return (unsigned(length) + denominator - 1) / denominator; }
+
+}  // namespace
+
+bool isJPEG(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
+    if (!isJPEG(bytes)) return std::nullopt;
+    Header header;
+    bool sawExif = false;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != 0xFF) return std::nullopt;
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length < 2 || at + 2 + length > bytes.size()) return std::nullopt;
+        const auto body = bytes.subspan(at + 4, length - 2);
+        const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+        if (marker == 0xE1 && text.starts_with(std::string_view("Exif\0\0", 6)) && !sawExif) {
+            sawExif = true;  // the first EXIF block is the one readers take
+            readExif(body.subspan(6), header);
+        } else if (marker == 0xE2 && text.starts_with(std::string_view("ICC_PROFILE\0", 12))) {
+            header.hasColourProfile = true;
+        } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (body.size() < 6) return std::nullopt;
+            const int precision = body[0];
+            header.stored = {int(body[3]) << 8 | body[4], int(body[1]) << 8 | body[2]};
+            const int components = body[5];
+            // Huffman or arithmetic, sequential or progressive; not lossless or hierarchical.
+            const bool dct = marker <= 0xC2 || (marker >= 0xC9 && marker <= 0xCA);
+            header.isPlainColour = dct && precision == 8 && (components == 1 || components == 3);
+            if (header.stored.width <= 0 || header.stored.height <= 0) return std::nullopt;
+            return header;
+        } else if (marker == 0xDA || marker == 0xD9) {
+            return std::nullopt;  // scan data before any frame header
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright) {
+    if (!header.isPlainColour || header.hasColourProfile || upright.width <= 0 || upright.height <= 0) return std::nullopt;
+    const bool swapped = header.orientation >= 5;
+    const PixelSize target = swapped ? PixelSize{upright.height, upright.width} : upright;
+    unsigned denominator = 1;
+    for (unsigned d : {8u, 4u, 2u}) {
+        if (scaledLength(header.stored.width, d) >= unsigned(target.width) &&
+            scaledLength(header.stored.height, d) >= unsigned(target.height)) {
+            denominator = d;
+            break;
+        }
+    }
+    const int width = int(scaledLength(header.stored.width, denominator));
+    const int height = int(scaledLength(header.stored.height, denominator));
+    // A header may claim any size; refuse what could not be held rather than fail on allocation.
+    if (static_cast<long long>(width) * height > 512ll * 1024 * 1024) return std::nullopt;
+    PixelBuffer decoded = PixelBuffer::make(width, height);
+    if (!decodeInto(bytes, denominator, decoded)) return std::nullopt;
+    PixelBuffer sized;
+    if (width == target.width && height == target.height) {
+        sized = std::move(decoded);
+    } else {
+        const vision::AreaResampler resampler(width, height, target.width, target.height, double(width) / target.width,
+                                              double(height) / target.height);
+        sized = resampler.resampleRGBA(decoded);
+    }
+    return header.orientation == 1 ? sized : orient(sized, header.orientation);
+}
+
+PixelBuffer orient(const PixelBuffer& stored, int orientation) {
+    if (orientation < 2 || orientation > 8) return stored;
+    const int w = stored.width, h = stored.height;
+    const bool swapped = orientation >= 5;
+    PixelBuffer out = PixelBuffer::make(swapped ? h : w, swapped ? w : h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int ux = x, uy = y;
+            switch (orientation) {
+                case 2: ux = w - 1 - x; break;
+                case 3: ux = w - 1 - x; uy = h - 1 - y; break;
+                case 4: uy = h - 1 - y; break;
+                case 5: ux = y; uy = x; break;
+                case 6: ux = h - 1 - y; uy = x; break;
+                case 7: ux = h - 1 - y; uy = w - 1 - x; break;
+                case 8: ux = y; uy = w - 1 - x; break;
+            }
+            std::memcpy(out.pixel(ux, uy), stored.pixel(x, y), 4);
+        }
+    }
+    return out;
+}
+
+}  // namespace imaging::jpeg

@@ -1,0 +1,36 @@
+#pragma once
+
+// Internal to the codec: small decodes of JPEGs straight through libjpeg, without the image library.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "Platform/Imaging/ImageMetadata.hpp"
+#include "Platform/Imaging/PixelBuffer.hpp"
+
+namespace imaging::jpeg {
+
+bool isJPEG(std::span<const std::uint8_t> bytes);
+
+// What the markers before the first frame tell, read without decoding.
+struct Header {
+    PixelSize stored;  // as the pixels are stored
+    int orientation = 1;
+    bool hasColourProfile = false;
+    bool isPlainColour = false;  // 8-bit YCbCr or grey, which the direct path turns into RGBA
+    // The camera's own small JPEG (EXIF IFD1), when there is one: where it lies in `bytes`.
+    std::span<const std::uint8_t> embeddedThumbnail;
+};
+std::optional<Header> readHeader(std::span<const std::uint8_t> bytes);
+
+// The upright image stretched to exactly `upright` (area resampled), decoded at the smallest DCT scale
+// (1/8, 1/4, 1/2 or 1) that still covers it. None when the direct path does not apply or libjpeg
+// complained in any way (a colour profile, CMYK, damaged or truncated data): the image library then
+// decodes it and says what is wrong.
+std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright);
+
+// Stored-pixel orientation applied: the upright image.
+PixelBuffer orient(const PixelBuffer& stored, int orientation);
+
+}  // namespace imaging::jpeg

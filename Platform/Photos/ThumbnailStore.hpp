@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Imaging/ImageCodec.hpp"
+
+namespace photos {
+
+// The small copy of every image asset that the library keeps beside its index, in Thumbnails/: made
+// when the asset enters the library, read by the image manager for every request it is large enough
+// for. One file per asset, named after its identifier: a header (the original's upright size and file
+// size, the copy's size), the encoded copy (JPEG, or PNG when it has transparency) and a checksum, so
+// that a damaged, cut or stale file is told from a good one. Nothing here is durable on purpose: a
+// thumbnail that is lost or damaged is made again from the original.
+class ThumbnailStore {
+public:
+    // The long side of a thumbnail: the engine's analysis asks for 200 x 200 (aspect fit) and screens'
+    // degraded first images for a quarter of their size; both are served from it.
+    static constexpr int longSide = 256;
+
+    explicit ThumbnailStore(std::filesystem::path folder);
+    const std::filesystem::path& folder() const { return folder_; }
+
+    struct Kept {
+        imaging::PixelSize originalSize;  // upright
+        imaging::PixelSize size;
+        std::vector<std::uint8_t> encoded;
+    };
+    // The thumbnail of `localIdentifier` when its file is whole and was made from `original` as it is now.
+    std::optional<Kept> read(const std::string& localIdentifier, const std::filesystem::path& original) const;
+
+    // Decodes `original` once (or takes the camera's own thumbnail) and writes the thumbnail; none when
+    // the file cannot be decoded or the identifier cannot name a file. Safe from any thread.
+    std::optional<imaging::KeptThumbnail> make(const std::string& localIdentifier, const std::filesystem::path& original) const;
+
+    // Removes what interrupted writes left behind.
+    void removeLeftovers() const;
+
+    // The file of `localIdentifier` (test hook; none for an identifier that cannot name a file).
+    std::optional<std::filesystem::path> fileOf(const std::string& localIdentifier) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace photos

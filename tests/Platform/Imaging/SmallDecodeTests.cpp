@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <vips/vips.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Imaging/ImagingError.hpp"
+
+namespace imaging {
+namespace {
+
+// Smooth waves over a gradient: like a photo, nothing a shrink could alias.
+PixelBuffer scene(int width, int height) {
+    PixelBuffer buffer = PixelBuffer::make(width, height, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = buffer.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(127 + 100 * std::sin(x * 0.02) * std::cos(y * 0.015));
+            p[1] = static_cast<std::uint8_t>(255 * y / height);
+            p[2] = static_cast<std::uint8_t>(255 * x / width);
+        }
+    return buffer;
+}
+
+PixelBuffer solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    PixelBuffer buffer = PixelBuffer::make(width, height, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = buffer.pixel(x, y);
+            p[0] = r, p[1] = g, p[2] = b;
+        }
+    return buffer;
+}
+
+// The image library's own thumbnail of the same bytes (upright), for comparison.
+PixelBuffer libraryThumbnail(const std::vector<std::uint8_t>& jpeg, PixelSize box) {
+    VipsImage* out = nullptr;
+    EXPECT_EQ(vips_thumbnail_buffer(const_cast<std::uint8_t*>(jpeg.data()), jpeg.size(), &out, box.width, "height",
+                                    box.height, "size", VIPS_SIZE_DOWN, nullptr),
+              0)
+        << vips_error_buffer();
+    if (!out) return {};
+    std::size_t length = 0;
+    void* memory = vips_image_write_to_memory(out, &length);
+    PixelBuffer buffer = PixelBuffer::make(vips_image_get_width(out), vips_image_get_height(out), 255);
+    const int bands = vips_image_get_bands(out);
+    const auto* bytes = static_cast<const std::uint8_t*>(memory);
+    for (int i = 0; i < buffer.width * buffer.height; ++i)
+        for (int c = 0; c < 3; ++c) buffer.bytes[4 * i + c] = bytes[bands * i + c];
+    g_free(memory);
+    g_object_unref(out);
+    return buffer;
+}
+
+double meanDifference(const PixelBuffer& a, const PixelBuffer& b) {
+    double total = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int c = 0; c < 3; ++c) total += std::abs(int(a.pixel(x, y)[c]) - int(b.pixel(x, y)[c]));
+    return total / (3.0 * a.width * a.height);
+}
+
+// Small JPEG decodes (libjpeg at 1/8, 1/4, 1/2 or full scale, then the area resampler) come out at the
+// size and with the pixels the image library gives, for every orientation.
+TEST(SmallDecodes, MatchTheImageLibraryAtEveryScaleAndOrientation) {
+    const PixelBuffer stored = scene(1024, 768);
+    const PixelSize boxes[] = {{128, 128}, {100, 100}, {200, 200}, {300, 300}, {600, 600}, {1000, 1000}};
+    for (int orientation : {1, 3, 6, 8}) {
+        const auto jpeg = encodeJPEG(stored, 92, {orientation, std::nullopt, false}, ChromaSubsampling::halved);
+        for (const PixelSize box : boxes) {
+            SCOPED_TRACE(::testing::Message() << "orientation " << orientation << " box " << box.width);
+            const PixelBuffer ours = thumbnailFromData(jpeg, box, ContentMode::aspectFit);
+            const PixelBuffer theirs = libraryThumbnail(jpeg, box);
+            ASSERT_EQ((PixelSize{ours.width, ours.height}), (PixelSize{theirs.width, theirs.height}));
+            EXPECT_LT(meanDifference(ours, theirs), 2.5);
+            EXPECT_EQ(ours.pixel(ours.width / 2, ours.height / 2)[3], 255);
+        }
+    }
+}
+
+// A JPEG with an EXIF block holding `orientation` and, in IFD1, `thumbnail` (a JPEG) after its SOI.
+std::vector<std::uint8_t> withExif(const std::vector<std::uint8_t>& jpeg, int orientation,
+                                   const std::vector<std::uint8_t>& thumbnail) {
+    std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto u16 = [&](unsigned v) { tiff.push_back(v & 255), tiff.push_back(v >> 8 & 255); };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+    u16(1);  // IFD0: orientation
+    u16(0x0112), u16(3), u32(1), u16(unsigned(orientation)), u16(0);
+    u32(26);  // IFD1 follows
+    u16(2);
+    u16(0x0201), u16(4), u32(1), u32(56);
+    u16(0x0202), u16(4), u32(1), u32(unsigned(thumbnail.size()));
+    u32(0);
+    tiff.insert(tiff.end(), thumbnail.begin(), thumbnail.end());
+    std::vector<std::uint8_t> segment = {0xFF, 0xE1};
+    const std::size_t length = 2 + 6 + tiff.size();
+    segment.push_back(std::uint8_t(length >> 8));
+    segment.push_back(std::uint8_t(length & 255));
+    for (char c : std::string_view("Exif\0\0", 6)) segment.push_back(std::uint8_t(c));
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+// The camera's own thumbnail is kept when it is large enough and has the photo's proportions; else the
+// photo is decoded. The embedded one is red and the photo blue, so the pixels tell which was taken.
+TEST(SmallDecodes, KeptThumbnailsTakeTheCamerasOwnOnlyWhenItFits) {
+    const auto photo = encodeJPEG(solid(1024, 768, 0, 0, 255), 90);
+    auto embedded = [](int w, int h) { return encodeJPEG(solid(w, h, 255, 0, 0), 90); };
+    std::vector<std::uint8_t> damaged = embedded(320, 240);
+    damaged.resize(damaged.size() / 2);
+    struct Case {
+        const char* name;
+        int orientation;
+        std::vector<std::uint8_t> thumbnail;
+        bool taken;
+        PixelSize size;
+    };
+    const Case cases[] = {
+        {"large enough and proportional", 1, embedded(320, 240), true, {256, 192}},
+        {"exactly the size", 1, embedded(256, 192), true, {256, 192}},
+        {"turned with the photo", 6, embedded(320, 240), true, {192, 256}},
+        {"too small", 1, embedded(160, 120), false, {256, 192}},
+        {"other proportions (letterboxed)", 1, embedded(320, 180), false, {256, 192}},
+        {"damaged", 1, damaged, false, {256, 192}},
+        {"not a JPEG", 1, std::vector<std::uint8_t>(600, 7), false, {256, 192}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = withExif(photo, c.orientation, c.thumbnail);
+        const KeptThumbnail kept = thumbnailForKeepingFromData(bytes, {256, 256});
+        EXPECT_EQ(kept.originalSize, metadataOfData(bytes).pixelSize) << "the orientation the metadata reads";
+        EXPECT_EQ(kept.fromEmbeddedThumbnail, c.taken);
+        EXPECT_EQ((PixelSize{kept.image.width, kept.image.height}), c.size);
+        EXPECT_EQ(kept.originalSize, c.orientation == 6 ? (PixelSize{768, 1024}) : (PixelSize{1024, 768}));
+        const std::uint8_t* middle = kept.image.pixel(kept.image.width / 2, kept.image.height / 2);
+        EXPECT_GT(c.taken ? middle[0] : middle[2], 200);
+    }
+}
+
+// Exact sizes: a copy whose proportions were rounded is stretched back to its original's.
+TEST(SmallDecodes, ScaledDecodesHaveExactlyTheAskedSize) {
+    const auto jpeg = encodeJPEG(scene(256, 144), 90);
+    const auto png = encodePNG(scene(256, 144));
+    for (const auto* bytes : {&jpeg, &png}) {
+        for (const PixelSize size : {PixelSize{200, 113}, PixelSize{64, 36}, PixelSize{256, 144}}) {
+            const PixelBuffer image = scaledFromData(*bytes, size);
+            EXPECT_EQ((PixelSize{image.width, image.height}), size);
+        }
+    }
+    EXPECT_THROW(scaledFromData(jpeg, {0, 5}), ImagingError);
+}
+
+}  // namespace
+}  // namespace imaging

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "ImageFixtures.hpp"
+#include "PhotosTestSupport.hpp"
+
+namespace photos {
+namespace {
+
+using testing::LibraryFixture;
+namespace fs = std::filesystem;
+namespace S = AssetMediaSubtype;
+
+struct Held {
+    std::string file;  // the main resource's path in the library
+    AssetMediaType type;
+    int64_t subtypes;
+    int64_t width, height;
+    std::optional<foundation::Date> created;
+    size_t resources;
+    bool operator==(const Held&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Held& h) {
+    return out << h.file << " type " << static_cast<int>(h.type) << " subtypes " << h.subtypes << " " << h.width << "x"
+               << h.height << " resources " << h.resources;
+}
+
+// What the library holds, by file, with the identifiers of the assets whose files are originals.
+std::pair<std::vector<Held>, std::set<std::string>> holdings(Library& library) {
+    std::vector<Held> held;
+    std::set<std::string> originals;
+    const auto result = library.fetchAssets();
+    for (const auto& asset : result->objects()) {
+        const auto resources = library.assetResources(*asset);
+        auto file = library.fileOf(*asset, asset->mediaType() == AssetMediaType::video ? AssetResourceType::video
+                                                                                          : AssetResourceType::photo);
+        const std::string relative = file ? file->lexically_relative(library.folder()).string() : "";
+        if (relative.rfind("Originals/", 0) == 0) originals.insert(asset->localIdentifier());
+        held.push_back({relative.rfind("Originals/", 0) == 0 ? fs::path(relative).filename().string() : relative,
+                        asset->mediaType(), asset->mediaSubtypes(), asset->pixelWidth(), asset->pixelHeight(),
+                        asset->creationDate(), resources.size()});
+    }
+    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.file < b.file; });
+    return {held, originals};
+}
+
+// A library with photos imported from outside (copied in), a live photo, a screenshot, a video, a file
+// found in place inside the library folder, an asset another app added, and a deleted photo.
+void fill(LibraryFixture& f) {
+    const fs::path camera = f.device.folder().root / "Camera";
+    testing::writeImage(camera / "IMG_0001.JPG", 40, 30, false, testing::takenAt(2023, 5, 1, 12));
+    std::ofstream(camera / "IMG_0001.MOV") << "clip";
+    testing::writeImage(camera / "IMG_0002.JPG", 64, 48, false, testing::takenAt(2023, 5, 3, 9));
+    testing::writeImage(camera / "screen.png", 1170, 2532, true, testing::takenAt(2023, 5, 2, 8));
+    std::ofstream(camera / "clip.mp4") << "movie";
+    ASSERT_EQ(f.library->import(camera).addedIdentifiers.size(), 4u);
+    testing::writeImage(f.library->folder() / "DCIM" / "found.jpg", 32, 32, false, testing::takenAt(2022, 1, 1, 10));
+    ASSERT_EQ(f.library->import(f.library->folder()).addedIdentifiers.size(), 1u);
+    testing::writeImage(f.device.folder().root / "other.jpg", 50, 20, false, testing::takenAt(2021, 7, 4, 18));
+    TestAsset other;
+    other.record.localIdentifier = "from-another-app";
+    other.record.mediaType = AssetMediaType::image;
+    other.record.pixelWidth = 50;
+    other.record.pixelHeight = 20;
+    other.record.creationDate = testing::takenAt(2021, 7, 4, 18).dateTimeOriginal->date();
+    other.main.source = f.device.folder().root / "other.jpg";
+    f.add(other);
+    testing::writeImage(f.device.folder().root / "gone.jpg", 20, 20);
+    TestAsset gone = other;
+    gone.record.localIdentifier = "deleted";
+    gone.main.source = f.device.folder().root / "gone.jpg";
+    f.add(gone);
+    f.library->edit([](LibraryEditor& editor) { editor.remove("deleted"); });
+}
+
+void rewrite(const fs::path& file, const std::function<void(std::vector<std::uint8_t>&)>& change) {
+    auto bytes = foundation::fileio::readFile(file);
+    change(bytes);
+    foundation::fileio::writeFile(file, bytes);
+}
+
+// An index that cannot be read is kept aside, said so in the log and in the library's report, and the
+// library is rebuilt from its files: every photo and video is back, with its identifier when it is an
+// original, its date from its metadata, its kind from its file.
+TEST(IndexRecoveryTests, EveryDamageOfTheIndexRebuildsTheLibraryFromItsFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"cut short", [](auto& b) { b.resize(4096 + 100); }},
+        {"filled with garbage", [](auto& b) { std::fill(b.begin(), b.end(), std::uint8_t{0x6B}); }},
+        {"a damaged page", [](auto& b) {
+             ASSERT_GT(b.size(), 3 * 4096u);
+             for (std::size_t i = 4096; i < 3 * 4096; ++i) b[i] = static_cast<std::uint8_t>(i * 131);
+         }},
+        {"zero bytes", [](auto& b) { b.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryFixture f;
+        fill(f);
+        const auto before = holdings(*f.library);
+        ASSERT_EQ(before.first.size(), 6u);
+        const fs::path folder = f.library->folder();
+        EXPECT_FALSE(f.library->indexRecovery());
+        f.library.reset();  // closed: everything is in the main file
+        ASSERT_FALSE(fs::exists(folder / "Photos.sqlite-wal"));
+        rewrite(folder / "Photos.sqlite", c.damage);
+        const auto damaged = foundation::fileio::readFile(folder / "Photos.sqlite");
+
+        foundation::LogCapture log(foundation::LogChannel::systemLog);
+        auto reopened = Library::open(folder, f.device.shared());
+        auto recovery = reopened->indexRecovery();
+        ASSERT_TRUE(recovery) << "the damage is noticed";
+        EXPECT_EQ(recovery->rebuiltAssets, 6u);
+        EXPECT_EQ(foundation::fileio::readFile(recovery->keptAs), damaged) << "the unreadable index is kept as it was";
+        EXPECT_EQ(recovery->keptAs.parent_path(), folder);
+        EXPECT_EQ(recovery->error().code(), LibraryError::indexRebuilt);
+        EXPECT_TRUE(log.contains(recovery->keptAs.filename().string())) << "and said in the log";
+
+        reopened->setAuthorization(AuthorizationStatus::authorized);  // kept in the index: asked again
+        EXPECT_EQ(holdings(*reopened), before) << "no photo drops out";
+        EXPECT_EQ(reopened->fetchAssets(std::vector<std::string>{"deleted"})->count(), 0u) << "a deleted one stays deleted";
+
+        reopened.reset();
+        auto again = Library::open(folder, f.device.shared());
+        EXPECT_FALSE(again->indexRecovery()) << "the rebuilt index reads";
+        again->setAuthorization(AuthorizationStatus::authorized);
+        EXPECT_EQ(holdings(*again).first, before.first);
+    }
+}
+
+}  // namespace
+}  // namespace photos
