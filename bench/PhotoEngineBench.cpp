@@ -2,7 +2,9 @@
 // photographs) in realistic bursts: first analysis, an update after ten additions, peak memory and a
 // launch from the cached analysis. Set NIMBORA_BENCH_PHOTOS for another library size (default 10,000);
 // limit the cores with taskset. Run one engine per process (--benchmark_filter): the shared image
-// manager keeps recent thumbnails, which would favour the second engine.
+// manager keeps recent thumbnails, which would favour the second engine. SideBySide times the classic
+// engine's first analysis against `findimagedupes` and one `vipsthumbnail` process (200 x 200) over
+// the same files (NIMBORA_BENCH_PHOTOS=1000 is a fair size for it) and prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
@@ -181,6 +188,12 @@ public:
     void setScreenshots(const Records& value) override { timed([&] { inner_.setScreenshots(value); }); }
     Records videos() const override { return inner_.videos(); }
     void setVideos(const Records& value) override { timed([&] { inner_.setVideos(value); }); }
+    void setPhotoAnalysis(const Groups& groups, const Records& notRelevant) override {
+        timed([&] { inner_.setPhotoAnalysis(groups, notRelevant); });
+    }
+    void setLivePhotoAnalysis(const Groups& groups, const Records& notRelevant) override {
+        timed([&] { inner_.setLivePhotoAnalysis(groups, notRelevant); });
+    }
     int64_t lastCachedAlgorithmVersion() const override { return inner_.lastCachedAlgorithmVersion(); }
     void setLastCachedAlgorithmVersion(int64_t value) override {
         timed([&] { inner_.setLastCachedAlgorithmVersion(value); });
@@ -278,7 +291,72 @@ void SlicedEngine(benchmark::State& state) {
     }
 }
 
+extern "C" char** environ;
+
+// Runs `argv` (looked up on PATH) with its output discarded; the seconds it took, or a negative
+// number when it could not run or failed.
+double runTool(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds(start) : -1;
+}
+
+void SideBySide(benchmark::State& state) {
+    auto& l = Library::shared();
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(l.shots))
+        if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (auto _ : state) {
+        auto facade = vevizor::AssetsFacade::make(std::make_shared<TimedStorage>());
+        auto fetcher = facade->photosFetcher();
+        auto start = std::chrono::steady_clock::now();
+        fetcher->fetch();
+        waitFor([&] { return fetcher->loadingStateSubject().value().kind == vevizor::LoadingState::Kind::finished; });
+        double engine = seconds(start);
+        state.counters["photos"] = static_cast<double>(files.size());
+        state.counters["engine_s"] = engine;
+
+        auto thumbnails = fs::temp_directory_path() / "photo-engine-bench-vipsthumbnail";
+        fs::remove_all(thumbnails);
+        fs::create_directories(thumbnails);
+        std::vector<std::string> vips{"vipsthumbnail", "-s", "200x200", "-o", (thumbnails / "%s.jpg").string()};
+        vips.insert(vips.end(), files.begin(), files.end());
+        double thumbnailer = runTool(vips);
+        if (thumbnailer > 0) {
+            state.counters["vipsthumbnail_s"] = thumbnailer;
+            state.counters["engine_to_vipsthumbnail"] = engine / thumbnailer;
+        } else {
+            std::fprintf(stderr, "SideBySide: vipsthumbnail did not run\n");
+        }
+        fs::remove_all(thumbnails);
+
+        std::vector<std::string> dupes{"findimagedupes", "-q", "-t", "90%", "--"};
+        dupes.insert(dupes.end(), files.begin(), files.end());
+        double finder = runTool(dupes);
+        if (finder > 0) {
+            state.counters["findimagedupes_s"] = finder;
+            state.counters["findimagedupes_to_engine"] = finder / engine;
+        } else {
+            std::fprintf(stderr, "SideBySide: findimagedupes did not run\n");
+        }
+    }
+}
+
 }  // namespace
 
+BENCHMARK(SideBySide)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(ClassicEngine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(SlicedEngine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

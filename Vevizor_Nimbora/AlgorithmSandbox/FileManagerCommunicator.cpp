@@ -1,8 +1,18 @@
 #include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
 
 #include <filesystem>
+#include <mutex>
 
 namespace vevizor {
+
+namespace {
+// Files are written in place: two writers of one file at once (two engines over one Documents folder)
+// would interleave their bytes, and a reader could meet half of each. One at a time in the process.
+std::mutex& fileAccess() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
 
 FileManagerCommunicator::FileManagerCommunicator(std::shared_ptr<foundation::FileManager> fileManager)
     : fileManager_(std::move(fileManager)),
@@ -20,13 +30,16 @@ foundation::URL FileManagerCommunicator::fileURL(const std::string& name) const 
 foundation::URL FileManagerCommunicator::write(const foundation::Data& data, const std::string& name) const {
     auto url = fileURL(name);
     auto parent = url.deletingLastPathComponent();
+    std::lock_guard lock(fileAccess());
     if (!fileManager_->fileExists(parent.path())) fileManager_->createDirectory(parent, true);
     data.write(url);
     return url;
 }
 
 foundation::Data FileManagerCommunicator::read(const std::string& name) const {
-    return foundation::Data::contentsOf(fileURL(name));
+    auto url = fileURL(name);
+    std::lock_guard lock(fileAccess());
+    return foundation::Data::contentsOf(url);
 }
 
 }  // namespace vevizor

@@ -9,8 +9,8 @@
 namespace vevizor {
 
 // How the sliced fetchers take a library change, on the fetcher's own queue: a change that touches
-// its fetch result refetches it, hands the removals and insertions on and saves what they changed,
-// while loading.
+// its fetch result refetches it, hands the removals and insertions on and saves, while loading (an
+// edit alone saves the unchanged state too).
 // The fetchers befriend it and give it `phFetchResult_`, `phFetchResultMaker_`, `setLoading`,
 // `removeAssets`, `insertAssets` and `save`.
 struct LibraryChangeStep {
@@ -28,8 +28,7 @@ struct LibraryChangeStep {
             if (!removed.empty()) self->removeAssets(removed);
             auto inserted = details->insertedObjects();
             if (!inserted.empty()) self->insertAssets(inserted);
-            // An edit alone changes nothing the fetcher keeps: the cache file stays as it is.
-            if (!removed.empty() || !inserted.empty()) self->save();
+            self->save();
             self->setLoading(false);
         });
     }

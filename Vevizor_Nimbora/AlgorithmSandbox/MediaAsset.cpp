@@ -30,12 +30,14 @@ std::vector<MediaAsset::Slice> MediaAsset::Slice::slices(const photos::FetchResu
 
 std::vector<AssetSlice> AssetSlice::slices(const photos::FetchResult& result) { return makeSlices<AssetSlice>(result); }
 
+MediaAsset MediaAsset::fromAnalysed(GalleryAsset&& record) {
+    return MediaAsset{std::move(record.id), record.date, record.size, record.variance, std::move(record.fpo)};
+}
+
 std::vector<MediaAsset> MediaAsset::makeAnalysed(const std::vector<photos::AssetPtr>& assets) {
     // One analysis for both engines: the classic record carries everything this one needs.
     std::vector<MediaAsset> analysed;
-    for (auto& record : GalleryAsset::makeAnalysed(assets)) {
-        analysed.push_back(MediaAsset{record.id, record.date, record.size, record.variance, std::move(record.fpo)});
-    }
+    for (auto& record : GalleryAsset::makeAnalysed(assets)) analysed.push_back(fromAnalysed(std::move(record)));
     return analysed;
 }
 

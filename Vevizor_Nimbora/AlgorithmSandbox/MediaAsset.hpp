@@ -21,6 +21,8 @@ class FeaturePrintObservation;
 
 namespace vevizor {
 
+struct GalleryAsset;
+
 // A time window: the date of its first member and its members, in list order.
 template <class S>
 struct TimeWindow {
@@ -79,6 +81,8 @@ struct MediaAsset {
     // The analysed records of `assets` in their order; an asset whose thumbnail, feature print or drawn
     // buffer cannot be made is left out. Blocks the caller for the whole list.
     static std::vector<MediaAsset> makeAnalysed(const std::vector<photos::AssetPtr>& assets);
+    // The record of an analysed classic record (both engines share one analysis).
+    static MediaAsset fromAnalysed(GalleryAsset&& record);
 
     friend bool operator==(const MediaAsset& lhs, const MediaAsset& rhs) { return lhs.id == rhs.id; }
 };

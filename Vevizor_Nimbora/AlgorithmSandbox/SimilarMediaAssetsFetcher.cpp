@@ -1,13 +1,6 @@
 #include "Vevizor_Nimbora/AlgorithmSandbox/SimilarMediaAssetsFetcher.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,93 +15,9 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarGrouping.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/WindowAnalysis.hpp"
 
 namespace vevizor {
-
-namespace {
-
-// The cores this process may run on.
-size_t usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof(set), &set) == 0)
-        return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Runs `produce(i)` for every i below `count` on one worker per core and hands the results to
-// `consume(i, result)` on the calling thread in index order. Workers run at most two results per
-// worker ahead of the consumer, so memory stays bounded by the work in flight, not by `count`.
-template <class Produce, class Consume>
-void inWindowOrder(size_t count, Produce& produce, Consume consume) {
-    using R = std::invoke_result_t<Produce&, size_t>;
-    if (count == 0) return;
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::optional<R>> results;
-        std::vector<std::exception_ptr> errors;
-        size_t claimed = 0, finished = 0, consumed = 0, ahead = 0;
-        bool stop = false;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->results.resize(count);
-    shared->errors.resize(count);
-    size_t workers = std::min(count, usableCores());
-    shared->ahead = 2 * workers;
-    auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
-    for (size_t w = 0; w < workers; ++w) {
-        // The consumer waits for every claimed call, so `produce` outlives each of them.
-        queue->async([shared, &produce, count] {
-            for (;;) {
-                size_t index;
-                {
-                    std::unique_lock lock(shared->mutex);
-                    shared->changed.wait(lock, [&] {
-                        return shared->stop || shared->claimed >= count ||
-                               shared->claimed < shared->consumed + shared->ahead;
-                    });
-                    if (shared->stop || shared->claimed >= count) return;
-                    index = shared->claimed++;
-                }
-                std::optional<R> result;
-                std::exception_ptr error;
-                try {
-                    result = produce(index);
-                } catch (...) {
-                    error = std::current_exception();
-                    result.emplace();
-                }
-                {
-                    std::lock_guard lock(shared->mutex);
-                    shared->results[index] = std::move(result);
-                    shared->errors[index] = error;
-                    ++shared->finished;
-                }
-                shared->changed.notify_all();
-            }
-        });
-    }
-    for (size_t index = 0; index < count; ++index) {
-        std::unique_lock lock(shared->mutex);
-        shared->changed.wait(lock, [&] { return shared->results[index].has_value(); });
-        if (auto error = shared->errors[index]) {
-            // Nothing more starts; what was started finishes before the failure goes on.
-            shared->stop = true;
-            shared->changed.notify_all();
-            shared->changed.wait(lock, [&] { return shared->finished == shared->claimed; });
-            std::rethrow_exception(error);
-        }
-        R result = std::move(*shared->results[index]);
-        shared->results[index].reset();
-        shared->consumed = index + 1;
-        lock.unlock();
-        shared->changed.notify_all();
-        consume(index, std::move(result));
-    }
-}
-
-}  // namespace
 
 template <class T>
 std::shared_ptr<SimilarMediaAssetsFetcher<T>> SimilarMediaAssetsFetcher<T>::make(
@@ -237,67 +146,57 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
     std::unordered_map<std::string, const MediaAsset*> reusable;
     if (cachedAssets)
         for (const auto& record : *cachedAssets) reusable.emplace(record.id, &record);  // the first wins
-    // An update regroups only the windows holding a photo not analysed before; the groups of the
-    // others stay as they are, tiles and selections included.
-    std::vector<const Window*> work;
-    std::unordered_set<std::string> regrouped;
+    // Every window is regrouped; only photos without a reusable record are analysed.
+    std::vector<std::vector<std::string>> fresh;
     for (const auto& window : windows) {
-        bool fresh = std::ranges::any_of(window.slices,
-                                         [&](const auto& slice) { return !reusable.contains(slice.id); });
-        if (cachedAssets && !fresh) continue;
-        if (cachedAssets)
-            for (const auto& slice : window.slices) regrouped.insert(slice.id);
-        work.push_back(&window);
+        auto& ids = fresh.emplace_back();
+        for (const auto& slice : window.slices)
+            if (!reusable.contains(slice.id)) ids.push_back(slice.id);
     }
-    Sections held;
+    // An update's group with the identifier and members of a current one keeps its tiles, with the
+    // user's choices.
+    std::unordered_map<std::string, const MediaAssetSection<Element>*> current;
     if (cachedAssets)
-        for (const auto& section : sections_)
-            if (std::ranges::none_of(
-                    section.values, [&](const Element& e) { return regrouped.contains(e->mediaAsset().id); }))
-                held.push_back(section);
-
-    auto analyseWindow = [&](size_t index) {
-        const Window& window = *work[index];
-        std::vector<MediaAsset> reused;
-        std::vector<std::string> remaining;
-        for (const auto& slice : window.slices) {
-            auto found = reusable.find(slice.id);
-            if (found != reusable.end())
-                reused.push_back(*found->second);
-            else
-                remaining.push_back(slice.id);
-        }
-        std::vector<MediaAsset> values;
-        if (!remaining.empty()) {
-            auto assets = photos::Library::shared()->fetchAssets(remaining)->objects();
-            analysedCount_ += assets.size();
-            values = MediaAsset::makeAnalysed(assets);
-        }
-        values.insert(values.end(), reused.begin(), reused.end());
-        return SimilarGrouping::groupRecords(values, threshold_);
-    };
-    // Windows are analysed side by side and their groups taken in window order, as one after another.
+        for (const auto& section : sections_) current.emplace(section.id, &section);
+    Sections held;
     size_t unpublished = 0;
-    inWindowOrder(work.size(), analyseWindow, [&](size_t index, auto grouping) {
-        const Window& window = *work[index];
-        auto& [groups, alone] = grouping;
+    WindowAnalysis::run(fresh, [&](size_t index, std::vector<GalleryAsset> analysed) {
+        const Window& window = windows[index];
+        std::vector<MediaAsset> values;
+        for (auto& record : analysed) values.push_back(MediaAsset::fromAnalysed(std::move(record)));
+        for (const auto& slice : window.slices)
+            if (auto found = reusable.find(slice.id); found != reusable.end()) values.push_back(*found->second);
+        auto [groups, alone] = SimilarGrouping::groupRecords(values, threshold_);
         for (const auto& seed : alone) notRelevantAssets_.insert(seed);
         for (const auto& group : groups) {
-            auto section = elementSection(foundation::UUID().uuidString(), window.date, group);
+            std::vector<std::string> ids;
+            for (const auto& member : group) ids.push_back(member.id);
+            auto id = SimilarGrouping::groupIdentifier(window.date, ids);
             if (cachedAssets) {
                 for (const auto& member : group) notRelevantAssets_.erase(member);
-                held.push_back(std::move(section));
+                auto kept = current.find(id);
+                if (kept != current.end()) {
+                    std::vector<std::string> tiles;
+                    for (const auto& element : kept->second->values) tiles.push_back(element->mediaAsset().id);
+                    std::ranges::sort(tiles);
+                    std::ranges::sort(ids);
+                    if (tiles == ids) {
+                        held.push_back(*kept->second);
+                        continue;
+                    }
+                }
+                held.push_back(elementSection(std::move(id), window.date, group));
                 continue;
             }
             for (const auto& member : group) totalBytesSize_ += member.size;
-            insertNewestFirst(sections_, std::move(section));
+            insertNewestFirst(sections_, elementSection(std::move(id), window.date, group));
             if (publishesGrowth(++unpublished, sections_.size())) {
                 sectionsSubject_.accept(sections_);
                 totalBytesSizeSubject_.accept(totalBytesSize_);
                 unpublished = 0;
             }
         }
-    });
+    }, analysedCount_);
     if (unpublished) {
         sectionsSubject_.accept(sections_);
         totalBytesSizeSubject_.accept(totalBytesSize_);

@@ -25,10 +25,11 @@ class FetchResult;
 namespace vevizor {
 
 // The sliced engine's finder of similar photos. Loads and change updates run one after another on the
-// fetcher's own serial queue, so each analysis sees only its own groups; within one, windows are
-// analysed side by side (one worker per core) and their groups taken in window order. Records
-// analysed once are reused by identifier from the published groups and the not-relevant set, and an
-// update regroups only the windows that hold new photos.
+// fetcher's own serial queue, so each analysis sees only its own groups; within one, the photos are
+// analysed side by side on the platform's queues (WindowAnalysis) and each window's groups taken on
+// the fetcher's queue as the window ends. Records analysed once are reused by identifier from the
+// published groups and the not-relevant set, and an update regroups every window from them. A group
+// is named after its window and members, so a group found again keeps its identifier.
 template <class T>
 class SimilarMediaAssetsFetcher final : public foundation::Object, public photos::ChangeObserver {
 public:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace foundation {
 class UserDefaults;
+class Value;
 }
 
 namespace vevizor {
@@ -33,6 +35,18 @@ public:
     virtual void setVideos(const std::vector<GalleryAsset>& value) = 0;
     virtual int64_t lastCachedAlgorithmVersion() const = 0;
     virtual void setLastCachedAlgorithmVersion(int64_t value) = 0;
+
+    // A similar fetcher's two lists in one go: the not-relevant photos, then the groups.
+    virtual void setPhotoAnalysis(const std::vector<Section<GalleryAsset>>& groups,
+                                  const std::vector<GalleryAsset>& notRelevant) {
+        setNotRelevantPhotos(notRelevant);
+        setSimilarPhotos(groups);
+    }
+    virtual void setLivePhotoAnalysis(const std::vector<Section<GalleryAsset>>& groups,
+                                      const std::vector<GalleryAsset>& notRelevant) {
+        setNotRelevantLivePhotos(notRelevant);
+        setSimilarLivePhotos(groups);
+    }
 };
 
 // The lists as JSON data values in user defaults. Thread-safe.
@@ -57,11 +71,21 @@ public:
     void setVideos(const std::vector<GalleryAsset>& value) override;
     int64_t lastCachedAlgorithmVersion() const override;
     void setLastCachedAlgorithmVersion(int64_t value) override;
+    // Both lists encoded first, then stored one right after the other, so that the defaults write
+    // them to the file together.
+    void setPhotoAnalysis(const std::vector<Section<GalleryAsset>>& groups,
+                          const std::vector<GalleryAsset>& notRelevant) override;
+    void setLivePhotoAnalysis(const std::vector<Section<GalleryAsset>>& groups,
+                              const std::vector<GalleryAsset>& notRelevant) override;
 
 private:
     struct Encodings;
+    // The list's new value, none when the defaults still hold what this storage last wrote for it.
+    template <class T>
+    std::optional<foundation::Value> encodeList(const std::vector<T>& list, const std::string& key);
     template <class T>
     void writeList(const std::vector<T>& list, const std::string& key);
+    void store(const std::string& key, std::optional<foundation::Value> value);
 
     std::shared_ptr<foundation::UserDefaults> defaults_;
     std::unique_ptr<Encodings> encodings_;

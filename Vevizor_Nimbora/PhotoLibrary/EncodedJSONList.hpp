@@ -34,6 +34,8 @@ class EncodedJSONList {
     // The same bytes as foundation::JSONEncoder().encode(list). Throws what the encoder throws.
     foundation::Data encode(const std::vector<T>& list) {
         std::unordered_map<std::string, std::pair<T, std::string>> next;
+        std::vector<std::string> order;
+        order.reserve(list.size());
         std::string text = "[";
         for (const auto& element : list) {
             if (text.size() > 1) text += ',';
@@ -42,15 +44,29 @@ class EncodedJSONList {
                                        ? found->second.second
                                        : foundation::json::serialize(foundation::json::encode(element));
             text += fragment;
+            order.push_back(keyOf(element));
             next.insert_or_assign(keyOf(element), std::pair{element, std::move(fragment)});
         }
         text += ']';
         elements_ = std::move(next);
+        order_ = std::move(order);
         return foundation::Data::fromString(text);
+    }
+
+    // Whether `list` would encode as the last list did: the same elements in the same order.
+    bool isLastEncoding(const std::vector<T>& list) const {
+        if (list.size() != order_.size()) return false;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (keyOf(list[i]) != order_[i]) return false;
+            auto found = elements_.find(order_[i]);
+            if (found == elements_.end() || !sameElement(found->second.first, list[i])) return false;
+        }
+        return true;
     }
 
   private:
     std::unordered_map<std::string, std::pair<T, std::string>> elements_;
+    std::vector<std::string> order_;
 };
 
 }  // namespace vevizor

@@ -48,7 +48,11 @@ std::vector<GalleryAsset> FlatAssetsFetcher<T>::galleryAssets() const {
 
 template <class T>
 void FlatAssetsFetcher<T>::setGalleryAssets(std::vector<GalleryAsset> assets) {
-    queue_->sync([&] { galleryAssets_ = std::move(assets); });
+    // A restore that comes after the first load began would put back records the load has already
+    // compared with the library (and perhaps replaced): the load's list is the newer one.
+    queue_->sync([&] {
+        if (!loadStarted_) galleryAssets_ = std::move(assets);
+    });
 }
 
 template <class T>
@@ -102,6 +106,7 @@ template <class T>
 void FlatAssetsFetcher<T>::fetch() {
     photos::Library::shared()->registerChangeObserver(this->template sharedAs<FlatAssetsFetcher>());
     onQueue([](FlatAssetsFetcher& self) {
+        self.loadStarted_ = true;
         self.fetchResult_ = self.fetchCategory();
         for (const auto& record : self.galleryAssets_) {
             self.dataSource_.push_back(self.mapper_(record, self.type_));

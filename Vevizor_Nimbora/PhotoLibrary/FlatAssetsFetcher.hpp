@@ -40,7 +40,7 @@ public:
 
     FetchType type() const { return type_; }
     // The records behind the list, in the order they were added; the owner restores them from the
-    // cache before the first load.
+    // cache before the first load (once the load has begun, a restore is ignored).
     std::vector<GalleryAsset> galleryAssets() const;
     void setGalleryAssets(std::vector<GalleryAsset> assets);
     std::vector<Element> dataSource() const;
@@ -71,6 +71,7 @@ private:
     std::vector<Element> dataSource_;
     std::vector<GalleryAsset> galleryAssets_;
     std::shared_ptr<photos::FetchResult> fetchResult_;
+    bool loadStarted_ = false;
     rx::ReplayRelay<std::vector<Element>> dataSourceSubject_{1};
     rx::BehaviorRelay<LoadingState> loadingStateSubject_{LoadingState::undefined()};
 };

@@ -18,27 +18,32 @@ GalleryAsset::GalleryAsset(const photos::Asset& asset)
       duration(asset.duration()),
       timestamp(date.timeIntervalSince1970()) {}
 
+std::optional<GalleryAsset> GalleryAsset::analysed(const photos::AssetPtr& asset) {
+    static const auto options = [] {
+        photos::ImageRequestOptions o;
+        o.synchronous = true;
+        return o;
+    }();
+    photos::Image thumbnail;
+    photos::ImageManager::defaultManager()->requestImage(
+        asset, {200, 200}, photos::ImageContentMode::aspectFit, &options,
+        [&](photos::Image image, const photos::ImageResultInfo&) { thumbnail = std::move(image); });
+    if (!thumbnail) return std::nullopt;
+    auto print = featurePrint(thumbnail);
+    if (!print) return std::nullopt;
+    auto buffer = pixelBuffer(thumbnail);
+    if (!buffer) return std::nullopt;
+    GalleryAsset record(*asset);
+    record.fpo = std::move(print);
+    record.variance = BlurDetector::shared().detect(*buffer);
+    return record;
+}
+
 std::vector<GalleryAsset> GalleryAsset::makeAnalysed(const std::vector<photos::AssetPtr>& assets) {
-    const auto& detector = BlurDetector::shared();
-    auto manager = photos::ImageManager::defaultManager();
-    photos::ImageRequestOptions options;
-    options.synchronous = true;
-    std::vector<GalleryAsset> analysed;
-    for (const auto& asset : assets) {
-        photos::Image thumbnail;
-        manager->requestImage(asset, {200, 200}, photos::ImageContentMode::aspectFit, &options,
-                              [&](photos::Image image, const photos::ImageResultInfo&) { thumbnail = std::move(image); });
-        if (!thumbnail) continue;
-        auto print = featurePrint(thumbnail);
-        if (!print) continue;
-        auto buffer = pixelBuffer(thumbnail);
-        if (!buffer) continue;
-        GalleryAsset record(*asset);
-        record.fpo = std::move(print);
-        record.variance = detector.detect(*buffer);
-        analysed.push_back(std::move(record));
-    }
-    return analysed;
+    std::vector<GalleryAsset> records;
+    for (const auto& asset : assets)
+        if (auto record = analysed(asset)) records.push_back(std::move(*record));
+    return records;
 }
 
 void to_json(nlohmann::ordered_json& json, const GalleryAsset& asset) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct GalleryAsset {
     // The analysed records of `assets` in their order; an asset whose thumbnail, feature print or
     // drawn buffer cannot be made is left out. Blocks the caller for the whole list.
     static std::vector<GalleryAsset> makeAnalysed(const std::vector<photos::AssetPtr>& assets);
+    // The analysed record of one asset, none when it cannot be made. Safe on any thread.
+    static std::optional<GalleryAsset> analysed(const photos::AssetPtr& asset);
 
     friend bool operator==(const GalleryAsset& lhs, const GalleryAsset& rhs) { return lhs.id == rhs.id; }
 };

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
-#include "Platform/Foundation/OperationQueue.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Photos/ChangeDetails.hpp"
@@ -16,6 +15,7 @@
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarGrouping.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/WindowAnalysis.hpp"
 
 namespace vevizor {
 
@@ -33,31 +33,9 @@ std::vector<std::string> memberIds(const S& section) {
     return ids;
 }
 
-// The pending groups under the identifiers of the current groups with the same members, sorted newest
-// first, so that screens keep their places across an update.
 template <class S>
-std::vector<S> matched(std::vector<S> pending, const std::vector<S>& current) {
-    std::map<std::vector<std::string>, std::string> known;
-    for (const auto& existing : current) known.emplace(memberIds(existing), existing.id);  // the first wins
-    for (auto& section : pending) {
-        auto found = known.find(memberIds(section));
-        section.id = found != known.end() ? found->second : foundation::UUID().uuidString();
-    }
-    std::ranges::stable_sort(pending, [](const S& a, const S& b) { return a.date > b.date; });
-    return pending;
-}
-
-// The regrouped sections beside the current ones that have no member in `regrouped`, newest first.
-template <class S>
-std::vector<S> merged(std::vector<S> regroupedSections, const std::vector<S>& current,
-                      const std::unordered_set<std::string>& regrouped) {
-    for (const auto& section : current) {
-        auto ids = memberIds(section);
-        if (std::ranges::none_of(ids, [&](const std::string& id) { return regrouped.contains(id); }))
-            regroupedSections.push_back(section);
-    }
-    std::ranges::stable_sort(regroupedSections, [](const S& a, const S& b) { return a.date > b.date; });
-    return regroupedSections;
+void sortNewestFirst(std::vector<S>& sections) {
+    std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
 }
 
 }  // namespace
@@ -67,14 +45,12 @@ struct SimilarAssetsFetcher<T>::Run {
     bool isUpdate = false;
     long total = 0;
     long processed = 0;
+    std::vector<Window> windows;
     // Records analysed before, reusable by identifier (the first record of an identifier); read by the
-    // window analyses, never changed.
+    // window analyses, never changed. Empty in a first run.
     std::unordered_map<std::string, GalleryAsset> snapshot;
-    // An update regroups only the windows holding a photo not analysed before; groups elsewhere stay
-    // as they are, tiles and selections included.
-    std::unordered_set<std::string> regrouped;
-    std::vector<Section<Element>> pendingExternal;
-    std::vector<Section<GalleryAsset>> pendingInternal;
+    // The groups of an update, held back until every window is regrouped.
+    std::vector<Section<GalleryAsset>> pending;
     // Groups of a first analysis not published yet.
     size_t unpublished = 0;
 };
@@ -169,11 +145,13 @@ void SimilarAssetsFetcher<T>::fetch() {
 
 template <class T>
 void SimilarAssetsFetcher<T>::restoreFromCache() {
-    bool photo = type_ == FetchType::photo;
-    auto sections = photo ? storage_->similarPhotos() : storage_->similarLivePhotos();
-    auto notRelevant = photo ? storage_->notRelevantPhotos() : storage_->notRelevantLivePhotos();
+    // On the queue, so that a start queued meanwhile waits for the restored lists; once an analysis
+    // has begun its results are newer than the cache, which it rewrites.
     queue_->sync([&] {
-        internalSections_ = std::move(sections);
+        if (started_) return;
+        bool photo = type_ == FetchType::photo;
+        internalSections_ = photo ? storage_->similarPhotos() : storage_->similarLivePhotos();
+        auto notRelevant = photo ? storage_->notRelevantPhotos() : storage_->notRelevantLivePhotos();
         notRelevantAssets_ = {notRelevant.begin(), notRelevant.end()};
         std::vector<Section<Element>> display;
         for (const auto& section : internalSections_) display.push_back(displaySection(section));
@@ -183,6 +161,7 @@ void SimilarAssetsFetcher<T>::restoreFromCache() {
 
 template <class T>
 void SimilarAssetsFetcher<T>::startAnalysis() {
+    started_ = true;
     auto windows = this->windows();
     assetsLoaded_.accept(rx::Unit{});
     if (storage_->lastCachedAlgorithmVersion() != appAlgorithmVersion) {
@@ -214,46 +193,32 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
     running_ = true;
     auto run = std::make_shared<Run>();
     run->isUpdate = isUpdate;
-    for (const auto& section : internalSections_)
-        for (const auto& record : section.values) run->snapshot.emplace(record.id, record);
-    for (const auto& record : notRelevantAssets_) run->snapshot.emplace(record.id, record);
-    std::vector<Window> affected;
-    for (const auto& window : windows) {
-        bool fresh = std::ranges::any_of(window.slices, [&](const AssetSlice& slice) { return !run->snapshot.contains(slice.id); });
-        if (isUpdate && !fresh) continue;
-        if (isUpdate)
-            for (const auto& slice : window.slices) run->regrouped.insert(slice.id);
-        run->total += static_cast<long>(window.slices.size());
-        affected.push_back(window);
+    run->windows = windows;
+    if (isUpdate) {
+        for (const auto& section : internalSections_)
+            for (const auto& record : section.values) run->snapshot.emplace(record.id, record);
+        for (const auto& record : notRelevantAssets_) run->snapshot.emplace(record.id, record);
     }
-
-    auto operations = std::make_shared<foundation::OperationQueue>();
-    operations->setMaxConcurrentOperationCount(30);
-    operations->setQualityOfService(foundation::QualityOfService::userInteractive);
+    // Every window is regrouped; only photos without a reusable record are analysed.
+    std::vector<std::vector<std::string>> fresh;
+    for (const auto& window : windows) {
+        run->total += static_cast<long>(window.slices.size());
+        auto& ids = fresh.emplace_back();
+        for (const auto& slice : window.slices)
+            if (!run->snapshot.contains(slice.id)) ids.push_back(slice.id);
+    }
     std::weak_ptr<SimilarAssetsFetcher> weak = this->template weakAs<SimilarAssetsFetcher>();
-    for (const auto& window : affected) {
-        operations->addOperation([weak, run, window] {
+    WindowAnalysis::start(
+        fresh,
+        [weak, run](size_t index, std::vector<GalleryAsset> values) {
             auto self = weak.lock();
             if (!self) return;
-            std::vector<GalleryAsset> reused;
-            std::vector<std::string> remaining;
-            for (const auto& slice : window.slices) {
-                auto found = run->isUpdate ? run->snapshot.find(slice.id) : run->snapshot.end();
-                if (found != run->snapshot.end())
-                    reused.push_back(found->second);
-                else
-                    remaining.push_back(slice.id);
-            }
-            std::vector<GalleryAsset> values;
-            if (!remaining.empty()) {
-                auto assets = photos::Library::shared()->fetchAssets(remaining)->objects();
-                self->analysedCount_ += assets.size();
-                values = GalleryAsset::makeAnalysed(assets);
-            }
-            values.insert(values.end(), reused.begin(), reused.end());
-            auto grouping = SimilarGrouping::groupSimilar(
-                Section<GalleryAsset>(foundation::UUID().uuidString(), window.date, std::move(values)),
-                self->threshold_);
+            const auto& window = run->windows[index];
+            // The new records in window order, then the reused ones in window order.
+            for (const auto& slice : window.slices)
+                if (auto found = run->snapshot.find(slice.id); found != run->snapshot.end()) values.push_back(found->second);
+            auto grouping = SimilarGrouping::groupSimilar(Section<GalleryAsset>({}, window.date, std::move(values)),
+                                                          self->threshold_);
             long count = static_cast<long>(window.slices.size());
             self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) {
                 for (const auto& seed : grouping.notRelevant) fetcher.notRelevantAssets_.insert(seed);
@@ -261,24 +226,22 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
                 run->processed += count;
                 fetcher.setLoadingState(LoadingState::processing({run->total, run->processed}));
             });
-        });
-    }
-    // The barrier keeps the run's queue alive until every window has reported.
-    operations->addBarrierBlock([weak, run, operations]() mutable {
-        if (auto self = weak.lock()) self->onQueue([run](SimilarAssetsFetcher& fetcher) { fetcher.finishAnalysis(*run); });
-        operations.reset();
-    });
+        },
+        // Queued after every window's block.
+        [weak, run] {
+            if (auto self = weak.lock()) self->onQueue([run](SimilarAssetsFetcher& fetcher) { fetcher.finishAnalysis(*run); });
+        },
+        [weak] { return !weak.expired(); }, analysedCount_);
 }
 
 template <class T>
 void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
-    auto display = displaySection(group);
     for (const auto& member : group.values) notRelevantAssets_.erase(member);
     if (run.isUpdate) {
-        run.pendingInternal.push_back(std::move(group));
-        run.pendingExternal.push_back(std::move(display));
+        run.pending.push_back(std::move(group));
         return;
     }
+    auto display = displaySection(group);
     insertNewestFirst(internalSections_, std::move(group));
     insertNewestFirst(externalSections_, std::move(display));
     if (publishesGrowth(++run.unpublished, externalSections_.size())) {
@@ -291,10 +254,34 @@ template <class T>
 void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
     if (run.unpublished) setExternalSections(std::move(externalSections_));
     if (run.isUpdate) {
-        setExternalSections(merged(matched(std::move(run.pendingExternal), externalSections_), externalSections_,
-                                   run.regrouped));
-        internalSections_ = merged(matched(std::move(run.pendingInternal), internalSections_), internalSections_,
-                                   run.regrouped);
+        // A regrouped group with the members of a current one, in the same order, takes its identifier
+        // (the first such group's) and keeps its tiles, with the user's choices; the others get tiles
+        // made anew.
+        std::map<std::vector<std::string>, const Section<GalleryAsset>*> known;
+        for (const auto& existing : internalSections_) known.emplace(memberIds(existing), &existing);
+        std::unordered_map<std::string, const Section<Element>*> shown;
+        for (const auto& section : externalSections_) shown.emplace(section.id, &section);
+        std::vector<Section<GalleryAsset>> internal;
+        std::vector<Section<Element>> external;
+        for (auto& group : run.pending) {
+            auto ids = memberIds(group);
+            const Section<Element>* kept = nullptr;
+            if (auto found = known.find(ids); found != known.end()) {
+                group.id = found->second->id;
+                if (auto tiles = shown.find(group.id); tiles != shown.end()) {
+                    auto tileIds = memberIds(*tiles->second);
+                    std::ranges::sort(tileIds);
+                    std::ranges::sort(ids);
+                    if (tileIds == ids) kept = tiles->second;
+                }
+            }
+            external.push_back(kept ? Section<Element>(group.id, group.date, kept->values) : displaySection(group));
+            internal.push_back(std::move(group));
+        }
+        sortNewestFirst(internal);
+        sortNewestFirst(external);
+        internalSections_ = std::move(internal);
+        setExternalSections(std::move(external));
     }
     if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     running_ = false;
@@ -334,13 +321,10 @@ void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
 template <class T>
 void SimilarAssetsFetcher<T>::saveCache() {
     std::vector<GalleryAsset> notRelevant(notRelevantAssets_.begin(), notRelevantAssets_.end());
-    if (type_ == FetchType::photo) {
-        storage_->setNotRelevantPhotos(notRelevant);
-        storage_->setSimilarPhotos(internalSections_);
-    } else {
-        storage_->setNotRelevantLivePhotos(notRelevant);
-        storage_->setSimilarLivePhotos(internalSections_);
-    }
+    if (type_ == FetchType::photo)
+        storage_->setPhotoAnalysis(internalSections_, notRelevant);
+    else
+        storage_->setLivePhotoAnalysis(internalSections_, notRelevant);
 }
 
 template <class T>

@@ -30,8 +30,9 @@ class CleanPhotosStorage;
 
 // Finds groups of similar photos (or live photos) within time windows of 30 seconds and keeps them in
 // step with the library. Photos analysed once are reused by identifier, so an update analyses only
-// new photos and regroups only the windows that hold them. Groups, not-relevant photos, progress and every run's accumulators live on the
-// fetcher's own serial queue; windows are analysed side by side, up to 30 at once.
+// new photos and regroups every window from the records. Groups, not-relevant photos, progress and
+// every run's accumulators live on the fetcher's own serial queue; the photos are analysed side by
+// side (WindowAnalysis) and each window's groups handed back to the queue.
 template <class T>
 class SimilarAssetsFetcher final : public foundation::Object, public photos::ChangeObserver {
 public:
@@ -50,7 +51,8 @@ public:
 
     // Registers for changes and queues the start of the analysis.
     void fetch();
-    // The cached groups and not-relevant photos become the fetcher's; returns once they are.
+    // The cached groups and not-relevant photos become the fetcher's; returns once they are. Runs in
+    // turn with the analysis on the fetcher's queue and does nothing once an analysis has begun.
     void restoreFromCache();
     void photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) override;
 
@@ -99,6 +101,8 @@ private:
     // One run at a time, so that every run reuses what the one before analysed; requests made
     // meanwhile become one update run after it.
     bool running_ = false;
+    // An analysis has begun: the cache is no longer restored over its results.
+    bool started_ = false;
     bool rerun_ = false;
     // Photos that left the library while a run was analysing: removed again from its results.
     std::set<std::string> removedDuringRun_;

@@ -31,6 +31,11 @@ struct SimilarGrouping {
 
     static Result groupSimilar(const Section<GalleryAsset>& window, float threshold);
 
+    // The identifier of a group formed in the window of `date` from these members, in their order:
+    // a UUID text made from them, so that whoever forms the same group names it alike (two engines
+    // over one cache, a window regrouped again).
+    static std::string groupIdentifier(foundation::Date date, const std::vector<std::string>& memberIds);
+
     // The same for any record with `id` and `fpo`: groups of the window's records, and the seeds
     // that gathered nobody.
     template <class Record>

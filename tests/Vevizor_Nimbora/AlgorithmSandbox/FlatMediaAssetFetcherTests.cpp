@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
@@ -81,7 +82,7 @@ TEST(FlatMediaAssetFetcher, FollowsChangesAndAnEmptiedCacheLoadsAfresh) {
     EXPECT_EQ(x.total, 17);
     EXPECT_EQ(loading, (std::vector<bool>{false, true, false}));
 
-    // An edit alone changes no record: the cache file is not written again.
+    // An edit alone changes no record, yet it is taken like any change: refetched and saved.
     auto cache = FileManagerCommunicator().fileURL("screenshots");
     foundation::Data::fromString("[]").write(cache);
     x.f.library->edit([](photos::LibraryEditor& editor) {
@@ -89,7 +90,9 @@ TEST(FlatMediaAssetFetcher, FollowsChangesAndAnEmptiedCacheLoadsAfresh) {
     });
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(loading, (std::vector<bool>{false, true, false, true, false}));
-    EXPECT_EQ(foundation::Data::contentsOf(cache).stringView(), "[]");
+    std::vector<MediaAsset> saved;
+    for (const auto& tile : fetcher->dataSource()) saved.push_back(tile->mediaAsset());
+    EXPECT_EQ(foundation::Data::contentsOf(cache).stringView(), foundation::JSONEncoder().encode(saved).stringView());
 
     // A change that empties the list saves it empty; the next launch then loads with exact dates.
     x.f.library->edit([](photos::LibraryEditor& editor) {

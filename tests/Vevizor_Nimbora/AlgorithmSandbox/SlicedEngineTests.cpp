@@ -36,6 +36,20 @@ std::vector<Ids> groupsOf(const std::vector<S>& sections) {
     return out;
 }
 
+Fetcher::StoredSections storedForm(const Fetcher::Sections& sections) {
+    Fetcher::StoredSections stored;
+    for (const auto& section : sections) {
+        std::vector<MediaAsset> members;
+        for (const auto& tile : section.values) members.push_back(tile->mediaAsset());
+        stored.emplace_back(section.id, section.date, members);
+    }
+    return stored;
+}
+
+std::string fileText(const std::string& name) {
+    return std::string(foundation::Data::contentsOf(FileManagerCommunicator().fileURL(name)).stringView());
+}
+
 void load(const std::shared_ptr<Fetcher>& fetcher) {
     bool done = false;
     auto s = fetcher->fetch().subscribe([&](rx::Unit) { done = true; });
@@ -114,8 +128,9 @@ TEST(SimilarMediaAssetsFetcher, LoadsAnalysesOnceAndReusesTheFileCaches) {
     EXPECT_EQ(next->analysedCount(), 0u);
     EXPECT_EQ(groupsOf(next->sections()), firstGroups);
 
-    // One more shot in the first burst's window: only it is analysed, only its window regrouped (the
-    // other group keeps its tiles and the user's choice), and the file holds the encoder's bytes.
+    // One more shot in the first burst's window: only it is analysed; every window is regrouped from
+    // the records, the other group comes back as it was (its identifier, its tiles and the user's
+    // choice), and the file holds the encoder's bytes.
     auto kept = next->sections()[0];
     kept.values[1]->setIsSelected(false);
     auto shots = imagefixtures::makeBurst(l.scene(4), 4, 77);
@@ -127,14 +142,7 @@ TEST(SimilarMediaAssetsFetcher, LoadsAnalysesOnceAndReusesTheFileCaches) {
     EXPECT_EQ(updated[0].id, kept.id);
     EXPECT_EQ(updated[0].values, kept.values);
     EXPECT_FALSE(updated[0].values[1]->isSelected());
-    Fetcher::StoredSections stored;
-    for (const auto& section : updated) {
-        std::vector<MediaAsset> members;
-        for (const auto& tile : section.values) members.push_back(tile->mediaAsset());
-        stored.emplace_back(section.id, section.date, members);
-    }
-    EXPECT_EQ(foundation::Data::contentsOf(FileManagerCommunicator().fileURL("photos")).stringView(),
-              foundation::JSONEncoder().encode(stored).stringView());
+    EXPECT_EQ(fileText("photos"), foundation::JSONEncoder().encode(storedForm(updated)).stringView());
 
     // A corrupt group file is discarded: the groups are found again, the library is untouched.
     std::ofstream(FileManagerCommunicator().fileURL("photos").path()) << "[{\"id\":\"x\",\"date\":";
@@ -161,6 +169,46 @@ TEST(SimilarMediaAssetsFetcher, DeletingTheBestShotKeepsASurvivorFromDeletion) {
     EXPECT_FALSE(sections[0].values[0]->isSelected());
     EXPECT_GE(sections[0].values[0]->mediaAsset().variance, sections[0].values[1]->mediaAsset().variance);
     EXPECT_EQ(fetcher->notRelevantAssets().size(), 1u);  // the broken pair's survivor is not added
+}
+
+// Two engines over one cache file (a second device in one process, a relaunch that overlaps the old
+// engine) both regroup every changed window and write the file in turn: whichever writes last, the
+// file must be whole and name the groups as each engine publishes them.
+TEST(SimilarMediaAssetsFetcher, EnginesSharingACacheFileAgreeOnWhatItHolds) {
+    Library l;
+    auto first = MediaAssetsFacade::make()->photosFetcher();
+    auto second = MediaAssetsFacade::make()->photosFetcher();
+    load(first);
+    load(second);
+    EXPECT_EQ(second->analysedCount(), 0u);
+    auto shots = imagefixtures::makeBurst(l.scene(4), 6, 77);
+    for (int i = 3; i < 6; ++i) {
+        l.addShot("a" + std::to_string(i), shots[i], 1000 + 2 * i);
+        settle();
+        auto published = foundation::JSONEncoder().encode(storedForm(first->sections()));
+        EXPECT_EQ(published, foundation::JSONEncoder().encode(storedForm(second->sections()))) << i;
+        EXPECT_EQ(fileText("photos"), published.stringView()) << i;
+    }
+    EXPECT_EQ(first->analysedCount(), 9u);
+    EXPECT_EQ(second->analysedCount(), 3u);
+    EXPECT_EQ(groupsOf(first->sections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2", "a3", "a4", "a5"}}));
+}
+
+TEST(SimilarMediaAssetsFetcher, AnEditAloneIsTakenLikeAnyChange) {
+    Library l;
+    auto fetcher = MediaAssetsFacade::make()->photosFetcher();
+    load(fetcher);
+    std::vector<bool> loading;
+    auto s = fetcher->isLoadingSubject().subscribe([&](bool v) { loading.push_back(v); });
+    for (const char* name : {"photos", "notRelevantPhotos"}) foundation::Data::fromString("[]").write(FileManagerCommunicator().fileURL(name));
+    l.library->edit([](photos::LibraryEditor& editor) {
+        editor.update("a0", [](photos::AssetRecord& record) { record.favorite = true; });
+    });
+    settle();
+    EXPECT_EQ(loading, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(fetcher->analysedCount(), 6u);
+    EXPECT_EQ(fileText("photos"), foundation::JSONEncoder().encode(storedForm(fetcher->sections())).stringView());
+    EXPECT_EQ(fileText("notRelevantPhotos"), foundation::JSONEncoder().encode(fetcher->notRelevantAssets()).stringView());
 }
 
 TEST(PhotoEngines, BothEnginesFindTheSameGroups) {

@@ -151,3 +151,29 @@ TEST(FlatAssetsFetcher, FollowsInsertionsAndDeletionsAndIgnoresEdits) {
 
 }  // namespace
 }  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+TEST(FlatAssetsFetcher, ARestoreArrivingAfterTheFirstLoadBeganIsIgnored) {
+    FlatFixture x;
+    x.f.add(screenshot("s1", 100));
+    x.f.add(screenshot("s2", 200));
+    auto fetcher = x.make(Fetcher::FetchType::screenshot);
+    fetcher->fetch();
+    FlatFixture::settle();
+    ASSERT_EQ(idsOf(fetcher->galleryAssets()), (Ids{"s2", "s1"}));
+    // A slow restore of an older cache (a screenshot deleted since, none of today's) comes too late:
+    // it must not replace the records the load compared with the library, nor the cache written next.
+    GalleryAsset gone;
+    gone.id = "gone";
+    fetcher->setGalleryAssets({gone});
+    EXPECT_EQ(idsOf(fetcher->galleryAssets()), (Ids{"s2", "s1"}));
+    x.f.add(screenshot("s3", 300));
+    FlatFixture::settle();
+    EXPECT_EQ(idsOf(fetcher->dataSource()), (Ids{"s3", "s2", "s1"}));
+    EXPECT_EQ(idsOf(x.storage->screenshots_), (Ids{"s2", "s1", "s3"}));
+}
+
+}  // namespace
+}  // namespace vevizor

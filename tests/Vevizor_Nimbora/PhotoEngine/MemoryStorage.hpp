@@ -1,19 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
+#include <string_view>
 
 #include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
 
 namespace vevizor::testing {
 
-// The classic cache in memory, counting writes per list.
+// The classic cache in memory, counting writes per list. `beforeRead`, when set, runs at the start of
+// every read with the getter's name (a test can hold a reader there).
 class MemoryStorage final : public CleanPhotosStorage {
 public:
     using Groups = std::vector<Section<GalleryAsset>>;
     using Records = std::vector<GalleryAsset>;
+    std::function<void(std::string_view getter)> beforeRead;
 
 #define MEMORY_LIST(getter, setter, type)                    \
     type getter() const override {                           \
+        if (beforeRead) beforeRead(#getter);                 \
         std::lock_guard lock(mutex_);                        \
         return getter##_;                                    \
     }                                                        \
@@ -34,6 +39,7 @@ public:
 #undef MEMORY_LIST
 
     int64_t lastCachedAlgorithmVersion() const override {
+        if (beforeRead) beforeRead("lastCachedAlgorithmVersion");
         std::lock_guard lock(mutex_);
         return version_;
     }

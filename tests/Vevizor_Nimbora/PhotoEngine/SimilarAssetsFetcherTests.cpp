@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "BurstLibrary.hpp"
 #include "MemoryStorage.hpp"
@@ -40,6 +44,39 @@ Ids sortedIds(const std::vector<GalleryAsset>& records) {
 }
 
 void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+
+// Holds the first thread that passes until released; the test waits for it to arrive.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = true, arrived = false, open = false;
+    void pass() {
+        std::unique_lock lock(mutex);
+        if (!armed) return;
+        armed = false;
+        arrived = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+    }
+    void waitForArrival() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return arrived; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+// Each photo in at most one group.
+bool disjoint(const std::vector<Section<GalleryAsset>>& sections) {
+    std::set<std::string> seen;
+    for (const auto& section : sections)
+        for (const auto& member : section.values)
+            if (!seen.insert(member.id).second) return false;
+    return true;
+}
 
 // Two bursts and two lone shots: a burst of three at 1000 s, a lone shot 20 s later (same window, other
 // scene), a burst of two at 5000 s and a lone shot in a window of its own.
@@ -113,6 +150,57 @@ TEST(SimilarAssetsFetcher, AStartReusesEveryCachedAnalysisOfTheCurrentVersionOnl
     }
 }
 
+TEST(SimilarAssetsFetcher, ARestoreAndTheFirstRunTakeTurnsOnTheFetchersQueue) {
+    Library l;
+    l.analysed();
+    const std::vector<Ids> expected{{"b0", "b1"}, {"a0", "a1", "a2"}};
+
+    // The restore is held while it reads the cache; a start requested meanwhile waits for it and
+    // reuses what it restored.
+    {
+        auto fetcher = l.make();
+        Gate gate;
+        l.storage->beforeRead = [&](std::string_view getter) {
+            if (getter == "similarPhotos") gate.pass();
+        };
+        std::thread restore([&] { fetcher->restoreFromCache(); });
+        gate.waitForArrival();
+        fetcher->fetch();
+        gate.release();
+        restore.join();
+        settle();
+        l.storage->beforeRead = nullptr;
+        EXPECT_EQ(fetcher->analysedCount(), 0u);
+        EXPECT_EQ(groupsOf(fetcher->internalSections()), expected);
+        EXPECT_EQ(fetcher->externalSections().size(), 2u);
+    }
+
+    // A restore that comes once the first run has begun (here while its start is held) leaves the
+    // run's groups alone: a stale cache neither replaces nor doubles them.
+    {
+        auto stale = l.storage->similarPhotos_;
+        stale.push_back(Section<GalleryAsset>("stale", stale[0].date, {stale[0].values[0], stale[1].values[0]}));
+        l.storage->similarPhotos_ = stale;
+        auto fetcher = l.make();
+        Gate gate;
+        l.storage->beforeRead = [&](std::string_view getter) {
+            if (getter == "lastCachedAlgorithmVersion") gate.pass();
+        };
+        fetcher->fetch();
+        gate.waitForArrival();
+        std::thread restore([&] { fetcher->restoreFromCache(); });
+        gate.release();
+        restore.join();
+        settle();
+        l.storage->beforeRead = nullptr;
+        EXPECT_EQ(fetcher->analysedCount(), 6u);
+        EXPECT_EQ(groupsOf(fetcher->internalSections()), expected);
+        EXPECT_TRUE(disjoint(fetcher->internalSections()));
+        EXPECT_EQ(fetcher->externalSections().size(), 2u);
+        EXPECT_EQ(groupsOf(l.storage->similarPhotos_), expected);
+    }
+}
+
 TEST(SimilarAssetsFetcher, InsertionsAnalyseOnlyTheNewPhotosAndKeepGroupIdentities) {
     Library l;
     auto fetcher = l.analysed();
@@ -125,11 +213,13 @@ TEST(SimilarAssetsFetcher, InsertionsAnalyseOnlyTheNewPhotosAndKeepGroupIdentiti
     settle();
     EXPECT_EQ(fetcher->analysedCount(), 8u);
     EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2", "a3", "a4"}}));
+    // Every window is regrouped, so the progress counts every slice of the library's windows.
+    EXPECT_EQ(fetcher->loadingStateSubject().value(), LoadingState::finished({8, 8}));
     auto after = fetcher->externalSections();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].id, bId);                // unchanged members keep the group's identity
     EXPECT_NE(after[1].id, before[1].id);       // a grown group is a new one
-    // The window without new photos is not regrouped: its tiles and the user's choice stay.
+    // The window without new photos gives back its group: its tiles and the user's choice stay.
     ASSERT_EQ(after[0].values.size(), 2u);
     EXPECT_EQ(after[0].values[0], before[0].values[0]);
     EXPECT_EQ(after[0].values[1], before[0].values[1]);
@@ -161,6 +251,33 @@ TEST(SimilarAssetsFetcher, DeletionsShrinkOrBreakGroupsAndTheBestShotIsReplaced)
     l.library->edit([&](photos::LibraryEditor& editor) { editor.remove("lone"); });
     settle();
     EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), (Ids{"lone"}));
+}
+
+TEST(SimilarAssetsFetcher, AnUpdateRegroupsEveryWindowFromTheRecords) {
+    Library l;
+    auto fetcher = l.analysed();
+    // Group a loses two members: its survivor keeps no record (neither grouped nor not relevant).
+    auto a = fetcher->internalSections()[1];
+    l.library->edit([&](photos::LibraryEditor& editor) {
+        editor.remove(a.values[0].id);
+        editor.remove(a.values[1].id);
+    });
+    settle();
+    auto survivor = a.values[2].id;
+    EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}}));
+
+    // A new shot in b's window: every window is regrouped, so the survivor is analysed again and,
+    // with nobody like it left, becomes not relevant; nothing else is analysed twice.
+    size_t before = fetcher->analysedCount();
+    l.addShot("b2", imagefixtures::makeBurst(l.scene(9), 3, 31)[2], 5004);
+    settle();
+    EXPECT_EQ(fetcher->analysedCount() - before, 2u);
+    EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1", "b2"}}));
+    Ids notRelevant{"lone", survivor};
+    std::ranges::sort(notRelevant);
+    EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), notRelevant);
+    EXPECT_EQ(fetcher->loadingStateSubject().value(), LoadingState::finished({5, 5}));
+    EXPECT_EQ(groupsOf(l.storage->similarPhotos_), groupsOf(fetcher->internalSections()));
 }
 
 TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {
@@ -226,6 +343,29 @@ TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
         EXPECT_EQ(defaults->dataForKey("similarPhotos"), foundation::JSONEncoder().encode(c.list)) << c.name;
         EXPECT_EQ(writes, c.writes) << c.name;
     }
+    // A value replaced behind the storage's back is written again, though the list is the last one.
+    defaults->set(foundation::Value(foundation::Data::fromString("[]")), "similarPhotos");
+    storage.setSimilarPhotos({});
+    EXPECT_EQ(writes, 8);
+    EXPECT_EQ(defaults->dataForKey("similarPhotos")->stringView(), "[]");
+    storage.setSimilarPhotos(groups);
+    defaults->set(foundation::Value(foundation::Data::fromString("[]")), "similarPhotos");
+    storage.setSimilarPhotos(groups);
+    EXPECT_EQ(defaults->dataForKey("similarPhotos"), foundation::JSONEncoder().encode(groups));
+
+    // A fetcher's two lists in one go; unchanged, neither is written again.
+    int recordWrites = 0;
+    auto records = defaults->observe("notRelevantPhotos", foundation::KeyValueObservingOptions::none,
+                                     [&](const std::optional<foundation::Value>&) { ++recordWrites; });
+    int before = writes;
+    std::vector<GalleryAsset> notRelevant{groups[0].values[0]};
+    for (int i = 0; i < 2; ++i) storage.setPhotoAnalysis(sharper, notRelevant);
+    EXPECT_EQ(writes - before, 1);
+    EXPECT_EQ(recordWrites, 1);
+    EXPECT_EQ(defaults->dataForKey("similarPhotos"), foundation::JSONEncoder().encode(sharper));
+    EXPECT_EQ(defaults->dataForKey("notRelevantPhotos"), foundation::JSONEncoder().encode(notRelevant));
+    EXPECT_TRUE(storage.similarLivePhotos().empty());
+
     storage.setLastCachedAlgorithmVersion(3);
     storage.setLastCachedAlgorithmVersion(3);
     EXPECT_EQ(storage.lastCachedAlgorithmVersion(), 3);

@@ -1,0 +1,143 @@
+#include "Vevizor_Nimbora/PhotoLibrary/WindowAnalysis.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/DispatchSemaphore.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Platform/Photos/Library.hpp"
+
+namespace vevizor {
+
+namespace {
+
+struct Job {
+    size_t window;
+    size_t slot;
+    photos::AssetPtr asset;
+};
+
+struct Analysis {
+    WindowAnalysis::WindowDone done;
+    std::function<void()> finished;
+    std::function<bool()> alive;
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+    // Per window: a slot per photo to analyse, and how many of them are still running or waiting.
+    std::vector<std::vector<std::optional<GalleryAsset>>> results;
+    std::unique_ptr<std::atomic<size_t>[]> remaining;
+    std::atomic<size_t> windowsLeft{0};
+
+    void complete(size_t window) {
+        std::vector<GalleryAsset> records;
+        for (auto& slot : results[window])
+            if (slot) records.push_back(std::move(*slot));
+        results[window] = {};
+        done(window, std::move(records));
+        if (windowsLeft.fetch_sub(1) == 1) finished();
+    }
+
+    void work() {
+        for (;;) {
+            size_t index = next.fetch_add(1);
+            if (index >= jobs.size() || !alive()) return;
+            auto& job = jobs[index];
+            try {
+                results[job.window][job.slot] = GalleryAsset::analysed(job.asset);
+            } catch (const std::exception& error) {
+                foundation::debugPrint("WindowAnalysis: " + job.asset->localIdentifier() + " not analysed: " + error.what());
+            }
+            job.asset.reset();
+            if (remaining[job.window].fetch_sub(1) == 1) complete(job.window);
+        }
+    }
+};
+
+}  // namespace
+
+void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
+                           std::function<void()> finished, std::function<bool()> alive,
+                           std::atomic<size_t>& analysed) {
+    auto analysis = std::make_shared<Analysis>();
+    analysis->done = std::move(done);
+    analysis->finished = std::move(finished);
+    analysis->alive = std::move(alive);
+    // One fetch for the whole run: a fetch by identifiers reads the whole library.
+    std::vector<std::string> ids;
+    for (const auto& window : fresh) ids.insert(ids.end(), window.begin(), window.end());
+    std::unordered_map<std::string, photos::AssetPtr> assets;
+    if (!ids.empty()) {
+        auto result = photos::Library::shared()->fetchAssets(ids);
+        for (const auto& asset : result->objects()) assets.emplace(asset->localIdentifier(), asset);
+    }
+    size_t windows = fresh.size();
+    analysis->results.resize(windows);
+    analysis->remaining = std::make_unique<std::atomic<size_t>[]>(windows);
+    analysis->windowsLeft = windows;
+    std::vector<size_t> idle;
+    for (size_t w = 0; w < windows; ++w) {
+        size_t count = 0;
+        for (const auto& id : fresh[w]) {
+            auto found = assets.find(id);
+            if (found == assets.end()) continue;
+            analysis->jobs.push_back({w, count++, found->second});
+        }
+        analysis->results[w].resize(count);
+        analysis->remaining[w] = count;
+        if (count == 0) idle.push_back(w);
+    }
+    analysed += analysis->jobs.size();
+    if (windows == 0) {
+        analysis->finished();
+        return;
+    }
+    auto width = std::min<size_t>(analysis->jobs.size(),
+                                  static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
+    auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
+    for (size_t w = 0; w < width; ++w) queue->async([analysis] { analysis->work(); });
+    for (size_t window : idle) {
+        if (!analysis->alive()) return;
+        analysis->complete(window);
+    }
+}
+
+void WindowAnalysis::run(const std::vector<std::vector<std::string>>& fresh, const WindowDone& done,
+                         std::atomic<size_t>& analysed) {
+    struct Handoff {
+        std::mutex mutex;
+        std::deque<std::pair<size_t, std::vector<GalleryAsset>>> ready;
+        foundation::DispatchSemaphore signal;
+    };
+    auto handoff = std::make_shared<Handoff>();
+    start(
+        fresh,
+        [handoff](size_t window, std::vector<GalleryAsset> records) {
+            {
+                std::lock_guard lock(handoff->mutex);
+                handoff->ready.emplace_back(window, std::move(records));
+            }
+            handoff->signal.signal();
+        },
+        [] {}, [] { return true; }, analysed);
+    for (size_t taken = 0; taken < fresh.size(); ++taken) {
+        handoff->signal.wait();
+        std::pair<size_t, std::vector<GalleryAsset>> next;
+        {
+            std::lock_guard lock(handoff->mutex);
+            next = std::move(handoff->ready.front());
+            handoff->ready.pop_front();
+        }
+        done(next.first, std::move(next.second));
+    }
+}
+
+}  // namespace vevizor
