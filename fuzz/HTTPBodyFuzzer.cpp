@@ -16,6 +16,7 @@ struct Target : net::TargetType {
     std::string path() const override { return "v3/signup"; }
     net::Method method() const override { return net::Method::post; }
     net::Task task() const override { return net::Task::requestPlain(); }
+    std::optional<foundation::HTTPHeaders> headers() const override { return std::nullopt; }
 };
 
 template <class T>

@@ -337,7 +337,8 @@ JSON parse(std::string_view text, const Limits& limits) {
     requireWithinLimits(text, limits);
     try {
         return JSON::parse(text.begin(), text.end());
-    } catch (const JSON::parse_error& error) {
+    } catch (const JSON::exception& error) {
+        // Not only syntax: a number too large for a double ("1e999") is an out-of-range error.
         throw DecodingError(DecodingError::Kind::dataCorrupted,
                             std::string("The given data was not valid JSON. ") + error.what());
     }

@@ -58,6 +58,11 @@ TEST(HostileInputTests, JSONBeyondTheNestingOrSizeLimitIsADecodingError) {
                 << error.what();
         }
     }
+    // A number no double holds is malformed text too, not an escaping library error (found by fuzz_json).
+    for (const auto* text : {"1e999", "[-1e400]", R"({"a":3333333333333333336e466666})"}) {
+        EXPECT_THROW(json::parse(text), DecodingError) << text;
+        EXPECT_FALSE(json::parseIfValid(text)) << text;
+    }
     // The decoder of records and values keeps the limits.
     EXPECT_THROW(foundation::JSONDecoder().decode<foundation::Value>(nestedArrays(50000)), DecodingError);
     EXPECT_EQ(foundation::JSONDecoder().decode<std::vector<int>>(std::string_view("[1,2]")), (std::vector<int>{1, 2}));
