@@ -34,14 +34,8 @@ void storeRefreshedTokens(TokenStorage& storage, const API::JWTTokenType& tokens
     setRefreshedFlag(true);
 }
 
-// What the sign-up after a rejected refresh runs in: it outlives every facade.
-rx::DisposeBag& processBag() {
-    static auto* bag = new rx::DisposeBag();
-    return *bag;
-}
-std::mutex processBagMutex;
-
-void rejectRefresh(TokenStorage& storage, const net::Result& outcome) {
+// `signUpAgain` holds the sign-up a 403 starts: one at a time per facade, ended with the facade.
+void rejectRefresh(TokenStorage& storage, const net::Result& outcome, rx::SerialDisposable& signUpAgain) {
     storage.setApiJwtToken(std::nullopt);
     storage.setApiJwtRefresh(std::nullopt);
     setRefreshedFlag(false);
@@ -53,8 +47,12 @@ void rejectRefresh(TokenStorage& storage, const net::Result& outcome) {
         auto service = weak.lock();
         return service ? service->authorize() : rx::Observable<Unit>::empty();
     });
-    std::lock_guard lock(processBagMutex);
-    again.subscribe([](const Unit&) {}, [](std::exception_ptr) {}).disposed(processBag());
+    signUpAgain.setDisposable(again.subscribe([](const Unit&) {},
+                                              [](std::exception_ptr error) {
+                                                  foundation::debugPrint(
+                                                      "Sign-up after a rejected refresh failed: " +
+                                                      foundation::localizedDescription(error));
+                                              }));
 }
 
 template <class T>
@@ -124,10 +122,14 @@ API::API(Options options) {
     storage_ = options.storage ? options.storage : std::shared_ptr<TokenStorage>(shared);
     capiStorage_ = options.capiStorage ? options.capiStorage : std::shared_ptr<CapiStorage>(shared);
     auto storage = storage_;
+    auto signUpAgain = signUpAgain_;
     authPlugin_ = AuthPlugin::make(
         true, [storage] { return storage->apiJwtToken(); }, [storage] { return storage->apiJwtRefresh(); },
         [storage](const JWTTokenType& tokens) { storeRefreshedTokens(*storage, tokens); },
-        [storage](const net::Result& outcome) { rejectRefresh(*storage, outcome); }, options.transport);
+        [storage, signUpAgain](const net::Result& outcome) {
+            rejectRefresh(*storage, outcome, *signUpAgain);
+        },
+        options.transport);
 
     // The backend's completions run on a serial queue of this facade's own, never main: a 401 is
     // handled there, waiting for the refresh, and the results move to main afterwards.
@@ -146,7 +148,11 @@ API::API(Options options) {
 }
 
 void API::saveRefreshedTokens(const JWTTokenType& tokens) const { storeRefreshedTokens(*storage_, tokens); }
-void API::handleRefreshRejection(const net::Result& outcome) const { rejectRefresh(*storage_, outcome); }
+API::~API() { signUpAgain_->dispose(); }
+
+void API::handleRefreshRejection(const net::Result& outcome) const {
+    rejectRefresh(*storage_, outcome, *signUpAgain_);
+}
 
 // ---- backend
 

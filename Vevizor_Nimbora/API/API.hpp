@@ -31,6 +31,8 @@ public:
 
     API();
     explicit API(Options options);
+    // Ends a sign-up that a rejected refresh started.
+    ~API() override;
 
     rx::Single<std::optional<JWTTokenType>> signUp() const override;
     rx::Observable<rx::Unit> refresh() const override;
@@ -69,6 +71,7 @@ private:
     net::Provider<VevizorEndpoint> provider_;
     net::Provider<GmailEndpoint> gmailProvider_;
     std::shared_ptr<Reachabilit> reachabilityService_;
+    const std::shared_ptr<rx::SerialDisposable> signUpAgain_ = rx::SerialDisposable::make();
 };
 
 }  // namespace vevizor

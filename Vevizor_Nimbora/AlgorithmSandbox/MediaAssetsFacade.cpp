@@ -63,20 +63,17 @@ std::vector<MediaAssetsFacade::Tile> MediaAssetsFacade::similarTiles(const std::
     std::ranges::stable_sort(sorted, [](const MediaAsset& a, const MediaAsset& b) { return a.variance > b.variance; });
     std::vector<Tile> tiles;
     for (size_t i = 0; i < sorted.size(); ++i) {
-        auto tile = std::make_shared<CleanAssetsPreviewModel>(sorted[i], CleanAssetsSectionItem::similar,
-                                                              MediaContentManager::make());
-        tile->setIsSelected(i != 0);
-        tile->setIsBestResult(i == 0);
-        tiles.push_back(std::move(tile));
+        tiles.push_back(std::make_shared<CleanAssetsPreviewModel>(
+            sorted[i], CleanAssetsSectionItem::similar, MediaContentManager::make(),
+            CleanAssetsPreviewModel::Marks{.isBestResult = i == 0, .isSelected = i != 0}));
     }
     return tiles;
 }
 
 MediaAssetsFacade::Tile MediaAssetsFacade::screenshotTile(const MediaAsset& record) {
-    auto tile = std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::screenshots,
-                                                          MediaContentManager::make());
-    tile->setIsSelected(true);
-    return tile;
+    return std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::screenshots,
+                                                     MediaContentManager::make(),
+                                                     CleanAssetsPreviewModel::Marks{.isSelected = true});
 }
 
 MediaAssetsFacade::Tile MediaAssetsFacade::videoTile(const MediaAsset& record) {

@@ -220,13 +220,11 @@ void SimilarMediaAssetsFetcher<T>::removeAssets(const std::set<std::string>& ids
         std::ranges::stable_sort(members, [](const Element& a, const Element& b) {
             return a->mediaAsset().variance > b->mediaAsset().variance;
         });
-        // With the best shot gone, the sharpest survivor takes its place and is kept from deletion.
+        // With the best shot gone, the sharpest survivor takes its place and is kept from deletion: a new
+        // tile in its place, since a published tile is never written to.
         if constexpr (std::is_base_of_v<GalleryAssetIdentifiable, T> && std::is_base_of_v<Selectable, T>) {
             bool bestLeft = std::ranges::any_of(members, [](const Element& e) { return e->isBestResult(); });
-            if (!bestLeft && !members.empty()) {
-                members.front()->setIsSelected(false);
-                members.front()->setIsBestResult(true);
-            }
+            if (!bestLeft && !members.empty()) members.front() = members.front()->markedBest(true);
         }
     }
     std::erase_if(sections, [](const auto& section) { return section.values.empty(); });

@@ -5,6 +5,8 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -13,8 +15,8 @@
 #include "Platform/Services/AudioSession.hpp"
 #include "Platform/Services/FacebookSDK.hpp"
 #include "Platform/Services/UserNotificationCenter.hpp"
-#include "Platform/UI/ImageCache.hpp"
 #include "Platform/UI/Image.hpp"
+#include "Platform/UI/ImageCache.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/SearchBar.hpp"
@@ -175,6 +177,8 @@ void AppDelegate::willEnterForeground(ui::Application&) {
         try {
             co_await GoogleAuthorizer::shared()->refreshTokensIfNeeded();
         } catch (...) {
+            foundation::debugPrint("Google token refresh failed: " +
+                                   foundation::localizedDescription(std::current_exception()));
         }
     });
     setActiveScenePhase(true);

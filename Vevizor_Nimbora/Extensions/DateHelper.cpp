@@ -1,12 +1,12 @@
 #include "Vevizor_Nimbora/Extensions/DateHelper.hpp"
 
 #include "Platform/Foundation/Locale.hpp"
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 
 namespace vevizor {
 
 DateHelper& DateHelper::shared() {
-    static DateHelper* helper = new DateHelper();  // lives until the process ends
-    return *helper;
+    return *AppOwner::current()->object<DateHelper>([] { return std::make_shared<DateHelper>(); });
 }
 
 std::string DateHelper::string(foundation::Date date) {

@@ -7,6 +7,7 @@
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/TextField.hpp"
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 
 namespace vevizor {
 
@@ -19,8 +20,8 @@ std::optional<Theme> themeFromRawValue(std::string_view raw) {
 }
 
 ThemeManager& ThemeManager::shared() {
-    static ThemeManager* manager = new ThemeManager();  // lives until the process ends
-    return *manager;
+    return *AppOwner::current()->object<ThemeManager>(
+        [] { return std::shared_ptr<ThemeManager>(new ThemeManager()); });
 }
 
 Theme ThemeManager::theme() const {

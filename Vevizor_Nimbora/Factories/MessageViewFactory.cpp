@@ -2,6 +2,7 @@
 
 #include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetPhotoAccessDeniedPreviewModel.hpp"
 #include "Vevizor_Nimbora/Views/Messages/ModalMessage.hpp"
@@ -63,17 +64,15 @@ std::pair<std::shared_ptr<ModalMessage>, ui::MessageConfig> MessageViewFactory::
     return {makeView<ModalMessage>(), config};
 }
 
-
-// Kept for the whole process and never destroyed: the tiles' objects must not outlive the
-// platform state they were made with during exit.
+// Kept by the device's owner, which ends them before the platform state they were made with.
 const AccessDeniedPreviews& similarPhotosAccessDeniedPreviews() {
-    static const auto* tiles = new AccessDeniedPreviews(previews(1));
-    return *tiles;
+    return *AppOwner::current()->object<const AccessDeniedPreviews>(
+        [] { return std::make_shared<const AccessDeniedPreviews>(previews(1)); }, 1);
 }
 
 const AccessDeniedPreviews& videosAccessDeniedPreviews() {
-    static const auto* tiles = new AccessDeniedPreviews(previews(4));
-    return *tiles;
+    return *AppOwner::current()->object<const AccessDeniedPreviews>(
+        [] { return std::make_shared<const AccessDeniedPreviews>(previews(4)); }, 4);
 }
 
 void UIAlertController::make(const std::shared_ptr<ui::ViewController>& presenter, const std::string& title,

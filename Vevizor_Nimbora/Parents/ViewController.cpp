@@ -206,13 +206,13 @@ void ViewController::setupTabNavigationBar(const std::string& title, rx::AnyObse
     auto recognizer = ui::TapGestureRecognizer::make();
     moreAppsView->accessibilityIdentifier = "moreApps";
     moreAppsView->addGestureRecognizer(recognizer);
-    // The controller outlives its own bindings; no reference is needed to keep it.
-    auto* self = this;
+    std::weak_ptr<ViewController> weak = weakAs<ViewController>();
     ui::reactive::event(recognizer)
         .map([tab](const auto&) { return tab; })
         .doOn(rx::Do<Constants::TabName>{.onNext =
-                                             [self](Constants::TabName) {
-                                                 if (isMoreAppsButtonPressed()) return;
+                                             [weak](Constants::TabName) {
+                                                 auto self = weak.lock();
+                                                 if (!self || isMoreAppsButtonPressed()) return;
                                                  DefaultStorage::shared()->defaults()->set(foundation::Value(true),
                                                                                            moreAppsPressedKey);
                                                  self->moreAppsBadgeView->removeFromSuperview();

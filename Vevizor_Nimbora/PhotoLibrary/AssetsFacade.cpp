@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
@@ -13,10 +14,19 @@
 namespace vevizor {
 
 std::shared_ptr<AssetsFacade> AssetsFacade::shared() {
-    // Never destroyed: its tiles hold the shared image manager and photo library, which other
-    // process-wide objects may already have released when static destructors run at exit.
-    static auto* facade = new std::shared_ptr<AssetsFacade>(make(UserDefaultsCleanPhotosStorage::shared()));
-    return *facade;
+    // The device's owner ends it before the platform state its tiles hold (image manager, library).
+    return AppOwner::current()->object<AssetsFacade>(
+        [] { return make(UserDefaultsCleanPhotosStorage::shared()); });
+}
+
+void AssetsFacade::startFetching() {
+    std::call_once(fetchingStarted_, [this] {
+        photosFetcher_->fetch();
+        livePhotosFetcher_->fetch();
+        screenshotsFetcher_->fetch();
+        videosFetcher_->fetch();
+        allKindOfImagesFetcher_->fetch();
+    });
 }
 
 std::shared_ptr<AssetsFacade> AssetsFacade::make(std::shared_ptr<CleanPhotosStorage> storage) {
@@ -51,21 +61,18 @@ std::vector<AssetsFacade::Tile> AssetsFacade::prepareSection(const std::vector<G
                                                          : CleanAssetsSectionItem::livePhotos;
     std::vector<Tile> tiles;
     for (size_t i = 0; i < sorted.size(); ++i) {
-        auto tile = std::make_shared<CleanAssetsPreviewModel>(sorted[i], kind, MediaContentManager::make());
-        tile->setIsBestResult(i == 0);
-        tile->setIsSelected(i != 0);
-        tiles.push_back(std::move(tile));
+        tiles.push_back(std::make_shared<CleanAssetsPreviewModel>(
+            sorted[i], kind, MediaContentManager::make(),
+            CleanAssetsPreviewModel::Marks{.isBestResult = i == 0, .isSelected = i != 0}));
     }
     return tiles;
 }
 
 AssetsFacade::Tile AssetsFacade::mapFlat(const GalleryAsset& record, FlatFetcher::FetchType type) {
     bool screenshot = type == FlatFetcher::FetchType::screenshot;
-    auto tile = std::make_shared<CleanAssetsPreviewModel>(
+    return std::make_shared<CleanAssetsPreviewModel>(
         record, screenshot ? CleanAssetsSectionItem::screenshots : CleanAssetsSectionItem::videos,
-        MediaContentManager::make());
-    tile->setIsSelected(screenshot);
-    return tile;
+        MediaContentManager::make(), CleanAssetsPreviewModel::Marks{.isSelected = screenshot});
 }
 
 rx::Observable<rx::Unit> AssetsFacade::restoreCache() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Platform/Foundation/Object.hpp"
@@ -24,7 +25,7 @@ public:
     using SimilarFetcher = SimilarAssetsFetcher<CleanAssetsPreviewModel>;
     using FlatFetcher = FlatAssetsFetcher<CleanAssetsPreviewModel>;
 
-    // Made on first use, over the app's shared store.
+    // One per device (AppOwner), made on first use over that device's store.
     static std::shared_ptr<AssetsFacade> shared();
     static std::shared_ptr<AssetsFacade> make(std::shared_ptr<CleanPhotosStorage> storage);
 
@@ -36,6 +37,10 @@ public:
     const std::shared_ptr<FlatAllKindOfImagesFetcher>& allKindOfImagesFetcher() const { return allKindOfImagesFetcher_; }
     // Whether the photo, live-photo or screenshot fetcher is analysing.
     rx::ReplayRelay<bool> isLoadingSubject() const { return isLoadingSubject_; }
+
+    // Starts the five fetchers; later calls do nothing.
+    void startFetching();
+    const std::shared_ptr<CleanPhotosStorage>& storage() const { return storage_; }
 
     // Each subscription restores the four cached fetchers on a background queue, then emits once and
     // completes.
@@ -57,6 +62,7 @@ private:
     std::shared_ptr<FlatFetcher> videosFetcher_;
     std::shared_ptr<FlatAllKindOfImagesFetcher> allKindOfImagesFetcher_;
     rx::ReplayRelay<bool> isLoadingSubject_{1};
+    std::once_flag fetchingStarted_;
 };
 
 }  // namespace vevizor

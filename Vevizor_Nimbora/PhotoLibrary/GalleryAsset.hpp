@@ -49,7 +49,8 @@ struct GalleryAsset {
 void to_json(nlohmann::ordered_json& json, const GalleryAsset& asset);
 void from_json(const nlohmann::ordered_json& json, GalleryAsset& asset);
 
-// What the classic fetchers' tile elements offer (the tile model conforms).
+// What the classic fetchers' tile elements offer (the tile model conforms). All of it is fixed when the
+// tile is made: a fetcher publishes a new tile rather than changing one.
 class GalleryAssetIdentifiable {
 public:
     virtual ~GalleryAssetIdentifiable() = default;
@@ -57,7 +58,6 @@ public:
     virtual foundation::Date date() const = 0;
     virtual int64_t size() const = 0;
     virtual bool isBestResult() const = 0;
-    virtual void setIsBestResult(bool value) = 0;
     virtual int8_t variance() const = 0;
 };
 

@@ -301,16 +301,14 @@ void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
     std::erase_if(internalSections_, [](const auto& section) { return section.values.empty(); });
     auto external = externalSections_;
     for (auto& section : external) {
-        bool bestLeft = std::ranges::any_of(section.values, [&](const Element& member) {
-            return member->isBestResult() && !ids.contains(member->id());
-        });
+        // A published tile is never written to: a member whose mark changes is replaced by a new tile
+        // (the new best shot starts unselected).
         SimilarGrouping::removeDeleted(
             section.values, ids, [](const Element& member) { return member->id(); },
             [](const Element& member) { return member->variance(); },
-            [](const Element& member, bool best) { member->setIsBestResult(best); });
-        if constexpr (std::is_base_of_v<Selectable, T>) {
-            if (!bestLeft && !section.values.empty()) section.values.front()->setIsSelected(false);
-        }
+            [](Element& member, bool best) {
+                if (member->isBestResult() != best) member = member->markedBest(best);
+            });
     }
     std::erase_if(external, [](const auto& section) { return section.values.empty(); });
     setExternalSections(std::move(external));

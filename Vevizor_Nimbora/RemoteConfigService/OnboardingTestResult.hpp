@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingResult.hpp"
 
 namespace vevizor {
-
-// How an onboarding flow ended.
-enum class OnboardingResult { dismiss };
 
 // Which onboarding flow a group gets, with the arguments its builder takes.
 struct OnboardingFlowChoice {

@@ -60,11 +60,6 @@ void DeviceService::setStorage(std::shared_ptr<TokenStorage> storage) {
     storage_ = std::move(storage);
 }
 
-void DeviceService::keep(rx::Disposable subscription) {
-    std::lock_guard lock(mutex_);
-    subscription.disposed(disposeBag_);
-}
-
 rx::Observable<Unit> DeviceService::authorize() {
     std::weak_ptr<DeviceService> weak = sharedAs<DeviceService>();
     return rx::Observable<Unit>::create([weak](rx::AnyObserver<Unit> observer) {
@@ -81,13 +76,14 @@ rx::Observable<Unit> DeviceService::authorize() {
             defaults->set(foundation::Value(false), isRefreshedJwtAuthKey);
             refreshed = false;
         }
+        // The request's own subscription is the caller's: disposing it cancels the request.
         if (refreshed) {
-            self->keep(self->api_->refresh().takeLast(1).subscribe(
+            return self->api_->refresh().takeLast(1).subscribe(
                 [observer](const Unit&) { observer.onNext(Unit{}); },
-                [observer](std::exception_ptr error) { observer.onError(error); }));
-            return rx::Disposables::create();
+                [observer](std::exception_ptr error) { observer.onError(error); },
+                [observer] { observer.onCompleted(); });
         }
-        self->keep(self->api_->signUp().subscribe(
+        return self->api_->signUp().asObservable().subscribe(
             [weak, observer](const std::optional<API::JWTTokenType>& tokens) {
                 auto service = weak.lock();
                 if (!service || !tokens) {
@@ -105,8 +101,8 @@ rx::Observable<Unit> DeviceService::authorize() {
                 if (service->analyticsService_) service->analyticsService_->setUser(info);
                 observer.onNext(Unit{});
             },
-            [observer](std::exception_ptr error) { observer.onError(error); }));
-        return rx::Disposables::create();
+            [observer](std::exception_ptr error) { observer.onError(error); },
+            [observer] { observer.onCompleted(); });
     });
 }
 

@@ -36,8 +36,8 @@ public:
     static std::shared_ptr<DeviceService> make(std::shared_ptr<APIService> api, std::shared_ptr<TokenStorage> storage,
                                                std::shared_ptr<AnalyticsServiceProtocol> analyticsService);
 
-    // One value once the backend user is in place; an error on every way that fails, so a waiting
-    // start-up never hangs. Disposing the subscription does not cancel the request.
+    // One value once the backend user is in place, then completion; an error on every way that fails,
+    // so a waiting start-up never hangs. Disposing the subscription cancels the request.
     rx::Observable<rx::Unit> authorize() override;
     // The record from the bearer token's claims ("internalId", "email", "fullName", "created_at");
     // throws when the token is not a JSON Web Token.
@@ -49,14 +49,12 @@ public:
     void setStorage(std::shared_ptr<TokenStorage> storage);
 
 private:
-    DeviceService() = default;
-    void keep(rx::Disposable subscription);
+  DeviceService() = default;
 
-    std::shared_ptr<APIService> api_;
-    std::shared_ptr<TokenStorage> storage_;
-    std::shared_ptr<AnalyticsServiceProtocol> analyticsService_;
-    mutable std::mutex mutex_;
-    rx::DisposeBag disposeBag_;
+  std::shared_ptr<APIService> api_;
+  std::shared_ptr<TokenStorage> storage_;
+  std::shared_ptr<AnalyticsServiceProtocol> analyticsService_;
+  mutable std::mutex mutex_;
 };
 
 }  // namespace vevizor

@@ -33,8 +33,8 @@ void setCheckBoxImages(ui::Button& button, const char* selected, const char* nor
     button.setImage(untinted(normal), ui::stateNormal);
 }
 
-void showSelection(ui::Button& button, bool selected) {
-    button.accessibilityValue = selected ? "selected" : "not selected";
+void showSelection(TileCheckBox& button, bool selected) {
+    button.setSelectionValue(selected);
     button.setSelected(selected);
 }
 
@@ -57,7 +57,7 @@ uint8_t CleanAssetsPreviewCell::PresentationType::rawValue() const {
 }
 
 void CleanAssetsPreviewCell::setupView() {
-    checkBoxButton = std::make_shared<ui::Button>();
+    checkBoxButton = std::make_shared<TileCheckBox>();
     checkBoxButton->accessibilityIdentifier = "cleanAssets.tile.select";
     checkBoxButton->imageView()->contentMode = ui::ContentMode::scaleAspectFit;
     checkBoxButton->setImage(untinted("icon48PxCheckboxDefault"), ui::stateNormal);
@@ -170,7 +170,7 @@ void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewM
         showTileImage(*model, targetSize, panZoomImageView->imageView, disposeBag);
     }
 
-    std::weak_ptr<ui::Button> button = checkBoxButton;
+    std::weak_ptr<TileCheckBox> button = checkBoxButton;
     model->selectedSubject()
         .startWith(model->isSelected())
         .catchAndReturn(false)
@@ -194,38 +194,37 @@ void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewM
         })
         .disposed(disposeBag);
 
-    std::weak_ptr<CleanAssetsPreviewCell> weak = weakAs<CleanAssetsPreviewCell>();
+    // The best-shot mark is fixed with the tile.
     const CleanAssetsSectionItem section = model->sectionType();
-    model->bestResultSubject()
-        .startWith(model->isBestResult())
-        .catchAndReturn(false)
-        .observeOn(main)
-        .subscribe([weak, presentationType, section](bool isBest) {
-            auto self = weak.lock();
-            if (!self) return;
-            const bool livePhotos = section == CleanAssetsSectionItem::livePhotos;
-            if (isBest) {
-                self->bestResultImageView->setImage(
-                    livePhotos ? UIImage::named("icon20PxLivephotos")->withTintColor(UIColor::themed("buttonTextButton"))
-                               : untinted("icon12PxBestResult"));
-                const double side = largeBadgeIcon(section) ? 16 : 13;
-                ui::layout(self->bestResultImageView).update([side](ui::ConstraintMaker& make) {
-                    (make.width + make.height).equalTo(side);
-                });
-                // The badge carries its own live-photo mark: no second icon under it.
-                self->similarLivePhotoImageView->setHidden(true);
-            } else {
-                bool icon = false;
-                switch (presentationType.kind) {
-                case Kind::page: icon = presentationType.isLivePhoto; break;
-                case Kind::standart: icon = livePhotos; break;
-                case Kind::preview: icon = false; break;
-                }
-                self->similarLivePhotoImageView->setHidden(!icon);
-            }
-            self->bestResultView->setHidden(!(isBest && presentationType.kind != Kind::preview));
-        })
-        .disposed(disposeBag);
+    const bool isBest = model->isBestResult();
+    const bool livePhotos = section == CleanAssetsSectionItem::livePhotos;
+    if (isBest) {
+        bestResultImageView->setImage(
+            livePhotos
+                ? UIImage::named("icon20PxLivephotos")->withTintColor(UIColor::themed("buttonTextButton"))
+                : untinted("icon12PxBestResult"));
+        const double side = largeBadgeIcon(section) ? 16 : 13;
+        ui::layout(bestResultImageView).update([side](ui::ConstraintMaker& make) {
+            (make.width + make.height).equalTo(side);
+        });
+        // The badge carries its own live-photo mark: no second icon under it.
+        similarLivePhotoImageView->setHidden(true);
+    } else {
+        bool icon = false;
+        switch (presentationType.kind) {
+            case Kind::page:
+                icon = presentationType.isLivePhoto;
+                break;
+            case Kind::standart:
+                icon = livePhotos;
+                break;
+            case Kind::preview:
+                icon = false;
+                break;
+        }
+        similarLivePhotoImageView->setHidden(!icon);
+    }
+    bestResultView->setHidden(!(isBest && presentationType.kind != Kind::preview));
 }
 
 void showTileImage(CleanAssetsPreviewModel& model, foundation::CGSize targetSize,

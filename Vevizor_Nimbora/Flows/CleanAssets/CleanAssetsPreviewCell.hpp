@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Platform/Foundation/Geometry.hpp"
-
+#include "Vevizor_Nimbora/Flows/CleanAssets/TileCheckBox.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 
 namespace ui {
@@ -48,7 +48,7 @@ public:
     const std::shared_ptr<CleanAssetsPreviewModel>& model() const { return model_; }
     std::string className() const override { return "CleanAssetsPreviewCell"; }
 
-    std::shared_ptr<ui::Button> checkBoxButton;
+    std::shared_ptr<TileCheckBox> checkBoxButton;
     std::shared_ptr<RoundedView> bestResultView;
     std::shared_ptr<ui::ImageView> similarLivePhotoImageView;
     std::shared_ptr<ui::Label> bestResultLabel;

@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Photos/FetchResult.hpp"
@@ -23,11 +24,13 @@ GalleryAsset CleanAssetsPreviewModel::placeholderGalleryAsset() {
 }
 
 CleanAssetsPreviewModel::CleanAssetsPreviewModel(GalleryAsset galleryAsset, CleanAssetsSectionItem type,
-                                                 std::shared_ptr<ContentManager> contentManager)
+                                                 std::shared_ptr<ContentManager> contentManager, Marks marks)
     : galleryAsset_(std::move(galleryAsset)),
       mediaAsset_(placeholderMediaAsset()),
       size_(galleryAsset_.size),
       createdAt_(galleryAsset_.date),
+      isBestResult_(marks.isBestResult),
+      isSelected_(marks.isSelected),
       contentManager_(std::move(contentManager)) {
     setId(galleryAsset_.id);
     setDate(galleryAsset_.date);
@@ -35,23 +38,41 @@ CleanAssetsPreviewModel::CleanAssetsPreviewModel(GalleryAsset galleryAsset, Clea
 }
 
 CleanAssetsPreviewModel::CleanAssetsPreviewModel(MediaAsset mediaAsset, CleanAssetsSectionItem type,
-                                                 std::shared_ptr<ContentManager> contentManager)
+                                                 std::shared_ptr<ContentManager> contentManager, Marks marks)
     : galleryAsset_(placeholderGalleryAsset()),
       mediaAsset_(std::move(mediaAsset)),
       size_(mediaAsset_.size),
       createdAt_(mediaAsset_.date),
+      isBestResult_(marks.isBestResult),
+      isSelected_(marks.isSelected),
       contentManager_(std::move(contentManager)) {
     setId(mediaAsset_.id);
     setDate(mediaAsset_.date);
     setSectionType(type);
 }
 
-void CleanAssetsPreviewModel::setIsBestResult(bool value) {
-    isBestResult_ = value;
-    bestResultSubject_.onNext(value);
+// Only what the engine made the tile from: the screens' state (selection, focus, section) stays with the
+// published tile, which the engine does not read.
+CleanAssetsPreviewModel::CleanAssetsPreviewModel(const CleanAssetsPreviewModel& other, Marks marks)
+    : galleryAsset_(other.galleryAsset_),
+      mediaAsset_(other.mediaAsset_),
+      size_(other.size_),
+      createdAt_(other.createdAt_),
+      isBestResult_(marks.isBestResult),
+      isSelected_(marks.isSelected),
+      contentManager_(other.contentManager_) {
+    setId(other.id());
+    setDate(other.date());
+    setSectionType(other.sectionType());
+}
+
+std::shared_ptr<CleanAssetsPreviewModel> CleanAssetsPreviewModel::markedBest(bool best) const {
+    return std::shared_ptr<CleanAssetsPreviewModel>(new CleanAssetsPreviewModel(*this, Marks{best, !best}));
 }
 
 void CleanAssetsPreviewModel::setIsSelected(bool value) {
+    if (!foundation::isMainThread())
+        foundation::fatalError("A tile's selection is set on the main thread only");
     isSelected_ = value;
     selectedSubject_.onNext(value);
 }

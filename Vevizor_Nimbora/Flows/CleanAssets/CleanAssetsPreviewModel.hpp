@@ -23,74 +23,85 @@ namespace vevizor {
 
 class ContentManager;
 
-// The tile of one library asset, shared by every screen that shows it: selection, best-shot and focus
-// marks publish every assignment (also of an unchanged value). The library asset is fetched once, off
-// the main thread, when a view first asks for a picture; results arrive on library threads and
-// consumers that drive views move them to the main thread.
+// What the engine decides when it makes a tile: its group's best shot, and whether it starts selected.
+struct TileMarks {
+    bool isBestResult = false;
+    bool isSelected = false;
+};
+
+// The tile of one library asset, shared by every screen that shows it. What the engine decides is fixed
+// when it makes the tile (its record and the best-shot mark): an engine that changes its mind publishes a
+// new tile (`markedBest`), it never writes to one it has published. The user's selection and the focus
+// belong to the screens: written on the main thread only, each assignment published (also of an
+// unchanged value). The library asset is fetched once, off the main thread, when a view first asks for
+// a picture; results arrive on library threads and consumers that drive views move them to main.
 class CleanAssetsPreviewModel : public CleanAssetsItemModel,
                                 public GridCellPresentable,
                                 public GalleryAssetIdentifiable,
                                 public MediaAssetFetchable {
 public:
-    // From the classic engine's record; the sliced record is a placeholder.
-    CleanAssetsPreviewModel(GalleryAsset galleryAsset, CleanAssetsSectionItem type,
-                            std::shared_ptr<ContentManager> contentManager);
-    // From the sliced engine's record; the classic record is a placeholder.
-    CleanAssetsPreviewModel(MediaAsset mediaAsset, CleanAssetsSectionItem type,
-                            std::shared_ptr<ContentManager> contentManager);
+  using Marks = TileMarks;
+  // From the classic engine's record; the sliced record is a placeholder.
+  CleanAssetsPreviewModel(GalleryAsset galleryAsset, CleanAssetsSectionItem type,
+                          std::shared_ptr<ContentManager> contentManager, Marks marks = {});
+  // From the sliced engine's record; the classic record is a placeholder.
+  CleanAssetsPreviewModel(MediaAsset mediaAsset, CleanAssetsSectionItem type,
+                          std::shared_ptr<ContentManager> contentManager, Marks marks = {});
+  // A new tile of the same asset marked (or no longer marked) as its group's best shot, for an engine
+  // to publish in this one's place: the best shot starts unselected, another shot selected.
+  std::shared_ptr<CleanAssetsPreviewModel> markedBest(bool best) const;
 
-    std::string id() const override { return CleanAssetsItemModel::id(); }
-    foundation::Date date() const override { return CleanAssetsItemModel::date(); }
-    int64_t size() const override { return size_; }
-    foundation::Date createdAt() const { return createdAt_; }
-    const GalleryAsset& galleryAsset() const override { return galleryAsset_; }
-    void setGalleryAsset(GalleryAsset asset) { galleryAsset_ = std::move(asset); }
-    const MediaAsset& mediaAsset() const override { return mediaAsset_; }
-    int8_t variance() const override { return galleryAsset_.variance; }
+  std::string id() const override { return CleanAssetsItemModel::id(); }
+  foundation::Date date() const override { return CleanAssetsItemModel::date(); }
+  int64_t size() const override { return size_; }
+  foundation::Date createdAt() const { return createdAt_; }
+  const GalleryAsset& galleryAsset() const override { return galleryAsset_; }
+  const MediaAsset& mediaAsset() const override { return mediaAsset_; }
+  int8_t variance() const override { return galleryAsset_.variance; }
 
-    bool isBestResult() const override { return isBestResult_; }
-    void setIsBestResult(bool value) override;
-    bool isSelected() const override { return isSelected_; }
-    void setIsSelected(bool value) override;
-    bool isFocused() const { return isFocused_; }
-    void setIsFocused(bool value);
+  bool isBestResult() const override { return isBestResult_; }
+  bool isSelected() const override { return isSelected_; }
+  // Main thread only: traps elsewhere.
+  void setIsSelected(bool value) override;
+  bool isFocused() const { return isFocused_; }
+  void setIsFocused(bool value);
 
-    rx::PublishSubject<bool> bestResultSubject() const { return bestResultSubject_; }
-    rx::PublishSubject<bool> selectedSubject() const { return selectedSubject_; }
-    rx::PublishSubject<bool> isFocusedSubject() const { return isFocusedSubject_; }
-    // The selection when the stream was made, then every later assignment.
-    rx::Observable<bool> isSelectedObservable() const;
+  rx::PublishSubject<bool> selectedSubject() const { return selectedSubject_; }
+  rx::PublishSubject<bool> isFocusedSubject() const { return isFocusedSubject_; }
+  // The selection when the stream was made, then every later assignment.
+  rx::Observable<bool> isSelectedObservable() const;
 
-    const std::shared_ptr<ContentManager>& contentManager() const { return contentManager_; }
-    rx::ReplaySubject<photos::AssetPtr> assetSubject() const { return assetSubject_; }
-    rx::Observable<photos::AssetPtr> assetObservable() const override { return assetSubject_; }
-    bool assetLoaded() const { return assetLoaded_; }
+  const std::shared_ptr<ContentManager>& contentManager() const { return contentManager_; }
+  rx::ReplaySubject<photos::AssetPtr> assetSubject() const { return assetSubject_; }
+  rx::Observable<photos::AssetPtr> assetObservable() const override { return assetSubject_; }
+  bool assetLoaded() const { return assetLoaded_; }
 
-    // Starts the one fetch of the library asset; later calls do nothing. An identifier the library no
-    // longer holds yields nothing, and is not retried.
-    virtual void loadAssetIfNeeded();
-    // Every image the library delivers at that size, degraded ones first; a failed request is null.
-    virtual rx::Observable<std::shared_ptr<ui::Image>> image(foundation::CGSize targetSize);
-    // The same without degraded deliveries.
-    virtual rx::Observable<std::shared_ptr<ui::Image>> highQualityImage(foundation::CGSize targetSize);
-    // The live photo in high quality through the tile's content manager; an error fails the stream.
-    // The stream does not keep the tile alive.
-    virtual rx::Observable<std::shared_ptr<photos::LivePhoto>> livePhoto(foundation::CGSize targetSize);
+  // Starts the one fetch of the library asset; later calls do nothing. An identifier the library no
+  // longer holds yields nothing, and is not retried.
+  virtual void loadAssetIfNeeded();
+  // Every image the library delivers at that size, degraded ones first; a failed request is null.
+  virtual rx::Observable<std::shared_ptr<ui::Image>> image(foundation::CGSize targetSize);
+  // The same without degraded deliveries.
+  virtual rx::Observable<std::shared_ptr<ui::Image>> highQualityImage(foundation::CGSize targetSize);
+  // The live photo in high quality through the tile's content manager; an error fails the stream.
+  // The stream does not keep the tile alive.
+  virtual rx::Observable<std::shared_ptr<photos::LivePhoto>> livePhoto(foundation::CGSize targetSize);
 
-    static MediaAsset placeholderMediaAsset();
-    static GalleryAsset placeholderGalleryAsset();
+  static MediaAsset placeholderMediaAsset();
+  static GalleryAsset placeholderGalleryAsset();
 
 private:
     rx::Observable<std::shared_ptr<ui::Image>> requestImage(foundation::CGSize targetSize, bool finalOnly);
 
-    GalleryAsset galleryAsset_;
+    CleanAssetsPreviewModel(const CleanAssetsPreviewModel& other, Marks marks);
+
+    const GalleryAsset galleryAsset_;
     const MediaAsset mediaAsset_;
     const int64_t size_;
     const foundation::Date createdAt_;
-    bool isBestResult_ = false;
-    bool isSelected_ = false;
+    const bool isBestResult_;
+    bool isSelected_;
     bool isFocused_ = false;
-    rx::PublishSubject<bool> bestResultSubject_;
     rx::PublishSubject<bool> selectedSubject_;
     rx::PublishSubject<bool> isFocusedSubject_;
     const std::shared_ptr<ContentManager> contentManager_;

@@ -54,7 +54,7 @@ void CleanAssetsVideoPreviewCell::setupView() {
     durationLabel->accessibilityIdentifier = "cleanAssets.video.duration";
     durationLabel->setTextColor(ColorAsset("white").color());
     durationLabel->setFont(CustomFont{CustomFont::FontType::system(), CustomFont::FontSize::standard(CustomFont::StandardSize::h6)}.font());
-    checkBoxButton = std::make_shared<ui::Button>();
+    checkBoxButton = std::make_shared<TileCheckBox>();
     checkBoxButton->accessibilityIdentifier = "cleanAssets.tile.select";
     checkBoxButton->setImage(checkBoxImage(false), ui::stateNormal);
     contentView()->addSubview(previewImageView);
@@ -94,7 +94,7 @@ void CleanAssetsVideoPreviewCell::configure(const std::shared_ptr<CleanAssetsPre
     durationLabel->setText(videoDurationText(model->galleryAsset().duration));
     sizeLabel->setText(cleanAssetsSizeText(model->size()));
     showTileImage(*model, targetSize, previewImageView, disposeBag);
-    std::weak_ptr<ui::Button> button = checkBoxButton;
+    std::weak_ptr<TileCheckBox> button = checkBoxButton;
     model->selectedSubject()
         .startWith(model->isSelected())
         .catchAndReturn(false)
@@ -102,7 +102,7 @@ void CleanAssetsVideoPreviewCell::configure(const std::shared_ptr<CleanAssetsPre
         .subscribe([button](bool selected) {
             auto b = button.lock();
             if (!b) return;
-            b->accessibilityValue = selected ? "selected" : "not selected";
+            b->setSelectionValue(selected);
             b->setImage(checkBoxImage(selected), ui::stateNormal);
         })
         .disposed(disposeBag);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Foundation/Geometry.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/TileCheckBox.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 
 namespace ui {
@@ -31,7 +32,7 @@ public:
     std::shared_ptr<ui::View> descriptionView;
     std::shared_ptr<ui::Label> sizeLabel;
     std::shared_ptr<ui::Label> durationLabel;
-    std::shared_ptr<ui::Button> checkBoxButton;
+    std::shared_ptr<TileCheckBox> checkBoxButton;
 };
 
 // "01:05": minutes and seconds, zero-padded, the minutes not capped at 59; empty for no duration.

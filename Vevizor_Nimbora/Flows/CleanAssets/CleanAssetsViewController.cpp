@@ -411,6 +411,8 @@ void CleanAssetsViewController::bindList() {
             auto self = weak.lock();
             if (!self) return;
             self->selectedCell = std::dynamic_pointer_cast<CleanAssetsPreviewCell>(self->collectionView->cellForItem(indexPath));
+            // A tap opens or toggles; the tile's own selection is what the grid shows, never the list's.
+            self->collectionView->deselectItem(indexPath, false);
         })
         .disposed(disposeBag);
     ui::reactive::modelSelected<CleanAssetsViewModel::Item>(collectionView)

@@ -336,8 +336,9 @@ void CleanAssetsViewModel::rebuildGroupedList(const std::shared_ptr<CleanAssetsD
     } else if (order == AssetsSortType::newest) {
         std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.date > b.date; });
     }
+    // The header shows the range whether or not any group is left to show.
+    applyRange(header, range);
     for (const auto& group : groups) {
-        applyRange(header, range);
         std::vector<Tile> kept;
         for (const auto& tile : group.values) {
             if (!range || isInsideDateRange(*tile, *range)) kept.push_back(tile);

@@ -75,9 +75,10 @@ void ExtraToolsController::bind() {
         .subscribe([toolTap](const ExtraTool& tool) { toolTap.onNext(tool); })
         .disposed(disposeBag);
 
-    auto* self = this;  // the subscription lives in this controller's bag
     bottomInsetsSubject
-        .subscribe([self](const double& inset) {
+        .subscribe([weak](const double& inset) {
+            auto self = weak.lock();
+            if (!self) return;
             auto insets = self->tableView->contentInset();
             insets.bottom = inset - self->view()->safeAreaInsets().bottom;
             self->tableView->setContentInset(insets);

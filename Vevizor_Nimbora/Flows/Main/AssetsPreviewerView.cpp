@@ -100,11 +100,18 @@ void AssetsPreviewerView::setPresented(bool presented) {
 }
 
 void AssetsPreviewerView::bindTexts(const rx::Observable<std::string>& size, const rx::Observable<std::string>& count) {
-    auto* self = this;  // the subscriptions live in this view's bag
+    std::weak_ptr<AssetsPreviewerView> weak = weakAs<AssetsPreviewerView>();
     size.observeOn(rx::MainScheduler::instance())
-        .subscribe([self](const std::string& text) { self->sizeLabel->setText(text); })
+        .subscribe([weak](const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->sizeLabel->setText(text);
+        })
         .disposed(disposeBag);
-    count.subscribe([self](const std::string& text) {
+    count
+        .subscribe([weak](const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
             // No count to show (a locked category): the badge keeps only the size, for good.
             if (text.empty() && !self->countRemoved_) {
                 self->countRemoved_ = true;

@@ -193,7 +193,7 @@ void MainController::viewWillAppear(bool animated) {
 void MainController::bind() {
     const auto& output = viewModel->output;
     auto tap = viewModel->input.tap;
-    auto* self = this;  // every subscription lives in this controller's bag
+    std::weak_ptr<MainController> weak = weakAs<MainController>();
     similarPhotosPreviewerView->bind(output.similarPhotosPreviewsDataSource, output.similarPhotosSize,
                                      output.similarPhotosCount);
     organizeVideoPreviwerView->bind(output.organizeVideosPreviewsDataSource, output.organizeVideosSize,
@@ -210,38 +210,82 @@ void MainController::bind() {
     manageContactsView->tapSubject.subscribe(send(Tap::manageContacts)).disposed(disposeBag);
 
     output.usedGBStorageAttributedString
-        .subscribe([self](const ui::AttributedString& text) { self->usedGBStorageLabel->setAttributedText(text); })
+        .subscribe([weak](const ui::AttributedString& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->usedGBStorageLabel->setAttributedText(text);
+        })
         .disposed(disposeBag);
-    output.progressBarUsedPercentage.subscribe([self](const double& value) { self->progressBar->setProgress(value); })
+    output.progressBarUsedPercentage
+        .subscribe([weak](const double& value) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->progressBar->setProgress(value);
+        })
         .disposed(disposeBag);
     output.progressBarGradientColors
-        .subscribe([self](const std::vector<ui::Color>& colors) { self->progressBar->progressGradientLayer->colors = colors; })
+        .subscribe([weak](const std::vector<ui::Color>& colors) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->progressBar->progressGradientLayer->colors = colors;
+        })
         .disposed(disposeBag);
     output.usedPercentageStorageString
-        .subscribe([self](const std::string& text) { self->usedPercentageStorageLabel->setText(text); })
+        .subscribe([weak](const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->usedPercentageStorageLabel->setText(text);
+        })
         .disposed(disposeBag);
     output.contactsCount
-        .subscribe([self](const std::string& text) { self->manageContactsView->countLabel->setText(text); })
+        .subscribe([weak](const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->manageContactsView->countLabel->setText(text);
+        })
         .disposed(disposeBag);
     output.isPhotosAccessGranted.filter([](const bool& granted) { return !granted; })
         .take(1)
-        .subscribe([self](const bool&) { self->showNoAccessView(); })
+        .subscribe([weak](const bool&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->showNoAccessView();
+        })
         .disposed(disposeBag);
     output.isPhotosAccessGranted.delaySubscription(0.2, rx::MainScheduler::instance())
         .filter([](const bool& granted) { return granted; })
         .take(1)
-        .subscribe([self](const bool&) { self->progressBar->startFilling(); })
+        .subscribe([weak](const bool&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->progressBar->startFilling();
+        })
         .disposed(disposeBag);
     output.isAnalyzingAssets
-        .subscribe([self](const bool& analyzing) {
-            if (analyzing) self->progressBar->startShimmer();
-            else self->progressBar->stopShimmer();
+        .subscribe([weak](const bool& analyzing) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (analyzing)
+                self->progressBar->startShimmer();
+            else
+                self->progressBar->stopShimmer();
             self->progressBar->setShimmerVisible(analyzing);
         })
         .disposed(disposeBag);
-    output.shouldHideContacts.subscribe([self](const bool& hidden) { self->manageContactsView->setHidden(hidden); })
+    output.shouldHideContacts
+        .subscribe([weak](const bool& hidden) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->manageContactsView->setHidden(hidden);
+        })
         .disposed(disposeBag);
-    bottomInsetsSubject.subscribe([self](const double& inset) { self->applyBottomInset(inset); }).disposed(disposeBag);
+    bottomInsetsSubject
+        .subscribe([weak](const double& inset) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->applyBottomInset(inset);
+        })
+        .disposed(disposeBag);
 }
 
 void MainController::showNoAccessView() {

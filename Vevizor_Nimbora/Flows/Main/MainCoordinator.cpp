@@ -93,14 +93,19 @@ rx::Observable<rx::Unit> MainCoordinator::startClassicFlow(const CleanAssetsScre
 }
 
 void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model) {
-    auto* self = this;  // every subscription lives in this coordinator's bag
+    // The bag is the base class's: it still delivers while this class's members are being destroyed.
+    std::weak_ptr<MainCoordinator> weak = weakAs<MainCoordinator>();
     const auto& navigation = model->output.navigation;
     auto facade = AssetsFacade::shared();
     using Photo = CleanAssetsScreenType::PhotoScreenType;
-    auto cleaning = [self](std::function<CleanAssetsScreenType()> screenType) {
-        return [self, screenType](const rx::Unit&) {
+    auto cleaning = [weak](std::function<CleanAssetsScreenType()> screenType) {
+        return [weak, screenType](const rx::Unit&) {
             return selectCleaningFlow([] { return rx::Observable<rx::Unit>::never(); },
-                                      [self, screenType] { return self->startClassicFlow(screenType()); });
+                                      [weak, screenType] {
+                                          auto self = weak.lock();
+                                          return self ? self->startClassicFlow(screenType())
+                                                      : rx::Observable<rx::Unit>::empty();
+                                      });
         };
     };
     navigation.similarPhotos
@@ -136,12 +141,16 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.manageContacts
-        .subscribe([self](const rx::Unit&) {
-            self->router->push(std::make_shared<FeatureUnavailableController>("Contacts organiser"));
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock())
+                self->router->push(std::make_shared<FeatureUnavailableController>("Contacts organiser"));
         })
         .disposed(disposeBag);
     navigation.crossSelling
-        .flatMapLatest([self](const rx::Unit&) { return showOtherApps(*self, Constants::TabName::main); })
+        .flatMapLatest([weak](const rx::Unit&) {
+            auto self = weak.lock();
+            return self ? showOtherApps(*self, Constants::TabName::main) : rx::Observable<rx::Unit>::empty();
+        })
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.settings.subscribe([](const rx::Unit&) { openAppSettings(); }).disposed(disposeBag);
@@ -149,9 +158,11 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
     if (launchMode == LaunchMode::onboarding) {
         std::weak_ptr<MainViewModel> weakModel = model;
         navigation.notificationReminders
-            .flatMapLatest([self, weakModel](const rx::Unit&) {
+            .flatMapLatest([weak, weakModel](const rx::Unit&) {
+                auto self = weak.lock();
                 auto current = weakModel.lock();
-                return current ? self->showCleaningRemindersModal(current) : rx::Observable<rx::Unit>::empty();
+                return self && current ? self->showCleaningRemindersModal(current)
+                                       : rx::Observable<rx::Unit>::empty();
             })
             .subscribe([](const rx::Unit&) { ui::MessagePresenter::shared().hideAll(); })
             .disposed(disposeBag);

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/Image.hpp"
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
@@ -83,10 +84,9 @@ const PreviewSection& lockedSection(int first) {
                 ui::Image::named("illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(i))));
         return PreviewSection(std::move(tiles), "");
     };
-    // Kept for the whole process: the tiles must not outlive the content services at exit.
-    static const auto* photos = new PreviewSection(make(1));
-    static const auto* videos = new PreviewSection(make(4));
-    return first == 1 ? *photos : *videos;
+    // The device's owner keeps them and ends them before the content services they use.
+    return *AppOwner::current()->object<const PreviewSection>(
+        [first] { return std::make_shared<const PreviewSection>(make(first)); }, first);
 }
 
 Tile lockedTile(int number) {
@@ -237,11 +237,13 @@ std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigS
 MainViewModel::~MainViewModel() { foundation::debugPrint("MainViewModel deinit"); }
 
 void MainViewModel::bind() {
-    auto* self = this;  // every handler lives in this view model's bag
+    std::weak_ptr<MainViewModel> weak = weakAs<MainViewModel>();
     auto main = rx::MainScheduler::asyncInstance();
 
     // Photo access, then contacts access, then the reminders offer.
-    auto contactsAnswer = [self, main](const bool&) -> rx::Observable<bool> {
+    auto contactsAnswer = [weak, main](const bool&) -> rx::Observable<bool> {
+        auto self = weak.lock();
+        if (!self) return rx::Observable<bool>::just(false);
         if (!self->contactsManager) return rx::Observable<bool>::just(false);
         return self->contactsManager->requestAccess()
             .flatMap([](const rx::Unit&) { return Permissions::requestContactsAccessSilently(); })
@@ -252,9 +254,16 @@ void MainViewModel::bind() {
         .take(1)
         .catchError([](std::exception_ptr) { return rx::Observable<bool>::empty(); })
         .observeOn(main)
-        .doOn({.onNext = [self](const bool& granted) { self->isPhotosAccessGrantedSubject.onNext(granted); }})
+        .doOn({.onNext =
+                   [weak](const bool& granted) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       self->isPhotosAccessGrantedSubject.onNext(granted);
+                   }})
         .flatMapLatest(contactsAnswer)
-        .subscribe([self](const bool& granted) {
+        .subscribe([weak](const bool& granted) {
+            auto self = weak.lock();
+            if (!self) return;
             self->isContactsAccessGrantedSubject.onNext(granted);
             if (!foundation::UserDefaults::standard()->boolForKey("isNotificationRemindersModalShown"))
                 self->showNotificationRemindersModalSubject.onNext(rx::Unit{});
@@ -269,22 +278,36 @@ void MainViewModel::bind() {
 
     // The engine starts only with photo access.
     const auto percentText = summary_.percentText;
-    isPhotosAccessGrantedSubject.subscribe([self, percentText](const bool& granted) {
-        if (granted) self->startAnalysis(percentText);
-        else self->showNoAccess();
-    }).disposed(disposeBag);
+    isPhotosAccessGrantedSubject
+        .subscribe([weak, percentText](const bool& granted) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (granted)
+                self->startAnalysis(percentText);
+            else
+                self->showNoAccess();
+        })
+        .disposed(disposeBag);
 
-    isContactsAccessGrantedSubject.subscribe([self, main](const bool& granted) {
-        if (!granted || !self->contactsManager) {
-            self->contactsCountSubject.onNext(unlockText());
-            return;
-        }
-        self->contactsManager->contactsCount()
-            .map([](const int64_t& count) { return std::to_string(count); })
-            .observeOn(main)
-            .subscribe([self](const std::string& text) { self->contactsCountSubject.onNext(text); })
-            .disposed(self->disposeBag);
-    }).disposed(disposeBag);
+    isContactsAccessGrantedSubject
+        .subscribe([weak, main](const bool& granted) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!granted || !self->contactsManager) {
+                self->contactsCountSubject.onNext(unlockText());
+                return;
+            }
+            self->contactsManager->contactsCount()
+                .map([](const int64_t& count) { return std::to_string(count); })
+                .observeOn(main)
+                .subscribe([weak](const std::string& text) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    self->contactsCountSubject.onNext(text);
+                })
+                .disposed(self->disposeBag);
+        })
+        .disposed(disposeBag);
 
     // Taps that need access the user has not given lead to the system settings.
     auto photoTaps = tapSubject.filter([](const Tap& tap) {
@@ -305,19 +328,12 @@ void MainViewModel::bind() {
 
 void MainViewModel::startAnalysis(const std::string& percentText) {
     // The sliced engine is not part of this build: the classic engine feeds the tiles.
-    auto* self = this;
+    std::weak_ptr<MainViewModel> weak = weakAs<MainViewModel>();
     auto main = rx::MainScheduler::asyncInstance();
     if (!assetsFacade) assetsFacade = AssetsFacade::shared();
     auto facade = assetsFacade;
-    // The engine is process-wide: its fetchers start once per process.
-    static std::once_flag started;
-    std::call_once(started, [&] {
-        facade->photosFetcher()->fetch();
-        facade->livePhotosFetcher()->fetch();
-        facade->screenshotsFetcher()->fetch();
-        facade->videosFetcher()->fetch();
-        facade->allKindOfImagesFetcher()->fetch();
-    });
+    // The engine is the device's: its fetchers start once per device.
+    facade->startFetching();
 
     auto loading = facade->isLoadingSubject().asObservable();
     loading.distinctUntilChanged()
@@ -326,13 +342,22 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
             return isLoading ? value : value.delay(analyzingTail, main);
         })
         .observeOn(main)
-        .subscribe([self](const bool& analyzing) { self->isAnalyzingAssetsSubject.onNext(analyzing); })
+        .subscribe([weak](const bool& analyzing) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isAnalyzingAssetsSubject.onNext(analyzing);
+        })
         .disposed(disposeBag);
     // Views read the text: it moves to main first, whatever thread the engine publishes on.
     const auto analyzing = analyzingText();
-    loading.map([analyzing, percentText](const bool& isLoading) { return isLoading ? analyzing : percentText; })
+    loading
+        .map([analyzing, percentText](const bool& isLoading) { return isLoading ? analyzing : percentText; })
         .observeOn(main)
-        .subscribe([self](const std::string& text) { self->usedPercentageStorageStringSubject.onNext(text); })
+        .subscribe([weak](const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->usedPercentageStorageStringSubject.onNext(text);
+        })
         .disposed(disposeBag);
 
     // Each engine result becomes its tile's state, published in the tile's order.

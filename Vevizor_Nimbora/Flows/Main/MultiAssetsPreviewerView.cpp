@@ -92,9 +92,14 @@ std::optional<foundation::CGSize> MultiAssetsPreviewerView::sizeForItem(ui::Coll
 
 void MultiAssetsPreviewerView::bind(const rx::Observable<Section>& previewsDataSource,
                                     const rx::Observable<std::string>& size, const rx::Observable<std::string>& count) {
-    auto* self = this;  // the subscriptions live in this view's bag
+    std::weak_ptr<MultiAssetsPreviewerView> weak = weakAs<MultiAssetsPreviewerView>();
     auto sections = previewsDataSource.distinctUntilChanged()
-                        .doOn({.onNext = [self](const Section& section) { self->setPresented(!section.items.empty()); }})
+                        .doOn({.onNext =
+                                   [weak](const Section& section) {
+                                       auto self = weak.lock();
+                                       if (!self) return;
+                                       self->setPresented(!section.items.empty());
+                                   }})
                         .map([](const Section& section) { return std::vector<Section>{section}; });
     ui::reactive::items(collectionView(), dataSource)(sections).disposed(disposeBag);
     bindTexts(size, count);

@@ -84,13 +84,21 @@ void SingleAssetsPreviewerView::makeEmptyBadgeConstraints(ui::ConstraintMaker& m
 
 void SingleAssetsPreviewerView::bind(const rx::Observable<Item>& previewItem, const rx::Observable<std::string>& size,
                                      const rx::Observable<std::string>& count) {
-    auto* self = this;  // the subscriptions live in this view's bag
+    std::weak_ptr<SingleAssetsPreviewerView> weak = weakAs<SingleAssetsPreviewerView>();
     std::weak_ptr<ui::ImageView> image = imageView;
     previewItem
-        .distinctUntilChanged([](const Item& a, const Item& b) { return a == b || (a && b && a->id() == b->id()); })
-        .doOn({.onNext = [self](const Item& item) { self->setPresented(item != nullptr); }})
+        .distinctUntilChanged(
+            [](const Item& a, const Item& b) { return a == b || (a && b && a->id() == b->id()); })
+        .doOn({.onNext =
+                   [weak](const Item& item) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       self->setPresented(item != nullptr);
+                   }})
         .filter([](const Item& item) { return item != nullptr; })
-        .flatMapLatest([](const Item& item) { return item->image(foundation::CGSize{0, 0}); })
+        .flatMapLatest([](const Item& item) {
+            return item->image(foundation::CGSize{0, 0});
+        })
         .observeOn(rx::MainScheduler::instance())
         .subscribe([image](const std::shared_ptr<ui::Image>& picture) {
             if (auto view = image.lock()) view->setImage(picture);

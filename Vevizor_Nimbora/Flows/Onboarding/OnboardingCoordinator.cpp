@@ -11,7 +11,7 @@ OnboardingCoordinator::OnboardingCoordinator(std::shared_ptr<Router> router,
 }
 
 rx::Observable<OnboardingResult> OnboardingCoordinator::start() {
-    return rx::Observable<Result>::just(Result::finished);
+    return rx::Observable<Result>::just(Result::dismiss);
 }
 
 }  // namespace vevizor

@@ -3,13 +3,12 @@
 #include <memory>
 
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingResult.hpp"
 
 namespace vevizor {
 
 class CoordinatorFactory;
 class ModuleFactoryImp;
-
-enum class OnboardingResult { finished };
 
 // The onboarding flow. Its screens are not built yet: the flow shows nothing and ends at once, so a
 // first launch goes straight on to the tabs.

@@ -3,10 +3,11 @@
 #include <mutex>
 
 #include "Platform/Foundation/Actor.hpp"
+#include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
-#include "Platform/Foundation/TaskGroup.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
+#include "Platform/Foundation/TaskGroup.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 #include "Platform/Photos/Library.hpp"
@@ -16,7 +17,6 @@
 #include "Platform/Services/FacebookSDK.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
-#include "Vevizor_Nimbora/Extensions/AppDeviceInfo.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigClientAdapter.hpp"
@@ -51,6 +51,21 @@ void reportTrackingAnswer(AnalyticsService& analytics, TrackingAuthorizationStat
 
 void markIdfaShown() { foundation::UserDefaults::standard()->set(foundation::Value(true), idfaShownKey); }
 
+// A command's failure is its own and ends only that command, but it is never silent.
+void logFailure(std::string_view command) {
+    foundation::debugPrint(std::string(command) +
+                           " failed: " + foundation::localizedDescription(std::current_exception()));
+}
+
+// The app version as its parts, from the text form: "2.4.10" is 2.4.10, which a digits form would read as
+// 24.1.0. A version that does not read counts as 0.0.0, so no versioned test applies to it.
+ProjectVersion appProjectVersion() {
+    auto text = foundation::Bundle::main()->shortVersion().value_or("");
+    if (auto version = ProjectVersion::fromText(text)) return *version;
+    foundation::debugPrint("The app version \"" + text + "\" is not major.minor.patch");
+    return {};
+}
+
 // A missing or non-Boolean value counts as shown.
 bool idfaShown() {
     auto value = foundation::UserDefaults::standard()->objectForKey(idfaShownKey);
@@ -83,12 +98,8 @@ foundation::Task<TrackingAuthorizationStatus> BugFixingTrackingAuthorizer::reque
         co_return status;
     }
     if (mayRepeat && sdk::TrackingManager::trackingAuthorizationStatus() == TrackingAuthorizationStatus::notDetermined) {
-        while (!self->isActiveScenePhase) {
-            try {
-                co_await foundation::Task<>::sleep(0.1);
-            } catch (const foundation::CancellationError&) {
-            }
-        }
+        // A cancelled launch ends the wait: the sleep throws, and so does this request.
+        while (!self->isActiveScenePhase) co_await foundation::Task<>::sleep(0.1);
         co_return co_await self->request(false);
     }
     markIdfaShown();
@@ -100,12 +111,19 @@ foundation::Task<void> RequestTrackingIfNeededCommand::execute() const {
     try {
         co_await foundation::Task<>::sleep(1);
     } catch (const foundation::CancellationError&) {
+        foundation::debugPrint("RequestTrackingIfNeededCommand: cancelled before the request");
+        co_return;
     }
     if (sdk::TrackingManager::trackingAuthorizationStatus() != TrackingAuthorizationStatus::notDetermined) co_return;
     logAnalyticsEvent("idfa_popup_access_request", {});
     if (hasActivePhaseWorkaround()) {
-        auto answer = co_await BugFixingTrackingAuthorizer::shared()->requestTrackingAuthorization();
-        reportTrackingAnswer(*analytics, answer);
+        std::optional<TrackingAuthorizationStatus> answer;
+        try {
+            answer = co_await BugFixingTrackingAuthorizer::shared()->requestTrackingAuthorization();
+        } catch (...) {
+            logFailure("RequestTrackingIfNeededCommand");
+        }
+        if (answer) reportTrackingAnswer(*analytics, *answer);
     } else {
         sdk::TrackingManager::requestTrackingAuthorization(
             [analytics](TrackingAuthorizationStatus answer) { reportTrackingAnswer(*analytics, answer); });
@@ -118,10 +136,11 @@ foundation::Task<void> RemoteConfigSetupCommand::execute() const {
     auto service = remoteConfigSerice;
     auto analytics = analyticsService;
     service->setDefaults(remoteConfigDefaults());
-    service->setup(remoteConfig(), true, std::nullopt, ProjectVersion::fromDigits(appVersionNumber()));
+    service->setup(remoteConfig(), true, std::nullopt, appProjectVersion());
     try {
         co_await rx::firstValue(service->fetchRemoteValues());
     } catch (...) {
+        logFailure("RemoteConfigSetupCommand");
     }
     for (const auto& [test, group] : service->getABTestsValues()) appendABTestEntry(test + "_" + group);
     if (auto entries = foundation::UserDefaults::standard()->stringArrayForKey("abtest")) {
@@ -144,6 +163,7 @@ foundation::Task<void> UpdateUserWithCapiIfNeededCommand::execute() const {
     try {
         co_await rx::firstValue(service->updateUserWithCapiIfNeeded());
     } catch (...) {
+        logFailure("UpdateUserWithCapiIfNeededCommand");
     }
 }
 
@@ -191,6 +211,7 @@ foundation::Task<void> GoogleSetupCommand::execute() const {
     try {
         co_await authorizer->restorePreviousSignIn();
     } catch (...) {
+        logFailure("GoogleSetupCommand");
     }
 }
 
@@ -199,6 +220,7 @@ foundation::Task<void> CreateUserIfNeededCommand::execute() const {
     try {
         co_await rx::firstValue(service->authorize());
     } catch (...) {
+        logFailure("CreateUserIfNeededCommand");
     }
 }
 
@@ -265,6 +287,7 @@ foundation::Task<void> runStartupCommands(StartupCommands extra) {
     try {
         co_await group.waitForAll();
     } catch (...) {
+        logFailure("The start-up");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Net/NetError.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
@@ -29,8 +30,9 @@ protected:
         size_t mainTurned = 0;    // of those, the turns on which main ran a posted task
     };
     // Sends a request through the facade's backend provider and waits for what its caller gets. Once
-    // `held()` says the request the plug-in waits for will not be answered, the manual clock moves on so
-    // the plug-in's wait runs out; real answers are never raced by virtual time.
+    // `held()` says the request the plug-in waits for will not be answered and the plug-in's wait is on
+    // the clock, the manual clock moves past the whole wait; held answers are released only when the
+    // server stops, so neither the machine's speed nor real time decides the outcome.
     static Sent send(API& api, const VevizorEndpoint& target = VevizorEndpoint::registerPush("ab12"),
                      const std::function<bool()>& held = [] { return false; }) {
         auto clock = std::static_pointer_cast<foundation::ManualClock>(foundation::Clock::currentShared());
@@ -46,14 +48,14 @@ protected:
         };
         Sent sent;
         for (int step = 0; step < 400 && !done(); ++step) {
-            if (api.authPlugin()->isHandling()) {
-                ++sent.handlingSeen;
-                bool turned = false;
-                foundation::DispatchQueue::main()->async([&turned] { turned = true; });
-                sent.mainTurned += foundation::RunLoop::main().runUntil([&] { return turned; }, 5);
-            }
             foundation::RunLoop::main().runUntil(done, 0.05);
-            if (!done() && api.authPlugin()->isHandling() && held()) clock->advance(0.5);
+            if (done() || !api.authPlugin()->isHandling()) continue;
+            ++sent.handlingSeen;
+            bool turned = false;
+            foundation::DispatchQueue::main()->async([&turned] { turned = true; });
+            sent.mainTurned += foundation::RunLoop::main().runUntil([&] { return turned; }, 5);
+            if (!done() && held() && clock->deadlines().pendingCount() > 0)
+                clock->advance(jwtauth::waitLimit);
         }
         std::lock_guard lock(*mutex);
         sent.result = *result;
@@ -76,23 +78,62 @@ TEST_F(JWTAuthPluginTests, FailureTable) {
         size_t signUps = 0;
     };
     const Answer unauthorized = Answer::json(401, R"({"error":"expired"})");
+    // Held until the row's server stops: the plug-in's wait always runs out first.
+    constexpr double heldSeconds = 24 * 3600;
     const std::vector<Row> rows{
         {"no refresh token", false, {}, {unauthorized}, 401},
-        {"refresh times out", true, {Answer::slow(30, Answer::json(200, tokenBody(newAccess, "refresh-new")))},
-         {unauthorized}, 401},
-        {"refresh fails in transport", true, {Answer::dropped()}, {unauthorized}, std::nullopt,
+        {"refresh times out",
+         true,
+         {Answer::slow(heldSeconds, Answer::json(200, tokenBody(newAccess, "refresh-new")))},
+         {unauthorized},
+         401},
+        {"refresh fails in transport",
+         true,
+         {Answer::dropped()},
+         {unauthorized},
+         std::nullopt,
          net::NetError::Kind::underlying},
         {"refresh rejected 401", true, {Answer::json(401, "{}")}, {unauthorized}, 401, std::nullopt, false},
         {"refresh rejected 402", true, {Answer::json(402, "{}")}, {unauthorized}, 402, std::nullopt, false},
-        {"refresh rejected 403", true, {Answer::json(403, "{}")}, {unauthorized}, 403, std::nullopt, false, false, 1},
-        {"refresh answers no token pair", true, {Answer::json(200, R"({"token":")" + newAccess + R"("})")},
-         {unauthorized}, std::nullopt, net::NetError::Kind::jsonMapping},
-        {"repeated request answers", true, {Answer::json(200, tokenBody(newAccess, "refresh-new"))},
-         {unauthorized, Answer::json(200, "{}")}, 200, std::nullopt, true, true},
-        {"repeated request answers 401 again", true, {Answer::json(200, tokenBody(newAccess, "refresh-new"))},
-         {unauthorized, unauthorized}, 401, std::nullopt, true, true},
-        {"repeated request times out", true, {Answer::json(200, tokenBody(newAccess, "refresh-new"))},
-         {unauthorized, Answer::slow(30, Answer::json(200, "{}"))}, 401, std::nullopt, true, true},
+        {"refresh rejected 403",
+         true,
+         {Answer::json(403, "{}")},
+         {unauthorized},
+         403,
+         std::nullopt,
+         false,
+         false,
+         1},
+        {"refresh answers no token pair",
+         true,
+         {Answer::json(200, R"({"token":")" + newAccess + R"("})")},
+         {unauthorized},
+         std::nullopt,
+         net::NetError::Kind::jsonMapping},
+        {"repeated request answers",
+         true,
+         {Answer::json(200, tokenBody(newAccess, "refresh-new"))},
+         {unauthorized, Answer::json(200, "{}")},
+         200,
+         std::nullopt,
+         true,
+         true},
+        {"repeated request answers 401 again",
+         true,
+         {Answer::json(200, tokenBody(newAccess, "refresh-new"))},
+         {unauthorized, unauthorized},
+         401,
+         std::nullopt,
+         true,
+         true},
+        {"repeated request times out",
+         true,
+         {Answer::json(200, tokenBody(newAccess, "refresh-new"))},
+         {unauthorized, Answer::slow(heldSeconds, Answer::json(200, "{}"))},
+         401,
+         std::nullopt,
+         true,
+         true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

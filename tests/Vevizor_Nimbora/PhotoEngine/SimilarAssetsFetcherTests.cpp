@@ -244,6 +244,14 @@ TEST(SimilarAssetsFetcher, DeletionsShrinkOrBreakGroupsAndTheBestShotIsReplaced)
     EXPECT_TRUE(shown[0].values[0]->isBestResult());
     EXPECT_FALSE(shown[0].values[0]->isSelected());
     EXPECT_TRUE(shown[0].values[1]->isSelected());
+    // A published tile is never written to: the new best shot is a new tile (the screens still holding
+    // the old one see it unchanged), the untouched shot is the same tile with the user's selection.
+    ASSERT_EQ(groupA.values.size(), 3u);
+    EXPECT_EQ(shown[0].values[0]->id(), groupA.values[1]->id());
+    EXPECT_NE(shown[0].values[0], groupA.values[1]);
+    EXPECT_FALSE(groupA.values[1]->isBestResult());
+    EXPECT_TRUE(groupA.values[1]->isSelected());
+    EXPECT_EQ(shown[0].values[1], groupA.values[2]);
     EXPECT_EQ(groupsOf(fetcher->internalSections()).size(), 1u);
     // The survivor of the broken pair is neither grouped nor not relevant: it is new at the next start.
     EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), (Ids{"lone"}));

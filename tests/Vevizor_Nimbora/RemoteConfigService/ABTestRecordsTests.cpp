@@ -1,9 +1,9 @@
-#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
-
 #include <gtest/gtest.h>
 
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 
 namespace vevizor {
@@ -189,6 +189,19 @@ TEST(ABTestRecordsTests, ThreeValuesAreReadOncePerProcess) {
     EXPECT_TRUE(email_cleanup_2_4_7::cachedValue());
     EXPECT_EQ(new_feedback_2_4_3::cachedValue(), new_feedback_2_4_3::ReviewModal::fake);
     EXPECT_FALSE(RemoteConfigService::shared()->testValue<algorithm_upgrade_2_4_9>()) << "asked anew: group c";
+}
+
+// The coordinator's result is the one the tests' builders emit: one enumeration, included here with the
+// test records, so a second definition would not compile.
+TEST(OnboardingResultTests, TheCoordinatorRunsWhatTheBuildersEmit) {
+    static_assert(std::is_same_v<OnboardingCoordinator::Result, OnboardingResult>);
+    const OnboardingFlowBuilder builder = [](OnboardingFlowBuilding&) {
+        return rx::Observable<OnboardingCoordinator::Result>::just(OnboardingCoordinator::Result::dismiss);
+    };
+    RecordingCoordinator coordinator;
+    std::optional<OnboardingResult> ended;
+    builder(coordinator).subscribe([&](const OnboardingResult& r) { ended = r; });
+    EXPECT_EQ(ended, OnboardingResult::dismiss);
 }
 
 }  // namespace

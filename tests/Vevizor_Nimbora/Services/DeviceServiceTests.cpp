@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "Platform/Net/Cancellable.hpp"
+#include "Platform/Net/Transport.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
@@ -34,9 +38,9 @@ protected:
 TEST_F(DeviceServiceTests, FirstLaunchSignsUpAndKeepsTheSentIdentifier) {
     server.answer("POST", "/v3/signup", Answer::json(200, tokenBody(claims, "refresh-1")));
     start();
-    auto first = await(service()->authorize(), true);
+    auto first = await(service()->authorize());
     ASSERT_EQ(first->values.size(), 1u);
-    EXPECT_FALSE(first->completed);
+    EXPECT_TRUE(first->completed) << first->errorText();
     auto sent = nlohmann::json::parse(server.requests().at(0).body);
     EXPECT_EQ(storage->userId(), sent["uuid"].get<std::string>());
     ASSERT_EQ(analytics->users.size(), 1u);
@@ -111,6 +115,90 @@ TEST_F(DeviceServiceTests, AServiceThatIsGoneEndsTheWait) {
     auto stream = service()->authorize();  // the service goes with this statement
     auto outcome = await(stream);
     EXPECT_TRUE(outcome->error);
+}
+
+// The default transport, counting what is sent and what is cancelled while still waiting for its answer.
+struct CountingTransport final : net::Transport {
+    std::atomic<int> sent{0};
+    std::atomic<int> cancelled{0};
+    std::shared_ptr<net::Cancellable> send(const foundation::URLRequest& request,
+                                           Completion completion) override {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        auto inner = net::URLSessionTransport::shared()->send(
+            request, [answered, completion = std::move(completion)](auto&&... outcome) {
+                *answered = true;
+                completion(std::forward<decltype(outcome)>(outcome)...);
+            });
+        ++sent;
+        return std::make_shared<net::CancellableToken>([this, inner, answered] {
+            if (!*answered) ++cancelled;
+            inner->cancel();
+        });
+    }
+};
+
+// The subscription a caller gets is the request's own: disposing it cancels the request in flight, and
+// a request that finished has completed and kept nothing of its subscriber.
+TEST_F(DeviceServiceTests, RequestsAreCancelledByTheirSubscriptionAndCompleteWhenDone) {
+    struct Row {
+        std::string name;
+        bool refreshed;
+    };
+    for (const auto& row : {Row{"sign-up", false}, Row{"refresh", true}}) {
+        SCOPED_TRACE(row.name);
+        device::TestDevice rowDevice(device::TestDevice::Options{.manualClock = true});
+        nimbora::testing::LoopbackServer rowServer;
+        // The first request is held until the server stops; the next is answered.
+        const std::string path = row.refreshed ? "/v3/refresh" : "/v3/signup";
+        std::atomic<int> arrived{0};
+        const std::string body = tokenBody(claims, "refresh-2");
+        rowServer.routes().Post(path, [&](const httplib::Request&, httplib::Response& response) {
+            if (arrived++ == 0) rowServer.waitForRelease(24 * 3600);
+            response.set_content(body, "application/json");
+        });
+        rowServer.start();
+        net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(
+            std::map<std::string, std::string>{{"backendBaseURL", rowServer.url("")}}));
+        auto rowStorage = DefaultStorage::shared();
+        auto setRefreshed = [&] {
+            if (!row.refreshed) return;
+            rowStorage->setApiJwtRefresh("refresh-1");
+            foundation::UserDefaults::standard()->set(foundation::Value(true), "isRefreshedJwtAuth");
+        };
+        setRefreshed();
+        auto transport = std::make_shared<CountingTransport>();
+        auto rowService = DeviceService::make(std::make_shared<API>(API::Options{.transport = transport}),
+                                              rowStorage, std::make_shared<RecordingAnalytics>());
+
+        auto held = std::make_shared<testing::Outcome<rx::Unit>>();
+        auto subscription = rowService->authorize().subscribe(
+            [held](const rx::Unit& value) { held->values.push_back(value); });
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return arrived == 1; }, 10));
+        EXPECT_EQ(transport->sent, 1);
+        EXPECT_EQ(transport->cancelled, 0);
+        subscription.dispose();
+        EXPECT_EQ(transport->cancelled, 1);
+
+        // The next request is answered: one value, completion, and the subscriber's closures are let go.
+        setRefreshed();
+        auto outcome = std::make_shared<testing::Outcome<rx::Unit>>();
+        std::weak_ptr<testing::Outcome<rx::Unit>> watched = outcome;
+        auto finished = rowService->authorize().subscribe(
+            [outcome](const rx::Unit& value) { outcome->values.push_back(value); },
+            [outcome](std::exception_ptr error) { outcome->error = error; },
+            [outcome] { outcome->completed = true; });
+        auto seen = outcome;
+        outcome.reset();
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return seen->ended(); }, 20));
+        EXPECT_EQ(seen->values.size(), 1u);
+        EXPECT_TRUE(seen->completed) << seen->errorText();
+        seen.reset();
+        EXPECT_TRUE(watched.expired()) << "a finished request still holds its subscriber";
+        EXPECT_TRUE(held->values.empty());
+        EXPECT_EQ(transport->cancelled, 1);
+        rowServer.stop();
+    }
+    net::BuildSettings::setShared(nullptr);
 }
 
 TEST_F(DeviceServiceTests, UserInfoFromClaims) {

@@ -25,12 +25,14 @@ FakeAppStoreViewModel::FakeAppStoreViewModel()
                       })
         .bind(canSendFeedbackSubject)
         .disposed(disposeBag);
-    const auto* self = this;
+    // Made in the constructor, so no weak reference exists yet: the handler holds the subjects it
+    // reads, never the view model.
     sendFeedbackSubject
-        .subscribe([self](const rx::Unit&) {
-            logAnalyticsEvent(PositiveFeedbackEvent::writeReviewSendTap(
-                self->starTapSubject.value(), self->titleTextSubject.value(), self->feedbackTextSubject.value()));
-            self->dismissSubject.onNext({});
+        .subscribe([stars = starTapSubject, title = titleTextSubject, feedback = feedbackTextSubject,
+                    dismiss = dismissSubject](const rx::Unit&) {
+            logAnalyticsEvent(
+                PositiveFeedbackEvent::writeReviewSendTap(stars.value(), title.value(), feedback.value()));
+            dismiss.onNext({});
         })
         .disposed(disposeBag);
 }

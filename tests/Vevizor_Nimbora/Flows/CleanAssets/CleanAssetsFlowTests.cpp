@@ -1,47 +1,47 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-
-#include "Platform/Foundation/UserDefaults.hpp"
-#include "Platform/Services/ServiceLog.hpp"
-#include "Platform/UI/Application.hpp"
-#include "Platform/UI/Button.hpp"
-#include "Platform/UI/Interaction.hpp"
-#include "Platform/UI/Label.hpp"
-#include "Platform/UI/MessagePresenter.hpp"
-#include "Platform/UI/NavigationController.hpp"
-#include "Platform/UI/Window.hpp"
-#include "Platform/UI/CollectionView.hpp"
-#include "Platform/UI/DateRangePicker.hpp"
-#include "Platform/UI/Layer.hpp"
-#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
-#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
-#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsBarButton.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
-#include "Vevizor_Nimbora/Resources/L10n.hpp"
-#include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
-#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
-#include "tests/Vevizor_Nimbora/Flows/CleanAssets/GridStage.hpp"
-#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
-#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include <fstream>
 
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/FetchResult.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/DateRangePicker.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Window.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
+#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsBarButton.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/CleanPhotosStorage.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "tests/Vevizor_Nimbora/Flows/CleanAssets/GridStage.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 
 namespace vevizor {
 namespace {
@@ -311,6 +311,15 @@ TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
     EXPECT_EQ(navigation->topViewController()->className(), "CleanAssetsViewController");
     EXPECT_EQ(cell(a[1])->checkBoxButton->accessibilityValue, "not selected");
     EXPECT_EQ(cell(a[2])->checkBoxButton->accessibilityValue, "selected");
+    // The selection shows once, on each check box's value: the tapped cell is no selected row, and a box
+    // drawn selected does not report a selected state besides its value.
+    for (const auto& id : a) {
+        ASSERT_TRUE(cell(id)) << id;
+        EXPECT_FALSE(cell(id)->isSelected()) << id;
+        const auto states = cell(id)->checkBoxButton->outlineStates();
+        EXPECT_EQ(std::count(states.begin(), states.end(), "selected"), 0) << id;
+    }
+    EXPECT_EQ(Interaction::outline().find("[selected]"), std::string::npos) << Interaction::outline();
     // The preview shows within the tap, before the grid's own tap event is logged; the grid logs its
     // view again when it comes back.
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"similar_photos_screen_view", "preview_screen_view", "photo_tap",

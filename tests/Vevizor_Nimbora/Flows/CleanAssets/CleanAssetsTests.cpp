@@ -142,19 +142,16 @@ TEST(CleanAssetsPreviewModel, TakesItsRecordAndAPlaceholderOfTheOtherKind) {
 
 TEST(CleanAssetsPreviewModel, FlagsPublishEveryAssignment) {
     auto t = tile(record("x"));
-    Recorder<bool> selected, best, focused;
+    Recorder<bool> selected, focused;
     auto s1 = selected.subscribe(t->selectedSubject());
-    auto s2 = best.subscribe(t->bestResultSubject());
     auto s3 = focused.subscribe(t->isFocusedSubject());
     auto observable = t->isSelectedObservable();  // made while unselected
     t->setIsSelected(true);
     t->setIsSelected(true);
     t->toggleSelection();
-    t->setIsBestResult(false);
     t->setIsFocused(true);
     t->setIsFocused(true);
     EXPECT_EQ(selected.values, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(best.values, (std::vector<bool>{false}));
     EXPECT_EQ(focused.values, (std::vector<bool>{true, true}));
 
     t->setIsSelected(true);

@@ -32,10 +32,9 @@ Tile tile(const std::string& id, int64_t size, double date, CleanAssetsSectionIt
     asset.id = id;
     asset.size = size;
     asset.date = Date(date);
-    auto t = std::make_shared<CleanAssetsPreviewModel>(std::move(asset), type, MediaContentManager::make());
-    t->setIsSelected(selected);
-    t->setIsBestResult(best);
-    return t;
+    return std::make_shared<CleanAssetsPreviewModel>(
+        std::move(asset), type, MediaContentManager::make(),
+        CleanAssetsPreviewModel::Marks{.isBestResult = best, .isSelected = selected});
 }
 
 // A grouped similar-photos group as the engine hands it out: the first tile is the best shot, unselected.
@@ -152,6 +151,18 @@ TEST_F(CleanAssetsViewModelTests, DateRangeKeepsTilesStrictlyInsideAndDropsEmpty
     model->input().selectedRangeSubject.onNext(Model::DateRange{Date(start + 10 * day), Date(start + 11 * day)});
     settle();
     EXPECT_EQ(shape(), (Shape{{"header"}}));
+    EXPECT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
+}
+
+// The header shows the chosen range also when the grouped content has no group at all.
+TEST_F(CleanAssetsViewModelTests, DateRangeReachesTheHeaderWithoutGroups) {
+    openSimilar();
+    const Date from(1000 * day), to(1003 * day);
+    model->input().selectedRangeSubject.onNext(Model::DateRange{from, to});
+    settle();
+    auto header = std::dynamic_pointer_cast<CleanAssetsDescriptionModel>(lists.back()[0].items[0]);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->selectedDatesRange, cleanAssetsTexts::dateRange(from, to));
     EXPECT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
 }
 

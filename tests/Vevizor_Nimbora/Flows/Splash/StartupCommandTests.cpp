@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -14,6 +16,7 @@
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 
 namespace vevizor {
@@ -173,6 +176,70 @@ TEST_F(TrackingRepeatTests, NotDeterminedIsAskedAgainOnceWhenActive) {
     EXPECT_EQ(**status, TrackingAuthorizationStatus::notDetermined);
     EXPECT_TRUE(foundation::UserDefaults::standard()->boolForKey("is_idfa_shown"));
     EXPECT_EQ(sdk::ServiceLog::shared().callNames("tracking").size() <= 4, true);
+}
+
+// A launch cancelled while the repeat waits for the app to become active ends the wait at once, instead
+// of swallowing the cancellation on every turn and waiting for ever.
+TEST_F(TrackingRepeatTests, CancellationEndsTheWaitForTheActiveApp) {
+    auto authorizer = BugFixingTrackingAuthorizer::shared();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto task = foundation::Task<void>::run([authorizer, ended, cancelled]() -> foundation::Task<void> {
+        try {
+            (void)co_await authorizer->requestTrackingAuthorization();
+        } catch (const foundation::CancellationError&) {
+            *cancelled = true;
+        }
+        *ended = true;
+    });
+    for (int i = 0; i < 5; ++i) advance(0.1);
+    ASSERT_FALSE(*ended);  // waiting for the app to become active
+    task.cancel();
+    for (int i = 0; i < 3 && !*ended; ++i) advance(0.1);
+    EXPECT_TRUE(*ended);
+    EXPECT_TRUE(*cancelled);
+}
+
+// The failures the commands handle themselves still reach the debug console.
+TEST_F(StartupCommandTests, HandledFailuresAreLogged) {
+    foundation::LogCapture log;
+    auto command = std::make_shared<LoadAssetsCommand>();
+    command->initialLoad = [] { return rx::Observable<rx::Unit>::error(foundation::Error("no library")); };
+    auto ended = start(command);
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return ended->load(); }, 5));
+    bool logged = false;
+    for (const auto& line : log.lines())
+        logged |= line.find("LoadAssetsCommand failed: no library") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+// The start-up hands the remote configuration the app version's parts as its text gives them: with a
+// two-digit part, "2.4.10" is older than 2.5.0 (a digits form would make it 24.1.0).
+TEST(StartupVersionTests, RemoteConfigurationGetsTheVersionFromItsText) {
+    nimbora::testing::TemporaryDirectory resources;
+    std::ofstream(resources.path() / "Info.json")
+        << R"({"bundleIdentifier":"gen.halvren.app.vevizor","shortVersion":"2.4.10","buildVersion":"57"})";
+    device::TestDevice device(
+        device::TestDevice::Options{.manualClock = true, .resourcesDirectory = resources.path()});
+    auto service = RemoteConfigService::make();
+    auto command = std::make_shared<RemoteConfigSetupCommand>();
+    command->remoteConfigSerice = service;
+    command->analyticsService = AnalyticsService::make();
+    command->storage = DefaultStorage::shared();
+    command->remoteConfig = [] { return std::make_shared<testing::FakeRemoteConfig>(); };
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    (void)foundation::Task<void>::run([command, ended]() -> foundation::Task<void> {
+        co_await command->execute();
+        *ended = true;
+    });
+    for (int i = 0; i < 5 && !*ended; ++i) {
+        device.clock()->advance(1);
+        foundation::RunLoop::main().runUntil([ended] { return ended->load(); }, 0.05);
+    }
+    ASSERT_TRUE(*ended);
+    EXPECT_EQ(service->extractSuitableTestName("new_thing_2_5_0"), "");
+    EXPECT_EQ(service->extractSuitableTestName("new_thing_2_4_10"), "new_thing_2_4_10");
+    EXPECT_EQ(service->extractSuitableTestName("new_thing_2_4_9"), "new_thing_2_4_9");
 }
 
 TEST_F(StartupCommandTests, FailingRemoteFetchStillRecordsTheTestGroups) {

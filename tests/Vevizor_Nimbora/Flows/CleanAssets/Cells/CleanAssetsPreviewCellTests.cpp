@@ -102,8 +102,8 @@ TEST_F(CellTests, BadgeAndLiveIconFollowTheTile) {
     };
     for (const Case& c : cases) {
         LocaleScope locale(c.locale);
-        auto tile = std::make_shared<InstantTile>("a", c.section);
-        tile->setIsBestResult(c.best);
+        auto tile =
+            std::make_shared<InstantTile>("a", c.section, 0, 0, InstantTile::Marks{.isBestResult = c.best});
         auto cell = photoCell(tile, c.type);
         EXPECT_EQ(Interaction::isVisible(*cell->bestResultView), c.badgeIcon != nullptr) << c.name;
         if (c.badgeIcon) {

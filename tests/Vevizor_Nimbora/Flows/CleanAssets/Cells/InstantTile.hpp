@@ -16,20 +16,22 @@ namespace vevizor::testing {
 // A tile whose picture (and live photo) arrive at once, remembering the sizes asked for.
 class InstantTile final : public CleanAssetsPreviewModel {
 public:
-    InstantTile(std::string id, CleanAssetsSectionItem section, int64_t size = 0, double duration = 0)
-        : CleanAssetsPreviewModel(asset(std::move(id), size, duration), section, MediaContentManager::make()) {}
+  InstantTile(std::string id, CleanAssetsSectionItem section, int64_t size = 0, double duration = 0,
+              Marks marks = {})
+      : CleanAssetsPreviewModel(asset(std::move(id), size, duration), section, MediaContentManager::make(),
+                                marks) {}
 
-    std::shared_ptr<ui::Image> picture = ui::Image::named("icon12PxBestResult");
-    std::shared_ptr<photos::LivePhoto> live =
-        std::make_shared<photos::LivePhoto>(nullptr, foundation::URL::fileURL("/tmp/live.mov"));
-    std::vector<foundation::CGSize> imageSizes, liveSizes;
-    int loads = 0;
+  std::shared_ptr<ui::Image> picture = ui::Image::named("icon12PxBestResult");
+  std::shared_ptr<photos::LivePhoto> live =
+      std::make_shared<photos::LivePhoto>(nullptr, foundation::URL::fileURL("/tmp/live.mov"));
+  std::vector<foundation::CGSize> imageSizes, liveSizes;
+  int loads = 0;
 
-    void loadAssetIfNeeded() override { ++loads; }
+  void loadAssetIfNeeded() override { ++loads; }
 
-    rx::Observable<std::shared_ptr<ui::Image>> image(foundation::CGSize targetSize) override {
-        imageSizes.push_back(targetSize);
-        return rx::Observable<std::shared_ptr<ui::Image>>::just(picture);
+  rx::Observable<std::shared_ptr<ui::Image>> image(foundation::CGSize targetSize) override {
+      imageSizes.push_back(targetSize);
+      return rx::Observable<std::shared_ptr<ui::Image>>::just(picture);
     }
     rx::Observable<std::shared_ptr<photos::LivePhoto>> livePhoto(foundation::CGSize targetSize) override {
         liveSizes.push_back(targetSize);
