@@ -37,6 +37,7 @@ void DeviceFolder::create() const {
     make(photoLibraryDirectory());
     make(addressBookDirectory());
     make(widgetHostDirectory());
+    make(logFile().parent_path());
 }
 
 }  // namespace device

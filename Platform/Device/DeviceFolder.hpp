@@ -21,6 +21,7 @@ enum class ProcessRole { app, widgetExtension };
 //   Photos/                          the photo library
 //   Contacts/                        the address book
 //   WidgetHost/                      the widget host's own files
+//   Logs/system.log                  the device's log: what the processes on it print and log
 struct DeviceFolder {
     static constexpr const char* appGroupIdentifier = "group.gen.halvren.app.vevizor";
     static constexpr const char* appBundleIdentifier = "gen.halvren.app.vevizor";
@@ -51,6 +52,7 @@ struct DeviceFolder {
     std::filesystem::path photoLibraryDirectory() const { return root / "Photos"; }
     std::filesystem::path addressBookDirectory() const { return root / "Contacts"; }
     std::filesystem::path widgetHostDirectory() const { return root / "WidgetHost"; }
+    std::filesystem::path logFile() const { return root / "Logs" / "system.log"; }
 
     static const char* bundleIdentifier(ProcessRole role);
 

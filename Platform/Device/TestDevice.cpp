@@ -1,6 +1,7 @@
 #include "Platform/Device/TestDevice.hpp"
 
 #include "Platform/Device/DeviceError.hpp"
+#include "Platform/Device/PromptScript.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 
@@ -62,6 +63,16 @@ DeviceSettings TestDevice::standardSettings() {
     settings.network = NetworkReachability::wifi;
     settings.appVersion = "1.0";
     settings.appBuild = "1";
+    return settings;
+}
+
+DeviceSettings TestDevice::phoneSettings() {
+    DeviceSettings settings = standardSettings();
+    settings.modelIdentifier = "iPhone15,2";
+    settings.storage = {128'000'000'000, 21'500'000'000};
+    settings.batteryLevel = 0.64;
+    // A person answers every prompt.
+    for (auto kind : allPromptKinds()) settings.prompts.setDefault(kind, PromptAnswer::ask());
     return settings;
 }
 

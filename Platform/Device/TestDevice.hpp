@@ -44,6 +44,9 @@ public:
     // iPhone13,2 on 17.4, en_US in UTC, 390x844 points at scale 3, 128 GB of which 32 GB free,
     // 16 KiB pages with fixed counts, battery 0.8 unplugged, Wi-Fi; every prompt asks.
     static DeviceSettings standardSettings();
+    // The figures a new phone gets (the demo device and a device folder the console makes): the
+    // standard ones as an iPhone15,2 with 21.5 GB of 128 GB free and the battery at 0.64.
+    static DeviceSettings phoneSettings();
 
     Device& device() const { return *device_; }
     const std::shared_ptr<Device>& shared() const { return device_; }

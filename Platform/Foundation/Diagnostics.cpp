@@ -10,13 +10,21 @@ namespace {
 std::mutex sinkMutex;
 LogSink debugSink;
 LogSink systemSink;
+LogSink outputSink;
 
 void writeStderr(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
 }
 
-LogSink& sinkFor(LogChannel channel) { return channel == LogChannel::debugConsole ? debugSink : systemSink; }
+LogSink& sinkFor(LogChannel channel) {
+    switch (channel) {
+    case LogChannel::debugConsole: return debugSink;
+    case LogChannel::systemLog: return systemSink;
+    case LogChannel::standardOutput: break;
+    }
+    return outputSink;
+}
 
 void emit(LogChannel channel, std::string_view line) {
     LogSink sink;
@@ -36,6 +44,12 @@ void emit(LogChannel channel, std::string_view line) {
 }  // namespace
 
 void print(std::string_view line) {
+    LogSink sink;
+    {
+        std::lock_guard lock(sinkMutex);
+        sink = outputSink;
+    }
+    if (sink) return sink(line);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -16,9 +16,11 @@ void systemLog(std::string_view line);
 // Writes the message to standard error and aborts. For programming errors only.
 [[noreturn]] void fatalError(std::string_view message);
 
-enum class LogChannel { debugConsole, systemLog };
-// Replaces where a channel's lines go (nullptr restores the default: standard error, and nothing for the
-// debug console in release builds). Returns the previous sink.
+// `standardOutput` is what print writes: on a phone it lands in the device's log, not on a terminal.
+enum class LogChannel { debugConsole, systemLog, standardOutput };
+// Replaces where a channel's lines go (nullptr restores the default: standard output for print,
+// standard error for the others, and nothing for the debug console in release builds). Returns the
+// previous sink.
 using LogSink = std::function<void(std::string_view)>;
 LogSink setLogSink(LogChannel channel, LogSink sink);
 

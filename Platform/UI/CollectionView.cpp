@@ -1,7 +1,11 @@
 #include "Platform/UI/CollectionView.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/UI/CompositionalLayout.hpp"
 
 namespace ui {
 
@@ -214,6 +218,32 @@ CGPoint CollectionView::restingOffset(CGPoint velocity) const {
     CGPoint proposed = ScrollView::restingOffset(velocity);
     if (isPagingEnabled) return proposed;
     return layout_->targetContentOffset(proposed, {velocity.x / 1000, velocity.y / 1000});
+}
+
+bool CollectionView::beginsNestedDrag(CGPoint start, CGPoint translation) {
+    rowDrag_.reset();
+    auto* layout = dynamic_cast<CompositionalLayout*>(layout_.get());
+    if (!layout || std::fabs(translation.x) < std::fabs(translation.y)) return false;
+    prepareLayout();
+    auto section = layout->orthogonalSectionAt(start);
+    if (!section || layout->maximumOrthogonalOffset(*section) <= 0) return false;
+    rowDrag_ = RowDrag{*section, layout->orthogonalOffset(*section)};
+    return true;
+}
+
+void CollectionView::nestedDragMoved(CGPoint translation) {
+    auto* layout = dynamic_cast<CompositionalLayout*>(layout_.get());
+    if (!layout || !rowDrag_) return;
+    CGFloat offset = std::clamp(rowDrag_->startOffset - translation.x, CGFloat(0), layout->maximumOrthogonalOffset(rowDrag_->section));
+    layout->setOrthogonalOffset(rowDrag_->section, offset);
+}
+
+void CollectionView::nestedDragEnded(CGPoint velocity) {
+    auto* layout = dynamic_cast<CompositionalLayout*>(layout_.get());
+    if (!layout || !rowDrag_) return;
+    int64_t section = rowDrag_->section;
+    rowDrag_.reset();
+    layout->setOrthogonalOffset(section, layout->restingOrthogonalOffset(section, layout->orthogonalOffset(section), velocity.x));
 }
 
 bool CollectionView::selfSize(View& view, const CollectionViewLayoutAttributes& attributes) {

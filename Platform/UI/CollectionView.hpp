@@ -159,6 +159,10 @@ protected:
     bool boundsChangeInvalidatesLayout(const CGRect& newBounds) override;
     CGPoint restingOffsetAfterChange(CGPoint proposed) override;
     CGPoint restingOffset(CGPoint velocity) const override;
+    // A sideways drag over a row that scrolls orthogonally scrolls that row.
+    bool beginsNestedDrag(CGPoint start, CGPoint translation) override;
+    void nestedDragMoved(CGPoint translation) override;
+    void nestedDragEnded(CGPoint velocity) override;
     bool selfSize(View& view, const CollectionViewLayoutAttributes& attributes) override;
     void elementWillDisplay(View& view, const ElementKey& key) override;
     void elementDidEndDisplaying(View& view, const ElementKey& key) override;
@@ -171,6 +175,11 @@ protected:
     void didDeselect(const IndexPath& path) override;
 
 private:
+    struct RowDrag {
+        int64_t section = 0;
+        CGFloat startOffset = 0;
+    };
+    std::optional<RowDrag> rowDrag_;
     friend class CollectionViewLayout;
     void layoutInvalidated();
     // Tells the delegate, then every listener that is a collection delegate.

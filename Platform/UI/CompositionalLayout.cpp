@@ -129,6 +129,33 @@ CGFloat CompositionalLayout::orthogonalContentWidth(int64_t section) const {
     return sections_[static_cast<size_t>(section)].rowWidth;
 }
 
+std::optional<int64_t> CompositionalLayout::orthogonalSectionAt(CGPoint point) {
+    ensurePrepared();
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const auto& section = sections_[s];
+        if (section.behavior != OrthogonalScrollingBehavior::none && section.frame.contains(point))
+            return static_cast<int64_t>(s);
+    }
+    return std::nullopt;
+}
+
+CGFloat CompositionalLayout::maximumOrthogonalOffset(int64_t section) const {
+    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return 0;
+    const auto& row = sections_[static_cast<size_t>(section)];
+    return std::fmax(0, row.rowWidth - row.frame.width());
+}
+
+CGFloat CompositionalLayout::restingOrthogonalOffset(int64_t section, CGFloat offset, CGFloat velocity) const {
+    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return offset;
+    const auto& row = sections_[static_cast<size_t>(section)];
+    const CGFloat most = maximumOrthogonalOffset(section);
+    // The finger moving left brings in what is to the right.
+    CGFloat rest = offset - velocity * ScrollView::decelerationRateNormal / (1 - ScrollView::decelerationRateNormal) / 1000;
+    if (row.behavior != OrthogonalScrollingBehavior::continuous && row.groupStride > 0)
+        rest = std::round(rest / row.groupStride) * row.groupStride;
+    return std::clamp(rest, CGFloat(0), most);
+}
+
 void CompositionalLayout::invalidateLayout() {
     prepared_ = false;
     CollectionViewLayout::invalidateLayout();
@@ -157,6 +184,7 @@ void CompositionalLayout::prepare() {
         if (!description || !description->group) foundation::fatalError("a compositional layout section needs a group");
         if (s > 0) y += interSectionSpacing_;
         Section section;
+        section.behavior = description->orthogonalScrollingBehavior;
         EdgeInsets insets = description->contentInsets.resolved(rtl);
         CGSize room{std::fmax(0, container.width - insets.horizontal()), std::fmax(0, container.height - insets.vertical())};
         CGSize groupSize = description->group->layoutSize.resolve(room);
@@ -185,6 +213,7 @@ void CompositionalLayout::prepare() {
         CGFloat bottom;
         if (sideways) {
             section.rowWidth = groups > 0 ? cursor + insets.right : 0;
+            section.groupStride = groupSize.width + description->interGroupSpacing;
             bottom = top + (groups > 0 ? groupSize.height : 0) + insets.bottom;
         } else {
             bottom = (groups > 0 ? cursor : top) + insets.bottom;

@@ -122,6 +122,14 @@ public:
     void setOrthogonalOffset(int64_t section, CGFloat offset);
     // The row's width, for sections that scroll orthogonally (0 for others).
     CGFloat orthogonalContentWidth(int64_t section) const;
+    // The section that scrolls orthogonally and whose row is at `point` (content coordinates).
+    std::optional<int64_t> orthogonalSectionAt(CGPoint point);
+    // How far its row can be scrolled sideways (0 when it fits).
+    CGFloat maximumOrthogonalOffset(int64_t section) const;
+    // Where its row comes to rest when let go at `offset` with the finger moving at `velocity`
+    // (points per second, positive to the right): paging behaviours settle on a group's leading
+    // edge, continuous ones glide on as a list does.
+    CGFloat restingOrthogonalOffset(int64_t section, CGFloat offset, CGFloat velocity) const;
 
     void prepare() override;
     CGSize collectionViewContentSize() const override { return contentSize_; }
@@ -137,6 +145,8 @@ private:
         std::vector<std::shared_ptr<CollectionViewLayoutAttributes>> items;
         CGRect frame;
         CGFloat rowWidth = 0;
+        CGFloat groupStride = 0;  // a group's width plus the spacing, for sideways rows
+        OrthogonalScrollingBehavior behavior = OrthogonalScrollingBehavior::none;
     };
     void ensurePrepared();
 

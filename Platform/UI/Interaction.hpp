@@ -110,6 +110,9 @@ public:
     // Swipes the front-most sheet down.
     static InteractionResult swipeSheetDown();
 
+    // A slow drag of one finger from the view's centre by (dx, dy), held still before it lifts, so
+    // nothing flings on (a row of a list scrolled sideways by hand).
+    static InteractionResult drag(View& view, CGFloat dx, CGFloat dy);
     // Lists. A scroll is a slow drag (several when the distance is longer than the view) that
     // moves the content by about (dx, dy) and lets it come to rest; refused when nothing moved.
     static InteractionResult scroll(ScrollView& view, CGFloat dx, CGFloat dy);

@@ -26,23 +26,12 @@ void letTimePass(double seconds) {
     }
 }
 
-// One slow drag moving the content by (dx, dy); the finger stops before it lifts, so nothing
-// flings on.
+// One slow drag moving the content by (dx, dy).
 InteractionResult drag(ScrollView& view, CGFloat dx, CGFloat dy) {
-    auto touch = Interaction::touchDown(view);
-    if (!touch) return Interaction::reachability(view);
-    // The first move, out and back, takes the finger past the slop of taps and pans, so even a
-    // short drag is a drag; the content follows from there.
-    CGFloat slop = 12;
-    CGFloat length = std::hypot(dx, dy);
-    CGFloat ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
-    touch->moveBy(-ux * slop, -uy * slop, 1, 0.016);
-    touch->moveBy(ux * slop, uy * slop, 1, 0.016);
-    touch->moveBy(-dx, -dy, dragSteps, 0.016);
-    touch->moveBy(0, 0, 1, 0.1);
-    touch->lift();
+    auto result = Interaction::drag(view, -dx, -dy);
+    if (!result) return result;
     for (int i = 0; i < 20 && view.isDecelerating(); ++i) letTimePass(ScrollView::scrollAnimationDuration);
-    return InteractionResult::ok();
+    return result;
 }
 
 CGRect visibleContent(const ScrollView& view) { return view.adjustedContentInset().inset(view.bounds()); }
@@ -88,6 +77,23 @@ InteractionResult tapLabelled(ScrollView& list, const std::string& label, const 
 }
 
 }  // namespace
+
+InteractionResult Interaction::drag(View& view, CGFloat dx, CGFloat dy) {
+    auto touch = Interaction::touchDown(view);
+    if (!touch) return Interaction::reachability(view);
+    // The first move, out and back, takes the finger past the slop of taps and pans, so even a
+    // short drag is a drag; the content follows from there.
+    CGFloat slop = 12;
+    CGFloat length = std::hypot(dx, dy);
+    CGFloat ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
+    touch->moveBy(ux * slop, uy * slop, 1, 0.016);
+    touch->moveBy(-ux * slop, -uy * slop, 1, 0.016);
+    touch->moveBy(dx, dy, dragSteps, 0.016);
+    // The finger stops before it lifts, so nothing flings on.
+    touch->moveBy(0, 0, 1, 0.1);
+    touch->lift();
+    return InteractionResult::ok();
+}
 
 InteractionResult Interaction::scroll(ScrollView& view, CGFloat dx, CGFloat dy) {
     if (!view.isScrollEnabled()) return InteractionResult::refused(view.description() + " does not scroll");

@@ -364,7 +364,19 @@ bool ScrollView::scrollToTop() {
 // Dragging -----------------------------------------------------------------------------------------
 
 void ScrollView::panned() {
-    switch (pan_->state()) {
+    const GestureState state = pan_->state();
+    if (state == GestureState::began) {
+        CGPoint t = pan_->translation(this), at = pan_->location(this);
+        nestedDrag_ = beginsNestedDrag({at.x - t.x, at.y - t.y}, t);
+    }
+    if (nestedDrag_) {
+        if (state == GestureState::began || state == GestureState::changed) nestedDragMoved(pan_->translation(this));
+        else if (state == GestureState::ended) nestedDragEnded(pan_->velocity(this));
+        else if (state == GestureState::cancelled || state == GestureState::failed) nestedDragEnded({0, 0});
+        if (state != GestureState::began && state != GestureState::changed) nestedDrag_ = false;
+        return;
+    }
+    switch (state) {
     case GestureState::began: {
         ++motion_;
         decelerating_ = false;

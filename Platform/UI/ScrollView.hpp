@@ -146,6 +146,14 @@ protected:
     // The offset a drag ending with `velocity` (points per second of content) comes to rest at,
     // before the delegate sees it.
     virtual CGPoint restingOffset(CGPoint velocity) const;
+    // A drag a subclass takes for a part of its content that scrolls on its own (a sideways row of
+    // a list): asked when a drag begins at `start` (this view's coordinates) with its first
+    // `translation`; returning true gives it every move (translation from the start) and the end,
+    // and this view's
+    // offset stays. The end gets the finger's velocity in points per second.
+    virtual bool beginsNestedDrag(CGPoint start, CGPoint translation) { return (void)start, (void)translation, false; }
+    virtual void nestedDragMoved(CGPoint translation) { (void)translation; }
+    virtual void nestedDragEnded(CGPoint velocity) { (void)velocity; }
     // Calls `event` on the delegate, then on each listener.
     void notify(const std::function<void(ScrollViewDelegate&)>& event);
     CGPoint clampedOffset(CGPoint offset) const;
@@ -178,6 +186,7 @@ private:
     double zoomScale_ = 1;
     bool zooming_ = false;
     bool tracking_ = false, dragging_ = false, decelerating_ = false;
+    bool nestedDrag_ = false;
     CGPoint dragStartOffset_;
     unsigned motion_ = 0;  // bumps when a new drag or scroll supersedes a pending end
     std::shared_ptr<PanGestureRecognizer> pan_;

@@ -84,8 +84,19 @@ std::pair<std::string_view, std::string_view> firstWord(std::string_view text) {
 
 }  // namespace
 
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += c;
+        else if (c == '\n') out += "\\n";
+        else if (c == '\b') out += "\\b";
+        else out += c;
+    }
+    return out + "\"";
+}
+
 std::string Target::description() const {
-    std::string out = isIdentifier ? "#" + text : "\"" + text + "\"";
+    std::string out = isIdentifier ? "#" + text : console::quoted(text);
     if (index != 1) out += "@" + std::to_string(index);
     return out;
 }
@@ -144,9 +155,7 @@ std::optional<Command> parseCommand(std::string_view line) {
     if (name == "swipe" || name == "scroll") {
         auto [dirWord, targetText] = firstWord(rest);
         auto direction = directionNamed(dirWord);
-        bool vertical = direction == Direction::up || direction == Direction::down;
-        if (!direction || (name == "scroll" && !vertical))
-            throw ConsoleError(name == "swipe" ? "swipe needs left, right, up or down" : "scroll needs up or down");
+        if (!direction) throw ConsoleError(name + " needs left, right, up or down");
         rest = targetText;
         withTarget(name == "swipe" ? CommandKind::swipe : CommandKind::scroll, false);
         command.direction = direction;
@@ -181,7 +190,7 @@ const char* helpText() {
            "  tap TARGET                      tap\n"
            "  longpress TARGET                press and hold for a second\n"
            "  swipe left|right|up|down [TARGET]  swipe (over the screen when no target)\n"
-           "  scroll up|down [TARGET]         scroll the list (the front-most when no target)\n"
+           "  scroll up|down|left|right [TARGET]  scroll the list the target is in (the largest when none)\n"
            "  type TEXT                       type into the focused text field (\\b deletes, in quotes)\n"
            "  back                            the swipe-back gesture\n"
            "  answer BUTTON                   tap a button of the alert or system prompt on screen\n"

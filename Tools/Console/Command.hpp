@@ -44,6 +44,10 @@ std::optional<Command> parseCommand(std::string_view line);
 // "Delete", "\"Delete\"@2", "#clean@3": a quoted text keeps spaces and "@" as they are.
 Target parseTarget(std::string_view text);
 
+// `text` in double quotes as a target or an argument is written: \" for a quote, \\ for a backslash,
+// \n for a line break, \b for the delete key. What the screen prints can be pasted back.
+std::string quoted(std::string_view text);
+
 // The list `help` prints.
 const char* helpText();
 

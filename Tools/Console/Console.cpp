@@ -1,6 +1,7 @@
 #include "Tools/Console/Console.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <istream>
 #include <ostream>
 
@@ -55,18 +56,20 @@ std::shared_ptr<ui::View> targetView(const Command& command) {
     return top->view();
 }
 
-std::shared_ptr<ui::ScrollView> scrollTarget(const Command& command) {
-    auto screen = ScreenOutline::capture();
-    if (command.target) {
-        auto view = resolve(screen, *command.target).view;
-        for (auto* v = view.get(); v; v = v->superview().get())
-            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v))
-                return std::static_pointer_cast<ui::ScrollView>(scroll->shared_from_this());
-        throw ConsoleError(command.target->description() + " is not in anything that scrolls");
-    }
-    for (const auto& scroll : screen.scrollViews())
-        if (scroll->isScrollEnabled()) return scroll;
-    throw ConsoleError("nothing on screen scrolls");
+bool isHorizontal(Direction direction) { return direction == Direction::left || direction == Direction::right; }
+
+// Whether the scroll view has content to move along the direction's axis.
+bool scrollsAlong(const ui::ScrollView& view, Direction direction) {
+    if (!view.isScrollEnabled()) return false;
+    auto min = view.minimumContentOffset(), max = view.maximumContentOffset();
+    return isHorizontal(direction) ? max.x > min.x : max.y > min.y;
+}
+
+std::shared_ptr<ui::ScrollView> enclosingScrollView(ui::View& view, const std::function<bool(ui::ScrollView&)>& accept) {
+    for (auto* v = &view; v; v = v->superview().get())
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && accept(*scroll))
+            return std::static_pointer_cast<ui::ScrollView>(scroll->shared_from_this());
+    return nullptr;
 }
 
 ui::CGRect frameOnScreen(const ui::View& view) { return view.convertTo(view.bounds(), nullptr); }
@@ -86,10 +89,45 @@ void swipe(const Command& command) {
     check(ui::Interaction::swipe(*view, dx, dy));
 }
 
+// Scrolls the list the target is in along the direction (the largest on screen without a target).
+// A row that scrolls sideways inside a list (a section of a grid) is no scroll view of its own: it
+// is dragged by hand over the target.
 void scroll(const Command& command) {
-    auto view = scrollTarget(command);
-    ui::CGFloat distance = frameOnScreen(*view).height() * 0.8;
-    check(ui::Interaction::scroll(*view, 0, command.direction == Direction::down ? distance : -distance));
+    const Direction direction = *command.direction;
+    auto along = [direction](ui::ScrollView& view) { return scrollsAlong(view, direction); };
+    std::shared_ptr<ui::ScrollView> list;
+    std::shared_ptr<ui::View> target;
+    auto screen = ScreenOutline::capture();
+    if (command.target) {
+        target = resolve(screen, *command.target).view;
+        list = enclosingScrollView(*target, along);
+    } else {
+        for (const auto& candidate : screen.scrollViews())
+            if (along(*candidate)) {
+                list = candidate;
+                break;
+            }
+    }
+    const bool forwards = direction == Direction::down || direction == Direction::right;
+    if (list) {
+        ui::CGRect frame = frameOnScreen(*list);
+        ui::CGFloat distance = (isHorizontal(direction) ? frame.width() : frame.height()) * 0.8;
+        if (!forwards) distance = -distance;
+        check(isHorizontal(direction) ? ui::Interaction::scroll(*list, distance, 0) : ui::Interaction::scroll(*list, 0, distance));
+        return;
+    }
+    if (!target || !isHorizontal(direction)) {
+        if (command.target) throw ConsoleError(command.target->description() + " is not in anything that scrolls " + (isHorizontal(direction) ? "sideways" : "up and down"));
+        throw ConsoleError("nothing on screen scrolls " + std::string(isHorizontal(direction) ? "sideways" : "up and down"));
+    }
+    auto around = enclosingScrollView(*target, [](ui::ScrollView&) { return true; });
+    ui::CGFloat distance = (around ? frameOnScreen(*around) : frameOnScreen(*target)).width() * 0.6;
+    const ui::CGRect before = frameOnScreen(*target);
+    check(ui::Interaction::drag(*target, forwards ? -distance : distance, 0));
+    ui::Interaction::settle();
+    // A cell scrolled away leaves its list; one that stayed where it was did not move.
+    if (target->superview() && frameOnScreen(*target) == before)
+        throw ConsoleError(command.target->description() + " did not move: its row is at its end or does not scroll");
 }
 
 void type(const Command& command) {

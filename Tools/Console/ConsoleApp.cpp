@@ -3,10 +3,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 #include "Platform/Device/Device.hpp"
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Window.hpp"
@@ -40,15 +45,74 @@ void endApp() {
     settle();
 }
 
+// While alive, what the app prints and logs goes to the device's log file, as a phone keeps it,
+// and not between the screens on the terminal; `echo` (--verbose) also gets every line.
+class DeviceLog {
+public:
+    DeviceLog(const std::filesystem::path& file, std::ostream* echo) : state_(std::make_shared<State>()) {
+        state_->file.open(file, std::ios::app);
+        state_->echo = echo;
+        auto sink = [state = state_](std::string_view line) { state->write(line); };
+        for (auto channel : channels) previous_.push_back(foundation::setLogSink(channel, sink));
+    }
+    ~DeviceLog() {
+        for (size_t i = 0; i < std::size(channels); ++i) foundation::setLogSink(channels[i], std::move(previous_[i]));
+    }
+    DeviceLog(const DeviceLog&) = delete;
+    DeviceLog& operator=(const DeviceLog&) = delete;
+
+private:
+    static constexpr foundation::LogChannel channels[] = {foundation::LogChannel::debugConsole,
+                                                          foundation::LogChannel::systemLog,
+                                                          foundation::LogChannel::standardOutput};
+    // Lines come from any thread.
+    struct State {
+        std::mutex mutex;
+        std::ofstream file;
+        std::ostream* echo = nullptr;
+        void write(std::string_view line) {
+            auto now = std::chrono::system_clock::now();
+            auto seconds = std::chrono::system_clock::to_time_t(now);
+            auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+            std::tm utc{};
+            gmtime_r(&seconds, &utc);
+            char stamp[40];
+            std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", utc.tm_year + 1900, utc.tm_mon + 1,
+                          utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+            std::lock_guard lock(mutex);
+            if (file) file << stamp << line << '\n' << std::flush;
+            if (echo) *echo << line << '\n' << std::flush;
+        }
+    };
+    std::shared_ptr<State> state_;
+    std::vector<foundation::LogSink> previous_;
+};
+
+// Opens the device; a folder that holds no device yet becomes a new phone (the figures the demo
+// device has, no photos), and the person is told so.
+std::shared_ptr<device::Device> openDevice(const std::filesystem::path& root, std::ostream& err) {
+    const bool isNew = !std::filesystem::exists(device::DeviceFolder(root).settingsFile());
+    auto phone = device::Device::open(root);
+    if (isNew) {
+        phone->update([](device::DeviceSettings& settings) { settings = device::TestDevice::phoneSettings(); });
+        err << "made a new device in " << root.string() << " (no photos; make-device fills one)\n" << std::flush;
+    }
+    return phone;
+}
+
 }  // namespace
 
-const char* usageText() { return "usage: Vevizor_Nimbora --device DIR [--script FILE]\n"; }
+const char* usageText() { return "usage: Vevizor_Nimbora --device DIR [--script FILE] [--verbose]\n"; }
 
 AppOptions parseArguments(int argc, char** argv) {
     AppOptions options;
     bool haveDevice = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
         if (argument != "--device" && argument != "--script") throw ConsoleError("unknown argument \"" + argument + "\"");
         if (i + 1 >= argc || argv[i + 1][0] == '\0') throw ConsoleError(argument + " needs a path");
         const std::string value = argv[++i];
@@ -85,8 +149,16 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
             return 2;
         }
     }
+    std::shared_ptr<device::Device> phone;
     try {
-        device::Device::open(options.device)->install(device::ProcessRole::app, NIMBORA_APP_RESOURCES_DIR);
+        phone = openDevice(options.device, err);
+    } catch (const std::exception& error) {
+        err << "the device could not be opened: " << error.what() << "\n";
+        return 1;
+    }
+    DeviceLog log(phone->folder().logFile(), options.verbose ? &err : nullptr);
+    try {
+        phone->install(device::ProcessRole::app, NIMBORA_APP_RESOURCES_DIR);
         if (launch) launch();
     } catch (const std::exception& error) {
         err << "the app could not start: " << error.what() << "\n";

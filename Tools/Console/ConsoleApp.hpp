@@ -7,16 +7,19 @@
 
 namespace console {
 
-// How the program was started: `--device DIR` (required) and `--script FILE`.
+// How the program was started: `--device DIR` (required), `--script FILE` and `--verbose` (the
+// device's log lines also on standard error).
 struct AppOptions {
     std::filesystem::path device;
     std::optional<std::filesystem::path> script;
+    bool verbose = false;
 };
 // Throws ConsoleError with what is wrong.
 AppOptions parseArguments(int argc, char** argv);
 const char* usageText();
 
-// The app program's main(): installs the device named by --device, calls `launch` (which sets up
+// The app program's main(): installs the device named by --device (making a new phone there when
+// it holds none), sends what the app prints and logs to the device's log file, calls `launch` (which sets up
 // and launches the application), runs the main loop until idle, then reads commands from standard
 // input or the --script file. Returns the exit code: 0, 1 when the script failed or the app could
 // not start, 2 for bad arguments.

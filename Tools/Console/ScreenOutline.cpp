@@ -14,7 +14,7 @@
 namespace console {
 namespace {
 
-std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+std::string inQuotes(const std::string& text) { return console::quoted(text); }
 
 bool isAlert(const ui::View& view) {
     auto* controller = view.viewController();

@@ -46,17 +46,6 @@ struct PlannedItem {
     std::string pairedFilename;  // live photos: the clip
 };
 
-// The test devices' fixed figures (17.4, en_US, every prompt asking), as a newer model with a fuller disk.
-device::DeviceSettings demoSettings() {
-    device::DeviceSettings settings = device::TestDevice::standardSettings();
-    settings.modelIdentifier = "iPhone15,2";
-    settings.storage = {128'000'000'000, 21'500'000'000};
-    settings.batteryLevel = 0.64;
-    // The console user answers every prompt.
-    for (auto kind : device::allPromptKinds()) settings.prompts.setDefault(kind, device::PromptAnswer::ask());
-    return settings;
-}
-
 // Civil date of a day count since 1970-01-01 (proleptic Gregorian).
 imaging::ExifDateTime exifDate(double secondsSinceReference) {
     double since1970 = secondsSinceReference + foundation::Date::timeIntervalBetween1970AndReferenceDate;
@@ -107,13 +96,22 @@ std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
     int stills = rest - burstShots;
     int livePhotos = stills / 5;
     int singles = stills - livePhotos;
+    // Live photos come as short series of 2-3 shots seconds apart, so the similar live photos have
+    // groups to show; a lone one is left over at most.
+    std::vector<int> liveSizes;
+    for (int budget = livePhotos; budget > 0;) {
+        int size = budget == 1 ? 1 : std::min(2 + static_cast<int>(random.next() % 2), budget);
+        if (budget - size == 1) ++size;
+        liveSizes.push_back(size);
+        budget -= size;
+    }
     int videos = std::max(1, options.photos / 15);
 
     // One event per single, burst or screenshot, in a shuffled order.
     std::vector<Kind> events;
     events.insert(events.end(), singles, Kind::single);
     events.insert(events.end(), burstSizes.size(), Kind::burstShot);
-    events.insert(events.end(), livePhotos, Kind::livePhoto);
+    events.insert(events.end(), liveSizes.size(), Kind::livePhoto);
     events.insert(events.end(), screenshots, Kind::screenshot);
     events.insert(events.end(), videos, Kind::video);
     for (std::size_t i = events.size(); i > 1; --i) std::swap(events[i - 1], events[random.next() % i]);
@@ -121,7 +119,9 @@ std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
     std::vector<PlannedItem> items;
     double step = captureSpan / static_cast<double>(std::max<std::size_t>(1, events.size()));
     double at = firstCapture;
-    int imageNumber = 1, screenshotNumber = 1, burstNumber = 0, videoNumber = 0;
+    int imageNumber = 1, screenshotNumber = 1, burstNumber = 0, videoNumber = 0, liveNumber = 0;
+    // Groups of shots (bursts, series, live series) are numbered together.
+    int groupNumber = static_cast<int>(burstSizes.size());
     for (Kind kind : events) {
         at += step * random.uniform(0.3, 1.7);
         // Daytime captures: between 08:00 and 20:00.
@@ -142,10 +142,20 @@ std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
             PlannedItem item{kind, numbered("IMG_V", videoNumber + 1, ".MP4"), std::round(when), photo, random.next()};
             item.duration = videoLengths[static_cast<std::size_t>(videoNumber++) % std::size(videoLengths)];
             items.push_back(item);
+        } else if (kind == Kind::livePhoto) {
+            int size = liveSizes[static_cast<std::size_t>(liveNumber++)];
+            int group = size > 1 ? groupNumber++ : -1;
+            std::uint64_t groupSeed = random.next();
+            for (int shot = 0; shot < size; ++shot) {
+                if (shot > 0) when += random.uniform(1.05, 2.95);
+                when = std::round(when * 1000) / 1000;
+                int number = imageNumber++;
+                PlannedItem item{kind, numbered("IMG_", number, ".JPG"), when, photo, groupSeed + static_cast<std::uint64_t>(shot), group, shot};
+                item.pairedFilename = numbered("IMG_", number, ".MOV");
+                items.push_back(item);
+            }
         } else {
-            int number = imageNumber++;
-            PlannedItem item{kind, numbered("IMG_", number, ".JPG"), std::round(when), photo, random.next()};
-            if (kind == Kind::livePhoto) item.pairedFilename = numbered("IMG_", number, ".MOV");
+            PlannedItem item{kind, numbered("IMG_", imageNumber++, ".JPG"), std::round(when), photo, random.next()};
             items.push_back(item);
         }
     }
@@ -254,7 +264,7 @@ std::string BuildReport::summary() const {
     text += "added " + std::to_string(singles) + " single photos, " + std::to_string(bursts) + " bursts (" +
             std::to_string(burstShots) + " shots), " + std::to_string(series) + " series (" +
             std::to_string(seriesShots) + " shots), " + std::to_string(screenshots) + " screenshots, " +
-            std::to_string(livePhotos) + " live photos, " + std::to_string(videos) + " videos: " +
+            std::to_string(livePhotos) + " live photos (" + std::to_string(liveSeries) + " series), " + std::to_string(videos) + " videos: " +
             megabytes(bytesAdded) + "\n";
     if (alreadyPresent > 0) text += std::to_string(alreadyPresent) + " planned items were already in the library\n";
     text += "library: " + std::to_string(libraryAssets) + " assets, " + megabytes(libraryBytes) + "\n";
@@ -273,7 +283,7 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
     bool hadSettings = fs::exists(device::DeviceFolder(root).settingsFile());
     auto phone = device::Device::open(root);
     if (!hadSettings) {
-        phone->update([](device::DeviceSettings& settings) { settings = demoSettings(); });
+        phone->update([](device::DeviceSettings& settings) { settings = device::TestDevice::phoneSettings(); });
         report.settingsWritten = true;
     }
     auto settings = phone->settings();
@@ -301,7 +311,23 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
     };
 
     std::vector<photos::TestAsset> additions;
+    // The shots of a group are the shot generator's variations of one framing, made once per group.
     std::map<int, std::vector<PixelBuffer>> burstShots;
+    auto groupShot = [&](const PlannedItem& item) {
+        auto& shots = burstShots[item.burst];
+        if (shots.empty()) {
+            const PlannedItem* first = &item;
+            for (const auto& other : items)
+                if (other.burst == item.burst && other.shotInBurst == 0) first = &other;
+            Random framingRandom(first->seed);
+            PixelBuffer framed = imagefixtures::applyVariation(
+                scene(item.photoIndex), framing(framingRandom, options.photoWidth, options.photoHeight), first->seed);
+            int count = 0;
+            for (const auto& other : items) count += other.burst == item.burst ? 1 : 0;
+            shots = imagefixtures::makeBurst(framed, count, first->seed ^ 0x5DEECE66Dull);
+        }
+        return shots[static_cast<std::size_t>(item.shotInBurst)];
+    };
     std::set<int> burstsAdded;
     for (const auto& item : items) {
         if (present.count(item.filename)) {
@@ -350,17 +376,8 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
             ++report.screenshots;
         } else {
             PixelBuffer shot;
+            if (item.burst >= 0) shot = groupShot(item);
             if (item.kind == Kind::burstShot) {
-                auto& shots = burstShots[item.burst];
-                if (shots.empty()) {
-                    Random framingRandom(item.seed);
-                    PixelBuffer framed = imagefixtures::applyVariation(
-                        scene(item.photoIndex), framing(framingRandom, options.photoWidth, options.photoHeight), item.seed);
-                    int count = 0;
-                    for (const auto& other : items) count += other.burst == item.burst ? 1 : 0;
-                    shots = imagefixtures::makeBurst(framed, count, item.seed ^ 0x5DEECE66Dull);
-                }
-                shot = shots[static_cast<std::size_t>(item.shotInBurst)];
                 // Every other group is a series of single shots: the library lists each of them, while a
                 // burst shows only its representative.
                 if (isSeries(item.burst)) {
@@ -373,8 +390,9 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
                     if (burstsAdded.insert(item.burst).second) ++report.bursts;
                 }
             } else {
-                shot = imagefixtures::applyVariation(scene(item.photoIndex),
-                                                     framing(random, options.photoWidth, options.photoHeight), item.seed);
+                if (item.burst < 0)
+                    shot = imagefixtures::applyVariation(scene(item.photoIndex),
+                                                         framing(random, options.photoWidth, options.photoHeight), item.seed);
                 if (item.kind == Kind::livePhoto) {
                     auto clip = mediafixtures::livePhotoClip(burstIdentifier(item.seed), 2.0);
                     clip.width = options.videoWidth;
@@ -387,6 +405,7 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
                     record.mediaSubtypes = photos::AssetMediaSubtype::photoLive;
                     report.bytesAdded += size;
                     ++report.livePhotos;
+                    if (item.burst >= 0 && burstsAdded.insert(item.burst).second) ++report.liveSeries;
                 } else {
                     ++report.singles;
                 }

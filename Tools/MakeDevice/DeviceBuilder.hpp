@@ -27,6 +27,7 @@ struct BuildReport {
     int seriesShots = 0;
     int screenshots = 0;
     int livePhotos = 0;
+    int liveSeries = 0;    // live photos taken seconds apart, 2-3 a series
     int videos = 0;
     int alreadyPresent = 0;      // planned items the library held before
     std::int64_t bytesAdded = 0;  // of the files added

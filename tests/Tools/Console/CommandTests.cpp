@@ -30,6 +30,7 @@ TEST(CommandParser, readsEveryCommandAndTargetForm) {
         {"swipe up #card@2", make(CommandKind::swipe, Target{"card", true, 2}, Direction::up)},
         {"scroll down", make(CommandKind::scroll, {}, Direction::down)},
         {"scroll up Photos", make(CommandKind::scroll, Target{"Photos"}, Direction::up)},
+        {"scroll right #shot@2", make(CommandKind::scroll, Target{"shot", true, 2}, Direction::right)},
         {"type Ann Lee", make(CommandKind::type, {}, {}, "Ann Lee")},
         {"type \"  two\\b\"", make(CommandKind::type, {}, {}, "  two\b")},
         {"back", make(CommandKind::back)},
@@ -49,6 +50,17 @@ TEST(CommandParser, readsEveryCommandAndTargetForm) {
     EXPECT_FALSE(console::parseCommand("# a comment"));
 }
 
+// What the screen prints in quotes reads back as the same text.
+TEST(CommandParser, aPrintedTextPastesBackAsTheSameTarget) {
+    for (std::string text : {"Allow \"Vevizor Nimbora\" to track?", "C:\\photos", "two\nlines", "50% @2 #1", "\b"}) {
+        SCOPED_TRACE(text);
+        auto parsed = console::parseCommand("tap " + console::quoted(text));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->target, (Target{text}));
+        EXPECT_EQ(console::parseTarget(Target{text}.description()), Target{text});
+    }
+}
+
 TEST(CommandParser, refusesWhatItCannotReadWithTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump", "unknown command \"jump\""},
@@ -64,7 +76,7 @@ TEST(CommandParser, refusesWhatItCannotReadWithTheReason) {
         {"tap \"\"", "missing target"},
         {"swipe", "swipe needs left, right, up or down"},
         {"swipe sideways Clean", "swipe needs left, right, up or down"},
-        {"scroll left", "scroll needs up or down"},
+        {"scroll sideways", "scroll needs left, right, up or down"},
         {"type", "missing text to type"},
         {"type \"\"", "missing text to type"},
         {"answer", "missing button to answer with"},

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ConsoleTestApp.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Tools/Console/ConsoleApp.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -21,6 +24,7 @@ struct ConsoleApp : testing::Test {
     consoletest::TestApp app;
     nimbora::testing::TemporaryDirectory folder;
     int launches = 0;
+    std::function<void()> duringLaunch;
     std::weak_ptr<ui::ApplicationDelegate> delegate;
 
     Outcome start(std::vector<std::string> arguments, const std::string& input = "") {
@@ -37,6 +41,7 @@ struct ConsoleApp : testing::Test {
             ui::Application::shared().setDelegate(appDelegate);
             app.build();
             stage.show(app.navigation);
+            if (duringLaunch) duringLaunch();
         }, in, out, err);
         outcome.out = out.str();
         outcome.err = err.str();
@@ -96,13 +101,68 @@ TEST_F(ConsoleApp, standardInputGoesOnAfterAnErrorUntilQuit) {
     EXPECT_EQ(app.status->text(), "Ready") << "nothing is read after quit";
 }
 
+// A folder that holds no device becomes a new phone with a phone's figures, not the host's, and the
+// person is told; the next run opens it as it is.
+TEST_F(ConsoleApp, aFolderWithoutADeviceBecomesANewPhone) {
+    const auto root = folder / "new-phone";
+    auto first = start({"--device", root.string()}, "quit\n");
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_NE(first.err.find("made a new device in " + root.string()), std::string::npos) << first.err;
+    auto settings = device::Device::current()->settings();
+    const auto phone = device::TestDevice::phoneSettings();
+    EXPECT_EQ(settings.storage.total, phone.storage.total);
+    EXPECT_EQ(settings.storage.available, phone.storage.available);
+    EXPECT_EQ(settings.modelIdentifier, phone.modelIdentifier);
+    auto capacity = foundation::SystemInfo::shared()->fileSystemCapacity(root);
+    ASSERT_TRUE(capacity);
+    EXPECT_EQ(capacity->totalBytes, *phone.storage.total);
+
+    // A change made on the device is kept: the second run makes nothing new.
+    device::Device::current()->update([](device::DeviceSettings& s) { s.batteryLevel = 0.2; });
+    auto second = start({"--device", root.string()}, "quit\n");
+    EXPECT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(second.err.find("made a new device"), std::string::npos) << second.err;
+    EXPECT_DOUBLE_EQ(device::Device::current()->settings().batteryLevel, 0.2);
+}
+
+// What the app prints and logs goes to the device's log file, not between the screens; --verbose
+// also shows it on standard error.
+TEST_F(ConsoleApp, theAppsLogGoesToTheDevicesLogFile) {
+    duringLaunch = [] {
+        foundation::debugPrint("debug line");
+        foundation::systemLog("system line");
+        foundation::print("printed line");
+    };
+    auto quiet = start({"--device", deviceFolder()}, "quit\n");
+    EXPECT_EQ(quiet.code, 0);
+    for (const char* line : {"debug line", "system line", "printed line"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(quiet.out.find(line), std::string::npos) << quiet.out;
+        EXPECT_EQ(quiet.err.find(line), std::string::npos) << quiet.err;
+    }
+    auto log = nimbora::testing::fileContents(device.folder().logFile());
+    EXPECT_NE(log.find("debug line"), std::string::npos) << log;
+    EXPECT_NE(log.find("system line"), std::string::npos) << log;
+    EXPECT_NE(log.find("printed line"), std::string::npos) << log;
+
+    auto verbose = start({"--device", deviceFolder(), "--verbose"}, "quit\n");
+    EXPECT_EQ(verbose.code, 0);
+    EXPECT_NE(verbose.err.find("debug line\n"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("printed line\n"), std::string::npos) << verbose.err;
+    EXPECT_EQ(verbose.out.find("debug line"), std::string::npos) << verbose.out;
+    // The run appends to the log it found.
+    auto again = nimbora::testing::fileContents(device.folder().logFile());
+    EXPECT_EQ(again.rfind(log, 0), 0u);
+    EXPECT_GT(again.size(), log.size());
+}
+
 TEST_F(ConsoleApp, badArgumentsStopBeforeTheLaunch) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{}, "--device DIR is required"},
         {{"--device"}, "--device needs a path"},
         {{"--script", "x"}, "--device DIR is required"},
         {{"--device", "a", "--device", "b"}, "--device given twice"},
-        {{"--device", "a", "--verbose"}, "unknown argument \"--verbose\""},
+        {{"--device", "a", "--loud"}, "unknown argument \"--loud\""},
         {{"--device", "a", "--script", "/nonexistent/tour.txt"}, "cannot read the script /nonexistent/tour.txt"},
     };
     for (const auto& [arguments, reason] : cases) {

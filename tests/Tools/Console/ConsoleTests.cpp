@@ -38,10 +38,12 @@ TEST_F(ConsoleSession, outlineListsWhatIsVisibleThenTheAlert) {
 
 TEST_F(ConsoleSession, aWaitingSystemPromptIsShownAndAnswered) {
     EXPECT_EQ(run("tap #ask"), std::string(homeScreen("Ready")) +
-                                   "SystemPrompt photoDeletion \"Allow \"Vevizor Nimbora\" to delete 2 photos?\"\n"
+                                   "SystemPrompt photoDeletion \"Allow \\\"Vevizor Nimbora\\\" to delete 2 photos?\"\n"
                                    "  Button \"Don't Allow\"\n"
                                    "  Button \"Delete\"\n");
     run("expect Don't Allow");
+    // Quotes inside a text are printed escaped, so the printed text pastes back as a target.
+    run("expect \"Allow \\\"Vevizor Nimbora\\\" to delete 2 photos?\"");
     EXPECT_EQ(run("answer Don't Allow"), homeScreen("Deletion: deny"));
     EXPECT_TRUE(device.device().pendingPrompts().empty());
 }
