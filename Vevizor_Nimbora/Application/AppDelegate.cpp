@@ -27,6 +27,7 @@
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 #include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
@@ -142,6 +143,7 @@ bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&)
     ui::ImageCache::shared().setTotalCostLimit(314'572'800);
     ui::ImageCache::shared().setCountLimit(100);
     setupAppearance();
+    SwipeRatingPrompt::install();
 
     device::Device::current()->setBatteryMonitoringEnabled(true);
     auto self = sharedAs<AppDelegate>();
