@@ -41,10 +41,8 @@ namespace vevizor {
 
 namespace {
 
-bool hasActivePhaseWorkaround() { return foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 4, 0}); }
-
 void setActiveScenePhase(bool active) {
-    if (hasActivePhaseWorkaround()) BugFixingTrackingAuthorizer::shared()->isActiveScenePhase = active;
+    if (BugFixingTrackingAuthorizer::isNeeded()) BugFixingTrackingAuthorizer::shared()->isActiveScenePhase = active;
 }
 
 std::shared_ptr<ui::Image> requiredImage(const std::string& name) {

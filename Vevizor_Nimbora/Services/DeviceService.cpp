@@ -13,7 +13,6 @@ namespace vevizor {
 
 namespace {
 
-constexpr const char* isRefreshedJwtAuthKey = "isRefreshedJwtAuth";
 using Unit = rx::Unit;
 
 std::mutex resolverMutex;
@@ -73,15 +72,8 @@ rx::Observable<Unit> DeviceService::authorize() {
             observer.onError(std::make_exception_ptr(CustomError::unknownError()));
             return rx::Disposables::create();
         }
-        auto defaults = foundation::UserDefaults::standard();
-        auto storage = self->storage();
-        bool refreshed = defaults->boolForKey(isRefreshedJwtAuthKey);
-        if (refreshed && !storage->apiJwtRefresh()) {
-            // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
-            defaults->set(foundation::Value(false), isRefreshedJwtAuthKey);
-            refreshed = false;
-        }
-        if (refreshed) {
+        // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
+        if (API::hasRefreshPair(*self->storage())) {
             self->keep(self->api_->refresh().takeLast(1).subscribe(
                 [observer](const Unit&) { observer.onNext(Unit{}); },
                 [observer](std::exception_ptr error) { observer.onError(error); }));

@@ -29,10 +29,6 @@ using sdk::TrackingAuthorizationStatus;
 
 constexpr const char* idfaShownKey = "is_idfa_shown";
 
-bool hasActivePhaseWorkaround() {
-    return foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 4, 0});
-}
-
 void reportTrackingAnswer(AnalyticsService& analytics, TrackingAuthorizationStatus status) {
     if (status == TrackingAuthorizationStatus::authorized) {
         logAnalyticsEvent("idfa_popup_accessAllow", {});
@@ -55,6 +51,10 @@ bool idfaShown() {
 }  // namespace
 
 // ---- tracking
+
+bool BugFixingTrackingAuthorizer::isNeeded() {
+    return foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 4, 0});
+}
 
 std::shared_ptr<BugFixingTrackingAuthorizer> BugFixingTrackingAuthorizer::shared() {
     static foundation::PerEnvironment<BugFixingTrackingAuthorizer> instance;
@@ -98,7 +98,7 @@ foundation::Task<void> RequestTrackingIfNeededCommand::execute() const {
     }
     if (sdk::TrackingManager::trackingAuthorizationStatus() != TrackingAuthorizationStatus::notDetermined) co_return;
     logAnalyticsEvent("idfa_popup_access_request", {});
-    if (hasActivePhaseWorkaround()) {
+    if (BugFixingTrackingAuthorizer::isNeeded()) {
         auto answer = co_await BugFixingTrackingAuthorizer::shared()->requestTrackingAuthorization();
         reportTrackingAnswer(*analytics, answer);
     } else {
