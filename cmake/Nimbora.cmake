@@ -4,6 +4,8 @@
 # nimbora_library(<target> [DIR <dir>] [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
 # One static library from every .cpp below DIR (default: the current folder).
 # Includes are written from the repository root: #include "Platform/Foundation/Date.hpp".
+# PUBLIC_DEPS are what the library's headers include; DEPS only its sources (a codec's library and
+# its include paths stay with the one library that wraps it). A static library still links its DEPS.
 function(nimbora_library target)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
   if(NOT ARG_DIR)
@@ -13,7 +15,7 @@ function(nimbora_library target)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})

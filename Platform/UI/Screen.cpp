@@ -23,16 +23,6 @@ void Screen::setUserInterfaceStyle(UserInterfaceStyle style) {
     for (size_t i = 0; i < windows.size(); ++i) windows[i]->traitsChanged(before[i]);
 }
 
-ScreenClass Screen::screenClass() const {
-    double height = bounds_.height();
-    if (height <= 667) return ScreenClass::small;
-    if (height <= 812) return ScreenClass::smallPlus;
-    if (height <= 852) return ScreenClass::medium;
-    if (height <= 874) return ScreenClass::mediumPlus;
-    if (height <= 896) return ScreenClass::large;
-    return ScreenClass::extraLarge;
-}
-
 void Screen::apply(const device::DeviceSettings& settings) {
     bounds_ = CGRect(0, 0, settings.screen.width, settings.screen.height);
     scale_ = settings.screen.scale;

@@ -15,8 +15,6 @@ struct DeviceSettings;
 
 namespace ui {
 
-enum class ScreenClass { small, smallPlus, medium, mediumPlus, large, extraLarge };
-
 // The phone's screen. Its figures come from the device settings (the device layer sets them at
 // start-up; tests set them directly); the defaults are a 390 × 844 phone at scale 3.
 class Screen {
@@ -37,8 +35,6 @@ public:
     // Changing the style tells every window's views and controllers of the new traits.
     void setUserInterfaceStyle(UserInterfaceStyle style);
 
-    // Size classes the screens choose layouts by: by bounds height ≤667, ≤812, ≤852, ≤874, ≤896.
-    ScreenClass screenClass() const;
     // Width of at most 375 points.
     bool isNarrow() const { return bounds_.width() <= 375; }
 

@@ -168,6 +168,13 @@ rx::Single<std::optional<API::JWTTokenType>> API::signUp() const {
         .asSingle();
 }
 
+bool API::hasRefreshPair(const TokenStorage& storage) {
+    if (!foundation::UserDefaults::standard()->boolForKey(isRefreshedJwtAuthKey)) return false;
+    if (storage.apiJwtRefresh()) return true;
+    setRefreshedFlag(false);
+    return false;
+}
+
 rx::Observable<Unit> API::refresh() const {
     auto storage = storage_;
     auto provider = provider_;

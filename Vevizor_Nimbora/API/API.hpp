@@ -36,6 +36,9 @@ public:
 
     rx::Single<std::optional<JWTTokenType>> signUp() const override;
     rx::Observable<rx::Unit> refresh() const override;
+    // Whether the device holds tokens to refresh: the "isRefreshedJwtAuth" flag and a refresh token.
+    // A flag left without its token (after a sign-out) is cleared, so the next authorisation signs up.
+    static bool hasRefreshPair(const TokenStorage& storage);
     rx::Observable<rx::Unit> updateUserWithCapiIfNeeded() const override;
     rx::Single<std::optional<TokenType>> signInApple(const std::string& token) const override;
     rx::Observable<rx::Unit> signOutApple(const std::string& token, const std::string& refreshToken) const override;

@@ -29,6 +29,7 @@
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 #include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
@@ -43,10 +44,8 @@ namespace vevizor {
 
 namespace {
 
-bool hasActivePhaseWorkaround() { return foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 4, 0}); }
-
 void setActiveScenePhase(bool active) {
-    if (hasActivePhaseWorkaround()) BugFixingTrackingAuthorizer::shared()->isActiveScenePhase = active;
+    if (BugFixingTrackingAuthorizer::isNeeded()) BugFixingTrackingAuthorizer::shared()->isActiveScenePhase = active;
 }
 
 std::shared_ptr<ui::Image> requiredImage(const std::string& name) {
@@ -146,6 +145,7 @@ bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&)
     ui::ImageCache::shared().setTotalCostLimit(314'572'800);
     ui::ImageCache::shared().setCountLimit(100);
     setupAppearance();
+    SwipeRatingPrompt::install();
 
     device::Device::current()->setBatteryMonitoringEnabled(true);
     auto self = sharedAs<AppDelegate>();

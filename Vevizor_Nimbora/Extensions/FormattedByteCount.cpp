@@ -35,15 +35,13 @@ double formattedByteCount(int64_t byteCount, uint32_t allowedUnits) {
 }
 
 UIScreen::DeviceScreenWidth UIScreen::deviceScreenWidth(const ui::Screen& screen) {
-    // The screen sorts itself by the height of its bounds, each bound in the lower class.
-    switch (screen.screenClass()) {
-        case ui::ScreenClass::small: return DeviceScreenWidth::small;
-        case ui::ScreenClass::smallPlus: return DeviceScreenWidth::smallPlus;
-        case ui::ScreenClass::medium: return DeviceScreenWidth::medium;
-        case ui::ScreenClass::mediumPlus: return DeviceScreenWidth::mediumPlus;
-        case ui::ScreenClass::large: return DeviceScreenWidth::large;
-        case ui::ScreenClass::extraLarge: return DeviceScreenWidth::extraLarge;
-    }
+    // By the height of the screen's bounds, each bound in the lower class.
+    const double height = screen.bounds().height();
+    if (height <= 667) return DeviceScreenWidth::small;
+    if (height <= 812) return DeviceScreenWidth::smallPlus;
+    if (height <= 852) return DeviceScreenWidth::medium;
+    if (height <= 874) return DeviceScreenWidth::mediumPlus;
+    if (height <= 896) return DeviceScreenWidth::large;
     return DeviceScreenWidth::extraLarge;
 }
 

@@ -18,7 +18,6 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
-#include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
@@ -340,9 +339,14 @@ rx::Observable<rx::Unit> ViewController::showThanksToast() {
 
 // The swipe rating prompt ----------------------------------------------------------------------------
 
+ViewController::SwipeRatingPresenter& ViewController::swipeRatingPresenter() {
+    static SwipeRatingPresenter presenter;
+    return presenter;
+}
+
 void ViewController::showSwipeRatingIfNeeded() {
     if (!shouldShowSwipeNPS) return;
-    SwipeRatingPrompt::showIfNeeded(sharedAs<ViewController>());
+    if (const auto& present = swipeRatingPresenter()) present(sharedAs<ViewController>());
 }
 
 void ViewController::handleAlertAction(const Action& action, const std::weak_ptr<AlertPresentable>& presenter) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,10 @@ public:
 
     // The one-time swipe rating sheet, on screens that set shouldShowSwipeNPS; runs after each appearance.
     void showSwipeRatingIfNeeded();
+    // What showSwipeRatingIfNeeded shows: the flows install the prompt at launch (its sheets are of a
+    // level above this base); nothing while none is installed.
+    using SwipeRatingPresenter = std::function<void(const std::shared_ptr<ViewController>&)>;
+    static SwipeRatingPresenter& swipeRatingPresenter();
 
     std::string className() const override { return "ViewController"; }
 

@@ -1,7 +1,7 @@
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 
-#include "Platform/Foundation/Bundle.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
 
@@ -160,11 +160,12 @@ bool analyze_storage_2_3_2::testedValue(ABTestGroup<analyze_storage_2_3_2> group
 }
 
 std::string OnboardingTitle::title() const {
-    return foundation::Bundle::main()->localizedString(titleKey, "", "Localizable");
+    // The key comes from the remote table: looked up by key, through the same "%%" pass as every text.
+    return L10n::tr("Localizable", titleKey, {}, "");
 }
 
 std::string OnboardingTitle::subtitle() const {
-    return foundation::Bundle::main()->localizedString(subtitleKey, "", "Localizable");
+    return L10n::tr("Localizable", subtitleKey, {}, "");
 }
 
 OnboardingTitle onboarding_new_title_2_3_3::testedValue(ABTestGroup<onboarding_new_title_2_3_3> group) {

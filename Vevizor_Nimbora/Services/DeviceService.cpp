@@ -13,7 +13,6 @@ namespace vevizor {
 
 namespace {
 
-constexpr const char* isRefreshedJwtAuthKey = "isRefreshedJwtAuth";
 using Unit = rx::Unit;
 
 std::mutex resolverMutex;
@@ -68,16 +67,9 @@ rx::Observable<Unit> DeviceService::authorize() {
             observer.onError(std::make_exception_ptr(CustomError::unknownError()));
             return rx::Disposables::create();
         }
-        auto defaults = foundation::UserDefaults::standard();
-        auto storage = self->storage();
-        bool refreshed = defaults->boolForKey(isRefreshedJwtAuthKey);
-        if (refreshed && !storage->apiJwtRefresh()) {
-            // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
-            defaults->set(foundation::Value(false), isRefreshedJwtAuthKey);
-            refreshed = false;
-        }
+        // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
         // The request's own subscription is the caller's: disposing it cancels the request.
-        if (refreshed) {
+        if (API::hasRefreshPair(*self->storage())) {
             return self->api_->refresh().takeLast(1).subscribe(
                 [observer](const Unit&) { observer.onNext(Unit{}); },
                 [observer](std::exception_ptr error) { observer.onError(error); },

@@ -9,8 +9,7 @@ namespace vevizor {
 namespace {
 
 struct Row {
-    const char* titleKey;
-    const char* english;
+    const std::string& (*title)();
     const char* image;
     ExtraToolMainEvent::Case event;
 };
@@ -18,20 +17,17 @@ struct Row {
 const Row& row(ExtraTool::Kind kind) {
     using Event = ExtraToolMainEvent::Case;
     static const Row rows[] = {
-        {"main.manageContacts", "Manage Contacts", "illustrationContacts", Event::manageContacts},
-        {"widget_tab", "Widgets ", "illustrationWidgetSmall", Event::widget},
-        {"swipe.chargeAnimations", "Charge Animations", "illustrationAnimSmall", Event::animation},
-        {"swipe.secretFolder", "Secret Folder", "illustrationSecretSmall", Event::secretStorage},
+        {&L10n::Main::manageContacts, "illustrationContacts", Event::manageContacts},
+        {&L10n::widgetTab, "illustrationWidgetSmall", Event::widget},
+        {&L10n::Swipe::chargeAnimations, "illustrationAnimSmall", Event::animation},
+        {&L10n::Swipe::secretFolder, "illustrationSecretSmall", Event::secretStorage},
     };
     return rows[static_cast<size_t>(kind)];
 }
 
 }  // namespace
 
-std::string ExtraTool::title() const {
-    const auto& r = row(kind);
-    return L10n::tr("Localizable", r.titleKey, {}, r.english);
-}
+std::string ExtraTool::title() const { return row(kind).title(); }
 
 std::shared_ptr<ui::Image> ExtraTool::image() const { return UIImage::named(row(kind).image); }
 

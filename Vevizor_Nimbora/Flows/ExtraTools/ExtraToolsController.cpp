@@ -41,7 +41,7 @@ void ExtraToolsController::viewWillAppear(bool animated) {
 
 void ExtraToolsController::setupNavigationBar() {
     BaseViewController::setupNavigationBar();
-    setupTabNavigationBar(L10n::tr("Localizable", "swipe.extraTools", {}, "Extra tools"), viewModel->input.crossSellingTap,
+    setupTabNavigationBar(L10n::Swipe::extraTools(), viewModel->input.crossSellingTap,
                           Constants::TabName::extraTools);
     bind();
     view()->addSubview(tableView);

@@ -74,6 +74,8 @@ SwipeRatingPrompt::SwipedPhotosCheck& SwipeRatingPrompt::swipedPhotosCheck() {
     return check;
 }
 
+void SwipeRatingPrompt::install() { ViewController::swipeRatingPresenter() = &SwipeRatingPrompt::showIfNeeded; }
+
 void SwipeRatingPrompt::showIfNeeded(const std::shared_ptr<ViewController>& controller) {
     auto storage = DependencyContainer::shared().storage();
     if (!controller || !controller->shouldShowSwipeNPS || storage->isSwipeRatingModalShown()) return;

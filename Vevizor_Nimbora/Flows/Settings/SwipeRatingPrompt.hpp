@@ -22,6 +22,8 @@ public:
 
     // Shows the sheet from `controller` when it is due.
     static void showIfNeeded(const std::shared_ptr<ViewController>& controller);
+    // Makes showIfNeeded what opted-in tab screens show after appearing; the app does it at launch.
+    static void install();
 };
 
 }  // namespace vevizor

@@ -34,10 +34,6 @@ using sdk::TrackingAuthorizationStatus;
 
 constexpr const char* idfaShownKey = "is_idfa_shown";
 
-bool hasActivePhaseWorkaround() {
-    return foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 4, 0});
-}
-
 void reportTrackingAnswer(AnalyticsService& analytics, TrackingAuthorizationStatus status) {
     if (status == TrackingAuthorizationStatus::authorized) {
         logAnalyticsEvent("idfa_popup_accessAllow", {});
@@ -75,6 +71,10 @@ bool idfaShown() {
 }  // namespace
 
 // ---- tracking
+
+bool BugFixingTrackingAuthorizer::isNeeded() {
+    return foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 4, 0});
+}
 
 std::shared_ptr<BugFixingTrackingAuthorizer> BugFixingTrackingAuthorizer::shared() {
     static foundation::PerEnvironment<BugFixingTrackingAuthorizer> instance;
@@ -116,7 +116,7 @@ foundation::Task<void> RequestTrackingIfNeededCommand::execute() const {
     }
     if (sdk::TrackingManager::trackingAuthorizationStatus() != TrackingAuthorizationStatus::notDetermined) co_return;
     logAnalyticsEvent("idfa_popup_access_request", {});
-    if (hasActivePhaseWorkaround()) {
+    if (BugFixingTrackingAuthorizer::isNeeded()) {
         std::optional<TrackingAuthorizationStatus> answer;
         try {
             answer = co_await BugFixingTrackingAuthorizer::shared()->requestTrackingAuthorization();

@@ -37,6 +37,9 @@ class BugFixingTrackingAuthorizer : public std::enable_shared_from_this<BugFixin
 public:
     // Made on first use (per device); making it writes false to "is_idfa_shown".
     static std::shared_ptr<BugFixingTrackingAuthorizer> shared();
+    // Whether the system needs it (17.4 and later): there the prompt is asked only while the app is
+    // active, which the app delegate reports into isActiveScenePhase.
+    static bool isNeeded();
 
     std::atomic<bool> isActiveScenePhase{false};
 

@@ -161,7 +161,7 @@ void NewTabBarController::didFailToLoad(const foundation::Error& error) {
 void NewTabBarController::handleTap(const TabBarTap& tap) {
     if (tap.shouldTrackAnalytics) logAnalyticsEvent(tap.item->analyticTitle + "_tap", {});
     gateVault(tap.item);
-    if (tap.item->title == L10n::tr("Localizable", "settings.screen.title", {}, "Settings")) countSettingsTap();
+    if (tap.item->title == L10n::Settings::Screen::title()) countSettingsTap();
 }
 
 // Coming back to the vault by a tab tap asks for its PIN; any close but the right PIN leads home.

@@ -25,8 +25,6 @@ std::shared_ptr<ui::Image> tabImage(const std::string& name) {
     return image->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
 }
 
-std::string text(const char* key, const char* english) { return L10n::tr("Localizable", key, {}, english); }
-
 }  // namespace
 
 TabbarCoordinator::TabbarCoordinator(LaunchMode launchMode, std::shared_ptr<Router> router,
@@ -49,18 +47,18 @@ std::vector<std::shared_ptr<TabBarItem>> TabbarCoordinator::tabItems(const TabFl
         made->accessibilityIdentifier = identifier;
         return made;
     };
-    auto home = item(text("tabBar.title.home", "Home"), "icon24PxTabHomeDefault", "icon24PxTabHomeActive", "", "main",
+    auto home = item(L10n::TabBar::Title::home(), "icon24PxTabHomeDefault", "icon24PxTabHomeActive", "", "main",
                      "mainScreen", flows.main);
-    auto mail = item(text("emailVevizorTabBar", "Email Vevizor"), "icon24PxEmailIconDefault",
+    auto mail = item(L10n::emailVevizorTabBar(), "icon24PxEmailIconDefault",
                      "icon24PxEmailIconActive", "icon24PxEmailIconReddot", "email_main", "emailVevizor",
                      flows.email);
-    auto swipeItem = item(fiveTabs ? text("newMain.tabBar.swipePhotos", "Swipe Photos") : text("swipePhotos", "Swipe Photos"),
+    auto swipeItem = item(fiveTabs ? L10n::NewMain::TabBar::swipePhotos() : L10n::swipePhotos(),
                           "icon24PxSwipeIconDefault", "icon24PxSwipeIconActive",
                           swipeRedDot ? "icon24PxSwipeIconRedDot" : "", "swipe_main", "swipePhotos", flows.swipe);
-    auto extraItem = item(fiveTabs ? text("newMain.tabBar.extra", "Extra tools") : text("swipe.extraTools", "Extra tools"),
+    auto extraItem = item(fiveTabs ? L10n::NewMain::TabBar::extra() : L10n::Swipe::extraTools(),
                           "icon24PxWidgetTabDefault", "icon24PxWidgetTabActive", "", "extra_tools", "extraTools",
                           flows.extraTools);
-    auto settingsItem = item(text("settings.screen.title", "Settings"), "icon24PxTabSettingsDefault",
+    auto settingsItem = item(L10n::Settings::Screen::title(), "icon24PxTabSettingsDefault",
                              "icon24PxTabSettingsActive", "", "settings", "settings", flows.settings);
 
     std::vector<std::shared_ptr<TabBarItem>> items{home};

@@ -15,6 +15,13 @@
 
 namespace vevizor {
 
+class AssetsDeletingProgressViewModel;
+class AssetsPreviewViewModel;
+class CleanAssetsViewModel;
+class DeletedAssetsEvent;
+class DeletedAssetsViewModel;
+class MainViewModel;
+
 // The card slider's moments, as its view model exposes them.
 class SliderAnalyticPresentable {
 public:
@@ -72,11 +79,17 @@ public:
     // Page views, skips, continues and swipes of the card slider, each reporting the page on screen.
     void bindSliderAnalytics(const SliderAnalyticPresentable& viewModel);
 
+    // The screens whose own view model is bound; each is defined beside its screen, in the flows.
+    // The cleaning grid; the view model is held weakly (its screen names follow its current state).
+    void bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
+    void bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel);
+    // `shown` is the result screen's view event, with the figures of the deletion it reports.
+    void bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown);
+    void bindMainAnalytics(const MainViewModel& viewModel);
+    // The preview pager opened from a grid.
+    void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel);
+
     // AnalyticsViewModelBindable
-    void bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) override;
-    void bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel) override;
-    void bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown) override;
-    void bindMainAnalytics(const MainViewModel& viewModel) override;
     void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) override;
     void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) override;
     void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) override;
@@ -91,7 +104,6 @@ public:
     void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) override;
     void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) override;
     void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) override;
-    void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) override;
     void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) override;
     void bindCompressingAnalytics(const CompressingAnalitycPresentable& viewModel) override;
     void bindCompressingVideoAnalytics(const NewCompressingVideoAnalitycPresentable& viewModel) override;

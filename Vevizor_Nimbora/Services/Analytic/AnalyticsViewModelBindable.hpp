@@ -9,21 +9,15 @@ class AllContactsAnalyticsPresentable;
 class AnimationPreviewAnalyticPresentable;
 class AnimationTutorialAnalyticPresentable;
 class AnimationsAnalyticPresentable;
-class AssetsDeletingProgressViewModel;
-class AssetsPreviewViewModel;
-class CleanAssetsViewModel;
 class CompressingAnalitycPresentable;
 class CompressionResultAnalitycPresentable;
 class ContactsBackupAnalyticsPresentable;
-class DeletedAssetsEvent;
-class DeletedAssetsViewModel;
 class DuplicateContactsAnalyticsPresentable;
 class EmailUnsubscribeConfirmationAnalyticsPresentable;
 class EmailUnsubscribeSettingsAnalyticsPresentable;
 class EmailVevizorAnalyticsPresentable;
 class EmailVevizorCellAnalyticsPresentable;
 class ExtraToolAnalyticPresentable;
-class MainViewModel;
 class MergeContactPreviewAnalyticsPresentable;
 class NewCompressVideoAnalyticsPresentable;
 class NewCompressingVideoAnalitycPresentable;
@@ -43,8 +37,9 @@ class WidgetPreviewAnalyticPresentable;
 class WidgetTutorialAnalyticPresentable;
 class WidgetsAnalyticPresentable;
 
-// One binding per screen that reports analytics: the coordinator that builds the screen hands over
-// its view model, and every moment the screen exposes becomes one logged event for as long as the
+// One binding per screen that reports analytics through a presentable of this folder (screens bound
+// through their own view model have theirs beside them): the coordinator that builds the screen hands
+// over its view model, and every moment the screen exposes becomes one logged event for as long as the
 // service that made the binding lives. Bindings never keep the service alive, add nothing to an
 // event's parameters and merge nothing; only the trash bin's showing waits (for its grid), and only
 // the vault grid's item taps and the calendar's empty states drop repeats. Logging happens on the
@@ -53,12 +48,6 @@ class AnalyticsViewModelBindable {
 public:
     virtual ~AnalyticsViewModelBindable() = default;
 
-    // The cleaning grid; the view model is held weakly (its screen names follow its current state).
-    virtual void bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) = 0;
-    virtual void bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel) = 0;
-    // `shown` is the result screen's view event, with the figures of the deletion it reports.
-    virtual void bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown) = 0;
-    virtual void bindMainAnalytics(const MainViewModel& viewModel) = 0;
     virtual void bindExtraToolsAnalytics(const ExtraToolAnalyticPresentable& viewModel) = 0;
     virtual void bindVideoDetailsAnalytics(const VideoDetailsAnalyticsPresentable& viewModel) = 0;
     virtual void bindSwipeTrashBinAnalytics(const SwipeTrashBinAnalyticPresentable& viewModel) = 0;
@@ -75,8 +64,6 @@ public:
     virtual void bindAnimationsAnalytics(const AnimationsAnalyticPresentable& viewModel) = 0;
     virtual void bindAnimationPreviewAnalytics(const AnimationPreviewAnalyticPresentable& viewModel) = 0;
     virtual void bindAnimationTutorialAnalytics(const AnimationTutorialAnalyticPresentable& viewModel) = 0;
-    // The preview pager opened from a grid.
-    virtual void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel) = 0;
     // The video's size is read once: it is the screen's for its whole life.
     virtual void bindCompressVideoAnalytics(const NewCompressVideoAnalyticsPresentable& viewModel) = 0;
     // An abort reports the seconds the compression had run.

@@ -27,7 +27,6 @@ TEST(Screen, followsTheDeviceSettingsAndTellsViewsOfANewStyle) {
     EXPECT_EQ(screen.bounds(), CGRect(0, 0, 375, 667));
     EXPECT_EQ(screen.scale(), 2);
     EXPECT_EQ(screen.safeAreaInsets(), (EdgeInsets{20, 0, 0, 0}));
-    EXPECT_EQ(screen.screenClass(), ScreenClass::small);
     EXPECT_TRUE(screen.isNarrow());
     EXPECT_EQ(screen.keyboardHeight, 260);
 

@@ -59,6 +59,7 @@ protected:
     std::shared_ptr<DefaultStorage> storage = DefaultStorage::shared();
 
     SwipeRatingPromptTests() {
+        SwipeRatingPrompt::install();
         SwipeRatingPrompt::swipedPhotosCheck() = [this] { return swiped; };
     }
     ~SwipeRatingPromptTests() override { SwipeRatingPrompt::swipedPhotosCheck() = previous; }
