@@ -44,6 +44,8 @@ void reportFault(Fault fault, const std::exception_ptr& error) {
     if (hook) hook(fault, error);
 }
 
+void detail::reportObserverThrew() noexcept { reportFault(Fault::observerThrew, std::current_exception()); }
+
 struct FaultCapture::State {
     mutable std::mutex mutex;
     std::vector<std::pair<Fault, std::string>> faults;

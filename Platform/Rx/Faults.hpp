@@ -43,13 +43,16 @@ private:
 };
 
 namespace detail {
-// Runs `action`, reporting what it throws as an observer's fault.
+// Reports the exception being handled as an observer's fault.
+void reportObserverThrew() noexcept;
+// Runs `action`, reporting what it throws as an observer's fault. Inline, so that the happy path costs
+// no call.
 template <class F>
-void guarded(F&& action) noexcept {
+inline void guarded(F&& action) noexcept {
     try {
         action();
     } catch (...) {
-        reportFault(Fault::observerThrew, std::current_exception());
+        reportObserverThrew();
     }
 }
 }  // namespace detail

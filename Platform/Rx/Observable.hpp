@@ -97,11 +97,11 @@ public:
           onCompleted_(std::move(onCompleted)),
           link_(std::move(link)) {}
 
-    // What the closures throw is reported, never handed back to the sender. An error without a handler
-    // is reported too.
+    // Subjects, serialised sinks and observeOn report what an observer throws (the element path stays
+    // free of a try here); an error without a handler is reported too.
     void onNext(const T& element) override {
         if (link_->isDisposed()) return;
-        if (onNext_) guarded([&] { onNext_(element); });
+        if (onNext_) onNext_(element);
     }
     void onError(const std::exception_ptr& error) override {
         if (link_->isDisposed()) return;

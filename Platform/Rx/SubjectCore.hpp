@@ -103,10 +103,19 @@ private:
         return none;
     }
 
-    // An observer that throws is reported and the others are still served.
+    // An observer that throws is reported and the others are still served. One try around the loop
+    // (resumed after the thrower) keeps the fan-out free of per-observer cost.
     static void deliver(const List& observers, const T& element) {
-        for (const auto& entry : observers)
-            if (!entry->isDisposed()) guarded([&] { entry->observer->onNext(element); });
+        size_t next = 0;
+        while (next < observers.size()) {
+            try {
+                for (; next < observers.size(); ++next)
+                    if (!observers[next]->isDisposed()) observers[next]->observer->onNext(element);
+            } catch (...) {
+                reportObserverThrew();
+                ++next;
+            }
+        }
     }
     static void deliverStop(Observer<T>& observer, const std::exception_ptr& error) {
         guarded([&] {

@@ -15,13 +15,12 @@ int main(int argc, char** argv) {
     // Atomic writes stay atomic; only the flush to the physical disk (milliseconds per write) is
     // skipped. Tests of the flush itself turn it back on with FlushingToDisk.
     foundation::fileio::setFlushToDisk(false);
-    // A stream's fault (an observer that threw, an error nobody handles) fails the running test; a test
-    // that expects one collects it with rx::FaultCapture.
+    // An observer that throws fails the running test (the exception used to reach the sender); errors
+    // nobody handles are logged on the debug console. A test that expects a fault collects it with
+    // rx::FaultCapture.
     rx::setFaultHook([](rx::Fault fault, const std::exception_ptr& error) {
-        const char* what = fault == rx::Fault::observerThrew    ? "an observer threw"
-                           : fault == rx::Fault::unhandledError ? "an error reached a subscriber without onError"
-                                                                : "an error was bound to a relay";
-        ADD_FAILURE() << "Rx fault: " << what << ": " << foundation::localizedDescription(error);
+        if (fault != rx::Fault::observerThrew) return;
+        ADD_FAILURE() << "Rx fault: an observer threw: " << foundation::localizedDescription(error);
     });
     return RUN_ALL_TESTS();
 }

@@ -59,9 +59,10 @@ private:
         draining_ = false;
     }
 
+    // What the observer throws is reported, never left to the scheduler.
     void deliver(const Event<T>& event) {
         if (resources_->isDisposed()) return;
-        downstream_->on(event);
+        guarded([&] { downstream_->on(event); });
         if (event.isStop()) resources_->dispose();
     }
 

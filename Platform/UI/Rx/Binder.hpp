@@ -30,7 +30,7 @@ public:
         auto apply = apply_;
         foundation::DispatchQueue::main()->async([apply, value] { apply(value); });
     }
-    void onError(const std::exception_ptr& error) const { rx::detail::reportBindingError(error); }
+    void onError(const std::exception_ptr& error) const { rx::reportFault(rx::Fault::bindingError, error); }
     void onCompleted() const {}
 
 private:
