@@ -111,7 +111,7 @@ protected:
         a = library.addBurst("a", 4, 3, 1000);
         b = library.addBurst("b", 9, 2, 5 * 86400 + 43200);  // noon, 6 January 2001
         library.addShot("lone", GeneratedLibrary::scene(6), 9000);
-        // The app's facade over this device's store (the shared one outlives the test's device).
+        // A facade of the test's own over this device's store.
         facade = AssetsFacade::make(std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
         auto fetcher = facade->photosFetcher();
         fetcher->fetch();
