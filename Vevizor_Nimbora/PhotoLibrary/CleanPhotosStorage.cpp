@@ -33,7 +33,7 @@ struct UserDefaultsCleanPhotosStorage::Encodings {
     auto& of(const std::string& key, const std::vector<GalleryAsset>&) { return records[key]; }
 };
 
-// A list equal to the stored one is not written again: every write rewrites the whole store.
+// A list equal to the stored one (compared in place) is not written again, nor are its observers told.
 template <class T>
 void UserDefaultsCleanPhotosStorage::writeList(const std::vector<T>& list, const std::string& key) {
     foundation::Data data;
@@ -46,8 +46,9 @@ void UserDefaultsCleanPhotosStorage::writeList(const std::vector<T>& list, const
             return;
         }
     }
-    if (defaults_->dataForKey(key) == data) return;
-    defaults_->set(foundation::Value(std::move(data)), key);
+    foundation::Value value(std::move(data));
+    if (defaults_->storedValueEquals(key, value)) return;
+    defaults_->set(value, key);
 }
 
 UserDefaultsCleanPhotosStorage::UserDefaultsCleanPhotosStorage(std::shared_ptr<foundation::UserDefaults> defaults)
