@@ -438,6 +438,14 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
         }
         values = std::move(contents.values);
         encodedValues = std::move(contents.encodings);
+        // New value files are numbered past every file of the folder, so none can take an existing name.
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(valuesFolder(), error), end; !error && it != end; it.increment(error)) {
+            auto fileName = it->path().stem().string();
+            auto dash = fileName.rfind('-');
+            uint64_t number = dash == std::string::npos ? 0 : std::strtoull(fileName.c_str() + dash + 1, nullptr, 10);
+            if (number < (uint64_t(1) << 60)) nextFileNumber = std::max(nextFileNumber, number + 1);
+        }
         std::string keptAs;
         if (contents.damage) {
             keptAs = moveAside(freeName(file, ".corrupt-"));
@@ -494,11 +502,6 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
             if (referenced.count(fileName) || fileio::isTemporaryName(fileName)) continue;
             std::error_code ignored;
             std::filesystem::remove(it->path(), ignored);
-        }
-        for (const auto& fileName : referenced) {
-            auto dash = fileName.rfind('-');
-            if (dash == std::string::npos) continue;
-            nextFileNumber = std::max<uint64_t>(nextFileNumber, std::strtoull(fileName.c_str() + dash + 1, nullptr, 10) + 1);
         }
     }
 
@@ -812,6 +815,12 @@ std::optional<Value::Dictionary> UserDefaults::dictionaryForKey(const std::strin
     auto value = objectForKey(key);
     if (!value || !value->dictionaryValue()) return std::nullopt;
     return *value->dictionaryValue();
+}
+
+bool UserDefaults::storedValueEquals(const std::string& key, const Value& value) const {
+    std::shared_lock lock(store_->valuesMutex);
+    auto it = store_->values.find(key);
+    return it != store_->values.end() && it->second == value;
 }
 
 void UserDefaults::registerDefaults(const Dictionary& defaults) {

@@ -64,6 +64,9 @@ public:
     std::optional<Value::Array> arrayForKey(const std::string& key) const;
     std::optional<Value::Dictionary> dictionaryForKey(const std::string& key) const;
 
+    // Whether `key` stores a value equal to `value`, compared in place (no copy of a large value).
+    bool storedValueEquals(const std::string& key, const Value& value) const;
+
     // Values answered for keys that hold nothing. Not stored, not observed.
     void registerDefaults(const Dictionary& defaults);
     Dictionary dictionaryRepresentation() const;

@@ -116,6 +116,7 @@ void ServiceState::write(const foundation::JSON& state) const {
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    foundation::fileio::removeLeftoverTemporaryFilesOnce(folder);
     auto text = foundation::json::serialize(state);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     foundation::fileio::writeFileAtomically(folder / (service_ + ".state.json"), bytes, 0600);

@@ -350,6 +350,9 @@ TEST_F(UserDefaultsTests, ABurstOfWritesIsOneWriteWithinHalfASecondAndSynchroniz
     EXPECT_EQ(writes.written(), std::vector<std::string>{"app.test.json"});
     EXPECT_EQ(UserDefaults::readSuiteFile(suiteFile())->at("counter"), Value(49));
 
+    EXPECT_TRUE(defaults->storedValueEquals("counter", 49));
+    EXPECT_FALSE(defaults->storedValueEquals("counter", 49.0)) << "another kind";
+    EXPECT_FALSE(defaults->storedValueEquals("absent", Value()));
     // An equal value (or removing what is not there) notifies but writes nothing.
     int heard = 0;
     auto observation = defaults->observe("counter", KeyValueObservingOptions::new_, [&](const std::optional<Value>&) { ++heard; });

@@ -57,6 +57,8 @@ public:
 TEST_F(CleanAssetsDeletionSequenceTests, SuccessRecordsShowsTheResultAndLeavesAnEmptyGrid) {
     startDeletion();
     deleted.onNext({3000, 3});
+    EXPECT_EQ(log, (Log{"confirmation", "deleteAssets", "progress 3", "record 3", "count"}))
+        << "recorded as soon as the library is done, before the progress screen closes";
     progressClose.onNext(Close::finished);
     gotIt.onNext({});
     dismissed.onNext({});
