@@ -209,6 +209,9 @@ using namespace ui;
 // keeps it clear through its inset, so the rows' margins do not take the safe area again (they
 // would grow with the overlap they make, pass after pass), and its last row scrolls into view.
 TEST(ScrollView, contentUnderTheSafeAreaKeepsItsSizeAndItsLastRowScrollsIntoView) {
+  // Taller than the frame, and fitting the frame but not the part clear of the bar and the indicator.
+  for (CGFloat height : {780.0, 720.0}) {
+    SCOPED_TRACE(height);
     uitest::Stage stage;
     auto screen = std::make_shared<ViewController>();
     auto scroll = ScrollView::make();
@@ -220,7 +223,7 @@ TEST(ScrollView, contentUnderTheSafeAreaKeepsItsSizeAndItsLastRowScrollsIntoView
                                 scroll->bottomAnchor().equalTo(screen->view()->bottomAnchor())});
     auto tall = View::make();
     tall->setTranslatesAutoresizingMaskIntoConstraints(false);
-    LayoutConstraint::activate({tall->heightAnchor().equalTo(780)});
+    LayoutConstraint::activate({tall->heightAnchor().equalTo(height)});
     auto title = Label::make();
     title->setText("Manage Contacts");
     auto row = StackView::make({title});
@@ -245,12 +248,13 @@ TEST(ScrollView, contentUnderTheSafeAreaKeepsItsSizeAndItsLastRowScrollsIntoView
         screen->view()->setNeedsLayout();
         screen->view()->layoutIfNeeded();
         EXPECT_NEAR(row->frame().height(), rowHeight, 1e-6);
-        EXPECT_NEAR(scroll->contentSize().height, 16 + 780 + rowHeight + 16, 1e-6);
+        EXPECT_NEAR(scroll->contentSize().height, 16 + height + rowHeight + 16, 1e-6);
     }
     ASSERT_TRUE(Interaction::scroll(*scroll, 0, 1000));
     const CGRect onScreen = row->convertTo(row->bounds(), nullptr);
     EXPECT_LE(onScreen.maxY(), 844 - scroll->safeAreaInsets().bottom + 1e-6);
     EXPECT_TRUE(Interaction::reachability(*row)) << Interaction::reachability(*row).reason;
+  }
 }
 
 }  // namespace
