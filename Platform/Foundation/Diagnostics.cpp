@@ -7,10 +7,15 @@
 namespace foundation {
 
 namespace {
-std::mutex sinkMutex;
-LogSink debugSink;
-LogSink systemSink;
-LogSink outputSink;
+// Never destroyed: objects torn down at exit still log, and must find the sinks alive.
+struct Sinks {
+    std::mutex mutex;
+    LogSink debug, system, output;
+};
+Sinks& sinks() {
+    static Sinks* all = new Sinks;
+    return *all;
+}
 
 void writeStderr(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -19,17 +24,17 @@ void writeStderr(std::string_view line) {
 
 LogSink& sinkFor(LogChannel channel) {
     switch (channel) {
-    case LogChannel::debugConsole: return debugSink;
-    case LogChannel::systemLog: return systemSink;
+    case LogChannel::debugConsole: return sinks().debug;
+    case LogChannel::systemLog: return sinks().system;
     case LogChannel::standardOutput: break;
     }
-    return outputSink;
+    return sinks().output;
 }
 
 void emit(LogChannel channel, std::string_view line) {
     LogSink sink;
     {
-        std::lock_guard lock(sinkMutex);
+        std::lock_guard lock(sinks().mutex);
         sink = sinkFor(channel);
     }
     if (sink) {
@@ -46,8 +51,8 @@ void emit(LogChannel channel, std::string_view line) {
 void print(std::string_view line) {
     LogSink sink;
     {
-        std::lock_guard lock(sinkMutex);
-        sink = outputSink;
+        std::lock_guard lock(sinks().mutex);
+        sink = sinks().output;
     }
     if (sink) return sink(line);
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -67,7 +72,7 @@ void fatalError(std::string_view message) {
 }
 
 LogSink setLogSink(LogChannel channel, LogSink sink) {
-    std::lock_guard lock(sinkMutex);
+    std::lock_guard lock(sinks().mutex);
     auto previous = std::move(sinkFor(channel));
     sinkFor(channel) = std::move(sink);
     return previous;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
 
@@ -342,15 +343,26 @@ void LayoutEngine::updateSafeAreas(View& root) {
             insets = window->screenSafeAreaInsets();
         } else {
             CGRect f = view.frame();
-            insets.top = std::fmax(0, parentInsets.top - (f.minY() - parentBounds.minY()));
-            insets.left = std::fmax(0, parentInsets.left - (f.minX() - parentBounds.minX()));
-            insets.bottom = std::fmax(0, parentInsets.bottom - (parentBounds.maxY() - f.maxY()));
-            insets.right = std::fmax(0, parentInsets.right - (parentBounds.maxX() - f.maxX()));
+            // An edge of the superview with no unsafe strip gives none, however far a view reaches past it.
+            auto overlap = [](CGFloat parentInset, CGFloat distance) { return parentInset > 0 ? std::fmax(0, parentInset - distance) : 0; };
+            insets.top = overlap(parentInsets.top, f.minY() - parentBounds.minY());
+            insets.left = overlap(parentInsets.left, f.minX() - parentBounds.minX());
+            insets.bottom = overlap(parentInsets.bottom, parentBounds.maxY() - f.maxY());
+            insets.right = overlap(parentInsets.right, parentBounds.maxX() - f.maxX());
         }
         for (const EdgeInsets& extra : {view.additionalSafeAreaInsets, view.barSafeAreaInsets})
             insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom, insets.right + extra.right};
         view.setSafeAreaInsets(insets);
-        for (const auto& sub : view.subviews_) walk(*sub, insets, view.bounds());
+        EdgeInsets passed = insets;
+        if (auto* scroll = dynamic_cast<ScrollView*>(&view)) {
+            // What a scroll view keeps its content clear of through its adjusted inset is not the
+            // content's to keep clear of again: content that did would grow with the overlap it makes.
+            EdgeInsets adjusted = scroll->adjustedContentInset(), own = scroll->contentInset();
+            passed = {std::fmax(0, insets.top - (adjusted.top - own.top)), std::fmax(0, insets.left - (adjusted.left - own.left)),
+                      std::fmax(0, insets.bottom - (adjusted.bottom - own.bottom)),
+                      std::fmax(0, insets.right - (adjusted.right - own.right))};
+        }
+        for (const auto& sub : view.subviews_) walk(*sub, passed, view.bounds());
     };
     EdgeInsets start;
     // A root has no superview: measured against its own frame it overlaps nothing (its bounds

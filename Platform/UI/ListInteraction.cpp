@@ -27,7 +27,7 @@ void letTimePass(double seconds) {
 }
 
 // One slow drag moving the content by (dx, dy).
-InteractionResult drag(ScrollView& view, CGFloat dx, CGFloat dy) {
+InteractionResult dragContent(ScrollView& view, CGFloat dx, CGFloat dy) {
     auto result = Interaction::drag(view, -dx, -dy);
     if (!result) return result;
     for (int i = 0; i < 20 && view.isDecelerating(); ++i) letTimePass(ScrollView::scrollAnimationDuration);
@@ -104,7 +104,7 @@ InteractionResult Interaction::scroll(ScrollView& view, CGFloat dx, CGFloat dy) 
         CGFloat stepX = std::clamp(remainingX, -size.width * dragShare, size.width * dragShare);
         CGFloat stepY = std::clamp(remainingY, -size.height * dragShare, size.height * dragShare);
         CGPoint before = view.contentOffset();
-        auto result = drag(view, stepX, stepY);
+        auto result = dragContent(view, stepX, stepY);
         if (!result) return result;
         CGPoint after = view.contentOffset();
         if (after == before) break;  // at the end
@@ -128,8 +128,8 @@ std::shared_ptr<View> Interaction::scrollTo(ScrollView& view, const ViewQuery& q
         CGSize size = visibleContent(view).size;
         for (int guard = 0; guard < 10000; ++guard) {
             CGPoint before = view.contentOffset();
-            if (vertical) drag(view, 0, size.height * dragShare);
-            else drag(view, size.width * dragShare, 0);
+            if (vertical) dragContent(view, 0, size.height * dragShare);
+            else dragContent(view, size.width * dragShare, 0);
             if (auto found = findInside(view, query)) return found;
             if (view.contentOffset() == before) return nullptr;
         }

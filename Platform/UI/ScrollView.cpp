@@ -126,8 +126,14 @@ void ScrollView::setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavio
 
 void ScrollView::safeAreaInsetsDidChange() { updateAdjustedInset(); }
 
+bool ScrollView::exceedsHorizontally() const { return contentSize_.width > bounds().width() - contentInset_.horizontal(); }
+
+bool ScrollView::exceedsVertically() const { return contentSize_.height > bounds().height() - contentInset_.vertical(); }
+
+// A drag moves the content along an axis with room between its resting offsets, counting the insets
+// the safe area adds: content that fits the frame but not the part clear of the bars still scrolls.
 bool ScrollView::scrollsHorizontally() const {
-    return alwaysBounceHorizontal || contentSize_.width > bounds().width() - contentInset_.horizontal();
+    return alwaysBounceHorizontal || maximumContentOffset().x > minimumContentOffset().x + 1e-9;
 }
 
 bool ScrollView::canScrollToward(CGPoint translation) const {
@@ -140,7 +146,7 @@ bool ScrollView::canScrollToward(CGPoint translation) const {
 }
 
 bool ScrollView::scrollsVertically() const {
-    return alwaysBounceVertical || contentSize_.height > bounds().height() - contentInset_.vertical();
+    return alwaysBounceVertical || maximumContentOffset().y > minimumContentOffset().y + 1e-9;
 }
 
 void ScrollView::updateAdjustedInset() {
@@ -150,12 +156,12 @@ void ScrollView::updateAdjustedInset() {
     case ContentInsetAdjustmentBehavior::always: horizontal = vertical = true; break;
     case ContentInsetAdjustmentBehavior::never: break;
     case ContentInsetAdjustmentBehavior::scrollableAxes:
-        horizontal = scrollsHorizontally();
-        vertical = scrollsVertically();
+        horizontal = alwaysBounceHorizontal || exceedsHorizontally();
+        vertical = alwaysBounceVertical || exceedsVertically();
         break;
     case ContentInsetAdjustmentBehavior::automatic:
         // Lists scroll vertically: the bars and the home indicator are always kept clear of.
-        horizontal = scrollsHorizontally();
+        horizontal = alwaysBounceHorizontal || exceedsHorizontally();
         vertical = true;
         break;
     }

@@ -177,6 +177,9 @@ private:
     void updateAdjustedInset();
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
+    // Whether the content is larger than the frame less the content inset (the safe area left out).
+    bool exceedsHorizontally() const;
+    bool exceedsVertically() const;
 
     CGSize contentSize_;
     EdgeInsets contentInset_;

@@ -56,8 +56,11 @@ public:
         for (auto channel : channels) previous_.push_back(foundation::setLogSink(channel, sink));
     }
     ~DeviceLog() {
+        if (keepToExit) return;
         for (size_t i = 0; i < std::size(channels); ++i) foundation::setLogSink(channels[i], std::move(previous_[i]));
     }
+    // The program's own run: what the app logs while it is torn down at exit still goes to the file.
+    bool keepToExit = false;
     DeviceLog(const DeviceLog&) = delete;
     DeviceLog& operator=(const DeviceLog&) = delete;
 
@@ -129,11 +132,22 @@ AppOptions parseArguments(int argc, char** argv) {
     return options;
 }
 
+namespace {
+int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
+        bool wholeProgram);
+}
+
 int runApp(int argc, char** argv, std::function<void()> launch) {
-    return runApp(argc, argv, std::move(launch), std::cin, std::cout, std::cerr);
+    return run(argc, argv, std::move(launch), std::cin, std::cout, std::cerr, true);
 }
 
 int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err) {
+    return run(argc, argv, std::move(launch), in, out, err, false);
+}
+
+namespace {
+int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
+        bool wholeProgram) {
     AppOptions options;
     try {
         options = parseArguments(argc, argv);
@@ -157,6 +171,7 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
         return 1;
     }
     DeviceLog log(phone->folder().logFile(), options.verbose ? &err : nullptr);
+    log.keepToExit = wholeProgram;
     try {
         phone->install(device::ProcessRole::app, NIMBORA_APP_RESOURCES_DIR);
         if (launch) launch();
@@ -177,5 +192,6 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
     endApp();
     return code;
 }
+}  // namespace
 
 }  // namespace console

@@ -58,6 +58,7 @@ std::shared_ptr<ImageButton> makeBackButton() {
     auto image = UIImage::named("icon24PxChevronLeft")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
     auto button = makeView<ImageButton>(image);
     button->contentEdgeInsets.left = -16;
+    button->accessibilityLabel = "Back";
     return button;
 }
 

@@ -1,3 +1,4 @@
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 
 #include "Platform/Foundation/Calendar.hpp"
@@ -126,7 +127,9 @@ void CleanAssetsPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewM
     // A reload may configure the cell again without a reuse: end the previous bindings first.
     disposeBag = rx::DisposeBag();
     model_ = model;
-    accessibilityLabel = model->id();
+    // Read as a phone reads a photo: its kind and date; scripts and tests find it by its asset.
+    accessibilityLabel = cleanAssetsTexts::tileAccessibilityLabel(model->sectionType(), model->createdAt());
+    accessibilityIdentifier = model->id();
     panZoomImageView->setUserInteractionEnabled(false);
 
     const auto main = rx::MainScheduler::instance();

@@ -1,11 +1,13 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
+#include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Locale.hpp"
 #include "Vevizor_Nimbora/Extensions/DateHelper.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionItem.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
@@ -43,6 +45,17 @@ std::string dateRange(foundation::Date from, foundation::Date to) {
     auto& formatter = *DateHelper::shared().dateFormatter;
     formatter.setDateFormat("MMM, d");
     return formatter.string(from) + "-" + formatter.string(to);
+}
+
+std::string tileAccessibilityLabel(CleanAssetsSectionItem kind, foundation::Date taken) {
+    const char* name = "Photo";
+    if (kind == CleanAssetsSectionItem::livePhotos) name = "Live Photo";
+    else if (kind == CleanAssetsSectionItem::screenshots) name = "Screenshot";
+    else if (kind == CleanAssetsSectionItem::videos) name = "Video";
+    foundation::DateFormatter formatter;
+    formatter.setDateStyle(foundation::DateFormatter::Style::medium);
+    formatter.setTimeStyle(foundation::DateFormatter::Style::short_);
+    return std::string(name) + ", " + formatter.string(taken);
 }
 
 bool isRightToLeft() {

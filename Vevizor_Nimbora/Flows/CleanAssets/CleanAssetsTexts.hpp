@@ -8,6 +8,7 @@
 namespace vevizor {
 
 class CleanAssetsScreenType;
+enum class CleanAssetsSectionItem;
 
 // The texts of the classic cleaning grids.
 namespace cleanAssetsTexts {
@@ -20,6 +21,9 @@ std::string groupCount(int64_t count);
 std::string totalSizeAndCount(const CleanAssetsScreenType& screenType, int64_t count, int64_t bytes);
 // "Mar, 1-Mar, 9". Main thread: it uses the shared formatter.
 std::string dateRange(foundation::Date from, foundation::Date to);
+// What a tile is read as: its kind and when it was taken ("Live Photo, Sep 3, 2023 at 10:31 AM"),
+// in the device's locale and time zone.
+std::string tileAccessibilityLabel(CleanAssetsSectionItem kind, foundation::Date taken);
 // Whether the current locale's language is written right to left ("ar" or "he").
 bool isRightToLeft();
 }  // namespace cleanAssetsTexts

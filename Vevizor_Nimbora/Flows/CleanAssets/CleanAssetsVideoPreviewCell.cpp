@@ -89,7 +89,9 @@ void CleanAssetsVideoPreviewCell::configure(const std::shared_ptr<CleanAssetsPre
                                             foundation::CGSize targetSize) {
     // A reload may configure the cell again without a reuse: end the previous bindings first.
     disposeBag = rx::DisposeBag();
-    accessibilityLabel = model->id();
+    // Read as a phone reads a photo: its kind and date; scripts and tests find it by its asset.
+    accessibilityLabel = cleanAssetsTexts::tileAccessibilityLabel(model->sectionType(), model->createdAt());
+    accessibilityIdentifier = model->id();
     model->loadAssetIfNeeded();
     durationLabel->setText(videoDurationText(model->galleryAsset().duration));
     sizeLabel->setText(cleanAssetsSizeText(model->size()));

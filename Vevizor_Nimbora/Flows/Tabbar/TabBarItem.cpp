@@ -37,7 +37,15 @@ TabBarItem::TabBarItem(std::string title, std::shared_ptr<ui::Image> image, std:
       imageView(ui::ImageView::make()) {
     titleLabel->setAdjustsFontSizeToFitWidth(true);
     titleLabel->textAlignment = ui::TextAlignment::center;
+    // Read as one element, by its title, as a tab bar button is.
     isAccessibilityElement = true;
+    accessibilityLabel = this->title;
+}
+
+std::vector<std::string> TabBarItem::outlineStates() const {
+    auto states = BaseDisposableView::outlineStates();
+    if (isSelected) states.push_back("selected");
+    return states;
 }
 
 void TabBarItem::setupView() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/UI/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
@@ -39,6 +40,7 @@ public:
     void setupView() override;
     void updateAppearance();
     std::string className() const override { return "TabBarItem"; }
+    std::vector<std::string> outlineStates() const override;
 
     // "wasTabTapped": item titles mapped to whether their tab was tapped; unreadable reads as empty.
     static std::map<std::string, bool> tappedMemory();

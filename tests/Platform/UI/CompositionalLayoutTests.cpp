@@ -2,6 +2,8 @@
 
 #include "ListTestSupport.hpp"
 #include "Platform/UI/CompositionalLayout.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/ViewController.hpp"
 #include "UITestSupport.hpp"
 
 namespace {
@@ -95,6 +97,56 @@ TEST(CompositionalLayout, placesItemsByGroupsSectionBySection) {
     expectNear(layout->layoutAttributesForItem(IndexPath(4, 1))->frame(), {16 + 4 * (tile + 12) - 400, row, tile, tile}, "scrolled");
     ASSERT_TRUE(view->cellForItem(IndexPath(4, 1)));
     EXPECT_FALSE(view->cellForItem(IndexPath(0, 1)));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ui;
+
+// A sideways row scrolls under a finger moving across it, as far as its last item and no further;
+// a drag up or down, and one over a row that does not scroll sideways, moves the list instead.
+TEST(CompositionalLayout, aSidewaysRowScrollsUnderTheFingerToItsLastItem) {
+    uitest::Stage stage;
+    auto screen = std::make_shared<ViewController>();
+    auto layout = CompositionalLayout::make(section);
+    auto view = CollectionView::make(layout, CGRect(0, 0, 390, 844));
+    view->setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior::never);
+    view->registerCell<uitest::TextCell>("text");
+    auto source = std::make_shared<uitest::TextSource>();
+    source->sections = {uitest::numbered(1), uitest::numbered(6), uitest::numbered(12), uitest::numbered(4)};
+    view->setDataSource(source);
+    screen->view()->addSubview(view);
+    stage.show(screen);
+    const CGFloat most = layout->maximumOrthogonalOffset(1);
+    ASSERT_GT(most, 0);
+    ASSERT_FALSE(view->cellForItem(IndexPath(5, 1)));
+
+    auto first = view->cellForItem(IndexPath(0, 1));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(Interaction::drag(*first, -200, 0));
+    EXPECT_NEAR(layout->orthogonalOffset(1), 200, 1e-6);
+    EXPECT_EQ(view->contentOffset(), (CGPoint{0, 0})) << "the list stays";
+
+    // A swipe flings the row on, to its end at most.
+    auto shown = view->cellForItem(IndexPath(3, 1));
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(Interaction::swipe(*shown, -300, 0));
+    EXPECT_NEAR(layout->orthogonalOffset(1), most, 1e-6);
+    auto last = view->cellForItem(IndexPath(5, 1));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(Interaction::reachability(*last)) << Interaction::reachability(*last).reason;
+    EXPECT_LE(last->convertTo(last->bounds(), nullptr).maxX(), 390 + 1e-6);
+
+    // Up and down, and across a row that does not scroll sideways, the list moves.
+    ASSERT_TRUE(Interaction::drag(*last, 0, -100));
+    EXPECT_NEAR(view->contentOffset().y, 100, 1e-6);
+    EXPECT_NEAR(layout->orthogonalOffset(1), most, 1e-6);
+    auto gridCell = view->cellForItem(IndexPath(2, 2));
+    ASSERT_TRUE(gridCell);
+    Interaction::drag(*gridCell, -100, 0);
+    EXPECT_NEAR(layout->orthogonalOffset(2), 0, 1e-6);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/LayoutConstraint.hpp"
 #include "Platform/UI/ScrollView.hpp"
+#include "Platform/UI/StackView.hpp"
 #include "UITestSupport.hpp"
 
 namespace {
@@ -197,3 +200,61 @@ TEST(ScrollViewZoom, zoomToRectCentresItAndAnimatedZoomsEndOnTheClock) {
     ASSERT_TRUE(Interaction::doubleTap(*s.zoomable));
     EXPECT_EQ(doubleTaps, 1);
 }
+
+namespace {
+
+using namespace ui;
+
+// Content that reaches under the home indicator keeps the size its rows give it: the scroll view
+// keeps it clear through its inset, so the rows' margins do not take the safe area again (they
+// would grow with the overlap they make, pass after pass), and its last row scrolls into view.
+TEST(ScrollView, contentUnderTheSafeAreaKeepsItsSizeAndItsLastRowScrollsIntoView) {
+  // Taller than the frame, and fitting the frame but not the part clear of the bar and the indicator.
+  for (CGFloat height : {780.0, 720.0}) {
+    SCOPED_TRACE(height);
+    uitest::Stage stage;
+    auto screen = std::make_shared<ViewController>();
+    auto scroll = ScrollView::make();
+    scroll->setTranslatesAutoresizingMaskIntoConstraints(false);
+    screen->view()->addSubview(scroll);
+    LayoutConstraint::activate({scroll->topAnchor().equalTo(screen->view()->topAnchor()),
+                                scroll->leadingAnchor().equalTo(screen->view()->leadingAnchor()),
+                                scroll->trailingAnchor().equalTo(screen->view()->trailingAnchor()),
+                                scroll->bottomAnchor().equalTo(screen->view()->bottomAnchor())});
+    auto tall = View::make();
+    tall->setTranslatesAutoresizingMaskIntoConstraints(false);
+    LayoutConstraint::activate({tall->heightAnchor().equalTo(height)});
+    auto title = Label::make();
+    title->setText("Manage Contacts");
+    auto row = StackView::make({title});
+    row->setLayoutMargins({16, 16, 16, 16});
+    row->setLayoutMarginsRelativeArrangement(true);
+    row->accessibilityIdentifier = "last";
+    auto column = StackView::make({tall, row});
+    column->setAxis(LayoutAxis::vertical);
+    column->setLayoutMargins({16, 16, 16, 16});
+    column->setLayoutMarginsRelativeArrangement(true);
+    column->setTranslatesAutoresizingMaskIntoConstraints(false);
+    scroll->addSubview(column);
+    const auto& guide = scroll->contentLayoutGuide();
+    LayoutConstraint::activate({column->topAnchor().equalTo(guide->topAnchor()), column->leadingAnchor().equalTo(guide->leadingAnchor()),
+                                column->trailingAnchor().equalTo(guide->trailingAnchor()),
+                                column->bottomAnchor().equalTo(guide->bottomAnchor()),
+                                column->widthAnchor().equalTo(scroll->widthAnchor())});
+    stage.show(screen);
+    const CGFloat rowHeight = title->intrinsicContentSize().height + 32;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        screen->view()->setNeedsLayout();
+        screen->view()->layoutIfNeeded();
+        EXPECT_NEAR(row->frame().height(), rowHeight, 1e-6);
+        EXPECT_NEAR(scroll->contentSize().height, 16 + height + rowHeight + 16, 1e-6);
+    }
+    ASSERT_TRUE(Interaction::scroll(*scroll, 0, 1000));
+    const CGRect onScreen = row->convertTo(row->bounds(), nullptr);
+    EXPECT_LE(onScreen.maxY(), 844 - scroll->safeAreaInsets().bottom + 1e-6);
+    EXPECT_TRUE(Interaction::reachability(*row)) << Interaction::reachability(*row).reason;
+  }
+}
+
+}  // namespace

@@ -135,7 +135,7 @@ protected:
         settle();
     }
     std::shared_ptr<CleanAssetsPreviewCell> cell(const std::string& id) const {
-        return std::dynamic_pointer_cast<CleanAssetsPreviewCell>(Interaction::find(ViewQuery::byLabel(id)));
+        return std::dynamic_pointer_cast<CleanAssetsPreviewCell>(Interaction::find(ViewQuery::byIdentifier(id)));
     }
     // Selects the three non-best shots of the two bursts but b's, then deletes after confirming.
     void deleteSelection(const std::string& promptAnswer) {
@@ -262,7 +262,7 @@ TEST_F(CleanAssetsFlowTests, ARefusedDeletionEndsQuietly) {
 TEST_F(CleanAssetsFlowTests, SortSheet) {
     auto firstGroupTile = [this] {
         auto cells = Interaction::findAll(ViewQuery::byType("CleanAssetsPreviewCell"));
-        return cells.empty() ? std::string() : *cells.front()->accessibilityLabel;
+        return cells.empty() ? std::string() : cells.front()->accessibilityIdentifier;
     };
     EXPECT_EQ(firstGroupTile(), b[0]);  // newest group first
     ASSERT_TRUE(Interaction::tap("cleanAssets.sort"));
@@ -287,7 +287,12 @@ TEST_F(CleanAssetsFlowTests, SortSheet) {
 TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
     auto grid = std::dynamic_pointer_cast<ui::CollectionView>(Interaction::find("cleanAssets.grid"));
     ASSERT_TRUE(grid);
-    ASSERT_TRUE(Interaction::selectItem(*grid, a[1])) << Interaction::outline();
+    ASSERT_TRUE(cell(a[1])) << Interaction::outline();
+    // A tile is read by its kind and when it was taken, as a phone reads a photo, not by its asset.
+    const auto label = cell(a[1])->accessibilityLabel.value_or("");
+    EXPECT_EQ(label.rfind("Photo, ", 0), 0u) << label;
+    EXPECT_EQ(label.find(a[1]), std::string::npos) << label;
+    ASSERT_TRUE(Interaction::tap(*cell(a[1]))) << Interaction::outline();
     auto preview = std::dynamic_pointer_cast<AssetsPreviewController>(navigation->topViewController());
     ASSERT_TRUE(preview);
     // The zoom runs: the pages are hidden while the tile grows into them.
@@ -300,7 +305,7 @@ TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
     auto page = std::dynamic_pointer_cast<CleanAssetsPreviewCell>(
         preview->pagingCollectionView->cellForItem({preview->currentPageIndex(), 0}));
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->accessibilityLabel, a[1]);
+    EXPECT_EQ(page->accessibilityIdentifier, a[1]);
 
     EXPECT_EQ(page->checkBoxButton->accessibilityValue, "selected");
     ASSERT_TRUE(Interaction::tap(*page->checkBoxButton));
@@ -376,7 +381,7 @@ TEST_F(CleanAssetsFlowTests, VideoTiles) {
         CleanAssetsCoordinator::Referrer::photos);
     videos->start().subscribe([](const rx::Unit&) {}).disposed(bag);
     advance(1);
-    auto tile = std::dynamic_pointer_cast<CleanAssetsVideoPreviewCell>(Interaction::find(ViewQuery::byLabel("clip")));
+    auto tile = std::dynamic_pointer_cast<CleanAssetsVideoPreviewCell>(Interaction::find(ViewQuery::byIdentifier("clip")));
     ASSERT_TRUE(tile) << Interaction::outline();
     EXPECT_EQ(tile->sizeLabel->text(), cleanAssetsSizeText(record.size));
     EXPECT_EQ(tile->durationLabel->text(), "01:05");
