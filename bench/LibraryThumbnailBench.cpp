@@ -87,6 +87,15 @@ void BM_FallbackDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_FallbackDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4);
 
+// A whole decode of the original, for the import's other yardstick.
+void BM_FullDecode(benchmark::State& state) {
+    const auto& set = photos();
+    std::size_t next = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::decodeFile(set.files()[next++ % set.files().size()]));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
+
 struct TemporaryLibrary {
     fs::path folder;
     std::shared_ptr<photos::Library> library;

@@ -367,6 +367,15 @@ ImagePtr wrap(const PixelBuffer& buffer, std::vector<std::uint8_t>& storage) {
                  Kind::encodingFailed, "The image couldn't be encoded");
 }
 
+bool isOpaque(const PixelBuffer& buffer) {
+    for (int y = 0; y < buffer.height; ++y) {
+        const std::uint8_t* row = buffer.row(y);
+        for (int x = 0; x < buffer.width; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> takeBuffer(void* data, std::size_t length) {
     const auto* begin = static_cast<const std::uint8_t*>(data);
     std::vector<std::uint8_t> bytes(begin, begin + length);
@@ -435,6 +444,12 @@ ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes) { return metad
 std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, const EmbeddedMetadata& metadata,
                                      ChromaSubsampling chroma) {
     if (quality < 1 || quality > 100) throw ImagingError(Kind::invalidArgument, "JPEG quality must be 1...100");
+    // Nothing to embed and nothing to flatten: libjpeg writes it directly (the library adds nothing here).
+    const bool plain = metadata.orientation == 1 && !metadata.dateTimeOriginal && !metadata.screenshot;
+    if (plain && buffer.isValid() && isOpaque(buffer)) {
+        const bool halve = chroma == ChromaSubsampling::halved || quality < 90;
+        if (auto bytes = jpeg::encode(buffer, quality, halve)) return std::move(*bytes);
+    }
     std::vector<std::uint8_t> storage;
     ImagePtr image = wrap(buffer, storage);
     VipsImage* out = nullptr;
@@ -460,13 +475,8 @@ std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, con
 std::vector<std::uint8_t> encodePNG(const PixelBuffer& buffer, const EmbeddedMetadata& metadata) {
     std::vector<std::uint8_t> storage;
     ImagePtr image = wrap(buffer, storage);
-    bool opaque = true;
-    for (int y = 0; y < buffer.height && opaque; ++y) {
-        const std::uint8_t* row = buffer.row(y);
-        for (int x = 0; x < buffer.width; ++x) opaque &= row[x * 4 + 3] == 255;
-    }
     VipsImage* out = nullptr;
-    if (opaque) {
+    if (isOpaque(buffer)) {
         image = apply(vips_extract_band(image.get(), &out, 0, "n", 3, nullptr) == 0 ? out : nullptr,
                       Kind::encodingFailed, "The image couldn't be encoded");
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "Platform/Imaging/ImageMetadata.hpp"
 #include "Platform/Imaging/PixelBuffer.hpp"
@@ -29,6 +30,9 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes);
 // complained in any way (a colour profile, CMYK, damaged or truncated data): the image library then
 // decodes it and says what is wrong.
 std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright);
+
+// An opaque image as a plain JPEG (no metadata), chroma halved or full; none when libjpeg fails.
+std::optional<std::vector<std::uint8_t>> encode(const PixelBuffer& image, int quality, bool halveChroma);
 
 // Stored-pixel orientation applied: the upright image.
 PixelBuffer orient(const PixelBuffer& stored, int orientation);
