@@ -73,7 +73,8 @@ std::string takeVipsError() {
 // part of the path is ever read as loader options) or of a caller's buffer.
 class Input {
 public:
-    explicit Input(const std::filesystem::path& path) {
+    // The whole file, or its first `limit` bytes when it is longer (`partial()` says so).
+    explicit Input(const std::filesystem::path& path, std::size_t limit = SIZE_MAX) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) throw unreadable(path, errno);
         struct stat status {};
@@ -82,7 +83,8 @@ public:
             ::close(fd);
             throw unreadable(path, error);
         }
-        storage_.resize(static_cast<std::size_t>(status.st_size));
+        storage_.resize(std::min(static_cast<std::size_t>(status.st_size), limit));
+        partial_ = storage_.size() < static_cast<std::size_t>(status.st_size);
         std::size_t done = 0;
         errno = 0;
         while (done < storage_.size()) {
@@ -101,6 +103,7 @@ public:
     Input& operator=(const Input&) = delete;
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
+    bool partial() const { return partial_; }
 
     SourcePtr open() const {
         ensureVips();
@@ -137,6 +140,7 @@ private:
 
     std::vector<std::uint8_t> storage_;
     std::span<const std::uint8_t> bytes_;
+    bool partial_ = false;
 };
 
 ImagePtr apply(VipsImage* result, Kind kind, const char* what) {
@@ -438,7 +442,14 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
     return {libraryThumbnail(input, targetSize, ContentMode::aspectFit), facts.pixelSize, false};
 }
 
-ImageMetadata metadataOfFile(const std::filesystem::path& path) { return metadata(Input(path)); }
+ImageMetadata metadataOfFile(const std::filesystem::path& path) {
+    // A JPEG's metadata all comes before its first scan: a camera photo's header is read without the
+    // megabytes of image data after it.
+    constexpr std::size_t headerRead = 256 * 1024;
+    const Input prefix(path, headerRead);
+    if (!prefix.partial() || jpeg::hasScanWithin(prefix.bytes())) return metadata(prefix);
+    return metadata(Input(path));
+}
 ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes) { return metadata(Input(bytes)); }
 
 std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, const EmbeddedMetadata& metadata,

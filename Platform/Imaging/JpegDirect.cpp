@@ -181,6 +181,26 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
+bool hasScanWithin(std::span<const std::uint8_t> bytes) {
+    if (!isJPEG(bytes)) return false;
+    bool frame = false;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != 0xFF) return false;
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length < 2 || at + 2 + length > bytes.size()) return false;
+        if (marker == 0xDA) return frame;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) frame = true;
+        at += 2 + length;
+    }
+    return false;
+}
+
 std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright) {
     if (!header.isPlainColour || header.hasColourProfile || upright.width <= 0 || upright.height <= 0) return std::nullopt;
     const bool swapped = header.orientation >= 5;

@@ -24,6 +24,8 @@ struct Header {
     std::span<const std::uint8_t> embeddedThumbnail;
 };
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes);
+// True when the markers up to the first scan, frame header included, lie whole within `bytes`.
+bool hasScanWithin(std::span<const std::uint8_t> bytes);
 
 // The upright image stretched to exactly `upright` (area resampled), decoded at the smallest DCT scale
 // (1/8, 1/4, 1/2 or 1) that still covers it. None when the direct path does not apply or libjpeg
