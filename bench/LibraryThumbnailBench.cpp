@@ -4,6 +4,7 @@
 // served from thumbnails (alone and with the engine's per-photo analysis), on 1 and 4 threads.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -66,13 +67,22 @@ void BM_DjpegOneEighth(benchmark::State& state) {
     std::string script;
     for (const auto& file : set.files()) script += "djpeg -scale 1/8 -outfile /dev/null '" + file.string() + "' && ";
     script += "true";
+    auto childSeconds = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double before = childSeconds();
     for (auto _ : state) {
         if (std::system(script.c_str()) != 0) {
             state.SkipWithError("djpeg failed (libjpeg-turbo-progs installed?)");
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(set.files().size()));
+    const long decoded = state.iterations() * static_cast<long>(set.files().size());
+    state.SetItemsProcessed(decoded);
+    // The commands' own CPU time (the benchmark's CPU column is this process's only).
+    state.counters["djpeg_cpu_ms_per_photo"] = (childSeconds() - before) * 1000 / static_cast<double>(decoded);
 }
 BENCHMARK(BM_DjpegOneEighth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -86,6 +96,15 @@ void BM_FallbackDecode(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FallbackDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4);
+
+// A whole decode of the original, for the import's other yardstick.
+void BM_FullDecode(benchmark::State& state) {
+    const auto& set = photos();
+    std::size_t next = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::decodeFile(set.files()[next++ % set.files().size()]));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
 
 struct TemporaryLibrary {
     fs::path folder;

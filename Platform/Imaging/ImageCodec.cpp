@@ -73,7 +73,8 @@ std::string takeVipsError() {
 // part of the path is ever read as loader options) or of a caller's buffer.
 class Input {
 public:
-    explicit Input(const std::filesystem::path& path) {
+    // The whole file, or its first `limit` bytes when it is longer (`partial()` says so).
+    explicit Input(const std::filesystem::path& path, std::size_t limit = SIZE_MAX) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) throw unreadable(path, errno);
         struct stat status {};
@@ -82,7 +83,8 @@ public:
             ::close(fd);
             throw unreadable(path, error);
         }
-        storage_.resize(static_cast<std::size_t>(status.st_size));
+        storage_.resize(std::min(static_cast<std::size_t>(status.st_size), limit));
+        partial_ = storage_.size() < static_cast<std::size_t>(status.st_size);
         std::size_t done = 0;
         errno = 0;
         while (done < storage_.size()) {
@@ -101,6 +103,7 @@ public:
     Input& operator=(const Input&) = delete;
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
+    bool partial() const { return partial_; }
 
     SourcePtr open() const {
         ensureVips();
@@ -137,6 +140,7 @@ private:
 
     std::vector<std::uint8_t> storage_;
     std::span<const std::uint8_t> bytes_;
+    bool partial_ = false;
 };
 
 ImagePtr apply(VipsImage* result, Kind kind, const char* what) {
@@ -367,6 +371,15 @@ ImagePtr wrap(const PixelBuffer& buffer, std::vector<std::uint8_t>& storage) {
                  Kind::encodingFailed, "The image couldn't be encoded");
 }
 
+bool isOpaque(const PixelBuffer& buffer) {
+    for (int y = 0; y < buffer.height; ++y) {
+        const std::uint8_t* row = buffer.row(y);
+        for (int x = 0; x < buffer.width; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> takeBuffer(void* data, std::size_t length) {
     const auto* begin = static_cast<const std::uint8_t*>(data);
     std::vector<std::uint8_t> bytes(begin, begin + length);
@@ -429,12 +442,25 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
     return {libraryThumbnail(input, targetSize, ContentMode::aspectFit), facts.pixelSize, false};
 }
 
-ImageMetadata metadataOfFile(const std::filesystem::path& path) { return metadata(Input(path)); }
+ImageMetadata metadataOfFile(const std::filesystem::path& path) {
+    // A JPEG's metadata all comes before its first scan: a camera photo's header is read without the
+    // megabytes of image data after it.
+    constexpr std::size_t headerRead = 256 * 1024;
+    const Input prefix(path, headerRead);
+    if (!prefix.partial() || jpeg::hasScanWithin(prefix.bytes())) return metadata(prefix);
+    return metadata(Input(path));
+}
 ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes) { return metadata(Input(bytes)); }
 
 std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, const EmbeddedMetadata& metadata,
                                      ChromaSubsampling chroma) {
     if (quality < 1 || quality > 100) throw ImagingError(Kind::invalidArgument, "JPEG quality must be 1...100");
+    // Nothing to embed and nothing to flatten: libjpeg writes it directly (the library adds nothing here).
+    const bool plain = metadata.orientation == 1 && !metadata.dateTimeOriginal && !metadata.screenshot;
+    if (plain && buffer.isValid() && isOpaque(buffer)) {
+        const bool halve = chroma == ChromaSubsampling::halved || quality < 90;
+        if (auto bytes = jpeg::encode(buffer, quality, halve)) return std::move(*bytes);
+    }
     std::vector<std::uint8_t> storage;
     ImagePtr image = wrap(buffer, storage);
     VipsImage* out = nullptr;
@@ -460,13 +486,8 @@ std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, con
 std::vector<std::uint8_t> encodePNG(const PixelBuffer& buffer, const EmbeddedMetadata& metadata) {
     std::vector<std::uint8_t> storage;
     ImagePtr image = wrap(buffer, storage);
-    bool opaque = true;
-    for (int y = 0; y < buffer.height && opaque; ++y) {
-        const std::uint8_t* row = buffer.row(y);
-        for (int x = 0; x < buffer.width; ++x) opaque &= row[x * 4 + 3] == 255;
-    }
     VipsImage* out = nullptr;
-    if (opaque) {
+    if (isOpaque(buffer)) {
         image = apply(vips_extract_band(image.get(), &out, 0, "n", 3, nullptr) == 0 ? out : nullptr,
                       Kind::encodingFailed, "The image couldn't be encoded");
     }

@@ -1,6 +1,7 @@
 #include "Platform/Imaging/JpegDirect.hpp"
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -180,6 +181,26 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
+bool hasScanWithin(std::span<const std::uint8_t> bytes) {
+    if (!isJPEG(bytes)) return false;
+    bool frame = false;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != 0xFF) return false;
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length < 2 || at + 2 + length > bytes.size()) return false;
+        if (marker == 0xDA) return frame;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) frame = true;
+        at += 2 + length;
+    }
+    return false;
+}
+
 std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright) {
     if (!header.isPlainColour || header.hasColourProfile || upright.width <= 0 || upright.height <= 0) return std::nullopt;
     const bool swapped = header.orientation >= 5;
@@ -207,6 +228,55 @@ std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, con
         sized = resampler.resampleRGBA(decoded);
     }
     return header.orientation == 1 ? sized : orient(sized, header.orientation);
+}
+
+namespace {
+
+// As decodeInto: nothing with a destructor lives past the setjmp; libjpeg's own buffer is freed after.
+bool encodeInto(const PixelBuffer& image, int quality, bool halveChroma, unsigned char** output, unsigned long* length) {
+    jpeg_compress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = onError;
+    errors.pub.emit_message = onMessage;
+    JSAMPROW rows[16];
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, output, length);
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    const int factor = halveChroma ? 2 : 1;
+    info.comp_info[0].h_samp_factor = factor;
+    info.comp_info[0].v_samp_factor = factor;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const unsigned first = info.next_scanline;
+        const unsigned count = std::min<unsigned>(16, info.image_height - first);
+        for (unsigned i = 0; i < count; ++i) rows[i] = const_cast<JSAMPROW>(image.row(int(first + i)));
+        jpeg_write_scanlines(&info, rows, count);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> encode(const PixelBuffer& image, int quality, bool halveChroma) {
+    unsigned char* output = nullptr;
+    unsigned long length = 0;
+    const bool done = encodeInto(image, quality, halveChroma, &output, &length);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (done && output) bytes.emplace(output, output + length);
+    std::free(output);
+    return bytes;
 }
 
 PixelBuffer orient(const PixelBuffer& stored, int orientation) {

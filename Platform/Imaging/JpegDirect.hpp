@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "Platform/Imaging/ImageMetadata.hpp"
 #include "Platform/Imaging/PixelBuffer.hpp"
@@ -23,12 +24,17 @@ struct Header {
     std::span<const std::uint8_t> embeddedThumbnail;
 };
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes);
+// True when the markers up to the first scan, frame header included, lie whole within `bytes`.
+bool hasScanWithin(std::span<const std::uint8_t> bytes);
 
 // The upright image stretched to exactly `upright` (area resampled), decoded at the smallest DCT scale
 // (1/8, 1/4, 1/2 or 1) that still covers it. None when the direct path does not apply or libjpeg
 // complained in any way (a colour profile, CMYK, damaged or truncated data): the image library then
 // decodes it and says what is wrong.
 std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright);
+
+// An opaque image as a plain JPEG (no metadata), chroma halved or full; none when libjpeg fails.
+std::optional<std::vector<std::uint8_t>> encode(const PixelBuffer& image, int quality, bool halveChroma);
 
 // Stored-pixel orientation applied: the upright image.
 PixelBuffer orient(const PixelBuffer& stored, int orientation);

@@ -93,8 +93,8 @@ fs::path keepAside(const fs::path& file) {
 LibraryError IndexRecovery::error() const {
     return LibraryError(LibraryError::indexRebuilt,
                         "The photo library's index could not be read (" + reason + "); it was kept as " +
-                            keptAs.filename().string() + " and the library was rebuilt from its " +
-                            std::to_string(rebuiltAssets) + " files");
+                            keptAs.filename().string() + " and the library was rebuilt from its files (" +
+                            std::to_string(rebuiltAssets) + (rebuiltAssets == 1 ? " item)" : " items)"));
 }
 
 Library::Library() : state_(std::make_unique<State>()) {}

@@ -18,9 +18,10 @@ namespace photos {
 // thumbnail that is lost or damaged is made again from the original.
 class ThumbnailStore {
 public:
-    // The long side of a thumbnail: the engine's analysis asks for 200 x 200 (aspect fit) and screens'
-    // degraded first images for a quarter of their size; both are served from it.
-    static constexpr int longSide = 256;
+    // The long side of a thumbnail: the engine's analysis asks for 200 x 200 (aspect fit), which then is
+    // the thumbnail itself, decoded and not resampled; screens' degraded first images (a quarter of
+    // their size) are served from it too.
+    static constexpr int longSide = 200;
 
     explicit ThumbnailStore(std::filesystem::path folder);
     const std::filesystem::path& folder() const { return folder_; }

@@ -2,7 +2,10 @@
 #include <vips/vips.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
@@ -152,6 +155,46 @@ TEST(SmallDecodes, ScaledDecodesHaveExactlyTheAskedSize) {
         }
     }
     EXPECT_THROW(scaledFromData(jpeg, {0, 5}), ImagingError);
+}
+
+}  // namespace
+}  // namespace imaging
+
+namespace imaging {
+namespace {
+
+// A file's metadata is read from its first bytes when the header lies within them, else from the whole
+// file; either way it is what the whole file's bytes say.
+TEST(SmallDecodes, FileMetadataComesFromTheHeaderAlone) {
+    PixelBuffer noisy = scene(1600, 1200);
+    for (std::size_t i = 0; i < noisy.bytes.size(); ++i)
+        if (i % 4 != 3) noisy.bytes[i] = static_cast<std::uint8_t>(noisy.bytes[i] ^ ((i * 2654435761u) >> 28));
+    EmbeddedMetadata facts{6, ExifDateTime{2024, 3, 9, 14, 5, 6, 250, 3600}, false};
+    const auto jpeg = encodeJPEG(noisy, 95, facts);
+    ASSERT_GT(jpeg.size(), 600u * 1024);
+    // The same with 320 KB of other application segments before the frame: the header is longer.
+    std::vector<std::uint8_t> padded(jpeg.begin(), jpeg.begin() + 2);
+    for (int segment = 0; segment < 5; ++segment) {
+        padded.insert(padded.end(), {0xFF, 0xEF, 0xFF, 0xFF});
+        padded.insert(padded.end(), 0xFFFF - 2, std::uint8_t(segment));
+    }
+    padded.insert(padded.end(), jpeg.begin() + 2, jpeg.end());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("metadata-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const std::vector<std::uint8_t>* bytes : std::initializer_list<const std::vector<std::uint8_t>*>{&jpeg, &padded}) {
+        const auto file = folder / "photo.jpg";
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(bytes->data(), 1, bytes->size(), out);
+        std::fclose(out);
+        const ImageMetadata fromFile = metadataOfFile(file);
+        const ImageMetadata whole = metadataOfData(*bytes);
+        EXPECT_EQ(fromFile.pixelSize, (PixelSize{1200, 1600}));
+        EXPECT_EQ(fromFile.orientation, 6);
+        EXPECT_EQ(fromFile.dateTimeOriginal, facts.dateTimeOriginal);
+        EXPECT_EQ(fromFile.pixelSize, whole.pixelSize);
+        EXPECT_EQ(fromFile.dateTimeOriginal, whole.dateTimeOriginal);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

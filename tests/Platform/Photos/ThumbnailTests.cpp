@@ -98,9 +98,9 @@ TEST_F(ThumbnailTests, EveryWayInMakesAThumbnailThatServesTheAnalysis) {
         PixelSize analysed;
     };
     const Case cases[] = {
-        {report.addedIdentifiers[0], {256, 192}, {200, 150}},
-        {created, {192, 256}, {150, 200}},
-        {"added", {256, 144}, {200, 113}},
+        {report.addedIdentifiers[0], {200, 150}, {200, 150}},
+        {created, {150, 200}, {150, 200}},
+        {"added", {200, 113}, {200, 113}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -173,7 +173,7 @@ TEST_F(ThumbnailTests, LostOrDamagedThumbnailsFallBackToTheOriginalAndAreRemade)
         EXPECT_LT(printOf(served)->computeDistance(*printOf(fromOriginal(id))), 0.05f);
         auto remade = kept(id);
         ASSERT_TRUE(remade) << "made again";
-        EXPECT_EQ(remade->size, (PixelSize{256, 192}));
+        EXPECT_EQ(remade->size, (PixelSize{200, 150}));
         manager = ImageManager::make(f.library);  // nothing from the first request's cache
         EXPECT_EQ(analysisImage(id), imaging::scaledFromData(remade->encoded, {200, 150}));
     }
@@ -197,7 +197,7 @@ TEST_F(ThumbnailTests, TransparencyAndSmallImages) {
     ASSERT_EQ((PixelSize{clear.width, clear.height}), (PixelSize{200, 133}));
     EXPECT_EQ(clear.pixel(20, 60)[3], 0);
     EXPECT_EQ(clear.pixel(180, 60)[3], 255);
-    EXPECT_EQ(kept("clear")->size, (PixelSize{256, 171}));
+    EXPECT_EQ(kept("clear")->size, (PixelSize{200, 133}));
 
     EXPECT_EQ(kept("tiny")->size, (PixelSize{120, 90}));
     EXPECT_EQ(analysisImage("tiny"), fromOriginal("tiny")) << "nothing to shrink: the original itself";
