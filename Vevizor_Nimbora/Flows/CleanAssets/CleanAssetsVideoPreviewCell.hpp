@@ -34,7 +34,4 @@ public:
     std::shared_ptr<ui::Button> checkBoxButton;
 };
 
-// "01:05": minutes and seconds, zero-padded, the minutes not capped at 59; empty for no duration.
-std::string videoDurationText(double seconds);
-
 }  // namespace vevizor
