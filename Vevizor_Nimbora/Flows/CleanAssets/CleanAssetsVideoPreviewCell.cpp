@@ -1,8 +1,5 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
 
-#include <cmath>
-#include <cstdio>
-
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -16,6 +13,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
 
 namespace vevizor {
 
@@ -27,14 +25,6 @@ std::shared_ptr<ui::Image> checkBoxImage(bool selected) {
 }
 
 }  // namespace
-
-std::string videoDurationText(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) return {};
-    const long long whole = std::llround(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
-    return text;
-}
 
 void CleanAssetsVideoPreviewCell::setupView() {
     previewImageView = std::make_shared<ui::ImageView>();

@@ -35,7 +35,4 @@ public:
     std::shared_ptr<TileCheckBox> checkBoxButton;
 };
 
-// "01:05": minutes and seconds, zero-padded, the minutes not capped at 59; empty for no duration.
-std::string videoDurationText(double seconds);
-
 }  // namespace vevizor

@@ -1,7 +1,9 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
 
+#include <cmath>
+#include <cstdio>
+
 #include "Platform/Foundation/ByteCountFormatter.hpp"
-#include "Platform/Foundation/DateComponentsFormatter.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 
 namespace vevizor {
@@ -16,10 +18,11 @@ std::string videoByteCountText(int64_t bytes) {
 }
 
 std::string videoDurationText(double seconds) {
-    foundation::DateComponentsFormatter formatter;
-    formatter.allowedUnits = foundation::DateComponentsFormatter::minute | foundation::DateComponentsFormatter::second;
-    formatter.zeroFormattingBehavior = foundation::DateComponentsFormatter::ZeroFormattingBehavior::pad;
-    return formatter.string(seconds).value_or("");
+    if (!std::isfinite(seconds) || seconds < 0) return {};
+    const long long whole = std::llround(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
+    return text;
 }
 
 std::string videoResolutionText(int64_t width, int64_t height) {

@@ -25,7 +25,8 @@ public:
 
 // A byte count in KB, MB or GB, file style, not adaptive ("3 MB").
 std::string videoByteCountText(int64_t bytes);
-// A duration in minutes and seconds, zero-padded; empty when the formatter has none.
+// "01:05": minutes and seconds, zero-padded, the minutes not capped at 59; empty for no duration
+// (a negative or non-finite one). The grid's video cells and the video details show the same text.
 std::string videoDurationText(double seconds);
 // "<width>x<height>" in POSIX decimal texts.
 std::string videoResolutionText(int64_t width, int64_t height);
