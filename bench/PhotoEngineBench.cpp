@@ -239,6 +239,8 @@ void ClassicEngine(benchmark::State& state) {
         l.importShots(batch);
         state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->loadingStateSubject().value().isProcessing(); });
+        // The groups are published; idle also waits for the defaults' file write.
+        state.counters["update_results_s"] = seconds(start);
         foundation::RunLoop::main().runUntilIdle(600);
         state.counters["update_s"] = seconds(start);
         state.counters["update_cache_write_s"] = storage->writeSeconds.load();
