@@ -159,7 +159,9 @@ public:
         return source_->subscribe(observer);
     }
     Disposable subscribe(const AnyObserver<T>& observer) const { return subscribe(observer.observer()); }
-    // An exception the closures throw, and an error arriving without `onError`, go to rx::reportFault.
+    // An error arriving without `onError` goes to rx::reportFault, and so does what the closures throw
+    // when a subject, a serialised operator or observeOn delivers (a cold source delivering inside this
+    // call lets it reach the caller).
     Disposable subscribe(std::function<void(const T&)> onNext, std::function<void(std::exception_ptr)> onError = {},
                          std::function<void()> onCompleted = {}, std::function<void()> onDisposed = {}) const {
         auto link = std::make_shared<detail::SubscriptionLink>(std::move(onDisposed));
