@@ -62,7 +62,9 @@ struct ScreenOutlineWalker {
         }
         const bool visible = ui::Interaction::isVisible(view);
         if (auto* controller = view.viewController()) {
-            screen.elements_.push_back({nullptr, depth, controller->description(), {}, {}});
+            const std::string& title = controller->title();
+            screen.elements_.push_back(
+                {nullptr, depth, controller->className() + (title.empty() ? "" : " " + inQuotes(title)), {}, {}});
             ++depth;
         }
         if (visible) {

@@ -52,7 +52,7 @@ TEST_F(ConsoleSession, aPromptTheAppShowsAsAnAlertIsListedAndAnsweredOnce) {
     // A launched app shows waiting prompts as alerts of its own.
     ui::Application::shared().launch();
     auto screen = run("tap #ask");
-    EXPECT_NE(screen.find("AlertController \"Allow \"Vevizor Nimbora\" to delete 2 photos?\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("AlertController \"Allow \\\"Vevizor Nimbora\\\" to delete 2 photos?\""), std::string::npos) << screen;
     EXPECT_EQ(screen.find("SystemPrompt"), std::string::npos) << screen;
     EXPECT_EQ(run("answer Delete"), homeScreen("Deletion: allow"));
     EXPECT_TRUE(device.device().pendingPrompts().empty());
