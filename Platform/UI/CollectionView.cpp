@@ -234,7 +234,8 @@ bool CollectionView::beginsNestedDrag(CGPoint start, CGPoint translation) {
 void CollectionView::nestedDragMoved(CGPoint translation) {
     auto* layout = dynamic_cast<CompositionalLayout*>(layout_.get());
     if (!layout || !rowDrag_) return;
-    CGFloat offset = std::clamp(rowDrag_->startOffset - translation.x, CGFloat(0), layout->maximumOrthogonalOffset(rowDrag_->section));
+    CGFloat offset = std::clamp(rowDrag_->startOffset - translation.x, CGFloat(0),
+                                layout->maximumOrthogonalOffset(rowDrag_->section));
     layout->setOrthogonalOffset(rowDrag_->section, offset);
 }
 
@@ -243,7 +244,8 @@ void CollectionView::nestedDragEnded(CGPoint velocity) {
     if (!layout || !rowDrag_) return;
     int64_t section = rowDrag_->section;
     rowDrag_.reset();
-    layout->setOrthogonalOffset(section, layout->restingOrthogonalOffset(section, layout->orthogonalOffset(section), velocity.x));
+    const CGFloat rest = layout->restingOrthogonalOffset(section, layout->orthogonalOffset(section), velocity.x);
+    layout->setOrthogonalOffset(section, rest);
 }
 
 bool CollectionView::selfSize(View& view, const CollectionViewLayoutAttributes& attributes) {

@@ -113,12 +113,14 @@ void scroll(const Command& command) {
         ui::CGRect frame = frameOnScreen(*list);
         ui::CGFloat distance = (isHorizontal(direction) ? frame.width() : frame.height()) * 0.8;
         if (!forwards) distance = -distance;
-        check(isHorizontal(direction) ? ui::Interaction::scroll(*list, distance, 0) : ui::Interaction::scroll(*list, 0, distance));
+        check(isHorizontal(direction) ? ui::Interaction::scroll(*list, distance, 0)
+                                      : ui::Interaction::scroll(*list, 0, distance));
         return;
     }
     if (!target || !isHorizontal(direction)) {
-        if (command.target) throw ConsoleError(command.target->description() + " is not in anything that scrolls " + (isHorizontal(direction) ? "sideways" : "up and down"));
-        throw ConsoleError("nothing on screen scrolls " + std::string(isHorizontal(direction) ? "sideways" : "up and down"));
+        const std::string axis = isHorizontal(direction) ? "sideways" : "up and down";
+        if (command.target) throw ConsoleError(command.target->description() + " is not in anything that scrolls " + axis);
+        throw ConsoleError("nothing on screen scrolls " + axis);
     }
     auto around = enclosingScrollView(*target, [](ui::ScrollView&) { return true; });
     ui::CGFloat distance = (around ? frameOnScreen(*around) : frameOnScreen(*target)).width() * 0.6;

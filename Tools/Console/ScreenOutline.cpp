@@ -33,6 +33,16 @@ double visibleArea(const ui::View& view) {
     return frame.width() * frame.height();
 }
 
+// Texts are matched with every kind of space read as a plain one: formatters write no-break and
+// narrow spaces ("3:01 PM") that a person types as spaces.
+std::string plainSpaces(const std::string& text) {
+    static const std::string spaces[] = {"\u00A0", "\u2007", "\u2009", "\u202F"};
+    std::string out = text;
+    for (const auto& space : spaces)
+        for (size_t at = out.find(space); at != std::string::npos; at = out.find(space, at + 1)) out.replace(at, space.size(), " ");
+    return out;
+}
+
 template <typename T>
 std::shared_ptr<T> shared(T& object) {
     return std::static_pointer_cast<T>(object.shared_from_this());
@@ -52,7 +62,9 @@ struct ScreenOutlineWalker {
         }
         const bool visible = ui::Interaction::isVisible(view);
         if (auto* controller = view.viewController()) {
-            screen.elements_.push_back({nullptr, depth, controller->description(), {}, {}});
+            const std::string& title = controller->title();
+            screen.elements_.push_back(
+                {nullptr, depth, controller->className() + (title.empty() ? "" : " " + inQuotes(title)), {}, {}});
             ++depth;
         }
         if (visible) {
@@ -143,10 +155,11 @@ std::string ScreenOutline::text() const {
 
 std::vector<const OutlineElement*> ScreenOutline::matches(const Target& target) const {
     std::vector<const OutlineElement*> found;
+    const std::string wanted = plainSpaces(target.text);
     for (const auto& element : elements_) {
-        bool hit = target.isIdentifier
-                       ? element.identifier == target.text
-                       : std::find(element.texts.begin(), element.texts.end(), target.text) != element.texts.end();
+        bool hit = target.isIdentifier ? element.identifier == target.text
+                                       : std::any_of(element.texts.begin(), element.texts.end(),
+                                                     [&](const std::string& text) { return plainSpaces(text) == wanted; });
         if (hit) found.push_back(&element);
     }
     return found;

@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/TemporaryToolCoordinators.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
@@ -37,12 +38,11 @@ rx::Observable<rx::Unit> ExtraToolsCoordinator::start() {
         })
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
-    // The other-apps sheet is not part of this build: the button says so.
-    std::weak_ptr<Router> weakRouter = router;
+    // The maker's other apps, as the home screen's pill opens them.
     viewModel->output.crossSellingTap
-        .flatMapLatest([weakRouter](const Constants::TabName&) {
-            if (auto r = weakRouter.lock()) r->push(std::make_shared<FeatureUnavailableController>("Other apps"));
-            return rx::Observable<rx::Unit>::empty();
+        .flatMapLatest([weak](const Constants::TabName& tab) {
+            auto self = weak.lock();
+            return self ? showOtherApps(*self, tab) : rx::Observable<rx::Unit>::empty();
         })
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);

@@ -60,6 +60,9 @@ void AssetsPreviewerView::setupView() {
                           ->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal)
                           ->imageFlippedForRightToLeftLayoutDirection());
     descriptionStackView->addArrangedSubview(sizeAndCountStack());
+    // Decoration only: a button would keep its touches from the tile's tap, and a folded single
+    // tile has its badge in the middle.
+    chevron_->setUserInteractionEnabled(false);
     descriptionStackView->addArrangedSubview(chevron_);
     // Not arranged: the badge floats over the column.
     mainStackView->addSubview(descriptionStackView);

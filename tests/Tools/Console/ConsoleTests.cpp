@@ -52,7 +52,7 @@ TEST_F(ConsoleSession, aPromptTheAppShowsAsAnAlertIsListedAndAnsweredOnce) {
     // A launched app shows waiting prompts as alerts of its own.
     ui::Application::shared().launch();
     auto screen = run("tap #ask");
-    EXPECT_NE(screen.find("AlertController \"Allow \"Vevizor Nimbora\" to delete 2 photos?\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("AlertController \"Allow \\\"Vevizor Nimbora\\\" to delete 2 photos?\""), std::string::npos) << screen;
     EXPECT_EQ(screen.find("SystemPrompt"), std::string::npos) << screen;
     EXPECT_EQ(run("answer Delete"), homeScreen("Deletion: allow"));
     EXPECT_TRUE(device.device().pendingPrompts().empty());
@@ -70,6 +70,10 @@ TEST_F(ConsoleSession, actsAsAPersonWould) {
     EXPECT_EQ(detail.find("Delete photos"), std::string::npos) << "the home screen is gone once the push is over";
     EXPECT_NE(run("back").find("Label #status \"Shared 2\""), std::string::npos);
     EXPECT_EQ(run("wait 2"), "(the screen did not change)\n");
+
+    // A formatter's no-break and narrow spaces are typed as plain ones.
+    app.status->setText("Taken 3:01\u202FPM, 2\u00A0GB");
+    run("expect Taken 3:01 PM, 2 GB");
 }
 
 TEST_F(ConsoleSession, refusesWhatAPersonCouldNotDo) {

@@ -1,19 +1,8 @@
 #!/usr/bin/env bash
 # The main road end to end: a fresh small demo device, the app program driven by the tour, then
 # what the device holds afterwards. Usage: main-road.sh MAKE_DEVICE APP TOUR SETTINGS
-set -euo pipefail
-make_device=$1 app=$2 tour=$3
-export NIMBORA_SETTINGS=$4
-work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-device="$work/device"
-"$make_device" "$device" --photos 30 --seed 3 >/dev/null
-"$app" --device "$device" --script "$tour"
+source "$(dirname "$0")/fresh-device.sh" "$@" --photos 30 --seed 3
 
-fail() {
-  echo "main road: $*" >&2
-  exit 1
-}
 moved=$(find "$device/Photos/RecentlyDeleted" -type f | wc -l)
 [ "$moved" -gt 0 ] || fail "no file was moved to recently deleted"
 defaults="$device/Containers/App/Library/Preferences/gen.halvren.app.vevizor.json"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
@@ -193,6 +194,39 @@ TEST(DeviceBuilder, SameSeedSameFiles) {
     ASSERT_EQ(a.files.size(), b.files.size());
     for (std::size_t i = 0; i < a.files.size(); ++i)
         EXPECT_EQ(nimbora::testing::fileContents(a.files[i]), nimbora::testing::fileContents(b.files[i]));
+}
+
+}  // namespace
+
+namespace {
+
+// Live photos come as series of shots seconds apart, so the similar live photos have groups: every
+// shot its own asset with its own clip, none in a burst.
+TEST_F(DeviceBuilderTest, LivePhotosAreTakenInSeriesSecondsApart) {
+    auto options = smallDevice();
+    options.photos = 30;
+    options.seed = 3;
+    auto report = devicebuilder::buildDevice(root(), options);
+    EXPECT_GE(report.liveSeries, 1);
+    EXPECT_GE(report.livePhotos, 2 * report.liveSeries);
+    auto contents = read(root());
+    std::vector<double> taken;
+    std::set<fs::path> clips;
+    for (std::size_t i = 0; i < contents.assets.size(); ++i) {
+        const auto& asset = *contents.assets[i];
+        if (!(asset.mediaSubtypes() & photos::AssetMediaSubtype::photoLive)) continue;
+        EXPECT_FALSE(asset.burstIdentifier());
+        EXPECT_FALSE(contents.pairedFiles[i].empty());
+        clips.insert(contents.pairedFiles[i]);
+        taken.push_back(asset.creationDate()->timeIntervalSinceReferenceDate());
+    }
+    ASSERT_EQ(static_cast<int>(taken.size()), report.livePhotos);
+    EXPECT_EQ(clips.size(), taken.size()) << "each shot has a clip of its own";
+    std::sort(taken.begin(), taken.end());
+    int closeNeighbours = 0;
+    for (std::size_t i = 1; i < taken.size(); ++i) closeNeighbours += taken[i] - taken[i - 1] <= 3.0 ? 1 : 0;
+    EXPECT_GE(closeNeighbours, report.livePhotos - report.liveSeries - 1);
+    EXPECT_GE(closeNeighbours, 1);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Font.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/HowToEmptyView.hpp"
 
@@ -17,6 +19,20 @@ DeletedAssetsViewController::DeletedAssetsViewController(std::shared_ptr<Deleted
 
 void DeletedAssetsViewController::viewDidLoad() {
     ViewController::viewDidLoad();
+    auto centred = [](const std::shared_ptr<ui::Label>& label, double size) {
+        label->setNumberOfLines(0);
+        label->textAlignment = ui::TextAlignment::center;
+        label->setFont(ui::Font::systemFont(size, ui::FontWeight::bold));
+        label->setTextColor(UIColor::themed("textPrimary"));
+    };
+    titleLabel = std::make_shared<ui::Label>();
+    titleLabel->accessibilityIdentifier = "deletedAssets.title";
+    centred(titleLabel, 26);
+    titleLabel->setText(L10n::Reusable::awesome());
+    captionLabel = std::make_shared<ui::Label>();
+    captionLabel->accessibilityIdentifier = "deletedAssets.caption";
+    centred(captionLabel, 17);
+    captionLabel->setText(viewModel->captionText);
     storageOptimizedLabel = std::make_shared<ui::Label>();
     storageOptimizedLabel->accessibilityIdentifier = "deletedAssets.storageOptimized";
     storageOptimizedLabel->setNumberOfLines(0);
@@ -30,13 +46,19 @@ void DeletedAssetsViewController::viewDidLoad() {
     howToEmptyButton->setTitle(L10n::DeletedAssets::howToEmpty());
     gotitButton = std::make_shared<ui::Button>();
     gotitButton->setTitle(L10n::Button::Title::gotit());
+    view()->addSubview(titleLabel);
+    view()->addSubview(captionLabel);
     view()->addSubview(storageOptimizedLabel);
     view()->addSubview(youCleanYourStorageLabel);
     view()->addSubview(howToEmptyButton);
     view()->addSubview(gotitButton);
-    ui::layout(storageOptimizedLabel).make([](ui::ConstraintMaker& make) {
+    ui::layout(titleLabel).make([](ui::ConstraintMaker& make) {
         (make.leading + make.trailing).equalToSuperview().inset(24);
-        make.top.equalToSuperview().inset(120);
+        make.top.equalToSuperview().inset(72);
+    });
+    ui::layout(storageOptimizedLabel).make([this](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalToSuperview().inset(24);
+        make.top.equalTo(titleLabel->bottomAnchor()).offset(16);
     });
     ui::layout(youCleanYourStorageLabel).make([this](ui::ConstraintMaker& make) {
         (make.leading + make.trailing).equalToSuperview().inset(24);
@@ -50,6 +72,10 @@ void DeletedAssetsViewController::viewDidLoad() {
     ui::layout(howToEmptyButton).make([this](ui::ConstraintMaker& make) {
         (make.leading + make.trailing).equalToSuperview().inset(24);
         make.bottom.equalTo(gotitButton->topAnchor()).offset(-24);
+    });
+    ui::layout(captionLabel).make([this](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalToSuperview().inset(24);
+        make.bottom.equalTo(howToEmptyButton->topAnchor()).offset(-24);
     });
     viewModel->onView().onNext({});
     ui::reactive::tap(gotitButton).bind(viewModel->input.gotIt).disposed(disposeBag);

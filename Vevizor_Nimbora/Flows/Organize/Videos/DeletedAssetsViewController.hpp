@@ -19,8 +19,10 @@ public:
     void viewDidLoad() override;
     std::string className() const override { return "DeletedAssetsViewController"; }
 
+    std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> storageOptimizedLabel;
     std::shared_ptr<ui::Label> youCleanYourStorageLabel;
+    std::shared_ptr<ui::Label> captionLabel;
     std::shared_ptr<ui::Button> howToEmptyButton;
     std::shared_ptr<ui::Button> gotitButton;
 

@@ -25,6 +25,7 @@ DeletedAssetsViewModel::DeletedAssetsViewModel(int64_t freedBytes) {
     const auto share = percentage(freedBytes, UIDevice::totalDiskSpaceInBytes(), UIDevice::freeDiskSpaceInBytes());
     showsStorageShare = share.has_value();
     youCleanYourStorageText = L10n::DeletedAssets::youCleanStorage(share ? std::to_string(*share) : std::string("0"));
+    captionText = L10n::DeletedVideo::emptyRecentlyDeleted(sizeText);
 }
 
 }  // namespace vevizor

@@ -27,6 +27,7 @@ public:
     std::string sizeText;
     std::string storageOptimizedText;  // "Your storage optimized by\n1.2 MB"
     std::string youCleanYourStorageText;  // "You clean your storage at\n2%"
+    std::string captionText;  // "Empty "Recently Deleted" Album on your iPhone to free up 1.2 MB space"
     // False when the used storage cannot be read: the share line is then left out.
     bool showsStorageShare = true;
     const rx::PublishSubject<rx::Unit> gotItSubject;

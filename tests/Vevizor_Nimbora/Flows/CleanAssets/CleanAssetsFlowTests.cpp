@@ -196,6 +196,13 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     auto result = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.storageOptimized"));
     ASSERT_TRUE(result) << Interaction::outline();
     EXPECT_EQ(result->text(), L10n::DeletedAssets::yourStorageOptimized(cleanAssetsSizeText(freed)));
+    // Its title, and the caption on what emptying "Recently Deleted" would free.
+    auto title = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.title"));
+    ASSERT_TRUE(title) << Interaction::outline();
+    EXPECT_EQ(title->text(), "Awesome! 🎉");
+    auto caption = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.caption"));
+    ASSERT_TRUE(caption) << Interaction::outline();
+    EXPECT_EQ(caption->text(), "Empty \"Recently Deleted\" Album on your iPhone to free up " + cleanAssetsSizeText(freed) + " space");
     // The sheet on emptying the recently deleted album: five numbered steps, gone on Close.
     ASSERT_TRUE(Interaction::tap("deletedAssets.howToEmpty"));
     advance(0.5);

@@ -86,9 +86,13 @@ TEST_F(MainControllerTests, AnEmptyLibraryFoldsTheTilesAndFillsTheBarAfterItsDel
     EXPECT_EQ(text("organizeVideos.count"), "0 videos");
     EXPECT_EQ(text("screenshots.size"), "0 GB");
     navigation.clear();
-    ASSERT_TRUE(ui::Interaction::tap("similarPhotos"));
-    stage.settle();
-    EXPECT_EQ(navigation, std::vector<std::string>{"similarPhotos"});
+    // A folded tile is still a tile: a tap anywhere on it, by its identifier too, opens its grid.
+    for (const char* tile : {"similarPhotos", "livePhotos", "screenshots"}) {
+        auto result = ui::Interaction::tap(tile);
+        EXPECT_TRUE(result) << tile << ": " << result.reason;
+        stage.settle();
+    }
+    EXPECT_EQ(navigation, (std::vector<std::string>{"similarPhotos", "livePhotos", "screenshots"}));
 }
 
 TEST_F(MainControllerTests, TheHeaderTitlesTheScreenAndItsMoreAppsPillOpensTheOtherApps) {
