@@ -56,7 +56,10 @@ AssetsFacade::AssetsFacade(std::shared_ptr<CleanPhotosStorage> storage) : storag
 std::vector<AssetsFacade::Tile> AssetsFacade::prepareSection(const std::vector<GalleryAsset>& records,
                                                              SimilarFetcher::FetchType type) {
     auto sorted = records;
-    std::ranges::stable_sort(sorted, [](const GalleryAsset& a, const GalleryAsset& b) { return a.variance > b.variance; });
+    // Sharpest first; among equally sharp shots the first taken, whatever order the records came in.
+    std::ranges::stable_sort(sorted, [](const GalleryAsset& a, const GalleryAsset& b) {
+        return a.variance != b.variance ? a.variance > b.variance : a.timestamp < b.timestamp;
+    });
     auto kind = type == SimilarFetcher::FetchType::photo ? CleanAssetsSectionItem::similar
                                                          : CleanAssetsSectionItem::livePhotos;
     std::vector<Tile> tiles;

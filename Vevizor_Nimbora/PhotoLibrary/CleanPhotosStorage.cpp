@@ -36,21 +36,21 @@ struct UserDefaultsCleanPhotosStorage::Encodings {
     auto& of(const std::string& key, const std::vector<GalleryAsset>&) { return records[key]; }
 };
 
-// A list equal to the one this storage last stored, still stored (compared in place), is not encoded or
-// written again, nor are its observers told.
+// A list equal to the one this storage last stored, still stored, is not written again: every write
+// rewrites the defaults file.
 template <class T>
 std::optional<foundation::Value> UserDefaultsCleanPhotosStorage::encodeList(const std::vector<T>& list,
                                                                             const std::string& key) {
     std::lock_guard lock(encodings_->mutex);
     auto& encoded = encodings_->of(key, list);
     auto written = encodings_->written.find(key);
-    if (written != encodings_->written.end() && encoded.isLastEncoding(list) &&
-        defaults_->storedValueEquals(key, written->second))
-        return std::nullopt;
+    if (written != encodings_->written.end() && encoded.isLastEncoding(list)) {
+        auto stored = defaults_->objectForKey(key);
+        if (stored && stored->dataValue() && stored->dataValue() == written->second.dataValue()) return std::nullopt;
+    }
     try {
         foundation::Value value(encoded.encode(list));
         encodings_->written.insert_or_assign(key, value);
-        if (defaults_->storedValueEquals(key, value)) return std::nullopt;
         return value;
     } catch (...) {
         encodings_->written.erase(key);

@@ -192,6 +192,7 @@ foundation::Task<void> LoadAssetsCommand::execute() const {
     } catch (const rx::RxError&) {
         // The limit passed or the stream ended without a value: the launch goes on.
     } catch (...) {
+        logFailure("LoadAssetsCommand");
         report(std::current_exception());
     }
 }

@@ -352,7 +352,7 @@ TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
         EXPECT_EQ(writes, c.writes) << c.name;
     }
     // A value replaced behind the storage's back is written again, though the list is the last one.
-    defaults->set(foundation::Value(foundation::Data::fromString("[]")), "similarPhotos");
+    defaults->set(foundation::Value(foundation::JSONEncoder().encode(groups)), "similarPhotos");
     storage.setSimilarPhotos({});
     EXPECT_EQ(writes, 8);
     EXPECT_EQ(defaults->dataForKey("similarPhotos")->stringView(), "[]");
