@@ -19,4 +19,7 @@
     RX_ELEMENT_INSTANCES(prefix, double)            \
     RX_ELEMENT_INSTANCES(prefix, std::string)
 
+// Clang instantiates a class's constrained members whose constraints fail: it builds without them.
+#ifndef __clang__
 RX_COMMON_INSTANCES(extern)
+#endif
