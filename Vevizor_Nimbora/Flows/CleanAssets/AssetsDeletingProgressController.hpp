@@ -5,12 +5,13 @@
 #include "Platform/Rx/PublishSubject.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewController.hpp"
+#include "Vevizor_Nimbora/Views/GradientProgressBar.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
 
 namespace ui {
 class Button;
+class ImageView;
 class Label;
-class ProgressView;
 }  // namespace ui
 
 namespace vevizor {
@@ -22,22 +23,25 @@ public:
     class TerminateDeletingView final : public BaseDisposableView {
     public:
         static std::shared_ptr<TerminateDeletingView> make();
+        TerminateDeletingView();
         void setupView() override;
         std::string className() const override { return "TerminateDeletingView"; }
-        std::shared_ptr<ui::Label> titleLabel;
-        std::shared_ptr<ui::Label> descriptionLabel;
-        std::shared_ptr<ui::Button> terminateButton;
-        std::shared_ptr<ui::Button> keepDeletingButton;
+        const std::shared_ptr<ui::Label> titleLabel;
+        const std::shared_ptr<ui::Label> descriptionLabel;
+        const std::shared_ptr<ui::Button> terminateButton;
+        const std::shared_ptr<ui::Button> keepDeletingButton;
     };
 
     explicit AssetsDeletingProgressController(std::shared_ptr<AssetsDeletingProgressViewModel> viewModel);
     void viewDidLoad() override;
+    // The screen's own layout takes the place of the base's navigation-bar look.
+    void setupNavigationBar() override;
     std::string className() const override { return "AssetsDeletingProgressController"; }
 
-    std::shared_ptr<ui::Button> backButton;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> captionLabel;
-    std::shared_ptr<ui::ProgressView> progressBar;
+    const std::shared_ptr<ui::ImageView> trashImageView;
+    const std::shared_ptr<ui::Label> titleLabel;
+    const std::shared_ptr<ui::Label> captionLabel;
+    const std::shared_ptr<GradientProgressBar> progressBar;
 };
 
 }  // namespace vevizor
