@@ -4,6 +4,7 @@
 #include "Platform/Device/DeviceSystemInfo.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
@@ -121,6 +122,9 @@ struct Device::State {
     std::map<uint64_t, PromptCompletion> waiting;
     std::shared_ptr<PromptPresenter> presenter;
     uint64_t nextPrompt = 1;
+
+    std::vector<std::pair<uint64_t, SettingsRow>> settingsRows;
+    std::optional<std::string> systemApp;
 
     std::mutex writeMutex;  // one settings transaction of this process at a time
 
@@ -395,6 +399,54 @@ std::shared_ptr<PromptPresenter> Device::promptPresenter() const { return curren
 void Device::setPromptPresenter(std::shared_ptr<PromptPresenter> presenter) {
     std::lock_guard lock(state_->mutex);
     state_->presenter = std::move(presenter);
+}
+
+uint64_t Device::addSettingsRow(SettingsRow row) {
+    std::lock_guard lock(state_->mutex);
+    const uint64_t token = state_->nextToken++;
+    state_->settingsRows.emplace_back(token, std::move(row));
+    return token;
+}
+
+void Device::removeSettingsRow(uint64_t token) {
+    std::lock_guard lock(state_->mutex);
+    auto& rows = state_->settingsRows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const auto& entry) { return entry.first == token; }),
+               rows.end());
+}
+
+std::vector<SettingsRow> Device::settingsRows() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<SettingsRow> rows;
+    // The latest row of each title, in the order the titles first came.
+    for (const auto& [token, row] : state_->settingsRows) {
+        auto same = std::find_if(rows.begin(), rows.end(), [&](const SettingsRow& r) { return r.title == row.title; });
+        if (same == rows.end()) rows.push_back(row);
+        else *same = row;
+    }
+    return rows;
+}
+
+std::optional<std::string> Device::systemAppInFront() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->systemApp;
+}
+
+void Device::openSystemApp(const std::string& name, const std::string& url) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->systemApp = name;
+    }
+    foundation::systemLog(name + " opened (" + url + ") in front of " + DeviceFolder::appBundleIdentifier);
+}
+
+void Device::closeSystemApp() {
+    std::optional<std::string> was;
+    {
+        std::lock_guard lock(state_->mutex);
+        was.swap(state_->systemApp);
+    }
+    if (was) foundation::systemLog(*was + " closed: back to " + DeviceFolder::appBundleIdentifier);
 }
 
 }  // namespace device

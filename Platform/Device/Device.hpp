@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ public:
     virtual ~PromptPresenter() = default;
     virtual void present(const PromptRecord& prompt) = 0;
     virtual void dismiss(uint64_t identifier) = 0;
+};
+
+// A row of the Settings app's page for our app: a permission a facility keeps, and its choices.
+struct SettingsRow {
+    std::string title;                 // "Photos"
+    std::vector<std::string> options;  // in the order the page lists them
+    std::function<std::string()> value;  // the option in force; empty while the app never asked
+    std::function<void(const std::string&)> choose;
 };
 
 // One simulated phone, opened from its folder. Thread-safe. Two processes (the app and its widget
@@ -97,6 +106,18 @@ public:
     // Told of every prompt that starts to wait ("ask") and of its answer; nullptr: none.
     void setPromptPresenter(std::shared_ptr<PromptPresenter> presenter);
     std::shared_ptr<PromptPresenter> promptPresenter() const;
+
+    // The Settings app's rows for our app, one per title (a later row of a title replaces the
+    // earlier one until it is removed). Any thread.
+    uint64_t addSettingsRow(SettingsRow row);
+    void removeSettingsRow(uint64_t token);
+    std::vector<SettingsRow> settingsRows() const;
+
+    // The system app the device shows in front of ours ("Settings"), if any. Opening one is written
+    // to the device's log.
+    std::optional<std::string> systemAppInFront() const;
+    void openSystemApp(const std::string& name, const std::string& url);
+    void closeSystemApp();
 
 private:
     struct State;

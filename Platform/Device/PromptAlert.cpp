@@ -12,12 +12,33 @@ std::string contextText(const PromptRecord& prompt, const char* key, std::string
     return fallback;
 }
 
+std::vector<PromptAlert::Choice> choices(const PromptRecord& prompt) {
+    std::vector<PromptAlert::Choice> out;
+    if (!prompt.context.is_object() || !prompt.context.contains("choices") || !prompt.context["choices"].is_array())
+        return out;
+    for (const auto& item : prompt.context["choices"]) {
+        if (!item.is_object() || !item.contains("identifier") || !item["identifier"].is_string()) continue;
+        PromptAlert::Choice choice;
+        choice.identifier = item["identifier"].get<std::string>();
+        choice.label = item.value("label", choice.identifier);
+        choice.selected = item.value("selected", false);
+        out.push_back(std::move(choice));
+    }
+    return out;
+}
+
 }  // namespace
+
+PromptAnswer withChoices(PromptAnswer answer, const std::vector<std::string>& identifiers) {
+    answer.detail["identifiers"] = identifiers;
+    return answer;
+}
 
 PromptAlert promptAlert(const PromptRecord& prompt) {
     const std::string app = contextText(prompt, "appName", "Vevizor Nimbora");
     PromptAlert alert;
     alert.message = contextText(prompt, "message", "");
+    alert.choices = choices(prompt);
     auto allowDeny = [&](std::string title, std::string allow, std::string deny) {
         alert.title = std::move(title);
         alert.actions = {{std::move(deny), "deny", true}, {std::move(allow), "allow", false}};
@@ -29,9 +50,16 @@ PromptAlert promptAlert(const PromptRecord& prompt) {
             break;
         case PromptKind::photoAuthorization:
             alert.title = "\"" + app + "\" Would Like to Access Your Photos";
-            alert.actions = {{"Limit Access...", PromptAnswer("limited", {{"identifiers", nlohmann::json::array()}}), false},
+            // The person picks the photos next, in the device's selection prompt.
+            alert.actions = {{"Limit Access...", PromptAnswer("limited", {{"choose", true}}), false},
                              {"Allow Full Access", "allow", false},
                              {"Don't Allow", "deny", true}};
+            break;
+        case PromptKind::limitedLibraryPicker:
+            alert.title = "Select the photos \"" + app + "\" may access";
+            if (alert.message.empty()) alert.message = "Tap photos to choose them, then Done.";
+            alert.actions = {{"Cancel", "cancel", true},
+                             {"Done", PromptAnswer("select", {{"identifiers", nlohmann::json::array()}}), false}};
             break;
         case PromptKind::photoDeletion:
             allowDeny("Allow \"" + app + "\" to delete " + contextText(prompt, "items", "these items") + "?",

@@ -14,10 +14,21 @@ struct PromptAlert {
         PromptAnswer answer;
         bool isCancel = false;
     };
+    // An item of a prompt that picks from a list (the prompt context's "choices"); the identifiers
+    // of the chosen ones go into the answer's detail under "identifiers".
+    struct Choice {
+        std::string identifier;
+        std::string label;
+        bool selected = false;
+    };
     std::string title;
     std::string message;
     std::vector<Action> actions;
+    std::vector<Choice> choices;
+    bool picksFromList() const { return !choices.empty(); }
 };
+// `answer` with the chosen identifiers in its detail.
+PromptAnswer withChoices(PromptAnswer answer, const std::vector<std::string>& identifiers);
 PromptAlert promptAlert(const PromptRecord& prompt);
 
 }  // namespace device

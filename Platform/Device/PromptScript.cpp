@@ -18,6 +18,7 @@ const std::vector<KindInfo>& kindTable() {
     static const std::vector<KindInfo> table = {
         {PromptKind::tracking, "tracking", {"allow", "deny", "restricted", "notDetermined", "ask"}},
         {PromptKind::photoAuthorization, "photoAuthorization", {"allow", "limited", "deny", "restricted", "ask"}},
+        {PromptKind::limitedLibraryPicker, "limitedLibraryPicker", {"select", "cancel", "ask"}},
         {PromptKind::photoDeletion, "photoDeletion", {"allow", "deny", "fail", "ask"}},
         {PromptKind::contacts, "contacts", {"allow", "deny", "restricted", "ask"}},
         {PromptKind::notifications, "notifications", {"allow", "deny", "fail", "ask"}},

@@ -16,7 +16,10 @@ namespace device {
 // The system prompts a device can show. Their names are the keys of device.json's "prompts".
 enum class PromptKind {
     tracking,            // allow, deny, restricted, notDetermined
-    photoAuthorization,  // allow, limited (detail "identifiers": the subset), deny, restricted
+    photoAuthorization,  // allow, limited (detail "identifiers": the subset, or "choose": true to pick it
+                         // in the limitedLibraryPicker prompt), deny, restricted
+    limitedLibraryPicker,  // select (detail "identifiers"): the photos a limited app may see; cancel
+                           // keeps the ones it had
     photoDeletion,       // allow, deny, fail
     contacts,            // allow, deny, restricted
     notifications,       // allow, deny, fail

@@ -16,6 +16,7 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -98,7 +99,46 @@ LibraryError IndexRecovery::error() const {
 }
 
 Library::Library() : state_(std::make_unique<State>()) {}
-Library::~Library() = default;
+Library::~Library() {
+    if (state_->device && state_->settingsRow) state_->device->removeSettingsRow(*state_->settingsRow);
+}
+
+namespace {
+constexpr const char* accessNone = "None";
+constexpr const char* accessLimited = "Limited Access";
+constexpr const char* accessFull = "Full Access";
+}  // namespace
+
+// The Settings app's "Photos" row: changing it there changes what the app may see.
+void Library::addSettingsRow() {
+    std::weak_ptr<Library> weak = weakAs<Library>();
+    device::SettingsRow row;
+    row.title = "Photos";
+    row.options = {accessNone, accessLimited, accessFull};
+    row.value = [weak]() -> std::string {
+        auto self = weak.lock();
+        if (!self) return {};
+        switch (self->authorizationStatus()) {
+            case AuthorizationStatus::notDetermined: return {};
+            case AuthorizationStatus::authorized: return accessFull;
+            case AuthorizationStatus::limited: return accessLimited;
+            case AuthorizationStatus::denied:
+            case AuthorizationStatus::restricted: return accessNone;
+        }
+        return {};
+    };
+    row.choose = [weak](const std::string& option) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::lock_guard lock(self->state_->mutex);
+        State& s = *self->state_;
+        if (option == accessFull) s.status = AuthorizationStatus::authorized;
+        else if (option == accessLimited) s.status = AuthorizationStatus::limited;  // the subset chosen before
+        else s.status = AuthorizationStatus::denied;
+        s.saveAuthorizationLocked();
+    };
+    state_->settingsRow = state_->device->addSettingsRow(std::move(row));
+}
 
 std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<device::Device> device) {
     std::shared_ptr<Library> library(new Library());
@@ -129,10 +169,13 @@ std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<d
         foundation::systemLog("Photos: " + recovery.error().localizedDescription());
         s.recovery = std::move(recovery);
     }
-    std::lock_guard lock(s.mutex);
-    s.recoverLocked();
-    s.loadAuthorizationLocked();
-    s.reloadSnapshotLocked();
+    {
+        std::lock_guard lock(s.mutex);
+        s.recoverLocked();
+        s.loadAuthorizationLocked();
+        s.reloadSnapshotLocked();
+    }
+    if (s.device) library->addSettingsRow();
     return library;
 }
 
@@ -171,6 +214,38 @@ void Library::setAuthorization(AuthorizationStatus status, std::vector<std::stri
     state_->saveAuthorizationLocked();
 }
 
+namespace {
+
+// How the device's selection prompt names a photo: its kind and when it was taken.
+std::string choiceLabel(const Asset& asset) {
+    std::string kind = "Photo";
+    if (asset.mediaType() == AssetMediaType::video) kind = "Video";
+    else if (asset.mediaSubtypes() & AssetMediaSubtype::photoScreenshot) kind = "Screenshot";
+    else if (asset.mediaSubtypes() & AssetMediaSubtype::photoLive) kind = "Live Photo";
+    if (!asset.creationDate()) return kind;
+    foundation::DateFormatter formatter;
+    formatter.setDateStyle(foundation::DateFormatter::Style::medium);
+    formatter.setTimeStyle(foundation::DateFormatter::Style::short_);
+    return kind + ", " + formatter.string(*asset.creationDate());
+}
+
+bool asksToChoose(const device::PromptAnswer& answer) {
+    auto found = answer.detail.find("choose");
+    return found != answer.detail.end() && found->is_boolean() && found->get<bool>();
+}
+
+}  // namespace
+
+nlohmann::json Library::limitedLibraryChoices() const {
+    std::lock_guard lock(state_->mutex);
+    nlohmann::json choices = nlohmann::json::array();
+    for (const auto& asset : FetchQuery{}.run(state_->snapshot->assets))
+        choices.push_back({{"identifier", asset->localIdentifier()},
+                           {"label", choiceLabel(*asset)},
+                           {"selected", state_->limited.count(asset->localIdentifier()) > 0}});
+    return choices;
+}
+
 void Library::requestAuthorization(AccessLevel level, std::function<void(AuthorizationStatus)> handler) {
     auto self = sharedAs<Library>();
     State& s = *state_;
@@ -184,30 +259,40 @@ void Library::requestAuthorization(AccessLevel level, std::function<void(Authori
         s.authorizationWaiters.push_back(std::move(handler));
         if (s.authorizationWaiters.size() > 1) return;  // the prompt is already up
     }
-    auto answered = [self](const device::PromptAnswer& answer) {
+    auto settle = [self](AuthorizationStatus status, const nlohmann::json& identifiers) {
         State& s = *self->state_;
         std::vector<std::function<void(AuthorizationStatus)>> waiters;
-        AuthorizationStatus status;
         {
             std::lock_guard lock(s.mutex);
+            s.status = status;
             s.limited.clear();
-            if (answer.value == "allow") {
-                s.status = AuthorizationStatus::authorized;
-            } else if (answer.value == "limited") {
-                s.status = AuthorizationStatus::limited;
-                if (answer.detail.contains("identifiers") && answer.detail["identifiers"].is_array())
-                    for (const auto& id : answer.detail["identifiers"])
-                        if (id.is_string()) s.limited.insert(id.get<std::string>());
-            } else if (answer.value == "restricted") {
-                s.status = AuthorizationStatus::restricted;
-            } else {
-                s.status = AuthorizationStatus::denied;
-            }
+            if (identifiers.is_array())
+                for (const auto& id : identifiers)
+                    if (id.is_string()) s.limited.insert(id.get<std::string>());
             s.saveAuthorizationLocked();
-            status = s.status;
             waiters.swap(s.authorizationWaiters);
         }
         for (auto& waiter : waiters) State::systemQueue()->async([waiter, status] { waiter(status); });
+    };
+    auto answered = [self, settle](const device::PromptAnswer& answer) {
+        if (answer.value == "allow") return settle(AuthorizationStatus::authorized, {});
+        if (answer.value == "restricted") return settle(AuthorizationStatus::restricted, {});
+        if (answer.value != "limited") return settle(AuthorizationStatus::denied, {});
+        if (!asksToChoose(answer) || !self->state_->device)
+            return settle(AuthorizationStatus::limited, answer.detail.value("identifiers", nlohmann::json::array()));
+        // The app's request is answered once the person has picked the photos it may see.
+        self->state_->device->presentPrompt(
+            device::PromptKind::limitedLibraryPicker, {{"choices", self->limitedLibraryChoices()}},
+            [self, settle](const device::PromptAnswer& picked) {
+                if (picked.value == "select")
+                    return settle(AuthorizationStatus::limited, picked.detail.value("identifiers", nlohmann::json::array()));
+                nlohmann::json kept = nlohmann::json::array();
+                {
+                    std::lock_guard lock(self->state_->mutex);
+                    for (const auto& id : self->state_->limited) kept.push_back(id);
+                }
+                settle(AuthorizationStatus::limited, kept);
+            });
     };
     if (!s.device) {
         answered(device::PromptAnswer("deny"));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/Photos/Asset.hpp"
@@ -90,6 +92,9 @@ public:
     void requestAuthorization(AccessLevel level, std::function<void(AuthorizationStatus)> handler);
     // The status and, for limited access, the identifiers the app may see (test hook and device setup).
     void setAuthorization(AuthorizationStatus status, std::vector<std::string> limitedIdentifiers = {});
+    // What the device's limited-library selection prompt offers: every photo a fetch of all assets
+    // gives, in library order, as {"identifier", "label" (kind and date), "selected" (in the subset)}.
+    nlohmann::json limitedLibraryChoices() const;
 
     // ---- Fetches: synchronous, any thread; empty unless authorised (limited: the chosen subset) ----
     std::shared_ptr<FetchResult> fetchAssets(const FetchOptions* options = nullptr) const;
@@ -141,6 +146,7 @@ public:
     struct State;
 
 private:
+    void addSettingsRow();
     friend class LibraryEditor;
     friend class AssetChangeRequest;
     Library();

@@ -46,6 +46,7 @@ struct Library::State {
     AuthorizationStatus status = AuthorizationStatus::notDetermined;
     std::unordered_set<std::string> limited;
     std::vector<std::function<void(AuthorizationStatus)>> authorizationWaiters;
+    std::optional<uint64_t> settingsRow;  // the device's Settings row for this library, set once at open
     std::vector<std::weak_ptr<ChangeObserver>> observers;
     std::vector<std::pair<int64_t, int64_t>> screenshotSizes;
     std::function<bool(FaultPoint)> faultHook;

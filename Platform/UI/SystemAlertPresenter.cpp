@@ -7,6 +7,7 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Application.hpp"
+#include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace ui {
@@ -76,23 +77,30 @@ void SystemAlertPresenter::showNext() {
 
     const device::PromptRecord prompt = waiting_.front();
     const device::PromptAlert content = device::promptAlert(prompt);
-    auto alert = AlertController::make(content.title,
-                                       content.message.empty() ? std::nullopt : std::optional(content.message));
     std::weak_ptr<device::Device> device = device_;
-    for (const auto& action : content.actions) {
-        const uint64_t identifier = prompt.identifier;
-        const device::PromptAnswer answer = action.answer;
-        alert->addAction(AlertAction::make(action.title,
-                                           action.isCancel ? AlertActionStyle::cancel : AlertActionStyle::defaultStyle,
-                                           [device, identifier, answer](AlertAction&) {
-                                               auto target = device.lock();
-                                               if (!target) return;
-                                               try {
-                                                   target->answer(identifier, answer);
-                                               } catch (const device::DeviceError&) {
-                                                   // Answered elsewhere while the alert was going away.
-                                               }
-                                           }));
+    const uint64_t promptIdentifier = prompt.identifier;
+    auto answerWith = [device, promptIdentifier](const device::PromptAnswer& answer) {
+        auto target = device.lock();
+        if (!target) return;
+        try {
+            target->answer(promptIdentifier, answer);
+        } catch (const device::DeviceError&) {
+            // Answered elsewhere while the alert was going away.
+        }
+    };
+    std::shared_ptr<ViewController> alert;
+    if (content.picksFromList()) {
+        alert = ChoicePromptController::make(content, answerWith);
+    } else {
+        auto sheet = AlertController::make(content.title,
+                                           content.message.empty() ? std::nullopt : std::optional(content.message));
+        for (const auto& action : content.actions) {
+            const device::PromptAnswer answer = action.answer;
+            sheet->addAction(AlertAction::make(action.title,
+                                               action.isCancel ? AlertActionStyle::cancel : AlertActionStyle::defaultStyle,
+                                               [answerWith, answer](AlertAction&) { answerWith(answer); }));
+        }
+        alert = sheet;
     }
     top->present(alert, true);
     if (!alert->presentingViewController()) return scheduleRetry();  // refused: the controller is busy

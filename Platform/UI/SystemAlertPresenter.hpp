@@ -9,10 +9,11 @@
 
 namespace ui {
 
-class AlertController;
+class ViewController;
 
 // Shows the device's waiting system prompts as alerts in the key window, over the top-most
-// controller, one at a time in the order they were asked. A button answers the prompt; a prompt
+// controller, one at a time in the order they were asked (a prompt that picks from a list as the
+// full-screen ChoicePromptController). A button answers the prompt; a prompt
 // answered elsewhere (the console, a test) loses its alert at once, and one that waits without a
 // window to show it in comes up once there is one. The application installs it at launch.
 class SystemAlertPresenter final : public device::PromptPresenter,
@@ -37,7 +38,7 @@ private:
     // Main-thread state.
     std::deque<device::PromptRecord> waiting_;
     std::optional<device::PromptRecord> shown_;
-    std::weak_ptr<AlertController> alert_;
+    std::weak_ptr<ViewController> alert_;
     bool retryScheduled_ = false;
 };
 

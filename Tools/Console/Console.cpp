@@ -11,6 +11,8 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Device/PromptAlert.hpp"
 #include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
@@ -149,6 +151,10 @@ std::string buttonList(const std::vector<std::string>& titles) {
 
 void answer(const std::string& button) {
     std::vector<std::string> offered;
+    // A prompt that picks from a list answers with what is chosen on its screen.
+    if (auto* picker = dynamic_cast<ui::ChoicePromptController*>(ui::Interaction::topViewController().get())) {
+        if (auto found = picker->actionButton(button)) return check(ui::Interaction::tap(*found));
+    }
     auto* alert = dynamic_cast<ui::AlertController*>(ui::Interaction::topViewController().get());
     if (alert) {
         for (const auto& action : alert->actions()) {

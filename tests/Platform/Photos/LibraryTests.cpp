@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Device/PromptAlert.hpp"
+
 #include <atomic>
 #include <fstream>
 
@@ -280,6 +282,65 @@ TEST(AuthorizationTests, StatusesGateFetchesAndThePromptIsAskedOnce) {
         ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return answers == 3; }));
         EXPECT_EQ(f.device.device().promptLog().size(), 1u);
         EXPECT_EQ(Library::open(f.library->folder(), f.device.shared())->authorizationStatus(), c.status);
+    }
+}
+
+// "Limit Access..." asks next which photos the app may see; the answer sets the subset, kept by the library.
+TEST(AuthorizationTests, LimitedAccessChosenInTheSelectionPrompt) {
+    struct Case {
+        const char* what;
+        device::PromptAnswer picked;
+        Ids visible;
+    };
+    const Case cases[] = {
+        {"two chosen", device::PromptAnswer("select", {{"identifiers", {"shot", "clip", "unknown"}}}), {"shot", "clip"}},
+        {"none chosen", device::PromptAnswer("select", {{"identifiers", nlohmann::json::array()}}), {}},
+        {"cancelled", device::PromptAnswer("cancel"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LibraryFixture f("allow", "ask");
+        f.add(image("plain", 1000));
+        f.add(image("shot", 2000, S::photoScreenshot));
+        f.add(image("live", 3000, S::photoLive));
+        f.add(video("clip", 4000, 5));
+        f.library->setAuthorization(AuthorizationStatus::notDetermined);
+        std::atomic<int> answers = 0;
+        f.library->requestAuthorization(AccessLevel::readWrite, [&](AuthorizationStatus status) {
+            EXPECT_EQ(status, AuthorizationStatus::limited);
+            ++answers;
+        });
+        auto pending = f.device.device().pendingPrompts();
+        ASSERT_EQ(pending.size(), 1u);
+        f.device.device().answer(pending[0].identifier, device::PromptAnswer("limited", {{"choose", true}}));
+        // Not answered yet: the person picks first.
+        pending = f.device.device().pendingPrompts();
+        ASSERT_EQ(pending.size(), 1u);
+        ASSERT_EQ(pending[0].kind, device::PromptKind::limitedLibraryPicker);
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(answers, 0);
+        EXPECT_EQ(f.library->authorizationStatus(), AuthorizationStatus::notDetermined);
+        const auto choices = device::promptAlert(pending[0]).choices;
+        ASSERT_EQ(choices.size(), 4u);
+        std::vector<std::string> kinds;
+        for (const auto& choice : choices) kinds.push_back(choice.label.substr(0, choice.label.find(',')));
+        EXPECT_EQ(kinds, (Ids{"Photo", "Screenshot", "Live Photo", "Video"}));
+        EXPECT_EQ(choices[0].identifier, "plain");
+        EXPECT_FALSE(choices[0].selected);
+        EXPECT_EQ(choices[0].label, "Photo, Jan 1, 2001, 12:16\u202FAM");  // the formatter's narrow space
+
+        f.device.device().answer(pending[0].identifier, c.picked);
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return answers == 1; }));
+        EXPECT_EQ(f.library->authorizationStatus(), AuthorizationStatus::limited);
+        Ids visible = f.ids(f.library->fetchAssets());
+        std::sort(visible.begin(), visible.end());
+        Ids expected = c.visible;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(visible, expected);
+        auto reopened = Library::open(f.library->folder(), f.device.shared());
+        EXPECT_EQ(reopened->authorizationStatus(), AuthorizationStatus::limited);
+        EXPECT_EQ(f.ids(reopened->fetchAssets()), f.ids(f.library->fetchAssets()));
+        EXPECT_EQ(f.device.device().promptLog().size(), 2u);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ChoicePromptController.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -114,6 +117,49 @@ TEST(SystemAlertPresenter, theAlertStaysWhenTheAppDismissesWhatItCovered) {
     ASSERT_TRUE(Interaction::tapAlertAction("Delete"));
     app.stage.advance(ViewController::presentationDuration);
     EXPECT_EQ(app.answers, std::vector<std::string>{"photoDeletion allow"});
+}
+
+}  // namespace
+
+namespace {
+
+// A prompt that picks from a list comes up as a screen of toggles; its button answers with the chosen.
+TEST(SystemAlertPresenter, aListPromptAnswersWithTheItemsToggledOnItsScreen) {
+    LaunchedApp app;
+    app.stage.show(std::make_shared<ViewController>());
+    std::vector<device::PromptAnswer> answers;
+    nlohmann::json choices = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i)
+        choices.push_back({{"identifier", "id" + std::to_string(i)}, {"label", "Photo " + std::to_string(i)}, {"selected", i == 1}});
+    app.device.device().presentPrompt(PromptKind::limitedLibraryPicker, {{"choices", choices}},
+                                      [&](const device::PromptAnswer& answer) { answers.push_back(answer); });
+    app.stage.advance(ViewController::presentationDuration);
+    auto picker = std::dynamic_pointer_cast<ChoicePromptController>(Interaction::topViewController());
+    ASSERT_TRUE(picker) << Interaction::outline();
+    ASSERT_EQ(picker->choiceButtons().size(), 12u);
+    EXPECT_EQ(picker->choiceButtons()[1]->accessibilityValue, "selected");
+    EXPECT_EQ(picker->choiceButtons()[0]->accessibilityValue, "not selected");
+
+    // The first is chosen, the preselected one let go, and the last reached by scrolling.
+    ASSERT_TRUE(Interaction::tap(*picker->choiceButtons()[0]));
+    ASSERT_TRUE(Interaction::tap(*picker->choiceButtons()[1]));
+    auto last = picker->choiceButtons()[11];
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(last->superview()->superview());
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(Interaction::scrollTo(*scroll, ViewQuery::byText("Photo 11")));
+    ASSERT_TRUE(Interaction::tap(*last)) << Interaction::outline();
+    EXPECT_TRUE(last->isSelected());
+    EXPECT_EQ(picker->chosen(), (std::vector<std::string>{"id0", "id11"}));
+    EXPECT_TRUE(answers.empty());
+
+    ASSERT_TRUE(picker->actionButton("Done"));
+    ASSERT_TRUE(Interaction::tap(*picker->actionButton("Done")));
+    app.stage.advance(ViewController::presentationDuration);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].value, "select");
+    EXPECT_EQ(answers[0].detail["identifiers"], nlohmann::json({"id0", "id11"}));
+    EXPECT_FALSE(std::dynamic_pointer_cast<ChoicePromptController>(Interaction::topViewController()));
+    EXPECT_TRUE(app.device.device().pendingPrompts().empty());
 }
 
 }  // namespace
