@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/SettingsApp.hpp"
 #include "Platform/UI/SystemAlertPresenter.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "Platform/UI/Window.hpp"
@@ -106,6 +107,11 @@ void Application::open(const foundation::URL& url, std::function<void(bool)> com
     opened_.push_back(url);
     bool success = canOpenURL(url);
     if (completion) foundation::DispatchQueue::main()->async([completion, success] { completion(success); });
+    // The device switches to its Settings app once the app has heard back.
+    if (url.absoluteString() == openSettingsURLString && launched_) {
+        const std::string text = url.absoluteString();
+        foundation::DispatchQueue::main()->async([text] { SettingsApp::open(text); });
+    }
 }
 
 void Application::registerForRemoteNotifications() {
@@ -162,6 +168,7 @@ std::shared_ptr<ViewController> Application::topMostViewController(std::shared_p
 }
 
 void Application::reset() {
+    SettingsApp::reset();
     removeSystemAlerts();
     delegate_.reset();
     state_ = ApplicationState::inactive;

@@ -5,6 +5,7 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Device/PromptAlert.hpp"
+#include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/TextInput.hpp"
@@ -53,6 +54,8 @@ std::shared_ptr<T> shared(T& object) {
 struct ScreenOutlineWalker {
     ScreenOutline& screen;
     std::vector<std::shared_ptr<ui::View>> alerts;
+    // Titles of the prompts the UI shows as screens of their own (a list to pick from).
+    std::vector<std::string> promptScreens;
 
     void walk(ui::View& view, int depth, bool alertRoot = false) {
         if (view.isHidden() || view.alpha() < 0.01 || view.accessibilityElementsHidden) return;
@@ -63,6 +66,7 @@ struct ScreenOutlineWalker {
         const bool visible = ui::Interaction::isVisible(view);
         if (auto* controller = view.viewController()) {
             const std::string& title = controller->title();
+            if (dynamic_cast<ui::ChoicePromptController*>(controller)) promptScreens.push_back(title);
             screen.elements_.push_back(
                 {nullptr, depth, controller->className() + (title.empty() ? "" : " " + inQuotes(title)), {}, {}});
             ++depth;
@@ -124,10 +128,11 @@ ScreenOutline ScreenOutline::capture() {
     ScreenOutline screen;
     ScreenOutlineWalker walker{screen, {}};
     for (const auto& window : ui::Window::visibleWindows()) {
+        if (window->isHidden()) continue;  // the app's, while a system app is in front
         window->layoutIfNeeded();  // looking lays the screen out, as drawing would
         for (const auto& sub : window->subviews()) walker.walk(*sub, 0);
     }
-    std::vector<std::string> alertTitles;
+    std::vector<std::string> alertTitles = walker.promptScreens;
     for (const auto& alert : walker.alerts) {
         alertTitles.push_back(alert->viewController()->title());
         walker.walk(*alert, 0, true);

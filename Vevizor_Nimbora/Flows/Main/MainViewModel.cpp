@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/Image.hpp"
@@ -234,7 +236,10 @@ std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigS
     return viewModel;
 }
 
-MainViewModel::~MainViewModel() { foundation::debugPrint("MainViewModel deinit"); }
+MainViewModel::~MainViewModel() {
+    if (foregroundObserver_) foundation::NotificationCenter::defaultCenter()->removeObserver(foregroundObserver_);
+    foundation::debugPrint("MainViewModel deinit");
+}
 
 void MainViewModel::bind() {
     std::weak_ptr<MainViewModel> weak = weakAs<MainViewModel>();
@@ -276,18 +281,35 @@ void MainViewModel::bind() {
         .subscribe([](const bool&) {})
         .disposed(disposeBag);
 
-    // The engine starts only with photo access.
+    // The engine starts only with photo access, once.
     const auto percentText = summary_.percentText;
     isPhotosAccessGrantedSubject
         .subscribe([weak, percentText](const bool& granted) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || self->photosAccessGranted_) return;
+            self->photosAccessGranted_ = granted;
             if (granted)
                 self->startAnalysis(percentText);
             else
                 self->showNoAccess();
         })
         .disposed(disposeBag);
+    // Access given in the Settings app while the app was away counts once the app is back.
+    foregroundObserver_ = foundation::NotificationCenter::defaultCenter()->addObserver(
+        foundation::UIApplicationWillEnterForegroundNotification, nullptr, nullptr,
+        [weak, main](const foundation::Notification&) {
+            auto self = weak.lock();
+            if (!self || self->photosAccessGranted_) return;
+            Permissions::requestPhotoLibraryAccessSilently()
+                .take(1)
+                .catchAndReturn(false)
+                .observeOn(main)
+                .subscribe([weak](const bool& granted) {
+                    auto again = weak.lock();
+                    if (again && granted && !again->photosAccessGranted_) again->isPhotosAccessGrantedSubject.onNext(true);
+                })
+                .disposed(self->disposeBag);
+        });
 
     isContactsAccessGrantedSubject
         .subscribe([weak, main](const bool& granted) {

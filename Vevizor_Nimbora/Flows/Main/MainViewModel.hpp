@@ -108,6 +108,9 @@ private:
     std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService_;
     std::shared_ptr<ContactsManager> contactsManager;
     std::shared_ptr<AssetsFacade> assetsFacade;
+    // Back in the foreground (from the Settings app, say), access refused before is read again.
+    std::shared_ptr<foundation::Object> foregroundObserver_;
+    bool photosAccessGranted_ = false;
 
 
 public:

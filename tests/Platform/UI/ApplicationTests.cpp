@@ -2,7 +2,13 @@
 
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/Application.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/SettingsApp.hpp"
+#include "Platform/UI/Window.hpp"
 #include "UITestSupport.hpp"
 
 namespace {
@@ -67,6 +73,55 @@ TEST(Application, opensAreRecordedAndAnsweredByScheme) {
     stage.settle();
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
     EXPECT_EQ(app.openedURLs(), (std::vector<foundation::URL>{settings, unknown}));
+    app.reset();
+}
+
+// "app-settings:" brings the device's Settings app in front: the app goes to the background and
+// off screen, a permission changes there, and the way back brings the app to the foreground.
+TEST(Application, settingsOpenInFrontAndTheWayBackReturnsToTheApp) {
+    device::TestDevice phone;
+    uitest::Stage stage;
+    Application& app = Application::shared();
+    app.reset();
+    auto delegate = std::make_shared<AppRecorder>();
+    app.setDelegate(delegate);
+    auto screen = std::make_shared<ViewController>();
+    auto window = stage.show(screen);
+    app.launch();
+    std::string access = "None";
+    const auto row = phone.device().addSettingsRow(
+        {"Photos", {"None", "Full Access"}, [&] { return access; }, [&](const std::string& option) { access = option; }});
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    delegate->events.clear();
+
+    app.open(*foundation::URL::string(Application::openSettingsURLString));
+    stage.settle();
+    EXPECT_EQ(phone.device().systemAppInFront(), "Settings");
+    EXPECT_TRUE(log.contains("Settings opened (app-settings:)"));
+    EXPECT_EQ(app.applicationState(), ApplicationState::background);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"willResignActive", "didEnterBackground"}));
+    auto settings = std::dynamic_pointer_cast<SettingsAppController>(Interaction::topViewController());
+    ASSERT_TRUE(settings) << Interaction::outline();
+    EXPECT_FALSE(Interaction::isVisible(*screen->view()));
+    EXPECT_NE(Interaction::outline().find("\"Full Access\""), std::string::npos) << Interaction::outline();
+
+    auto options = settings->options("Photos");
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[0]->accessibilityValue, "selected");
+    ASSERT_TRUE(Interaction::tap(*options[1]));
+    EXPECT_EQ(access, "Full Access");
+    EXPECT_EQ(options[1]->accessibilityValue, "selected");
+    EXPECT_EQ(options[0]->accessibilityValue, "not selected");
+
+    ASSERT_TRUE(Interaction::tap(*settings->backToApp));
+    EXPECT_FALSE(SettingsApp::isOpen());
+    EXPECT_FALSE(phone.device().systemAppInFront());
+    EXPECT_EQ(app.applicationState(), ApplicationState::active);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"willResignActive", "didEnterBackground",
+                                                          "willEnterForeground", "didBecomeActive"}));
+    EXPECT_TRUE(Interaction::isVisible(*screen->view()));
+    EXPECT_EQ(Window::keyWindow(), window);
+    phone.device().removeSettingsRow(row);
     app.reset();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
@@ -149,6 +151,32 @@ TEST_F(MainViewModelTests, TapTableWithoutPhotoAccess) {
         EXPECT_NE(latest(viewModel->output.livePhotosPreviewItem), nullptr);
         EXPECT_EQ(latest(viewModel->output.contactsCount), "Unlock");
     }
+}
+
+// Access given in the Settings app counts once the app is back in the foreground, read without a
+// prompt; a refusal still in force changes nothing.
+TEST_F(MainViewModelTests, AccessGivenWhileAwayCountsBackInTheForeground) {
+    answer(PhotoAuthorizationStatus::denied);
+    auto status = std::make_shared<PhotoAuthorizationStatus>(PhotoAuthorizationStatus::denied);
+    auto prompts = std::make_shared<int>(0);
+    Permissions::setSystem({
+        .photoStatus = [status] { return *status; },
+        .requestPhotoAccess = [prompts](std::function<void(PhotoAuthorizationStatus)>) { ++*prompts; },
+        .logEvent = {},
+    });
+    auto backInForeground = [this] {
+        foundation::NotificationCenter::defaultCenter()->post(foundation::UIApplicationWillEnterForegroundNotification);
+        stage.advance(0.1);
+    };
+    backInForeground();
+    EXPECT_FALSE(latest(viewModel->output.isPhotosAccessGranted));
+    EXPECT_EQ(tapAll({Tap::similarPhotos}), std::vector<std::string>{"settings"});
+
+    *status = PhotoAuthorizationStatus::authorized;
+    backInForeground();
+    EXPECT_TRUE(latest(viewModel->output.isPhotosAccessGranted));
+    EXPECT_EQ(tapAll({Tap::similarPhotos}), std::vector<std::string>{"similarPhotos"});
+    EXPECT_EQ(*prompts, 0);
 }
 
 TEST_F(MainViewModelTests, RemindersAreNotOfferedOnceShown) {
