@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 
+#include <algorithm>
+
 #include "Platform/Photos/Library.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
@@ -14,6 +16,7 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsBarButton.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDescriptionModel.hpp"
@@ -316,6 +319,22 @@ void CleanAssetsViewController::showHeader(bool visible) {
     fitInBar(*rightBarButtonsStackView);
 }
 
+namespace {
+
+// An empty category of a library that holds photos says that this kind is what is missing.
+std::string noPhotosText(const CleanAssetsScreenType& type) {
+    auto library = photos::Library::shared();
+    if (type.isVideos() || library->fetchAssets(photos::AssetMediaType::image, nullptr)->count() == 0)
+        return L10n::CleanPhotos::seemsLikeNoPhotos();
+    std::string kind = type.kindName();
+    std::replace(kind.begin(), kind.end(), '_', ' ');
+    std::string text = localizedText("cleanPhotos.noneOfThisKind", "There are no %@ to clean up here right now.");
+    if (auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, kind);
+    return text;
+}
+
+}  // namespace
+
 void CleanAssetsViewController::showEmptyState(CleanAssetsViewModel::EmptyState state) {
     using State = CleanAssetsViewModel::EmptyState;
     auto& panel = *emptyStateView;
@@ -335,7 +354,7 @@ void CleanAssetsViewController::showEmptyState(CleanAssetsViewModel::EmptyState 
     panel.titleLabel->setText(state == State::noVideos ? std::optional<std::string>(L10n::Reusable::noVideos()) : std::nullopt);
     switch (state) {
         case State::noVideos: panel.descriptionLabel->setText(L10n::CleanPhotos::seemsLikeNoVideos()); break;
-        case State::noPhotos: panel.descriptionLabel->setText(L10n::CleanPhotos::seemsLikeNoPhotos()); break;
+        case State::noPhotos: panel.descriptionLabel->setText(noPhotosText(viewModel->screenType())); break;
         case State::noFilteredPhotos: panel.descriptionLabel->setText(L10n::CleanPhotos::looksLikeNoPhotos()); break;
         default: panel.descriptionLabel->setText(L10n::CleanPhotos::looksLikeNoVideos()); break;
     }

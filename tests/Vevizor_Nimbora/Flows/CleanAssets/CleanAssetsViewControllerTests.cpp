@@ -229,6 +229,46 @@ TEST_F(CleanAssetsViewControllerTests, EmptyStateAndBack) {
     EXPECT_NE(navigation->topViewController(), grid) << "the coordinator pops the grid";
 }
 
+// An empty category says there are no photos only when the library holds none; otherwise it names
+// the kind that is missing.
+TEST_F(CleanAssetsViewControllerTests, EmptyCategoryTextFollowsTheLibrary) {
+    struct Row {
+        const char* what;
+        bool libraryHasPhotos;
+        std::function<Type(rx::Observable<CleanAssetsTiles>, rx::Observable<CleanAssetsGroups>)> type;
+        std::string text;
+    };
+    const std::vector<Row> rows{
+        {"empty library, screenshots", false, [](auto flat, auto) { return Type::screenshots(flat, Type::PhotoScreenType::mainScreen); },
+         L10n::CleanPhotos::seemsLikeNoPhotos()},
+        {"screenshots deleted", true, [](auto flat, auto) { return Type::screenshots(flat, Type::PhotoScreenType::mainScreen); },
+         "There are no screenshots to clean up here right now."},
+        {"no similar shots", true,
+         [](auto, auto grouped) { return Type::similar(grouped, Type::PhotoScreenType::mainScreen); },
+         "There are no similar photos to clean up here right now."},
+        {"no live photos", true, [](auto, auto grouped) { return Type::livePhotos(grouped, Type::PhotoScreenType::mainScreen); },
+         "There are no live photos to clean up here right now."},
+    };
+    bool added = false;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.libraryHasPhotos && !added) {
+            photos::TestAsset photo;
+            photo.record.localIdentifier = "plain";
+            photo.record.mediaType = photos::AssetMediaType::image;
+            photos::Library::shared()->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(photo)); });
+            added = true;
+        }
+        auto grid = open(row.type(rx::Observable<CleanAssetsTiles>::just({}), rx::Observable<CleanAssetsGroups>::just({})));
+        ASSERT_TRUE(grid);
+        advance(1);
+        ASSERT_TRUE(Interaction::isVisible(*grid->emptyStateView)) << Interaction::outline();
+        EXPECT_EQ(grid->emptyStateView->descriptionLabel->text(), row.text);
+        ASSERT_TRUE(Interaction::tap(*grid->backButton));
+        advance(1);
+    }
+}
+
 // The header's date control: "Select Dates" without a range; a range shows its text beside the cross,
 // 8 from the control's edge instead of 12.
 TEST_F(CleanAssetsViewControllerTests, DateControlFollowsTheRange) {
