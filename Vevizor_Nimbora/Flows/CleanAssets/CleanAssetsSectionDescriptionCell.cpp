@@ -87,6 +87,7 @@ void CleanAssetsDescriptionCell::setupView() {
     crossButton->setBackgroundColor(ColorAsset("white10").color());
     crossButton->setHidden(true);
     if (auto cross = ui::Image::systemNamed("xmark")) crossButton->setImage(cross->withTintColor(ColorAsset("white").color()));
+    crossButton->accessibilityLabel = "Clear Dates";
     crossButton->imageView()->contentMode = ui::ContentMode::scaleAspectFill;
     crossButton->imageEdgeInsets = {6, 6, 6, 6};
     // A tap on the cross is a tap on the control.

@@ -12,6 +12,8 @@ namespace vevizor {
 // selection shows to accessibility; the selected state a photo's box draws with is not reported again.
 class TileCheckBox final : public ui::Button {
   public:
+    // An image-only control: what a phone reads out for it.
+    TileCheckBox() { accessibilityLabel = "Select"; }
     void setSelectionValue(bool selected) { accessibilityValue = selected ? "selected" : "not selected"; }
 
     std::vector<std::string> outlineStates() const override {

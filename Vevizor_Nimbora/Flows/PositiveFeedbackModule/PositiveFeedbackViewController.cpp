@@ -29,6 +29,7 @@ PositiveFeedbackViewController::PositiveFeedbackViewController(std::shared_ptr<P
       writeReviewButton(ui::Button::make()) {
     modalPresentationStyle = ui::ModalPresentationStyle::fullScreen;
     closeButton->setImage(UIImage::named("icon24PxClose")->withTintColor(UIColor::themed("iconOpacityIconW40")));
+    closeButton->accessibilityLabel = "Close";
     closeButton->accessibilityIdentifier = "positiveFeedback.close";
     imageView->setImage(UIImage::themed("illustrationPositiveReview"));
     imageView->contentMode = ui::ContentMode::scaleAspectFit;

@@ -88,6 +88,7 @@ void FakeRateUsModalView::setupView() {
         star->adjustsImageWhenHighlighted = false;
         star->setImage(starImage(false));
         star->accessibilityIdentifier = "rateUs.star." + std::to_string(number);
+        star->accessibilityLabel = std::to_string(number) + (number == 1 ? " Star" : " Stars");
         row->addArrangedSubview(star);
         stars_.push_back(star);
         ui::reactive::tap(star).map([number](const rx::Unit&) { return number; }).bind(didTapStarSubject).disposed(disposeBag);

@@ -17,12 +17,13 @@ namespace vevizor {
 
 namespace {
 
-std::shared_ptr<RoundedButton> answerButton(const char* image, const char* identifier) {
+std::shared_ptr<RoundedButton> answerButton(const char* image, const char* identifier, const char* label) {
     auto button = makeView<RoundedButton>();
     button->layer()->borderColor = UIColor::named("white");
     button->layer()->borderWidth = 1;
     button->setImage(UIImage::named(image)->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     button->accessibilityIdentifier = identifier;
+    button->accessibilityLabel = label;
     return button;
 }
 
@@ -33,8 +34,8 @@ LikeDislikeView::LikeDislikeView()
       titleLabel(promptLabel(L10n::Survey::enjoyedVezozAdurudir(), UIColor::named("white"), ui::Font::boldSystemFont(20))),
       descriptionLabel(promptLabel(L10n::Survey::lesUsKnowEnjoyed(), UIColor::named("white"), ui::Font::systemFont(16))),
       actionsStackView(HorizontalStack::make()),
-      likeButton(answerButton("icon24PxLike", "survey.like")),
-      dislikeButton(answerButton("icon24PxDislike", "survey.dislike")) {}
+      likeButton(answerButton("icon24PxLike", "survey.like", "Like")),
+      dislikeButton(answerButton("icon24PxDislike", "survey.dislike", "Dislike")) {}
 
 std::shared_ptr<LikeDislikeView> LikeDislikeView::make() {
     auto view = std::make_shared<LikeDislikeView>();

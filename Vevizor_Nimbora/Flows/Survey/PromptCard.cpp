@@ -38,6 +38,7 @@ std::shared_ptr<ui::Button> promptCloseButton(const ui::Color& tint) {
     auto button = ui::Button::make();
     button->setImage(UIImage::named("icon24PxClose")->withTintColor(tint, ui::ImageRenderingMode::alwaysOriginal));
     button->accessibilityIdentifier = "prompt.close";
+    button->accessibilityLabel = "Close";
     ui::layout(button).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{24, 24}); });
     return button;
 }

@@ -114,6 +114,7 @@ OtherAppsView::OtherAppsView()
     title->setNumberOfLines(2);
     title->setAdjustsFontSizeToFitWidth(true);
     dismissButton->setImage(UIImage::named("icon24PxClose")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
+    dismissButton->accessibilityLabel = "Close";
     dismissButton->accessibilityIdentifier = "otherApps.close";
     appsStackView->setSpacing(12);
 }

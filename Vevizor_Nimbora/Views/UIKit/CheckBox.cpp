@@ -11,7 +11,9 @@ std::shared_ptr<ui::Image> tinted(const std::shared_ptr<ui::Image>& image) {
 }
 }  // namespace
 
-CheckBox::CheckBox(bool isChecked) : ImageButton(tinted(UIImage::themed("icon24PxPlanDefault"))), initialState_(isChecked) {}
+CheckBox::CheckBox(bool isChecked) : ImageButton(tinted(UIImage::themed("icon24PxPlanDefault"))), initialState_(isChecked) {
+    accessibilityLabel = "Select";
+}
 
 void CheckBox::setupView() {
     ImageButton::setupView();
@@ -30,6 +32,7 @@ void CheckBox::setupView() {
 }
 
 void CheckBox::updateImage() {
+    accessibilityValue = isChecked ? "selected" : "not selected";
     if (isChecked)
         setImage(UIImage::themed("icon24PxCheckboxSelected")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     else
