@@ -180,20 +180,21 @@ foundation::Task<void> UpdateSystemThemeCommand::execute() const {
 // Ends when the first load ends, fails, completes empty or takes longer than the limit.
 foundation::Task<void> LoadAssetsCommand::execute() const {
     auto load = initialLoad;
-    auto report = [reportError = reportError](std::exception_ptr error) {
-        foundation::systemLog("Photo library: " + foundation::localizedDescription(error));
+    // One line in the device's log per problem, the failed load's naming the command as the other
+    // commands' failures do.
+    auto report = [reportError = reportError](std::exception_ptr error, std::string_view what) {
+        foundation::systemLog("Photo library: " + std::string(what) + foundation::localizedDescription(error));
         if (reportError) reportError(error);
     };
     if (libraryProblem) {
-        if (auto problem = libraryProblem()) report(problem);
+        if (auto problem = libraryProblem()) report(problem, "");
     }
     try {
         co_await rx::firstValue(load().timeout(timeLimit, rx::MainScheduler::instance()));
     } catch (const rx::RxError&) {
         // The limit passed or the stream ended without a value: the launch goes on.
     } catch (...) {
-        logFailure("LoadAssetsCommand");
-        report(std::current_exception());
+        report(std::current_exception(), "LoadAssetsCommand failed: ");
     }
 }
 

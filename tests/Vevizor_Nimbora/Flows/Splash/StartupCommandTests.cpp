@@ -200,17 +200,20 @@ TEST_F(TrackingRepeatTests, CancellationEndsTheWaitForTheActiveApp) {
     EXPECT_TRUE(*cancelled);
 }
 
-// The failures the commands handle themselves still reach the debug console.
+// The failures the commands handle themselves are still logged; a failed photo load once, in the
+// device's log with the photo library's other problems.
 TEST_F(StartupCommandTests, HandledFailuresAreLogged) {
-    foundation::LogCapture log;
+    foundation::LogCapture debug;
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
     auto command = std::make_shared<LoadAssetsCommand>();
     command->initialLoad = [] { return rx::Observable<rx::Unit>::error(foundation::Error("no library")); };
     auto ended = start(command);
     EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return ended->load(); }, 5));
-    bool logged = false;
-    for (const auto& line : log.lines())
-        logged |= line.find("LoadAssetsCommand failed: no library") != std::string::npos;
-    EXPECT_TRUE(logged);
+    int logged = 0;
+    for (const auto* capture : {&debug, &log})
+        for (const auto& line : capture->lines()) logged += line.find("no library") != std::string::npos;
+    EXPECT_EQ(logged, 1);
+    EXPECT_TRUE(log.contains("LoadAssetsCommand failed: no library"));
 }
 
 // The start-up hands the remote configuration the app version's parts as its text gives them: with a
