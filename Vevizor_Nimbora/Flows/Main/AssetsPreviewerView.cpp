@@ -63,6 +63,8 @@ void AssetsPreviewerView::setupView() {
     // Decoration only: a button would keep its touches from the tile's tap, and a folded single
     // tile has its badge in the middle.
     chevron_->setUserInteractionEnabled(false);
+    // Nothing of its own to read out: the tile is what opens.
+    chevron_->accessibilityElementsHidden = true;
     descriptionStackView->addArrangedSubview(chevron_);
     // Not arranged: the badge floats over the column.
     mainStackView->addSubview(descriptionStackView);

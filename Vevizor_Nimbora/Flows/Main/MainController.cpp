@@ -84,6 +84,7 @@ void MainController::ManageContactsView::setupView() {
                           ->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal)
                           ->imageFlippedForRightToLeftLayoutDirection());
     chevron->setUserInteractionEnabled(false);
+    chevron->accessibilityElementsHidden = true;
     auto badge = HorizontalStack::make({countLabel, chevron});
     badge->setLayoutMargins({6, 8, 6, 8});
     badge->setLayoutMarginsRelativeArrangement(true);

@@ -58,6 +58,39 @@ TEST_F(ConsoleSession, aPromptTheAppShowsAsAnAlertIsListedAndAnsweredOnce) {
     EXPECT_TRUE(device.device().pendingPrompts().empty());
 }
 
+// A prompt that picks from a list is its own screen: its items are tapped, and `answer` hands over
+// what is chosen there, not the prompt's empty default.
+TEST_F(ConsoleSession, aListPromptIsAnsweredWithWhatWasTappedOnIt) {
+    ui::Application::shared().launch();
+    std::vector<device::PromptAnswer> answers;
+    nlohmann::json choices = nlohmann::json::array();
+    for (const char* id : {"a", "b", "c"}) choices.push_back({{"identifier", id}, {"label", std::string("Photo ") + id}});
+    device.device().presentPrompt(device::PromptKind::limitedLibraryPicker, {{"choices", choices}},
+                                  [&](const device::PromptAnswer& answer) { answers.push_back(answer); });
+    console::settle();
+    auto screen = run("tap #choice@2");
+    EXPECT_NE(screen.find("ChoicePromptController \"Select the photos \\\"Vevizor Nimbora\\\" may access\""),
+              std::string::npos) << screen;
+    EXPECT_NE(screen.find("Button #choice \"Photo b\" value=\"selected\" [selected]"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("SystemPrompt"), std::string::npos) << screen;
+    run("answer Done");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].value, "select");
+    EXPECT_EQ(answers[0].detail["identifiers"], nlohmann::json({"b"}));
+}
+
+// The Settings app covers the app on the screen until its way back is tapped.
+TEST_F(ConsoleSession, theSettingsAppIsTheScreenUntilTheWayBack) {
+    ui::Application::shared().launch();
+    ui::Application::shared().open(*foundation::URL::string(ui::Application::openSettingsURLString));
+    console::settle();
+    auto screen = console::ScreenOutline::capture().text();
+    EXPECT_NE(screen.find("SettingsAppController \"Settings\""), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Clean"), std::string::npos) << "the app is off screen: " << screen;
+    EXPECT_EQ(run("tap \"Back to Vevizor Nimbora\""), homeScreen("Ready"));
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::active);
+}
+
 TEST_F(ConsoleSession, actsAsAPersonWould) {
     run("tap Share@2");
     EXPECT_EQ(app.status->text(), "Shared 2");

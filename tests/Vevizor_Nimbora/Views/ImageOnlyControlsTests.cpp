@@ -6,6 +6,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionCell.hpp"
+#include "Vevizor_Nimbora/Flows/Main/SingleAssetsPreviewerView.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/FakeRateUsModalView.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingNumbersView.hpp"
 #include "Vevizor_Nimbora/Flows/Survey/LikeDislikeView.hpp"
@@ -19,10 +20,11 @@ namespace vevizor {
 namespace {
 
 // What a phone reads out for each control in the tree that shows an image and no title; a control
-// without a label reads as its image's name, marked so.
+// without a label reads as its image's name, marked so. Decoration hidden from accessibility is silent.
 std::vector<std::string> spokenImageOnlyControls(ui::View& root) {
     std::vector<std::string> spoken;
     std::function<void(ui::View&)> walk = [&](ui::View& view) {
+        if (view.accessibilityElementsHidden) return;
         if (auto* button = dynamic_cast<ui::Button*>(&view); button && button->currentImage() &&
                                                              button->currentTitle().value_or("").empty()) {
             spoken.push_back(button->accessibilityLabel.value_or("unlabelled " + button->currentImage()->assetName()));
@@ -50,6 +52,8 @@ TEST(ImageOnlyControls, EachReadsOutWhatItDoes) {
         {"a check box", [] { return CheckBox::make(false); }, {"Select"}},
         {"a tile", [] { return makeView<CleanAssetsPreviewCell>(); }, {"Select"}},
         {"the grid's header", [] { return makeView<CleanAssetsDescriptionCell>(); }, {"Clear Dates"}},
+        // Its chevron is decoration: the whole tile opens.
+        {"a home tile", [] { return SingleAssetsPreviewerView::make("Screenshots"); }, {}},
     };
     for (const auto& row : rows) {
         auto view = row.make();
