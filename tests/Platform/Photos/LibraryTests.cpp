@@ -344,6 +344,42 @@ TEST(AuthorizationTests, LimitedAccessChosenInTheSelectionPrompt) {
     }
 }
 
+// The Settings app's "Photos" row shows the access in force and changes it; limited access keeps
+// the subset chosen before.
+TEST(AuthorizationTests, SettingsRowShowsAndChangesTheAccess) {
+    LibraryFixture f;
+    f.add(image("a", 1));
+    f.add(image("b", 2));
+    f.library->setAuthorization(AuthorizationStatus::limited, {"b"});
+    auto photosRow = [&] {
+        for (const auto& row : f.device.device().settingsRows())
+            if (row.title == "Photos") return row;
+        ADD_FAILURE() << "no Photos row";
+        return device::SettingsRow{};
+    };
+    EXPECT_EQ(photosRow().options, (Ids{"None", "Limited Access", "Full Access"}));
+    EXPECT_EQ(photosRow().value(), "Limited Access");
+    struct Step {
+        const char* option;
+        AuthorizationStatus status;
+        Ids visible;
+    };
+    const Step steps[] = {{"Full Access", AuthorizationStatus::authorized, {"a", "b"}},
+                          {"None", AuthorizationStatus::denied, {}},
+                          {"Limited Access", AuthorizationStatus::limited, {"b"}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.option);
+        photosRow().choose(step.option);
+        EXPECT_EQ(f.library->authorizationStatus(), step.status);
+        EXPECT_EQ(f.ids(f.library->fetchAssets()), step.visible);
+        EXPECT_EQ(photosRow().value(), step.option);
+        EXPECT_EQ(Library::open(f.library->folder(), f.device.shared())->authorizationStatus(), step.status);
+    }
+    // A library that is gone leaves no row behind.
+    f.library.reset();
+    for (const auto& row : f.device.device().settingsRows()) EXPECT_NE(row.title, "Photos");
+}
+
 TEST(AuthorizationTests, ChangesWithoutAccessFail) {
     LibraryFixture f;
     f.add(image("a", 1));
