@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/UI/Button.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
 namespace vevizor {
 
@@ -12,9 +13,8 @@ namespace vevizor {
 // selection shows to accessibility; the selected state a photo's box draws with is not reported again.
 class TileCheckBox final : public ui::Button {
   public:
-    // An image-only control: what a phone reads out for it.
-    TileCheckBox() { accessibilityLabel = "Select"; }
-    void setSelectionValue(bool selected) { accessibilityValue = selected ? "selected" : "not selected"; }
+    TileCheckBox() { setCheckBoxAccessibility(*this, false); }
+    void setSelectionValue(bool selected) { setCheckBoxAccessibility(*this, selected); }
 
     std::vector<std::string> outlineStates() const override {
         auto states = ui::Button::outlineStates();

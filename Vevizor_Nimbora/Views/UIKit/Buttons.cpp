@@ -207,8 +207,15 @@ void RectButton::setEnabled(bool enabled) {
     setBackgroundColor(enabled ? UIColor::named("lightishBlue") : ui::Color(0.667, 0.667, 0.667));
 }
 
+void setCheckBoxAccessibility(ui::View& box, bool checked) {
+    box.accessibilityLabel = "Select";
+    box.accessibilityValue = checked ? "selected" : "not selected";
+}
+
 CheckBoxButton::CheckBoxButton(std::shared_ptr<ui::Image> checkedImage, std::shared_ptr<ui::Image> uncheckedImage)
-    : ImageButton(uncheckedImage), checkedImage(std::move(checkedImage)), uncheckedImage(std::move(uncheckedImage)) {}
+    : ImageButton(uncheckedImage), checkedImage(std::move(checkedImage)), uncheckedImage(std::move(uncheckedImage)) {
+    setCheckBoxAccessibility(*this, false);
+}
 
 void CheckBoxButton::setupView() {
     ImageButton::setupView();
@@ -220,6 +227,7 @@ void CheckBoxButton::toggle() {
     const bool before = isChecked;
     isChecked = !isChecked;
     setImage(isChecked ? checkedImage : uncheckedImage, ui::stateNormal);
+    setCheckBoxAccessibility(*this, isChecked);
     checkBoxSelectedSubject.onNext(before);
 }
 

@@ -142,6 +142,9 @@ public:
 };
 
 // A check box drawn with two images; each toggle publishes the value it had before.
+// What a phone reads out for an image-only check box: "Select", and whether it is ticked.
+void setCheckBoxAccessibility(ui::View& box, bool checked);
+
 class CheckBoxButton : public ImageButton {
 public:
     CheckBoxButton(std::shared_ptr<ui::Image> checkedImage, std::shared_ptr<ui::Image> uncheckedImage);

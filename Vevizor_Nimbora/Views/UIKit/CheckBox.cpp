@@ -12,7 +12,7 @@ std::shared_ptr<ui::Image> tinted(const std::shared_ptr<ui::Image>& image) {
 }  // namespace
 
 CheckBox::CheckBox(bool isChecked) : ImageButton(tinted(UIImage::themed("icon24PxPlanDefault"))), initialState_(isChecked) {
-    accessibilityLabel = "Select";
+    setCheckBoxAccessibility(*this, isChecked);
 }
 
 void CheckBox::setupView() {
@@ -32,7 +32,7 @@ void CheckBox::setupView() {
 }
 
 void CheckBox::updateImage() {
-    accessibilityValue = isChecked ? "selected" : "not selected";
+    setCheckBoxAccessibility(*this, isChecked);
     if (isChecked)
         setImage(UIImage::themed("icon24PxCheckboxSelected")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     else

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Platform/UI/Button.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Main/SingleAssetsPreviewerView.hpp"
@@ -61,14 +62,18 @@ TEST(ImageOnlyControls, EachReadsOutWhatItDoes) {
     }
 }
 
-// A check box says whether it is ticked, and follows each tap.
+// Both kinds of check box say whether they are ticked, and follow each tap.
 TEST(ImageOnlyControls, CheckBoxValueFollowsItsState) {
     testing::VideoFixture f;
     auto box = CheckBox::make(true);
-    box->updateImage();
     EXPECT_EQ(box->accessibilityValue, "selected");
     box->sendActions(ui::touchUpInside);
     EXPECT_EQ(box->accessibilityValue, "not selected");
+    auto button = makeView<CheckBoxButton>(UIImage::themed("icon24PxCheckboxSelectedBlue"), UIImage::named("icon24PxCheckboxDefault"));
+    EXPECT_EQ(button->accessibilityValue, "not selected");
+    button->sendActions(ui::touchUpInside);
+    EXPECT_EQ(button->accessibilityValue, "selected");
+    EXPECT_EQ(spokenImageOnlyControls(*button), std::vector<std::string>{"Select"});
 }
 
 }  // namespace
