@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Limited access end to end: the tour picks two photos in the device's selection; the device keeps
-# that answer, and a second launch sees the same two photos without asking again.
+# Limited access end to end on a fresh demo device as scripts/run makes it: the tour picks two photos
+# in the device's selection; the device keeps that answer, and a second launch sees the same two
+# photos without asking again.
 # Usage: limited-access.sh MAKE_DEVICE APP TOUR SETTINGS
-source "$(dirname "$0")/fresh-device.sh" "$@" --photos 30 --seed 3
+source "$(dirname "$0")/fresh-device.sh" "$@"
 
 grep -q '"answer":{"identifiers":\["[^"]*","[^"]*"\],"value":"select"}' "$device/prompts.jsonl" ||
   fail "the device recorded no selection of two photos"
