@@ -8,7 +8,7 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/Views/ExtraToolCell.hpp"
-#include "Vevizor_Nimbora/Flows/Main/ContactsManager.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
@@ -19,7 +19,7 @@ namespace {
 
 using ui::Interaction;
 
-class FakeContacts final : public ContactsManager {
+class FakeContacts final : public ContactsManagerImp {
 public:
     rx::Observable<rx::Unit> requestAccess() override { return rx::Observable<rx::Unit>::never(); }
     rx::Observable<int64_t> contactsCount() const override { return count; }
