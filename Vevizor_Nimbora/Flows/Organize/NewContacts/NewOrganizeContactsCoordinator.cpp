@@ -1,0 +1,91 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
+
+#include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/BackupCompletionView.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+
+namespace vevizor {
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::start() {
+    std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
+    showContactsBackup()
+        .take(1)
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->resultSubject.onNext(rx::Unit{});
+        })
+        .disposed(disposeBag);
+    return resultSubject;
+}
+
+void NewOrganizeContactsCoordinator::popScreen() { router->popModule(true); }
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::presentBackupCompletionView(const std::string& title) {
+    auto view = std::make_shared<BackupCompletionView>(title);
+    view->setupView();
+    rx::PublishSubject<rx::Unit> didHide;
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
+    config.duration = ui::MessageConfig::Duration::after(2);
+    config.interactiveHide = false;
+    config.eventListeners.push_back(didHideListener(didHide));
+    ui::MessagePresenter::shared().show(config, view);
+    return didHide.take(1);
+}
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showContactsBackup() {
+    auto viewModel = ContactsBackupViewModel::make(ContactsManagerImp::shared());
+    auto controller = std::make_shared<ContactsBackupController>(viewModel);
+    if (analyticService) analyticService->bindContactsBackupAnalytics(*viewModel);
+    router->push(controller, true);
+
+    std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
+    std::weak_ptr<ContactsBackupViewModel> weakModel = viewModel;
+    // Restoring from a backup's contents comes with the contents screen; until then a picked backup
+    // shows how many contacts it holds.
+    viewModel->output.showBackup
+        .subscribe([weak](const ContactList& contacts) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->router->push(std::make_shared<FeatureUnavailableController>(
+                L10n::Contacts::Backup::countOfContacts(std::to_string(contacts.size()))));
+        })
+        .disposed(disposeBag);
+    viewModel->output.showBackupCompletionModal
+        .flatMap([](const rx::Unit&) { return presentBackupCompletionView(L10n::Contacts::Backup::backingUpIsComplete()); })
+        .subscribe([weakModel](const rx::Unit&) {
+            if (auto model = weakModel.lock()) model->input.backupCompletionModalWasShown.onNext(rx::Unit{});
+        })
+        .disposed(disposeBag);
+    viewModel->output.showSystemBackupDeletionConfirmingModal
+        .subscribe([weak, weakModel](const rx::Unit&) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto cancel = ui::AlertAction::make(L10n::Optimize::Button::Title::deselectAll(), ui::AlertActionStyle::cancel,
+                                                [weakModel](ui::AlertAction&) {
+                                                    if (auto model = weakModel.lock())
+                                                        model->input.backupDeletionDenialOnSystemModal.onNext(rx::Unit{});
+                                                });
+            auto yes = ui::AlertAction::make(L10n::Quiz::yes(), ui::AlertActionStyle::defaultStyle,
+                                             [weakModel](ui::AlertAction&) {
+                                                 if (auto model = weakModel.lock())
+                                                     model->input.backupDeletionConfirmationOnSystemModal.onNext(rx::Unit{});
+                                             });
+            UIAlertController::make(std::static_pointer_cast<ui::ViewController>(self->router->rootController()), L10n::Contacts::Backup::deleteBackup(),
+                                    L10n::Contacts::Backup::yourContactsBackupWillBePermanentlyRemoved(), {cancel, yes});
+        })
+        .disposed(disposeBag);
+    return viewModel->output.back.map([weak](const rx::Unit&) {
+        if (auto self = weak.lock()) self->popScreen();
+        return rx::Unit{};
+    });
+}
+
+}  // namespace vevizor
