@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 
+#include "Platform/Rx/Deallocated.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -16,7 +17,11 @@ namespace vevizor {
 
 rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::start() {
     std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
-    showContactsBackup()
+    auto back = showContactsBackup();
+    // The flow also ends when its screen goes another way (the back swipe).
+    auto screen = backupsScreen.lock();
+    auto gone = screen ? rx::deallocated(*screen) : rx::Observable<rx::Unit>::just(rx::Unit{});
+    rx::merge(back, gone)
         .take(1)
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->resultSubject.onNext(rx::Unit{});
@@ -44,6 +49,7 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showContactsBackup() {
     auto viewModel = ContactsBackupViewModel::make(ContactsManagerImp::shared());
     auto controller = std::make_shared<ContactsBackupController>(viewModel);
     if (analyticService) analyticService->bindContactsBackupAnalytics(*viewModel);
+    backupsScreen = controller;
     router->push(controller, true);
 
     std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();

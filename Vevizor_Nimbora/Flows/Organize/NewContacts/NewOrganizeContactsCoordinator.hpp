@@ -23,6 +23,7 @@ public:
 
 private:
     void popScreen();
+    std::weak_ptr<foundation::Object> backupsScreen;
 };
 
 }  // namespace vevizor
