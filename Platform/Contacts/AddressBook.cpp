@@ -151,6 +151,14 @@ struct AddressBook::Impl {
 
     void write(sqlite3_stmt* statement, const Contact& contact) {
         auto record = foundation::KeyedArchiver::archivedData(ContactArchive::encode(contact));
+        // A record that would not read back (text that is not UTF-8) is refused, never stored and lost.
+        try {
+            ContactArchive::decode(
+                foundation::KeyedUnarchiver::unarchivedValue(record, {ContactArchive::className, "CNLabeledValue"}));
+        } catch (const foundation::Error& error) {
+            throw ContactStoreError(ContactStoreError::validationFailed,
+                                    "A contact holds a value the address book cannot keep: " + error.localizedDescription());
+        }
         sqlite3_bind_text(statement, 1, contact.identifier().c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_blob(statement, 2, record.data(), static_cast<int>(record.count()), SQLITE_TRANSIENT);
         if (sqlite3_step(statement) != SQLITE_DONE) fail("write");

@@ -1,6 +1,7 @@
 #include "Platform/Contacts/VCard.hpp"
 
 #include <unicode/ucnv.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cctype>
@@ -109,15 +110,31 @@ std::string decodeQuotedPrintable(std::string_view text) {
     return out;
 }
 
-// Text in `charset` as UTF-8; text that does not convert stays as it was.
+bool isUtf8(const std::string& text) {
+    int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 c;
+        U8_NEXT(text.data(), offset, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+// Text in `charset` as UTF-8. Bytes that claim UTF-8 (or nothing) but are not are read as Latin-1,
+// as older phones wrote them; text that does not convert is read as Latin-1 too.
 std::string toUtf8(const std::string& text, const std::string& charset) {
     auto name = upper(charset);
-    if (name.empty() || name == "UTF-8" || name == "US-ASCII" || text.empty()) return text;
+    if (text.empty()) return text;
+    if (name.empty() || name == "UTF-8" || name == "US-ASCII") {
+        if (isUtf8(text)) return text;
+        name = "ISO-8859-1";
+    }
+    std::string from = name == "ISO-8859-1" ? name : charset;
     UErrorCode status = U_ZERO_ERROR;
     std::string out(text.size() * 4 + 4, '\0');
-    int32_t length = ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+    int32_t length = ucnv_convert("UTF-8", from.c_str(), out.data(), static_cast<int32_t>(out.size()), text.data(),
                                   static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status)) return text;
+    if (U_FAILURE(status)) return from == "ISO-8859-1" ? std::string() : toUtf8(text, "ISO-8859-1");
     out.resize(static_cast<size_t>(length));
     return out;
 }

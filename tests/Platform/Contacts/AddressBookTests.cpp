@@ -113,8 +113,21 @@ TEST_F(AddressBookTests, ASaveIsAllOrNothingAndAnUpdateWritesOnlyItsKeys) {
     EXPECT_EQ(stored.note(), "Note\nline two 1") << "fields the update did not fetch are kept";
     EXPECT_EQ(stored.phoneNumbers().size(), 2u);
 
+    // A value the book could not read back is refused with the whole request.
+    MutableContact broken;
+    broken.setGivenName("Sof\xC3\xADa\xFF");
+    SaveRequest refused;
+    refused.addContact(broken);
+    try {
+        ContactStore::make()->execute(refused);
+        ADD_FAILURE() << "stored text that is not UTF-8";
+    } catch (const ContactStoreError& error) {
+        EXPECT_EQ(error.code(), ContactStoreError::validationFailed);
+    }
+    EXPECT_EQ(fetchAll({ContactKey::givenName}).size(), 2u);
+
     auto log = ContactStore::saveLog();
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 4u);
     EXPECT_FALSE(log[0].succeeded);
     EXPECT_TRUE(log[2].succeeded);
 }

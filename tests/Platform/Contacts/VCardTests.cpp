@@ -158,6 +158,10 @@ TEST(VCardTests, DamagedCardsAreRefused) {
                              "BEGIN:VCARD\r\nPHOTO;ENCODING=b:@@@@\r\nEND:VCARD\r\n"})         // bad base64
         EXPECT_THROW(vcard::parse(text), vcard::ParseError) << text;
     EXPECT_THROW(vcard::parse(std::string(100, 'x'), 10), vcard::ParseError);
+    // Eight-bit text without a charset, as old phones wrote it, is read as Latin-1.
+    auto latin = vcard::parse("BEGIN:VCARD\r\nVERSION:2.1\r\nN:M\xFCller;J\xF6rg\r\nEND:VCARD\r\n");
+    ASSERT_EQ(latin.size(), 1u);
+    EXPECT_EQ(vcard::contactFromCard(latin[0]).familyName(), "M\xC3\xBCller");
     EXPECT_TRUE(vcard::parse("no cards in here\r\n").empty());
 }
 
