@@ -560,6 +560,7 @@ void appendFolded(std::string& out, const std::string& line) {
     while (line.size() - start > limit) {
         size_t cut = start + limit;
         while (cut > start && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == start) cut = start + limit;  // no character boundary in reach: cut the bytes
         out.append(line, start, cut - start);
         out += "\r\n ";
         start = cut;

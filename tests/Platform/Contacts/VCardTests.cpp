@@ -134,6 +134,9 @@ TEST(VCardTests, WrittenCardsCarryEveryFieldAndStayWithinTheLineLength) {
     auto original = testsupport::fullContact(3);
     original.setNote(std::string(200, 'x') + "\xC3\xA9;,\\end");
     original.setOrganizationName("Acme; Research, Ltd");
+    // A kept property of stray bytes still folds (it once looped for ever).
+    auto stray = vcard::writeCard(original, {vcard::Property{"", "X-STRAY", {}, std::string(300, '\x80'), false}});
+    EXPECT_NE(stray.find("X-STRAY"), std::string::npos);
     auto text = vcard::writeCard(original, {vcard::Property{"", "X-VENDOR-FLAG", {}, "kept", false}});
     size_t start = 0;
     while (start < text.size()) {
