@@ -83,6 +83,10 @@ void ContactsBackupCell::setupLayout() {
     });
     setDeletionWidth(0);
 
+}
+
+// Made on first use: the recognisers hold the cell weakly, which it cannot give while being made.
+void ContactsBackupCell::installGestures() {
     std::weak_ptr<ContactsBackupCell> weak = weakAs<ContactsBackupCell>();
     swipeGesture_ = ui::PanGestureRecognizer::make([weak](ui::GestureRecognizer& recognizer) {
         auto self = weak.lock();
@@ -139,6 +143,7 @@ void ContactsBackupCell::swipe(bool towardsLeadingEdge) {
 }
 
 void ContactsBackupCell::configure(const ContactsBackupContentModel& model) {
+    if (!swipeGesture_) installGestures();
     dateLabel->setText(model.backupDate);
     contactsCountLabel->setText(L10n::Contacts::Backup::countOfContacts(model.contactsCount));
     timeLabel->setText(model.backupTime);

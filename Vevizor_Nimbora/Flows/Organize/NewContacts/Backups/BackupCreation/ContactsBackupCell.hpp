@@ -43,6 +43,7 @@ public:
 
 private:
     void setupLayout();
+    void installGestures();
     void setDeletionWidth(double width);
     std::shared_ptr<HorizontalStack> stackView_;
     std::shared_ptr<ui::View> contentContainer_;
