@@ -8,7 +8,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/BackupCompletionView.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
@@ -54,14 +54,14 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showContactsBackup() {
 
     std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
     std::weak_ptr<ContactsBackupViewModel> weakModel = viewModel;
-    // Restoring from a backup's contents comes with the contents screen; until then a picked backup
-    // shows how many contacts it holds.
+    // Each pick opens its own contents screen; after a restoration this screen goes too.
     viewModel->output.showBackup
-        .subscribe([weak](const ContactList& contacts) {
+        .flatMap([weak](const ContactList& contacts) {
             auto self = weak.lock();
-            if (!self) return;
-            self->router->push(std::make_shared<FeatureUnavailableController>(
-                L10n::Contacts::Backup::countOfContacts(std::to_string(contacts.size()))));
+            return self ? self->showBackupContents(contacts) : rx::Observable<bool>::empty();
+        })
+        .subscribe([weak](const bool& restored) {
+            if (auto self = weak.lock(); self && restored) self->popScreen();
         })
         .disposed(disposeBag);
     viewModel->output.showBackupCompletionModal
@@ -91,6 +91,46 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showContactsBackup() {
     return viewModel->output.back.map([weak](const rx::Unit&) {
         if (auto self = weak.lock()) self->popScreen();
         return rx::Unit{};
+    });
+}
+
+rx::Observable<bool> NewOrganizeContactsCoordinator::showBackupContents(const ContactList& contacts) {
+    auto viewModel = AllBackupedContactsViewModel::make(ContactsManagerImp::shared(), contacts);
+    auto controller = std::make_shared<AllBackupedContactsPreviewController>(viewModel);
+    if (analyticService) analyticService->bindAllBackupedContactsAnalytics(*viewModel);
+    router->push(controller, true);
+
+    std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
+    std::weak_ptr<AllBackupedContactsViewModel> weakModel = viewModel;
+    viewModel->output.showSystemRestoreBackConfirmingModal
+        .subscribe([weak, weakModel](const rx::Unit&) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto cancel = ui::AlertAction::make(L10n::Optimize::Button::Title::deselectAll(), ui::AlertActionStyle::cancel,
+                                                [weakModel](ui::AlertAction&) {
+                                                    if (auto model = weakModel.lock())
+                                                        model->input.restoreBackupDenialOnSystemModal.onNext(rx::Unit{});
+                                                });
+            auto yes = ui::AlertAction::make(L10n::Quiz::yes(), ui::AlertActionStyle::defaultStyle, [weakModel](ui::AlertAction&) {
+                if (auto model = weakModel.lock()) model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
+            });
+            UIAlertController::make(std::static_pointer_cast<ui::ViewController>(self->router->rootController()),
+                                    L10n::Contacts::Backup::areYouSure(),
+                                    L10n::Contacts::Backup::yourContactsWillBeRemovedFromYouriPhoneAndiCloud(), {cancel, yes});
+        })
+        .disposed(disposeBag);
+    viewModel->output.showBackupRestorationCompletionModal
+        .flatMap([weakModel](const rx::Unit&) {
+            if (auto model = weakModel.lock()) model->input.backupRestorationCompletionModalWasShown.onNext(rx::Unit{});
+            return presentBackupCompletionView(L10n::Contacts::Backup::contactsSuccessfullyRestored());
+        })
+        .subscribe([weakModel](const rx::Unit&) {
+            if (auto model = weakModel.lock()) model->input.backWithPerformedRestoration.onNext(true);
+        })
+        .disposed(disposeBag);
+    return viewModel->output.backWithPerformedRestoration.take(1).map([weak](const bool& restored) {
+        if (auto self = weak.lock()) self->popScreen();
+        return restored;
     });
 }
 

@@ -5,12 +5,13 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
 
 namespace vevizor {
 
 // The contacts flow. The organise screens (duplicates, merge preview, incomplete and all contacts)
-// come with their own change; until then the flow opens on the backups screen and ends when the
-// user leaves it.
+// come with their own change; until then the flow opens on the backups screen (and a backup's
+// contents from there) and ends when the user leaves it.
 class NewOrganizeContactsCoordinator final : public NewBaseCoordinator<rx::Unit> {
 public:
     explicit NewOrganizeContactsCoordinator(std::shared_ptr<Router> router) : NewBaseCoordinator(std::move(router)) {}
@@ -18,6 +19,8 @@ public:
     rx::Observable<rx::Unit> start() override;
     // Pushes the backups screen; emits when the user leaves it with the back button.
     rx::Observable<rx::Unit> showContactsBackup();
+    // Pushes a backup's contents; emits once it has been popped: true after a restoration.
+    rx::Observable<bool> showBackupContents(const ContactList& contacts);
     // Shows "Backing up is complete" (or `title`) in the centre for two seconds; emits once it is gone.
     static rx::Observable<rx::Unit> presentBackupCompletionView(const std::string& title);
 
