@@ -64,6 +64,7 @@ bool grants(AuthorizationStatus status) {
 std::mutex hookMutex;
 struct Hooks {
     int enumerationFaults = 0;
+    int enumerationsBeforeFaults = 0;
     std::string enumerationDescription;
     int saveFaults = 0;
     std::string saveDescription;
@@ -82,6 +83,10 @@ void requireAccess() {
 void takeEnumerationFault() {
     std::lock_guard lock(hookMutex);
     if (hooks().enumerationFaults <= 0) return;
+    if (hooks().enumerationsBeforeFaults > 0) {
+        --hooks().enumerationsBeforeFaults;
+        return;
+    }
     --hooks().enumerationFaults;
     throw ContactStoreError(ContactStoreError::communication, hooks().enumerationDescription);
 }
@@ -167,9 +172,10 @@ void ContactStore::execute(const SaveRequest& request) {
     record(true);
 }
 
-void ContactStore::Faults::failEnumerations(int count, std::string description) {
+void ContactStore::Faults::failEnumerations(int count, std::string description, int skip) {
     std::lock_guard lock(hookMutex);
     hooks().enumerationFaults = count;
+    hooks().enumerationsBeforeFaults = skip;
     hooks().enumerationDescription = std::move(description);
 }
 
@@ -182,6 +188,7 @@ void ContactStore::Faults::failSaves(int count, std::string description) {
 void ContactStore::Faults::reset() {
     std::lock_guard lock(hookMutex);
     hooks().enumerationFaults = 0;
+    hooks().enumerationsBeforeFaults = 0;
     hooks().saveFaults = 0;
 }
 

@@ -73,10 +73,10 @@ public:
     // included) fails the whole request and nothing is written.
     void execute(const SaveRequest& request);
 
-    // Test hooks, per process: the next `count` enumerations or saves fail with `description`;
-    // a save log of every request executed (successful or not).
+    // Test hooks, per process: the next `count` enumerations (after `skip` that succeed) or saves fail
+    // with `description`; a save log of every request executed (successful or not).
     struct Faults {
-        static void failEnumerations(int count, std::string description = "The address book could not be read");
+        static void failEnumerations(int count, std::string description = "The address book could not be read", int skip = 0);
         static void failSaves(int count, std::string description = "The address book could not be written");
         static void reset();
     };

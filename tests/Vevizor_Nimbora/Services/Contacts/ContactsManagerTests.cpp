@@ -130,6 +130,47 @@ TEST_F(ContactsManagerTests, AMergeFailingHalfWayLeavesTheBookAsItWas) {
     EXPECT_EQ(manager->contactsSubject().value().back().givenName(), "Dora");
 }
 
+TEST_F(ContactsManagerTests, AMergeSavedButNotReadBackEndsWithTheListUnchanged) {
+    ContactsStage::add({named("Anna", "1"), named("Anna", "2")});
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto list = manager->contactsSubject().value();
+    // The group's members are read, the save goes through, the read after it fails.
+    ContactStore::Faults::failEnumerations(1, "The address book could not be read", 1);
+    auto outcome = await(manager->merge({{list[0], list[1]}}));
+    EXPECT_TRUE(outcome.error) << "the merge ends, with the read's error";
+    EXPECT_FALSE(manager->isMergingSubject().value());
+    EXPECT_EQ(manager->contactsSubject().value(), list);
+    EXPECT_EQ(ContactsStage::stored().size(), 1u) << "the save itself went through";
+    // The next change is followed again.
+    ContactsStage::add({named("Bob", "3")});
+    advance(6);
+    EXPECT_EQ(givenNames(manager->contactsSubject().value()), (std::vector<std::string>{"Anna", "Bob"}));
+}
+
+TEST(ContactsManagerAccessTests, AccessIsAskedOnceAndAGrantStartsTheList) {
+    for (const char* answer : {"allow", "deny"}) {
+        device::TestDevice device(device::TestDevice::Options{.manualClock = true, .configure = [&](device::DeviceSettings& s) {
+                                                                   s.prompts.setDefault(device::PromptKind::contacts, answer);
+                                                               }});
+        contacts::AddressBook::current()->save([] {
+            SaveRequest request;
+            request.addContact(named("Anna", "1"));
+            return request;
+        }());
+        auto manager = ContactsManagerImp::make();
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(manager->contactsSubject().value().empty()) << answer << ": nothing before access";
+        auto first = await(manager->requestAccess());
+        EXPECT_TRUE(first.value.has_value()) << answer;
+        auto granted = std::string(answer) == "allow";
+        EXPECT_EQ(manager->contactsSubject().value().size(), granted ? 1u : 0u) << answer;
+        auto again = await(manager->requestAccess());
+        EXPECT_TRUE(again.value.has_value()) << answer << ": decided, it answers at once";
+        EXPECT_EQ(device.device().promptLog().size(), 1u) << answer;
+    }
+}
+
 TEST_F(ContactsManagerTests, DeletingReportsTheStoresRefusal) {
     ContactsStage::add({named("Anna", "1"), named("Bob", "2")});
     auto manager = ContactsManagerImp::make();
