@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,5 +47,8 @@ public:
 
 // The keys every contact of contactsSubject carries.
 const std::vector<contacts::ContactKey>& contactsFetchKeys();
+
+// An operation's error as the user and the logs read it (a platform error's localised description).
+std::string errorDescription(std::exception_ptr error);
 
 }  // namespace vevizor

@@ -28,18 +28,6 @@ bool authorized() {
     return status == contacts::AuthorizationStatus::authorized || status == contacts::AuthorizationStatus::limited;
 }
 
-std::string describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const foundation::Error& e) {
-        return e.localizedDescription();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 rx::SchedulerPtr userInteractive() {
     return rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInteractive);
 }
@@ -55,6 +43,18 @@ std::optional<foundation::URL> backupFile(const std::optional<foundation::URL>& 
 foundation::Error noBackupsFolder() { return foundation::Error("", 0, "The contacts backups folder cannot be created"); }
 
 }  // namespace
+
+std::string errorDescription(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const foundation::Error& e) {
+        return e.localizedDescription();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
 
 const std::vector<ContactKey>& contactsFetchKeys() {
     static const std::vector<ContactKey> keys{
@@ -128,7 +128,7 @@ rx::Observable<ContactList> ContactsManagerImp::fetchStoreContacts() {
     return rx::Observable<ContactList>::deferred([label] {
                foundation::debugPrint("fetchStoreContacts() " + label);
                return enumerate(contactsFetchKeys()).catchError([](std::exception_ptr error) {
-                   foundation::debugPrint("Error fetch contacts: " + describe(error));
+                   foundation::debugPrint("Error fetch contacts: " + errorDescription(error));
                    return rx::Observable<ContactList>::never();
                });
            })
@@ -258,7 +258,7 @@ rx::Observable<rx::Unit> ContactsManagerImp::backupContacts() {
                 return rx::Unit{};
             })
             .doOn({.onError = [](std::exception_ptr error) {
-                foundation::debugPrint("Error occurred during contacts backup: " + describe(error));
+                foundation::debugPrint("Error occurred during contacts backup: " + errorDescription(error));
             }});
     });
 }
@@ -323,7 +323,7 @@ rx::Observable<rx::Unit> ContactsManagerImp::restoreBackup(ContactList backup) {
             return rx::Unit{};
         })
         .doOn({.onError = [](std::exception_ptr error) {
-            foundation::print("Contact backup restoration error occurred: " + describe(error));
+            foundation::print("Contact backup restoration error occurred: " + errorDescription(error));
         }});
 }
 

@@ -7,22 +7,6 @@
 
 namespace vevizor {
 
-namespace {
-
-std::string describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const foundation::Error& e) {
-        return e.localizedDescription();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
-
 BackupedContactRow::BackupedContactRow(contacts::Contact c) : contact(std::move(c)) {
     title = ContactsHelper::fullName(contact);
     if (contact.isKeyAvailable(contacts::ContactKey::phoneNumbers) && !contact.phoneNumbers().empty())
@@ -105,7 +89,7 @@ void AllBackupedContactsViewModel::bind() {
                     // The sequence lives on: the user may try again.
                     loader.onNext(false);
                     if (auto self = weak.lock()) self->configurateAlert(error, "backup_contacts_screen");
-                    failed.onNext(describe(error));
+                    failed.onNext(errorDescription(error));
                     return rx::Observable<rx::Unit>::empty();
                 });
         })
