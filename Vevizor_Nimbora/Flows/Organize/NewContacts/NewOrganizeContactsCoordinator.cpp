@@ -6,6 +6,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/BackupCompletionView.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupProposalModal.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
@@ -31,6 +32,18 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::start() {
 }
 
 void NewOrganizeContactsCoordinator::popScreen() { router->popModule(true); }
+
+rx::Observable<bool> NewOrganizeContactsCoordinator::presentBackupProposalModal() {
+    auto modal = std::make_shared<ContactsBackupProposalModal>();
+    modal->setupView();
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
+    config.duration = ui::MessageConfig::Duration::forever();
+    config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
+    config.interactiveHide = false;
+    ui::MessagePresenter::shared().show(config, modal);
+    return modal->createBackupObservableSubject;
+}
 
 rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::presentBackupCompletionView(const std::string& title) {
     auto view = std::make_shared<BackupCompletionView>(title);

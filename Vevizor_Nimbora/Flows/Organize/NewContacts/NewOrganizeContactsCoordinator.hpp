@@ -21,6 +21,9 @@ public:
     rx::Observable<rx::Unit> showContactsBackup();
     // Pushes a backup's contents; emits once it has been popped: true after a restoration.
     rx::Observable<bool> showBackupContents(const ContactList& contacts);
+    // Shows a new backup proposal in the centre over a dimmed background that ignores taps, until
+    // hidden; its answers (true: back up first) come on the returned stream.
+    static rx::Observable<bool> presentBackupProposalModal();
     // Shows "Backing up is complete" (or `title`) in the centre for two seconds; emits once it is gone.
     static rx::Observable<rx::Unit> presentBackupCompletionView(const std::string& title);
 
