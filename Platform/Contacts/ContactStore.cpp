@@ -1,5 +1,7 @@
 #include "Platform/Contacts/ContactStore.hpp"
 
+#include "Platform/Contacts/AddressBook.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -59,6 +61,36 @@ bool grants(AuthorizationStatus status) {
     return status == AuthorizationStatus::authorized || status == AuthorizationStatus::limited;
 }
 
+std::mutex hookMutex;
+struct Hooks {
+    int enumerationFaults = 0;
+    int enumerationsBeforeFaults = 0;
+    std::string enumerationDescription;
+    int saveFaults = 0;
+    std::string saveDescription;
+    std::vector<ContactStore::SaveLogEntry> log;
+};
+Hooks& hooks() {
+    static Hooks state;
+    return state;
+}
+
+void requireAccess() {
+    if (!grants(ContactStore::authorizationStatus(EntityType::contacts)))
+        throw ContactStoreError(ContactStoreError::authorizationDenied, "Access to the address book was not granted");
+}
+
+void takeEnumerationFault() {
+    std::lock_guard lock(hookMutex);
+    if (hooks().enumerationFaults <= 0) return;
+    if (hooks().enumerationsBeforeFaults > 0) {
+        --hooks().enumerationsBeforeFaults;
+        return;
+    }
+    --hooks().enumerationFaults;
+    throw ContactStoreError(ContactStoreError::communication, hooks().enumerationDescription);
+}
+
 }  // namespace
 
 AuthorizationStatus ContactStore::authorizationStatus(EntityType) {
@@ -86,6 +118,88 @@ void ContactStore::requestAccess(EntityType type, std::function<void(bool, std::
                                       }
                                       answer(status && grants(*status));
                                   });
+}
+
+void SaveRequest::addContact(const MutableContact& contact, std::optional<std::string> containerIdentifier) {
+    operations_.push_back({Kind::add, contact, std::move(containerIdentifier)});
+}
+void SaveRequest::updateContact(const MutableContact& contact) { operations_.push_back({Kind::update, contact, {}}); }
+void SaveRequest::deleteContact(const MutableContact& contact) { operations_.push_back({Kind::remove, contact, {}}); }
+
+void ContactStore::enumerateContacts(const FetchRequest& request,
+                                     const std::function<void(const Contact&, bool& stop)>& each) {
+    requireAccess();
+    takeEnumerationFault();
+    bool stop = false;
+    for (const auto& contact : AddressBook::current()->contacts(request)) {
+        each(contact, stop);
+        if (stop) break;
+    }
+}
+
+Contact ContactStore::unifiedContact(const std::string& identifier, const std::vector<ContactKey>& keys) {
+    requireAccess();
+    takeEnumerationFault();
+    auto found = AddressBook::current()->contacts(FetchRequest{keys, std::vector<std::string>{identifier}});
+    if (found.empty()) throw ContactStoreError(ContactStoreError::recordDoesNotExist, "No contact has this identifier");
+    return found.front();
+}
+
+void ContactStore::execute(const SaveRequest& request) {
+    SaveLogEntry entry;
+    for (const auto& operation : request.operations())
+        entry.operations.emplace_back(operation.kind,
+                                      operation.kind == SaveRequest::Kind::add ? std::string() : operation.contact.identifier());
+    auto record = [&](bool succeeded) {
+        entry.succeeded = succeeded;
+        std::lock_guard lock(hookMutex);
+        hooks().log.push_back(entry);
+    };
+    try {
+        requireAccess();
+        {
+            std::lock_guard lock(hookMutex);
+            if (hooks().saveFaults > 0) {
+                --hooks().saveFaults;
+                throw ContactStoreError(ContactStoreError::communication, hooks().saveDescription);
+            }
+        }
+        AddressBook::current()->save(request);
+    } catch (...) {
+        record(false);
+        throw;
+    }
+    record(true);
+}
+
+void ContactStore::Faults::failEnumerations(int count, std::string description, int skip) {
+    std::lock_guard lock(hookMutex);
+    hooks().enumerationFaults = count;
+    hooks().enumerationsBeforeFaults = skip;
+    hooks().enumerationDescription = std::move(description);
+}
+
+void ContactStore::Faults::failSaves(int count, std::string description) {
+    std::lock_guard lock(hookMutex);
+    hooks().saveFaults = count;
+    hooks().saveDescription = std::move(description);
+}
+
+void ContactStore::Faults::reset() {
+    std::lock_guard lock(hookMutex);
+    hooks().enumerationFaults = 0;
+    hooks().enumerationsBeforeFaults = 0;
+    hooks().saveFaults = 0;
+}
+
+std::vector<ContactStore::SaveLogEntry> ContactStore::saveLog() {
+    std::lock_guard lock(hookMutex);
+    return hooks().log;
+}
+
+void ContactStore::clearSaveLog() {
+    std::lock_guard lock(hookMutex);
+    hooks().log.clear();
 }
 
 }  // namespace contacts

@@ -268,11 +268,13 @@ std::string BuildReport::summary() const {
             megabytes(bytesAdded) + "\n";
     if (alreadyPresent > 0) text += std::to_string(alreadyPresent) + " planned items were already in the library\n";
     text += "library: " + std::to_string(libraryAssets) + " assets, " + megabytes(libraryBytes) + "\n";
+    text += addressBook.summary();
     return text;
 }
 
 BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
     if (options.photos < 1 || options.photos > 100000) throw std::invalid_argument("--photos must be 1...100000");
+    if (options.contacts < 0 || options.contacts > 100000) throw std::invalid_argument("--contacts must be 0...100000");
     if (options.photoWidth < 64 || options.photoHeight < 64 || options.photoWidth > 8000 || options.photoHeight > 8000)
         throw std::invalid_argument("the photo size must be 64...8000 pixels a side");
     if (options.videoWidth < 16 || options.videoHeight < 16 || options.videoWidth > 4096 || options.videoHeight > 4096 ||
@@ -434,6 +436,12 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         ++report.libraryAssets;
         for (const auto& resource : library->assetResources(*asset))
             report.libraryBytes += resource->valueForKey("fileSize").value_or(0);
+    }
+    report.addressBook = buildAddressBook(root, options.contacts, options.seed);
+    if (options.vcf) {
+        auto imported = importVCardFile(root, *options.vcf);
+        report.addressBook.imported = imported.imported;
+        report.addressBook.bookContacts = imported.bookContacts;
     }
     return report;
 }

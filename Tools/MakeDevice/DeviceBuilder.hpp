@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "Tools/MakeDevice/AddressBookBuilder.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +20,8 @@ struct BuildOptions {
     int photoHeight = 1200;
     int videoWidth = 640;  // even
     int videoHeight = 360;
+    int contacts = 300;                      // generated into an empty address book
+    std::optional<std::filesystem::path> vcf;  // cards to add to the address book
 };
 
 struct BuildReport {
@@ -33,6 +39,7 @@ struct BuildReport {
     std::int64_t bytesAdded = 0;  // of the files added
     int libraryAssets = 0;       // every asset after the run
     std::int64_t libraryBytes = 0;
+    AddressBookReport addressBook;
 
     std::string summary() const;
 };

@@ -9,7 +9,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: make-device DIR [--photos N] [--seed S]\n");
+    std::fprintf(stderr, "usage: make-device DIR [--photos N] [--contacts N] [--vcf FILE] [--seed S]\n");
     return 2;
 }
 
@@ -29,7 +29,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         unsigned long long value = 0;
-        if (argument == "--photos" || argument == "--seed") {
+        if (argument == "--vcf") {
+            if (i + 1 >= argc) return usage();
+            options.vcf = argv[++i];
+        } else if (argument == "--contacts") {
+            if (i + 1 >= argc || !parseNumber(argv[i + 1], value) || value > 100000) return usage();
+            ++i;
+            options.contacts = static_cast<int>(value);
+        } else if (argument == "--photos" || argument == "--seed") {
             if (i + 1 >= argc || !parseNumber(argv[i + 1], value)) return usage();
             ++i;
             if (argument == "--photos") {

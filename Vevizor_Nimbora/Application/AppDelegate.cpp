@@ -54,9 +54,9 @@ std::shared_ptr<ui::Image> requiredImage(const std::string& name) {
     return image;
 }
 
-// The photo library answers the app's photo permission; the build has no address book, so contacts
-// requests fail and read as not granted.
+// The photo library answers the app's photo permission, the address book its contacts permission.
 void connectPermissions() {
+    auto device = Permissions::deviceSystem();
     Permissions::setSystem({
         .photoStatus =
             [] { return static_cast<PhotoAuthorizationStatus>(photos::Library::shared()->authorizationStatus()); },
@@ -66,8 +66,8 @@ void connectPermissions() {
                     photos::AccessLevel::readWrite,
                     [answer](photos::AuthorizationStatus status) { answer(static_cast<PhotoAuthorizationStatus>(status)); });
             },
-        .contactsStatus = {},
-        .requestContactsAccess = {},
+        .contactsStatus = device.contactsStatus,
+        .requestContactsAccess = device.requestContactsAccess,
         .logEvent = [](const std::string& name, const Permissions::Parameters& parameters) {
             logAnalyticsEvent(name, parameters);
         },

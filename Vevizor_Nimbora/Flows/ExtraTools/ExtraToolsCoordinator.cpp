@@ -7,10 +7,12 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/TemporaryToolCoordinators.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 
 namespace vevizor {
@@ -23,6 +25,7 @@ std::shared_ptr<NewOrganizeContactsCoordinator> makeNewOrganizeContactsCoordinat
 }
 
 rx::Observable<rx::Unit> ExtraToolsCoordinator::start() {
+    if (!contactsManager) contactsManager = ContactsManagerImp::shared();
     auto viewModel = ExtraToolsViewModel::make(DefaultStorage::shared(), *remoteConfigService, contactsManager);
     auto screen = std::make_shared<ExtraToolsController>(viewModel);
     screen->pinEntryMaker = pinEntryMaker;

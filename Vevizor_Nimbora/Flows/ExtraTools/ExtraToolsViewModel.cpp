@@ -1,6 +1,6 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
 
-#include "Vevizor_Nimbora/Flows/Main/ContactsManager.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"

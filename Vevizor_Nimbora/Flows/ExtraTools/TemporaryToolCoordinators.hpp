@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the flows the extra-tools tab opens whose features this build does not have yet
-// (widgets, charging animations, the vault, the contacts organiser). Each pushes the honest "not
+// (widgets, charging animations, the vault). Each pushes the honest "not
 // available yet" screen and ends when that screen goes. Delete each once its feature lands.
 
 #include <memory>
@@ -40,12 +40,6 @@ class SecretStorageCoordinator final : public TemporaryFeatureCoordinator {
 public:
     explicit SecretStorageCoordinator(std::shared_ptr<Router> router)
         : TemporaryFeatureCoordinator(std::move(router), "Secret folder") {}
-};
-
-class NewOrganizeContactsCoordinator final : public TemporaryFeatureCoordinator {
-public:
-    explicit NewOrganizeContactsCoordinator(std::shared_ptr<Router> router)
-        : TemporaryFeatureCoordinator(std::move(router), "Contacts organiser") {}
 };
 
 }  // namespace vevizor

@@ -15,11 +15,13 @@
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SetCleaningRemindersView.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 
 namespace vevizor {
 
@@ -45,8 +47,7 @@ MainCoordinator::MainCoordinator(LaunchMode launchMode, std::shared_ptr<Router> 
 }
 
 rx::Observable<rx::Unit> MainCoordinator::start() {
-    // The address book is not part of this build: no contacts manager.
-    auto model = MainViewModel::make(DependencyContainer::shared().remoteConfigService(), nullptr);
+    auto model = MainViewModel::make(DependencyContainer::shared().remoteConfigService(), ContactsManagerImp::shared());
     viewModel = model;
     auto controller = std::make_shared<MainController>(model);
     analyticService->bindMainAnalytics(*model);
@@ -141,10 +142,11 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.manageContacts
-        .subscribe([weak](const rx::Unit&) {
-            if (auto self = weak.lock())
-                self->router->push(std::make_shared<FeatureUnavailableController>("Contacts organiser"));
+        .flatMapLatest([weak](const rx::Unit&) {
+            auto self = weak.lock();
+            return self ? self->coordinate(makeNewOrganizeContactsCoordinator(self->router)) : rx::Observable<rx::Unit>::empty();
         })
+        .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.crossSelling
         .flatMapLatest([weak](const rx::Unit&) {

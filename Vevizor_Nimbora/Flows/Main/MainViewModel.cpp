@@ -18,7 +18,7 @@
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetPhotoAccessDeniedPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
-#include "Vevizor_Nimbora/Flows/Main/ContactsManager.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainTexts.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"

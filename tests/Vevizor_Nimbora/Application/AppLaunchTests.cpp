@@ -27,7 +27,7 @@ std::string jwt(const nlohmann::json& claims) {
 }
 
 // A phone with a small generated library, the backend on a loopback server, and the system prompts
-// answered as a person would: tracking and photos allowed.
+// answered as a person would: tracking and photos allowed, contacts refused.
 class AppLaunchTests : public ::testing::Test {
 protected:
     device::TestDevice device{device::TestDevice::Options{
@@ -37,6 +37,7 @@ protected:
                 settings.prompts.setDefault(device::PromptKind::tracking, "allow");
                 settings.prompts.setDefault(device::PromptKind::photoAuthorization, "allow");
                 settings.prompts.setDefault(device::PromptKind::notifications, "deny");
+                settings.prompts.setDefault(device::PromptKind::contacts, "deny");
             },
         .resourcesDirectory = NIMBORA_RESOURCES_DIR,
     }};

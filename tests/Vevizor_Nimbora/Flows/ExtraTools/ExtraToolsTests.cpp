@@ -8,7 +8,7 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/Views/ExtraToolCell.hpp"
-#include "Vevizor_Nimbora/Flows/Main/ContactsManager.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
@@ -19,7 +19,7 @@ namespace {
 
 using ui::Interaction;
 
-class FakeContacts final : public ContactsManager {
+class FakeContacts final : public ContactsManagerImp {
 public:
     rx::Observable<rx::Unit> requestAccess() override { return rx::Observable<rx::Unit>::never(); }
     rx::Observable<int64_t> contactsCount() const override { return count; }
@@ -84,6 +84,12 @@ protected:
         auto top = std::dynamic_pointer_cast<FeatureUnavailableController>(Interaction::topViewController());
         return top ? top->feature : std::string();
     }
+    // The feature, or the class of a feature's own screen.
+    static std::string openScreen() {
+        auto feature = openFeature();
+        auto top = Interaction::topViewController();
+        return !feature.empty() || !top ? feature : top->className();
+    }
     void tapRow(const std::string& title) {
         auto result = Interaction::selectRow(*table(), title);
         ASSERT_TRUE(result) << result.reason;
@@ -130,21 +136,26 @@ TEST_F(ExtraToolsTests, TilesOpenTheirFeatureOnTheTabsStack) {
     EXPECT_EQ(stage.loggedEvents(), std::vector<std::string>{event("extra_tools_screen_view")});
     struct Case {
         std::string title, feature, logged;
+        std::vector<std::string> screenEvents;
     };
-    for (const auto& c : std::vector<Case>{{"Widgets ", "Widgets", "widgets_tap"},
-                                           {"Charge Animations", "Charge animations", "animations_tap"},
-                                           {"Manage Contacts", "Contacts organiser", "contacts_tap"}}) {
+    const std::string backups = R"(backup_list_screen_view {"quantity":0,"screen_name":"backup_list_screen"})";
+    for (const auto& c : std::vector<Case>{{"Widgets ", "Widgets", "widgets_tap", {}},
+                                           {"Charge Animations", "Charge animations", "animations_tap", {}},
+                                           {"Manage Contacts", "ContactsBackupController", "contacts_tap", {backups}}}) {
         SCOPED_TRACE(c.title);
         sdk::ServiceLog::shared().clear();
         tapRow(c.title);
-        EXPECT_EQ(openFeature(), c.feature);
+        EXPECT_EQ(openScreen(), c.feature);
         EXPECT_EQ(navigation->viewControllers().size(), 2u);
         EXPECT_EQ(coordinator->childCoordinators.size(), 1u);
         ASSERT_TRUE(Interaction::swipeBack());
         stage.advance(1);
         EXPECT_EQ(coordinator->controller(), Interaction::topViewController());
         EXPECT_TRUE(coordinator->childCoordinators.empty()) << "a child ends with its screen";
-        EXPECT_EQ(stage.loggedEvents(), (std::vector<std::string>{event(c.logged), event("extra_tools_screen_view")}));
+        std::vector<std::string> expected{event(c.logged)};
+        expected.insert(expected.end(), c.screenEvents.begin(), c.screenEvents.end());
+        expected.push_back(event("extra_tools_screen_view"));
+        EXPECT_EQ(stage.loggedEvents(), expected);
     }
 }
 

@@ -1,0 +1,129 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<ContactsBackupViewModel> ContactsBackupViewModel::make(std::shared_ptr<ContactsManager> contactsManager) {
+    auto model = std::make_shared<ContactsBackupViewModel>(std::move(contactsManager));
+    model->bind();
+    return model;
+}
+
+ContactsBackupViewModel::ContactsBackupViewModel(std::shared_ptr<ContactsManager> manager)
+    : contactsManager(std::move(manager)) {
+    input = Input{backSubject.asObserver(),
+                  selectedBackupSubject.asObserver(),
+                  createBackupSubject.asObserver(),
+                  backupCompletionModalWasShownSubject.asObserver(),
+                  backupDeletionActionSubject.asObserver(),
+                  backupDeletionConfirmationOnSystemModalSubject.asObserver(),
+                  backupDeletionDenialOnSystemModalSubject.asObserver(),
+                  backDeletionActionWasRevealedSubject.asObserver()};
+}
+
+rx::Observable<int64_t> ContactsBackupViewModel::backupCount() const {
+    return backupsSubject.map([](const std::vector<ContactsBackupContentModel>& list) { return static_cast<int64_t>(list.size()); });
+}
+
+rx::Observable<rx::Unit> ContactsBackupViewModel::selectedBackup() const {
+    return selectedBackupSubject.map([](const std::string&) { return rx::Unit{}; });
+}
+
+void ContactsBackupViewModel::bind() {
+    std::weak_ptr<ContactsBackupViewModel> weak = weakAs<ContactsBackupViewModel>();
+    std::weak_ptr<ContactsManager> manager = contactsManager;
+    auto backups = backupsSubject;
+    auto refresh = [manager, backups] {
+        auto strong = manager.lock();
+        if (!strong) return;
+        // A failed refresh keeps the rows the screen shows; later creations and deletions still work.
+        strong->fetchBackups()
+            .subscribe([backups](const std::vector<ContactsBackupContentModel>& list) { backups.onNext(list); },
+                       [](std::exception_ptr) { foundation::debugPrint("Refreshing the contacts backups failed"); })
+            .dispose();
+    };
+
+    output = Output{
+        backSubject,
+        backupsSubject,
+        selectedBackupSubject.flatMap([weak](const std::string& name) {
+            auto self = weak.lock();
+            if (!self) return rx::Observable<ContactList>::empty();
+            try {
+                return rx::Observable<ContactList>::just(self->contactsManager->readBackup(name));
+            } catch (const foundation::Error& error) {
+                // The pick fails alone: the alert tells the user, the stream goes on for the next one.
+                self->configurateAlert(error, "");
+                return rx::Observable<ContactList>::empty();
+            }
+        }),
+        readingBackupsErrorOccurredSubject,
+        showBackupLoaderSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn(false).share(1),
+        showBackupCompletionModalSubject,
+        backupProcessIsActiveSubject,
+        showSystemBackupDeletionConfirmingModalSubject,
+    };
+
+    // Load once, on the creating thread.
+    contactsManager->fetchBackups()
+        .subscribe([backups](const std::vector<ContactsBackupContentModel>& list) { backups.onNext(list); },
+                   [weak](std::exception_ptr error) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       self->viewSubject.take(1)
+                           .subscribe([weak, error](const rx::Unit&) {
+                               auto self = weak.lock();
+                               if (!self) return;
+                               self->configurateAlert(error, "");
+                               self->readingBackupsErrorOccurredSubject.onNext(rx::Unit{});
+                           })
+                           .disposed(self->disposeBag);
+                   })
+        .disposed(disposeBag);
+
+    // Create: each tap its own sequence; the button is disabled at once, so they never overlap.
+    auto loader = showBackupLoaderSubject;
+    auto active = backupProcessIsActiveSubject;
+    auto completion = showBackupCompletionModalSubject;
+    createBackupSubject
+        .flatMap([weak, manager, loader, active, completion, refresh](const rx::Unit&) {
+            loader.onNext(true);
+            active.onNext(true);
+            auto strong = manager.lock();
+            if (!strong) return rx::Observable<rx::Unit>::empty();
+            return strong->backupContacts()
+                .doOn({.onNext =
+                           [loader, completion, refresh](const rx::Unit&) {
+                               loader.onNext(false);
+                               completion.onNext(rx::Unit{});
+                               refresh();
+                           }})
+                .catchError([weak, loader, active](std::exception_ptr error) {
+                    if (auto self = weak.lock()) self->configurateAlert(error, "");
+                    loader.onNext(false);
+                    active.onNext(false);
+                    return rx::Observable<rx::Unit>::empty();
+                });
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(disposeBag);
+
+    backupCompletionModalWasShownSubject.subscribe([active](const rx::Unit&) { active.onNext(false); }).disposed(disposeBag);
+
+    // Delete: the newest row's question replaces an earlier one still open.
+    auto appeared = backDeletionModalAppearedSubject;
+    auto question = showSystemBackupDeletionConfirmingModalSubject;
+    auto confirmations = backupDeletionConfirmationOnSystemModalSubject;
+    backupDeletionActionSubject
+        .flatMapLatest([appeared, question, confirmations](const ContactsBackupContentModel& model) {
+            appeared.onNext(rx::Unit{});
+            question.onNext(rx::Unit{});
+            return confirmations.take(1).map([model](const rx::Unit&) { return model; });
+        })
+        .subscribe([manager, refresh](const ContactsBackupContentModel& model) {
+            if (auto strong = manager.lock()) strong->removeBackup(model.backupFileName);
+            refresh();
+        })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,164 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
+
+#include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Layer.hpp"
+#include "Platform/UI/Rx/ListBindings.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/Switch.hpp"
+#include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+
+namespace vevizor {
+
+namespace {
+const std::string cellIdentifier = "BackupedContactCell";
+}
+
+BackupedContactCell::BackupedContactCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : BaseTableCell(style, std::move(reuseIdentifier)),
+      titleLabel(BoldLabel::make(CustomFont::FontSize::custom(17))),
+      subtitleLabel(SystemLabel::make(CustomFont::FontSize::custom(17))),
+      contactImageView(ui::ImageView::make()) {
+    setBackgroundColor(ui::Color::clear());
+    selectionStyle = ui::TableViewCellSelectionStyle::none;
+    titleLabel->setTextColor(UIColor::named("darkTextPrimary"));
+    subtitleLabel->setTextColor(UIColor::named("darkTextTertiary"));
+    subtitleLabel->setNumberOfLines(0);
+    contactImageView->setClipsToBounds(true);
+    contactImageView->layer()->setCornerRadius(22);
+    auto texts = VerticalStack::make({titleLabel, subtitleLabel});
+    texts->setSpacing(4);
+    auto stack = HorizontalStack::make({contactImageView, texts});
+    stack->setAlignment(ui::StackAlignment::center);
+    stack->setSpacing(16);
+    stack->setLayoutMarginsRelativeArrangement(true);
+    stack->setLayoutMargins({0, 16, 0, 16});
+    contentView()->addSubview(stack);
+    ui::layout(contactImageView).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{44, 44}); });
+    ui::layout(stack).make([](ui::ConstraintMaker& make) {
+        make.top.equalToSuperview().inset(16);
+        (make.leading + make.trailing + make.bottom).equalToSuperview();
+    });
+}
+
+void BackupedContactCell::configure(const BackupedContactRow& row) {
+    titleLabel->setText(row.title);
+    subtitleLabel->setText(row.subtitle.value_or(""));
+    subtitleLabel->setHidden(!row.subtitle);
+    std::shared_ptr<ui::Image> avatar;
+    if (row.contact.isKeyAvailable(contacts::ContactKey::imageData) && row.contact.imageData())
+        avatar = ui::Image::fromData(*row.contact.imageData());
+    contactImageView->setImage(avatar ? avatar : UIImage::named("icon24PxBackUp"));
+    accessibilityLabel = row.title;
+}
+
+AllBackupedContactsPreviewController::AllBackupedContactsPreviewController(
+    std::shared_ptr<AllBackupedContactsViewModel> viewModel)
+    : BaseViewController(std::move(viewModel), nullptr),
+      tableView(ui::TableView::make()),
+      restoreBackupButtonContainerView(std::make_shared<ui::View>()),
+      restoreBackupButton(ui::Button::make()),
+      loaderContainerView(std::make_shared<ui::View>()),
+      spinner(ui::ActivityIndicatorView::make()) {}
+
+void AllBackupedContactsPreviewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    bindAlert(viewModel);
+    bind();
+    viewModel->onView().onNext(rx::Unit{});
+}
+
+void AllBackupedContactsPreviewController::setupNavigationBar() {
+    BaseViewController::setupNavigationBar();
+    ui::ViewController::setTitle(L10n::Contacts::Backup::backupContacts());
+    view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    auto item = navigationItem();
+    item->hidesBackButton = true;
+    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
+    ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+
+    tableView->registerCell<BackupedContactCell>(cellIdentifier);
+    tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
+    tableView->setBackgroundColor(ui::Color::clear());
+    tableView->setRowHeight(ui::TableView::automaticDimension);
+    tableView->accessibilityIdentifier = "backupContactsTable";
+    restoreBackupButtonContainerView->setBackgroundColor(UIColor::named("darkBackgroundModal"));
+    restoreBackupButtonContainerView->layer()->setCornerRadius(40);
+    restoreBackupButton->setTitle(L10n::Contacts::Backup::restoreBackup());
+    restoreBackupButton->setImage(UIImage::named("icon24PxBackUp"));
+    restoreBackupButton->setTitleColor(UIColor::themed("textPrimary"));
+    restoreBackupButton->setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
+    restoreBackupButton->layer()->setCornerRadius(12);
+    restoreBackupButton->accessibilityIdentifier = "restoreBackup";
+    loaderContainerView->setBackgroundColor(UIColor::named("darkBackgroundBottomSheetList"));
+    loaderContainerView->layer()->setCornerRadius(16);
+    loaderContainerView->setHidden(true);
+    loaderContainerView->addSubview(spinner);
+
+    view()->addSubview(tableView);
+    view()->addSubview(restoreBackupButtonContainerView);
+    view()->addSubview(restoreBackupButton);
+    view()->addSubview(loaderContainerView);
+    ui::layout(restoreBackupButton).make([this](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing + make.bottom).equalTo(view()->safeAreaLayoutGuide()).inset(24);
+    });
+    ui::layout(restoreBackupButtonContainerView).make([this](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalTo(view()->safeAreaLayoutGuide());
+        make.bottom.equalToSuperview();
+        make.top.equalTo(restoreBackupButton->topAnchor()).offset(-24);
+    });
+    ui::layout(tableView).make([this](ui::ConstraintMaker& make) {
+        (make.top + make.leading + make.trailing).equalToSuperview();
+        make.bottom.equalTo(restoreBackupButtonContainerView->topAnchor()).offset(-20);
+    });
+    ui::layout(loaderContainerView).make([](ui::ConstraintMaker& make) {
+        make.center.equalToSuperview();
+        make.size.equalTo(foundation::CGSize{100, 100});
+    });
+    ui::layout(spinner).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
+}
+
+void AllBackupedContactsPreviewController::bind() {
+    std::weak_ptr<AllBackupedContactsPreviewController> weak = weakAs<AllBackupedContactsPreviewController>();
+    auto input = viewModel->input;
+    ui::reactive::tap(backButton).map([](const rx::Unit&) { return false; }).bind(input.backWithPerformedRestoration).disposed(disposeBag);
+    ui::reactive::tap(restoreBackupButton).bind(input.restoreBackup).disposed(disposeBag);
+
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<BackupedContactsSection>>(
+        [](auto&, ui::TableView& table, const ui::IndexPath& path, const BackupedContactRow& row) {
+            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+            if (auto typed = std::dynamic_pointer_cast<BackupedContactCell>(cell)) typed->configure(row);
+            return cell;
+        });
+    dataSource->titleForHeaderInSection = [](auto& source, int64_t section) -> std::optional<std::string> {
+        return source.sectionModels()[static_cast<size_t>(section)].header;
+    };
+    ui::reactive::items(tableView, dataSource)(viewModel->output.dataSource).disposed(disposeBag);
+
+    auto enable = [weak](bool enabled) {
+        if (auto self = weak.lock()) {
+            self->restoreBackupButton->setEnabled(enabled);
+            self->backButton->setEnabled(enabled);
+        }
+    };
+    viewModel->output.showBackupRestorationLoader
+        .subscribe([weak, enable](const bool& shown) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->loaderContainerView->setHidden(!shown);
+            if (shown) self->spinner->startAnimating();
+            else self->spinner->stopAnimating();
+            enable(false);
+        })
+        .disposed(disposeBag);
+    viewModel->output.backupRestorationFailed.subscribe([enable](const rx::Unit&) { enable(true); }).disposed(disposeBag);
+}
+
+}  // namespace vevizor

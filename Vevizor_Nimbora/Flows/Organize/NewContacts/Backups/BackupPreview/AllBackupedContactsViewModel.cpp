@@ -1,0 +1,100 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsViewModel.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "Platform/Foundation/Unicode.hpp"
+
+namespace vevizor {
+
+BackupedContactRow::BackupedContactRow(contacts::Contact c) : contact(std::move(c)) {
+    title = ContactsHelper::fullName(contact);
+    if (contact.isKeyAvailable(contacts::ContactKey::phoneNumbers) && !contact.phoneNumbers().empty())
+        subtitle = contact.phoneNumbers().front().value.stringValue;
+}
+
+std::shared_ptr<AllBackupedContactsViewModel> AllBackupedContactsViewModel::make(std::shared_ptr<ContactsManager> manager,
+                                                                                 ContactList contacts) {
+    auto model = std::make_shared<AllBackupedContactsViewModel>(std::move(manager), std::move(contacts));
+    model->bind();
+    return model;
+}
+
+AllBackupedContactsViewModel::AllBackupedContactsViewModel(std::shared_ptr<ContactsManager> manager, ContactList list)
+    : contactsManager(std::move(manager)), contacts(std::move(list)) {
+    input = Input{backWithPerformedMergeSubject.asObserver(), restoreBackupSubject.asObserver(),
+                  restoreBackupConfirmationOnSystemModalSubject.asObserver(),
+                  restoreBackupDenialOnSystemModalSubject.asObserver(),
+                  backupRestorationCompletionModalWasShownSubject.asObserver()};
+    output = Output{
+        backWithPerformedMergeSubject,
+        dataSourceSubject,
+        showSystemRestoreBackupConfirmingModalSubject,
+        showBackupRestorationLoaderSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn(false).share(1),
+        showBackupRestorationCompletionModalSubject,
+        backupRestorationFailedSubject.map([](const std::string&) { return rx::Unit{}; }),
+    };
+    dataSourceSubject.onNext(sections(contacts));
+}
+
+std::vector<BackupedContactsSection> AllBackupedContactsViewModel::sections(const ContactList& list) {
+    std::map<std::string, std::vector<BackupedContactRow>, bool (*)(const std::string&, const std::string&)> groups(
+        [](const std::string& a, const std::string& b) { return foundation::canonicallyLess(a, b); });
+    for (const auto& contact : list) {
+        const auto& given = contact.isKeyAvailable(contacts::ContactKey::givenName) ? contact.givenName() : std::string();
+        groups[foundation::uppercased(foundation::firstGrapheme(given))].emplace_back(contact);
+    }
+    std::vector<BackupedContactsSection> out;
+    for (auto& [key, rows] : groups) {
+        auto given = [](const BackupedContactRow& row) {
+            return row.contact.isKeyAvailable(contacts::ContactKey::givenName) ? row.contact.givenName() : std::string();
+        };
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            return foundation::canonicallyLess(given(a), given(b));
+        });
+        out.push_back(BackupedContactsSection{key, rows});
+    }
+    return out;
+}
+
+void AllBackupedContactsViewModel::bind() {
+    std::weak_ptr<AllBackupedContactsViewModel> weak = weakAs<AllBackupedContactsViewModel>();
+    auto tapped = backupRestoreTappedSubject;
+    auto question = showSystemRestoreBackupConfirmingModalSubject;
+    auto confirmations = restoreBackupConfirmationOnSystemModalSubject;
+    auto loader = showBackupRestorationLoaderSubject;
+    auto completion = showBackupRestorationCompletionModalSubject;
+    auto failed = backupRestorationFailedSubject;
+    std::weak_ptr<ContactsManager> manager = contactsManager;
+    auto backup = contacts;
+    restoreBackupSubject
+        .flatMapLatest([tapped, question, confirmations](const rx::Unit&) {
+            tapped.onNext(rx::Unit{});
+            question.onNext(rx::Unit{});
+            return confirmations.take(1);
+        })
+        .flatMap([weak, manager, backup, loader, completion, failed](const rx::Unit&) {
+            loader.onNext(true);
+            auto strong = manager.lock();
+            if (!strong) return rx::Observable<rx::Unit>::empty();
+            return strong->restoreBackup(backup)
+                .subscribeOn(rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInteractive))
+                .observeOn(rx::MainScheduler::instance())
+                .doOn({.onNext =
+                           [loader, completion](const rx::Unit&) {
+                               loader.onNext(false);
+                               completion.onNext(rx::Unit{});
+                           }})
+                .catchError([weak, loader, failed](std::exception_ptr error) {
+                    // The sequence lives on: the user may try again.
+                    loader.onNext(false);
+                    if (auto self = weak.lock()) self->configurateAlert(error, "backup_contacts_screen");
+                    failed.onNext(errorDescription(error));
+                    return rx::Observable<rx::Unit>::empty();
+                });
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Contacts/Contact.hpp"
+
+namespace vevizor {
+
+using ContactList = std::vector<contacts::Contact>;
+// Lists of at least two contacts that stand for one person, by a text key.
+using DuplicateGroups = std::map<std::string, ContactList>;
+
+// Pure rules over contact lists: detection of duplicates and incomplete contacts, and the merges.
+// They read only the contacts given (only the keys they need) and may run on any thread.
+namespace ContactsHelper {
+
+// Trimmed given, middle and family names, the non-empty ones joined by one blank.
+std::string fullName(const contacts::Contact& contact);
+
+// The region phone numbers without a country code are read in: the device's.
+std::string deviceRegion();
+// A phone number in one form for comparison (the device region for numbers without a country).
+std::string phoneKey(const std::string& number, const std::string& region);
+
+// Named contacts with a phone number, by lower-cased full name.
+DuplicateGroups duplicatesByName(const ContactList& contacts);
+// Named contacts with a phone number whose numbers (compared after normalisation) are all among the
+// numbers of the group's first member, which has the most numbers; keyed "1", "2"...
+DuplicateGroups duplicatesByPhone(const ContactList& contacts, const std::string& region = deviceRegion());
+// Named contacts, by each e-mail address exactly as stored.
+DuplicateGroups duplicatesByEmail(const ContactList& contacts);
+
+ContactList contactsWithoutName(const ContactList& contacts);
+ContactList contactsWithoutPhone(const ContactList& contacts);
+ContactList contactsWithoutPhoneAndEmail(const ContactList& contacts);
+
+// What a group stands for in a list: the first member's names with every member's phones and e-mails.
+contacts::MutableContact mergedContact(const ContactList& group);
+// The contact that replaces a group: every field of every member the members hold (multi-valued ones
+// as their union without repeats, phones compared after normalisation; single-valued ones from the
+// first member that has one; distinct notes and organisations joined). Reads only available keys.
+contacts::MutableContact makeMergedContact(const ContactList& group, const std::string& region = deviceRegion());
+// The same for a preview; an empty contact for fewer than two members.
+contacts::MutableContact makeMergePreviewContact(const ContactList& group, const std::string& region = deviceRegion());
+
+// A new contact (no identifier) with every property the source holds.
+contacts::MutableContact copyContact(const contacts::Contact& source);
+
+}  // namespace ContactsHelper
+
+}  // namespace vevizor

@@ -1,0 +1,56 @@
+// Duplicate detection over large address books: each kind of grouping should grow about linearly
+// with the book (hash indexes on normalised keys), phone numbers normalised as the app does.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+
+#include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
+
+namespace {
+
+using namespace contacts;
+
+// A book in which about one contact in ten repeats another's name, number (in another form) or address.
+const vevizor::ContactList& book(int64_t size) {
+    static std::map<int64_t, vevizor::ContactList> books;
+    auto& list = books[size];
+    if (!list.empty()) return list;
+    std::mt19937 random(42);
+    const char* given[] = {"Anna", "Lukas", "Sofia", "Jean", "Emma", "Noah", "Giulia", "Mateus"};
+    const char* family[] = {"Schmidt", "Müller", "Garcia", "Dupont", "Johnson", "Rossi", "Silva", "Lee"};
+    for (int64_t i = 0; i < size; ++i) {
+        int64_t person = random() % 10 == 0 ? static_cast<int64_t>(random() % static_cast<uint32_t>(i + 1)) : i;
+        MutableContact c;
+        c.setGivenName(std::string(given[person % 8]) + std::to_string(person / 64));
+        c.setFamilyName(family[(person / 8) % 8]);
+        std::string digits = std::to_string(1000000 + person % 9000000);
+        c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {(i % 2 ? "+49 171 " : "0171 ") + digits})});
+        c.setEmailAddresses({LabeledValue<std::string>::make(labels::home, "p" + std::to_string(person) + "@example.org")});
+        list.push_back(c);
+    }
+    return list;
+}
+
+void BM_DuplicatesByName(benchmark::State& state) {
+    const auto& contacts = book(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(vevizor::ContactsHelper::duplicatesByName(contacts));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DuplicatesByName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_DuplicatesByPhone(benchmark::State& state) {
+    const auto& contacts = book(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(vevizor::ContactsHelper::duplicatesByPhone(contacts, "DE"));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DuplicatesByPhone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_DuplicatesByEmail(benchmark::State& state) {
+    const auto& contacts = book(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(vevizor::ContactsHelper::duplicatesByEmail(contacts));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DuplicatesByEmail)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/FileFaults.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+#include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
+
+namespace vevizor {
+namespace {
+
+using namespace contacts;
+
+MutableContact named(const std::string& given, const std::string& phone = "") {
+    MutableContact c;
+    c.setGivenName(given);
+    if (!phone.empty()) c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {phone})});
+    return c;
+}
+
+// Every element a stream sends while the test runs.
+template <class T>
+struct Recorder {
+    std::vector<T> values;
+    rx::DisposeBag bag;
+    explicit Recorder(const rx::Observable<T>& stream) {
+        stream.subscribe([this](const T& value) { values.push_back(value); }).disposed(bag);
+    }
+};
+
+void pump() { foundation::RunLoop::main().runUntilIdle(); }
+
+TEST(BackupContentsTests, SectionsGoByTheFirstLetterAndRowsByGivenName) {
+    struct Row {
+        std::vector<std::string> given;
+        std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    };
+    for (const Row& row : {Row{{"anna", "Bob", "Al"}, {{"A", {"Al", "anna"}}, {"B", {"Bob"}}}},
+                           Row{{"", ""}, {{"", {"", ""}}}},
+                           Row{{"bea", "", "Ann", "\xC3\xA9mile"}, {{"", {""}}, {"A", {"Ann"}}, {"B", {"bea"}}, {"\xC3\x89", {"\xC3\xA9mile"}}}}}) {
+        ContactList list;
+        for (const auto& name : row.given) list.push_back(named(name));
+        std::vector<std::pair<std::string, std::vector<std::string>>> got;
+        for (const auto& section : AllBackupedContactsViewModel::sections(list)) {
+            std::vector<std::string> names;
+            for (const auto& item : section.items) names.push_back(item.contact.givenName());
+            got.emplace_back(section.header, names);
+        }
+        EXPECT_EQ(got, row.sections);
+    }
+}
+
+class BackupScreensTests : public ::testing::Test {
+protected:
+    void TearDown() override { foundation::FileFaults::clear(); }
+    testing::ContactsStage stage;
+    std::shared_ptr<ContactsManagerImp> manager = [] {
+        testing::ContactsStage::add({named("Anna", "1"), named("Bob", "2")});
+        auto made = ContactsManagerImp::make();
+        pump();
+        return made;
+    }();
+};
+
+TEST_F(BackupScreensTests, CreatingShowsTheLoaderThenTheCompletionAndKeepsTheButtonOffUntilItIsGone) {
+    auto model = ContactsBackupViewModel::make(manager);
+    Recorder<bool> loader(model->output.showBackupLoader), active(model->output.backupProcessIsActive);
+    Recorder<rx::Unit> completion(model->output.showBackupCompletionModal);
+    Recorder<std::vector<ContactsBackupContentModel>> backups(model->output.backups);
+    model->onView().onNext(rx::Unit{});
+    ASSERT_EQ(backups.values.size(), 1u);
+    EXPECT_TRUE(backups.values.back().empty());
+
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(loader.values, (std::vector<bool>{true, false}));
+    EXPECT_EQ(active.values, (std::vector<bool>{true})) << "still off while the completion shows";
+    EXPECT_EQ(completion.values.size(), 1u);
+    ASSERT_EQ(backups.values.back().size(), 1u);
+    EXPECT_EQ(backups.values.back()[0].contactsCount, "2");
+    model->input.backupCompletionModalWasShown.onNext(rx::Unit{});
+    EXPECT_EQ(active.values, (std::vector<bool>{true, false}));
+
+    // A failed write: the alert, the loader off, the button back, nothing added; a retry works.
+    Recorder<Alert> alerts(model->alertObservable());
+    foundation::FileFaults::inject(foundation::FileOperation::write, "*ContactsBackups*");
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(alerts.values.size(), 1u);
+    EXPECT_EQ(active.values.back(), false);
+    EXPECT_EQ(loader.values.back(), false);
+    EXPECT_EQ(backups.values.back().size(), 1u);
+    foundation::FileFaults::clear();
+}
+
+TEST_F(BackupScreensTests, ABackupGoesOnlyAfterTheConfirmationAndABadOneDoesNotEndThePicks) {
+    ASSERT_FALSE(testing::await(manager->backupContacts()).error);
+    auto directory = *manager->backupsDirectoryURL();
+    foundation::Data::fromString("junk").write(directory.appendingPathComponent("2020-01-01 00:00:00 +0000\\9"));
+    auto model = ContactsBackupViewModel::make(manager);
+    Recorder<std::vector<ContactsBackupContentModel>> backups(model->output.backups);
+    Recorder<rx::Unit> question(model->output.showSystemBackupDeletionConfirmingModal);
+    Recorder<ContactList> shown(model->output.showBackup);
+    Recorder<Alert> alerts(model->alertObservable());
+    ASSERT_EQ(backups.values.back().size(), 2u);
+    auto good = backups.values.back()[0], junk = backups.values.back()[1];
+
+    model->input.selectedBackup.onNext(junk.backupFileName);
+    model->input.selectedBackup.onNext(good.backupFileName);
+    pump();
+    EXPECT_EQ(alerts.values.size(), 1u);
+    ASSERT_EQ(shown.values.size(), 1u) << "the unreadable pick fails alone";
+    EXPECT_EQ(shown.values[0].size(), 2u);
+
+    model->input.backupDeletionAction.onNext(good);
+    model->input.backupDeletionDenialOnSystemModal.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(question.values.size(), 1u);
+    EXPECT_EQ(manager->backupsCount(), 2) << "a denial keeps the file";
+    model->input.backupDeletionAction.onNext(junk);
+    model->input.backupDeletionAction.onNext(good);  // the newer row's question replaces the other
+    model->input.backupDeletionConfirmationOnSystemModal.onNext(rx::Unit{});
+    pump();
+    ASSERT_EQ(backups.values.back().size(), 1u);
+    EXPECT_EQ(backups.values.back()[0].backupFileName, junk.backupFileName);
+}
+
+TEST_F(BackupScreensTests, AFolderThatCannotBeListedShowsTheAlertOnceTheViewIsThere) {
+    ASSERT_TRUE(manager->backupsDirectoryURL());
+    foundation::FileFaults::inject(foundation::FileOperation::contentsOfDirectory, "*ContactsBackups*");
+    auto model = ContactsBackupViewModel::make(manager);
+    Recorder<rx::Unit> failed(model->output.readingBackupsErrorOccurred);
+    Recorder<Alert> alerts(model->alertObservable());
+    pump();
+    EXPECT_TRUE(failed.values.empty());
+    model->onView().onNext(rx::Unit{});
+    EXPECT_EQ(failed.values.size(), 1u);
+    EXPECT_EQ(alerts.values.size(), 1u);
+}
+
+TEST_F(BackupScreensTests, RestoringWaitsForYesAndAFailureLeavesTheScreenReadyAgain) {
+    ASSERT_FALSE(testing::await(manager->backupContacts()).error);
+    auto backup = manager->readBackup((*testing::await(manager->fetchBackups()).value)[0].backupFileName);
+    testing::ContactsStage::add({named("Added later", "3")});
+    auto model = AllBackupedContactsViewModel::make(manager, backup);
+    Recorder<rx::Unit> question(model->output.showSystemRestoreBackConfirmingModal), done(model->output.showBackupRestorationCompletionModal),
+        failed(model->output.backupRestorationFailed);
+    Recorder<bool> loader(model->output.showBackupRestorationLoader);
+    Recorder<std::string> details(model->backupRestorationFailed());
+
+    model->input.restoreBackup.onNext(rx::Unit{});
+    model->input.restoreBackupDenialOnSystemModal.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(question.values.size(), 1u);
+    EXPECT_TRUE(loader.values.empty());
+    EXPECT_EQ(testing::ContactsStage::stored().size(), 3u);
+
+    ContactStore::Faults::failSaves(1);
+    model->input.restoreBackup.onNext(rx::Unit{});
+    model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(loader.values, (std::vector<bool>{true, false}));
+    EXPECT_EQ(failed.values.size(), 1u);
+    ASSERT_EQ(details.values.size(), 1u);
+    EXPECT_EQ(details.values[0], "The address book could not be written");
+    EXPECT_EQ(testing::ContactsStage::stored().size(), 3u);
+
+    model->input.restoreBackup.onNext(rx::Unit{});
+    model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(done.values.size(), 1u);
+    EXPECT_EQ(testing::ContactsStage::stored().size(), 2u) << "the contact added since the backup is gone";
+}
+
+}  // namespace
+}  // namespace vevizor

@@ -1,0 +1,290 @@
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Contacts/ContactArchive.hpp"
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileFaults.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "tests/Support/ContactSamples.hpp"
+#include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
+
+namespace vevizor {
+namespace {
+
+using namespace contacts;
+using testing::await;
+using testing::ContactsStage;
+
+MutableContact named(const std::string& given, const std::string& phone, const std::string& note = "") {
+    MutableContact c;
+    c.setGivenName(given);
+    c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {phone})});
+    c.setNote(note);
+    c.setJobTitle("job of " + given);
+    return c;
+}
+
+std::vector<std::string> givenNames(const ContactList& list) {
+    std::vector<std::string> out;
+    for (const auto& c : list) out.push_back(c.givenName());
+    return out;
+}
+
+class ContactsManagerTests : public ::testing::Test {
+protected:
+    void TearDown() override { foundation::FileFaults::clear(); }
+    void pump() { foundation::RunLoop::main().runUntilIdle(); }
+    // Moves the clock on, firing the throttle's windows.
+    void advance(double seconds) {
+        pump();
+        dynamic_cast<foundation::ManualClock&>(foundation::Clock::current()).advance(seconds);
+        pump();
+    }
+    ContactsStage stage;
+};
+
+TEST_F(ContactsManagerTests, AnAuthorisedManagerFetchesTheFetchKeysAndFollowsChangesThrottled) {
+    ContactsStage::add({named("Anna", "1", "private"), named("Bob", "2")});
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto list = manager->contactsSubject().value();
+    ASSERT_EQ(givenNames(list), (std::vector<std::string>{"Anna", "Bob"}));
+    EXPECT_TRUE(list[0].areKeysAvailable(contactsFetchKeys()));
+    EXPECT_FALSE(list[0].isKeyAvailable(ContactKey::note));
+
+    foundation::LogCapture debug;
+    for (int i = 0; i < 10; ++i) ContactsStage::add({named("Extra" + std::to_string(i), "9")});
+    advance(0.1);
+    advance(6);
+    advance(6);
+    size_t fetches = 0;
+    for (const auto& line : debug.lines()) fetches += line.rfind("fetchStoreContacts() ", 0) == 0;
+    EXPECT_GE(fetches, 1u);
+    EXPECT_LE(fetches, 2u) << "ten changes in a burst: the first at once, one trailing";
+    EXPECT_EQ(manager->contactsSubject().value().size(), 12u);
+}
+
+TEST_F(ContactsManagerTests, MergingReplacesEachGroupInOneSaveAndCarriesWhatTheListDidNotFetch) {
+    ContactsStage::add({named("Anna", "+49 171 7654321", "first note"), named("Anna", "0171 7654321", "second note"),
+                        named("Bob", "1"), named("Bob", "2"), named("Carl", "3")});
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto list = manager->contactsSubject().value();
+    ContactList annas{list[0], list[1]}, bobs{list[2], list[3]};
+    ContactStore::clearSaveLog();
+    auto outcome = await(manager->merge({annas, bobs}));
+    ASSERT_FALSE(outcome.error);
+    EXPECT_TRUE(outcome.value.has_value());
+    EXPECT_FALSE(manager->isMergingSubject().value());
+
+    auto log = ContactStore::saveLog();
+    ASSERT_EQ(log.size(), 1u) << "one save request";
+    ASSERT_EQ(log[0].operations.size(), 6u);
+    EXPECT_EQ(log[0].operations[0].first, SaveRequest::Kind::add);
+    EXPECT_EQ(log[0].operations[1].first, SaveRequest::Kind::add);
+    EXPECT_EQ(log[0].operations[2].second, list[0].identifier());
+
+    auto after = manager->contactsSubject().value();
+    EXPECT_EQ(givenNames(after), (std::vector<std::string>{"Carl", "Anna", "Bob"}));
+    auto stored = ContactsStage::stored();
+    ASSERT_EQ(stored.size(), 3u);
+    const auto& anna = stored[1];
+    EXPECT_EQ(anna.phoneNumbers().size(), 1u) << "one number in two forms";
+    EXPECT_NE(anna.note().find("first note"), std::string::npos);
+    EXPECT_NE(anna.note().find("second note"), std::string::npos);
+    EXPECT_EQ(anna.jobTitle(), "job of Anna") << "fields outside the list's keys survive the merge";
+    EXPECT_EQ(stored[2].phoneNumbers().size(), 2u);
+}
+
+TEST_F(ContactsManagerTests, AMergeFailingHalfWayLeavesTheBookAsItWas) {
+    ContactsStage::add({named("Anna", "1"), named("Anna", "2"), named("Bob", "3"), named("Bob", "4")});
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto list = manager->contactsSubject().value();
+    auto before = ContactsStage::stored();
+    struct Row {
+        const char* name;
+        std::function<void()> fault;
+    };
+    for (const Row& row : {Row{"the save is refused", [] { ContactStore::Faults::failSaves(1); }},
+                           Row{"a member cannot be read", [] { ContactStore::Faults::failEnumerations(1); }},
+                           Row{"a member is gone", [&] {
+                                   SaveRequest request;
+                                   request.deleteContact(mutableCopy(list[3]));
+                                   request.addContact(mutableCopy(list[3]));
+                                   AddressBook::current()->save(request);
+                                   before = ContactsStage::stored();
+                               }}}) {
+        row.fault();
+        auto outcome = await(manager->merge({{list[0], list[1]}, {list[2], list[3]}}));
+        EXPECT_TRUE(outcome.error) << row.name;
+        EXPECT_FALSE(manager->isMergingSubject().value()) << row.name;
+        EXPECT_EQ(ContactsStage::stored(), before) << row.name;
+        ContactStore::Faults::reset();
+    }
+    // A store change is followed again after a failed merge.
+    ContactsStage::add({named("Dora", "5")});
+    advance(6);
+    EXPECT_EQ(manager->contactsSubject().value().back().givenName(), "Dora");
+}
+
+TEST_F(ContactsManagerTests, AMergeSavedButNotReadBackEndsWithTheListUnchanged) {
+    ContactsStage::add({named("Anna", "1"), named("Anna", "2")});
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto list = manager->contactsSubject().value();
+    // The group's members are read, the save goes through, the read after it fails.
+    ContactStore::Faults::failEnumerations(1, "The address book could not be read", 1);
+    auto outcome = await(manager->merge({{list[0], list[1]}}));
+    EXPECT_TRUE(outcome.error) << "the merge ends, with the read's error";
+    EXPECT_FALSE(manager->isMergingSubject().value());
+    EXPECT_EQ(manager->contactsSubject().value(), list);
+    EXPECT_EQ(ContactsStage::stored().size(), 1u) << "the save itself went through";
+    // The next change is followed again.
+    ContactsStage::add({named("Bob", "3")});
+    advance(6);
+    EXPECT_EQ(givenNames(manager->contactsSubject().value()), (std::vector<std::string>{"Anna", "Bob"}));
+}
+
+TEST(ContactsManagerAccessTests, AccessIsAskedOnceAndAGrantStartsTheList) {
+    for (const char* answer : {"allow", "deny"}) {
+        device::TestDevice device(device::TestDevice::Options{.manualClock = true, .configure = [&](device::DeviceSettings& s) {
+                                                                   s.prompts.setDefault(device::PromptKind::contacts, answer);
+                                                               }});
+        contacts::AddressBook::current()->save([] {
+            SaveRequest request;
+            request.addContact(named("Anna", "1"));
+            return request;
+        }());
+        auto manager = ContactsManagerImp::make();
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(manager->contactsSubject().value().empty()) << answer << ": nothing before access";
+        auto first = await(manager->requestAccess());
+        EXPECT_TRUE(first.value.has_value()) << answer;
+        auto granted = std::string(answer) == "allow";
+        EXPECT_EQ(manager->contactsSubject().value().size(), granted ? 1u : 0u) << answer;
+        auto again = await(manager->requestAccess());
+        EXPECT_TRUE(again.value.has_value()) << answer << ": decided, it answers at once";
+        EXPECT_EQ(device.device().promptLog().size(), 1u) << answer;
+    }
+}
+
+TEST_F(ContactsManagerTests, DeletingReportsTheStoresRefusal) {
+    ContactsStage::add({named("Anna", "1"), named("Bob", "2")});
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto list = manager->contactsSubject().value();
+    EXPECT_FALSE(await(manager->deleteContacts({list[0]})).error);
+    EXPECT_TRUE(await(manager->deleteContacts({list[0]})).error) << "a contact no longer there fails the request";
+    EXPECT_TRUE(await(manager->deleteContacts({list[1], list[1]})).error) << "one contact twice fails it";
+    EXPECT_EQ(givenNames(ContactsStage::stored()), (std::vector<std::string>{"Bob"}));
+}
+
+TEST_F(ContactsManagerTests, ABackupOfAThousandContactsRestoresEveryField) {
+    std::vector<MutableContact> book;
+    for (int i = 0; i < 1000; ++i) book.push_back(testsupport::fullContact(i));
+    ContactsStage::add(book);
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto original = ContactsStage::stored();
+
+    ASSERT_FALSE(await(manager->backupContacts()).error);
+    auto backups = await(manager->fetchBackups()).value.value_or(std::vector<ContactsBackupContentModel>{});
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].contactsCount, "1000");
+    EXPECT_EQ(backups[0].backupDateAndTime, foundation::Date().description());
+    auto read = manager->readBackup(backups[0].backupFileName);
+    EXPECT_EQ(read, original) << "every field, identifiers and available keys";
+
+    // Gained contacts go, lost ones come back with every field, kept ones are left alone.
+    auto removed = original[10];
+    SaveRequest edit;
+    edit.deleteContact(mutableCopy(removed));
+    auto changed = mutableCopy(original[20]);
+    changed.setNote("edited since");
+    edit.updateContact(changed);
+    edit.addContact(testsupport::fullContact(5000));
+    AddressBook::current()->save(edit);
+    ASSERT_FALSE(await(manager->restoreBackup(read)).error);
+    auto restored = ContactsStage::stored();
+    ASSERT_EQ(restored.size(), 1000u);
+    for (const auto& c : restored) EXPECT_NE(c.givenName(), "Given5000");
+    auto back = std::find_if(restored.begin(), restored.end(), [&](const Contact& c) { return c.givenName() == removed.givenName(); });
+    ASSERT_NE(back, restored.end());
+    EXPECT_NE(back->identifier(), removed.identifier());
+    EXPECT_EQ(back->note(), removed.note());
+    EXPECT_EQ(back->imageData(), removed.imageData());
+    EXPECT_EQ(back->postalAddresses()[0].value, removed.postalAddresses()[0].value);
+    EXPECT_EQ(back->nonGregorianBirthday(), removed.nonGregorianBirthday());
+    auto kept = std::find_if(restored.begin(), restored.end(), [&](const Contact& c) { return c.identifier() == original[20].identifier(); });
+    ASSERT_NE(kept, restored.end());
+    EXPECT_EQ(kept->note(), "edited since");
+}
+
+TEST_F(ContactsManagerTests, BackupFilesAreListedNewestFirstAndBadOnesRefused) {
+    auto manager = ContactsManagerImp::make();
+    pump();
+    EXPECT_FALSE(await(manager->backupContacts()).error) << "an empty book is a success";
+    EXPECT_EQ(manager->backupsCount(), 0) << "that writes no file";
+
+    auto directory = manager->backupsDirectoryURL();
+    ASSERT_TRUE(directory);
+    for (const char* name : {"2024-01-01 10:00:00 +0000\\3", "2024-01-03 10:00:00 +0000\\5", "2024-01-02 10:00:00 +0000\\4", "notes"})
+        foundation::Data::fromString("not an archive").write(directory->appendingPathComponent(name));
+    auto list = await(manager->fetchBackups()).value.value_or(std::vector<ContactsBackupContentModel>{});
+    std::vector<std::string> order;
+    for (const auto& m : list) order.push_back(m.backupFileName);
+    EXPECT_EQ(order, (std::vector<std::string>{"notes", "2024-01-03 10:00:00 +0000\\5", "2024-01-02 10:00:00 +0000\\4",
+                                               "2024-01-01 10:00:00 +0000\\3"}));
+    EXPECT_EQ(list[0].contactsCount, "");
+    EXPECT_EQ(list[0].backupDate, "");
+    try {
+        manager->readBackup("notes");
+        ADD_FAILURE() << "read a file that is no backup";
+    } catch (const foundation::Error& error) {
+        EXPECT_EQ(error.localizedDescription(), "Failed to unarchive contacts backup");
+    }
+    for (const char* name : {"../Library/Preferences/x", "..", ""}) EXPECT_THROW(manager->readBackup(name), foundation::Error) << name;
+    manager->removeBackup("notes");
+    manager->removeBackup("notes");  // gone already: nothing reported
+    manager->removeBackup("../Documents");
+    EXPECT_EQ(manager->backupsCount(), 3);
+    EXPECT_TRUE(foundation::FileManager::default_()->fileExists(directory->path()));
+}
+
+TEST_F(ContactsManagerTests, WithoutItsFolderOrItsBookABackupFailsAndNothingElseIsListed) {
+    ContactsStage::add({named("Anna", "1")});
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto documents = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::documentDirectory).front();
+    foundation::Data::fromString("cache").write(documents.appendingPathComponent("mail-cache.json"));
+    foundation::FileFaults::inject(foundation::FileOperation::createDirectory, "*ContactsBackups*");
+    EXPECT_TRUE(await(manager->backupContacts()).error);
+    auto list = await(manager->fetchBackups());
+    EXPECT_FALSE(list.error);
+    EXPECT_TRUE(list.value && list.value->empty()) << "the documents folder is never listed as backups";
+    foundation::FileFaults::clear();
+
+    ContactStore::Faults::failEnumerations(1);
+    EXPECT_TRUE(await(manager->backupContacts()).error) << "an unreadable book is no empty book";
+    EXPECT_EQ(manager->backupsCount(), 0);
+}
+
+TEST(ContactsBackupContentModelTests, TheNameIsShownInTheDevicesZoneAndLanguage) {
+    device::TestDevice device(device::TestDevice::Options{.configure = [](device::DeviceSettings& s) {
+        s.locale = "en_US";
+        s.timeZone = "Europe/Berlin";
+    }});
+    ContactsBackupContentModel model("2024-03-05 14:22:01 +0000\\57");
+    EXPECT_EQ(model.backupDate, "5 March 2024");
+    EXPECT_EQ(model.backupTime, "15:22");
+    EXPECT_EQ(model.contactsCount, "57");
+    EXPECT_EQ(model.backupDateAndTime, "2024-03-05 14:22:01 +0000");
+    ContactsBackupContentModel more("2024-03-05 14:22:01 +0000\\57\\x");
+    EXPECT_EQ(more.contactsCount, "57");
+}
+
+}  // namespace
+}  // namespace vevizor
