@@ -77,7 +77,8 @@ SwipeCardView::SwipeCardView(std::shared_ptr<CleanAssetsPreviewModel> model, rx:
 SwipeCardView::~SwipeCardView() { foundation::debugPrint("deinit - SwipeCardView " + cardModel->id()); }
 
 void SwipeCardView::setupView() {
-    accessibilityIdentifier = "swipe.card";
+    // Scripts reach the front card by this; the ones behind are only seen.
+    accessibilityIdentifier = "swipe.card.behind";
     accessibilityLabel = cardModel->id();
     swipeView->layer()->setCornerRadius(15);
     swipeView->setClipsToBounds(true);
@@ -124,7 +125,10 @@ void SwipeCardView::setupView() {
         })
         .disposed(disposeBag);
     resetButtonsSubject.subscribe([weak](const Unit&) {
-        if (auto self = weak.lock()) self->actionsStackView->setAlpha(1);
+        auto self = weak.lock();
+        if (!self) return;
+        self->accessibilityIdentifier = "swipe.card";
+        self->actionsStackView->setAlpha(1);
     }).disposed(disposeBag);
     ui::reactive::tap(likeButton).subscribe([weak](const Unit&) {
         auto self = weak.lock();
