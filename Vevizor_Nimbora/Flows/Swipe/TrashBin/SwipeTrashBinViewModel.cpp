@@ -146,8 +146,8 @@ void SwipeTrashBinViewModel::deleteItems(const Tiles& items) {
     for (const auto& item : items) ids.push_back(item->id());
     // Only what the library still holds is deleted by the change, so only that is recorded.
     std::set<std::string> present;
-    for (const auto& asset : photos::Library::shared()->fetchAssets(ids)->objects())
-        present.insert(asset->localIdentifier());
+    const auto fetched = photos::Library::shared()->fetchAssets(ids);
+    for (const auto& asset : fetched->objects()) present.insert(asset->localIdentifier());
     Tiles found;
     for (const auto& item : items)
         if (present.count(item->id())) found.push_back(item);
