@@ -77,6 +77,8 @@ SwipeCardView::SwipeCardView(std::shared_ptr<CleanAssetsPreviewModel> model, rx:
 SwipeCardView::~SwipeCardView() { foundation::debugPrint("deinit - SwipeCardView " + cardModel->id()); }
 
 void SwipeCardView::setupView() {
+    // Placed by the stack's frames, not by constraints.
+    setTranslatesAutoresizingMaskIntoConstraints(true);
     // Scripts reach the front card by this; the ones behind are only seen.
     accessibilityIdentifier = "swipe.card.behind";
     accessibilityLabel = cardModel->id();
@@ -317,6 +319,14 @@ void StackContainerView::setupView() {
         self->totalCardsToShowCount_ = static_cast<int64_t>(value.dataSource.size());
         self->remainingCardsCount_ = self->totalCardsToShowCount_ - static_cast<int64_t>(self->subviews().size());
     }).disposed(disposeBag);
+}
+
+void StackContainerView::layoutSubviews() {
+    BaseDisposableView::layoutSubviews();
+    if (bounds().size == placedFor_) return;
+    placedFor_ = bounds().size;
+    const auto& cards = subviews();
+    for (size_t i = 0; i < cards.size(); ++i) cards[i]->setFrame(frameAt(static_cast<int>(cards.size() - 1 - i)));
 }
 
 CGRect StackContainerView::frameAt(int level) const {

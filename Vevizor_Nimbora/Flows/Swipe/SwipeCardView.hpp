@@ -81,6 +81,8 @@ public:
     };
     StackContainerView();
     void setupView() override;
+    // Cards placed before the container had its size take their levels once it has one.
+    void layoutSubviews() override;
     std::string className() const override { return "StackContainerView"; }
 
     rx::AnyObserver<DataSource> dataSource() const { return dataSourceSubject.asObserver(); }
@@ -103,6 +105,7 @@ private:
     std::vector<std::shared_ptr<CleanAssetsPreviewModel>> cardModels_;
     int64_t totalCardsToShowCount_ = 0;
     int64_t remainingCardsCount_ = 0;
+    foundation::CGSize placedFor_;
 };
 
 }  // namespace vevizor

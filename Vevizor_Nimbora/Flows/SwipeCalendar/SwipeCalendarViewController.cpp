@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "Platform/Foundation/DateFormatter.hpp"
@@ -17,6 +18,7 @@
 #include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStyling.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/SwipeTipView.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/CalendarSortView.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -44,6 +46,20 @@ std::string lowercased(std::string text) {
     return text;
 }
 }  // namespace
+
+std::string cleanedGigabytesText(float gigabytes) {
+    const double hundredths = std::round(static_cast<double>(gigabytes) * 100) / 100;
+    char text[64];
+    if (hundredths != std::floor(hundredths)) {
+        std::snprintf(text, sizeof text, "%.2f", hundredths);
+        std::string trimmed = text;
+        while (!trimmed.empty() && trimmed.back() == '0') trimmed.pop_back();
+        if (!trimmed.empty() && trimmed.back() == '.') trimmed.pop_back();
+        return trimmed + " GB";
+    }
+    std::snprintf(text, sizeof text, "%.0f", hundredths);
+    return std::string(text) + " GB";
+}
 
 SwipeCalendarCell::SwipeCalendarCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)),
@@ -208,23 +224,23 @@ void SwipeCalendarViewController::viewDidLoad() {
         return cell;
     });
     ui::reactive::items(tableView, dataSource_)(output.dataSource.asObservable()).disposed(disposeBag);
-    ui::reactive::modelSelected<SwipeCalendarViewModel::Month>(tableView)
-        .filter([](const SwipeCalendarViewModel::Month& month) { return month->progress() < 1.0f; })
-        .subscribe([weak, tap = input.onCellTap](const SwipeCalendarViewModel::Month& month) {
-            if (auto self = weak.lock()) self->tappedMonth_ = month;
-            tap.onNext(month);
+    ui::reactive::itemSelected(tableView)
+        .subscribe([weak, tap = input.onCellTap](const ui::IndexPath& path) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto months = self->viewModel->shownMonths();
+            if (path.item < 0 || static_cast<size_t>(path.item) >= months.size()) return;
+            const auto& month = months[static_cast<size_t>(path.item)];
+            // Every tapped row is remembered; finished months do not open.
+            self->lastSelectedRow_ = static_cast<size_t>(path.item);
+            if (month->progress() != 1.0f) tap.onNext(month);
         })
         .disposed(disposeBag);
-    std::weak_ptr<ui::Label> weakRewards = rewardsLabel, weakCleaned = cleanedLabel;
     output.rewardCompletion.observeOn(rx::MainScheduler::instance())
-        .subscribe([weakRewards, weakCleaned](const SwipeCalendarViewModel::RewardCompletion& value) {
-            if (auto rewards = weakRewards.lock())
-                rewards->setText(L10n::Swipe::rewards() + " " + std::to_string(value.completedNumber) + "/" +
-                                 std::to_string(value.fullNumber));
-            if (auto cleaned = weakCleaned.lock()) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%.2f GB", UserDefaultsSwipeStorage::standard()->deletedAssetsSizeCount());
-                cleaned->setText(L10n::Swipe::cleaned() + " " + text);
+        .subscribe([weak](const SwipeCalendarViewModel::RewardCompletion& value) {
+            if (auto self = weak.lock()) {
+                self->rewards_ = value;
+                self->updateRewards();
             }
         })
         .disposed(disposeBag);
@@ -238,12 +254,61 @@ void SwipeCalendarViewController::viewDidLoad() {
         text->setText(state == SwipeCalendarEmptyState::noAccess ? L10n::Main::provideAccess() : L10n::CleanPhotos::looksLikeNoPhotos());
     }).disposed(disposeBag);
     ui::reactive::tap(settingsButton).bind(input.onSettingsButtonTap).disposed(disposeBag);
+    // Shown once the months are there, never over an empty state.
+    output.showSwipeOnboarding.take(1)
+        .flatMap([states = output.showEmptyState.asObservable()](const Unit&) {
+            return states.filter([](SwipeCalendarEmptyState state) { return state != SwipeCalendarEmptyState::noPhotos; }).take(1);
+        })
+        .filter([](SwipeCalendarEmptyState state) { return state == SwipeCalendarEmptyState::hidden; })
+        .delay(0.3, rx::MainScheduler::asyncInstance())
+        .subscribe([weak](SwipeCalendarEmptyState) {
+            if (auto self = weak.lock()) self->showOnboarding();
+        })
+        .disposed(disposeBag);
     ui::reactive::tap(sortButton).subscribe([weak](const Unit&) {
         if (auto self = weak.lock()) self->showSortSheet();
     }).disposed(disposeBag);
     output.updateViewAfterSwipe.subscribe([weak](const Unit&) {
-        if (auto self = weak.lock()) self->updateAfterSwipe();
+        auto self = weak.lock();
+        if (!self) return;
+        self->updateAfterSwipe();
+        self->viewModel->input().cellAfterSwipeHasBeenUpdated.onNext({});
     }).disposed(disposeBag);
+}
+
+void SwipeCalendarViewController::updateRewards() {
+    rewardsLabel->setText(L10n::Swipe::rewards() + " " + std::to_string(rewards_.completedNumber) + "/" +
+                          std::to_string(rewards_.fullNumber));
+    cleanedLabel->setText(L10n::Swipe::cleaned() + " " +
+                          cleanedGigabytesText(UserDefaultsSwipeStorage::standard()->deletedAssetsSizeCount()));
+}
+
+void SwipeCalendarViewController::showOnboarding() {
+    auto root = view();
+    auto weak = weakAs<SwipeCalendarViewController>();
+    sortButton->setUserInteractionEnabled(false);
+    const double sortBottom = sortButton->convertTo(sortButton->bounds(), root.get()).maxY();
+    showSwipeTip(root, {SwipeTipHolderView::State::under, sortBottom, L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin()},
+                 "calendar_sort", sortButton)
+        .delay(0.3, rx::MainScheduler::asyncInstance())
+        .flatMap([weak](const Unit&) {
+            auto self = weak.lock();
+            if (!self) return rx::Observable<Unit>::empty();
+            auto first = self->tableView->visibleCells();
+            double inset = 0;
+            if (!first.empty()) inset = first.front()->convertTo(first.front()->bounds(), self->view().get()).maxY() + 8;
+            return showSwipeTip(self->view(), {SwipeTipHolderView::State::under, inset,
+                                               L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos()},
+                                "calendar_month", nullptr);
+        })
+        .take(1)
+        .subscribe([weak](const Unit&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->sortButton->setUserInteractionEnabled(true);
+            self->viewModel->input().onboardingWasShown.onNext({});
+        })
+        .disposed(disposeBag);
 }
 
 void SwipeCalendarViewController::viewWillAppear(bool animated) {
@@ -268,16 +333,21 @@ void SwipeCalendarViewController::showSortSheet() {
 }
 
 void SwipeCalendarViewController::updateAfterSwipe() {
-    auto month = tappedMonth_;
-    if (!month) return;
+    const auto months = viewModel->shownMonths();
+    if (!lastSelectedRow_ || *lastSelectedRow_ >= months.size()) return;
+    const auto& month = months[*lastSelectedRow_];
     month->reloadFromStorage();
     tableView->reloadData();
-    if (month->progress() == 1.0f) {
+    const bool finished = month->progress() == 1.0f;
+    // The months may have been rebuilt meanwhile (a deletion changes the library): count them as shown.
+    rewards_.completedNumber = std::count_if(months.begin(), months.end(), [](const auto& m) { return m->progress() == 1.0f; });
+    rewards_.fullNumber = static_cast<int64_t>(months.size());
+    updateRewards();
+    if (finished) {
         auto text = SwipeCalendarCell::titleText(*month);
         text.erase(std::remove(text.begin(), text.end(), ','), text.end());
         viewModel->input().finishedCalendarMonth.onNext(text);
     }
-    viewModel->input().cellAfterSwipeHasBeenUpdated.onNext({});
 }
 
 }  // namespace vevizor

@@ -39,6 +39,9 @@ public:
     rx::DisposeBag disposeBag;
 };
 
+// The cleaned plate's gigabytes: to the hundredth, trailing zeros dropped ("1.5 GB", "4 GB").
+std::string cleanedGigabytesText(float gigabytes);
+
 // The pop-up for a month just finished.
 class FinishedCalendarSwipeMonthView final : public BaseDisposableView {
 public:
@@ -79,7 +82,10 @@ public:
 
 private:
     std::shared_ptr<ui::reactive::TableViewSectionedAnimatedDataSource<SwipeCalendarViewModel::Section>> dataSource_;
-    std::shared_ptr<MonthAssetsCalendarModel> tappedMonth_;
+    void showOnboarding();
+    void updateRewards();
+    std::optional<size_t> lastSelectedRow_;
+    SwipeCalendarViewModel::RewardCompletion rewards_;
 };
 
 }  // namespace vevizor

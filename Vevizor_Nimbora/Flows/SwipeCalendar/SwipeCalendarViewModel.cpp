@@ -82,7 +82,7 @@ SwipeCalendarViewModel::Sources SwipeCalendarViewModel::appSources() {
     return Sources{
         .months = fetcher->dataSourceSubject(),
         .assetsLoaded = fetcher->assetsLoaded(),
-        .checkPhotoLibraryAccess = [] { return Permissions::requestPhotoLibraryAccess(); },
+        .checkPhotoLibraryAccess = [] { return Permissions::requestPhotoLibraryAccessSilently(); },
     };
 }
 
@@ -178,6 +178,11 @@ void SwipeCalendarViewModel::applySort(SwipeCalendarSortOption option) {
 bool SwipeCalendarViewModel::hasMonths() const {
     const auto& sections = tableDataSource_.value();
     return !sections.empty() && !sections.front().items.empty();
+}
+
+std::vector<Month> SwipeCalendarViewModel::shownMonths() const {
+    const auto& sections = tableDataSource_.value();
+    return sections.empty() ? std::vector<Month>{} : sections.front().items;
 }
 
 rx::Observable<std::string> SwipeCalendarViewModel::currentSortOption() const {

@@ -74,6 +74,8 @@ public:
     const Input& input() const { return input_; }
     const Output& output() const { return output_; }
     bool hasMonths() const;
+    // The months of the table's first section as shown now.
+    std::vector<Month> shownMonths() const;
     // The order applied to the list now.
     SwipeCalendarSortOption sortOption() const { return currentSortOption_; }
     // The option the sort sheet opens with; the screen writes the applied one.

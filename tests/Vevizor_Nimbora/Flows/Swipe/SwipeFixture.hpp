@@ -19,6 +19,7 @@ namespace vevizor::testing {
 // defaults.
 struct SwipeFixture : MonthsFixture {
     using Ids = std::set<std::string>;
+    SwipeFixture() : MonthsFixture("en_US", "UTC", NIMBORA_RESOURCES_DIR) {}
     std::shared_ptr<SwipeStorage> storage = UserDefaultsSwipeStorage::standard();
 
     std::vector<photos::AssetPtr> photos(int count) {

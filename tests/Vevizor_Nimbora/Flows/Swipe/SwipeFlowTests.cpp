@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Swipe/SwipeFixture.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::SwipeFixture;
+using testing::utc;
+using ui::Interaction;
+using ui::ViewQuery;
+
+// The swipe tab on a key window: the calendar over the classic engine's months of this device.
+class SwipeFlowTests : public ::testing::Test, protected SwipeFixture {
+protected:
+    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make();
+    std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<SwipeCalendarCoordinator> coordinator;
+    rx::DisposeBag bag;
+    std::vector<std::string> ids;
+
+    void SetUp() override {
+        ui::Application::shared().reset();
+        ui::Application::shared().launch();
+        RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt,
+                                             ProjectVersion{2, 5, 1});
+        // Both onboardings were seen on an earlier launch.
+        storage->setIsSwipeOnboardingShown(true);
+        storage->setIsCalendarSwipeOnboardingShown(true);
+        for (int i = 0; i < 3; ++i) ids.push_back(add(picture("p" + std::to_string(i), utc(2024, 3, 1 + i), 60 + 40 * i)));
+        AssetsFacade::shared()->allKindOfImagesFetcher()->fetch();
+        settle();
+        window = ui::Window::make();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        sdk::ServiceLog::shared().clear();
+        start();
+    }
+    void start() {
+        coordinator = std::make_shared<SwipeCalendarCoordinator>(router);
+        coordinator->start().subscribe([](const int64_t&) {}).disposed(bag);
+        advance(1);
+    }
+    void TearDown() override {
+        ui::MessagePresenter::shared().reset();
+        bag = rx::DisposeBag();
+        coordinator.reset();
+        window->setRootViewController(nullptr);
+        window->resignVisible();
+        settle();
+        ui::Application::shared().reset();
+    }
+    void tap(const std::string& target) {
+        auto done = Interaction::tap(target);
+        ASSERT_TRUE(done) << target << ": " << done.reason << "\n" << Interaction::outline(true);
+        advance(0.6);
+    }
+    std::string text(const std::string& identifier) const {
+        auto label = std::dynamic_pointer_cast<ui::Label>(Interaction::find(identifier));
+        return label && label->text() ? *label->text() : "<none>";
+    }
+    static std::vector<std::string> eventNames() {
+        std::vector<std::string> names;
+        for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+            if (call.call == "logEvent") names.push_back(call.arguments["name"].get<std::string>());
+        return names;
+    }
+    bool inLibrary(const std::string& id) const { return library->fetchAssets({id})->count() == 1; }
+    bool recentlyDeleted(const std::string& id) const {
+        return std::filesystem::exists(library->recentlyDeletedFolder() / id);
+    }
+};
+
+TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
+    tap("calendar.month.2024-03");
+    EXPECT_EQ(text("swipe.counter"), "0/3");
+    // Newest first: p2 is kept with its button, p1 discarded with its button, p0 swiped away.
+    ASSERT_EQ(Interaction::find("swipe.card")->accessibilityLabel, "p2");
+    tap("swipe.keep");
+    ASSERT_EQ(Interaction::find("swipe.card")->accessibilityLabel, "p1");
+    tap("swipe.discard");
+    EXPECT_EQ(text("swipe.trashCount"), "1");
+    auto swiped = Interaction::swipe(*Interaction::find("swipe.card"), -250, 0);
+    ASSERT_TRUE(swiped) << swiped.reason;
+    advance(1);
+    EXPECT_EQ(stored(likedDictAssetsByMonthIdsKey), (Ids{"p2"}));
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p0", "p1"}));
+
+    // The last card opens the trash bin, which lists both discarded photos.
+    ASSERT_TRUE(Interaction::find("trashBin.grid")) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find("p0"));
+    EXPECT_TRUE(Interaction::find("p1"));
+    tap("trashBin.empty");
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    auto refused = Interaction::tapAlertAction("Don't Allow");
+    ASSERT_TRUE(refused) << refused.reason << Interaction::outline();
+    advance(2);
+    // Nothing moved, nothing recorded; with no card left the flow is back on the calendar.
+    for (const auto& id : {"p0", "p1", "p2"}) {
+        EXPECT_TRUE(inLibrary(id)) << id;
+        EXPECT_FALSE(recentlyDeleted(id)) << id;
+    }
+    EXPECT_TRUE(DefaultStorage::shared()->deletedHistory().empty());
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p0", "p1"}));
+    EXPECT_TRUE(stored(deletedDictAssetsByMonthIdsKey).empty());
+    ASSERT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
+    EXPECT_FALSE(Interaction::find("trashBin.grid"));
+
+    // Opened again, the month has nothing to swipe: its trash bin opens by itself.
+    tap("calendar.month.2024-03");
+    advance(1);
+    ASSERT_TRUE(Interaction::find("trashBin.grid")) << Interaction::outline();
+    tap("trashBin.empty");
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    auto allowed = Interaction::tapAlertAction("Delete");
+    ASSERT_TRUE(allowed) << allowed.reason << Interaction::outline();
+    advance(3);
+    ASSERT_TRUE(Interaction::find("deletedAssets.storageOptimized")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit()));
+    advance(3);
+
+    for (const auto& id : {"p0", "p1"}) {
+        EXPECT_FALSE(inLibrary(id)) << id;
+        EXPECT_TRUE(recentlyDeleted(id)) << id;
+    }
+    EXPECT_TRUE(inLibrary("p2"));
+    auto history = DefaultStorage::shared()->deletedHistory();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].assetsCount, 2);
+    EXPECT_EQ(defaults->integerForKey("deletedPhotosCount"), 2);
+    EXPECT_GT(defaults->floatForKey(deletedAssetsSizeCountKey), 0.0f);
+    EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p0", "p1"}));
+    EXPECT_TRUE(stored(dislikedDictAssetsByMonthIdsKey).empty());
+    // Every photo decided: the month is finished, and the calendar says so.
+    auto finished = std::dynamic_pointer_cast<ui::Label>(Interaction::find("finishedMonth.subtitle"));
+    ASSERT_TRUE(finished) << Interaction::outline();
+    EXPECT_EQ(finished->attributedText()->string(), "You finished March 2024 ");
+    tap("finishedMonth.close");
+    EXPECT_FALSE(Interaction::find("finishedMonth.subtitle"));
+    EXPECT_EQ(text("calendar.rewards"), "Rewards: 1/1");
+
+    const auto events = eventNames();
+    for (const auto* name : {"swipe_main_screen_view", "swipe_main_action", "swipe_trash_screen_view",
+                             "confirm_deleting_alert_screen_view", "delete_tap", "swipe_done_screen_view", "swipe_done_tap"})
+        EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
+}
+
+// Back while the trash holds a photo: the quit sheet, and what its buttons do.
+struct QuitCase {
+    const char* button;
+    bool leaves;
+    bool trashOpens;
+    const char* event;
+};
+
+class SwipeQuitSheetTests : public SwipeFlowTests, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(SwipeQuitSheetTests, Answers) {
+    const auto& c = GetParam();
+    tap("calendar.month.2024-03");
+    tap("swipe.discard");
+    sdk::ServiceLog::shared().clear();
+    tap("swipe.back");
+    ASSERT_TRUE(Interaction::find(c.button)) << Interaction::outline();
+    tap(c.button);
+    EXPECT_FALSE(Interaction::find("swipeQuit.quitHome"));
+    EXPECT_EQ(Interaction::find("swipe.stack") == nullptr, c.leaves);
+    EXPECT_EQ(Interaction::find("trashBin.grid") != nullptr, c.trashOpens);
+    const auto events = eventNames();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "swipe_main_home_tap");
+    EXPECT_NE(std::find(events.begin(), events.end(), "swipe_quit_screen_view"), events.end());
+    if (c.event) EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end());
+    else EXPECT_EQ(events.size(), 2u);
+    // The discarded photo stays stored for a later visit.
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SwipeQuitSheetTests,
+                         ::testing::Values(QuitCase{"swipeQuit.quitHome", true, false, "swipe_quit_tap"},
+                                           QuitCase{"swipeQuit.openTrash", false, true, "swipe_quit_trash_bin_tap"},
+                                           QuitCase{"swipeQuit.close", false, false, nullptr}));
+
+TEST_F(SwipeFlowTests, BackWithAnEmptyTrashLeavesAtOnce) {
+    tap("calendar.month.2024-03");
+    tap("swipe.keep");
+    sdk::ServiceLog::shared().clear();
+    tap("swipe.back");
+    EXPECT_FALSE(Interaction::find("swipeQuit.quitHome"));
+    EXPECT_FALSE(Interaction::find("swipe.stack"));
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"swipe_main_home_tap", "swipe_calendar_screen_view"}));
+    // The calendar shows the kept photo as progress.
+    auto cell = Interaction::find("calendar.month.2024-03");
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText("1/3 photos")));
+}
+
+}  // namespace
+}  // namespace vevizor
