@@ -80,13 +80,20 @@ void SwipeViewController::viewDidLoad() {
 
 void SwipeViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true, animated);
+        // Leaving goes through back, which asks first while the trash holds photos.
+        navigation->interactivePopGestureRecognizer()->setEnabled(false);
+    }
     viewModel->input().onViewWillAppear.onNext({});
 }
 
 void SwipeViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, animated);
+        navigation->interactivePopGestureRecognizer()->setEnabled(true);
+    }
 }
 
 void SwipeViewController::bind() {
