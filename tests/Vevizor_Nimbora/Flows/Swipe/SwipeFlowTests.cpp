@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Platform/Device/Device.hpp"
+
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/Application.hpp"
+#include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
@@ -165,6 +169,46 @@ TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
     for (const auto* name : {"swipe_main_screen_view", "swipe_main_action", "swipe_trash_screen_view",
                              "confirm_deleting_alert_screen_view", "delete_tap", "swipe_done_screen_view", "swipe_done_tap"})
         EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
+}
+
+// The user stops waiting while the system still asks; the library then deletes: the deletion is
+// recorded once, the deleted photos leave the trash, and no result screen follows.
+TEST_F(SwipeFlowTests, ADeletionAllowedAfterTheUserStoppedWaitingIsRecordedOnce) {
+    tap("calendar.month.2024-03");
+    tap("swipe.discard");
+    tap("swipe.keep");
+    tap("swipe.discard");
+    advance(1);
+    tap("trashBin.empty");
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    std::shared_ptr<AssetsDeletingProgressController> progress;
+    for (auto shown = navigation->presentedViewController(); shown; shown = shown->presentedViewController())
+        if (auto found = std::dynamic_pointer_cast<AssetsDeletingProgressController>(shown)) progress = found;
+    ASSERT_TRUE(progress) << Interaction::outline();
+    // Back, then Terminate on the sheet that asks, while the system's prompt is still open.
+    progress->backButton->sendActions(ui::touchUpInside);
+    advance(0.6);
+    auto terminate = Interaction::find(ViewQuery::byText(L10n::AssetsDeleting::terminate()));
+    ASSERT_TRUE(terminate) << Interaction::outline();
+    std::static_pointer_cast<ui::Control>(terminate)->sendActions(ui::touchUpInside);
+    advance(1);
+    // The answer comes from the system, whatever is on screen now.
+    auto pending = device::Device::current()->pendingPrompts();
+    ASSERT_EQ(pending.size(), 1u);
+    device::Device::current()->answer(pending[0].identifier, "allow");
+    advance(3);
+    EXPECT_FALSE(Interaction::find("deletedAssets.storageOptimized"));
+    EXPECT_TRUE(recentlyDeleted("p2"));
+    EXPECT_TRUE(recentlyDeleted("p0"));
+    auto history = DefaultStorage::shared()->deletedHistory();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].assetsCount, 2);
+    EXPECT_EQ(defaults->integerForKey("deletedPhotosCount"), 2);
+    EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p0", "p2"}));
+    // The deleted photos are not handed back as still in the trash.
+    EXPECT_TRUE(stored(dislikedDictAssetsByMonthIdsKey).empty());
+    ASSERT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
 }
 
 // Back while the trash holds a photo: the quit sheet, and what its buttons do.
