@@ -211,6 +211,31 @@ TEST_F(SwipeFlowTests, ADeletionAllowedAfterTheUserStoppedWaitingIsRecordedOnce)
     ASSERT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
 }
 
+TEST_F(SwipeFlowTests, ADragDecidesOnlyPastItsThreshold) {
+    struct Case {
+        double dx;
+        Ids kept, discarded;
+    };
+    // A small drag returns the card; far enough either way it flies off and decides.
+    const Case cases[] = {{30, {}, {}}, {-30, {}, {}}, {250, {"p2"}, {}}, {-250, {"p2"}, {"p1"}}};
+    tap("calendar.month.2024-03");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dx);
+        auto card = Interaction::find("swipe.card");
+        ASSERT_TRUE(card);
+        auto done = Interaction::swipe(*card, c.dx, 0);
+        ASSERT_TRUE(done) << done.reason;
+        advance(1);
+        EXPECT_EQ(stored(likedDictAssetsByMonthIdsKey), c.kept);
+        EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), c.discarded);
+    }
+    // A returned card is back in its place.
+    auto front = Interaction::find("swipe.card");
+    EXPECT_EQ(front->frame(), Interaction::find("swipe.stack")->bounds());
+    const auto events = eventNames();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_main_action"), 2);
+}
+
 // Back while the trash holds a photo: the quit sheet, and what its buttons do.
 struct QuitCase {
     const char* button;
