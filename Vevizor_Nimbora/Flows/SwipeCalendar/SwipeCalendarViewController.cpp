@@ -22,6 +22,7 @@
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/CalendarSortView.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeCalendarMainEvent.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
@@ -319,8 +320,11 @@ void SwipeCalendarViewController::viewWillAppear(bool animated) {
 
 void SwipeCalendarViewController::showSortSheet() {
     if (!viewModel->hasMonths()) return;
+    using Event = SwipeCalendarMainEvent;
+    logAnalyticsEvent(Event(Event::Case::sortTap));
     auto sheet = makeView<CalendarSortView>(viewModel->selectedSortOption.value());
     ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
+    logAnalyticsEvent(Event(Event::Case::sortScreen));
     std::weak_ptr<CalendarSortView> weakSheet = sheet;
     auto model = viewModel;
     ui::reactive::tap(sheet->applyButton).take(1).subscribe([weakSheet, model](const Unit&) {

@@ -236,6 +236,68 @@ TEST_F(SwipeFlowTests, ADragDecidesOnlyPastItsThreshold) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_main_action"), 2);
 }
 
+TEST_F(SwipeFlowTests, TheSortSheetReordersTheMonths) {
+    add(picture("feb", utc(2024, 2, 10), 90));
+    advance(1);
+    auto order = [] {
+        std::vector<std::string> ids;
+        for (const auto& cell : Interaction::findAll(ViewQuery::byType("SwipeCalendarCell")))
+            ids.push_back(cell->accessibilityIdentifier);
+        return ids;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-03", "calendar.month.2024-02"}));
+    tap("calendar.sort");
+    ASSERT_TRUE(Interaction::find("sort.newest")) << Interaction::outline();
+    // Rows tapped and the sheet left without Apply change nothing; Apply takes the ticked row.
+    tap("sort.oldest");
+    tap("sort.apply");
+    EXPECT_FALSE(Interaction::find("sort.apply"));
+    EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-02", "calendar.month.2024-03"}));
+    const auto events = eventNames();
+    for (const auto* name : {"swipe_calendar_sort_tap", "swipe_sort_screen_view", "swipe_sort_apply_tap"})
+        EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
+    // The sheet opens again on the applied order.
+    tap("calendar.sort");
+    auto tick = [](const char* row) {
+        auto view = Interaction::find(row);
+        return view && !view->subviews().empty() && !view->subviews().back()->isHidden();
+    };
+    EXPECT_TRUE(tick("sort.oldest"));
+    EXPECT_FALSE(tick("sort.newest"));
+}
+
+TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
+    TearDown();
+    storage->setIsSwipeOnboardingShown(false);
+    storage->setIsCalendarSwipeOnboardingShown(false);
+    window = ui::Window::make();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    start();
+    // The calendar: the sort tip, then the month tip.
+    ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin())));
+    tap("swipe.tip.gotIt");
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos())));
+    EXPECT_FALSE(defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
+    tap("swipe.tip.gotIt");
+    EXPECT_FALSE(Interaction::find("swipe.tip"));
+    EXPECT_TRUE(defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
+
+    // The deck: the trash-bin tip, then a swipe shown each way; seen 4.3 s after the tap.
+    tap("calendar.month.2024-03");
+    ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
+    tap("swipe.tip.gotIt");
+    advance(3.6);
+    EXPECT_FALSE(defaults->boolForKey(isSwipeOnboardingShownKey));
+    advance(0.2);
+    EXPECT_TRUE(defaults->boolForKey(isSwipeOnboardingShownKey));
+    // The demonstrations decide nothing.
+    EXPECT_EQ(text("swipe.counter"), "0/3");
+    const auto events = eventNames();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_onboarding_continue_tap"), 3);
+}
+
 // Back while the trash holds a photo: the quit sheet, and what its buttons do.
 struct QuitCase {
     const char* button;
