@@ -93,9 +93,13 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
         })
         .flatMapLatest([](const Tile& tile) {
             tile->loadAssetIfNeeded();
-            return tile->highQualityImage(foundation::CGSize{1000, 1000});
+            // One sheet per tap, whatever the library delivers after the first picture.
+            return tile->highQualityImage(foundation::CGSize{1000, 1000})
+                .filter([](const std::shared_ptr<ui::Image>& image) { return image != nullptr; })
+                .take(1);
         })
-        .filter([](const std::shared_ptr<ui::Image>& image) { return image != nullptr; })
+        // The library delivers on its own queue; the share sheet is presented from main.
+        .observeOn(rx::MainScheduler::instance())
         .bind(openShareSubject_)
         .disposed(disposeBag);
 

@@ -6,6 +6,7 @@
 #include "Platform/Device/Device.hpp"
 
 #include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -296,6 +297,54 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     EXPECT_EQ(text("swipe.counter"), "0/3");
     const auto events = eventNames();
     EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_onboarding_continue_tap"), 3);
+}
+
+TEST_F(SwipeFlowTests, SharingTheCardOnTop) {
+    tap("calendar.month.2024-03");
+    struct Case {
+        device::PromptAnswer answer;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"cancel", {"swipe_main_share_tap", "swipe_main_share_screen_view", "swipe_main_share_close_tap"}},
+        {device::PromptAnswer("complete", {{"activity", "com.example.save"}}),
+         {"swipe_main_share_tap", "swipe_main_share_screen_view", "swipe_main_share_success"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.value);
+        sdk::ServiceLog::shared().clear();
+        tap("swipe.share");
+        advance(1);
+        std::shared_ptr<ui::ActivityViewController> sheet;
+        for (auto shown = navigation->presentedViewController(); shown; shown = shown->presentedViewController())
+            if (auto found = std::dynamic_pointer_cast<ui::ActivityViewController>(shown)) sheet = found;
+        ASSERT_TRUE(sheet) << Interaction::outline();
+        // One picture, and never "open in Books".
+        EXPECT_EQ(sheet->activityItems().size(), 1u);
+        EXPECT_EQ(sheet->excludedActivityTypes, (std::vector<std::string>{"com.apple.UIKit.activity.OpenInIBooks"}));
+        auto pending = device::Device::current()->pendingPrompts();
+        ASSERT_EQ(pending.size(), 1u);
+        device::Device::current()->answer(pending[0].identifier, c.answer);
+        advance(1);
+        EXPECT_EQ(eventNames(), c.events);
+    }
+    nlohmann::json type;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+        if (call.call == "logEvent" && call.arguments["name"] == "swipe_main_share_success") type = call.arguments["eventProperties"]["type"];
+    EXPECT_EQ(type, "com.example.save");
+}
+
+TEST_F(SwipeFlowTests, WithoutPhotoAccessTheCalendarLeadsToSettings) {
+    TearDown();
+    library->setAuthorization(photos::AuthorizationStatus::denied);
+    window = ui::Window::make();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    start();
+    EXPECT_EQ(text("calendar.empty"), L10n::Main::provideAccess());
+    const auto before = ui::Application::shared().openedURLs().size();
+    tap("calendar.settings");
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), before + 1);
 }
 
 // Back while the trash holds a photo: the quit sheet, and what its buttons do.
