@@ -15,6 +15,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
@@ -345,6 +346,26 @@ TEST_F(SwipeFlowTests, WithoutPhotoAccessTheCalendarLeadsToSettings) {
     const auto before = ui::Application::shared().openedURLs().size();
     tap("calendar.settings");
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), before + 1);
+}
+
+TEST_F(SwipeFlowTests, TheTrashBarLooksDisabledWhileEmptyButStillOpens) {
+    tap("calendar.month.2024-03");
+    auto button = Interaction::find("swipe.openTrash");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(text("swipe.trashCount"), "0");
+    EXPECT_DOUBLE_EQ(button->alpha(), 0.8);
+    EXPECT_EQ(button->backgroundColor(), UIColor::themed("textDisableButton"));
+    // Tappable at zero: the tap is logged, and an empty trash opens nothing.
+    sdk::ServiceLog::shared().clear();
+    tap("swipe.openTrash");
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"swipe_main_trash_tap"}));
+    EXPECT_FALSE(Interaction::find("trashBin.grid"));
+    tap("swipe.discard");
+    EXPECT_EQ(text("swipe.trashCount"), "1");
+    EXPECT_DOUBLE_EQ(button->alpha(), 1.0);
+    EXPECT_EQ(button->backgroundColor(), UIColor::themed("buttonBackgroundPrimaryActive"));
+    tap("swipe.openTrash");
+    EXPECT_TRUE(Interaction::find("trashBin.grid"));
 }
 
 // Back while the trash holds a photo: the quit sheet, and what its buttons do.
