@@ -8,6 +8,7 @@
 #include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
@@ -255,6 +256,14 @@ void SwipeCalendarViewController::viewDidLoad() {
         text->setText(state == SwipeCalendarEmptyState::noAccess ? L10n::Main::provideAccess() : L10n::CleanPhotos::looksLikeNoPhotos());
     }).disposed(disposeBag);
     ui::reactive::tap(settingsButton).bind(input.onSettingsButtonTap).disposed(disposeBag);
+    // The plates only report their taps.
+    using Event = SwipeCalendarMainEvent;
+    for (const auto& [plate, event] : {std::pair{rewardsLabel, Event::Case::rewardsPlate}, std::pair{cleanedLabel, Event::Case::cleanedPlate}}) {
+        plate->setUserInteractionEnabled(true);
+        auto tap = ui::TapGestureRecognizer::make();
+        plate->addGestureRecognizer(tap);
+        ui::reactive::event(tap).subscribe([event = event](const auto&) { logAnalyticsEvent(Event(event)); }).disposed(disposeBag);
+    }
     // Shown once the months are there, never over an empty state.
     output.showSwipeOnboarding.take(1)
         .flatMap([states = output.showEmptyState.asObservable()](const Unit&) {

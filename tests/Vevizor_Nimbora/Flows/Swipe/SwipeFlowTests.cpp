@@ -166,8 +166,15 @@ TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
     tap("finishedMonth.close");
     EXPECT_FALSE(Interaction::find("finishedMonth.subtitle"));
     EXPECT_EQ(text("calendar.rewards"), "Rewards: 1/1");
+    const auto allEvents = eventNames();
+    // A few kilobytes freed: to the hundredth of a gigabyte, none yet.
+    EXPECT_EQ(text("calendar.cleaned"), "Cleaned: 0 GB");
+    sdk::ServiceLog::shared().clear();
+    tap("calendar.rewards");
+    tap("calendar.cleaned");
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"swipe_rewards_plate_tap", "swipe_cleaned_plate_tap"}));
 
-    const auto events = eventNames();
+    const auto events = allEvents;
     for (const auto* name : {"swipe_main_screen_view", "swipe_main_action", "swipe_trash_screen_view",
                              "confirm_deleting_alert_screen_view", "delete_tap", "swipe_done_screen_view", "swipe_done_tap"})
         EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
