@@ -293,6 +293,10 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
 }
 
 rx::Observable<rx::Unit> CleanAssetsCoordinator::dismissTopPresentedController(bool animated) {
+    return vevizor::dismissTopPresentedController(router, animated);
+}
+
+rx::Observable<rx::Unit> dismissTopPresentedController(const std::shared_ptr<Router>& router, bool animated) {
     std::weak_ptr<Router> weakRouter = router;
     return rx::Observable<rx::Unit>::create([weakRouter, animated](rx::AnyObserver<rx::Unit> observer) {
         auto r = weakRouter.lock();

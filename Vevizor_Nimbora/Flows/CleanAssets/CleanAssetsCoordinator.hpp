@@ -74,4 +74,8 @@ private:
 
 const std::string& rawValue(CleanAssetsCoordinator::Referrer referrer);
 
+// Dismisses the topmost controller presented over the router's root; one value once it is gone,
+// nothing when none is presented.
+rx::Observable<rx::Unit> dismissTopPresentedController(const std::shared_ptr<Router>& router, bool animated);
+
 }  // namespace vevizor

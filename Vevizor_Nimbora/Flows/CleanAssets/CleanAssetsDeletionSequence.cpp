@@ -11,8 +11,11 @@ namespace vevizor {
 
 void recordDeletion(const CleanAssetsScreenType& screenType, int64_t assetsCount, DeleteHistoryStorage& storage,
                     AnalyticsServiceProtocol& analytics) {
+    recordDeletion(screenType.isVideos(), assetsCount, storage, analytics);
+}
+
+void recordDeletion(bool videos, int64_t assetsCount, DeleteHistoryStorage& storage, AnalyticsServiceProtocol& analytics) {
     appendDeletedHistory(storage, assetsCount);
-    const bool videos = screenType.isVideos();
     if (videos) incrementDeletedVideosCount(assetsCount);
     else incrementDeletedPhotosCount(assetsCount);
     const auto property = videos ? UserProperty::deleted_videos_count : UserProperty::deleted_photos_count;

@@ -24,6 +24,8 @@ struct DeletedSizeCount {
 // total and "times_count".
 void recordDeletion(const CleanAssetsScreenType& screenType, int64_t assetsCount, DeleteHistoryStorage& storage,
                     AnalyticsServiceProtocol& analytics);
+// The same for photos (`videos` false) or videos.
+void recordDeletion(bool videos, int64_t assetsCount, DeleteHistoryStorage& storage, AnalyticsServiceProtocol& analytics);
 
 // The road from a delete request on a grid to the result screen and back. The screens are the
 // coordinator's; this holds the order of the road and what is recorded on it.

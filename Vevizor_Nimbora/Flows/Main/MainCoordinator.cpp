@@ -29,14 +29,13 @@ namespace {
 
 using Tap = MainViewModel::Input::Tap;
 
-// The app's page in the system Settings app, when the system can open it.
+}  // namespace
+
 void openAppSettings() {
     auto& application = ui::Application::shared();
     auto url = foundation::URL::string(ui::Application::openSettingsURLString);
     if (url && application.canOpenURL(*url)) application.open(*url);
 }
-
-}  // namespace
 
 MainCoordinator::MainCoordinator(LaunchMode launchMode, std::shared_ptr<Router> router,
                                  std::shared_ptr<ModuleFactoryImp> factory,

@@ -11,6 +11,9 @@ class CleanAssetsScreenType;
 class MainViewModel;
 class ModuleFactoryImp;
 
+// The app's page in the system Settings app, when the system can open it.
+void openAppSettings();
+
 // The home tab: builds the dashboard, logs its events and performs every navigation its view model
 // asks for. It never finishes.
 class MainCoordinator final : public NewBaseCoordinator<rx::Unit> {

@@ -67,6 +67,7 @@ public:
     // Disposing before it arrives cancels the request.
     rx::Observable<std::shared_ptr<ui::Image>> firstAssetImage(foundation::CGSize targetSize) const;
 
+    const std::string& identity() const { return id; }
     // Identity is `id`; equal months also have the same total and the same deleted photos.
     friend bool operator==(const MonthAssetsCalendarModel& lhs, const MonthAssetsCalendarModel& rhs) {
         return lhs.id == rhs.id && lhs.allAssetsCount() == rhs.allAssetsCount() &&

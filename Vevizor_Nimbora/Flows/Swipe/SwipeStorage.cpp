@@ -40,6 +40,24 @@ void UserDefaultsSwipeStorage::updateMonthDictionary(const std::string& key,
     auto dictionary = decodedValue<MonthDictionary>(*defaults_, key).value_or(MonthDictionary{});
     change(dictionary);
     setEncodedValue(*defaults_, dictionary, key);
+    defaults_->synchronize();
+}
+
+bool UserDefaultsSwipeStorage::flag(const std::string& key) const { return defaults_->boolForKey(key); }
+
+void UserDefaultsSwipeStorage::setFlag(const std::string& key, bool value) {
+    defaults_->set(foundation::Value(value), key);
+}
+
+float UserDefaultsSwipeStorage::deletedAssetsSizeCount() const {
+    std::lock_guard lock(recordsMutex());
+    return defaults_->floatForKey(deletedAssetsSizeCountKey);
+}
+
+void UserDefaultsSwipeStorage::addDeletedAssetsSize(float gibibytes) {
+    std::lock_guard lock(recordsMutex());
+    defaults_->set(foundation::Value(defaults_->floatForKey(deletedAssetsSizeCountKey) + gibibytes), deletedAssetsSizeCountKey);
+    defaults_->synchronize();
 }
 
 }  // namespace vevizor

@@ -21,6 +21,9 @@ using MonthDictionary = std::map<std::string, std::set<std::string>>;
 inline constexpr const char* likedDictAssetsByMonthIdsKey = "likedDictAssetsByMonthIds";
 inline constexpr const char* dislikedDictAssetsByMonthIdsKey = "dislikedDictAssetsByMonthIds";
 inline constexpr const char* deletedDictAssetsByMonthIdsKey = "deletedDictAssetsByMonthIds";
+inline constexpr const char* isSwipeOnboardingShownKey = "isSwipeOnboardingShown";
+inline constexpr const char* isCalendarSwipeOnboardingShownKey = "isCalendarSwipeOnboardingShown";
+inline constexpr const char* deletedAssetsSizeCountKey = "deletedAssetsSizeCount";
 
 // The swipe decisions kept between launches: kept, discarded and deleted photos per month, each a
 // JSON text in the user defaults. Months are built on engine queues while the swipe screens write on
@@ -42,6 +45,19 @@ public:
     std::optional<MonthDictionary> deletedDictAssetsByMonthIds() const {
         return monthDictionary(deletedDictAssetsByMonthIdsKey);
     }
+
+    // The swipe screens' Bool flags; absent reads as false.
+    virtual bool flag(const std::string& key) const = 0;
+    virtual void setFlag(const std::string& key, bool value) = 0;
+    // Gibibytes freed through the swipe trash bin ("deletedAssetsSizeCount"); absent reads as 0.
+    virtual float deletedAssetsSizeCount() const = 0;
+    // Adds to the stored total in one step under the same lock as the dictionaries.
+    virtual void addDeletedAssetsSize(float gibibytes) = 0;
+
+    bool isSwipeOnboardingShown() const { return flag(isSwipeOnboardingShownKey); }
+    void setIsSwipeOnboardingShown(bool value) { setFlag(isSwipeOnboardingShownKey, value); }
+    bool isCalendarSwipeOnboardingShown() const { return flag(isCalendarSwipeOnboardingShownKey); }
+    void setIsCalendarSwipeOnboardingShown(bool value) { setFlag(isCalendarSwipeOnboardingShownKey, value); }
 };
 
 // Over one user-defaults store; one lock for the whole process, since several stores (and several
@@ -53,7 +69,12 @@ public:
     static std::shared_ptr<UserDefaultsSwipeStorage> standard();
 
     std::optional<MonthDictionary> monthDictionary(const std::string& key) const override;
+    // Written through to disk at once: a decision must survive the app being killed right after it.
     void updateMonthDictionary(const std::string& key, const std::function<void(MonthDictionary&)>& change) override;
+    bool flag(const std::string& key) const override;
+    void setFlag(const std::string& key, bool value) override;
+    float deletedAssetsSizeCount() const override;
+    void addDeletedAssetsSize(float gibibytes) override;
 
 private:
     std::shared_ptr<foundation::UserDefaults> defaults_;

@@ -1,27 +1,19 @@
 #pragma once
 
-#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
 
 namespace vevizor {
 
-class CoordinatorFactory;
+class SwipeCalendarViewController;
 
-// The tab's root screen until the feature is built.
-class SwipeCalendarViewController final : public FeatureUnavailableController, public TabBarBottomInsetObservable {
+// The swipe tab: the months calendar, a month's swipe flow, the finished-month pop-up and the
+// system Settings from the no-access state. Its result is the last swipe flow's count, once, when
+// the calendar is released.
+class SwipeCalendarCoordinator final : public NewBaseCoordinator<int64_t> {
 public:
-    SwipeCalendarViewController() : FeatureUnavailableController("Swipe cleaning") {}
-    std::string className() const override { return "SwipeCalendarViewController"; }
-    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
-    const rx::ReplaySubject<double> bottomInsetsSubject{1};
-};
-
-class SwipeCalendarCoordinator final : public UnavailableFlowCoordinator<int64_t> {
-public:
-    using UnavailableFlowCoordinator::UnavailableFlowCoordinator;
-
-protected:
-    std::shared_ptr<ui::ViewController> makeRootScreen() const override { return std::make_shared<SwipeCalendarViewController>(); }
+    using NewBaseCoordinator::NewBaseCoordinator;
+    rx::Observable<int64_t> start() override;
+    rx::Observable<rx::Unit> showFinishedMonth(const std::string& monthText);
 };
 
 }  // namespace vevizor

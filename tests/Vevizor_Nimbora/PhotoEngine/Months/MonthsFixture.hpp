@@ -19,7 +19,8 @@ namespace vevizor::testing {
 // A device in the given locale and time zone (manual clock at 2024-03-01 00:00 UTC) with its photo
 // library authorised; assets are placeholders unless a test gives files.
 struct MonthsFixture {
-    explicit MonthsFixture(std::string locale = "en_US", std::string timeZone = "UTC")
+    explicit MonthsFixture(std::string locale = "en_US", std::string timeZone = "UTC",
+                           std::filesystem::path resourcesDirectory = {})
         : device(device::TestDevice::Options{
               .manualClock = true,
               .configure =
@@ -28,6 +29,7 @@ struct MonthsFixture {
                       settings.language = locale.substr(0, 2);
                       settings.timeZone = timeZone;
                   },
+              .resourcesDirectory = std::move(resourcesDirectory),
           }),
           library(photos::Library::shared()),
           defaults(foundation::UserDefaults::standard()) {

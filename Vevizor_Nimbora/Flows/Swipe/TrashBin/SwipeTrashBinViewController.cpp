@@ -1,0 +1,193 @@
+#include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewController.hpp"
+
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/FlowLayout.hpp"
+#include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/SwipeStyling.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+
+namespace vevizor {
+
+namespace {
+constexpr const char* cellIdentifier = "SwipeTrashBinPreviewCell";
+
+using swipeStyling::button;
+using swipeStyling::label;
+}  // namespace
+
+SwipeTrashBinPreviewCell::SwipeTrashBinPreviewCell(const foundation::CGRect& frame)
+    : BaseCollectionCell(frame), previewImageView(ui::ImageView::make()), checkBoxButton(ui::Button::make()) {
+    previewImageView->setClipsToBounds(true);
+    previewImageView->layer()->setCornerRadius(12);
+    previewImageView->contentMode = ui::ContentMode::scaleAspectFill;
+    previewImageView->setBackgroundColor(ColorAssets::darkTwo().color());
+    checkBoxButton->setImage(UIImage::icon24PxRestorePhoto());
+    // The whole cell restores: the corner mark only shows it.
+    checkBoxButton->setUserInteractionEnabled(false);
+    contentView()->addSubview(previewImageView);
+    contentView()->addSubview(checkBoxButton);
+    ui::layout(previewImageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(checkBoxButton).make([](ui::ConstraintMaker& make) {
+        make.top.equalToSuperview().offset(8);
+        make.trailing.equalToSuperview().offset(-8);
+    });
+}
+
+void SwipeTrashBinPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model) {
+    disposeBag = rx::DisposeBag();
+    accessibilityIdentifier = model->id();
+    std::weak_ptr<ui::ImageView> weakImage = previewImageView;
+    model->image(foundation::CGSize{0, 0})
+        .observeOn(rx::MainScheduler::instance())
+        .subscribe([weakImage](const std::shared_ptr<ui::Image>& image) {
+            if (auto view = weakImage.lock()) view->setImage(image);
+        })
+        .disposed(disposeBag);
+}
+
+void SwipeTrashBinPreviewCell::prepareForReuse() {
+    BaseCollectionCell::prepareForReuse();
+    previewImageView->setImage(nullptr);
+}
+
+SwipeTrashBinViewController::SwipeTrashBinViewController(std::shared_ptr<SwipeTrashBinViewModel> model)
+    : viewModel(std::move(model)),
+      closeButton(button("trashBin.close", {})),
+      titleLabel(label(CustomFont::FontType::systemMedium(), 17)),
+      tipLabel(label(CustomFont::FontType::systemMedium(), 12, L10n::Swipe::tapOnPhotoToRestore())),
+      collectionView(ui::CollectionView::make(ui::FlowLayout::make())),
+      emptyTrashButton(button("trashBin.empty", L10n::Swipe::emptyTrash())),
+      restoreAllButton(button("trashBin.restoreAll", L10n::Swipe::restoreAll())) {
+    closeButton->setImage(UIImage::icon24PxClose());
+    closeButton->accessibilityLabel = "Close";
+    titleLabel->accessibilityIdentifier = "trashBin.title";
+    emptyTrashButton->setClipsToBounds(true);
+    emptyTrashButton->layer()->setCornerRadius(12);
+    emptyTrashButton->setImage(UIImage::icon24PxDeleteButtonIcon());
+    emptyTrashButton->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
+    emptyTrashButton->setTitleColor(UIColor::themed("textButtonPrimary"));
+    restoreAllButton->setTitleColor(UIColor::themed("backgroundToggleOn"));
+    collectionView->accessibilityIdentifier = "trashBin.grid";
+    collectionView->setBackgroundColor(ui::Color::clear());
+    collectionView->registerCell<SwipeTrashBinPreviewCell>(cellIdentifier);
+    // Three columns, 16-point margins and 8-point gaps; cells 1.3 times as high as wide.
+    const double width = (ui::Screen::main().bounds().size.width - 48) / 3;
+    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
+    layout->setItemSize({width, width * 1.3});
+    layout->setMinimumInteritemSpacing(8);
+    layout->setMinimumLineSpacing(8);
+    layout->setSectionInset({16, 16, 0, 16});
+}
+
+void SwipeTrashBinViewController::setupNavigationBar() {
+    ViewController::setupNavigationBar();
+    view()->setBackgroundColor(UIColor::themed("backgroundBottomSheet"));
+    auto titles = VerticalStack::make({titleLabel, tipLabel});
+    titles->setSpacing(12);
+    titles->setAlignment(ui::StackAlignment::center);
+    auto buttons = VerticalStack::make({emptyTrashButton, restoreAllButton});
+    buttons->setSpacing(20);
+    for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{closeButton, titles, collectionView, buttons})
+        view()->addSubview(subview);
+    ui::layout(closeButton).make([&](ui::ConstraintMaker& make) {
+        make.size.equalTo(foundation::CGSize{24, 24});
+        make.top.equalToSuperview().offset(18);
+        make.left.equalToSuperview().offset(18);
+    });
+    ui::layout(titles).make([&](ui::ConstraintMaker& make) {
+        make.top.equalToSuperview().offset(20);
+        make.centerX.equalToSuperview();
+    });
+    ui::layout(collectionView).make([&](ui::ConstraintMaker& make) {
+        make.top.equalTo(titles->bottomAnchor()).offset(8);
+        (make.leading + make.trailing).equalToSuperview();
+    });
+    ui::layout(buttons).make([&](ui::ConstraintMaker& make) {
+        make.top.equalTo(collectionView->bottomAnchor()).offset(16);
+        make.left.equalToSuperview().offset(16);
+        make.right.equalToSuperview().offset(-16);
+        make.bottom.equalTo(view()->safeAreaLayoutGuide()->bottomAnchor()).offset(-16);
+    });
+    ui::layout(emptyTrashButton).make([](ui::ConstraintMaker& make) { make.height.equalTo(48); });
+}
+
+void SwipeTrashBinViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    viewModel->onView().onNext({});
+    const auto& input = viewModel->input();
+    ui::reactive::tap(closeButton).bind(input.onCloseTap).disposed(disposeBag);
+    ui::reactive::tap(emptyTrashButton).bind(input.onEmptyTrashTap).disposed(disposeBag);
+    ui::reactive::tap(restoreAllButton).bind(input.onRestoreAllTap).disposed(disposeBag);
+    std::weak_ptr<ui::Label> weakTitle = titleLabel;
+    viewModel->output().totalSize.observeOn(rx::MainScheduler::instance())
+        .subscribe([weakTitle](const std::string& text) {
+            if (auto title = weakTitle.lock()) title->setText(text);
+        })
+        .disposed(disposeBag);
+    using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<SwipeTrashBinViewModel::Section>;
+    dataSource_ = std::make_shared<DataSource>([](auto&, ui::CollectionView& view, const ui::IndexPath& path,
+                                                  const SwipeTrashBinViewModel::Tile& item) {
+        auto cell = view.dequeueReusableCell(cellIdentifier, path);
+        if (auto typed = std::dynamic_pointer_cast<SwipeTrashBinPreviewCell>(cell)) typed->configure(item);
+        return cell;
+    });
+    ui::reactive::items(collectionView, dataSource_)(viewModel->output().dataSource.asObservable()).disposed(disposeBag);
+    ui::reactive::itemSelected(collectionView)
+        .map([](const ui::IndexPath& path) { return static_cast<int64_t>(path.item); })
+        .bind(input.onCellTap)
+        .disposed(disposeBag);
+}
+
+SwipeTrashBinView::SwipeTrashBinView()
+    : countLabel(label(CustomFont::FontType::systemBold(), 26, "0")),
+      titleLabel(label(CustomFont::FontType::systemMedium(), 14, L10n::Swipe::imagesInTheTrash())),
+      trashButton(button("swipe.openTrash", L10n::Swipe::openTrash())) {}
+
+void SwipeTrashBinView::setupView() {
+    accessibilityIdentifier = "swipe.trashBar";
+    countLabel->accessibilityIdentifier = "swipe.trashCount";
+    setBackgroundColor(UIColor::themed("backgroundOpacity42"));
+    layer()->setCornerRadius(12);
+    trashButton->setImage(UIImage::icon24PxDeleteButtonIcon());
+    trashButton->layer()->setCornerRadius(12);
+    trashButton->contentEdgeInsets = {12, 18, 12, 18};
+    auto titles = HorizontalStack::make({countLabel, titleLabel});
+    titles->setSpacing(10);
+    auto content = HorizontalStack::make({titles, trashButton});
+    content->setSpacing(8);
+    content->setAlignment(ui::StackAlignment::center);
+    content->setDistribution(ui::StackDistribution::equalSpacing);
+    addSubview(content);
+    ui::layout(content).make([](ui::ConstraintMaker& make) {
+        make.left.equalToSuperview().offset(16);
+        make.top.equalToSuperview().offset(12);
+        make.bottom.equalToSuperview().offset(-12);
+        make.right.equalToSuperview().offset(-12);
+    });
+    auto tap = ui::TapGestureRecognizer::make();
+    addGestureRecognizer(tap);
+    rx::merge(ui::reactive::event(tap).map([](const auto&) { return rx::Unit{}; }), ui::reactive::tap(trashButton))
+        .bind(tapSubject)
+        .disposed(disposeBag);
+    update(0);
+}
+
+void SwipeTrashBinView::update(int64_t count) {
+    countLabel->setText(std::to_string(count));
+    // Still tappable at zero: it only looks disabled.
+    const bool empty = count < 1;
+    trashButton->setBackgroundColor(UIColor::themed(empty ? "textDisableButton" : "buttonBackgroundPrimaryActive"));
+    trashButton->setAlpha(empty ? 0.8 : 1.0);
+}
+
+}  // namespace vevizor

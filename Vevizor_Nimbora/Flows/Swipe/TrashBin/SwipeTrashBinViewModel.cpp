@@ -1,0 +1,205 @@
+#include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewModel.hpp"
+
+#include <cmath>
+#include <set>
+
+#include "Platform/Foundation/ByteCountFormatter.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Platform/Rx/Scheduler.hpp"
+#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/SwipeStorage.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+
+namespace vevizor {
+
+namespace {
+using Unit = rx::Unit;
+using Tiles = SwipeTrashBinViewModel::Tiles;
+using Section = SwipeTrashBinViewModel::Section;
+
+Section sectionOf(const Tiles& items) {
+    std::string uniqueId;
+    for (const auto& item : items) uniqueId += item->id();
+    return Section(items, uniqueId);
+}
+
+Tiles firstItems(const std::vector<Section>& sections) { return sections.empty() ? Tiles{} : sections.front().items; }
+
+int64_t totalBytes(const Tiles& items) {
+    int64_t sum = 0;
+    for (const auto& item : items) sum += item->size();
+    return sum;
+}
+}  // namespace
+
+SwipeTrashBinViewModel::SwipeTrashBinViewModel(std::shared_ptr<MediaFetcher> assetFetcher, Tiles dataSource,
+                                               std::shared_ptr<MonthAssetsCalendarModel> monthAssetsModel,
+                                               std::shared_ptr<SwipeStorage> storage)
+    : assetFetcher_(std::move(assetFetcher)),
+      month_(std::move(monthAssetsModel)),
+      storage_(std::move(storage)),
+      dataSource_(std::move(dataSource)) {
+    input_ = Input{
+        .onCloseTap = closeTapSubject_.asObserver(),
+        .onCellTap = cellTapSubject_.asObserver(),
+        .onEmptyTrashTap = emptyTrashTapSubject_.asObserver(),
+        .onRestoreAllTap = restoreAllTapSubject_.asObserver(),
+        .deleteAssets = deleteAssetsSubject_.asObserver(),
+    };
+    output_ = Output{
+        .dataSource = dataSourceSubject_.asDriver(std::vector<Section>{}),
+        .close = closeSubject_,
+        .totalSize = totalSizeSubject_,
+        .showAssetsDeletingProgress = showAssetsDeletingProgressSubject_.observeOn(rx::MainScheduler::asyncInstance()),
+        .assetsDeletionError = isPhotosDeleted_.filter([](bool deleted) { return !deleted; }).map([](bool) { return Unit{}; }),
+        .deletedAssetsSizeCount = deletedAssetsSizeCountSubject_,
+        .showDeleteConfirmation = showDeleteConfirmationSubject_,
+        .stillDislikedItems = stillDislikedItemsSubject_,
+        .deletionInFlight = deletionInFlight_,
+    };
+}
+
+std::shared_ptr<SwipeTrashBinViewModel> SwipeTrashBinViewModel::make(
+    std::shared_ptr<MediaFetcher> assetFetcher, Tiles dataSource, std::shared_ptr<MonthAssetsCalendarModel> monthAssetsModel,
+    std::shared_ptr<SwipeStorage> storage) {
+    auto model = std::make_shared<SwipeTrashBinViewModel>(std::move(assetFetcher), std::move(dataSource),
+                                                          std::move(monthAssetsModel), std::move(storage));
+    model->bind();
+    return model;
+}
+
+std::string SwipeTrashBinViewModel::totalSizeText(const Tiles& items) {
+    using Units = foundation::ByteCountFormatter::Units;
+    return L10n::Swipe::trashBin() + " (" +
+           byteCountString(totalBytes(items), Units::useKB | Units::useMB | Units::useGB, ZeroByteCount::formatterText) +
+           ")";
+}
+
+void SwipeTrashBinViewModel::bind() {
+    auto weak = weakAs<SwipeTrashBinViewModel>();
+    publish(dataSource_);
+    closeTapSubject_.bind(closeSubject_).disposed(disposeBag);
+
+    auto items = dataSourceSubject_.distinctUntilChanged().map(firstItems);
+    items.filter([](const Tiles& list) { return list.empty(); })
+        .subscribe([close = closeSubject_](const Tiles&) { close.onNext({}); })
+        .disposed(disposeBag);
+    // An emptied list leaves the last title in place: the screen closes anyway.
+    items.filter([](const Tiles& list) { return !list.empty(); })
+        .map(totalSizeText)
+        .bind(totalSizeSubject_)
+        .disposed(disposeBag);
+
+    cellTapSubject_.withLatestFrom(dataSourceSubject_.map(firstItems),
+                                   [](int64_t row, const Tiles& list) -> Tile {
+                                       if (row < 0 || row >= static_cast<int64_t>(list.size())) return nullptr;
+                                       return list[static_cast<size_t>(row)];
+                                   })
+        .subscribe([weak](const Tile& item) {
+            auto self = weak.lock();
+            if (self && item) self->restoreItem(item);
+        })
+        .disposed(disposeBag);
+
+    emptyTrashTapSubject_.observeOn(rx::MainScheduler::asyncInstance())
+        .bind(showDeleteConfirmationSubject_)
+        .disposed(disposeBag);
+
+    // Every deletion is followed to its end: a started library change is not undone by a newer request.
+    deleteAssetsSubject_.withLatestFrom(dataSourceSubject_.map(firstItems))
+        .subscribe([weak](const Tiles& list) {
+            if (auto self = weak.lock()) self->deleteItems(list);
+        })
+        .disposed(disposeBag);
+
+    restoreAllTapSubject_.delay(0.05, rx::MainScheduler::instance())
+        .subscribe([weak](const Unit&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->restoreAllItems();
+            self->closeSubject_.onNext({});
+        })
+        .disposed(disposeBag);
+}
+
+void SwipeTrashBinViewModel::publish(Tiles items) {
+    dataSource_ = std::move(items);
+    stillDislikedItemsSubject_.onNext(dataSource_);
+    dataSourceSubject_.onNext({sectionOf(dataSource_)});
+}
+
+void SwipeTrashBinViewModel::restoreItem(const Tile& item) {
+    Tiles kept;
+    for (const auto& tile : dataSource_)
+        if (tile->id() != item->id()) kept.push_back(tile);
+    publish(std::move(kept));
+}
+
+void SwipeTrashBinViewModel::restoreAllItems() { publish({}); }
+
+void SwipeTrashBinViewModel::deleteItems(const Tiles& items) {
+    std::vector<std::string> ids;
+    for (const auto& item : items) ids.push_back(item->id());
+    // Only what the library still holds is deleted by the change, so only that is recorded.
+    std::set<std::string> present;
+    const auto fetched = photos::Library::shared()->fetchAssets(ids);
+    for (const auto& asset : fetched->objects()) present.insert(asset->localIdentifier());
+    Tiles found;
+    for (const auto& item : items)
+        if (present.count(item->id())) found.push_back(item);
+
+    showAssetsDeletingProgressSubject_.onNext(static_cast<int64_t>(ids.size()));
+    deletionInFlight_.onNext(true);
+    auto weak = weakAs<SwipeTrashBinViewModel>();
+    assetFetcher_->deleteAssets(ids)
+        .take(1)
+        .observeOn(rx::MainScheduler::instance())
+        .subscribe(
+            [weak, found](const Unit&) {
+                if (auto self = weak.lock()) self->recordDeletion(found);
+            },
+            [weak](std::exception_ptr) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->isPhotosDeleted_.onNext(false);
+                self->deletionInFlight_.onNext(false);
+            })
+        .disposed(disposeBag);
+}
+
+void SwipeTrashBinViewModel::recordDeletion(const Tiles& deleted) {
+    const int64_t bytes = totalBytes(deleted);
+    std::set<std::string> ids;
+    for (const auto& item : deleted) ids.insert(item->id());
+    isPhotosDeleted_.onNext(true);
+    deletedAssetsSizeCountSubject_.onNext(DeletedSizeCount{bytes, static_cast<int64_t>(deleted.size())});
+    storage_->addDeletedAssetsSize(static_cast<float>(bytes) * std::ldexp(1.0f, -30));
+    storage_->updateMonthDictionary(deletedDictAssetsByMonthIdsKey, [&](MonthDictionary& stored) {
+        auto& entry = stored[month_->id];
+        entry.insert(ids.begin(), ids.end());
+        month_->deletedAssetsIds = entry;
+    });
+    // The deleted photos are no longer in the trash; the grid is left as it is until the flow ends.
+    Tiles left;
+    for (const auto& item : dataSource_)
+        if (!ids.count(item->id())) left.push_back(item);
+    dataSource_ = left;
+    stillDislikedItemsSubject_.onNext(std::move(left));
+    deletionInFlight_.onNext(false);
+}
+
+rx::Observable<int64_t> SwipeTrashBinViewModel::itemCount() const {
+    return dataSourceSubject_.map([](const std::vector<Section>& sections) {
+        return static_cast<int64_t>(firstItems(sections).size());
+    });
+}
+
+rx::Observable<rx::Unit> SwipeTrashBinViewModel::cellTaps() const {
+    return cellTapSubject_.map([](const int64_t&) { return Unit{}; });
+}
+
+}  // namespace vevizor

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/UI/Rx/ListBindings.hpp"
+#include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
+#include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class ProgressView;
+}  // namespace ui
+
+namespace vevizor {
+
+// One month of the calendar: its title with the year, kept and deleted over all photos, the progress
+// bar, and the struck-through finished look.
+class SwipeCalendarCell final : public ui::TableViewCell {
+public:
+    SwipeCalendarCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
+    void configure(const std::shared_ptr<MonthAssetsCalendarModel>& model);
+    std::string className() const override { return "SwipeCalendarCell"; }
+
+    // "March, 2024"; the month name alone for a month without photos.
+    static std::string titleText(MonthAssetsCalendarModel& month);
+    // "12/40 photos".
+    static std::string subtitleText(MonthAssetsCalendarModel& month);
+
+    const std::shared_ptr<ui::ImageView> mainIcon;
+    const std::shared_ptr<ui::Label> title;
+    const std::shared_ptr<ui::Label> subTitle;
+    const std::shared_ptr<ui::ProgressView> progressView;
+    bool isFinished = false;
+    rx::DisposeBag disposeBag;
+};
+
+// The cleaned plate's gigabytes: to the hundredth, trailing zeros dropped ("1.5 GB", "4 GB").
+std::string cleanedGigabytesText(float gigabytes);
+
+// The pop-up for a month just finished.
+class FinishedCalendarSwipeMonthView final : public BaseDisposableView {
+public:
+    FinishedCalendarSwipeMonthView();
+    void setupView() override;
+    void configure(const std::string& monthText);
+    std::string className() const override { return "FinishedCalendarSwipeMonthView"; }
+
+    const rx::PublishSubject<rx::Unit> closeTapSubject;
+    const std::shared_ptr<ui::Button> closeButton;
+    const std::shared_ptr<ui::Label> titleLabel;
+    const std::shared_ptr<ui::Label> subtitleLabel;
+    const std::shared_ptr<ui::Button> organizeButton;
+};
+
+// The swipe tab's root: the plates, the sort button and the months; a tapped unfinished month opens
+// its swipe flow, and on return its card is refreshed in place.
+class SwipeCalendarViewController final : public ViewController, public TabBarBottomInsetObservable {
+public:
+    explicit SwipeCalendarViewController(std::shared_ptr<SwipeCalendarViewModel> viewModel);
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    std::string className() const override { return "SwipeCalendarViewController"; }
+    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
+    const rx::ReplaySubject<double> bottomInsetsSubject{1};
+
+    void showSortSheet();
+    // After a swipe flow: the tapped month's progress again, and the pop-up if it is now finished.
+    void updateAfterSwipe();
+
+    const std::shared_ptr<SwipeCalendarViewModel> viewModel;
+    const std::shared_ptr<ui::Button> sortButton;
+    const std::shared_ptr<ui::Label> rewardsLabel;
+    const std::shared_ptr<ui::Label> cleanedLabel;
+    const std::shared_ptr<ui::Label> emptyLabel;
+    const std::shared_ptr<ui::Button> settingsButton;
+    const std::shared_ptr<ui::TableView> tableView;
+
+private:
+    std::shared_ptr<ui::reactive::TableViewSectionedAnimatedDataSource<SwipeCalendarViewModel::Section>> dataSource_;
+    void showOnboarding();
+    void updateRewards();
+    std::optional<size_t> lastSelectedRow_;
+    SwipeCalendarViewModel::RewardCompletion rewards_;
+};
+
+}  // namespace vevizor

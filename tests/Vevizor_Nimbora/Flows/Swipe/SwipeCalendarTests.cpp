@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/CalendarSortView.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewModel.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Swipe/SwipeFixture.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::Recorder;
+using testing::SwipeFixture;
+using testing::utc;
+using Month = SwipeCalendarViewModel::Month;
+using Option = SwipeCalendarSortOption;
+using State = SwipeCalendarEmptyState;
+using Unit = rx::Unit;
+
+// Months built by hand: id, photos left, kept, deleted.
+struct CalendarFixture : SwipeFixture {
+    rx::ReplaySubject<std::vector<Month>> months{1};
+    rx::ReplaySubject<bool> loaded{1};
+    bool access = true;
+    std::shared_ptr<SwipeCalendarViewModel> model;
+    int next = 0;
+
+    Month make(const std::string& id, int photos, int kept, int deleted) {
+        std::vector<std::string> ids;
+        MonthDictionary liked, gone;
+        for (int i = 0; i < photos; ++i) {
+            ids.push_back(addImage(id + "-" + std::to_string(next++), utc(2024, 3, 1)));
+            if (i < kept) liked[id].insert(ids.back());
+        }
+        for (int i = 0; i < deleted; ++i) gone[id].insert(id + "-gone" + std::to_string(i));
+        storage->updateMonthDictionary(likedDictAssetsByMonthIdsKey, [&](MonthDictionary& d) { d[id] = liked[id]; });
+        storage->updateMonthDictionary(deletedDictAssetsByMonthIdsKey, [&](MonthDictionary& d) { d[id] = gone[id]; });
+        return MonthAssetsCalendarModel::make(id, id, assets(ids), storage);
+    }
+    void open() {
+        model = SwipeCalendarViewModel::make(storage, {.months = months,
+                                                       .assetsLoaded = loaded,
+                                                       .checkPhotoLibraryAccess = [this] { return rx::Observable<bool>::just(access); }});
+    }
+    std::vector<std::string> shown() const {
+        std::vector<std::string> ids;
+        for (const auto& month : model->shownMonths()) ids.push_back(month->id);
+        return ids;
+    }
+};
+
+TEST(SwipeCalendarSortOption, RawValuesAndTitles) {
+    const std::pair<Option, const char*> titles[] = {{Option::newest, "Newest"}, {Option::oldest, "Oldest"},
+                                                     {Option::inProgress, "In Progress"}, {Option::notStarted, "Not Started"},
+                                                     {Option::maxNumberOfPhotos, "Max number of photos"}};
+    for (const auto& [option, text] : titles) {
+        EXPECT_EQ(swipeCalendarSortOption(rawValue(option)), option);
+        EXPECT_EQ(title(option), text);
+    }
+    for (const char* raw : {"Newest", "newest ", "", "in_progress"}) EXPECT_EQ(swipeCalendarSortOption(raw), std::nullopt) << raw;
+}
+
+TEST(SwipeCalendarViewModel, SortOrders) {
+    CalendarFixture x;
+    // The engine's order; "b" and "c" have the same total, "a" is finished, "d" untouched.
+    std::vector<Month> list{x.make("2024-01", 2, 2, 0), x.make("2024-03", 4, 1, 0), x.make("2023-12", 3, 2, 1),
+                            x.make("2024-02", 4, 0, 0)};
+    struct Case {
+        Option option;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {Option::newest, {"2024-03", "2024-02", "2024-01", "2023-12"}},
+        {Option::oldest, {"2023-12", "2024-01", "2024-02", "2024-03"}},
+        // 3/4 and 1/4 first; the finished month and the untouched one rank alike and keep their order.
+        {Option::inProgress, {"2023-12", "2024-03", "2024-01", "2024-02"}},
+        {Option::notStarted, {"2024-02", "2024-03", "2023-12", "2024-01"}},
+        {Option::maxNumberOfPhotos, {"2024-03", "2023-12", "2024-02", "2024-01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.option));
+        std::vector<std::string> ids;
+        for (const auto& month : SwipeCalendarViewModel::sorted(list, c.option)) ids.push_back(month->id);
+        EXPECT_EQ(ids, c.order);
+    }
+}
+
+TEST(SwipeCalendarViewModel, AListBecomesOneSectionWithItsStateAndRewards) {
+    CalendarFixture x;
+    x.open();
+    Recorder<State> states(x.model->output().showEmptyState.asObservable());
+    Recorder<SwipeCalendarViewModel::RewardCompletion> rewards(x.model->output().rewardCompletion);
+    EXPECT_FALSE(x.model->hasMonths());
+    x.months.onNext({});
+    x.settle();
+    EXPECT_EQ(states.values.back(), State::noItems);
+    EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{0, 0}));
+    EXPECT_FALSE(x.model->hasMonths());
+    // Delivered on an engine queue: the steps run on main.
+    std::thread engine([&] { x.months.onNext({x.make("2024-01", 0, 0, 5), x.make("2024-03", 2, 1, 0)}); });
+    engine.join();
+    x.settle();
+    EXPECT_EQ(states.values.back(), State::hidden);
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-03", "2024-01"}));
+    // A month with no photo left counts as finished.
+    EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{1, 2}));
+    EXPECT_TRUE(x.model->hasMonths());
+}
+
+TEST(SwipeCalendarViewModel, AppliedSorts) {
+    CalendarFixture x;
+    x.open();
+    Recorder<std::string> applied(x.model->appliedSorts());
+    auto untouched = std::vector<Month>{x.make("2024-01", 2, 0, 0), x.make("2024-03", 3, 0, 0), x.make("2024-02", 1, 0, 0)};
+    x.months.onNext(untouched);
+    x.settle();
+    // No month has progress: the option is taken but the order stays.
+    x.model->input().applySortTap.onNext(Option::inProgress);
+    x.settle();
+    EXPECT_EQ(x.model->sortOption(), Option::inProgress);
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-03", "2024-02", "2024-01"}));
+    // Applying the option in force again does nothing but its event.
+    x.model->input().applySortTap.onNext(Option::inProgress);
+    EXPECT_EQ(applied.values.size(), 2u);
+    x.model->input().applySortTap.onNext(Option::oldest);
+    x.settle();
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-01", "2024-02", "2024-03"}));
+    // A new engine list keeps the applied order.
+    x.months.onNext({x.make("2023-05", 1, 0, 0), x.make("2024-04", 1, 0, 0)});
+    x.settle();
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2023-05", "2024-04"}));
+}
+
+TEST(SwipeCalendarViewModel, ReturningFromAMonthReSortsByProgress) {
+    CalendarFixture x;
+    x.open();
+    auto a = x.make("2024-01", 2, 1, 0);
+    auto b = x.make("2024-02", 2, 0, 0);
+    x.months.onNext({a, b});
+    x.settle();
+    x.model->input().applySortTap.onNext(Option::notStarted);
+    x.settle();
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-02", "2024-01"}));
+    // "2024-02" is swiped: both photos kept.
+    b->likedAssetsIds = b->modelIdsSet;
+    x.model->input().cellAfterSwipeHasBeenUpdated.onNext({});
+    x.settle();
+    EXPECT_EQ(x.model->sortOption(), Option::notStarted);
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-01", "2024-02"}));
+}
+
+TEST(SwipeCalendarViewModel, NoAccessOnEveryAppearanceIsLoggedOnce) {
+    CalendarFixture x;
+    x.access = false;
+    x.open();
+    Recorder<State> logged(x.model->emptyStates().filter([](State s) { return s != State::hidden; }).distinctUntilChanged());
+    for (int i = 0; i < 3; ++i) {
+        x.model->input().onViewWillAppear.onNext({});
+        x.settle();
+    }
+    EXPECT_EQ(logged.values, (std::vector<State>{State::noAccess}));
+}
+
+TEST(SwipeCalendarViewModel, TheOnboardingIsDueUntilShown) {
+    CalendarFixture x;
+    x.open();
+    Recorder<Unit> first(x.model->output().showSwipeOnboarding);
+    EXPECT_EQ(first.values.size(), 1u);
+    x.model->input().onboardingWasShown.onNext({});
+    EXPECT_TRUE(x.defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
+    x.open();
+    Recorder<Unit> second(x.model->output().showSwipeOnboarding);
+    EXPECT_TRUE(second.values.empty());
+}
+
+TEST(SwipeCalendarViewModel, LoadingFinishedArrivesOnALaterTurn) {
+    CalendarFixture x;
+    x.open();
+    Recorder<bool> finished(x.model->output().assetFetchingFinished);
+    x.loaded.onNext(false);
+    x.loaded.onNext(true);
+    EXPECT_EQ(finished.values, (std::vector<bool>{false}));
+    x.settle();
+    EXPECT_EQ(finished.values, (std::vector<bool>{false, true}));
+}
+
+TEST(SwipeCalendarCell, Texts) {
+    struct Case {
+        const char* name;
+        int photos, kept, deleted;
+        std::string title, subtitle;
+    };
+    const Case cases[] = {
+        {"all deleted: the name alone", 0, 0, 5, "March", "5/5 photos"},
+        {"kept and deleted", 40, 10, 2, "March, 2024", "12/42 photos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalendarFixture x;
+        auto month = x.make("2024-03", c.photos, c.kept, c.deleted);
+        auto named = MonthAssetsCalendarModel::make("2024-03", "march", month->assetModels, x.storage);
+        EXPECT_EQ(SwipeCalendarCell::titleText(*named), c.title);
+        EXPECT_EQ(SwipeCalendarCell::subtitleText(*named), c.subtitle);
+    }
+}
+
+TEST(SwipeCalendarCell, CleanedGigabytes) {
+    const std::pair<float, const char*> cases[] = {{0, "0 GB"}, {1.5f, "1.5 GB"}, {2.25f, "2.25 GB"}, {3.999f, "4 GB"},
+                                                   {10, "10 GB"}, {0.1f, "0.1 GB"}, {12, "12 GB"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(cleanedGigabytesText(value), text) << value;
+}
+
+TEST(CalendarSortView, RowsAndTicks) {
+    SwipeFixture x;
+    auto sheet = makeView<CalendarSortView>(Option::maxNumberOfPhotos);
+    ASSERT_EQ(sheet->rows.size(), 5u);
+    std::vector<Option> order;
+    for (const auto& row : sheet->rows) order.push_back(row->sortOption);
+    EXPECT_EQ(order, (std::vector<Option>{Option::newest, Option::oldest, Option::inProgress, Option::notStarted,
+                                          Option::maxNumberOfPhotos}));
+    auto ticked = [&] {
+        std::vector<Option> out;
+        for (const auto& row : sheet->rows)
+            if (!row->tickIcon->isHidden()) out.push_back(row->sortOption);
+        return out;
+    };
+    EXPECT_EQ(ticked(), (std::vector<Option>{Option::maxNumberOfPhotos}));
+}
+
+}  // namespace
+}  // namespace vevizor

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Platform/Device/Device.hpp"
+
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Swipe/SwipeFixture.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::SwipeFixture;
+using testing::utc;
+using ui::Interaction;
+using ui::ViewQuery;
+
+// The swipe tab on a key window: the calendar over the classic engine's months of this device.
+class SwipeFlowTests : public ::testing::Test, protected SwipeFixture {
+protected:
+    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make();
+    std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<SwipeCalendarCoordinator> coordinator;
+    rx::DisposeBag bag;
+    std::vector<std::string> ids;
+
+    void SetUp() override {
+        ui::Application::shared().reset();
+        ui::Application::shared().launch();
+        RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt,
+                                             ProjectVersion{2, 5, 1});
+        // Both onboardings were seen on an earlier launch.
+        storage->setIsSwipeOnboardingShown(true);
+        storage->setIsCalendarSwipeOnboardingShown(true);
+        for (int i = 0; i < 3; ++i) ids.push_back(add(picture("p" + std::to_string(i), utc(2024, 3, 1 + i), 60 + 40 * i)));
+        AssetsFacade::shared()->allKindOfImagesFetcher()->fetch();
+        settle();
+        window = ui::Window::make();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        sdk::ServiceLog::shared().clear();
+        start();
+    }
+    void start() {
+        coordinator = std::make_shared<SwipeCalendarCoordinator>(router);
+        coordinator->start().subscribe([](const int64_t&) {}).disposed(bag);
+        advance(1);
+    }
+    void TearDown() override {
+        ui::MessagePresenter::shared().reset();
+        bag = rx::DisposeBag();
+        coordinator.reset();
+        window->setRootViewController(nullptr);
+        window->resignVisible();
+        settle();
+        ui::Application::shared().reset();
+    }
+    void tap(const std::string& target) {
+        auto done = Interaction::tap(target);
+        ASSERT_TRUE(done) << target << ": " << done.reason << "\n" << Interaction::outline(true);
+        advance(0.6);
+    }
+    std::string text(const std::string& identifier) const {
+        auto label = std::dynamic_pointer_cast<ui::Label>(Interaction::find(identifier));
+        return label && label->text() ? *label->text() : "<none>";
+    }
+    static std::vector<std::string> eventNames() {
+        std::vector<std::string> names;
+        for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+            if (call.call == "logEvent") names.push_back(call.arguments["name"].get<std::string>());
+        return names;
+    }
+    bool inLibrary(const std::string& id) const { return library->fetchAssets({id})->count() == 1; }
+    bool recentlyDeleted(const std::string& id) const {
+        return std::filesystem::exists(library->recentlyDeletedFolder() / id);
+    }
+};
+
+TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
+    tap("calendar.month.2024-03");
+    EXPECT_EQ(text("swipe.counter"), "0/3");
+    // Newest first: p2 is kept with its button, p1 discarded with its button, p0 swiped away.
+    ASSERT_EQ(Interaction::find("swipe.card")->accessibilityLabel, "p2");
+    tap("swipe.keep");
+    ASSERT_EQ(Interaction::find("swipe.card")->accessibilityLabel, "p1");
+    tap("swipe.discard");
+    EXPECT_EQ(text("swipe.trashCount"), "1");
+    auto swiped = Interaction::swipe(*Interaction::find("swipe.card"), -250, 0);
+    ASSERT_TRUE(swiped) << swiped.reason;
+    advance(1);
+    EXPECT_EQ(stored(likedDictAssetsByMonthIdsKey), (Ids{"p2"}));
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p0", "p1"}));
+
+    // The last card opens the trash bin, which lists both discarded photos.
+    ASSERT_TRUE(Interaction::find("trashBin.grid")) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find("p0"));
+    EXPECT_TRUE(Interaction::find("p1"));
+    tap("trashBin.empty");
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    auto refused = Interaction::tapAlertAction("Don't Allow");
+    ASSERT_TRUE(refused) << refused.reason << Interaction::outline();
+    advance(2);
+    // Nothing moved, nothing recorded; with no card left the flow is back on the calendar.
+    for (const auto& id : {"p0", "p1", "p2"}) {
+        EXPECT_TRUE(inLibrary(id)) << id;
+        EXPECT_FALSE(recentlyDeleted(id)) << id;
+    }
+    EXPECT_TRUE(DefaultStorage::shared()->deletedHistory().empty());
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p0", "p1"}));
+    EXPECT_TRUE(stored(deletedDictAssetsByMonthIdsKey).empty());
+    ASSERT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
+    EXPECT_FALSE(Interaction::find("trashBin.grid"));
+
+    // Opened again, the month has nothing to swipe: its trash bin opens by itself.
+    tap("calendar.month.2024-03");
+    advance(1);
+    ASSERT_TRUE(Interaction::find("trashBin.grid")) << Interaction::outline();
+    tap("trashBin.empty");
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    auto allowed = Interaction::tapAlertAction("Delete");
+    ASSERT_TRUE(allowed) << allowed.reason << Interaction::outline();
+    advance(3);
+    ASSERT_TRUE(Interaction::find("deletedAssets.storageOptimized")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit()));
+    advance(3);
+
+    for (const auto& id : {"p0", "p1"}) {
+        EXPECT_FALSE(inLibrary(id)) << id;
+        EXPECT_TRUE(recentlyDeleted(id)) << id;
+    }
+    EXPECT_TRUE(inLibrary("p2"));
+    auto history = DefaultStorage::shared()->deletedHistory();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].assetsCount, 2);
+    EXPECT_EQ(defaults->integerForKey("deletedPhotosCount"), 2);
+    EXPECT_GT(defaults->floatForKey(deletedAssetsSizeCountKey), 0.0f);
+    EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p0", "p1"}));
+    EXPECT_TRUE(stored(dislikedDictAssetsByMonthIdsKey).empty());
+    // Every photo decided: the month is finished, and the calendar says so.
+    auto finished = std::dynamic_pointer_cast<ui::Label>(Interaction::find("finishedMonth.subtitle"));
+    ASSERT_TRUE(finished) << Interaction::outline();
+    EXPECT_EQ(finished->attributedText()->string(), "You finished March 2024 ");
+    tap("finishedMonth.close");
+    EXPECT_FALSE(Interaction::find("finishedMonth.subtitle"));
+    EXPECT_EQ(text("calendar.rewards"), "Rewards: 1/1");
+    const auto allEvents = eventNames();
+    // A few kilobytes freed: to the hundredth of a gigabyte, none yet.
+    EXPECT_EQ(text("calendar.cleaned"), "Cleaned: 0 GB");
+    sdk::ServiceLog::shared().clear();
+    tap("calendar.rewards");
+    tap("calendar.cleaned");
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"swipe_rewards_plate_tap", "swipe_cleaned_plate_tap"}));
+
+    const auto events = allEvents;
+    for (const auto* name : {"swipe_main_screen_view", "swipe_main_action", "swipe_trash_screen_view",
+                             "confirm_deleting_alert_screen_view", "delete_tap", "swipe_done_screen_view", "swipe_done_tap"})
+        EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
+}
+
+// The user stops waiting while the system still asks; the library then deletes: the deletion is
+// recorded once, the deleted photos leave the trash, and no result screen follows.
+TEST_F(SwipeFlowTests, ADeletionAllowedAfterTheUserStoppedWaitingIsRecordedOnce) {
+    tap("calendar.month.2024-03");
+    tap("swipe.discard");
+    tap("swipe.keep");
+    tap("swipe.discard");
+    advance(1);
+    tap("trashBin.empty");
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    std::shared_ptr<AssetsDeletingProgressController> progress;
+    for (auto shown = navigation->presentedViewController(); shown; shown = shown->presentedViewController())
+        if (auto found = std::dynamic_pointer_cast<AssetsDeletingProgressController>(shown)) progress = found;
+    ASSERT_TRUE(progress) << Interaction::outline();
+    // Back, then Terminate on the sheet that asks, while the system's prompt is still open.
+    progress->backButton->sendActions(ui::touchUpInside);
+    advance(0.6);
+    auto terminate = Interaction::find(ViewQuery::byText(L10n::AssetsDeleting::terminate()));
+    ASSERT_TRUE(terminate) << Interaction::outline();
+    std::static_pointer_cast<ui::Control>(terminate)->sendActions(ui::touchUpInside);
+    advance(1);
+    // The answer comes from the system, whatever is on screen now.
+    auto pending = device::Device::current()->pendingPrompts();
+    ASSERT_EQ(pending.size(), 1u);
+    device::Device::current()->answer(pending[0].identifier, "allow");
+    advance(3);
+    EXPECT_FALSE(Interaction::find("deletedAssets.storageOptimized"));
+    EXPECT_TRUE(recentlyDeleted("p2"));
+    EXPECT_TRUE(recentlyDeleted("p0"));
+    auto history = DefaultStorage::shared()->deletedHistory();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].assetsCount, 2);
+    EXPECT_EQ(defaults->integerForKey("deletedPhotosCount"), 2);
+    EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p0", "p2"}));
+    // The deleted photos are not handed back as still in the trash.
+    EXPECT_TRUE(stored(dislikedDictAssetsByMonthIdsKey).empty());
+    ASSERT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
+}
+
+TEST_F(SwipeFlowTests, ADragDecidesOnlyPastItsThreshold) {
+    struct Case {
+        double dx;
+        Ids kept, discarded;
+    };
+    // A small drag returns the card; far enough either way it flies off and decides.
+    const Case cases[] = {{30, {}, {}}, {-30, {}, {}}, {250, {"p2"}, {}}, {-250, {"p2"}, {"p1"}}};
+    tap("calendar.month.2024-03");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dx);
+        auto card = Interaction::find("swipe.card");
+        ASSERT_TRUE(card);
+        auto done = Interaction::swipe(*card, c.dx, 0);
+        ASSERT_TRUE(done) << done.reason;
+        advance(1);
+        EXPECT_EQ(stored(likedDictAssetsByMonthIdsKey), c.kept);
+        EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), c.discarded);
+    }
+    // A returned card is back in its place.
+    auto front = Interaction::find("swipe.card");
+    EXPECT_EQ(front->frame(), Interaction::find("swipe.stack")->bounds());
+    const auto events = eventNames();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_main_action"), 2);
+}
+
+TEST_F(SwipeFlowTests, TheSortSheetReordersTheMonths) {
+    add(picture("feb", utc(2024, 2, 10), 90));
+    advance(1);
+    auto order = [] {
+        std::vector<std::string> ids;
+        for (const auto& cell : Interaction::findAll(ViewQuery::byType("SwipeCalendarCell")))
+            ids.push_back(cell->accessibilityIdentifier);
+        return ids;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-03", "calendar.month.2024-02"}));
+    tap("calendar.sort");
+    ASSERT_TRUE(Interaction::find("sort.newest")) << Interaction::outline();
+    // Rows tapped and the sheet left without Apply change nothing; Apply takes the ticked row.
+    tap("sort.oldest");
+    tap("sort.apply");
+    EXPECT_FALSE(Interaction::find("sort.apply"));
+    EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-02", "calendar.month.2024-03"}));
+    const auto events = eventNames();
+    for (const auto* name : {"swipe_calendar_sort_tap", "swipe_sort_screen_view", "swipe_sort_apply_tap"})
+        EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
+    // The sheet opens again on the applied order.
+    tap("calendar.sort");
+    auto tick = [](const char* row) {
+        auto view = Interaction::find(row);
+        return view && !view->subviews().empty() && !view->subviews().back()->isHidden();
+    };
+    EXPECT_TRUE(tick("sort.oldest"));
+    EXPECT_FALSE(tick("sort.newest"));
+}
+
+TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
+    TearDown();
+    storage->setIsSwipeOnboardingShown(false);
+    storage->setIsCalendarSwipeOnboardingShown(false);
+    window = ui::Window::make();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    start();
+    // The calendar: the sort tip, then the month tip.
+    ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin())));
+    tap("swipe.tip.gotIt");
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos())));
+    EXPECT_FALSE(defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
+    tap("swipe.tip.gotIt");
+    EXPECT_FALSE(Interaction::find("swipe.tip"));
+    EXPECT_TRUE(defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
+
+    // The deck: the trash-bin tip, then a swipe shown each way; seen 4.3 s after the tap.
+    tap("calendar.month.2024-03");
+    ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
+    tap("swipe.tip.gotIt");
+    advance(3.6);
+    EXPECT_FALSE(defaults->boolForKey(isSwipeOnboardingShownKey));
+    advance(0.2);
+    EXPECT_TRUE(defaults->boolForKey(isSwipeOnboardingShownKey));
+    // The demonstrations decide nothing.
+    EXPECT_EQ(text("swipe.counter"), "0/3");
+    const auto events = eventNames();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_onboarding_continue_tap"), 3);
+}
+
+TEST_F(SwipeFlowTests, SharingTheCardOnTop) {
+    tap("calendar.month.2024-03");
+    struct Case {
+        device::PromptAnswer answer;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"cancel", {"swipe_main_share_tap", "swipe_main_share_screen_view", "swipe_main_share_close_tap"}},
+        {device::PromptAnswer("complete", {{"activity", "com.example.save"}}),
+         {"swipe_main_share_tap", "swipe_main_share_screen_view", "swipe_main_share_success"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.value);
+        sdk::ServiceLog::shared().clear();
+        tap("swipe.share");
+        advance(1);
+        std::shared_ptr<ui::ActivityViewController> sheet;
+        for (auto shown = navigation->presentedViewController(); shown; shown = shown->presentedViewController())
+            if (auto found = std::dynamic_pointer_cast<ui::ActivityViewController>(shown)) sheet = found;
+        ASSERT_TRUE(sheet) << Interaction::outline();
+        // One picture, and never "open in Books".
+        EXPECT_EQ(sheet->activityItems().size(), 1u);
+        EXPECT_EQ(sheet->excludedActivityTypes, (std::vector<std::string>{"com.apple.UIKit.activity.OpenInIBooks"}));
+        auto pending = device::Device::current()->pendingPrompts();
+        ASSERT_EQ(pending.size(), 1u);
+        device::Device::current()->answer(pending[0].identifier, c.answer);
+        advance(1);
+        EXPECT_EQ(eventNames(), c.events);
+    }
+    nlohmann::json type;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+        if (call.call == "logEvent" && call.arguments["name"] == "swipe_main_share_success") type = call.arguments["eventProperties"]["type"];
+    EXPECT_EQ(type, "com.example.save");
+}
+
+TEST_F(SwipeFlowTests, WithoutPhotoAccessTheCalendarLeadsToSettings) {
+    TearDown();
+    library->setAuthorization(photos::AuthorizationStatus::denied);
+    window = ui::Window::make();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    start();
+    EXPECT_EQ(text("calendar.empty"), L10n::Main::provideAccess());
+    const auto before = ui::Application::shared().openedURLs().size();
+    tap("calendar.settings");
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), before + 1);
+}
+
+TEST_F(SwipeFlowTests, TheTrashBarLooksDisabledWhileEmptyButStillOpens) {
+    tap("calendar.month.2024-03");
+    auto button = Interaction::find("swipe.openTrash");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(text("swipe.trashCount"), "0");
+    EXPECT_DOUBLE_EQ(button->alpha(), 0.8);
+    EXPECT_EQ(button->backgroundColor(), UIColor::themed("textDisableButton"));
+    // Tappable at zero: the tap is logged, and an empty trash opens nothing.
+    sdk::ServiceLog::shared().clear();
+    tap("swipe.openTrash");
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"swipe_main_trash_tap"}));
+    EXPECT_FALSE(Interaction::find("trashBin.grid"));
+    tap("swipe.discard");
+    EXPECT_EQ(text("swipe.trashCount"), "1");
+    EXPECT_DOUBLE_EQ(button->alpha(), 1.0);
+    EXPECT_EQ(button->backgroundColor(), UIColor::themed("buttonBackgroundPrimaryActive"));
+    tap("swipe.openTrash");
+    EXPECT_TRUE(Interaction::find("trashBin.grid"));
+}
+
+// Back while the trash holds a photo: the quit sheet, and what its buttons do.
+struct QuitCase {
+    const char* button;
+    bool leaves;
+    bool trashOpens;
+    const char* event;
+};
+
+class SwipeQuitSheetTests : public SwipeFlowTests, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(SwipeQuitSheetTests, Answers) {
+    const auto& c = GetParam();
+    tap("calendar.month.2024-03");
+    tap("swipe.discard");
+    sdk::ServiceLog::shared().clear();
+    tap("swipe.back");
+    ASSERT_TRUE(Interaction::find(c.button)) << Interaction::outline();
+    tap(c.button);
+    EXPECT_FALSE(Interaction::find("swipeQuit.quitHome"));
+    EXPECT_EQ(Interaction::find("swipe.stack") == nullptr, c.leaves);
+    EXPECT_EQ(Interaction::find("trashBin.grid") != nullptr, c.trashOpens);
+    const auto events = eventNames();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "swipe_main_home_tap");
+    EXPECT_NE(std::find(events.begin(), events.end(), "swipe_quit_screen_view"), events.end());
+    if (c.event) EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end());
+    else EXPECT_EQ(events.size(), 2u);
+    // The discarded photo stays stored for a later visit.
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SwipeQuitSheetTests,
+                         ::testing::Values(QuitCase{"swipeQuit.quitHome", true, false, "swipe_quit_tap"},
+                                           QuitCase{"swipeQuit.openTrash", false, true, "swipe_quit_trash_bin_tap"},
+                                           QuitCase{"swipeQuit.close", false, false, nullptr}));
+
+TEST_F(SwipeFlowTests, BackWithAnEmptyTrashLeavesAtOnce) {
+    tap("calendar.month.2024-03");
+    tap("swipe.keep");
+    sdk::ServiceLog::shared().clear();
+    tap("swipe.back");
+    EXPECT_FALSE(Interaction::find("swipeQuit.quitHome"));
+    EXPECT_FALSE(Interaction::find("swipe.stack"));
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"swipe_main_home_tap", "swipe_calendar_screen_view"}));
+    // The calendar shows the kept photo as progress.
+    auto cell = Interaction::find("calendar.month.2024-03");
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText("1/3 photos")));
+}
+
+}  // namespace
+}  // namespace vevizor
