@@ -133,22 +133,16 @@ void AssetWriterInput::scheduleRequest() {
         queue = requestQueue_;
     }
     if (!queue) return;
-    // The request holds the input until it stops asking; it stops once the input is finished or the
-    // writer no longer writes, so a block that has ended is never called again.
+    // The request holds the input until it stops asking. A block is called once more after the writer
+    // stops writing, so that it can see the writer's status, and never after the input is finished.
     queue->async([self = sharedAs<AssetWriterInput>()] {
-        if (!self->isReadyForMoreMediaData()) {
-            std::lock_guard guard(self->lock_);
-            self->requestBlock_ = nullptr;
-            self->requestQueue_ = nullptr;
-            return;
-        }
         std::function<void()> block;
         {
             std::lock_guard guard(self->lock_);
-            block = self->requestBlock_;
+            if (!self->finished_) block = self->requestBlock_;
         }
         if (block) block();
-        if (self->isReadyForMoreMediaData()) {
+        if (block && self->isReadyForMoreMediaData()) {
             self->scheduleRequest();
         } else {
             std::lock_guard guard(self->lock_);

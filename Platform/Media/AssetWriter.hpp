@@ -87,8 +87,10 @@ public:
 
     // While the writer writes and the input is not finished.
     bool isReadyForMoreMediaData() const;
-    // Calls `block` on `queue`, and again (on the same queue) after each return, while the input is
-    // ready; a block is expected to append while isReadyForMoreMediaData() holds.
+    // Calls `block` on `queue`, and again (on the same queue) after each return while the input is
+    // ready; a block is expected to append while isReadyForMoreMediaData() holds. Once the writer
+    // stops writing the block is called one last time, so that it can see why; never after
+    // markAsFinished.
     void requestMediaDataWhenReady(const std::shared_ptr<foundation::DispatchQueue>& queue, std::function<void()> block);
     // Encodes the buffer; false when the writer is not writing or the buffer cannot be written (the
     // writer then fails).
