@@ -200,7 +200,7 @@ TEST(AssetWriterTests, ReencodesWithSizeRotationAudioAndTimesKept) {
         auto source = mediaClipURL(std::string(c.name) + ".mp4", clip(2, c.rotation, c.audio));
         auto target = foundation::URL::fileURL(folder / (std::string(c.name) + ".mp4"));
         Pipeline p = start(source, target, h264(c.width, c.height), aac());
-        foundation::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
         ASSERT_EQ(p.writer->status(), AssetWriter::Status::completed) << p.writer->error().value_or("");
 
         auto written = URLAsset::make(target);
@@ -232,7 +232,7 @@ TEST(AssetWriterTests, HEVCIsWrittenAsHvc1) {
     settings.compressionProperties.profileLevel = ProfileLevelHEVCMain10Auto;
     settings.compressionProperties.h264EntropyMode.reset();
     Pipeline p = start(mediaClipURL("hevc-source.mp4", clip(1, 0, Audio::none)), target, settings, std::nullopt);
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     ASSERT_EQ(p.writer->status(), AssetWriter::Status::completed) << p.writer->error().value_or("");
     auto video = URLAsset::make(target)->tracks(MediaType::video).at(0);
     EXPECT_EQ(fourCharCodeString(video.formatDescriptions.at(0).mediaSubType), "hvc1");
@@ -280,7 +280,7 @@ TEST(AssetWriterTests, CancelMidwayLeavesNoFile) {
     auto target = foundation::URL::fileURL(folder / "cancelled.mp4");
     std::atomic<int> passes{0};
     Pipeline p = start(mediaClipURL("cancel-source.mp4", clip(2, 0, Audio::tone)), target, h264(64, 48), aac(), &passes, 20);
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     EXPECT_EQ(passes.load(), 20);
     EXPECT_EQ(p.writer->status(), AssetWriter::Status::cancelled);
     EXPECT_FALSE(p.videoOutput->copyNextSampleBuffer());
@@ -298,7 +298,7 @@ TEST(AssetWriterTests, FinishingCompletesOffMainAndNamesTheUniformTypes) {
     ASSERT_TRUE(writer->startWriting());
     std::atomic<int> onMain{-1};
     writer->finishWriting([&] { onMain = foundation::isMainThread() ? 1 : 0; });
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     EXPECT_EQ(onMain.load(), 0);
 }
 

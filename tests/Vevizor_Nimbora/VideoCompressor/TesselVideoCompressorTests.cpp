@@ -66,7 +66,7 @@ TEST_F(TesselVideoCompressorTests, AQualityRunWritesEveryFrameAndReportsProgress
     compressor->compressVideo(compressorClip("q60.mp4", clipOf(1, 60, 90, Audio::tone)), VideoQuality::mediumQuality(),
                               foundation::URL::fileURL(output.path(), true), evenly, record(outcome, returned));
     returned = true;
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.onMain);
     ASSERT_TRUE(outcome.result.succeeded()) << foundation::localizedDescription(outcome.result.error);
@@ -93,7 +93,7 @@ TEST_F(TesselVideoCompressorTests, AConfigurationRunReducesTheFrameRateOverTheWh
     bool returned = false;
     compressor->compressVideo(compressorClip("c60.mp4", clipOf(2, 60)), config, evenly, record(outcome, returned));
     returned = true;
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     ASSERT_TRUE(outcome.result.succeeded()) << foundation::localizedDescription(outcome.result.error);
     std::vector<int> frames = nimbora::testing::writtenFrames(*outcome.result.url);
     ASSERT_EQ(frames.size(), 48u);
@@ -104,7 +104,7 @@ TEST_F(TesselVideoCompressorTests, AConfigurationRunReducesTheFrameRateOverTheWh
     config.fps = 120;
     Outcome second;
     compressor->compressVideo(compressorClip("c60.mp4", {}), config, evenly, record(second, returned));
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     ASSERT_TRUE(second.result.succeeded());
     EXPECT_EQ(nimbora::testing::writtenFrames(*second.result.url).size(), 120u);
     EXPECT_EQ(compressor->compressVideoPaths().size(), 2u);
@@ -142,7 +142,9 @@ TEST_F(TesselVideoCompressorTests, SetUpFailuresArriveBeforeTheEntryReturns) {
             std::rethrow_exception(outcome.result.error);
         } catch (const VideoCompressorError& error) {
             EXPECT_EQ(error.kind(), c.kind);
-            if (c.kind == VideoCompressorError::Kind::outputPathNotValid) EXPECT_EQ(error.url(), c.directory);
+            if (c.kind == VideoCompressorError::Kind::outputPathNotValid) {
+                EXPECT_EQ(error.url(), c.directory);
+            }
         }
         EXPECT_TRUE(compressor->compressVideoPaths().empty());
     }
@@ -173,7 +175,7 @@ TEST_F(TesselVideoCompressorTests, CancelBeforeTheFirstPassFailsOnMainAndLeavesN
     compression->cancel = true;
     compression.reset();  // the run keeps its own handle
     gate->signal();
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.onMain);
     EXPECT_TRUE(isError<SomethingWrong>(outcome.result));
@@ -189,7 +191,7 @@ TEST_F(TesselVideoCompressorTests, AWriterThatRefusesTheSettingsEndsTheRunThroug
     // A custom size the writer cannot use.
     compressor->compressVideo(compressorClip("plain.mp4", clipOf(1)), VideoQuality::custom(30, 100000, {0, 0}),
                               foundation::URL::fileURL(output.path(), true), evenly, record(outcome, returned));
-    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.onMain);
     EXPECT_TRUE(isError<SomethingWrong>(outcome.result));
@@ -203,7 +205,7 @@ TEST_F(TesselVideoCompressorTests, RemovingOutputsKeepsThoseThatCannotBeRemoved)
         Outcome outcome;
         compressor->compressVideo(compressorClip("plain.mp4", clipOf(1)), VideoQuality::lowQuality(),
                                   foundation::URL::fileURL(output.path(), true), evenly, record(outcome, returned));
-        foundation::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
         ASSERT_TRUE(outcome.result.succeeded());
         urls.push_back(*outcome.result.url);
     }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/Media/AssetReader.hpp"
 #include "Platform/Media/URLAsset.hpp"
@@ -12,6 +13,10 @@
 #include "tests/Support/TemporaryDirectory.hpp"
 
 namespace nimbora::testing {
+
+// Lets every queued compression step run. The limit only keeps a hung run from hanging the program:
+// no test depends on how long encoding takes.
+inline void settle() { foundation::RunLoop::main().runUntilIdle(600); }
 
 // Clips written once per test program, by name.
 inline foundation::URL compressorClip(const std::string& name, const mediafixtures::ClipSettings& settings) {
