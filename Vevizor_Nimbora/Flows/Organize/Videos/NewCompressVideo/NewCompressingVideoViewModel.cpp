@@ -66,8 +66,13 @@ void NewCompressingVideoViewModel::bind() {
     auto weak = weakAs<NewCompressingVideoViewModel>();
     auto taps = tapSubject;
     input = Input{abortModalViewSubject.asObserver(), tapSubject.asObserver()};
-    output.showAbortCompression = taps.filter([](CompressingTap tap) { return tap == CompressingTap::back; }).map([weak](CompressingTap) {
-        if (auto self = weak.lock()) self->sheetShown_ = true;
+    // Bound here, before any screen subscribes, so the flag is up before the sheet shows.
+    taps.filter([](CompressingTap tap) { return tap == CompressingTap::back; })
+        .subscribe([weak](CompressingTap) {
+            if (auto self = weak.lock()) self->sheetShown_ = true;
+        })
+        .disposed(disposeBag);
+    output.showAbortCompression = taps.filter([](CompressingTap tap) { return tap == CompressingTap::back; }).map([](CompressingTap) {
         return rx::Unit{};
     });
     output.back = rx::merge(taps.filter([](CompressingTap tap) { return tap == CompressingTap::abort; }).map([](CompressingTap) { return rx::Unit{}; }),
