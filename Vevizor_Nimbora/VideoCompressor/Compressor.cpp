@@ -35,7 +35,8 @@ Compressor::Compressor() : contentManager(MediaContentManager::make()), compress
 
 Compressor::~Compressor() = default;
 
-VideoQuality Compressor::quality(const VideoInfo& info, const media::AssetTrack& videoTrack) {
+VideoQuality Compressor::quality(const VideoInfo& info, const media::AssetTrack& videoTrack,
+                                 const std::optional<media::AssetTrack>& audioTrack) {
     const int64_t pixelWidth = info.asset ? info.asset->pixelWidth() : 0;
     const int64_t pixelHeight = info.asset ? info.asset->pixelHeight() : 0;
     const int orientation = videoOrientation(videoTrack).first;
@@ -50,7 +51,14 @@ VideoQuality Compressor::quality(const VideoInfo& info, const media::AssetTrack&
         bitrate = std::max<int64_t>(static_cast<int64_t>(videoTrack.estimatedDataRate) * keptShare(share) / 100,
                                     minimumVideoBitrate.load());
     }
-    return VideoQuality::custom(30, bitrate, {width, height});
+    VideoQuality quality = VideoQuality::custom(30, bitrate, {width, height});
+    if (audioTrack) {
+        // The share is of the whole file: the audio's part of it is not the video's to spend (the
+        // video keeps at least a quarter, so loud short clips still get a picture).
+        const auto audio = static_cast<int64_t>(qualityAudioBitrate(quality, audioTrack->estimatedDataRate));
+        quality.bitrate = std::max<int64_t>(bitrate - audio, bitrate / 4);
+    }
+    return quality;
 }
 
 rx::Observable<std::optional<foundation::URL>> Compressor::compress(const VideoInfo& info) {
@@ -107,13 +115,16 @@ rx::Observable<std::optional<foundation::URL>> Compressor::startCompression(cons
             observer.onCompleted();
             return rx::Disposable();
         }
-        auto tracks = media::URLAsset::make(source)->tracks(media::MediaType::video);
+        auto asset = media::URLAsset::make(source);
+        auto tracks = asset->tracks(media::MediaType::video);
+        auto audioTracks = asset->tracks(media::MediaType::audio);
         if (tracks.empty()) {
             observer.onNext(std::nullopt);
             observer.onCompleted();
             return rx::Disposable();
         }
-        VideoQuality quality = Compressor::quality(info, tracks.front());
+        VideoQuality quality = Compressor::quality(
+            info, tracks.front(), audioTracks.empty() ? std::nullopt : std::optional<media::AssetTrack>(audioTracks.front()));
         auto compression = self->compressor_->compressVideo(
             source, quality, std::nullopt, std::make_shared<ReduceFrameEvenlySpaced>(), [observer](const CompressionResult& result) {
                 observer.onNext(result.url);

@@ -41,8 +41,10 @@ public:
     std::shared_ptr<Compression> compression();
 
     // The engine's quality for a video: its pixel size in the track's unturned frame, and the bitrate
-    // that keeps the chosen share (the smallest share for 2160-pixel videos).
-    static VideoQuality quality(const VideoInfo& info, const media::AssetTrack& videoTrack);
+    // that keeps the chosen share (the smallest share for 2160-pixel videos) of the whole file, less
+    // what the audio will take.
+    static VideoQuality quality(const VideoInfo& info, const media::AssetTrack& videoTrack,
+                                const std::optional<media::AssetTrack>& audioTrack = std::nullopt);
 
     Compressor();
     ~Compressor() override;

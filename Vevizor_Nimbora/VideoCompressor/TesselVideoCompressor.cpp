@@ -115,7 +115,7 @@ std::shared_ptr<Compression> TesselVideoCompressor::compressVideo(const foundati
     std::optional<media::AudioSettings> audioSettings_;
     if (!audioTracks.empty()) {
         audio = audioTracks.front();
-        audioSettings_ = audioSettings(44100, quality.kind == VideoQuality::Kind::lowQuality ? 96000.0f : 128000.0f);
+        audioSettings_ = audioSettings(44100, qualityAudioBitrate(quality, audio->estimatedDataRate));
     }
     transcode(asset, media::FileTypeMPEG4, video, settings, audio, audioSettings_, outputPath.value_or(makeWorkingDirectory("CompressedVideo")),
               compression, video.nominalFrameRate, std::move(completion));

@@ -150,6 +150,13 @@ media::AudioSettings audioSettings(int64_t sampleRate, float bitrate) {
     return settings;
 }
 
+float qualityAudioBitrate(const VideoQuality& quality, float sourceAudioBitrate) {
+    const float preset = quality.kind == VideoQuality::Kind::lowQuality ? 96000.0f : 128000.0f;
+    // Re-encoding never raises the audio above the source's own rate: that would only add bytes.
+    if (sourceAudioBitrate > 0 && sourceAudioBitrate < preset) return std::max(sourceAudioBitrate, 32000.0f);
+    return preset;
+}
+
 float configuredVideoBitrate(const CompressionConfig& config, float sourceBitrate) {
     if (sourceBitrate >= static_cast<float>(config.videoBitrate)) return static_cast<float>(config.videoBitrate);
     return floored(sourceBitrate * 0.25f);

@@ -95,6 +95,9 @@ std::string codecName(const media::AssetTrack& track);
 media::VideoSettings videoSettings(int64_t keyFrameInterval, const std::optional<std::string>& codec, float bitrate,
                                    foundation::CGSize size);
 media::AudioSettings audioSettings(int64_t sampleRate, float bitrate);
+// A quality run's audio bitrate: 96 kb/s for the low preset, 128 kb/s otherwise, but never above the
+// source audio's own rate (nor under 32 kb/s).
+float qualityAudioBitrate(const VideoQuality& quality, float sourceAudioBitrate);
 // The configuration's rules: bitrate from the source's rate, sample rate kept within 8000-192000 Hz,
 // audio bitrate only when the source's is above it.
 float configuredVideoBitrate(const CompressionConfig& config, float sourceBitrate);

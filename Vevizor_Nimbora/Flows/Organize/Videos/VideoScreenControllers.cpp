@@ -1,6 +1,8 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
 
 #include "Platform/Media/Player.hpp"
+#include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Screen.hpp"
@@ -44,6 +46,13 @@ rx::Observable<Tap> ask(const std::shared_ptr<VideoQuestionView>& sheet, const s
     return rx::merge(taps).take(1);
 }
 
+// The base back button in place of the system's, so that back goes through the screen's model.
+void useBackButton(ViewController& controller) {
+    controller.navigationItem()->hidesBackButton = true;
+    controller.navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(controller.backButton));
+    ui::layout(controller.backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+}
+
 }  // namespace
 
 // ---- Video details
@@ -54,6 +63,7 @@ void VideoDetailsController::viewDidLoad() {
     ViewController::viewDidLoad();
     using Tap = VideoDetailsViewModel::Input::Tap;
     navigationItem()->title = L10n::Optimize::Button::Title::videos();
+    useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     previewView = VideoPreviewView::make("videoDetails.play");
     deleteRow = videoButton(L10n::VideoDetails::deleteVideo(), "videoDetails.delete");
@@ -89,6 +99,7 @@ void NewCompressVideoController::viewDidLoad() {
     ViewController::viewDidLoad();
     using Tap = NewCompressVideoViewModel::Input::Tap;
     navigationItem()->title = L10n::Compression::compressor();
+    useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     previewView = VideoPreviewView::make("compressSettings.play");
     auto nowTitle = label(L10n::Reusable::now(), ui::Font::systemFont(16), "textTertiary");
@@ -150,6 +161,7 @@ void NewCompressingVideoController::viewDidLoad() {
     ViewController::viewDidLoad();
     using Tap = NewCompressingVideoViewModel::Input::Tap;
     navigationItem()->title = L10n::Video::Compressing::Progress::Screen::title();
+    useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     magicLabel = label(L10n::Video::Compressing::Progress::Description::Title::only(), ui::Font::systemFont(17), "textSecondary");
     dontCloseAppLabel = label(L10n::Video::Compressing::Progress::Description::Message::only(), ui::Font::boldSystemFont(20), "textPrimary");
@@ -199,6 +211,7 @@ void NewCompressionResultController::viewDidLoad() {
     ViewController::viewDidLoad();
     using Tap = NewCompressionResultViewModel::Input::Tap;
     navigationItem()->title = L10n::Reusable::preview();
+    useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     previewView = VideoPreviewView::make("compressionResult.play");
     afterCompressionYouSaveLabel = label(L10n::Compression::afterCompressionYouSaved(), ui::Font::systemFont(16), "textPrimary");
