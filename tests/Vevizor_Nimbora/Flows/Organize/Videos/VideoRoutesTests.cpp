@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/Amplitude.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewController.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 
@@ -78,6 +82,25 @@ TEST(VideoRoutesTests, CompressKeepBothReturnsToTheGridAndCountsTheCompression) 
     f.tap(*result->keepBothButton);
     EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
     EXPECT_EQ(f.stage.videoIds().size(), 2u);
+}
+
+TEST(VideoRoutesTests, DeletingFromTheDetailsRecordsOneVideoAndShowsTheResult) {
+    RouteFixture f;
+    ASSERT_TRUE(f.openTile());
+    const int64_t deletions = DefaultStorage::shared()->deletionsCount();
+    f.tap(*f.top<VideoDetailsController>()->deleteRow);
+    auto sheet = f.stage.message<DeleteAssetsConfirmationView>();
+    ASSERT_TRUE(sheet) << f.stage.messageType();
+    f.tap(*sheet->deleteButton);
+    ASSERT_TRUE(f.stage.answerPrompt("allow"));
+    f.stage.advance(1);
+    EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DeletedAssetsViewController>(f.stage.navigation->presentedViewController()))
+        << Interaction::outline();
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().size(), 1u);
+    EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedVideosCount"), 1);
+    EXPECT_EQ(DefaultStorage::shared()->deletionsCount(), deletions);
+    EXPECT_TRUE(f.stage.videoIds().empty());
 }
 
 }  // namespace
