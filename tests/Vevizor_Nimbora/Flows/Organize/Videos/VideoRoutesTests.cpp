@@ -25,8 +25,8 @@ struct RouteFixture {
     std::shared_ptr<CleanAssetsCoordinator> coordinator;
     photos::AssetPtr asset;
 
-    RouteFixture() {
-        asset = stage.addVideo("clip", clipOf(1, 30, 0, mediafixtures::Audio::none, 128, 96));
+    explicit RouteFixture(mediafixtures::ClipSettings clip = clipOf(1, 30, 0, mediafixtures::Audio::none, 128, 96)) {
+        asset = stage.addVideo("clip", clip);
         auto tile = stage.tile(asset);
         coordinator = std::make_shared<CleanAssetsCoordinator>(
             stage.router, nullptr,
@@ -101,6 +101,35 @@ TEST(VideoRoutesTests, DeletingFromTheDetailsRecordsOneVideoAndShowsTheResult) {
     EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedVideosCount"), 1);
     EXPECT_EQ(DefaultStorage::shared()->deletionsCount(), deletions);
     EXPECT_TRUE(f.stage.videoIds().empty());
+}
+
+// A clip of a high bitrate, so that its copy comes out smaller and may replace it.
+mediafixtures::ClipSettings heavyClip() {
+    auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
+    clip.videoBitRate = 3'000'000;
+    return clip;
+}
+
+TEST(VideoRoutesTests, ReplacingTheOriginalReturnsToTheGridAndRecordsNothing) {
+    RouteFixture f(heavyClip());
+    ASSERT_TRUE(f.openTile());
+    f.tap(*f.top<VideoDetailsController>()->compressRow);
+    f.tap(*f.top<NewCompressVideoController>()->compressButton);
+    auto result = f.top<NewCompressionResultController>();
+    ASSERT_TRUE(result) << Interaction::outline();
+    f.tap(*result->removeOriginalButton);
+    auto sheet = f.stage.message<DeleteAssetsConfirmationView>();
+    ASSERT_TRUE(sheet) << f.stage.messageType();
+    f.tap(*sheet->deleteButton);
+    ASSERT_TRUE(f.stage.answerPrompt("allow"));
+    f.stage.advance(1);
+    EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DeletedAssetsViewController>(f.stage.navigation->presentedViewController()));
+    EXPECT_TRUE(DefaultStorage::shared()->deletedHistory().empty());
+    EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedVideosCount"), 0);
+    auto ids = f.stage.videoIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_NE(ids[0], "clip");
 }
 
 }  // namespace
