@@ -398,13 +398,14 @@ bool AssetWriter::drain(AssetWriterInput& input) {
             fail("Encoding failed: " + libav::errorText(status));
             return false;
         }
-        av_packet_rescale_ts(encoder.packet.get(), encoder.context->time_base, encoder.stream->time_base);
-        encoder.packet->stream_index = encoder.stream->index;
         std::lock_guard guard(lock_);
+        // The stream belongs to the muxer, which a cancel frees: read it only while writing, under the lock.
         if (status_ != Status::writing || !muxer_->format) {
             av_packet_unref(encoder.packet.get());
             return false;
         }
+        av_packet_rescale_ts(encoder.packet.get(), encoder.context->time_base, encoder.stream->time_base);
+        encoder.packet->stream_index = encoder.stream->index;
         // The muxer interleaves the two inputs' packets by time.
         if (int written = av_interleaved_write_frame(muxer_->format.get(), encoder.packet.get()); written < 0) {
             status_ = Status::failed;
