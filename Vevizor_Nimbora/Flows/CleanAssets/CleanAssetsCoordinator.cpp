@@ -24,7 +24,6 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
-#include "Vevizor_Nimbora/Flows/CleanAssets/VideoRouteUnavailableController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -106,11 +105,12 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
             if (url && ui::Application::shared().canOpenURL(*url)) ui::Application::shared().open(*url);
         })
         .disposed(disposeBag);
-    // The video details and compression screens are not built yet: the route shows that honestly.
     viewModel->output().showVideoPreview
-        .subscribe([weakRouter](const std::shared_ptr<CleanAssetsPreviewModel>& video) {
-            if (auto r = weakRouter.lock()) r->push(std::make_shared<VideoRouteUnavailableController>(video));
+        .flatMap([weak](const std::shared_ptr<CleanAssetsPreviewModel>& video) {
+            auto self = weak.lock();
+            return self ? self->showVideoDetails(video) : rx::Observable<rx::Unit>::empty();
         })
+        .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
 
     // The latest grid content, for the check after the prompts.
@@ -282,12 +282,16 @@ void CleanAssetsCoordinator::recordDeletion(int64_t assetsCount) {
 }
 
 rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freedBytes, int64_t count) {
+    return showDeletedAssets(freedBytes, count, referrer);
+}
+
+rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer) {
     auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes);
     auto controller = std::make_shared<DeletedAssetsViewController>(model);
     const std::string kinds = rawValue(screenType.assetsType());
     const double size = formattedByteCount(freedBytes, foundation::ByteCountFormatter::Units::useMB |
                                                            foundation::ByteCountFormatter::Units::useGB);
-    analyticService->bindDeletedAssetsAnalytics(*model, DeletedAssetsEvent::view(kinds, rawValue(referrer), size, count));
+    analyticService->bindDeletedAssetsAnalytics(*model, DeletedAssetsEvent::view(kinds, rawValue(shownReferrer), size, count));
     router->present(controller, true);
     return model->gotItSubject;
 }

@@ -6,6 +6,8 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoDetailsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/EnjoyingVevizorNimboraView.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 
@@ -38,6 +40,16 @@ public:
     rx::Observable<AssetsDeletingProgressViewModel::Close> showDeletingProgress(int64_t assetsCount);
     void recordDeletion(int64_t assetsCount);
     rx::Observable<rx::Unit> showDeletedAssets(int64_t freedBytes, int64_t count);
+    // The same, reported under another referrer.
+    rx::Observable<rx::Unit> showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer);
+    // The video routes (CleanAssetsVideoRoutes.cpp): a video tile's details, the compression screens,
+    // and what their endings do.
+    rx::Observable<rx::Unit> showVideoDetails(const std::shared_ptr<CleanAssetsPreviewModel>& video);
+    rx::Observable<NewCompressionResultViewModel::Close> showCompression(const std::shared_ptr<CleanAssetsPreviewModel>& video);
+    rx::Observable<rx::Unit> handleVideoDetailsClose(const VideoDetailsViewModel::Close& close);
+    rx::Observable<rx::Unit> handleCompressionResultClose(const NewCompressionResultViewModel::Close& close);
+    // Pops back to the grid, when it is on the stack.
+    void popToGrid();
     // The date-range picker between the grid's oldest and newest dates; one result when it is dismissed.
     rx::Observable<DatePickerResult> showDatePicker(const CleanAssetsViewModel::DateBounds& bounds);
     // The full-screen preview of the tapped tile's group; one value once the preview has gone.

@@ -1,0 +1,192 @@
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Media/AssetImageGenerator.hpp"
+#include "Platform/Media/PlayerItem.hpp"
+#include "Platform/Media/URLAsset.hpp"
+#include "Platform/Photos/Asset.hpp"
+#include "Platform/Photos/ChangeRequest.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Platform/Rx/Scheduler.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+
+namespace vevizor {
+
+using ResultTap = NewCompressionResultViewModel::Input::Tap;
+using ResultClose = NewCompressionResultViewModel::Close;
+
+namespace {
+
+class VideoNotSaved : public foundation::Error {
+public:
+    VideoNotSaved() : foundation::Error("Vevizor.Compression", 2, "The compressed video could not be saved to the library.") {}
+};
+
+void removeFile(const foundation::URL& url) {
+    std::error_code ignored;
+    std::filesystem::remove(url.path(), ignored);
+}
+
+}  // namespace
+
+rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url) {
+    return rx::Observable<std::shared_ptr<ui::Image>>::create([url](rx::AnyObserver<std::shared_ptr<ui::Image>> observer) {
+        auto generator = media::AssetImageGenerator::make(media::URLAsset::make(url));
+        generator->appliesPreferredTrackTransform = true;
+        try {
+            auto pixels = std::make_shared<const imaging::PixelBuffer>(generator->copyCGImage(media::Time::make(2, 1), nullptr));
+            observer.onNext(uiImage(pixels));
+            observer.onCompleted();
+        } catch (const foundation::Error& error) {
+            foundation::debugPrint(error.localizedDescription());
+            observer.onCompleted();
+        }
+        return rx::Disposable();
+    });
+}
+
+rx::Observable<rx::Unit> saveVideoToLibrary(const foundation::URL& url, std::optional<foundation::Date> creationDate) {
+    return rx::Observable<rx::Unit>::create([url, creationDate](rx::AnyObserver<rx::Unit> observer) {
+        photos::Library::shared()->performChanges(
+            [url, creationDate] {
+                auto request = photos::AssetChangeRequest::creationRequestForAssetFromVideo(url);
+                if (creationDate) request->setCreationDate(creationDate);
+            },
+            [observer](bool success, std::exception_ptr error) {
+                if (success) {
+                    observer.onNext(rx::Unit{});
+                    observer.onCompleted();
+                } else {
+                    observer.onError(error ? error : std::make_exception_ptr(VideoNotSaved()));
+                }
+            });
+        return rx::Disposable();
+    });
+}
+
+std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::make(VideoInfo info, VideoOutput output,
+                                                                                   std::shared_ptr<MediaFetcher> assetFetcher) {
+    auto model = std::shared_ptr<NewCompressionResultViewModel>(
+        new NewCompressionResultViewModel(std::move(info), std::move(output), std::move(assetFetcher)));
+    model->bind();
+    return model;
+}
+
+NewCompressionResultViewModel::NewCompressionResultViewModel(VideoInfo info, VideoOutput output,
+                                                             std::shared_ptr<MediaFetcher> assetFetcher)
+    : info_(std::move(info)), videoOutput_(std::move(output)), assetFetcher_(std::move(assetFetcher)) {}
+
+NewCompressionResultViewModel::~NewCompressionResultViewModel() {
+    // A result the user left without saving takes its file with it; a saved one was removed already.
+    if (!saved_) removeFile(videoOutput_.url);
+}
+
+rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> NewCompressionResultViewModel::taps() const {
+    using Analytic = NewCompressionResultAnalyticsPresentable::Tap;
+    return tapSubject.map([](ResultTap tap) {
+        switch (tap) {
+        case ResultTap::play: return Analytic::play;
+        case ResultTap::keepBoth: return Analytic::keepBoth;
+        case ResultTap::removeOriginal: return Analytic::replace;
+        case ResultTap::back: return Analytic::back;
+        case ResultTap::discard: return Analytic::discard;
+        case ResultTap::cancelDiscard: return Analytic::cancelDiscard;
+        case ResultTap::cancel: return Analytic::deleteCancel;
+        case ResultTap::delete_: return Analytic::deleteConfirmed;
+        }
+        return Analytic::back;
+    });
+}
+
+rx::Observable<rx::Unit> NewCompressionResultViewModel::saveOnce() {
+    auto weak = weakAs<NewCompressionResultViewModel>();
+    if (saved_) return rx::Observable<rx::Unit>::just(rx::Unit{});
+    const foundation::URL url = videoOutput_.url;
+    std::optional<foundation::Date> date = info_.asset ? info_.asset->creationDate() : std::nullopt;
+    auto saves = trackVideoSaveEvent;
+    return saveVideoToLibrary(url, date)
+        .observeOn(rx::MainScheduler::instance())
+        .doOn({.onNext = [weak, url, saves](const rx::Unit&) {
+            if (auto self = weak.lock()) self->saved_ = true;
+            removeFile(url);  // the library holds its own copy now
+            saves.onNext(rx::Unit{});
+        }});
+}
+
+void NewCompressionResultViewModel::bind() {
+    auto weak = weakAs<NewCompressionResultViewModel>();
+    const VideoOutput result = videoOutput_;
+    const int64_t originalSize = info_.sourceFileSize();
+
+    analyticResult_.sizeOriginal = originalSize * keptShare(info_.percent) / 100;
+    analyticResult_.sizeCompressed = result.volume;
+    analyticResult_.formatOriginal = info_.resolutionText();
+    analyticResult_.formatCompressed = result.resolutionText();
+    analyticResult_.percent = result.percent;
+    analyticResult_.compressedCount = foundation::UserDefaults::standard()->integerForKey("compressedCount");
+
+    input = Input{deleteModalViewSubject.asObserver(), tapSubject.asObserver()};
+    auto taps = tapSubject;
+    auto tapped = [taps](ResultTap wanted) {
+        return taps.filter([wanted](ResultTap tap) { return tap == wanted; }).map([](ResultTap) { return rx::Unit{}; });
+    };
+    output.preview = videoStill(result.url).asDriver(nullptr);
+    output.video = tapped(ResultTap::play).map([url = result.url](const rx::Unit&) { return media::PlayerItem::make(url); });
+    output.savedSize = rx::Observable<std::string>::just(videoByteCountText(result.totallySavedSize));
+    output.showDiscardProcess = tapped(ResultTap::back);
+    output.canReplaceOriginal = result.totallySavedSize > 0;
+    const bool canReplace = output.canReplaceOriginal;
+    output.showDeleteModal = tapped(ResultTap::removeOriginal).filter([canReplace](const rx::Unit&) { return canReplace; });
+    output.close = closeSubject;
+    const CompressionVideoAnalyticResult record = analyticResult_;
+    output.videoSavedObservable = trackVideoSaveEvent.map([record](const rx::Unit&) { return record; });
+
+    auto close = closeSubject;
+    tapped(ResultTap::discard).subscribe([close](const rx::Unit&) { close.onNext(ResultClose::discard()); }).disposed(disposeBag);
+
+    // A failed save shows why and keeps the file: the same button tries again.
+    auto failed = [weak](std::exception_ptr error) {
+        if (auto self = weak.lock()) self->configurateAlert(error, "compression_result_screen");
+        return rx::Observable<ResultClose>::empty();
+    };
+    tapped(ResultTap::keepBoth)
+        .flatMapLatest([weak, failed](const rx::Unit&) {
+            auto self = weak.lock();
+            if (!self) return rx::Observable<ResultClose>::empty();
+            return self->saveOnce().map([](const rx::Unit&) { return ResultClose::keepBoth(); }).catchError(failed);
+        })
+        .subscribe([close](const ResultClose& value) { close.onNext(value); })
+        .disposed(disposeBag);
+
+    // Replace: the copy is saved first, the original deleted after; a refused deletion keeps both,
+    // and the next Delete only deletes.
+    auto original = info_.asset;
+    std::weak_ptr<MediaFetcher> fetcher = assetFetcher_;
+    tapped(ResultTap::delete_)
+        .flatMapLatest([weak, failed, original, fetcher, originalSize](const rx::Unit&) {
+            auto self = weak.lock();
+            if (!self || !self->output.canReplaceOriginal) return rx::Observable<ResultClose>::empty();
+            return self->saveOnce()
+                .flatMapLatest([fetcher, original](const rx::Unit&) {
+                    auto f = fetcher.lock();
+                    return f ? f->deleteAsset(original) : rx::Observable<rx::Unit>::empty();
+                })
+                .map([originalSize](const rx::Unit&) { return ResultClose::deleteOrigin(originalSize); })
+                .observeOn(rx::MainScheduler::asyncInstance())
+                .catchError([failed, weak](std::exception_ptr error) {
+                    auto self = weak.lock();
+                    // A refused deletion after a saved copy is no failure to report: both videos stay.
+                    if (self && self->saved_) return rx::Observable<ResultClose>::empty();
+                    return failed(error);
+                });
+        })
+        .subscribe([close](const ResultClose& value) { close.onNext(value); })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor

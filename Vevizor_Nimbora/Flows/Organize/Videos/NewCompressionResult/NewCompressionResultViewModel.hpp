@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfo.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoOutput.hpp"
+#include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/CompressingAnalitycPresentable.hpp"
+
+namespace ui {
+class Image;
+}
+namespace media {
+class PlayerItem;
+}
+
+namespace vevizor {
+
+class MediaFetcher;
+
+// Saves a finished compression to the library, keeping the original or replacing it. The original is
+// deleted only after the copy is saved; a failed save keeps the compressed file and says so, and the
+// same action tries again. A copy larger than the original is reported as such and cannot replace it.
+class NewCompressionResultViewModel final : public BaseViewModel, public NewCompressionResultAnalyticsPresentable {
+public:
+    struct Close {
+        enum class Kind { deleteOrigin, keepBoth, back, discard };
+        Kind kind = Kind::back;
+        int64_t freedBytes = 0;  // deleteOrigin: the original's size
+        static Close deleteOrigin(int64_t bytes) { return {Kind::deleteOrigin, bytes}; }
+        static Close keepBoth() { return {Kind::keepBoth, 0}; }
+        static Close back() { return {Kind::back, 0}; }
+        static Close discard() { return {Kind::discard, 0}; }
+        bool operator==(const Close&) const = default;
+    };
+    struct Input {
+        enum class Tap { play, keepBoth, removeOriginal, back, discard, cancelDiscard, cancel, delete_ };
+        rx::AnyObserver<rx::Unit> deleteModalView;
+        rx::AnyObserver<Tap> tap;
+    };
+    struct Output {
+        rx::Driver<std::shared_ptr<ui::Image>> preview;
+        rx::Observable<std::shared_ptr<media::PlayerItem>> video;
+        rx::Observable<std::string> savedSize;
+        rx::Observable<rx::Unit> showDiscardProcess;
+        rx::Observable<rx::Unit> showDeleteModal;
+        rx::Observable<Close> close;
+        rx::Observable<CompressionVideoAnalyticResult> videoSavedObservable;
+        // False when the copy came out no smaller than the original: it cannot replace it.
+        bool canReplaceOriginal = true;
+    };
+
+    static std::shared_ptr<NewCompressionResultViewModel> make(VideoInfo info, VideoOutput output,
+                                                               std::shared_ptr<MediaFetcher> assetFetcher);
+    ~NewCompressionResultViewModel() override;
+
+    Input input;
+    Output output;
+    rx::ReplaySubject<rx::Unit> deleteModalViewSubject{1};
+    rx::PublishSubject<Input::Tap> tapSubject;
+    rx::PublishSubject<Close> closeSubject;
+    rx::PublishSubject<rx::Unit> trackVideoSaveEvent;
+    const CompressionVideoAnalyticResult& analyticResult() const { return analyticResult_; }
+
+    rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> taps() const override;
+    rx::Observable<rx::Unit> deleteModalViews() const override { return deleteModalViewSubject; }
+    rx::Observable<CompressionVideoAnalyticResult> videoSaved() const override { return output.videoSavedObservable; }
+
+private:
+    NewCompressionResultViewModel(VideoInfo info, VideoOutput output, std::shared_ptr<MediaFetcher> assetFetcher);
+    void bind();
+    // Saves the copy once (with the original's date) and removes the compressed file; a later call
+    // after a success emits at once.
+    rx::Observable<rx::Unit> saveOnce();
+
+    VideoInfo info_;
+    VideoOutput videoOutput_;
+    std::shared_ptr<MediaFetcher> assetFetcher_;
+    CompressionVideoAnalyticResult analyticResult_;
+    bool saved_ = false;  // main thread
+    bool closed_ = false;
+};
+
+// The still of a video file at two seconds, turned upright; nothing when none can be made.
+rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url);
+// Adds the file at `url` to the library as a video dated `creationDate`; one value on success, an
+// error otherwise (a refusal included).
+rx::Observable<rx::Unit> saveVideoToLibrary(const foundation::URL& url, std::optional<foundation::Date> creationDate);
+
+}  // namespace vevizor

@@ -1,0 +1,276 @@
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
+
+#include "Platform/Media/Player.hpp"
+#include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/PlayerLayer.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/ProgressOverlay.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/Switch.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/SegmentedPicker.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+
+namespace vevizor {
+
+namespace {
+
+std::shared_ptr<ui::Label> label(const std::string& text, ui::Font font, const std::string& color) {
+    auto made = std::make_shared<ui::Label>();
+    made->setText(text);
+    made->setFont(font);
+    made->setTextColor(UIColor::themed(color));
+    made->setNumberOfLines(0);
+    return made;
+}
+
+template <class T>
+void setImage(const std::weak_ptr<VideoPreviewView>& weak, const std::shared_ptr<ui::Image>& image) {
+    if (auto view = weak.lock()) view->imageView->setImage(image);
+}
+
+// Shows a question sheet and sends the tapped button's answer; every message goes after a tap.
+template <class Tap>
+rx::Observable<Tap> ask(const std::shared_ptr<VideoQuestionView>& sheet, const std::vector<Tap>& answers) {
+    ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
+    std::vector<rx::Observable<Tap>> taps;
+    for (std::size_t i = 0; i < answers.size() && i < sheet->buttons.size(); ++i) {
+        Tap answer = answers[i];
+        taps.push_back(ui::reactive::tap(sheet->buttons[i]).map([answer](const rx::Unit&) { return answer; }));
+    }
+    return rx::merge(taps).take(1);
+}
+
+// The base back button in place of the system's, so that back goes through the screen's model.
+void useBackButton(ViewController& controller) {
+    controller.navigationItem()->hidesBackButton = true;
+    controller.navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(controller.backButton));
+    ui::layout(controller.backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+}
+
+}  // namespace
+
+// ---- Video details
+
+VideoDetailsController::VideoDetailsController(std::shared_ptr<VideoDetailsViewModel> model) : viewModel(std::move(model)) {}
+
+void VideoDetailsController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    using Tap = VideoDetailsViewModel::Input::Tap;
+    navigationItem()->title = L10n::Optimize::Button::Title::videos();
+    useBackButton(*this);
+    view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    previewView = VideoPreviewView::make("videoDetails.play");
+    deleteRow = videoButton(L10n::VideoDetails::deleteVideo(), "videoDetails.delete");
+    compressRow = videoButton(L10n::VideoDetails::compressVideo(), "videoDetails.compress");
+    deleteSubtitle = label(viewModel->output.deleteSubtitle.string(), ui::Font::systemFont(12, ui::FontWeight::medium), "textSecondary");
+    deleteSubtitle->setAttributedText(viewModel->output.deleteSubtitle);
+    compressSubtitle = label(viewModel->output.compressSubtitle.string(), ui::Font::systemFont(12, ui::FontWeight::medium), "textSecondary");
+    compressSubtitle->setAttributedText(viewModel->output.compressSubtitle);
+    fillWithStack(*view(), {previewView, deleteRow, deleteSubtitle, compressRow, compressSubtitle});
+
+    viewModel->onView().onNext({});
+    auto tap = viewModel->input.tap;
+    ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(previewView->playButton).map([](const rx::Unit&) { return Tap::play; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(deleteRow).map([](const rx::Unit&) { return Tap::delete_; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(compressRow).map([](const rx::Unit&) { return Tap::compress; }).bind(tap).disposed(disposeBag);
+    std::weak_ptr<VideoPreviewView> preview = previewView;
+    viewModel->output.image.observeOn(rx::MainScheduler::instance())
+        .subscribe([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); })
+        .disposed(disposeBag);
+    viewModel->output.duration
+        .subscribe([preview](const std::string& text) {
+            if (auto p = preview.lock()) p->durationLabel->setText(text);
+        })
+        .disposed(disposeBag);
+}
+
+// ---- Compression settings
+
+NewCompressVideoController::NewCompressVideoController(std::shared_ptr<NewCompressVideoViewModel> model) : viewModel(std::move(model)) {}
+
+void NewCompressVideoController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    using Tap = NewCompressVideoViewModel::Input::Tap;
+    navigationItem()->title = L10n::Compression::compressor();
+    useBackButton(*this);
+    view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    previewView = VideoPreviewView::make("compressSettings.play");
+    auto nowTitle = label(L10n::Reusable::now(), ui::Font::systemFont(16), "textTertiary");
+    nowSizeLabel = label("", ui::Font::boldSystemFont(20), "textPrimary");
+    auto willBeTitle = label(L10n::Reusable::willBe(), ui::Font::systemFont(16), "textTertiary");
+    willBeSizeLabel = label("", ui::Font::boldSystemFont(20), "textTabbarActive");
+    SegmentedPicker::Style style{UIColor::themed("buttonBackgroundPrimaryActive"), UIColor::themed("textOnboardingSubtitle"),
+                                 UIColor::themed("textPrimary"), UIColor::themed("backgroundTabbar"),
+                                 ui::Font::systemFont(17, ui::FontWeight::medium), 16, 16, 12, 4, 0.1};
+    pickerView = SegmentedPicker::make(SegmentedPicker::ViewModel::make(1, {L10n::Reusable::minimum(), L10n::Reusable::medium(),
+                                                                            L10n::Reusable::max()}),
+                                       style);
+    compressButton = videoButton(L10n::Button::Title::compress(), "compressSettings.compress");
+    fillWithStack(*view(), {previewView, nowTitle, nowSizeLabel, willBeTitle, willBeSizeLabel, pickerView, compressButton});
+
+    viewModel->onView().onNext({});
+    auto tap = viewModel->input.tap;
+    ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(previewView->playButton).map([](const rx::Unit&) { return Tap::play; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(compressButton).map([](const rx::Unit&) { return Tap::compress; }).bind(tap).disposed(disposeBag);
+    std::weak_ptr<VideoPreviewView> preview = previewView;
+    viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
+    std::weak_ptr<ui::Label> now = nowSizeLabel, willBe = willBeSizeLabel;
+    viewModel->output.nowSize.subscribe([now](const std::string& text) {
+        if (auto l = now.lock()) l->setText(text);
+    }).disposed(disposeBag);
+    viewModel->output.willBeSize.subscribe([willBe](const std::string& text) {
+        if (auto l = willBe.lock()) l->setText(text);
+    }).disposed(disposeBag);
+    // The picker's selection, the current one first; other indices are not modes.
+    auto picker = pickerView->viewModel;
+    auto modes = viewModel->input.selectedCompressionMode;
+    auto sendSelection = [picker, modes] {
+        static const CompressionMode byIndex[] = {CompressionMode::minimum, CompressionMode::medium, CompressionMode::max};
+        int64_t index = picker->selection();
+        if (index >= 0 && index < 3) modes.onNext(byIndex[index]);
+    };
+    sendSelection();
+    // objectWillChange comes before the change: the new selection is read on the next turn of main.
+    picker->objectWillChange.observeOn(rx::MainScheduler::asyncInstance())
+        .subscribe([sendSelection](const rx::Unit&) { sendSelection(); })
+        .disposed(disposeBag);
+}
+
+void NewCompressVideoController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    view()->layoutIfNeeded();
+    const double scale = ui::Screen::main().scale();
+    foundation::CGSize size = previewView->bounds().size;
+    viewModel->input.previewRequest.onNext({size.width * scale, size.height * scale});
+}
+
+// ---- Compressing
+
+NewCompressingVideoController::NewCompressingVideoController(std::shared_ptr<NewCompressingVideoViewModel> model)
+    : viewModel(std::move(model)) {}
+
+void NewCompressingVideoController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    using Tap = NewCompressingVideoViewModel::Input::Tap;
+    navigationItem()->title = L10n::Video::Compressing::Progress::Screen::title();
+    useBackButton(*this);
+    view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    magicLabel = label(L10n::Video::Compressing::Progress::Description::Title::only(), ui::Font::systemFont(17), "textSecondary");
+    dontCloseAppLabel = label(L10n::Video::Compressing::Progress::Description::Message::only(), ui::Font::boldSystemFont(20), "textPrimary");
+    progressView = ui::ProgressView::make();
+    progressView->accessibilityIdentifier = "compressing.progress";
+    fillWithStack(*view(), {magicLabel, dontCloseAppLabel, progressView});
+    bindAlert(viewModel);
+
+    viewModel->onView().onNext({});
+    ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(viewModel->input.tap).disposed(disposeBag);
+    std::weak_ptr<ui::ProgressView> bar = progressView;
+    viewModel->output.progress.drive([bar](float value) {
+        if (auto b = bar.lock()) b->setProgress(value);
+    }).disposed(disposeBag);
+    std::weak_ptr<NewCompressingVideoViewModel> model = viewModel;
+    viewModel->output.showAbortCompression
+        .flatMapLatest([model](const rx::Unit&) {
+            auto sheet = VideoQuestionView::make("AbortCompressionView", L10n::Alert::Video::Cancel::Compressing::title(),
+                                                 L10n::Alert::Video::Cancel::Compressing::message(),
+                                                 {L10n::Button::Title::cancel(), L10n::Button::Title::Stop::compressing()});
+            auto answers = ask<Tap>(sheet, {Tap::cancel, Tap::abort});
+            if (auto m = model.lock()) m->input.abortModalView.onNext({});
+            return answers;
+        })
+        .subscribe([model](Tap tap) {
+            if (auto m = model.lock()) m->input.tap.onNext(tap);
+            ui::MessagePresenter::shared().hideAll();
+        })
+        .disposed(disposeBag);
+    viewModel->output.iCloudDownloadingProgress.observeOn(rx::MainScheduler::asyncInstance())
+        .subscribe([](double progress) {
+            if (progress < 1) {
+                ui::ProgressOverlay::showProgress(progress, L10n::Compressing::downloadingVideoFromiCloud());
+            } else {
+                ui::ProgressOverlay::dismiss();
+            }
+        })
+        .disposed(disposeBag);
+}
+
+// ---- Result
+
+NewCompressionResultController::NewCompressionResultController(std::shared_ptr<NewCompressionResultViewModel> model)
+    : viewModel(std::move(model)) {}
+
+void NewCompressionResultController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    using Tap = NewCompressionResultViewModel::Input::Tap;
+    navigationItem()->title = L10n::Reusable::preview();
+    useBackButton(*this);
+    view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    previewView = VideoPreviewView::make("compressionResult.play");
+    afterCompressionYouSaveLabel = label(L10n::Compression::afterCompressionYouSaved(), ui::Font::systemFont(16), "textPrimary");
+    youSaveSizeLabel = label("2 GB", ui::Font::boldSystemFont(20), "textTabbarActive");
+    youSaveSizeLabel->accessibilityIdentifier = "compressionResult.saved";
+    keepBothButton = videoButton(L10n::Compression::keepBothVideos(), "compressionResult.keepBoth");
+    removeOriginalButton = videoButton(L10n::Compression::removeOriginalVideo(), "compressionResult.removeOriginal");
+    removeOriginalButton->setEnabled(viewModel->output.canReplaceOriginal);
+    fillWithStack(*view(), {previewView, afterCompressionYouSaveLabel, youSaveSizeLabel, keepBothButton, removeOriginalButton});
+    bindAlert(viewModel);
+
+    viewModel->onView().onNext({});
+    auto tap = viewModel->input.tap;
+    ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(previewView->playButton).map([](const rx::Unit&) { return Tap::play; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(keepBothButton).map([](const rx::Unit&) { return Tap::keepBoth; }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(removeOriginalButton).map([](const rx::Unit&) { return Tap::removeOriginal; }).bind(tap).disposed(disposeBag);
+    std::weak_ptr<VideoPreviewView> preview = previewView;
+    viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
+    std::weak_ptr<ui::Label> saved = youSaveSizeLabel;
+    viewModel->output.savedSize.subscribe([saved](const std::string& text) {
+        if (auto l = saved.lock()) l->setText(text);
+    }).disposed(disposeBag);
+    std::weak_ptr<NewCompressionResultViewModel> model = viewModel;
+    std::weak_ptr<NewCompressionResultController> weakSelf = weakAs<NewCompressionResultController>();
+    viewModel->output.video.subscribe([weakSelf](const std::shared_ptr<media::PlayerItem>& item) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        auto player = std::make_shared<ui::PlayerViewController>();
+        player->player = media::Player::make(item);
+        player->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
+        self->present(player, true, [player] { if (player->player) player->player->play(); });
+    }).disposed(disposeBag);
+    viewModel->output.showDiscardProcess
+        .flatMapLatest([model](const rx::Unit&) {
+            auto sheet = VideoQuestionView::make("DiscardProcessView", L10n::Compression::discardProgress(),
+                                                 L10n::Compression::thisWallDrawTheVideo(),
+                                                 {L10n::Reusable::discard(), L10n::Button::Title::cancel()});
+            return ask<Tap>(sheet, {Tap::discard, Tap::cancelDiscard});
+        })
+        .subscribe([model](Tap tap) {
+            if (auto m = model.lock()) m->input.tap.onNext(tap);
+            ui::MessagePresenter::shared().hideAll();
+        })
+        .disposed(disposeBag);
+    viewModel->output.showDeleteModal
+        .flatMapLatest([model](const rx::Unit&) {
+            auto sheet = DeleteAssetsConfirmationView::make();
+            ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
+            if (auto m = model.lock()) m->input.deleteModalView.onNext({});
+            return rx::merge(sheet->deleteConfirmedSubject.asObservable().map([](const rx::Unit&) { return Tap::delete_; }),
+                             sheet->cancelTapSubject.asObservable().map([](const rx::Unit&) { return Tap::cancel; }))
+                .take(1);
+        })
+        .subscribe([model](Tap tap) {
+            if (auto m = model.lock()) m->input.tap.onNext(tap);
+            ui::MessagePresenter::shared().hideAll();
+        })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressVideoViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoDetailsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenParts.hpp"
+#include "Vevizor_Nimbora/Parents/ViewController.hpp"
+
+namespace ui {
+class ProgressView;
+}
+
+namespace vevizor {
+
+class SegmentedPicker;
+
+// The video's still, and the delete and compress rows with what each frees.
+class VideoDetailsController final : public ViewController {
+public:
+    explicit VideoDetailsController(std::shared_ptr<VideoDetailsViewModel> viewModel);
+    void viewDidLoad() override;
+    std::string className() const override { return "VideoDetailsController"; }
+
+    const std::shared_ptr<VideoDetailsViewModel> viewModel;
+    std::shared_ptr<VideoPreviewView> previewView;
+    std::shared_ptr<ui::Button> deleteRow, compressRow;
+    std::shared_ptr<ui::Label> deleteSubtitle, compressSubtitle;
+};
+
+// The compression modes, the size now and the size it will be, and Compress.
+class NewCompressVideoController final : public ViewController {
+public:
+    explicit NewCompressVideoController(std::shared_ptr<NewCompressVideoViewModel> viewModel);
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    std::string className() const override { return "NewCompressVideoController"; }
+
+    const std::shared_ptr<NewCompressVideoViewModel> viewModel;
+    std::shared_ptr<VideoPreviewView> previewView;
+    std::shared_ptr<ui::Label> nowSizeLabel, willBeSizeLabel;
+    std::shared_ptr<SegmentedPicker> pickerView;
+    std::shared_ptr<ui::Button> compressButton;
+};
+
+// A compression running: its progress, the download from the cloud, and the abort question.
+class NewCompressingVideoController final : public ViewController {
+public:
+    explicit NewCompressingVideoController(std::shared_ptr<NewCompressingVideoViewModel> viewModel);
+    void viewDidLoad() override;
+    std::string className() const override { return "NewCompressingVideoController"; }
+
+    const std::shared_ptr<NewCompressingVideoViewModel> viewModel;
+    std::shared_ptr<ui::Label> magicLabel, dontCloseAppLabel;
+    std::shared_ptr<ui::ProgressView> progressView;
+};
+
+// The compressed video, what it saves, and keep both or remove the original.
+class NewCompressionResultController final : public ViewController {
+public:
+    explicit NewCompressionResultController(std::shared_ptr<NewCompressionResultViewModel> viewModel);
+    void viewDidLoad() override;
+    std::string className() const override { return "NewCompressionResultController"; }
+
+    const std::shared_ptr<NewCompressionResultViewModel> viewModel;
+    std::shared_ptr<VideoPreviewView> previewView;
+    std::shared_ptr<ui::Label> afterCompressionYouSaveLabel, youSaveSizeLabel;
+    std::shared_ptr<ui::Button> keepBothButton, removeOriginalButton;
+};
+
+}  // namespace vevizor

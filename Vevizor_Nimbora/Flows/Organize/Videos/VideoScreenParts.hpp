@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+
+namespace vevizor {
+
+// The still of a video with its play button (the one tap target) and, where shown, its duration.
+class VideoPreviewView final : public BaseDisposableView {
+public:
+    static std::shared_ptr<VideoPreviewView> make(std::string identifier);
+    void setupView() override;
+    std::string className() const override { return "VideoPreviewView"; }
+
+    std::shared_ptr<ui::ImageView> imageView;
+    std::shared_ptr<ui::Button> playButton;
+    std::shared_ptr<ui::Label> durationLabel;
+};
+
+// A bottom sheet of a title, a description and its buttons (the compression screens' questions).
+class VideoQuestionView final : public BaseDisposableView {
+public:
+    static std::shared_ptr<VideoQuestionView> make(std::string className, const std::string& title, const std::string& message,
+                                                   const std::vector<std::string>& buttons);
+    void setupView() override {}
+    std::string className() const override { return className_; }
+
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> descriptionLabel;
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+
+private:
+    std::string className_;
+};
+
+// A button with the screens' look and an identifier the console and tests can reach.
+std::shared_ptr<ui::Button> videoButton(const std::string& title, const std::string& identifier);
+// A vertical stack filling `parent` inside 16-point margins.
+std::shared_ptr<ui::StackView> fillWithStack(ui::View& parent, const std::vector<std::shared_ptr<ui::View>>& views);
+
+}  // namespace vevizor

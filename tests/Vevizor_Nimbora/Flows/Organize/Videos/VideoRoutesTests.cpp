@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Services/Amplitude.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewController.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using nimbora::testing::clipOf;
+using ui::Interaction;
+using ui::ViewQuery;
+
+struct RouteFixture {
+    testing::VideoScreensStage stage;
+    rx::DisposeBag bag;
+    std::shared_ptr<CleanAssetsCoordinator> coordinator;
+    photos::AssetPtr asset;
+
+    explicit RouteFixture(mediafixtures::ClipSettings clip = clipOf(1, 30, 0, mediafixtures::Audio::none, 128, 96)) {
+        asset = stage.addVideo("clip", clip);
+        auto tile = stage.tile(asset);
+        coordinator = std::make_shared<CleanAssetsCoordinator>(
+            stage.router, nullptr,
+            CleanAssetsScreenType::videos(rx::Observable<CleanAssetsTiles>::just(CleanAssetsTiles{tile}),
+                                          CleanAssetsScreenType::VideoScreenType::mainScreen),
+            CleanAssetsCoordinator::Referrer::videos);
+        coordinator->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+        stage.advance(1);
+    }
+    ~RouteFixture() {
+        bag = rx::DisposeBag();
+        coordinator.reset();
+        stage.settle();
+    }
+    template <class Controller>
+    std::shared_ptr<Controller> top() const {
+        return std::dynamic_pointer_cast<Controller>(stage.navigation->topViewController());
+    }
+    bool openTile() {
+        auto cell = Interaction::find(ViewQuery::byIdentifier("clip"));
+        if (!cell || !Interaction::tap(*cell)) return false;
+        stage.advance(1);
+        return top<VideoDetailsController>() != nullptr;
+    }
+    void tap(ui::View& view) {
+        ASSERT_TRUE(Interaction::tap(view)) << Interaction::outline();
+        stage.settle();
+        stage.advance(1);
+    }
+};
+
+TEST(VideoRoutesTests, ATileOpensItsDetailsAndBackReturnsToTheGrid) {
+    RouteFixture f;
+    ASSERT_TRUE(f.openTile()) << Interaction::outline();
+    f.tap(*f.top<VideoDetailsController>()->backButton);
+    EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
+}
+
+TEST(VideoRoutesTests, CompressKeepBothReturnsToTheGridAndCountsTheCompression) {
+    RouteFixture f;
+    ASSERT_TRUE(f.openTile());
+    f.tap(*f.top<VideoDetailsController>()->compressRow);
+    auto settings = f.top<NewCompressVideoController>();
+    ASSERT_TRUE(settings) << Interaction::outline();
+    // Back from the settings shows the details again.
+    f.tap(*settings->backButton);
+    ASSERT_TRUE(f.top<VideoDetailsController>()) << Interaction::outline();
+    f.tap(*f.top<VideoDetailsController>()->compressRow);
+    f.tap(*f.top<NewCompressVideoController>()->compressButton);
+    auto result = f.top<NewCompressionResultController>();
+    ASSERT_TRUE(result) << Interaction::outline();
+    EXPECT_EQ(sdk::Amplitude::instance()->userProperties().at("compression_count"), foundation::Value(1));
+    f.tap(*result->keepBothButton);
+    EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
+    EXPECT_EQ(f.stage.videoIds().size(), 2u);
+}
+
+TEST(VideoRoutesTests, DeletingFromTheDetailsRecordsOneVideoAndShowsTheResult) {
+    RouteFixture f;
+    ASSERT_TRUE(f.openTile());
+    const int64_t deletions = DefaultStorage::shared()->deletionsCount();
+    f.tap(*f.top<VideoDetailsController>()->deleteRow);
+    auto sheet = f.stage.message<DeleteAssetsConfirmationView>();
+    ASSERT_TRUE(sheet) << f.stage.messageType();
+    f.tap(*sheet->deleteButton);
+    ASSERT_TRUE(f.stage.answerPrompt("allow"));
+    f.stage.advance(1);
+    EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DeletedAssetsViewController>(f.stage.navigation->presentedViewController()))
+        << Interaction::outline();
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().size(), 1u);
+    EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedVideosCount"), 1);
+    EXPECT_EQ(DefaultStorage::shared()->deletionsCount(), deletions);
+    EXPECT_TRUE(f.stage.videoIds().empty());
+}
+
+// A clip of a high bitrate, so that its copy comes out smaller and may replace it.
+mediafixtures::ClipSettings heavyClip() {
+    auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
+    clip.videoBitRate = 3'000'000;
+    return clip;
+}
+
+TEST(VideoRoutesTests, ReplacingTheOriginalReturnsToTheGridAndRecordsNothing) {
+    RouteFixture f(heavyClip());
+    ASSERT_TRUE(f.openTile());
+    f.tap(*f.top<VideoDetailsController>()->compressRow);
+    f.tap(*f.top<NewCompressVideoController>()->compressButton);
+    auto result = f.top<NewCompressionResultController>();
+    ASSERT_TRUE(result) << Interaction::outline();
+    f.tap(*result->removeOriginalButton);
+    auto sheet = f.stage.message<DeleteAssetsConfirmationView>();
+    ASSERT_TRUE(sheet) << f.stage.messageType();
+    f.tap(*sheet->deleteButton);
+    ASSERT_TRUE(f.stage.answerPrompt("allow"));
+    f.stage.advance(1);
+    EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DeletedAssetsViewController>(f.stage.navigation->presentedViewController()));
+    EXPECT_TRUE(DefaultStorage::shared()->deletedHistory().empty());
+    EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedVideosCount"), 0);
+    auto ids = f.stage.videoIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_NE(ids[0], "clip");
+}
+
+}  // namespace
+}  // namespace vevizor

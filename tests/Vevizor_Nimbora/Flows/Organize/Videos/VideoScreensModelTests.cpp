@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Foundation/DispatchSemaphore.hpp"
+
+#include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoDetailsViewModel.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using nimbora::testing::clipOf;
+using testing::PromptStage;
+using testing::VideoScreensStage;
+using CompressingTap = NewCompressingVideoViewModel::Input::Tap;
+using ResultTap = NewCompressionResultViewModel::Input::Tap;
+using ResultClose = NewCompressionResultViewModel::Close;
+using DetailsTap = VideoDetailsViewModel::Input::Tap;
+using DetailsClose = VideoDetailsViewModel::Close;
+
+template <class T>
+struct Recorder {
+    std::vector<T> values;
+    rx::DisposeBag bag;
+    explicit Recorder(const rx::Observable<T>& stream) {
+        stream.subscribe([this](const T& value) { values.push_back(value); }).disposed(bag);
+    }
+};
+
+TEST(VideoDetailsViewModelTests, SubtitlesDurationAndADeletionRetriedAfterARefusal) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("details", clipOf(65));
+    auto tile = stage.tile(asset);
+    auto model = VideoDetailsViewModel::make(tile, MediaContentManager::make(), std::make_shared<AssetFetcher>());
+    const int64_t size = tile->galleryAsset().size;
+    EXPECT_EQ(model->output.deleteSubtitle.string(), "Save " + videoByteCountText(size) + " of the Free Space");
+    EXPECT_EQ(model->output.compressSubtitle.string(),
+              "Save " + videoByteCountText(size / 2) + " - " + videoByteCountText(static_cast<int64_t>(0.85 * size)) + " of the Free Space");
+    EXPECT_EQ(model->output.deleteSubtitle.attributes(5).font, ui::Font::boldSystemFont(12));
+    EXPECT_FALSE(model->output.deleteSubtitle.attributes(0).font.has_value());
+    Recorder<std::string> duration(model->output.duration);
+    EXPECT_EQ(duration.values, std::vector<std::string>{"01:05"});
+
+    Recorder<DetailsClose> closes(model->output.navigation.close);
+    Recorder<rx::Unit> confirmations(model->output.navigation.delete_);
+    model->input.tap.onNext(DetailsTap::delete_);
+    EXPECT_EQ(confirmations.values.size(), 1u);  // the coordinator asks; nothing is deleted yet
+    stage.settle();
+    sdk::ServiceLog::shared().clear();
+    model->input.delete_.onNext({});
+    ASSERT_TRUE(stage.answerPrompt("deny"));
+    EXPECT_TRUE(closes.values.empty());
+    model->input.delete_.onNext({});
+    ASSERT_TRUE(stage.answerPrompt("allow"));
+    EXPECT_EQ(closes.values, std::vector<DetailsClose>{DetailsClose::deleted(size)});
+    EXPECT_EQ(PromptStage::eventNames(), (std::vector<std::string>{"delete_video_alert_screen_view", "dont_allow_delete_video_allert_tap",
+                                                                   "delete_video_alert_screen_view", "delete_video_allert_tap"}));
+    model->input.tap.onNext(DetailsTap::back);
+    EXPECT_EQ(closes.values.back(), DetailsClose::back());
+}
+
+TEST(VideoDetailsViewModelTests, PlayWaitsForTheAssetAndSurvivesAFailedRequest) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("play", clipOf(1));
+    auto tile = stage.tile(asset);
+    auto model = VideoDetailsViewModel::make(tile, MediaContentManager::make(), std::make_shared<AssetFetcher>());
+    Recorder<std::shared_ptr<media::PlayerItem>> items(model->output.navigation.play);
+    stage.settle();
+    model->input.tap.onNext(DetailsTap::play);
+    stage.settle();
+    EXPECT_EQ(items.values.size(), 1u);
+    // The file goes: that request fails, and the next one after it is back plays again.
+    auto moved = stage.folder / "aside.mp4";
+    auto file = photos::Library::shared()->fileOf(*asset, photos::AssetResourceType::video);
+    ASSERT_TRUE(file);
+    std::filesystem::rename(*file, moved);
+    model->input.tap.onNext(DetailsTap::play);
+    stage.settle();
+    std::filesystem::rename(moved, *file);
+    model->input.tap.onNext(DetailsTap::play);
+    stage.settle();
+    EXPECT_GE(items.values.size(), 2u);
+}
+
+TEST(NewCompressingVideoViewModelTests, AResultHeldBehindTheAbortSheetUntilCancel) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("held", clipOf(1));
+    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::three, VideoType::compressed), Compressor::make());
+    Recorder<std::optional<VideoOutput>> results(model->output.compressionResult);
+    Recorder<rx::Unit> sheets(model->output.showAbortCompression);
+    model->input.tap.onNext(CompressingTap::back);
+    EXPECT_EQ(sheets.values.size(), 1u);
+    stage.settle();
+    EXPECT_TRUE(results.values.empty());
+    ASSERT_TRUE(model->heldResult());
+    model->input.tap.onNext(CompressingTap::cancel);
+    ASSERT_EQ(results.values.size(), 1u);
+    ASSERT_TRUE(results.values[0]);
+    const VideoOutput& output = *results.values[0];
+    EXPECT_EQ(output.volume, static_cast<int64_t>(std::filesystem::file_size(output.url.path())));
+    EXPECT_EQ(output.totallySavedSize, VideoInfo(asset, Percent::three, VideoType::compressed).sourceFileSize() - output.volume);
+    EXPECT_EQ(output.width, 64);
+    EXPECT_EQ(output.percent, Percent::three);
+}
+
+TEST(NewCompressingVideoViewModelTests, AbortDropsTheHeldResultAndLogsTheSecondsRun) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("abort", clipOf(1));
+    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::two, VideoType::compressed), Compressor::make());
+    auto analytics = AnalyticsService::make();
+    analytics->bindCompressingVideoAnalytics(*model);
+    Recorder<std::optional<VideoOutput>> results(model->output.compressionResult);
+    Recorder<rx::Unit> backs(model->output.back);
+    model->input.tap.onNext(CompressingTap::back);
+    model->input.abortModalView.onNext({});
+    stage.settle();
+    ASSERT_TRUE(model->heldResult());
+    const foundation::URL file = model->heldResult()->url;
+    const double seconds = model->execution();
+    stage.advance(12);
+    EXPECT_EQ(model->execution(), seconds);  // the timer stopped at the result
+    sdk::ServiceLog::shared().clear();
+    model->input.tap.onNext(CompressingTap::abort);
+    stage.settle();
+    EXPECT_EQ(backs.values.size(), 1u);
+    EXPECT_TRUE(results.values.empty());
+    EXPECT_FALSE(std::filesystem::exists(file.path()));
+    auto events = PromptStage::events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, "compressing_abort_tap");
+}
+
+// A driver whose compression never ends, so the screen keeps compressing while time passes.
+class StalledCompressor final : public Compressor {
+public:
+    rx::Observable<std::optional<foundation::URL>> compress(const VideoInfo&) override {
+        return rx::Observable<std::optional<foundation::URL>>::never();
+    }
+};
+
+TEST(NewCompressingVideoViewModelTests, TheTimerCountsSecondsUntilAnAbort) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("timer", clipOf(1));
+    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::two, VideoType::compressed),
+                                                    std::make_shared<StalledCompressor>());
+    auto analytics = AnalyticsService::make();
+    analytics->bindCompressingVideoAnalytics(*model);
+    stage.advance(12);
+    sdk::ServiceLog::shared().clear();
+    model->input.tap.onNext(CompressingTap::abort);
+    stage.settle();
+    auto events = PromptStage::events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, "compressing_abort_tap");
+    EXPECT_EQ(events[0].second["time"], "12.0");
+}
+
+TEST(NewCompressingVideoViewModelTests, AVideoWithoutAFileIsReportedAndTheAnswerLeaves) {
+    VideoScreensStage stage;
+    photos::TestAsset missing;
+    missing.record.localIdentifier = "gone";
+    missing.record.mediaType = photos::AssetMediaType::video;
+    missing.noResources = true;
+    photos::Library::shared()->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(missing)); });
+    auto asset = photos::Library::shared()->fetchAssets(std::vector<std::string>{"gone"})->objectAt(0);
+    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::two, VideoType::compressed), Compressor::make());
+    Recorder<Alert> alerts(model->alertObservable());
+    Recorder<rx::Unit> backs(model->output.back);
+    stage.settle();
+    ASSERT_EQ(alerts.values.size(), 1u);
+    EXPECT_TRUE(backs.values.empty());
+    model->onAlertAction().onNext(Action::ok());
+    EXPECT_EQ(backs.values.size(), 1u);
+}
+
+struct ResultFixture {
+    VideoScreensStage stage;
+    foundation::Date created = foundation::Date(700000000);
+    photos::AssetPtr original;
+    VideoOutput output;
+    VideoInfo info{nullptr, Percent::one, VideoType::compressed};
+
+    ResultFixture() {
+        auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
+        clip.videoBitRate = 3'000'000;
+        original = stage.addVideo("original", clip, created);
+        info = VideoInfo(original, Percent::one, VideoType::compressed);
+        auto compressor = Compressor::make();
+        std::optional<foundation::URL> url;
+        rx::DisposeBag bag;
+        compressor->compress(info).subscribe([&](const std::optional<foundation::URL>& value) { url = value; }).disposed(bag);
+        stage.settle();
+        output = makeVideoOutput(info, url.value());
+    }
+    std::shared_ptr<NewCompressionResultViewModel> model() {
+        auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
+        analytics->bindCompressionResultAnalytics(*model);
+        return model;
+    }
+    std::shared_ptr<AnalyticsService> analytics = AnalyticsService::make();
+};
+
+TEST(NewCompressionResultViewModelTests, KeepBothSavesTheCopyWithTheOriginalsDateAndRemovesTheFile) {
+    ResultFixture f;
+    auto model = f.model();
+    Recorder<ResultClose> closes(model->output.close);
+    Recorder<std::string> saved(model->output.savedSize);
+    EXPECT_EQ(saved.values, std::vector<std::string>{videoByteCountText(f.output.totallySavedSize)});
+    sdk::ServiceLog::shared().clear();
+    model->input.tap.onNext(ResultTap::keepBoth);
+    f.stage.settle();
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::keepBoth()});
+    EXPECT_FALSE(std::filesystem::exists(f.output.url.path()));
+    auto ids = f.stage.videoIds();
+    ASSERT_EQ(ids.size(), 2u);
+    auto copy = photos::Library::shared()->fetchAssets(std::vector<std::string>{ids[0] == "original" ? ids[1] : ids[0]})->objectAt(0);
+    EXPECT_EQ(copy->creationDate(), f.created);
+    EXPECT_LT(*fileSize(*copy), *fileSize(*f.original));
+    auto events = PromptStage::events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, "result_save_keep_both_tap");
+    EXPECT_EQ(events[1].first, "compressed_file_save");
+    EXPECT_EQ(events[1].second["ratio"], "85%");
+    EXPECT_EQ(events[1].second["size_original"], std::to_string(*fileSize(*f.original) * 15 / 100));
+}
+
+TEST(NewCompressionResultViewModelTests, ReplaceSavesFirstAndARefusedDeletionKeepsBoth) {
+    ResultFixture f;
+    auto model = f.model();
+    Recorder<ResultClose> closes(model->output.close);
+    const int64_t originalSize = *fileSize(*f.original);
+    model->input.tap.onNext(ResultTap::delete_);
+    ASSERT_TRUE(f.stage.answerPrompt("deny"));
+    EXPECT_TRUE(closes.values.empty());
+    EXPECT_EQ(f.stage.videoIds().size(), 2u);  // the copy was saved before the deletion was asked
+    EXPECT_FALSE(std::filesystem::exists(f.output.url.path()));
+    // The next Delete only deletes: no second copy.
+    model->input.tap.onNext(ResultTap::delete_);
+    ASSERT_TRUE(f.stage.answerPrompt("allow"));
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(originalSize)});
+    auto ids = f.stage.videoIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_NE(ids[0], "original");
+    EXPECT_EQ(photos::Library::shared()->fetchAssets(std::vector<std::string>{"original"})->count(), 0u);
+}
+
+TEST(NewCompressionResultViewModelTests, AFailedSaveKeepsTheFileAndTheOriginal) {
+    ResultFixture f;
+    auto model = f.model();
+    Recorder<ResultClose> closes(model->output.close);
+    Recorder<Alert> alerts(model->alertObservable());
+    // The file is gone, so the library cannot take it: the error is shown and nothing is deleted.
+    auto aside = f.stage.folder / "aside.mp4";
+    std::filesystem::rename(f.output.url.path(), aside);
+    model->input.tap.onNext(ResultTap::delete_);
+    f.stage.settle();
+    EXPECT_TRUE(closes.values.empty());
+    EXPECT_EQ(alerts.values.size(), 1u);
+    EXPECT_TRUE(f.stage.device.device().pendingPrompts().empty());
+    EXPECT_EQ(f.stage.videoIds(), std::vector<std::string>{"original"});
+    // Back in place, the same action works.
+    std::filesystem::rename(aside, f.output.url.path());
+    model->input.tap.onNext(ResultTap::keepBoth);
+    f.stage.settle();
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::keepBoth()});
+}
+
+TEST(NewCompressionResultViewModelTests, ALargerCopyCannotReplaceAndDiscardRemovesTheFile) {
+    ResultFixture f;
+    f.output.totallySavedSize = -10;
+    {
+        auto model = f.model();
+        EXPECT_FALSE(model->output.canReplaceOriginal);
+        Recorder<rx::Unit> asks(model->output.showDeleteModal);
+        Recorder<ResultClose> closes(model->output.close);
+        model->input.tap.onNext(ResultTap::removeOriginal);
+        model->input.tap.onNext(ResultTap::delete_);
+        f.stage.settle();
+        EXPECT_TRUE(asks.values.empty());
+        EXPECT_TRUE(f.stage.device.device().pendingPrompts().empty());
+        model->input.tap.onNext(ResultTap::discard);
+        EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::discard()});
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.output.url.path()));
+    EXPECT_EQ(f.stage.videoIds(), std::vector<std::string>{"original"});
+}
+
+}  // namespace
+}  // namespace vevizor

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Platform/Foundation/DispatchSemaphore.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Media/URLAsset.hpp"
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
+#include "tests/Vevizor_Nimbora/VideoCompressor/VideoCompressorClips.hpp"
+#include "tests/Vevizor_Nimbora/VideoCompressor/VideoLibrary.hpp"
+
+namespace vevizor {
+namespace {
+
+using mediafixtures::Audio;
+using nimbora::testing::clipOf;
+
+photos::AssetPtr recordOnly(int64_t width, int64_t height, double duration) {
+    photos::AssetRecord record;
+    record.localIdentifier = "record";
+    record.mediaType = photos::AssetMediaType::video;
+    record.pixelWidth = width;
+    record.pixelHeight = height;
+    record.duration = duration;
+    return std::make_shared<photos::Asset>(record, 1);
+}
+
+struct Collected {
+    std::vector<std::optional<foundation::URL>> values;
+    std::exception_ptr error;
+    bool completed = false;
+    std::vector<float> progress;
+    std::vector<double> downloads;
+    bool progressOffMain = false;
+};
+
+Collected run(const std::shared_ptr<Compressor>& compressor, const VideoInfo& info, rx::DisposeBag& bag) {
+    auto collected = std::make_shared<Collected>();
+    compressor->progressSubject.subscribe([collected](float value) {
+        collected->progress.push_back(value);
+        if (!foundation::isMainThread()) collected->progressOffMain = true;
+    }).disposed(bag);
+    compressor->iCloudDownloadProgressSubject.subscribe([collected](double value) {
+        collected->downloads.push_back(value);
+        if (!foundation::isMainThread()) collected->progressOffMain = true;
+    }).disposed(bag);
+    compressor->compress(info)
+        .subscribe([collected](const std::optional<foundation::URL>& url) { collected->values.push_back(url); },
+                   [collected](std::exception_ptr error) { collected->error = error; },
+                   [collected] { collected->completed = true; })
+        .disposed(bag);
+    nimbora::testing::settle();
+    return *collected;
+}
+
+TEST(CompressorTests, QualityFromThePixelSizeInTheUnturnedFrameAndTheKeptShare) {
+    nimbora::testing::VideoLibrary library;
+    media::AssetTrack upright, flat;
+    upright.preferredTransform = {0, 1, -1, 0, 1080, 0};
+    upright.estimatedDataRate = 4'000'000;
+    flat.estimatedDataRate = 4'000'000;
+    struct Case {
+        const char* name;
+        int64_t width, height;
+        const media::AssetTrack& track;
+        Percent percent;
+        foundation::CGSize scale;
+        Percent bitrateShare;
+    };
+    const Case cases[] = {
+        {"portrait", 1080, 1920, upright, Percent::three, {1920, 1080}, Percent::three},
+        {"landscape", 1920, 1080, flat, Percent::three, {1920, 1080}, Percent::three},
+        {"2160 wide", 3840, 2160, flat, Percent::five, {3840, 2160}, Percent::one},
+        {"2160 high", 2160, 3840, flat, Percent::five, {2160, 3840}, Percent::one},
+        {"2159", 2159, 3840, flat, Percent::five, {2159, 3840}, Percent::five},
+        {"2161", 2161, 3840, flat, Percent::five, {2161, 3840}, Percent::five},
+    };
+    // A real file gives the library a size to work from.
+    auto sized = library.addVideo("sized", clipOf(2));
+    const int64_t size = *fileSize(*sized);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        photos::AssetRecord record;
+        record.localIdentifier = "sized";
+        record.pixelWidth = c.width;
+        record.pixelHeight = c.height;
+        record.duration = 2;
+        library.library->edit([&](photos::LibraryEditor& editor) {
+            editor.update("sized", [&](photos::AssetRecord& r) {
+                r.pixelWidth = c.width;
+                r.pixelHeight = c.height;
+            });
+        });
+        VideoInfo info(library.asset_("sized"), c.percent, VideoType::compressed);
+        VideoQuality quality = Compressor::quality(info, c.track);
+        EXPECT_EQ(quality.kind, VideoQuality::Kind::custom);
+        EXPECT_EQ(quality.fps, 30);
+        EXPECT_EQ(quality.scale, c.scale);
+        EXPECT_EQ(quality.bitrate, size * keptShare(c.bitrateShare) / 100 * 8 / 2);
+    }
+    // Without a file size the track's own rate gives the bitrate, never under the floor.
+    VideoInfo unsized(recordOnly(1920, 1080, 0.4), Percent::one, VideoType::compressed);
+    EXPECT_EQ(Compressor::quality(unsized, flat).bitrate, 600'000);
+    media::AssetTrack slow;
+    slow.estimatedDataRate = 100'000;
+    EXPECT_EQ(Compressor::quality(unsized, slow).bitrate, minimumVideoBitrate.load());
+}
+
+TEST(CompressorTests, EveryShareGivesAReadableSmallerFileOfTheSameDuration) {
+    nimbora::testing::VideoLibrary library;
+    struct Clip {
+        const char* id;
+        double duration;
+        int rotation;
+        Audio audio;
+    };
+    const Clip clips[] = {{"short-upright-tone", 1.5, 90, Audio::tone}, {"long-flat-silent", 4, 0, Audio::none},
+                          {"half-turn", 2.5, 180, Audio::silent}};
+    for (const Clip& clip : clips) {
+        auto settings = clipOf(clip.duration, 30, clip.rotation, clip.audio, 192, 144);
+        settings.videoBitRate = 3'000'000;
+        auto asset = library.addVideo(clip.id, settings);
+        const int64_t original = *fileSize(*asset);
+        for (Percent percent : {Percent::one, Percent::two, Percent::three, Percent::four, Percent::five}) {
+            SCOPED_TRACE(std::string(clip.id) + " " + std::to_string(keptShare(percent)));
+            auto compressor = Compressor::make();
+            rx::DisposeBag bag;
+            Collected collected = run(compressor, VideoInfo(asset, percent, VideoType::compressed), bag);
+            ASSERT_EQ(collected.values.size(), 1u);
+            ASSERT_TRUE(collected.values[0]);
+            EXPECT_TRUE(collected.completed);
+            EXPECT_FALSE(collected.progressOffMain);
+            EXPECT_EQ(collected.progress.front(), 0.0f);
+            EXPECT_GE(collected.progress.back(), 1.0f);
+            auto written = media::URLAsset::make(*collected.values[0]);
+            ASSERT_NO_THROW(written->load());
+            EXPECT_NEAR(written->duration().seconds(), clip.duration, 0.1);
+            EXPECT_EQ(written->tracks(media::MediaType::audio).size(), clip.audio == Audio::none ? 0u : 1u);
+            const int64_t bytes = written->fileSize();
+            // The video keeps at most its share (the encoder may stay under it); AAC audio and the
+            // container come on top.
+            const int64_t audio = clip.audio == Audio::none ? 0 : static_cast<int64_t>(128'000 * clip.duration / 8);
+            EXPECT_LE(bytes, original * keptShare(percent) / 100 * 13 / 10 + audio + 8192);
+            // A tone's audio, written at 128 kb/s, can outweigh what the video saves: such a result is
+            // larger and the result screen says so.
+            if (clip.audio != Audio::tone) EXPECT_LT(bytes, original);
+            EXPECT_EQ(compressor->compressor()->compressVideoPaths().at(0).deletingLastPathComponent().lastPathComponent(), "CompressedVideo");
+        }
+    }
+}
+
+TEST(CompressorTests, ACloudVideoIsDownloadedFirstWithProgressOnMain) {
+    nimbora::testing::VideoLibrary library;
+    auto asset = library.addVideo("cloud", clipOf(1), true);
+    rx::DisposeBag bag;
+    Collected collected = run(Compressor::make(), VideoInfo(asset, Percent::three, VideoType::compressed), bag);
+    ASSERT_EQ(collected.values.size(), 1u);
+    EXPECT_TRUE(collected.values[0]);
+    EXPECT_EQ(collected.downloads, (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_FALSE(collected.progressOffMain);
+}
+
+TEST(CompressorTests, NoFileFailsTheStreamInsteadOfLeavingItOpen) {
+    nimbora::testing::VideoLibrary library;
+    photos::TestAsset missing;
+    missing.record.localIdentifier = "missing";
+    missing.record.mediaType = photos::AssetMediaType::video;
+    missing.noResources = true;
+    library.library->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(missing)); });
+    rx::DisposeBag bag;
+    Collected collected = run(Compressor::make(), VideoInfo(library.asset_("missing"), Percent::three, VideoType::compressed), bag);
+    EXPECT_TRUE(collected.values.empty());
+    EXPECT_TRUE(collected.error);
+}
+
+TEST(CompressorTests, CancelStopsTheRunWithNoFileAndWorksWithoutARun) {
+    nimbora::testing::VideoLibrary library;
+    auto asset = library.addVideo("cancel", clipOf(3, 30, 0, Audio::tone, 192, 144));
+    auto compressor = Compressor::make();
+    int cancelled = 0;
+    bool completed = false;
+    compressor->cancelCompression().subscribe([&](rx::Unit) { ++cancelled; }, nullptr, [&] { completed = true; });
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(completed);
+
+    // The video queue is held until the run has its handle and it is cancelled.
+    auto gate = std::make_shared<foundation::DispatchSemaphore>(0);
+    compressor->compressor()->videoCompressQueue()->async([gate] { gate->wait(); });
+    rx::DisposeBag bag;
+    std::vector<std::optional<foundation::URL>> values;
+    compressor->compress(VideoInfo(asset, Percent::two, VideoType::compressed))
+        .subscribe([&](const std::optional<foundation::URL>& url) { values.push_back(url); })
+        .disposed(bag);
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return compressor->compression() != nullptr; }, 600));
+    compressor->cancelCompression().subscribe([](rx::Unit) {}).disposed(bag);
+    EXPECT_EQ(compressor->compression(), nullptr);
+    gate->signal();
+    nimbora::testing::settle();
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0], std::nullopt);
+    auto folder = compressor->compressor()->compressVideoPaths().at(0).deletingLastPathComponent();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(CompressorTests, ScratchNamesLosePunctuation) {
+    EXPECT_EQ(scratchFileName("A1B2-C3D4/L0/001"), "A1B2C3D4L0001");
+    EXPECT_EQ(scratchFileName(" id. "), "id");
+}
+
+}  // namespace
+}  // namespace vevizor
