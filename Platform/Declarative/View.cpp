@@ -143,7 +143,7 @@ View View::composite(std::string name, std::function<View(const EnvironmentValue
     return View(std::shared_ptr<const Node>(std::move(node)));
 }
 
-View View::padding(unsigned edges, CGFloat length) const {
+View View::padding(Edge::Set edges, CGFloat length) const {
     EdgeInsets insets;
     if (edges & Edge::top) insets.top = length;
     if (edges & Edge::leading) insets.leading = length;
@@ -185,7 +185,7 @@ View View::aspectRatio(std::optional<CGFloat> ratio, ContentMode mode) const {
     });
 }
 
-View View::ignoresSafeArea(unsigned edges) const {
+View View::ignoresSafeArea(Edge::Set edges) const {
     return wrap(*this, Kind::ignoresSafeArea, "ignoresSafeArea", [&](Node& n) { n.edges = edges; });
 }
 

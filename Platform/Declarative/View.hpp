@@ -2,6 +2,7 @@
 
 #include <any>
 #include <concepts>
+#include <ranges>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@ enum Set : unsigned {
     vertical = top | bottom,
     all = top | leading | bottom | trailing,
 };
+constexpr Set operator|(Set a, Set b) { return static_cast<Set>(static_cast<unsigned>(a) | static_cast<unsigned>(b)); }
 }
 
 enum class ContentMode { fit, fill };
@@ -149,7 +151,7 @@ public:
 
     // Layout.
     View padding(CGFloat length = 16) const { return padding(Edge::all, length); }
-    View padding(unsigned edges, CGFloat length = 16) const;
+    View padding(Edge::Set edges, CGFloat length = 16) const;
     View padding(EdgeInsets insets) const;
     View frame(std::optional<CGFloat> width, std::optional<CGFloat> height,
                Alignment alignment = Alignment::center()) const;
@@ -159,7 +161,7 @@ public:
     View aspectRatio(CGSize ratio, ContentMode mode) const { return aspectRatio(ratio.width / ratio.height, mode); }
     View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
     View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
-    View ignoresSafeArea(unsigned edges = Edge::all) const;
+    View ignoresSafeArea(Edge::Set edges = Edge::all) const;
     View offset(CGFloat x, CGFloat y = 0) const;
     View hidden() const;
 
@@ -247,7 +249,7 @@ View GeometryReader(std::function<View(const GeometryProxy&)> content);
 
 // One view per element, identified by `id`; its children join the enclosing container.
 View ForEachViews(std::vector<std::pair<std::string, View>> identified);
-template <class Range, class Id, class Content>
+template <std::ranges::range Range, class Id, class Content>
 View ForEach(const Range& range, Id id, Content content) {
     std::vector<std::pair<std::string, View>> views;
     for (const auto& element : range) views.emplace_back(id(element), View(content(element)));
