@@ -108,14 +108,32 @@ void setPaint(cairo_t* cr, const Paint& paint) {
         setColor(cr, *color);
         return;
     }
-    const auto& gradient = std::get<LinearGradient>(paint);
-    if (gradient.stops.empty()) {
+    if (const auto* gradient = std::get_if<LinearGradient>(&paint)) {
+        if (gradient->stops.empty()) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+            return;
+        }
+        cairo_pattern_t* pattern = gradientPattern(*gradient);
+        cairo_set_source(cr, pattern);
+        cairo_pattern_destroy(pattern);
+        return;
+    }
+    const auto& tiled = std::get<ImagePattern>(paint);
+    if (!tiled.image || tiled.image->width <= 0 || tiled.image->height <= 0 || tiled.tile.width() <= 0 ||
+        tiled.tile.height() <= 0) {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);
         return;
     }
-    cairo_pattern_t* pattern = gradientPattern(gradient);
+    cairo_surface_t* surface = surfaceFromPixels(*tiled.image);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, tiled.image->width / tiled.tile.width(), tiled.image->height / tiled.tile.height());
+    cairo_matrix_translate(&matrix, -tiled.tile.minX(), -tiled.tile.minY());
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
 }
 
 void tracePath(cairo_t* cr, const ui::BezierPath& path) {
@@ -246,8 +264,14 @@ PangoFontDescription* describe(const ui::Font& font) {
 double fromPango(int units) { return static_cast<double>(units) / PANGO_SCALE; }
 guint16 pangoChannel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
 
+const Paint& paintOf(const TextBlock& block, const TextSpan& span) { return span.paint ? *span.paint : block.paint; }
+
+// Which spans a layout shows: those painted in plain colours (each in its colour), or only one span
+// (opaque, to be used as a mask for its gradient or pattern). Hidden spans keep their place.
+constexpr int plainColours = -1;
+
 // A layout of the block with the measurer's wrapping and truncation rules. Call with the engine locked.
-PangoLayout* makeLayout(TextEngine& engine, const TextBlock& block, double width) {
+PangoLayout* makeLayout(TextEngine& engine, const TextBlock& block, double width, int shown = plainColours) {
     engine.syncFonts();
     std::string text;
     PangoAttrList* attributes = pango_attr_list_new();
@@ -256,7 +280,8 @@ PangoLayout* makeLayout(TextEngine& engine, const TextBlock& block, double width
         attribute->end_index = end;
         pango_attr_list_insert(attributes, attribute);
     };
-    for (const TextSpan& span : block.spans) {
+    for (size_t index = 0; index < block.spans.size(); ++index) {
+        const TextSpan& span = block.spans[index];
         auto start = static_cast<guint>(text.size());
         text += span.text;
         auto end = static_cast<guint>(text.size());
@@ -269,12 +294,14 @@ PangoLayout* makeLayout(TextEngine& engine, const TextBlock& block, double width
             insert(pango_attr_rise_new(static_cast<int>(std::lround(span.baselineOffset * PANGO_SCALE))), start, end);
         if (span.underline) insert(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
         if (span.strikethrough) insert(pango_attr_strikethrough_new(TRUE), start, end);
-        if (span.color) {
-            insert(pango_attr_foreground_new(pangoChannel(span.color->red), pangoChannel(span.color->green),
-                                             pangoChannel(span.color->blue)),
-                   start, end);
-            insert(pango_attr_foreground_alpha_new(std::max<guint16>(1, pangoChannel(span.color->alpha))), start, end);
-        }
+        const auto* plain = std::get_if<ui::RGBA>(&paintOf(block, span));
+        bool visible = shown == plainColours ? plain != nullptr : static_cast<int>(index) == shown;
+        ui::RGBA colour = shown == plainColours && plain ? *plain : ui::RGBA{0, 0, 0, 1};
+        insert(pango_attr_foreground_new(pangoChannel(colour.red), pangoChannel(colour.green), pangoChannel(colour.blue)),
+               start, end);
+        // Pango reads an alpha of 0 as "unset": the smallest one left is invisible once rounded.
+        guint16 alpha = visible ? std::max<guint16>(1, pangoChannel(colour.alpha)) : 1;
+        insert(pango_attr_foreground_alpha_new(alpha), start, end);
     }
     PangoLayout* layout = pango_layout_new(engine.context);
     if (!block.spans.empty()) {
@@ -588,22 +615,20 @@ TextExtents Canvas::drawText(const TextBlock& text, const CGRect& rect) {
     cairo_t* cr = impl_->cr;
     cairo_save(cr);
     cairo_move_to(cr, rect.minX(), rect.minY());
-    pango_cairo_update_context(cr, engine.context);
-    pango_layout_context_changed(layout);
-    if (std::holds_alternative<LinearGradient>(text.paint)) {
-        // A gradient fills the glyphs' outlines; spans with a colour of their own keep it.
-        bool ownColours = std::any_of(text.spans.begin(), text.spans.end(), [](const TextSpan& s) { return s.color; });
-        if (ownColours) {
-            setPaint(cr, text.paint);
-            pango_cairo_show_layout(cr, layout);
-        } else {
-            pango_cairo_layout_path(cr, layout);
-            setPaint(cr, text.paint);
-            cairo_fill(cr);
-        }
-    } else {
-        setPaint(cr, text.paint);
-        pango_cairo_show_layout(cr, layout);
+    pango_cairo_show_layout(cr, layout);
+    // Each span painted with a gradient or a pattern masks its paint with its own glyphs.
+    for (size_t index = 0; index < text.spans.size(); ++index) {
+        const Paint& paint = paintOf(text, text.spans[index]);
+        if (std::holds_alternative<ui::RGBA>(paint)) continue;
+        PangoLayout* glyphs = makeLayout(engine, text, rect.width(), static_cast<int>(index));
+        cairo_push_group(cr);
+        cairo_move_to(cr, rect.minX(), rect.minY());
+        pango_cairo_show_layout(cr, glyphs);
+        cairo_pattern_t* mask = cairo_pop_group(cr);
+        setPaint(cr, paint);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
+        g_object_unref(glyphs);
     }
     cairo_restore(cr);
     g_object_unref(layout);

@@ -38,8 +38,14 @@ struct LinearGradient {
                                  CGPoint unitEnd, const std::vector<double>& locations = {});
 };
 
+// An image repeated over the plane, one copy in `tile` (user space): a pattern colour.
+struct ImagePattern {
+    std::shared_ptr<const ui::ImagePixels> image;
+    CGRect tile;
+};
+
 // What a fill or a text is painted with.
-using Paint = std::variant<ui::RGBA, LinearGradient>;
+using Paint = std::variant<ui::RGBA, LinearGradient, ImagePattern>;
 
 struct Shadow {
     ui::RGBA color{0, 0, 0, 0.33};
@@ -60,11 +66,11 @@ struct StrokeStyle {
 
 enum class TextAlignment { left, center, right, justified };
 
-// One stretch of text with its own font and, optionally, its own colour.
+// One stretch of text with its own font and, optionally, its own paint.
 struct TextSpan {
     std::string text;  // UTF-8
     ui::Font font;
-    std::optional<ui::RGBA> color;  // none: the block's paint
+    std::optional<Paint> paint;  // none: the block's paint
     double kern = 0;
     double baselineOffset = 0;
     bool underline = false;

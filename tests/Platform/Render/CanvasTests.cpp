@@ -125,6 +125,34 @@ TEST(Canvas, gradientTextTakesTheGradientColours) {
     EXPECT_GT(bluish.minX, image.width / 2);
 }
 
+TEST(Canvas, eachSpanKeepsItsOwnPaint) {
+    // A pattern of a red top half over a blue bottom half, one tile as tall as the first span's line.
+    ui::Font font = ui::Font::systemFont(40, ui::FontWeight::heavy);
+    TextBlock block = TextBlock::plain("MMMM", font, ui::RGBA{0, 0.5, 0, 1});
+    TextExtents first = Canvas::measureText(block, 0);
+    auto tile = std::make_shared<ui::ImagePixels>(ui::ImagePixels{1, 2, {255, 0, 0, 255, 0, 0, 255, 255}});
+    block.spans.front().paint = ImagePattern{tile, CGRect(0, 0, 1, first.logical.height())};
+    block.spans.push_back({" MMMM", font});
+    TextExtents size = Canvas::measureText(block, 0);
+    Canvas canvas(size.logical.width(), size.logical.height());
+    canvas.drawText(block, CGRect(0, 0, size.logical.width(), size.logical.height()));
+    ui::ImagePixels image = canvas.image();
+    int split = static_cast<int>(first.logical.width());
+    int middle = static_cast<int>(first.logical.height() / 2);
+    auto solid = [](const Pixel& p) { return p.a > 230; };
+    auto red = inkBox(image, [&](const Pixel& p) { return solid(p) && p.r > 200 && p.g < 40 && p.b < 40; });
+    auto blue = inkBox(image, [&](const Pixel& p) { return solid(p) && p.b > 200 && p.r < 40 && p.g < 40; });
+    auto green = inkBox(image, [&](const Pixel& p) { return solid(p) && p.g > 100 && p.r < 40 && p.b < 40; });
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(blue.empty());
+    ASSERT_FALSE(green.empty());
+    EXPECT_LT(red.maxX, split);
+    EXPECT_LT(blue.maxX, split);
+    EXPECT_LT(red.maxY, middle + 1);
+    EXPECT_GE(blue.minY, middle - 1);
+    EXPECT_GE(green.minX, split);
+}
+
 TEST(Canvas, bordersStayInsideTheirBounds) {
     Canvas canvas(40, 40);
     canvas.strokeInsideRoundedRect(CGRect(10, 10, 20, 20), 0, 4, blue);
