@@ -170,6 +170,58 @@ void tracePath(cairo_t* cr, const ui::BezierPath& path) {
     }
 }
 
+// Replaces the current path by the part of its flattened length between `from` and `to` (0…1).
+void trimCurrentPath(cairo_t* cr, double from, double to) {
+    cairo_path_t* flat = cairo_copy_path_flat(cr);
+    struct Segment {
+        double x0, y0, x1, y1, length;
+        bool starts;  // first segment of a subpath
+    };
+    std::vector<Segment> segments;
+    double total = 0, startX = 0, startY = 0, x = 0, y = 0;
+    bool fresh = true;
+    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+        const cairo_path_data_t* d = &flat->data[i];
+        switch (d->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                x = startX = d[1].point.x, y = startY = d[1].point.y;
+                fresh = true;
+                break;
+            case CAIRO_PATH_LINE_TO:
+            case CAIRO_PATH_CLOSE_PATH: {
+                double nx = d->header.type == CAIRO_PATH_LINE_TO ? d[1].point.x : startX;
+                double ny = d->header.type == CAIRO_PATH_LINE_TO ? d[1].point.y : startY;
+                double length = std::hypot(nx - x, ny - y);
+                segments.push_back({x, y, nx, ny, length, fresh});
+                total += length;
+                fresh = false;
+                x = nx, y = ny;
+                break;
+            }
+            case CAIRO_PATH_CURVE_TO: break;  // a flat path has none
+        }
+    }
+    cairo_path_destroy(flat);
+    cairo_new_path(cr);
+    if (total <= 0 || to <= from) return;
+    double begin = from * total, end = to * total, walked = 0;
+    bool drawing = false;
+    for (const Segment& segment : segments) {
+        double a = walked, b = walked + segment.length;
+        walked = b;
+        if (segment.starts) drawing = false;
+        if (b < begin || a > end || segment.length <= 0) continue;
+        auto point = [&](double at) {
+            double t = std::clamp((at - a) / segment.length, 0.0, 1.0);
+            return CGPoint{segment.x0 + t * (segment.x1 - segment.x0), segment.y0 + t * (segment.y1 - segment.y0)};
+        };
+        CGPoint p0 = point(std::max(a, begin)), p1 = point(std::min(b, end));
+        if (!drawing) cairo_move_to(cr, p0.x, p0.y);
+        cairo_line_to(cr, p1.x, p1.y);
+        drawing = true;
+    }
+}
+
 // Three passes of a running-sum box blur along rows then columns of a premultiplied ARGB32 region.
 void boxBlur(unsigned char* data, int stride, int x0, int y0, int width, int height, int radius) {
     if (radius <= 0 || width <= 0 || height <= 0) return;
@@ -497,6 +549,8 @@ void Canvas::strokePath(const ui::BezierPath& path, const Paint& paint, const St
     cairo_t* cr = impl_->cr;
     cairo_save(cr);
     tracePath(cr, path);
+    double trimStart = std::clamp(style.trimStart, 0.0, 1.0), trimEnd = std::clamp(style.trimEnd, 0.0, 1.0);
+    if (trimStart > 0 || trimEnd < 1) trimCurrentPath(cr, trimStart, trimEnd);
     cairo_set_line_width(cr, style.width);
     switch (style.cap) {
         case LineCap::butt: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;

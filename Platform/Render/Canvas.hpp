@@ -62,6 +62,8 @@ struct StrokeStyle {
     LineJoin join = LineJoin::miter;
     std::vector<double> dash;
     double dashPhase = 0;
+    // The part of the path's length that is stroked, 0…1 (a shape layer's strokeStart/strokeEnd).
+    double trimStart = 0, trimEnd = 1;
 };
 
 enum class TextAlignment { left, center, right, justified };

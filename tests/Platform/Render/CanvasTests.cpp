@@ -165,6 +165,21 @@ TEST(Canvas, bordersStayInsideTheirBounds) {
     EXPECT_TRUE(at(canvas, 20, 30.5).near(clearPixel));
 }
 
+TEST(Canvas, trimmedStrokesDrawOnlyTheirPartOfThePath) {
+    // A square's outline from its top-left corner clockwise: the first half is the top and right edges.
+    Canvas canvas(40, 40);
+    canvas.strokePath(ui::BezierPath::rect(CGRect(10, 10, 20, 20)), blue, {.width = 2, .trimStart = 0, .trimEnd = 0.5});
+    EXPECT_TRUE(at(canvas, 20, 10).near(bluePixel));
+    EXPECT_TRUE(at(canvas, 30, 20).near(bluePixel));
+    EXPECT_TRUE(at(canvas, 20, 30).near(clearPixel));
+    EXPECT_TRUE(at(canvas, 10, 20).near(clearPixel));
+
+    Canvas tail(40, 40);
+    tail.strokePath(ui::BezierPath::rect(CGRect(10, 10, 20, 20)), blue, {.width = 2, .trimStart = 0.75, .trimEnd = 1});
+    EXPECT_TRUE(at(tail, 10, 20).near(bluePixel));
+    EXPECT_TRUE(at(tail, 20, 10).near(clearPixel));
+}
+
 TEST(Canvas, shadowsFallByTheirOffsetAndSpreadByTheirBlur) {
     ui::BezierPath square = ui::BezierPath::rect(CGRect(10, 10, 20, 20));
     Canvas sharp(60, 60);
