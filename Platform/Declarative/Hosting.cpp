@@ -44,7 +44,7 @@ EdgeInsets declarativeInsets(const ui::EdgeInsets& insets) { return {insets.top,
 
 }  // namespace
 
-HostingView::HostingView(declarative::View root) : graph_(std::move(root)) {}
+HostingView::HostingView(declarative::View root) : graph_(std::move(root)) { setNeedsLayout(); }
 
 void HostingView::connectGraph() const {
     if (connected_) return;
@@ -60,6 +60,8 @@ void HostingView::connectGraph() const {
 
 void HostingView::setRootView(declarative::View root) {
     graph_.setRootView(std::move(root));
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
 }
 
 void HostingView::setEnvironmentOverride(std::function<void(EnvironmentValues&)> change) {

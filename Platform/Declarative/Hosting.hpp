@@ -26,6 +26,8 @@ public:
 
     // The tree as last laid out (laying out first when needed), in the view's bounds coordinates.
     const LaidOutNode& laidOutTree();
+    // The tree of the last layout pass, without laying out (what drawing shows); none before one.
+    const LaidOutNode* currentTree() const { return graph_.laidOut(); }
     std::string dumpTree() { return dump(laidOutTree()); }
     ViewGraph& graph() { return graph_; }
 
