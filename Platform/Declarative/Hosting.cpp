@@ -78,16 +78,24 @@ EnvironmentValues HostingView::environment() const {
     return values;
 }
 
+// Sizing runs inside the UI layer's solving, so it only reads: the environment is kept (and
+// changes announced) by layout passes.
 CGSize HostingView::intrinsicContentSize() const {
     connectGraph();
-    graph_.setEnvironment(environment());
-    return graph_.sizeThatFits(ProposedSize::unspecified());
+    auto values = environment();
+    return graph_.sizeThatFits(ProposedSize::unspecified(), &values);
 }
 
 CGSize HostingView::sizeThatFits(CGSize size) const {
     connectGraph();
-    graph_.setEnvironment(environment());
-    return graph_.sizeThatFits(ProposedSize::of(size));
+    auto values = environment();
+    return graph_.sizeThatFits(ProposedSize::of(size), &values);
+}
+
+void HostingView::traitCollectionDidChange(const ui::TraitCollection& previous) {
+    ui::View::traitCollectionDidChange(previous);
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
 }
 
 void HostingView::layoutSubviews() {

@@ -22,6 +22,7 @@ public:
     CGSize intrinsicContentSize() const override;
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
+    void traitCollectionDidChange(const ui::TraitCollection& previous) override;
     std::string className() const override { return "HostingView"; }
 
     // The tree as last laid out (laying out first when needed), in the view's bounds coordinates.

@@ -46,6 +46,7 @@ struct Element {
     std::shared_ptr<const Node> node;
     EnvironmentValues environment;
     std::vector<std::unique_ptr<Element>> children;
+    std::string identifier;  // given with `.id`, also on a wrapper folded into this element
     std::string forEachId;
     Axis stackAxis = Axis::none;
     // Image options gathered from the wrappers around the image.
@@ -62,6 +63,7 @@ struct Element {
 };
 
 struct ImageOptions {
+    std::string identifier;
     bool resizable = false;
     ui::EdgeInsets capInsets;
     ResizingMode resizingMode = ResizingMode::stretch;
@@ -106,6 +108,7 @@ void expandInto(const View& view, const EnvironmentValues& environment, std::vec
     }
     if (node->kind == Kind::imageOption) {
         ImageOptions options = image;
+        if (!node->identifier.empty()) options.identifier = node->identifier;
         if (node->resizable) {
             options.resizable = true;
             options.capInsets = node->capInsets;
@@ -118,6 +121,7 @@ void expandInto(const View& view, const EnvironmentValues& environment, std::vec
     auto element = std::make_unique<Element>();
     element->node = node;
     element->environment = environment;
+    element->identifier = node->identifier.empty() ? image.identifier : node->identifier;
     element->resizable = image.resizable;
     element->capInsets = image.capInsets;
     element->resizingMode = image.resizingMode;
@@ -680,7 +684,7 @@ LaidOutNode place(Element& element, ProposedSize proposal, CGPoint origin) {
     out.kind = node.kind;
     out.name = node.name;
     out.source = element.node;
-    out.identifier = node.identifier.empty() ? element.forEachId : node.identifier;
+    out.identifier = element.identifier.empty() ? element.forEachId : element.identifier;
     out.frame = CGRect(origin, arrangement.size);
     out.firstBaseline = arrangement.first;
     out.lastBaseline = arrangement.last;
@@ -826,7 +830,7 @@ std::string dump(const LaidOutNode& root) {
         out.append(static_cast<size_t>(depth) * 2, ' ');
         out += role;
         out += node.name;
-        if (!node.identifier.empty() && node.source && node.source->identifier == node.identifier) out += " #" + node.identifier;
+        if (!node.identifier.empty() && !node.parameters.starts_with("id=" + node.identifier)) out += " #" + node.identifier;
         if (!node.parameters.empty()) out += " " + node.parameters;
         out += " frame=(" + formatNumber(node.frame.origin.x) + ", " + formatNumber(node.frame.origin.y) + ", " +
                formatNumber(node.frame.size.width) + ", " + formatNumber(node.frame.size.height) + ")";
@@ -896,9 +900,9 @@ void ViewGraph::setInvalidationHandler(std::function<void()> handler) { tracker_
 
 bool ViewGraph::needsUpdate() const { return tracker_->dirty; }
 
-CGSize ViewGraph::sizeThatFits(ProposedSize proposal) {
+CGSize ViewGraph::sizeThatFits(ProposedSize proposal, const EnvironmentValues* environment) {
     detail::TrackingScope scope(tracker_);
-    return declarative::sizeThatFits(root_, proposal, environment_);
+    return declarative::sizeThatFits(root_, proposal, environment ? *environment : environment_);
 }
 
 namespace {

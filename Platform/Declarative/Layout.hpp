@@ -129,7 +129,8 @@ public:
     void setInvalidationHandler(std::function<void()> handler);
     bool needsUpdate() const;
 
-    CGSize sizeThatFits(ProposedSize proposal);
+    // In the graph's environment, or in `environment` when given (without keeping it).
+    CGSize sizeThatFits(ProposedSize proposal, const EnvironmentValues* environment = nullptr);
     // Lays out, runs the preference actions whose values changed, and again while they change
     // state (at most 8 passes).
     const LaidOutNode& update(CGRect bounds, EdgeInsets safeArea = {});
