@@ -4,6 +4,7 @@
 #include <deque>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 #include "Platform/UI/Animation.hpp"
 #include "Platform/UI/Image.hpp"
@@ -56,6 +57,8 @@ struct Element {
     std::optional<ImageRendering> rendering;
 
     std::deque<std::pair<ProposedSize, Arrangement>> cache;  // stable: callers hold references
+    // Text boxes by font size, width and line limit: offers differing in height alone measure once.
+    std::map<std::tuple<double, double, int>, ui::TextBox> measured;
     std::map<std::pair<CGFloat, CGFloat>, std::unique_ptr<Element>> geometryContent;
 
     const Arrangement& arrange(ProposedSize proposal);
@@ -222,12 +225,14 @@ Arrangement arrangeText(Element& element, ProposedSize proposal) {
         lines = lines > 0 ? std::min(lines, fit) : fit;
     }
     auto measureAt = [&](double size) {
+        auto key = std::make_tuple(size, maxWidth, lines);
+        if (auto it = element.measured.find(key); it != element.measured.end()) return it->second;
         ui::TextLayoutRequest request;
         request.runs.push_back({element.node->text, base.withSize(size), environment.kerning});
         request.maxWidth = maxWidth;
         request.numberOfLines = lines;
         request.lineSpacing = environment.lineSpacing;
-        return measurer.measure(request);
+        return element.measured[key] = measurer.measure(request);
     };
     double size = base.pointSize;
     ui::TextBox box = measureAt(size);
