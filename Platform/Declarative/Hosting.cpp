@@ -22,10 +22,11 @@ public:
         recognizer_ = recognizer;
         addGestureRecognizer(recognizer);
     }
-    void configure(const LaidOutNode& node, CGPoint origin) {
+    // The tree is laid out in the host's bounds, the coordinates subview frames are in.
+    void configure(const LaidOutNode& node) {
         action_ = node.source->tapAction;
         recognizer_->numberOfTapsRequired = node.source->tapCount;
-        setFrame(node.frame.offsetBy(-origin.x, -origin.y));
+        setFrame(node.frame);
         std::string joined;
         for (const auto& text : node.texts()) joined += (joined.empty() ? "" : " ") + text;
         text_ = joined;
@@ -129,8 +130,7 @@ void HostingView::syncTapTargets(const LaidOutNode& tree) {
         addSubview(target);
         tapTargets_.push_back(target);
     }
-    CGPoint origin = bounds().origin;
-    for (size_t i = 0; i < taps.size(); ++i) static_cast<TapTargetView&>(*tapTargets_[i]).configure(*taps[i], origin);
+    for (size_t i = 0; i < taps.size(); ++i) static_cast<TapTargetView&>(*tapTargets_[i]).configure(*taps[i]);
 }
 
 HostingController::HostingController(declarative::View root) : root_(std::move(root)) {}

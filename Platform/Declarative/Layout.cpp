@@ -786,8 +786,11 @@ bool ignoresSafeArea(const View& view) {
 }  // namespace
 
 const EnvironmentValues& EnvironmentValues::current() {
-    static const EnvironmentValues standard;
-    return currentEnvironment ? *currentEnvironment : standard;
+    if (currentEnvironment) return *currentEnvironment;
+    // Made anew each time: the process's locale and zone change with the device.
+    thread_local EnvironmentValues standard;
+    standard = EnvironmentValues();
+    return standard;
 }
 
 std::string Animation::describe() const {
@@ -926,23 +929,23 @@ void collectPreference(const LaidOutNode& node, std::type_index key, std::option
 
 bool ViewGraph::runPreferences(const LaidOutNode& tree) {
     std::vector<std::pair<std::function<void(const std::any&)>, std::any>> actions;
+    std::map<std::string, std::any> delivered;  // readers gone from the tree are forgotten
     std::function<void(const LaidOutNode&, const std::string&)> visit = [&](const LaidOutNode& node, const std::string& path) {
         if (node.kind == Kind::onPreference) {
             const auto& data = *node.source->preference;
-            std::optional<std::any> value;
-            for (const auto& child : node.children) collectPreference(child, data.key, value);
-            std::any delivered = value ? *value : data.defaultValue;
+            std::optional<std::any> reported;
+            for (const auto& child : node.children) collectPreference(child, data.key, reported);
+            std::any value = reported ? *reported : data.defaultValue;
             std::string key = path + "#" + data.keyName;
             auto previous = deliveredPreferences_.find(key);
-            if (previous == deliveredPreferences_.end() || !data.equal(previous->second, delivered)) {
-                deliveredPreferences_[key] = delivered;
-                actions.emplace_back(data.action, delivered);
-            }
+            if (previous == deliveredPreferences_.end() || !data.equal(previous->second, value)) actions.emplace_back(data.action, value);
+            delivered[key] = std::move(value);
         }
         for (size_t i = 0; i < node.children.size(); ++i)
             visit(node.children[i], path + "/" + std::to_string(i) + node.children[i].name);
     };
     visit(tree, tree.name);
+    deliveredPreferences_ = std::move(delivered);
     for (auto& [action, value] : actions) action(value);
     return !actions.empty();
 }

@@ -67,3 +67,19 @@ TEST(DeclarativeHosting, aHostedTreeIsSizedByWhatItNeedsAndTakesTapsThroughTheSc
     EXPECT_EQ(hosting->hostingView()->laidOutTree().texts(), (std::vector<std::string>{"Replaced"}));
     EXPECT_EQ(hosting->sizeThatFits({300, 300}), (CGSize{68, 20.4}));
 }
+
+TEST(DeclarativeHosting, aHostingViewPinnedToItsContainerLaysItsTreeOutAtTheContainersSize) {
+    uitest::Stage stage;
+    auto screen = std::make_shared<ui::ViewController>();
+    stage.show(screen);
+    auto cell = ui::View::make(CGRect(0, 300, 200, 100));
+    screen->view()->addSubview(cell);
+    auto hosting = std::make_shared<HostingController>(
+        HStack({Text("Widget"), Spacer()}).frame(FrameLimits{.maxWidth = infinity, .maxHeight = infinity}).id("content"));
+    cell->addSubview(hosting->view());
+    ui::layout(hosting->view()).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    screen->view()->layoutIfNeeded();
+    const auto& tree = hosting->hostingView()->laidOutTree();
+    EXPECT_EQ(tree.findIdentifier("content")->frame, CGRect(0, 0, 200, 100)) << dump(tree);
+    EXPECT_EQ(tree.findText("Widget")->frame.minX(), 0) << "the spacer pushes the text to the leading edge";
+}

@@ -168,3 +168,33 @@ TEST_F(DeclarativeState, bodiesReadTheInjectedEnvironment) {
     EXPECT_EQ(tree.findText("small dark")->text->color, (ui::RGBA{1, 1, 1, 1})) << "the primary colour follows the scheme";
     EXPECT_NE(dump(tree).find("FamilyName"), std::string::npos) << "a custom view shows by its type";
 }
+
+namespace {
+struct SumKey {
+    using Value = int;
+    static int defaultValue() { return 0; }
+    static void reduce(int& value, const std::function<int()>& next) { value += next(); }
+};
+}  // namespace
+
+TEST_F(DeclarativeState, preferencesReduceInOrderAndAnInnerWriterIsReplacedByAnOuterOne) {
+    struct Case {
+        const char* name;
+        View content;
+        int delivered;
+    };
+    auto reporter = [](int value) { return View(Color::black()).preference<SumKey>(value); };
+    const std::vector<Case> cases = {
+        {"every reporter adds", VStack({reporter(1), reporter(2), HStack({reporter(3)})}), 6},
+        {"an outer preference replaces what is inside it", VStack({reporter(1), HStack({reporter(2), reporter(3)}).preference<SumKey>(10)}), 11},
+        {"no reporter gives the default", VStack({View(Color::black())}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> seen;
+        ViewGraph graph{c.content.onPreferenceChange<SumKey>([&](const int& value) { seen.push_back(value); })};
+        graph.update(CGRect(0, 0, 100, 100));
+        graph.update(CGRect(0, 0, 100, 100));
+        EXPECT_EQ(seen, std::vector<int>{c.delivered}) << "delivered once, then only on change";
+    }
+}
