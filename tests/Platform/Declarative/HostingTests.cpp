@@ -59,6 +59,10 @@ TEST(DeclarativeHosting, aHostedTreeIsSizedByWhatItNeedsAndTakesTapsThroughTheSc
     EXPECT_EQ(counter->taps.get(), 2);
     screen->view()->layoutIfNeeded();
     EXPECT_TRUE(hosting->hostingView()->laidOutTree().findText("Taps 2"));
+    EXPECT_TRUE(ui::Interaction::find(ui::ViewQuery::byText("Taps 2"))) << "texts are elements of the screen";
+    EXPECT_FALSE(ui::Interaction::find(ui::ViewQuery::byText("Gone"))) << "hidden texts are not";
+    ui::Interaction::tapText("Taps 2");
+    EXPECT_EQ(counter->taps.get(), 2) << "a text without an action does nothing";
     EXPECT_FALSE(ui::Interaction::tapText("Gone")) << "a hidden view takes no taps";
     EXPECT_EQ(counter->taps.get(), 2);
 
