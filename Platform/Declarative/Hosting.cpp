@@ -1,0 +1,155 @@
+#include "Platform/Declarative/Hosting.hpp"
+
+#include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/Screen.hpp"
+
+namespace declarative {
+
+namespace {
+
+// A transparent view over a tap action's frame, so taps go through hit-testing and the
+// interaction API finds the texts it covers.
+class TapTargetView final : public ui::View {
+public:
+    // The action is read through a weak reference: the recognizer the view owns must not own it.
+    void install() {
+        auto weak = weakAs<TapTargetView>();
+        auto recognizer = ui::TapGestureRecognizer::make([weak](ui::GestureRecognizer& r) {
+            auto self = weak.lock();
+            if (!self || r.state() != ui::GestureState::ended) return;
+            if (auto action = self->action_; action && *action) (*action)();
+        });
+        recognizer_ = recognizer;
+        addGestureRecognizer(recognizer);
+    }
+    // The tree is laid out in the host's bounds, the coordinates subview frames are in.
+    void configure(const LaidOutNode& node) {
+        action_ = node.source->tapAction;
+        recognizer_->numberOfTapsRequired = node.source->tapCount;
+        setFrame(node.frame);
+        std::string joined;
+        for (const auto& text : node.texts()) joined += (joined.empty() ? "" : " ") + text;
+        text_ = joined;
+    }
+    std::string className() const override { return "HostingTapTarget"; }
+    std::string outlineText() const override { return text_; }
+    bool isAccessibilityElementByDefault() const override { return true; }
+
+private:
+    std::shared_ptr<const std::function<void()>> action_;
+    std::shared_ptr<ui::TapGestureRecognizer> recognizer_;
+    std::string text_;
+};
+
+EdgeInsets declarativeInsets(const ui::EdgeInsets& insets) { return {insets.top, insets.left, insets.bottom, insets.right}; }
+
+}  // namespace
+
+HostingView::HostingView(declarative::View root) : graph_(std::move(root)) { setNeedsLayout(); }
+
+void HostingView::connectGraph() const {
+    if (connected_) return;
+    connected_ = true;
+    auto weak = const_cast<HostingView*>(this)->weakAs<HostingView>();
+    graph_.setInvalidationHandler([weak] {
+        if (auto self = weak.lock()) {
+            self->invalidateIntrinsicContentSize();
+            self->setNeedsLayout();
+        }
+    });
+}
+
+void HostingView::setRootView(declarative::View root) {
+    graph_.setRootView(std::move(root));
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+void HostingView::setEnvironmentOverride(std::function<void(EnvironmentValues&)> change) {
+    environmentOverride_ = std::move(change);
+    graph_.setEnvironment(environment());
+}
+
+EnvironmentValues HostingView::environment() const {
+    EnvironmentValues values;
+    auto traits = traitCollection();
+    values.colorScheme = traits.userInterfaceStyle == ui::UserInterfaceStyle::dark ? ColorScheme::dark : ColorScheme::light;
+    values.displayScale = traits.displayScale;
+    if (environmentOverride_) environmentOverride_(values);
+    return values;
+}
+
+// Sizing runs inside the UI layer's solving, so it only reads: the environment is kept (and
+// changes announced) by layout passes.
+CGSize HostingView::intrinsicContentSize() const {
+    connectGraph();
+    auto values = environment();
+    return graph_.sizeThatFits(ProposedSize::unspecified(), &values);
+}
+
+CGSize HostingView::sizeThatFits(CGSize size) const {
+    connectGraph();
+    auto values = environment();
+    return graph_.sizeThatFits(ProposedSize::of(size), &values);
+}
+
+void HostingView::traitCollectionDidChange(const ui::TraitCollection& previous) {
+    ui::View::traitCollectionDidChange(previous);
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+void HostingView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    laidOutTree();
+}
+
+const LaidOutNode& HostingView::laidOutTree() {
+    connectGraph();
+    graph_.setEnvironment(environment());
+    const auto& tree = graph_.update(bounds(), declarativeInsets(safeAreaInsets()));
+    syncTapTargets(tree);
+    return tree;
+}
+
+void HostingView::syncTapTargets(const LaidOutNode& tree) {
+    auto taps = tree.findAll([](const LaidOutNode& node) { return node.kind == detail::Kind::tap && !node.hidden; });
+    // Hidden subtrees take no taps.
+    std::erase_if(taps, [&](const LaidOutNode* tap) {
+        return tree.find([&](const LaidOutNode& node) {
+            return node.hidden && node.find([&](const LaidOutNode& inner) { return &inner == tap; });
+        }) != nullptr;
+    });
+    while (tapTargets_.size() > taps.size()) {
+        tapTargets_.back()->removeFromSuperview();
+        tapTargets_.pop_back();
+    }
+    while (tapTargets_.size() < taps.size()) {
+        auto target = std::make_shared<TapTargetView>();
+        target->install();
+        addSubview(target);
+        tapTargets_.push_back(target);
+    }
+    for (size_t i = 0; i < taps.size(); ++i) static_cast<TapTargetView&>(*tapTargets_[i]).configure(*taps[i]);
+}
+
+HostingController::HostingController(declarative::View root) : root_(std::move(root)) {}
+
+void HostingController::setRootView(declarative::View root) {
+    root_ = root;
+    if (auto view = hostingView()) view->setRootView(std::move(root));
+}
+
+std::shared_ptr<HostingView> HostingController::hostingView() {
+    return std::dynamic_pointer_cast<HostingView>(view());
+}
+
+CGSize HostingController::sizeThatFits(CGSize size) { return hostingView()->sizeThatFits(size); }
+
+void HostingController::loadView() {
+    auto view = std::make_shared<HostingView>(root_);
+    view->setFrame(ui::Screen::main().bounds());
+    setView(view);
+}
+
+}  // namespace declarative

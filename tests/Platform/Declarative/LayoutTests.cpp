@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/Declarative/Layout.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
+
+using namespace declarative;
+
+namespace {
+
+// Texts measure 0.5 × size per character, lines 1.2 × size, ascender 1.0 × size.
+class DeclarativeLayout : public ::testing::Test {
+protected:
+    void SetUp() override { ui::TextMeasurer::setCurrent(std::make_shared<ui::FixedAdvanceTextMeasurer>()); }
+    void TearDown() override { ui::TextMeasurer::setCurrent(nullptr); }
+
+    static CGRect frameOf(const LaidOutNode& tree, const std::string& id) {
+        const auto* node = tree.findIdentifier(id);
+        EXPECT_NE(node, nullptr) << id << " not in\n" << dump(tree);
+        return node ? node->frame : CGRect::null();
+    }
+};
+
+// A box of a fixed size, named for finding it.
+View box(const std::string& id, CGFloat width, CGFloat height) {
+    return View(Color::black()).frame(width, height).id(id);
+}
+
+struct FrameCase {
+    const char* name;
+    std::function<View()> make;
+    CGSize area;
+    std::vector<std::pair<std::string, CGRect>> expected;
+};
+
+}  // namespace
+
+TEST_F(DeclarativeLayout, placesViewsWhereTheRulesPutThem) {
+    const std::vector<FrameCase> cases = {
+        {"a column centres its children and spaces them by 8",
+         [] { return VStack({box("a", 40, 10), box("b", 20, 10)}); },
+         {100, 100},
+         {{"a", {30, 36, 40, 10}}, {"b", {40, 54, 20, 10}}}},
+        {"a leading column with given spacing",
+         [] { return VStack(HorizontalAlignment::leading, 4, {box("a", 40, 10), box("b", 20, 10)}); },
+         {100, 100},
+         {{"a", {30, 38, 40, 10}}, {"b", {30, 52, 20, 10}}}},
+        {"negative spacing overlaps the rows",
+         [] { return VStack(HorizontalAlignment::trailing, -5, {box("a", 40, 10), box("b", 20, 10)}); },
+         {100, 100},
+         {{"a", {30, 42.5, 40, 10}}, {"b", {50, 47.5, 20, 10}}}},
+        {"a row aligned at the bottom",
+         [] { return HStack(VerticalAlignment::bottom, 0, {box("a", 10, 30), box("b", 10, 10)}); },
+         {100, 100},
+         {{"a", {40, 35, 10, 30}}, {"b", {50, 55, 10, 10}}}},
+        {"a spacer takes what is left, with no spacing beside it",
+         [] { return HStack({box("a", 10, 10), Spacer().id("s"), box("b", 20, 10)}); },
+         {100, 50},
+         {{"a", {0, 20, 10, 10}}, {"s", {10, 25, 70, 0}}, {"b", {80, 20, 20, 10}}}},
+        {"a frame with an unbounded width fills the row's rest",
+         [] {
+             return HStack(VerticalAlignment::top, 0,
+                           {box("a", 30, 10), View(Color::black()).frame(FrameLimits{.maxWidth = infinity}).frame(std::nullopt, 10).id("wide")});
+         },
+         {100, 40},
+         {{"a", {0, 15, 30, 10}}, {"wide", {30, 15, 70, 10}}}},
+        {"flexible frames share the row equally",
+         [] {
+             return HStack(VerticalAlignment::center, 0,
+                           {Text("ab").frame(FrameLimits{.minWidth = 0, .maxWidth = infinity}).id("l"),
+                            Text("abcdef").frame(FrameLimits{.minWidth = 0, .maxWidth = infinity}).id("r")});
+         },
+         {120, 40},
+         {{"l", {0, 9.8, 60, 20.4}}, {"r", {60, 9.8, 60, 20.4}}}},
+        {"padding per edge",
+         [] { return box("a", 10, 10).padding(EdgeInsets{1, 2, 3, 4}).id("p"); },
+         {100, 100},
+         {{"p", {42, 43, 16, 14}}, {"a", {44, 44, 10, 10}}}},
+        {"a frame aligns its child",
+         [] { return box("a", 10, 10).frame(50, 40, Alignment::bottomTrailing()).id("f"); },
+         {100, 100},
+         {{"f", {25, 30, 50, 40}}, {"a", {65, 60, 10, 10}}}},
+        {"a z-stack sizes to its largest child and aligns the others",
+         [] { return ZStack(Alignment::topLeading(), {box("big", 60, 40), box("small", 10, 10)}); },
+         {100, 100},
+         {{"big", {20, 30, 60, 40}}, {"small", {20, 30, 10, 10}}}},
+        {"hidden keeps its slot",
+         [] { return VStack(HorizontalAlignment::center, 0, {box("a", 10, 10).hidden(), box("b", 10, 10)}); },
+         {100, 100},
+         {{"a", {45, 40, 10, 10}}, {"b", {45, 50, 10, 10}}}},
+        {"an empty view takes no slot and no spacing",
+         [] { return VStack({EmptyView(), box("b", 10, 10)}); },
+         {100, 100},
+         {{"b", {45, 45, 10, 10}}}},
+        {"aspect fit inside the offer",
+         [] { return View(Color::black()).aspectRatio(2.0, ContentMode::fit).id("r"); },
+         {100, 100},
+         {{"r", {0, 25, 100, 50}}}},
+        {"aspect fill covers the offer",
+         [] { return View(Color::black()).aspectRatio(2.0, ContentMode::fill).id("r"); },
+         {100, 100},
+         {{"r", {-50, 0, 200, 100}}}},
+        {"a geometry reader takes the offer and places its content top-leading",
+         [] {
+             return GeometryReader([](const GeometryProxy& proxy) {
+                        return box("inner", proxy.size.width / 2, proxy.size.height / 4);
+                    })
+                 .frame(80, 40)
+                 .id("g");
+         },
+         {100, 100},
+         {{"g", {10, 30, 80, 40}}, {"inner", {10, 30, 40, 10}}}},
+        {"offset moves the drawing, not the slot",
+         [] { return VStack(HorizontalAlignment::center, 0, {box("a", 10, 10).offset(5, -3), box("b", 10, 10)}); },
+         {100, 100},
+         {{"a", {50, 37, 10, 10}}, {"b", {45, 50, 10, 10}}}},
+        {"a background takes the size of what it is behind",
+         [] { return box("a", 30, 20).background(View(Color::black()).id("bg")); },
+         {100, 100},
+         {{"bg", {35, 40, 30, 20}}}},
+        {"an overlay aligned top-trailing",
+         [] { return box("a", 30, 20).overlay(box("o", 6, 6), Alignment::topTrailing()); },
+         {100, 100},
+         {{"o", {59, 40, 6, 6}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tree = layout(c.make(), CGRect({}, c.area));
+        for (const auto& [id, frame] : c.expected) {
+            CGRect actual = frameOf(tree, id);
+            EXPECT_NEAR(actual.origin.x, frame.origin.x, 1e-6) << id << "\n" << dump(tree);
+            EXPECT_NEAR(actual.origin.y, frame.origin.y, 1e-6) << id << "\n" << dump(tree);
+            EXPECT_NEAR(actual.size.width, frame.size.width, 1e-6) << id << "\n" << dump(tree);
+            EXPECT_NEAR(actual.size.height, frame.size.height, 1e-6) << id << "\n" << dump(tree);
+        }
+    }
+}
