@@ -280,13 +280,12 @@ struct TextEngine {
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72);
         context = pango_font_map_create_context(fontMap);
         pango_context_set_language(context, pango_language_from_string("en"));
-        // Unhinted metrics keep positions the same at every scale, as the measurer lays them out.
+        // Glyph advances hinted and rounded to whole points, as the measurer's FreeType font map
+        // gives them, so text laid out for drawing takes the room it was measured to need.
         cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
         pango_cairo_context_set_font_options(context, options);
         cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context, FALSE);
     }
 
     void syncFonts() {

@@ -11,6 +11,7 @@
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
 #include "Platform/UI/VisualEffectView.hpp"
 #include "Platform/UI/Window.hpp"
 
@@ -155,15 +156,21 @@ TextBlock blockOf(const std::optional<ui::AttributedString>& attributed, const s
 }
 
 // Lays the text out in `rect`: as many lines as fit its height, centred vertically when `centred`.
+// Which lines fit is the text measurer's answer, as the layout that sized the view was.
 void drawTextIn(Canvas& canvas, TextBlock block, const CGRect& rect, bool centred) {
     if (block.spans.empty() || rect.width() <= 0) return;
-    TextExtents extents = Canvas::measureText(block, rect.width());
-    if (extents.lineCount > 0 && extents.logical.height() > rect.height() + 0.5) {
-        double line = extents.logical.height() / extents.lineCount;
+    ui::TextLayoutRequest request;
+    for (const TextSpan& span : block.spans) request.runs.push_back({span.text, span.font, span.kern});
+    request.maxWidth = rect.width();
+    request.numberOfLines = block.numberOfLines;
+    request.lineSpacing = block.lineSpacing;
+    ui::TextBox measured = ui::TextMeasurer::current().measure(request);
+    if (measured.lineCount > 0 && measured.height > rect.height() + 0.5) {
+        double line = measured.height / measured.lineCount;
         int fitting = std::max(1, static_cast<int>(std::floor((rect.height() + 0.5) / line)));
         if (block.numberOfLines == 0 || fitting < block.numberOfLines) block.numberOfLines = fitting;
-        extents = Canvas::measureText(block, rect.width());
     }
+    TextExtents extents = Canvas::measureText(block, rect.width());
     double top = centred ? rect.midY() - extents.logical.height() / 2 : rect.minY();
     canvas.drawText(block, CGRect(rect.minX(), top, rect.width(), extents.logical.height()));
 }

@@ -95,7 +95,8 @@ TEST(Canvas, textInkStaysInsideTheFrameTheMeasurerGives) {
         TextBlock block = TextBlock::plain(c.text, c.font);
         TextExtents extents = canvas.drawText(block, frame);
         EXPECT_EQ(extents.lineCount, box.lineCount) << c.text;
-        EXPECT_NEAR(extents.logical.height(), box.height, 0.5) << c.text;
+        // Ascent and descent are whole points when drawn, so each line may take up to two points more.
+        EXPECT_NEAR(extents.logical.height(), box.height, 2 * box.lineCount) << c.text;
 
         auto ink = inkBox(canvas.image(), [](const Pixel& p) { return p.r < 160; });
         ASSERT_FALSE(ink.empty()) << c.text;
@@ -106,6 +107,28 @@ TEST(Canvas, textInkStaysInsideTheFrameTheMeasurerGives) {
         EXPECT_LE(ink.maxY, frame.maxY() * scale + 1) << c.text;
         // The glyphs fill the line, not a corner of it.
         EXPECT_GT(ink.maxX - ink.minX, 0.6 * frame.width() * scale) << c.text;
+    }
+}
+
+TEST(Canvas, textLaysOutAsTheMeasurerSaysItWill) {
+    // A label sized by the measurer must show its whole text: wrapping or ellipsis differences show here.
+    ui::PangoTextMeasurer measurer;
+    const std::vector<std::string> texts = {"Allow", "Ask App Not to Track", "Similar photos", "42.5 GB of 128 GB",
+                                            "Used 12 %", "Wi", "Don't Allow"};
+    for (double size : {12.0, 14.0, 17.0, 22.0}) {
+        for (auto weight : {ui::FontWeight::regular, ui::FontWeight::bold}) {
+            ui::Font font = ui::Font::systemFont(size, weight);
+            for (const std::string& text : texts) {
+                ui::TextBox box = measurer.measure(text, font);
+                TextBlock block = TextBlock::plain(text, font);
+                block.numberOfLines = 1;
+                TextExtents drawn = Canvas::measureText(block, box.width);
+                EXPECT_EQ(drawn.lineCount, 1) << text << " " << size;
+                EXPECT_LE(drawn.logical.width(), box.width + 1e-6) << text << " " << size;
+                EXPECT_NEAR(drawn.logical.width(), box.width, 0.6) << text << " " << size;
+                EXPECT_NEAR(drawn.logical.height(), box.height, 2) << text << " " << size;
+            }
+        }
     }
 }
 
