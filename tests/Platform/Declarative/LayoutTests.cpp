@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/UI/Image.hpp"
@@ -136,4 +137,28 @@ TEST_F(DeclarativeLayout, placesViewsWhereTheRulesPutThem) {
             EXPECT_NEAR(actual.size.height, frame.size.height, 1e-6) << id << "\n" << dump(tree);
         }
     }
+}
+
+TEST_F(DeclarativeLayout, oneTreeLaysOutTheSameOnSeveralThreadsAtOnce) {
+    // Hosts of widgets evaluate on threads of their own; a view value is shared, never changed.
+    struct Row {
+        int index;
+        View body(const EnvironmentValues& environment) const {
+            return HStack({Text("row " + std::to_string(index)), Spacer(),
+                           Text(environment.widgetFamily == WidgetFamily::systemLarge ? "large" : "other")});
+        }
+    };
+    auto view = VStack(HorizontalAlignment::leading, 4, {ForEach(0, 20, [](int i) { return View(Row{i}); })});
+    EnvironmentValues environment;
+    environment.widgetFamily = WidgetFamily::systemLarge;
+    const std::string expected = dump(layout(view, CGRect(0, 0, 300, 600), environment));
+    std::vector<std::string> dumps(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < dumps.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) dumps[t] = dump(layout(view, CGRect(0, 0, 300, 600), environment));
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& text : dumps) EXPECT_EQ(text, expected);
+    EXPECT_NE(expected.find("large"), std::string::npos);
 }
