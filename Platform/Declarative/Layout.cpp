@@ -9,6 +9,7 @@
 #include "Platform/UI/Animation.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
+#include "Platform/UI/View.hpp"
 
 namespace declarative {
 
@@ -874,8 +875,12 @@ LaidOutNode layout(const View& view, CGRect bounds, const EnvironmentValues& env
 struct ViewGraph::Tracker : detail::Invalidation {
     bool dirty = true;
     bool updating = false;
+    // Whether the changes since the last update were made with animations off (all of them).
+    bool changed = false, changedAnimated = false;
     std::function<void()> handler;
     void invalidate() override {
+        changed = true;
+        if (ui::View::areAnimationsEnabled()) changedAnimated = true;
         if (dirty) return;
         dirty = true;
         if (!updating && handler) handler();
@@ -950,7 +955,7 @@ bool ViewGraph::runPreferences(const LaidOutNode& tree) {
     return !actions.empty();
 }
 
-void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& after) {
+void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& after, bool animate) {
     std::function<void(const LaidOutNode&, const LaidOutNode&, const std::string&, const detail::Node*)> visit =
         [&](const LaidOutNode& a, const LaidOutNode& b, const std::string& path, const detail::Node* animation) {
             if (a.name != b.name) return;
@@ -964,7 +969,7 @@ void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& a
                     if (!changed) animation = nullptr;
                 }
             }
-            if (animation && a.frame != b.frame) {
+            if (animation && animate && a.frame != b.frame) {
                 animatedChanges_.push_back({path, animation->animation, a.frame, b.frame});
                 ui::AnimationRecord record;
                 record.target = "declarative " + path;
@@ -985,6 +990,9 @@ void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& a
 
 const LaidOutNode& ViewGraph::update(CGRect bounds, EdgeInsets safeArea) {
     tracker_->updating = true;
+    // Changes made inside performWithoutAnimation (or with animations off) move at once.
+    const bool animate = !tracker_->changed || tracker_->changedAnimated;
+    tracker_->changed = tracker_->changedAnimated = false;
     for (int pass = 0; pass < maximumPasses; ++pass) {
         tracker_->dirty = false;
         std::optional<LaidOutNode> tree;
@@ -992,8 +1000,9 @@ const LaidOutNode& ViewGraph::update(CGRect bounds, EdgeInsets safeArea) {
             detail::TrackingScope scope(tracker_);
             tree = layout(root_, bounds, environment_, safeArea);
         }
-        if (laidOut_) recordAnimations(*laidOut_, *tree);
-        else {
+        if (laidOut_) {
+            recordAnimations(*laidOut_, *tree, animate);
+        } else {
             // The first layout sets the animation values it starts from.
             std::function<void(const LaidOutNode&, const std::string&)> seed = [&](const LaidOutNode& node, const std::string& path) {
                 if (node.kind == Kind::animation && node.source->animationValue) animationValues_[path] = *node.source->animationValue;
