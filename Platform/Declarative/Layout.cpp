@@ -587,10 +587,18 @@ std::string describePaint(const ShapeStyle& style, const EnvironmentValues& envi
     return {};
 }
 
+const char* describeHorizontal(HorizontalAlignment alignment) {
+    static const char* names[] = {"leading", "center", "trailing"};
+    return names[static_cast<int>(alignment)];
+}
+
+const char* describeVertical(VerticalAlignment alignment) {
+    static const char* names[] = {"top", "center", "bottom", "firstTextBaseline", "lastTextBaseline"};
+    return names[static_cast<int>(alignment)];
+}
+
 std::string describeAlignment(Alignment alignment) {
-    static const char* horizontal[] = {"leading", "center", "trailing"};
-    static const char* vertical[] = {"top", "center", "bottom", "firstTextBaseline", "lastTextBaseline"};
-    return std::string(vertical[static_cast<int>(alignment.vertical)]) + "-" + horizontal[static_cast<int>(alignment.horizontal)];
+    return std::string(describeVertical(alignment.vertical)) + "-" + describeHorizontal(alignment.horizontal);
 }
 
 std::string describeOptional(std::optional<CGFloat> value) { return value ? formatNumber(*value) : "nil"; }
@@ -629,8 +637,8 @@ std::string parametersOf(const Element& element, const Arrangement& arrangement)
     case Kind::spacer: text = node.spacerMinLength ? "minLength=" + formatNumber(*node.spacerMinLength) : ""; break;
     case Kind::vstack:
     case Kind::hstack:
-        text = "alignment=" + std::string(node.kind == Kind::vstack ? describeAlignment(node.alignment).substr(describeAlignment(node.alignment).find('-') + 1)
-                                                                    : describeAlignment(node.alignment).substr(0, describeAlignment(node.alignment).find('-')));
+        text = std::string("alignment=") + (node.kind == Kind::vstack ? describeHorizontal(node.alignment.horizontal)
+                                                                       : describeVertical(node.alignment.vertical));
         text += " spacing=" + (node.spacing ? formatNumber(*node.spacing) : std::string("default"));
         break;
     case Kind::zstack: text = "alignment=" + describeAlignment(node.alignment); break;

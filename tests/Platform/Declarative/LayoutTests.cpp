@@ -162,3 +162,14 @@ TEST_F(DeclarativeLayout, oneTreeLaysOutTheSameOnSeveralThreadsAtOnce) {
     for (const auto& text : dumps) EXPECT_EQ(text, expected);
     EXPECT_NE(expected.find("large"), std::string::npos);
 }
+
+TEST_F(DeclarativeLayout, theDumpShowsEachNodeWithItsParametersAndFrame) {
+    auto tree = layout(VStack(HorizontalAlignment::leading, 4, {Text("a"), View(Color(1, 0, 0)).frame(10, 10)}).padding(2),
+                       CGRect(0, 0, 100, 100));
+    EXPECT_EQ(dump(tree),
+              "padding top=2 leading=2 bottom=2 trailing=2 frame=(43, 30.8, 14, 38.4)\n"
+              "  VStack alignment=leading spacing=4 frame=(45, 32.8, 10, 34.4)\n"
+              "    Text \"a\" font=system(17 regular) color=primary(#000000FF) lines=1 frame=(45, 32.8, 8.5, 20.4) baseline=17\n"
+              "    frame width=10 height=10 alignment=center-center frame=(45, 57.2, 10, 10)\n"
+              "      Color #FF0000FF frame=(45, 57.2, 10, 10)\n");
+}
