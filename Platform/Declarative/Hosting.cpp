@@ -1,5 +1,6 @@
 #include "Platform/Declarative/Hosting.hpp"
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Screen.hpp"
 
@@ -67,11 +68,18 @@ void HostingView::connectGraph() const {
     if (connected_) return;
     connected_ = true;
     auto weak = const_cast<HostingView*>(this)->weakAs<HostingView>();
-    graph_.setInvalidationHandler([weak] {
+    auto refresh = [weak] {
         if (auto self = weak.lock()) {
             self->invalidateIntrinsicContentSize();
             self->setNeedsLayout();
         }
+    };
+    // A model published from another thread (which the platform warns about) updates on main.
+    graph_.setInvalidationHandler([refresh] {
+        if (foundation::isMainThread())
+            refresh();
+        else
+            foundation::DispatchQueue::main()->async(refresh);
     });
 }
 

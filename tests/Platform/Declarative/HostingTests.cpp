@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Platform/Declarative/Hosting.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/StackView.hpp"
@@ -86,4 +89,18 @@ TEST(DeclarativeHosting, aHostingViewPinnedToItsContainerLaysItsTreeOutAtTheCont
     const auto& tree = hosting->hostingView()->laidOutTree();
     EXPECT_EQ(tree.findIdentifier("content")->frame, CGRect(0, 0, 200, 100)) << dump(tree);
     EXPECT_EQ(tree.findText("Widget")->frame.minX(), 0) << "the spacer pushes the text to the leading edge";
+}
+
+TEST(DeclarativeHosting, aModelPublishedFromAnotherThreadIsWarnedAboutAndShownOnMain) {
+    uitest::Stage stage;
+    auto counter = std::make_shared<Counter>();
+    auto hosting = std::make_shared<HostingController>(View(CounterView{counter}));
+    stage.show(hosting);
+    ASSERT_TRUE(hosting->hostingView()->laidOutTree().findText("Taps 0"));
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    std::thread([&] { counter->taps.set(5); }).join();
+    EXPECT_TRUE(log.contains("Publishing changes from background threads is not allowed"));
+    stage.settle();
+    hosting->view()->layoutIfNeeded();
+    EXPECT_TRUE(hosting->hostingView()->currentTree()->findText("Taps 5")) << hosting->hostingView()->dumpTree();
 }
