@@ -98,6 +98,16 @@ std::unique_ptr<Element> expandOne(const View& view, const EnvironmentValues& en
     return group;
 }
 
+bool isEmpty(const Element& element) {
+    switch (element.node->kind) {
+    case Kind::empty: return true;
+    case Kind::composite:
+    case Kind::environment:
+    case Kind::typeErased: return element.children.size() == 1 && isEmpty(*element.children.front());
+    default: return false;
+    }
+}
+
 void expandInto(const View& view, const EnvironmentValues& environment, std::vector<std::unique_ptr<Element>>& out,
                 const ImageOptions& image) {
     const auto& node = view.node();
@@ -147,11 +157,14 @@ void expandInto(const View& view, const EnvironmentValues& environment, std::vec
         break;
     }
     case Kind::geometryReader: break;
+    case Kind::zstack:
+        for (const auto& child : node->children) expandInto(child, environment, element->children);
+        break;
     case Kind::vstack:
     case Kind::hstack:
         for (const auto& child : node->children) expandInto(child, environment, element->children);
-        // Empty views take no slot in a stack.
-        std::erase_if(element->children, [](const auto& child) { return child->node->kind == Kind::empty; });
+        // Empty views (also custom views whose body is empty) take no slot in a stack.
+        std::erase_if(element->children, [](const auto& child) { return isEmpty(*child); });
         for (auto& child : element->children)
             if (child->node->kind == Kind::spacer) child->stackAxis = node->kind == Kind::hstack ? Axis::horizontal : Axis::vertical;
         break;

@@ -95,6 +95,19 @@ TEST_F(DeclarativeLayout, placesViewsWhereTheRulesPutThem) {
          [] { return VStack({EmptyView(), box("b", 10, 10)}); },
          {100, 100},
          {{"b", {45, 45, 10, 10}}}},
+        {"a custom view with an empty body takes no slot either",
+         [] {
+             struct Nothing {
+                 View body() const { return EmptyView(); }
+             };
+             return VStack({View(Nothing{}), box("b", 10, 10)});
+         },
+         {100, 100},
+         {{"b", {45, 45, 10, 10}}}},
+        {"for-each children in a z-stack take its alignment",
+         [] { return ZStack(Alignment::topLeading(), {box("big", 40, 40), ForEach(0, 2, [](int i) { return box("s" + std::to_string(i), 10, 10); })}); },
+         {100, 100},
+         {{"s0", {30, 30, 10, 10}}, {"s1", {30, 30, 10, 10}}}},
         {"aspect fit inside the offer",
          [] { return View(Color::black()).aspectRatio(2.0, ContentMode::fit).id("r"); },
          {100, 100},
