@@ -255,8 +255,17 @@ Arrangement arrangeText(Element& element, ProposedSize proposal) {
     auto fits = [&](const ui::TextBox& b) {
         return !b.truncated() && (!proposal.height || b.height <= *proposal.height + 1e-9);
     };
-    while (!fits(box) && size - 0.5 >= minimum - 1e-9) {
-        size -= 0.5;
+    if (!fits(box)) {
+        // The largest half-point step that fits; a smaller font never fits worse.
+        const int steps = static_cast<int>(std::floor((base.pointSize - minimum) / 0.5 + 1e-9));
+        int low = 0, high = steps;  // `low` does not fit
+        if (steps > 0 && fits(measureAt(base.pointSize - 0.5 * steps))) {
+            while (high - low > 1) {
+                int middle = (low + high) / 2;
+                (fits(measureAt(base.pointSize - 0.5 * middle)) ? high : low) = middle;
+            }
+        }
+        size = base.pointSize - 0.5 * high;
         box = measureAt(size);
     }
     Arrangement arrangement;
