@@ -28,6 +28,7 @@ public:
         action_ = node.source->tapAction;
         recognizer_->numberOfTapsRequired = node.source->tapCount;
         setFrame(node.frame);
+        accessibilityIdentifier = node.identifier;
         std::string joined;
         for (const auto& text : node.texts()) joined += (joined.empty() ? "" : " ") + text;
         text_ = joined;
@@ -48,6 +49,7 @@ public:
     TextElementView() { setUserInteractionEnabled(false); }
     void configure(const LaidOutNode& node) {
         setFrame(node.frame);
+        accessibilityIdentifier = node.identifier;
         text_ = node.text->text;
     }
     std::string className() const override { return "HostingText"; }

@@ -26,7 +26,7 @@ struct CounterView {
                       {Text("Taps " + std::to_string(counter->taps.get())),
                        Text("Add").padding(10).onTapGesture([weak] {
                            if (auto c = weak.lock()) c->taps.set(c->taps.get() + 1);
-                       }),
+                       }).id("add"),
                        Text("Gone").onTapGesture([weak] {
                            if (auto c = weak.lock()) c->taps.set(-100);
                        }).hidden()});
@@ -58,7 +58,7 @@ TEST(DeclarativeHosting, aHostedTreeIsSizedByWhatItNeedsAndTakesTapsThroughTheSc
     EXPECT_EQ(stack->frame(), CGRect(20, 100, 51, 81.2));
 
     ASSERT_TRUE(ui::Interaction::tapText("Add"));
-    ASSERT_TRUE(ui::Interaction::tapText("Add"));
+    ASSERT_TRUE(ui::Interaction::tap("add")) << "by the identifier given in the tree";
     EXPECT_EQ(counter->taps.get(), 2);
     screen->view()->layoutIfNeeded();
     EXPECT_TRUE(hosting->hostingView()->laidOutTree().findText("Taps 2"));
