@@ -21,6 +21,13 @@ bool isWhite(const Pixel& p) { return p.near({255, 255, 255, 255}, 8); }
 
 }  // namespace
 
+TEST(DeclarativeRenderer, drawsAtTheEnvironmentsDisplayScaleUnlessGivenOne) {
+    EnvironmentValues environment;
+    environment.displayScale = 2;
+    EXPECT_EQ(render::renderDeclarative(View(Color::black()), {30, 20}, environment).pixelWidth(), 60);
+    EXPECT_EQ(render::renderDeclarative(View(Color::black()), {30, 20}, environment, 3).pixelHeight(), 60);
+}
+
 TEST(DeclarativeRenderer, aFilledRoundedRectangleCoversItsFrameButTheCorners) {
     // 60 × 40 centred in 100 × 100: x 20…80, y 30…70, corners of 12.
     auto image = draw(RoundedRectangle(12, RoundedCornerStyle::continuous).fill(Color(1, 0, 0)).frame(60, 40), {100, 100});
