@@ -94,6 +94,8 @@ void HostingView::setRootView(declarative::View root) {
 void HostingView::setEnvironmentOverride(std::function<void(EnvironmentValues&)> change) {
     environmentOverride_ = std::move(change);
     graph_.setEnvironment(environment());
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
 }
 
 EnvironmentValues HostingView::environment() const {

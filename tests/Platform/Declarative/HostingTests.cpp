@@ -104,3 +104,21 @@ TEST(DeclarativeHosting, aModelPublishedFromAnotherThreadIsWarnedAboutAndShownOn
     hosting->view()->layoutIfNeeded();
     EXPECT_TRUE(hosting->hostingView()->currentTree()->findText("Taps 5")) << hosting->hostingView()->dumpTree();
 }
+
+TEST(DeclarativeHosting, theEnvironmentComesFromTheViewsTraitsAndItsOverride) {
+    uitest::Stage stage;
+    struct Scheme {
+        View body(const EnvironmentValues& environment) const {
+            return Text(std::string(environment.colorScheme == ColorScheme::dark ? "dark" : "light") +
+                        (environment.widgetFamily == WidgetFamily::systemMedium ? " medium" : ""));
+        }
+    };
+    auto hosting = std::make_shared<HostingController>(View(Scheme{}));
+    stage.show(hosting);
+    EXPECT_EQ(hosting->hostingView()->laidOutTree().texts(), (std::vector<std::string>{"light"}));
+    hosting->view()->overrideUserInterfaceStyle = ui::UserInterfaceStyle::dark;
+    hosting->hostingView()->setEnvironmentOverride([](EnvironmentValues& e) { e.widgetFamily = WidgetFamily::systemMedium; });
+    EXPECT_TRUE(hosting->view()->needsLayout());
+    hosting->view()->layoutIfNeeded();
+    EXPECT_EQ(hosting->hostingView()->currentTree()->texts(), (std::vector<std::string>{"dark medium"}));
+}
