@@ -103,6 +103,7 @@ EnvironmentValues HostingView::environment() const {
     auto traits = traitCollection();
     values.colorScheme = traits.userInterfaceStyle == ui::UserInterfaceStyle::dark ? ColorScheme::dark : ColorScheme::light;
     values.displayScale = traits.displayScale;
+    values.layoutDirection = isRightToLeft() ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
     if (environmentOverride_) environmentOverride_(values);
     return values;
 }

@@ -804,6 +804,34 @@ LaidOutNode place(Element& element, ProposedSize proposal, CGPoint origin) {
     return out;
 }
 
+// Moves every frame to its mirror image about the vertical line at `axis` (twice the centre x);
+// the content drawn in a frame moves with it unmirrored, texts align to the other side.
+void mirror(LaidOutNode& node, CGFloat axis) {
+    const CGFloat dx = axis - node.frame.maxX() - node.frame.minX();
+    node.frame.origin.x += dx;
+    if (node.shape) node.shape->path = node.shape->path.offsetBy(dx, 0);
+    if (node.clip) node.clip = node.clip->offsetBy(dx, 0);
+    auto shiftPaint = [dx](std::optional<ResolvedPaint>& paint) {
+        if (!paint) return;
+        paint->startPoint.x += dx;
+        paint->endPoint.x += dx;
+    };
+    if (node.shape) {
+        shiftPaint(node.shape->fill);
+        shiftPaint(node.shape->stroke);
+    }
+    shiftPaint(node.paint);
+    if (node.rotation) node.rotation->second.x += dx;
+    if (node.text) {
+        if (node.text->alignment == TextAlignment::leading)
+            node.text->alignment = TextAlignment::trailing;
+        else if (node.text->alignment == TextAlignment::trailing)
+            node.text->alignment = TextAlignment::leading;
+    }
+    for (auto& child : node.children) mirror(child, axis);
+    if (node.mask) mirror(*node.mask, axis);
+}
+
 bool ignoresSafeArea(const View& view) {
     const Node* node = view.node().get();
     while (node) {
@@ -897,7 +925,9 @@ LaidOutNode layout(const View& view, CGRect bounds, const EnvironmentValues& env
     ProposedSize proposal = ProposedSize::of(area.size);
     CGSize size = element->arrange(proposal).size;
     CGPoint origin{area.minX() + (area.width() - size.width) / 2, area.minY() + (area.height() - size.height) / 2};
-    return place(*element, proposal, origin);
+    LaidOutNode tree = place(*element, proposal, origin);
+    if (environment.layoutDirection == LayoutDirection::rightToLeft) mirror(tree, bounds.minX() + bounds.maxX());
+    return tree;
 }
 
 // MARK: ViewGraph
@@ -931,6 +961,7 @@ void ViewGraph::setEnvironment(EnvironmentValues environment) {
     const bool same = environment.widgetFamily == environment_.widgetFamily &&
                       environment.displayScale == environment_.displayScale &&
                       environment.colorScheme == environment_.colorScheme &&
+                      environment.layoutDirection == environment_.layoutDirection &&
                       environment.locale.identifier() == environment_.locale.identifier() &&
                       environment.timeZone == environment_.timeZone;
     environment_ = std::move(environment);

@@ -186,3 +186,24 @@ TEST_F(DeclarativeLayout, theDumpShowsEachNodeWithItsParametersAndFrame) {
               "    frame width=10 height=10 alignment=center-center frame=(45, 57.2, 10, 10)\n"
               "      Color #FF0000FF frame=(45, 57.2, 10, 10)\n");
 }
+
+TEST_F(DeclarativeLayout, rightToLeftPutsTheLeadingEdgeOnTheRight) {
+    EnvironmentValues rtl;
+    rtl.layoutDirection = LayoutDirection::rightToLeft;
+    auto view = HStack(VerticalAlignment::top, 0,
+                       {box("a", 10, 10).padding(Edge::leading, 5).id("padded"),
+                        RoundedRectangle(4).fill(Color::black()).frame(20, 10).id("shape"),
+                        Text("ab\ncd").multilineTextAlignment(TextAlignment::leading)});
+    auto ltr = layout(view, CGRect(0, 0, 100, 100));
+    auto mirrored = layout(view, CGRect(0, 0, 100, 100), rtl);
+    // Left to right: 15 + 20 + 17 = 52 wide from x 24; the two-line text makes the row 40.8 high.
+    EXPECT_EQ(frameOf(ltr, "a"), CGRect(29, 29.6, 10, 10));
+    EXPECT_EQ(frameOf(mirrored, "a"), CGRect(100 - 39, 29.6, 10, 10)) << dump(mirrored);
+    EXPECT_EQ(frameOf(mirrored, "padded"), CGRect(100 - 39, 29.6, 15, 10)) << "the leading padding is on the right";
+    const auto* shape = mirrored.find([](const LaidOutNode& n) { return n.shape.has_value(); });
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->shape->path.boundingRect(), shape->frame) << "a shape's outline moves with its frame";
+    const auto* text = mirrored.find([](const LaidOutNode& n) { return n.text.has_value(); });
+    EXPECT_EQ(text->text->alignment, TextAlignment::trailing) << "leading text lines up on the right";
+    EXPECT_EQ(text->frame.minX(), 100 - ltr.find([](const LaidOutNode& n) { return n.text.has_value(); })->frame.maxX());
+}
