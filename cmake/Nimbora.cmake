@@ -58,3 +58,28 @@ function(nimbora_benchmark target)
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# Widget extensions are shared libraries the widget host loads; they use the host's copy of the
+# platform (one clock, one device, one environment per process), so a host program exports every
+# platform symbol and an extension links none of the platform itself.
+set(NIMBORA_EXTENSION_PLATFORM foundation device rx ui declarative widgets)
+
+# nimbora_widget_extension_host(<target>): makes an executable able to load widget extensions.
+function(nimbora_widget_extension_host target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  set(archives)
+  foreach(library IN LISTS NIMBORA_EXTENSION_PLATFORM)
+    list(APPEND archives $<TARGET_FILE:${library}>)
+    add_dependencies(${target} ${library})
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  target_link_libraries(${target} PRIVATE ${NIMBORA_EXTENSION_PLATFORM} ${CMAKE_DL_LIBS})
+endfunction()
+
+# nimbora_widget_extension(<target> <sources...>): a widget extension library.
+function(nimbora_widget_extension target)
+  add_library(${target} MODULE ${ARGN})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
+  set_target_properties(${target} PROPERTIES PREFIX "")
+endfunction()

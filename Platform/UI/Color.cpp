@@ -46,6 +46,13 @@ Color Color::dynamic(RGBA light, RGBA dark, std::string name) {
     return color;
 }
 
+Color Color::pattern(std::shared_ptr<const Image> image) {
+    Color color(0, 0, 0, 1);
+    color.name = "pattern";
+    color.patternImage = std::move(image);
+    return color;
+}
+
 Color Color::withAlphaComponent(double alpha) const {
     Color copy = *this;
     copy.components.alpha = alpha;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ui {
+
+class Image;
 
 enum class UserInterfaceStyle { unspecified, light, dark };
 
@@ -19,6 +22,8 @@ struct Color {
     RGBA components;
     std::optional<RGBA> dark;
     std::string name;
+    // A pattern colour: the image repeated from the drawing's origin (drawn as black where nothing draws pixels).
+    std::shared_ptr<const Image> patternImage;
 
     Color() = default;
     Color(double red, double green, double blue, double alpha = 1) : components{red, green, blue, alpha} {}
@@ -38,6 +43,7 @@ struct Color {
     static Color systemBackground() { return Color::dynamic({1, 1, 1, 1}, {0, 0, 0, 1}, "systemBackground"); }
     static Color label() { return Color::dynamic({0, 0, 0, 1}, {1, 1, 1, 1}, "label"); }
     static Color dynamic(RGBA light, RGBA dark, std::string name = {});
+    static Color pattern(std::shared_ptr<const Image> image);
 
     Color withAlphaComponent(double alpha) const;
     // The components seen under `style` (unspecified and light read the light ones).
@@ -48,7 +54,8 @@ struct Color {
 
     // Two colours are equal when they show the same under every appearance.
     bool operator==(const Color& other) const {
-        return components == other.components && resolved(UserInterfaceStyle::dark) == other.resolved(UserInterfaceStyle::dark);
+        return components == other.components && resolved(UserInterfaceStyle::dark) == other.resolved(UserInterfaceStyle::dark) &&
+               patternImage == other.patternImage;
     }
 };
 

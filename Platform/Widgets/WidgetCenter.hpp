@@ -5,8 +5,8 @@
 namespace widgets {
 
 // The app's side of the widgets: it asks for the timelines of a widget kind to be made again. Each
-// request goes into the outward-effects log (service "widgetCenter"), in order; the host that
-// renders the extension's widgets serves them.
+// request goes into the outward-effects log (service "widgetCenter"), in order, and into the
+// app-group container's reload requests (ReloadRequestQueue), which the widget host serves.
 class WidgetCenter {
 public:
     static WidgetCenter& shared();

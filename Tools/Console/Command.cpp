@@ -171,6 +171,11 @@ std::optional<Command> parseCommand(std::string_view line) {
         command.text = textArgument(rest, "button to answer with");
         return command;
     }
+    if (name == "screenshot") {
+        command.kind = CommandKind::screenshot;
+        if (!trim(rest).empty()) command.text = textArgument(rest, "file to save the screenshot in");
+        return command;
+    }
     if (name == "wait") {
         const std::string number(rest);
         char* end = nullptr;
@@ -196,6 +201,7 @@ const char* helpText() {
            "  answer BUTTON                   tap a button of the alert or system prompt on screen\n"
            "  wait SECONDS                    let the app run\n"
            "  expect TARGET                   fail unless TARGET is on screen\n"
+           "  screenshot [FILE]               the screen as a picture, added to the photos (and saved as PNG in FILE)\n"
            "  quit                            leave\n"
            "  help                            this list\n"
            "Lines starting with # are comments.\n";

@@ -17,6 +17,7 @@
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
+#include "Tools/Console/Screenshot.hpp"
 
 namespace console {
 namespace {
@@ -232,6 +233,14 @@ bool Console::execute(const Command& command) {
         case CommandKind::back: check(ui::Interaction::swipeBack()); break;
         case CommandKind::answer: answer(command.text); break;
         case CommandKind::wait: letTimePass(command.seconds); break;
+        case CommandKind::screenshot: {
+            std::optional<std::filesystem::path> file;
+            if (!command.text.empty()) file = command.text;
+            Screenshot shot = takeScreenshot(file);
+            out_ << "Screenshot " << shot.pixelWidth << "x" << shot.pixelHeight << " added to the photos"
+                 << (file ? " and saved to " + file->string() : std::string()) << "\n";
+            break;
+        }
     }
     settle();
     printIfChanged();

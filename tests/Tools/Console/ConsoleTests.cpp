@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleSession.hpp"
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Platform/Render/Canvas.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
 
 namespace {
@@ -166,3 +172,43 @@ TEST_F(ConsoleSession, typingNeedsAFieldToTypeInto) {
 }
 
 }  // namespace
+
+TEST_F(ConsoleSession, aScreenshotIsThePictureOfTheScreenAddedToThePhotos) {
+    auto library = photos::Library::shared();
+    library->setAuthorization(photos::AuthorizationStatus::authorized);
+    size_t before = library->fetchAssets()->count();
+    app.status->superview()->setBackgroundColor(ui::Color::whiteColor());
+    nimbora::testing::TemporaryDirectory folder;
+    auto file = folder / "home screen.png";
+
+    auto printed = run("screenshot \"" + file.string() + "\"");
+    EXPECT_NE(printed.find("added to the photos and saved to " + file.string()), std::string::npos) << printed;
+    auto picture = render::decodePNG(foundation::fileio::readFile(file));
+    ASSERT_TRUE(picture);
+    const ui::Screen& screen = ui::Screen::main();
+    EXPECT_EQ(picture->width, static_cast<int>(screen.bounds().width() * screen.scale()));
+    EXPECT_EQ(picture->height, static_cast<int>(screen.bounds().height() * screen.scale()));
+    // The status text is drawn where the label is, dark on the white screen.
+    ui::CGRect label = app.status->convertTo(app.status->bounds(), nullptr);
+    int inked = 0, x0 = static_cast<int>(label.minX() * screen.scale()), y0 = static_cast<int>(label.minY() * screen.scale());
+    for (int y = y0; y < y0 + static_cast<int>(label.height() * screen.scale()); ++y)
+        for (int x = x0; x < x0 + static_cast<int>(label.width() * screen.scale()); ++x)
+            inked += picture->rgba[(static_cast<size_t>(y) * picture->width + x) * 4] < 100 ? 1 : 0;
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(picture->rgba[(static_cast<size_t>(picture->height - 2) * picture->width + 2) * 4], 255);
+
+    // The photos have one screenshot more, of the picture's size; without a file only the photos get it.
+    run("screenshot");
+    auto assets = library->fetchAssets();
+    ASSERT_EQ(assets->count(), before + 2);
+    auto screenshots = std::count_if(assets->objects().begin(), assets->objects().end(), [&](const photos::AssetPtr& a) {
+        return (a->mediaSubtypes() & photos::AssetMediaSubtype::photoScreenshot) && a->pixelWidth() == picture->width &&
+               a->pixelHeight() == picture->height;
+    });
+    EXPECT_EQ(screenshots, 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+    // A file that cannot be written fails the command and adds nothing.
+    EXPECT_THROW(run("screenshot " + (folder / "missing" / "x.png").string()), foundation::FileError);
+    EXPECT_EQ(library->fetchAssets()->count(), before + 2);
+}

@@ -1,0 +1,57 @@
+#include "Tools/Console/Screenshot.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Platform/Render/ViewRenderer.hpp"
+
+namespace console {
+
+namespace fs = std::filesystem;
+
+Screenshot takeScreenshot(const std::optional<fs::path>& file) {
+    ui::ImagePixels pixels = render::renderScreen().image();
+    imaging::PixelBuffer buffer;
+    buffer.width = pixels.width;
+    buffer.height = pixels.height;
+    buffer.stride = static_cast<size_t>(pixels.width) * 4;
+    buffer.bytes = std::move(pixels.rgba);
+    imaging::EmbeddedMetadata metadata;
+    metadata.screenshot = true;
+    std::vector<uint8_t> png = imaging::encodePNG(buffer, metadata);
+    if (file) foundation::fileio::writeFileAtomically(*file, png);
+
+    foundation::Date now = foundation::Date::now();
+    char name[64];
+    std::snprintf(name, sizeof name, "Screenshot %.0f.PNG", now.timeIntervalSince1970());
+    // The library copies the picture in from a file of its own.
+    fs::path staging = fs::path(foundation::NSTemporaryDirectory()) / ("nimbora-screenshot-" + std::to_string(::getpid()) + ".png");
+    foundation::fileio::writeFileAtomically(staging, png);
+    photos::TestAsset asset;
+    asset.record.mediaType = photos::AssetMediaType::image;
+    asset.record.mediaSubtypes = photos::AssetMediaSubtype::photoScreenshot;
+    asset.record.creationDate = now;
+    asset.record.modificationDate = now;
+    asset.record.pixelWidth = buffer.width;
+    asset.record.pixelHeight = buffer.height;
+    asset.main = {staging, static_cast<int64_t>(png.size()), name};
+    Screenshot shot{{}, buffer.width, buffer.height};
+    try {
+        photos::Library::shared()->edit([&](photos::LibraryEditor& editor) { shot.localIdentifier = editor.add(asset); });
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(staging, ignored);
+        throw;
+    }
+    std::error_code ignored;
+    fs::remove(staging, ignored);
+    return shot;
+}
+
+}  // namespace console

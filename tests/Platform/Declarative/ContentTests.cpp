@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/Declarative/Layout.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
+
+using namespace declarative;
+
+namespace {
+
+class DeclarativeContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::TextMeasurer::setCurrent(std::make_shared<ui::FixedAdvanceTextMeasurer>());
+        ui::AssetCatalog::setMain(ui::AssetCatalog::fromJSON(
+            R"({"colors": {"card": {"light": "#FFFFFF", "dark": "#102030"}, "accent": "#FF0000"}})", "/nonexistent"));
+    }
+    void TearDown() override {
+        ui::AssetCatalog::setMain(nullptr);
+        ui::TextMeasurer::setCurrent(nullptr);
+    }
+    static CGRect frameOf(const LaidOutNode& tree, const std::string& id) {
+        const auto* node = tree.findIdentifier(id);
+        EXPECT_NE(node, nullptr) << id << " not in\n" << dump(tree);
+        return node ? node->frame : CGRect::null();
+    }
+};
+
+std::shared_ptr<ui::Image> picture(double width, double height) { return ui::Image::filled({width, height}, ui::Color::red()); }
+
+}  // namespace
+
+TEST_F(DeclarativeContent, imagesTakeTheirSizeOrTheOfferKeepingTheirShapeWhenAsked) {
+    struct Case {
+        const char* name;
+        View view;
+        CGRect frame;
+    };
+    const std::vector<Case> cases = {
+        {"a plain image keeps its own size", Image(picture(40, 20)).id("i"), {30, 40, 40, 20}},
+        {"a resizable image fills the offer", Image(picture(40, 20)).resizable().id("i"), {0, 0, 100, 100}},
+        {"fit keeps the ratio inside the offer", Image(picture(40, 20)).resizable().scaledToFit().id("i"), {0, 25, 100, 50}},
+        {"fill keeps the ratio over the offer", Image(picture(40, 20)).resizable().scaledToFill().id("i"), {-50, 0, 200, 100}},
+        {"a missing asset takes no room", Image("no such image").id("i"), {50, 50, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tree = layout(c.view, CGRect(0, 0, 100, 100));
+        EXPECT_EQ(frameOf(tree, "i"), c.frame) << dump(tree);
+    }
+    auto missing = layout(Image("no such image").resizable().renderingMode(ImageRendering::template_), CGRect(0, 0, 10, 10));
+    EXPECT_FALSE(missing.image->image) << "nothing to draw";
+    EXPECT_NE(dump(missing).find("\"no such image\" missing resizable template"), std::string::npos) << dump(missing);
+}
+
+TEST_F(DeclarativeContent, coloursResolveByNameUnderTheSchemeAndTemplatesTakeTheForeground) {
+    EnvironmentValues dark;
+    dark.colorScheme = ColorScheme::dark;
+    auto view = ZStack({View(Color::named("card")).id("card"), View(Color::named("nowhere")).id("missing"),
+                        Image(picture(4, 4)).renderingMode(ImageRendering::template_).foregroundColor(Color::named("accent"))});
+    auto light = layout(view, CGRect(0, 0, 10, 10));
+    auto night = layout(view, CGRect(0, 0, 10, 10), dark);
+    EXPECT_EQ(light.findIdentifier("card")->paint->color, (ui::RGBA{1, 1, 1, 1}));
+    EXPECT_NEAR(night.findIdentifier("card")->paint->color.blue, 0x30 / 255.0, 1e-9);
+    EXPECT_EQ(night.findIdentifier("missing")->paint->color.alpha, 0) << "a missing colour draws clear";
+    const auto* image = light.find([](const LaidOutNode& n) { return n.image.has_value(); });
+    ASSERT_TRUE(image && image->image->tint);
+    EXPECT_EQ(*image->image->tint, (ui::RGBA{1, 0, 0, 1}));
+    const std::string text = dump(night);
+    EXPECT_NE(text.find("Color #card card(#102030FF)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Color #missing nowhere(missing)"), std::string::npos) << text;
+}
+
+TEST_F(DeclarativeContent, forEachChildrenJoinTheStackWithTheirIdentifiers) {
+    std::vector<foundation::Date> days{foundation::Date(0), foundation::Date(86400)};
+    auto view = HStack(VerticalAlignment::top, 2, {ForEach(days, [](const foundation::Date& d) { return std::to_string(static_cast<long long>(d.timeIntervalSinceReferenceDate())); },
+                                                           [](const foundation::Date&) { return View(Color::black()).frame(10, 10); }),
+                                                   Text("end")});
+    auto tree = layout(view, CGRect(0, 0, 100, 20));
+    ASSERT_EQ(tree.children.size(), 3u) << dump(tree);
+    EXPECT_EQ(frameOf(tree, "0").minX(), 25.25);
+    EXPECT_EQ(frameOf(tree, "86400").minX(), 37.25);
+    EXPECT_NE(dump(tree).find("frame id=86400 width=10"), std::string::npos) << dump(tree);
+}
+
+TEST_F(DeclarativeContent, localizedTextsFormatTheirArguments) {
+    // A key the table lacks stands for itself, so its format still applies.
+    auto tree = layout(LocalizedText("%lld days left", {3}), CGRect(0, 0, 200, 50));
+    EXPECT_EQ(tree.texts(), (std::vector<std::string>{"3 days left"}));
+}
+
+TEST_F(DeclarativeContent, theSafeAreaIsLeftClearUnlessTheViewIgnoresIt) {
+    const EdgeInsets insets{20, 0, 10, 0};
+    auto kept = layout(View(Color::black()), CGRect(0, 0, 100, 100), {}, insets);
+    auto ignored = layout(View(Color::black()).ignoresSafeArea(), CGRect(0, 0, 100, 100), {}, insets);
+    EXPECT_EQ(kept.frame, CGRect(0, 20, 100, 70));
+    EXPECT_EQ(ignored.frame, CGRect(0, 0, 100, 100));
+}
+
+TEST_F(DeclarativeContent, aGeometryReaderKnowsWhereItIs) {
+    CGRect seen;
+    auto view = VStack(HorizontalAlignment::leading, 0,
+                       {View(Color::black()).frame(10, 30), GeometryReader([&](const GeometryProxy& proxy) {
+                            seen = proxy.globalFrame;
+                            return View();
+                        }).frame(50, 20)});
+    layout(view, CGRect(0, 0, 100, 100));
+    EXPECT_EQ(seen, CGRect(25, 55, 50, 20));
+}

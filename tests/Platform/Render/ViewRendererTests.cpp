@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Render/ViewRenderer.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/ViewController.hpp"
+#include "Platform/UI/Window.hpp"
+#include "tests/Platform/Render/PixelProbe.hpp"
+
+using namespace render;
+using nimbora::testing::inkBox;
+using nimbora::testing::Pixel;
+using nimbora::testing::pixelAt;
+
+namespace {
+
+const Pixel white{255, 255, 255, 255};
+const Pixel red{255, 0, 0, 255};
+const Pixel blue{0, 0, 255, 255};
+
+Pixel at(const Canvas& canvas, double x, double y) {
+    return pixelAt(canvas.image(), static_cast<int>(x * canvas.scale()), static_cast<int>(y * canvas.scale()));
+}
+
+std::shared_ptr<ui::View> box(CGRect frame, ui::Color colour) {
+    auto view = ui::View::make(frame);
+    view->setBackgroundColor(colour);
+    return view;
+}
+
+}  // namespace
+
+TEST(ViewRenderer, drawsLayersWithCornersBordersOpacityAndClips) {
+    auto root = box(CGRect(0, 0, 100, 60), ui::Color::whiteColor());
+    auto card = box(CGRect(10, 10, 40, 30), ui::Color::red());
+    card->layer()->setCornerRadius(10);
+    card->layer()->borderWidth = 2;
+    card->layer()->borderColor = ui::Color::blue();
+    root->addSubview(card);
+    auto faded = box(CGRect(60, 10, 30, 20), ui::Color::blue());
+    faded->setAlpha(0.5);
+    root->addSubview(faded);
+    auto hidden = box(CGRect(60, 35, 30, 20), ui::Color::red());
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+    // A child sticking out of a clipping parent shows only inside it.
+    auto clipping = box(CGRect(0, 45, 20, 10), ui::Color::whiteColor());
+    clipping->setClipsToBounds(true);
+    clipping->addSubview(box(CGRect(10, 0, 40, 10), ui::Color::red()));
+    root->addSubview(clipping);
+
+    Canvas canvas = renderView(*root, 2);
+    struct Probe {
+        double x, y;
+        Pixel expected;
+    } probes[] = {
+        {30, 25, red},             // the card's middle
+        {10.5, 10.5, white},       // a corner its radius cuts
+        {30, 10.5, blue},          // its border, inside its top edge
+        {30, 9.5, white},          // nothing outside
+        {75, 20, {127, 127, 255, 255}},  // half-transparent blue over white
+        {75, 45, white},           // the hidden view
+        {15, 50, red},             // the child inside its clipping parent
+        {25, 50, white},           // and cut off past it
+    };
+    for (const Probe& probe : probes) {
+        Pixel pixel = at(canvas, probe.x, probe.y);
+        EXPECT_TRUE(pixel.near(probe.expected, 3)) << probe.x << "," << probe.y << " " << pixel;
+    }
+}
+
+TEST(ViewRenderer, placesSubviewsThroughBoundsOriginsAndTransforms) {
+    auto root = box(CGRect(0, 0, 100, 100), ui::Color::whiteColor());
+    // A scrolled container: its bounds origin moves what it holds up by 20.
+    auto scrolled = box(CGRect(0, 0, 50, 100), ui::Color::whiteColor());
+    scrolled->setBounds(CGRect(0, 20, 50, 100));
+    scrolled->addSubview(box(CGRect(0, 30, 10, 10), ui::Color::red()));
+    root->addSubview(scrolled);
+    // Scaled twice about its centre: 10 × 10 at (70, 45) covers (65…85, 40…60).
+    auto grown = box(CGRect(70, 45, 10, 10), ui::Color::blue());
+    grown->setTransform(ui::AffineTransform::scale(2, 2));
+    root->addSubview(grown);
+
+    Canvas canvas = renderView(*root, 1);
+    EXPECT_TRUE(at(canvas, 5, 15).near(red));
+    EXPECT_TRUE(at(canvas, 5, 35).near(white));
+    EXPECT_TRUE(at(canvas, 66, 41).near(blue));
+    EXPECT_TRUE(at(canvas, 84, 59).near(blue));
+    EXPECT_TRUE(at(canvas, 64, 50).near(white));
+
+    // A view drawn alone lands at the corner, whatever its frame and transform.
+    Canvas alone = renderView(*grown, 1);
+    EXPECT_EQ(alone.pixelWidth(), 10);
+    EXPECT_TRUE(at(alone, 0, 0).near(blue));
+    EXPECT_TRUE(at(alone, 9, 9).near(blue));
+}
+
+TEST(ViewRenderer, gradientLayersAndGradientImagesRunFromTopToBottom) {
+    auto view = ui::View::make(CGRect(0, 0, 20, 100));
+    auto gradient = ui::GradientLayer::make();
+    gradient->setFrame(view->bounds());
+    gradient->colors = {ui::Color::red(), ui::Color::blue()};
+    view->layer()->addSublayer(gradient);
+    Canvas canvas = renderView(*view, 1);
+    EXPECT_TRUE(at(canvas, 10, 0).near(red, 4));
+    EXPECT_TRUE(at(canvas, 10, 99).near(blue, 4));
+
+    auto image = gradientImage({ui::Color::red(), ui::Color::green(), ui::Color::blue()}, CGRect(0, 0, 10, 50), 2);
+    ASSERT_TRUE(image && image->pixels());
+    EXPECT_EQ(image->size(), (CGSize{10, 50}));
+    const ui::ImagePixels& pixels = *image->pixels();
+    EXPECT_TRUE(pixelAt(pixels, 5, 0).near(red, 4));
+    EXPECT_TRUE(pixelAt(pixels, 5, 50).near({0, 255, 0, 255}, 8));
+    EXPECT_TRUE(pixelAt(pixels, 5, 99).near(blue, 4));
+}
+
+TEST(ViewRenderer, labelsDrawTheirTextCentredInTheirFrame) {
+    auto root = box(CGRect(0, 0, 200, 60), ui::Color::whiteColor());
+    auto label = ui::Label::make();
+    label->setText("Used 42 GB");
+    label->setFont(ui::Font::systemFont(17, ui::FontWeight::bold));
+    label->setTextColor(ui::Color::black());
+    label->textAlignment = ui::TextAlignment::center;
+    label->setFrame(CGRect(20, 10, 160, 40));
+    root->addSubview(label);
+
+    Canvas canvas = renderView(*root, 2);
+    auto ink = inkBox(canvas.image(), [](const Pixel& p) { return p.r < 128; });
+    ASSERT_FALSE(ink.empty());
+    ui::TextBox text = label->measure(0);
+    double scale = canvas.scale();
+    // Centred both ways within a pixel or two of rounding.
+    EXPECT_NEAR((ink.minX + ink.maxX) / 2.0 / scale, 100, 2);
+    EXPECT_GE(ink.minY / scale, 30 - text.height / 2 - 1);
+    EXPECT_LE(ink.maxY / scale, 30 + text.height / 2 + 1);
+    EXPECT_GT((ink.maxX - ink.minX) / scale, 0.8 * text.width);
+}
+
+TEST(ViewRenderer, patternColouredTextTakesItsGradientImage) {
+    ui::Font font = ui::Font::systemFont(40, ui::FontWeight::heavy);
+    auto label = ui::Label::make();
+    ui::TextBox size = ui::TextMeasurer::current().measure("MMM", font);
+    auto image = gradientImage({ui::Color::red(), ui::Color::blue()}, CGRect(0, 0, size.width, size.height));
+    label->setAttributedText(ui::AttributedString("MMM", {.font = font, .foregroundColor = ui::Color::pattern(image)}));
+    label->setFrame(CGRect(0, 0, size.width, size.height));
+
+    Canvas canvas = renderView(*label, 1);
+    ui::ImagePixels pixels = canvas.image();
+    auto reddish = inkBox(pixels, [](const Pixel& p) { return p.a > 200 && p.r > 150 && p.b < 100; });
+    auto bluish = inkBox(pixels, [](const Pixel& p) { return p.a > 200 && p.b > 150 && p.r < 100; });
+    ASSERT_FALSE(reddish.empty());
+    ASSERT_FALSE(bluish.empty());
+    EXPECT_LT(reddish.minY, bluish.minY);
+    EXPECT_LT(reddish.maxY, bluish.maxY);
+}
+
+TEST(ViewRenderer, imageViewsFitTheirImageAndTintTemplates) {
+    // A 2 × 1 opaque red image fitted into a square leaves bands above and below.
+    auto image = ui::Image::fromPixels({2, 1, {255, 0, 0, 255, 255, 0, 0, 255}});
+    auto view = ui::ImageView::make(image);
+    view->setFrame(CGRect(0, 0, 40, 40));
+    view->contentMode = ui::ContentMode::scaleAspectFit;
+    Canvas fitted = renderView(*view, 1);
+    EXPECT_EQ(at(fitted, 20, 5).a, 0);
+    EXPECT_TRUE(at(fitted, 20, 20).near(red));
+    EXPECT_EQ(at(fitted, 20, 35).a, 0);
+
+    view->setImage(image->withRenderingMode(ui::ImageRenderingMode::alwaysTemplate));
+    view->setTintColor(ui::Color::blue());
+    EXPECT_TRUE(at(renderView(*view, 1), 20, 20).near(blue));
+
+    // A system symbol is drawn in the tint, nothing in its corners.
+    view->setImage(ui::Image::systemNamed("xmark"));
+    view->contentMode = ui::ContentMode::scaleToFill;
+    Canvas symbol = renderView(*view, 1);
+    EXPECT_GT(at(symbol, 20, 20).b, 200);
+    EXPECT_EQ(at(symbol, 20, 2).a, 0);
+}
+
+TEST(ViewRenderer, coloursResolveInTheViewsAppearance) {
+    auto view = box(CGRect(0, 0, 10, 10), ui::Color::dynamic({1, 0, 0, 1}, {0, 0, 1, 1}));
+    EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(red));
+    view->overrideUserInterfaceStyle = ui::UserInterfaceStyle::dark;
+    EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(blue));
+}
+
+TEST(ViewRenderer, contentPaintersDrawViewsOfOtherClasses) {
+    class Dot : public ui::View {};
+    addContentPainter([](Canvas& canvas, const ui::View& view, const DrawContext&) {
+        if (!dynamic_cast<const Dot*>(&view)) return false;
+        canvas.fillRect(CGRect(0, 0, 5, 5), ui::RGBA{0, 0, 1, 1});
+        return true;
+    });
+    auto root = box(CGRect(0, 0, 20, 20), ui::Color::whiteColor());
+    auto dot = std::make_shared<Dot>();
+    dot->setFrame(CGRect(10, 10, 10, 10));
+    root->addSubview(dot);
+    Canvas canvas = renderView(*root, 1);
+    EXPECT_TRUE(at(canvas, 12, 12).near(blue));
+    EXPECT_TRUE(at(canvas, 17, 17).near(white));
+    EXPECT_TRUE(at(canvas, 2, 2).near(white));
+}
+
+TEST(ViewRenderer, theScreenShowsEveryVisibleWindowInItsFrame) {
+    auto clock = std::make_shared<foundation::ManualClock>(1000);
+    foundation::Clock::setCurrent(clock);
+    ui::Screen::main().reset();
+    auto controller = std::make_shared<ui::ViewController>();
+    auto window = ui::Window::make();
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    foundation::RunLoop::main().runUntilIdle();
+    controller->view()->setBackgroundColor(ui::Color::whiteColor());
+    controller->view()->addSubview(box(CGRect(0, 0, 50, 50), ui::Color::red()));
+
+    Canvas screen = renderScreen(1);
+    CGRect bounds = ui::Screen::main().bounds();
+    EXPECT_EQ(screen.pixelWidth(), static_cast<int>(bounds.width()));
+    EXPECT_TRUE(at(screen, 25, 25).near(red));
+    EXPECT_TRUE(at(screen, bounds.width() - 5, bounds.height() - 5).near(white));
+
+    window->setRootViewController(nullptr);
+    window->resignVisible();
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(at(renderScreen(1), 25, 25).near({0, 0, 0, 255}));
+    foundation::Clock::setCurrent(nullptr);
+}

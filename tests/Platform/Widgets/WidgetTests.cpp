@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Platform/Declarative/Layout.hpp"
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Widgets/Intents.hpp"
+#include "Platform/Widgets/ReloadRequests.hpp"
+#include "Platform/Widgets/Widget.hpp"
+#include "Platform/Widgets/WidgetCenter.hpp"
+
+namespace widgets {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ReloadRequestQueue, handsEachRequestOverOnceInOrderAndSkipsUnfinishedFiles) {
+    device::TestDevice device;
+    ReloadRequestQueue queue(device.folder().appGroupContainer());
+    EXPECT_TRUE(queue.take().empty());
+    queue.post("device");
+    queue.post("calendar");
+    // A request still being written, and one that is not a request, are left out.
+    fs::create_directories(queue.folder());
+    foundation::fileio::writeFile(queue.folder() / ".x.json.tmp-1-2", std::vector<uint8_t>{'{'});
+    foundation::fileio::writeFile(queue.folder() / "zz-broken.json", std::vector<uint8_t>{'[', '1'});
+    EXPECT_EQ(queue.take(), (std::vector<std::string>{"device", "calendar"}));
+    EXPECT_TRUE(queue.take().empty());
+    EXPECT_FALSE(fs::exists(queue.folder() / "zz-broken.json"));
+}
+
+TEST(ReloadRequestQueue, theWidgetCenterPostsIntoTheProcessesGroupContainer) {
+    device::TestDevice device;
+    WidgetCenter::shared().reloadTimelines("gen.halvren.app.vevizor.device.widget");
+    EXPECT_EQ(ReloadRequestQueue(device.folder().appGroupContainer()).take(),
+              (std::vector<std::string>{"gen.halvren.app.vevizor.device.widget"}));
+}
+
+struct Entry {
+    foundation::Date date;
+    int value = 0;
+};
+
+struct CountingProvider : TimelineProvider<Entry> {
+    Entry placeholder(const TimelineProviderContext&) const override { return {foundation::Date(10), 1}; }
+    void getSnapshot(const TimelineProviderContext&, std::function<void(Entry)> done) const override {
+        done({foundation::Date(20), 2});
+    }
+    void getTimeline(const TimelineProviderContext& context, std::function<void(Timeline<Entry>)> done) const override {
+        int base = context.family == WidgetFamily::systemLarge ? 100 : 0;
+        done({{{foundation::Date(30), base + 3}, {foundation::Date(40), base + 4}},
+              TimelineReloadPolicy::after(foundation::Date(100))});
+    }
+};
+
+// The text a view shows, from its dump.
+std::string shown(const RenderableEntry& entry) {
+    return declarative::dump(declarative::layout(entry.view(), foundation::CGRect(0, 0, 100, 100)));
+}
+
+TEST(StaticConfiguration, hidesTheEntryTypeAndKeepsDatesPoliciesAndViews) {
+    auto configuration = StaticConfiguration("kind", CountingProvider(), [](const Entry& entry) {
+                             return declarative::Text("value " + std::to_string(entry.value));
+                         })
+                             .configurationDisplayName("Name")
+                             .withDescription("About")
+                             .withSupportedFamilies({WidgetFamily::systemSmall, WidgetFamily::systemLarge})
+                             .withContentMarginsDisabled();
+    EXPECT_EQ(configuration.kind, "kind");
+    EXPECT_EQ(configuration.displayName, "Name");
+    EXPECT_EQ(configuration.description, "About");
+    EXPECT_EQ(configuration.supportedFamilies.size(), 2u);
+    EXPECT_TRUE(configuration.contentMarginsDisabled);
+
+    TimelineProviderContext context{WidgetFamily::systemLarge, false, {364, 382}};
+    RenderableEntry placeholder = configuration.placeholder(context);
+    EXPECT_EQ(placeholder.date, foundation::Date(10));
+    EXPECT_NE(shown(placeholder).find("value 1"), std::string::npos) << shown(placeholder);
+    std::optional<RenderableEntry> snapshot;
+    configuration.snapshot(context, [&](RenderableEntry e) { snapshot = std::move(e); });
+    ASSERT_TRUE(snapshot);
+    EXPECT_NE(shown(*snapshot).find("value 2"), std::string::npos);
+    std::optional<RenderableTimeline> timeline;
+    configuration.timeline(context, [&](RenderableTimeline t) { timeline = std::move(t); });
+    ASSERT_TRUE(timeline);
+    ASSERT_EQ(timeline->entries.size(), 2u);
+    EXPECT_EQ(timeline->entries[1].date, foundation::Date(40));
+    EXPECT_NE(shown(timeline->entries[1]).find("value 104"), std::string::npos);
+    EXPECT_EQ(timeline->policy, TimelineReloadPolicy::after(foundation::Date(100)));
+}
+
+TEST(WidgetFamilies, namesAndSizesOnTheHomeScreen) {
+    for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge,
+                        WidgetFamily::systemExtraLarge})
+        EXPECT_EQ(familyNamed(familyName(family)), family);
+    EXPECT_FALSE(familyNamed("accessoryCircular"));
+    struct Case {
+        double width, height;
+        WidgetFamily family;
+        foundation::CGSize size;
+    } cases[] = {
+        {390, 844, WidgetFamily::systemSmall, {158, 158}},  {390, 844, WidgetFamily::systemMedium, {338, 158}},
+        {390, 844, WidgetFamily::systemLarge, {338, 354}},  {375, 667, WidgetFamily::systemSmall, {148, 148}},
+        {430, 932, WidgetFamily::systemLarge, {364, 382}},  {400, 860, WidgetFamily::systemSmall, {158, 158}},
+    };
+    for (const Case& c : cases) {
+        foundation::CGSize size = displaySize(c.family, c.width, c.height);
+        EXPECT_EQ(size.width, c.size.width) << c.width << " " << familyName(c.family);
+        EXPECT_EQ(size.height, c.size.height) << c.width << " " << familyName(c.family);
+    }
+}
+
+struct ChargingIntent : Intent {
+    std::string className() const override { return "BatteryChargingAnimationIntent"; }
+};
+
+TEST(Intents, responseCodesAndIntentsByClassName) {
+    EXPECT_EQ(intentResponseCode(0), IntentResponseCode::unspecified);
+    EXPECT_EQ(intentResponseCode(4), IntentResponseCode::success);
+    EXPECT_EQ(intentResponseCode(6), IntentResponseCode::failureRequiringAppLaunch);
+    EXPECT_FALSE(intentResponseCode(7));
+    EXPECT_FALSE(intentResponseCode(-1));
+
+    IntentRegistry::shared().registerClass("BatteryChargingAnimationIntent", [] { return std::make_shared<ChargingIntent>(); });
+    auto interaction = Interaction::of(std::string("BatteryChargingAnimationIntent"));
+    ASSERT_TRUE(interaction);
+    EXPECT_EQ(interaction->intent->className(), "BatteryChargingAnimationIntent");
+    EXPECT_FALSE(Interaction::of(std::string("SomeOtherIntent")));
+    EXPECT_FALSE(Interaction::of(std::nullopt));
+}
+
+}  // namespace
+}  // namespace widgets

@@ -1,0 +1,232 @@
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Render/Canvas.hpp"
+#include "Platform/Widgets/ReloadRequests.hpp"
+#include "Tools/WidgetHost/WidgetHost.hpp"
+
+extern char** environ;
+
+namespace {
+
+using widgethost::WidgetHost;
+using widgets::WidgetFamily;
+
+const WidgetFamily families[] = {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge};
+
+// The test extension's own record of the calls it got (the host keeps it loaded).
+struct ExtensionRecord {
+    void* library = dlopen(NIMBORA_TEST_EXTENSION, RTLD_NOW | RTLD_NOLOAD);
+    template <class F>
+    F function(const char* name) const {
+        return reinterpret_cast<F>(dlsym(library, name));
+    }
+    int timelines(WidgetFamily family) const {
+        return function<int (*)(const char*)>("widget_test_extension_timelines")(widgets::familyName(family).c_str());
+    }
+    int threads() const { return function<int (*)()>("widget_test_extension_threads")(); }
+    // Timeline calls that found the others running at the same time.
+    int met() const { return function<int (*)()>("widget_test_extension_met")(); }
+    ~ExtensionRecord() {
+        if (library) dlclose(library);
+    }
+};
+
+struct WidgetHostTest : testing::Test {
+    device::TestDevice device{device::TestDeviceOptions{.manualClock = true}};
+    std::unique_ptr<WidgetHost> host;
+
+    void configure(const nlohmann::json& settings) {
+        std::string text = settings.dump();
+        foundation::fileio::writeFileAtomically(device.folder().appGroupContainer() / "testWidget.json",
+                                                std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    void SetUp() override {
+        foundation::fileio::setFlushToDisk(false);
+        configure({{"text", "First"}});
+        widgethost::HostOptions options;
+        options.picturesDirectory = device.folder().widgetHostDirectory();
+        options.groupContainer = device.folder().appGroupContainer();
+        options.scale = 1;
+        host = WidgetHost::load(NIMBORA_TEST_EXTENSION, options);
+        // The extension's record lives as long as the library: start each test from nothing.
+        ExtensionRecord().function<void (*)()>("widget_test_extension_reset")();
+    }
+    void TearDown() override { host.reset(); }
+
+    // Lets every provider call finish and the host take the answers in.
+    void settle() {
+        host->waitUntilIdle();
+        host->tick();
+        host->waitUntilIdle();
+        host->tick();
+    }
+    void advance(double seconds) {
+        device.clock()->advance(seconds);
+        settle();
+    }
+    std::filesystem::path picture(WidgetFamily family) const {
+        return device.folder().widgetHostDirectory() / "test.widget" / (widgets::familyName(family) + ".png");
+    }
+    std::string pictureBytes(WidgetFamily family) const {
+        auto bytes = foundation::fileio::readFile(picture(family));
+        return std::string(bytes.begin(), bytes.end());
+    }
+    int timelines(WidgetFamily family) const { return ExtensionRecord().timelines(family); }
+    bool logMentions(const std::string& text) const {
+        for (const auto& line : host->log())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(WidgetHostTest, asksEveryFamilyAtOnceOnThreadsOfItsOwnAndDrawsEachPicture) {
+    // Each timeline call waits until all three are inside: only concurrent calls get there.
+    configure({{"text", "First"}, {"meet", 3}});
+    host->start();
+    settle();
+    ExtensionRecord record;
+    EXPECT_EQ(record.met(), 3);
+    EXPECT_EQ(record.threads(), 3);
+    for (auto family : families) {
+        EXPECT_EQ(timelines(family), 1) << widgets::familyName(family);
+        auto image = render::decodePNG(foundation::fileio::readFile(picture(family)));
+        ASSERT_TRUE(image) << widgets::familyName(family);
+        foundation::CGSize size = widgets::displaySize(family, 390, 844);
+        EXPECT_EQ(image->width, static_cast<int>(size.width));
+        EXPECT_EQ(image->height, static_cast<int>(size.height));
+        // The entry's blue background, with the widget's rounded corners left clear.
+        const uint8_t* middle = &image->rgba[(static_cast<size_t>(image->height / 2) * image->width + 4) * 4];
+        EXPECT_GT(middle[2], 200);
+        EXPECT_LT(middle[0], 60);
+        EXPECT_EQ(image->rgba[3], 0);
+    }
+    // The pictures of the families differ: each view reads its family from the environment.
+    EXPECT_NE(pictureBytes(WidgetFamily::systemSmall), pictureBytes(WidgetFamily::systemMedium));
+}
+
+TEST_F(WidgetHostTest, asksAgainWhenThePolicysTimeComesOnTheClock) {
+    configure({{"text", "First"}, {"policy", "after"}, {"reloadAfter", 60}});
+    host->start();
+    settle();
+    for (auto family : families) EXPECT_EQ(timelines(family), 1);
+    const double started = device.clock()->monotonic();
+    auto next = host->tick();
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(*next, started + 60, 1e-6);
+
+    advance(59.5);
+    for (auto family : families) EXPECT_EQ(timelines(family), 1);
+    advance(0.5);
+    for (auto family : families) EXPECT_EQ(timelines(family), 2);
+
+    // Never: only a reload asks again.
+    configure({{"text", "Second"}, {"policy", "never"}});
+    advance(60);
+    advance(3600);
+    for (auto family : families) EXPECT_EQ(timelines(family), 3);
+    EXPECT_FALSE(host->tick());
+}
+
+TEST_F(WidgetHostTest, showsEachEntryWhenItsTimeComesAndAsksAgainAtTheEnd) {
+    configure({{"text", "Step"}, {"policy", "atEnd"}, {"entries", 3}});
+    host->start();
+    settle();
+    auto written = [&] { return host->instances().front().picturesWritten; };
+    int first = written();
+    std::string shown = pictureBytes(WidgetFamily::systemSmall);
+    advance(59);
+    EXPECT_EQ(written(), first);
+    advance(1);
+    EXPECT_EQ(written(), first + 1);
+    EXPECT_NE(pictureBytes(WidgetFamily::systemSmall), shown);
+    EXPECT_EQ(timelines(WidgetFamily::systemSmall), 1);
+    // The last entry's time: it is shown, the timeline is over, and the new one's first entry follows.
+    advance(60);
+    EXPECT_EQ(timelines(WidgetFamily::systemSmall), 2);
+    EXPECT_EQ(written(), first + 3);
+}
+
+TEST_F(WidgetHostTest, asksAgainWhenAnotherProcessPostsAReloadOfItsKind) {
+    configure({{"text", "First"}, {"policy", "never"}});
+    host->start();
+    settle();
+    std::string before = pictureBytes(WidgetFamily::systemLarge);
+    auto postFromAnotherProcess = [&](const std::string& kind) {
+        std::string folder = device.folder().root.string();
+        char* arguments[] = {const_cast<char*>(NIMBORA_RELOAD_REQUEST), folder.data(), const_cast<char*>(kind.c_str()), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, NIMBORA_RELOAD_REQUEST, nullptr, nullptr, arguments, environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    postFromAnotherProcess("another.widget");
+    settle();
+    for (auto family : families) EXPECT_EQ(timelines(family), 1);
+
+    configure({{"text", "Second"}, {"policy", "never"}});
+    postFromAnotherProcess("test.widget");
+    settle();
+    for (auto family : families) EXPECT_EQ(timelines(family), 2);
+    EXPECT_NE(pictureBytes(WidgetFamily::systemLarge), before);
+    // Each request is served once.
+    settle();
+    for (auto family : families) EXPECT_EQ(timelines(family), 2);
+}
+
+TEST_F(WidgetHostTest, aFailingProviderLeavesTheLastPictureAndTheHostSaysWhy) {
+    struct Case {
+        const char* mode;
+        double wait;  // clock time the host gives the answer
+        const char* logged;
+    } cases[] = {
+        {"throw", 0, "the provider threw: the selection file is broken; the widget keeps its last picture"},
+        {"empty", 0, "the provider gave a timeline with no entry; the widget keeps its last picture"},
+        {"silent", 30, "the provider did not answer within 30 s; the widget keeps its last picture"},
+    };
+    host->start();
+    settle();
+    const std::string last = pictureBytes(WidgetFamily::systemMedium);
+    widgets::ReloadRequestQueue requests(device.folder().appGroupContainer());
+    for (const Case& c : cases) {
+        configure({{"text", "Unseen"}, {"mode", c.mode}});
+        requests.post("test.widget");
+        settle();
+        if (c.wait > 0) advance(c.wait);
+        EXPECT_TRUE(logMentions("test.widget systemMedium: " + std::string(c.logged))) << c.mode;
+        EXPECT_EQ(pictureBytes(WidgetFamily::systemMedium), last) << c.mode;
+    }
+    // Once the provider answers again the picture follows.
+    configure({{"text", "Back"}});
+    requests.post("test.widget");
+    advance(30);
+    EXPECT_NE(pictureBytes(WidgetFamily::systemMedium), last);
+}
+
+TEST_F(WidgetHostTest, snapshotsAndLoadFailures) {
+    auto png = host->snapshotPNG("test.widget", WidgetFamily::systemSmall);
+    ASSERT_TRUE(png);
+    auto image = render::decodePNG(*png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, static_cast<int>(widgets::displaySize(WidgetFamily::systemSmall, 390, 844).width));
+    EXPECT_FALSE(host->snapshotPNG("another.widget", WidgetFamily::systemSmall));
+    ASSERT_EQ(host->widgets().size(), 1u);
+    EXPECT_EQ(host->widgets().front().displayName, "Test Widget");
+    EXPECT_EQ(host->instances().size(), 3u);
+
+    widgethost::HostOptions options;
+    EXPECT_THROW(WidgetHost::load(device.folder().root / "missing.so", options), widgethost::HostError);
+    // A library that is not an extension has no entry point.
+    EXPECT_THROW(WidgetHost::load("libm.so.6", options), widgethost::HostError);
+}
+
+}  // namespace
