@@ -1,5 +1,7 @@
 #include "Platform/Device/PromptAlert.hpp"
 
+#include "Platform/Foundation/Bundle.hpp"
+
 namespace device {
 
 namespace {
@@ -15,7 +17,9 @@ std::string contextText(const PromptRecord& prompt, const char* key, std::string
 }  // namespace
 
 PromptAlert promptAlert(const PromptRecord& prompt) {
-    const std::string app = contextText(prompt, "appName", "Vevizor Nimbora");
+    auto bundle = foundation::Bundle::main();
+    const std::string app =
+        contextText(prompt, "appName", bundle->object("displayName").value_or(bundle->bundleIdentifier().value_or("This app")));
     PromptAlert alert;
     alert.message = contextText(prompt, "message", "");
     auto allowDeny = [&](std::string title, std::string allow, std::string deny) {

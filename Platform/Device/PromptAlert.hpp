@@ -18,6 +18,7 @@ struct PromptAlert {
     std::string message;
     std::vector<Action> actions;
 };
+// The app is named by the prompt's "appName", else by the main bundle's "displayName" (its Info.json).
 PromptAlert promptAlert(const PromptRecord& prompt);
 
 }  // namespace device
