@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 
@@ -8,7 +9,8 @@ namespace vevizor {
 class CoordinatorFactory;
 
 // The tab's root screen until the feature is built.
-class SwipeCalendarViewController final : public FeatureUnavailableController, public TabBarBottomInsetObservable {
+class SwipeCalendarViewController final : public FeatureUnavailableController, public TabBarBottomInsetObservable,
+      public TabRootScreen {
 public:
     SwipeCalendarViewController() : FeatureUnavailableController("Swipe cleaning") {}
     std::string className() const override { return "SwipeCalendarViewController"; }
