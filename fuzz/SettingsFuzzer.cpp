@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto settings = net::BuildSettings::load(file);
         settings.description();
-        settings.value(net::BuildSettings::Key::backendBaseURL);
+        settings.value("backendBaseURL");
     } catch (const foundation::Error&) {
     }
     return 0;

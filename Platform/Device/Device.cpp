@@ -2,6 +2,7 @@
 
 #include "Platform/Device/DeviceError.hpp"
 #include "Platform/Device/DeviceSystemInfo.hpp"
+#include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -178,14 +179,24 @@ foundation::ProcessEnvironment Device::environmentFor(ProcessRole role, fs::path
     DeviceSettings current = settings();
     foundation::ProcessEnvironment environment;
     environment.homeDirectory = folder.container(role);
-    environment.appGroupContainers = {{DeviceFolder::appGroupIdentifier, folder.appGroupContainer()}};
     environment.preferencesDirectory = folder.preferencesDirectory(role);
     environment.keychainFile = folder.keychainFile();
     environment.keychainKeyFile = folder.keychainKeyFile();
     environment.resourcesDirectory = std::move(resourcesDirectory);
     environment.localeIdentifier = current.locale;
     environment.timeZoneIdentifier = current.timeZone;
-    environment.bundleIdentifier = DeviceFolder::bundleIdentifier(role);
+    // Who the process is comes from its bundle's manifest, as a phone reads it from the installed app.
+    if (auto bundle = foundation::Bundle::make(environment.resourcesDirectory)) {
+        environment.bundleIdentifier = bundle->object("bundleIdentifier").value_or("");
+        for (const auto& group : bundle->objects("appGroups")) {
+            // The name becomes a folder: nothing that could leave Containers/Group.
+            const bool plain = !group.empty() && group != "." && group != ".." &&
+                               group.find_first_of(std::string("/\0", 2)) == std::string::npos;
+            if (!plain)
+                throw DeviceError("The app group \"" + group + "\" is not a folder name");
+            environment.appGroupContainers[group] = folder.appGroupContainer(group);
+        }
+    }
     return environment;
 }
 
@@ -194,13 +205,19 @@ std::shared_ptr<foundation::SystemInfo> Device::systemInfo() const {
 }
 
 void Device::install(ProcessRole role, fs::path resourcesDirectory) {
+    auto environment = environmentFor(role, resourcesDirectory);
+    for (const auto& [group, container] : environment.appGroupContainers) {
+        std::error_code error;
+        fs::create_directories(container, error);
+        if (error) throw DeviceError("Cannot create " + container.string() + ": " + error.message());
+    }
     {
         std::lock_guard lock(state_->mutex);
         state_->installed = true;
         state_->role = role;
         state_->resourcesDirectory = resourcesDirectory;
     }
-    foundation::setEnvironment(environmentFor(role, std::move(resourcesDirectory)));
+    foundation::setEnvironment(std::move(environment));
     foundation::SystemInfo::setShared(systemInfo());
     // The file manager's volume figures follow whatever system information is installed.
     foundation::FileManager::setCapacityProvider(

@@ -57,7 +57,9 @@ public:
 
     // Makes this the process's device: the environment (containers, preferences, keychain, locale and
     // zone) for `role`, the system information answered from the settings, and Device::current().
-    // The widget extension has its own container and resources and shares the app-group container.
+    // The widget extension has its own container and resources. The bundle identifier and the app
+    // groups (whose containers are made here) are the "bundleIdentifier" and "appGroups" of the
+    // resources' Info.json: the platform knows an app only through its bundle.
     void install(ProcessRole role = ProcessRole::app, std::filesystem::path resourcesDirectory = {});
     // What install() gives foundation::setEnvironment.
     foundation::ProcessEnvironment environmentFor(ProcessRole role, std::filesystem::path resourcesDirectory) const;

@@ -12,10 +12,6 @@ fs::path DeviceFolder::container(ProcessRole role) const {
     return root / "Containers" / (role == ProcessRole::app ? "App" : "Extension");
 }
 
-const char* DeviceFolder::bundleIdentifier(ProcessRole role) {
-    return role == ProcessRole::app ? appBundleIdentifier : extensionBundleIdentifier;
-}
-
 void DeviceFolder::create() const {
     if (root.empty()) throw DeviceError("A device folder needs a path");
     std::error_code error;
@@ -30,7 +26,6 @@ void DeviceFolder::create() const {
         make(preferencesDirectory(role));
         make(temporaryDirectory(role));
     }
-    make(appGroupContainer());
     make(keychainDirectory());
     fs::permissions(keychainDirectory(), fs::perms::owner_all, fs::perm_options::replace, error);
     if (error) throw DeviceError("Cannot protect " + keychainDirectory().string() + ": " + error.message());

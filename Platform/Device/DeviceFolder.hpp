@@ -23,10 +23,6 @@ enum class ProcessRole { app, widgetExtension };
 //   WidgetHost/                      the widget host's own files
 //   Logs/system.log                  the device's log: what the processes on it print and log
 struct DeviceFolder {
-    static constexpr const char* appGroupIdentifier = "group.gen.halvren.app.vevizor";
-    static constexpr const char* appBundleIdentifier = "gen.halvren.app.vevizor";
-    static constexpr const char* extensionBundleIdentifier = "gen.halvren.app.vevizor.glintwell";
-
     DeviceFolder() = default;
     explicit DeviceFolder(std::filesystem::path root) : root(std::move(root)) {}
 
@@ -43,7 +39,10 @@ struct DeviceFolder {
         return container(role) / "Library" / "Preferences";
     }
     std::filesystem::path temporaryDirectory(ProcessRole role) const { return container(role) / "tmp"; }
-    std::filesystem::path appGroupContainer() const { return root / "Containers" / "Group" / appGroupIdentifier; }
+    // The container of an app group an installed bundle names (Device::install makes it).
+    std::filesystem::path appGroupContainer(const std::string& identifier) const {
+        return root / "Containers" / "Group" / identifier;
+    }
 
     std::filesystem::path keychainDirectory() const { return root / "Keychain"; }
     std::filesystem::path keychainFile() const { return keychainDirectory() / "keychain.sealed"; }
@@ -53,8 +52,6 @@ struct DeviceFolder {
     std::filesystem::path addressBookDirectory() const { return root / "Contacts"; }
     std::filesystem::path widgetHostDirectory() const { return root / "WidgetHost"; }
     std::filesystem::path logFile() const { return root / "Logs" / "system.log"; }
-
-    static const char* bundleIdentifier(ProcessRole role);
 
     // Creates every folder that is missing (the keychain's with mode 0700). Throws DeviceError.
     void create() const;

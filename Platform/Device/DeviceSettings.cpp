@@ -114,6 +114,30 @@ void writeMember(json& object, const char* name, const std::optional<T>& field) 
     if (field) object[name] = *field;
 }
 
+// The members of the nested objects, listed once for reading and writing: field(name, member, read).
+constexpr auto storageMembers = [](auto& storage, auto&& field) {
+    field("total", storage.total, integer);
+    field("available", storage.available, integer);
+};
+constexpr auto memoryMembers = [](auto& memory, auto&& field) {
+    field("pageSize", memory.pageSize, count);
+    field("free", memory.free, pages);
+    field("active", memory.active, pages);
+    field("inactive", memory.inactive, pages);
+    field("wired", memory.wired, pages);
+    field("physical", memory.physical, count);
+};
+
+template <class Object, class List>
+void readMembers(const json& value, const std::string& key, Object& object, const List& list) {
+    list(object, [&](const char* name, auto& field, auto read) { readMember(value, name, key, field, read); });
+}
+
+template <class Object, class List>
+void writeMembers(json& document, const Object& object, const List& list) {
+    list(object, [&](const char* name, const auto& field, auto) { writeMember(document, name, field); });
+}
+
 // One top-level key: how it is read into the settings and written back out.
 struct Field {
     const char* key;
@@ -203,14 +227,12 @@ const std::vector<Field>& fields() {
          [](const json& value, DeviceSettings& settings, const std::string& key) {
              requireObject(value, key);
              settings.storage = {};
-             readMember(value, "total", key, settings.storage.total, integer);
-             readMember(value, "available", key, settings.storage.available, integer);
+             readMembers(value, key, settings.storage, storageMembers);
          },
          [](const DeviceSettings& settings, json& document) {
              if (settings.storage == StorageSettings{}) return;
              json storage = json::object();
-             writeMember(storage, "total", settings.storage.total);
-             writeMember(storage, "available", settings.storage.available);
+             writeMembers(storage, settings.storage, storageMembers);
              document["storage"] = storage;
          }},
         {"memory",
@@ -223,13 +245,8 @@ const std::vector<Field>& fields() {
              if (!value.is_object()) wrong(key, "\"fails\" or an object of page counts");
              auto& memory = settings.memory;
              if (value.contains("fails")) memory.fails = flag(value["fails"], key + ".fails");
-             readMember(value, "pageSize", key, memory.pageSize, count);
+             readMembers(value, key, memory, memoryMembers);
              if (memory.pageSize == 0u) wrong(key + ".pageSize", "above 0");
-             readMember(value, "free", key, memory.free, pages);
-             readMember(value, "active", key, memory.active, pages);
-             readMember(value, "inactive", key, memory.inactive, pages);
-             readMember(value, "wired", key, memory.wired, pages);
-             readMember(value, "physical", key, memory.physical, count);
          },
          [](const DeviceSettings& settings, json& document) {
              const auto& memory = settings.memory;
@@ -240,12 +257,7 @@ const std::vector<Field>& fields() {
              }
              json object = json::object();
              if (memory.fails) object["fails"] = true;
-             writeMember(object, "pageSize", memory.pageSize);
-             writeMember(object, "free", memory.free);
-             writeMember(object, "active", memory.active);
-             writeMember(object, "inactive", memory.inactive);
-             writeMember(object, "wired", memory.wired);
-             writeMember(object, "physical", memory.physical);
+             writeMembers(object, memory, memoryMembers);
              document["memory"] = object;
          }},
         named("network", &DeviceSettings::network, reachabilities),

@@ -1,5 +1,7 @@
 #include "Platform/Device/PromptAlert.hpp"
 
+#include "Platform/Foundation/Bundle.hpp"
+
 namespace device {
 
 namespace {
@@ -35,7 +37,9 @@ PromptAnswer withChoices(PromptAnswer answer, const std::vector<std::string>& id
 }
 
 PromptAlert promptAlert(const PromptRecord& prompt) {
-    const std::string app = contextText(prompt, "appName", "Vevizor Nimbora");
+    auto bundle = foundation::Bundle::main();
+    const std::string app =
+        contextText(prompt, "appName", bundle->object("displayName").value_or(bundle->bundleIdentifier().value_or("This app")));
     PromptAlert alert;
     alert.message = contextText(prompt, "message", "");
     alert.choices = choices(prompt);

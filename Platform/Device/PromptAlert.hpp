@@ -27,6 +27,7 @@ struct PromptAlert {
     std::vector<Choice> choices;
     bool picksFromList() const { return !choices.empty(); }
 };
+// The app is named by the prompt's "appName", else by the main bundle's "displayName" (its Info.json).
 // `answer` with the chosen identifiers in its detail.
 PromptAnswer withChoices(PromptAnswer answer, const std::vector<std::string>& identifiers);
 PromptAlert promptAlert(const PromptRecord& prompt);

@@ -261,6 +261,20 @@ struct Bundle::State {
         }
         return tables.emplace(path, std::move(entries)).first->second;
     }
+
+    // The parsed manifest, read once; callers hold `mutex`.
+    const nlohmann::json& manifest(const fs::path& folder) {
+        if (!info) {
+            auto bytes = readFile(folder / infoManifest);
+            auto parsed = bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json::object();
+            if (parsed.is_discarded() || !parsed.is_object()) {
+                debugPrint("Bundle: cannot read " + (folder / infoManifest).string());
+                parsed = nlohmann::json::object();
+            }
+            info = std::move(parsed);
+        }
+        return *info;
+    }
 };
 
 Bundle::Bundle(fs::path folder) : folder_(std::move(folder)), state_(std::make_unique<State>()) {}
@@ -336,19 +350,24 @@ std::vector<std::string> Bundle::localizations() const {
 
 std::optional<std::string> Bundle::object(const std::string& infoKey) const {
     std::lock_guard lock(state_->mutex);
-    if (!state_->info) {
-        auto bytes = readFile(folder_ / infoManifest);
-        auto parsed = bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json::object();
-        if (parsed.is_discarded() || !parsed.is_object()) {
-            debugPrint("Bundle: cannot read " + (folder_ / infoManifest).string());
-            parsed = nlohmann::json::object();
-        }
-        state_->info = std::move(parsed);
-    }
-    auto found = state_->info->find(infoKey);
-    if (found == state_->info->end() || found->is_null()) return std::nullopt;
+    const auto& info = state_->manifest(folder_);
+    auto found = info.find(infoKey);
+    if (found == info.end() || found->is_null()) return std::nullopt;
     if (found->is_string()) return found->get<std::string>();
     return found->dump();
+}
+
+std::vector<std::string> Bundle::objects(const std::string& infoKey) const {
+    std::lock_guard lock(state_->mutex);
+    const auto& info = state_->manifest(folder_);
+    auto found = info.find(infoKey);
+    if (found == info.end() || !found->is_array()) return {};
+    std::vector<std::string> values;
+    for (const auto& item : *found) {
+        if (!item.is_string()) return {};
+        values.push_back(item.get<std::string>());
+    }
+    return values;
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {

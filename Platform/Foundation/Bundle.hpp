@@ -41,6 +41,8 @@ class Bundle : public Object {
     // The three named ones read the keys "bundleIdentifier", "shortVersion" and "buildVersion"; the main
     // bundle falls back to the environment's bundle identifier.
     std::optional<std::string> object(const std::string& infoKey) const;
+    // An info value that is an array of strings; empty when missing or anything else.
+    std::vector<std::string> objects(const std::string& infoKey) const;
     std::optional<std::string> bundleIdentifier() const;
     std::optional<std::string> shortVersion() const;
     std::optional<std::string> buildVersion() const;

@@ -87,7 +87,31 @@ std::string formatNumber(const Rendering& rendering, const icu::Locale& locale, 
     return text;
 }
 
+Rendering renderCount(int64_t byteCount, uint32_t allowedUnits, ByteCountFormatter::CountStyle countStyle,
+                      bool adaptive) {
+    using Style = ByteCountFormatter::CountStyle;
+    uint32_t allowed = allowedUnits & ByteCountFormatter::useAll;
+    if (allowed == 0) allowed = ByteCountFormatter::useAll;
+    std::vector<int> units;
+    for (int unit = 0; unit < unitCount; ++unit)
+        if (allowed & unitBit(unit)) units.push_back(unit);
+    double base = countStyle == Style::memory || countStyle == Style::binary ? 1024 : 1000;
+    return render(std::fabs(static_cast<double>(byteCount)), units, base, adaptive);
+}
+
 }  // namespace
+
+ByteCountFormatter::Figure ByteCountFormatter::figure(int64_t byteCount) const {
+    if (byteCount == 0) return {};
+    auto rendering = renderCount(byteCount, allowedUnits, countStyle, isAdaptive);
+    double value = rendering.value;
+    if (!rendering.fractionDigits && value > 0) {
+        // Three significant digits, as the text writes a value below 1.
+        double scale = std::pow(10.0, 2 - static_cast<int>(std::floor(std::log10(value))));
+        value = std::nearbyint(value * scale) / scale;
+    }
+    return {byteCount < 0 ? -value : value, rendering.unit};
+}
 
 std::string ByteCountFormatter::string(int64_t byteCount) const {
     auto locale = Locale::current();
@@ -99,15 +123,7 @@ std::string ByteCountFormatter::string(int64_t byteCount) const {
         return formatNumber({0, 1, 0}, icuLocale, true);
     }
 
-    uint32_t allowed = allowedUnits & useAll;
-    if (allowed == 0) allowed = useAll;
-    std::vector<int> units;
-    for (int unit = 0; unit < unitCount; ++unit)
-        if (allowed & unitBit(unit)) units.push_back(unit);
-
-    double base = countStyle == CountStyle::memory || countStyle == CountStyle::binary ? 1024 : 1000;
-    double magnitude = std::fabs(static_cast<double>(byteCount));
-    auto rendering = render(magnitude, units, base, isAdaptive);
+    auto rendering = renderCount(byteCount, allowedUnits, countStyle, isAdaptive);
 
     std::string text;
     if (english) {

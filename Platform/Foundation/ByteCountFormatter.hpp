@@ -38,6 +38,14 @@ class ByteCountFormatter {
     bool allowsNonnumericFormatting = true;
 
     std::string string(int64_t byteCount) const;
+    // The number `string` writes for a count and the exponent of its unit (0 bytes, 1 KB ... 8 YB),
+    // worked out from the count rather than read back from the text, so a locale's digits cannot
+    // change it. Zero is {0, 0}; a negative count gives a negative value.
+    struct Figure {
+        double value = 0;
+        int unit = 0;
+    };
+    Figure figure(int64_t byteCount) const;
     static std::string string(int64_t byteCount, CountStyle countStyle);
 };
 

@@ -18,10 +18,9 @@ std::mutex sharedMutex;
 std::shared_ptr<const BuildSettings> sharedSettings;
 }  // namespace
 
-const std::set<std::string>& BuildSettings::secretKeys() {
-    static const std::set<std::string> keys{Key::attributionDevKey, Key::productAnalyticsAPIKey,
-                                            Key::adMediationAppKey};
-    return keys;
+std::set<std::string> BuildSettings::secretKeys() {
+    auto keys = foundation::Bundle::main()->objects("secretSettingKeys");
+    return {keys.begin(), keys.end()};
 }
 
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
@@ -101,9 +100,10 @@ foundation::URL BuildSettings::requireURL(const std::string& key) const {
 
 std::string BuildSettings::description() const {
     std::string text;
+    const auto secrets = secretKeys();
     for (const auto& [key, value] : values_) {
         if (!text.empty()) text += ", ";
-        text += key + " = " + (secretKeys().count(key) ? std::string(SecretMasking::mask) : value);
+        text += key + " = " + (secrets.count(key) ? std::string(SecretMasking::mask) : value);
     }
     return "{" + text + "}";
 }

@@ -12,34 +12,13 @@
 namespace net {
 
 // The app's build-time settings: hosts, identifiers and keys, by role, read from a JSON object file
-// that ships beside the app (never compiled in, so no key lives in the source). Keys named in
-// `secretKeys` are never shown: descriptions list them masked.
+// that ships beside the app (never compiled in, so no key lives in the source). The app names its
+// roles; keys named in `secretKeys` are never shown: descriptions list them masked.
 class BuildSettings {
 public:
-    // Well-known roles.
-    struct Key {
-        static constexpr const char* backendBaseURL = "backendBaseURL";
-        static constexpr const char* gmailUsersBaseURL = "gmailUsersBaseURL";
-        static constexpr const char* googleAPIsRootURL = "googleAPIsRootURL";
-        static constexpr const char* googleTokenURL = "googleTokenURL";
-        static constexpr const char* googleClientID = "googleClientID";
-        static constexpr const char* faviconBaseURL = "faviconBaseURL";
-        static constexpr const char* animationStorageBaseURL = "animationStorageBaseURL";
-        static constexpr const char* storeWebHost = "storeWebHost";
-        static constexpr const char* appStoreIdentifier = "appStoreIdentifier";
-        static constexpr const char* attributionAppID = "attributionAppID";
-        static constexpr const char* attributionDevKey = "attributionDevKey";
-        static constexpr const char* attributionClickURL = "attributionClickURL";
-        static constexpr const char* productAnalyticsAPIKey = "productAnalyticsAPIKey";
-        static constexpr const char* productAnalyticsServerURL = "productAnalyticsServerURL";
-        static constexpr const char* adMediationAppKey = "adMediationAppKey";
-        static constexpr const char* bannerPlacementID = "bannerPlacementID";
-        static constexpr const char* remoteConfigURL = "remoteConfigURL";
-        static constexpr const char* supportEmail = "supportEmail";
-        static constexpr const char* mailFallbackDomain = "mailFallbackDomain";
-    };
-    // The roles whose values are secrets of the app's service accounts.
-    static const std::set<std::string>& secretKeys();
+    // The roles whose values are secrets: the main bundle's "secretSettingKeys" (its Info.json), as
+    // the app declares them.
+    static std::set<std::string> secretKeys();
 
     BuildSettings() = default;
     explicit BuildSettings(std::map<std::string, std::string> values) : values_(std::move(values)) {}

@@ -163,7 +163,7 @@ void AppsFlyer::logCrossPromotionClick(const std::string& appID, const std::stri
     ServiceLog::shared().record(service, "logCrossPromotionClick",
                                 {{"appID", appID}, {"campaign", campaign}, {"parameters", toJSON(parameters)}});
     std::optional<foundation::URL> url;
-    if (auto base = net::BuildSettings::shared()->value(net::BuildSettings::Key::attributionClickURL)) {
+    if (auto base = net::BuildSettings::shared()->value("attributionClickURL")) {
         std::string text = *base + (base->find('?') == std::string::npos ? "?" : "&") + "app_id=" +
                            queryEscaped(appID) + "&campaign=" + queryEscaped(campaign);
         for (const auto& [key, value] : parameters) {

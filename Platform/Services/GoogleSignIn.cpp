@@ -74,7 +74,7 @@ void GoogleUser::refreshTokensIfNeeded(Completion completion) {
         fields.accessToken.expirationDate->timeIntervalSinceReferenceDate() - now > refreshMargin)
         return onMain([self, completion] { completion(self, std::nullopt); });
 
-    auto tokenURL = net::BuildSettings::shared()->value(net::BuildSettings::Key::googleTokenURL);
+    auto tokenURL = net::BuildSettings::shared()->value("googleTokenURL");
     if (!tokenURL)
         return onMain([completion] {
             completion(nullptr, GoogleSignInError(GoogleSignInError::tokenRefresh, "No token endpoint is configured"));
@@ -128,7 +128,7 @@ std::optional<std::string> GoogleSignIn::clientID() const {
         std::lock_guard lock(mutex_);
         if (clientID_) return clientID_;
     }
-    return net::BuildSettings::shared()->value(net::BuildSettings::Key::googleClientID);
+    return net::BuildSettings::shared()->value("googleClientID");
 }
 
 void GoogleSignIn::setClientID(std::string clientID) {

@@ -153,7 +153,7 @@ void RemoteConfig::fetch(double expirationDuration, FetchCompletion completion) 
         if (document.contains("url") && document["url"].is_string())
             url = document["url"].get<std::string>();
         else
-            url = net::BuildSettings::shared()->value(net::BuildSettings::Key::remoteConfigURL);
+            url = net::BuildSettings::shared()->value("remoteConfigURL");
         if (!url) return self->finishFetch(textsOf(document.value("values", nlohmann::json::object())), std::nullopt,
                                            completion);
         foundation::URLRequest request(*url);

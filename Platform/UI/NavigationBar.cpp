@@ -2,6 +2,18 @@
 
 namespace ui {
 
+namespace {
+
+// An item laid out by constraints is sized by the engine (its constraints and intrinsic size) and
+// only placed by the bar; a frame-based one is sized by its intrinsic size, else its frame.
+CGSize itemSize(View& view) {
+    if (!view.translatesAutoresizingMaskIntoConstraints()) return view.bounds().size;
+    CGSize size = view.intrinsicContentSize();
+    return size.width < 0 || size.height < 0 ? view.bounds().size : size;
+}
+
+}  // namespace
+
 NavigationBar::NavigationBar() : View(CGRect()) {
     apply(appearance());
     back_ = Button::make(ButtonType::system);
@@ -88,38 +100,30 @@ void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optio
 void NavigationBar::layoutSubviews() {
     View::layoutSubviews();
     CGRect b = bounds();
-    auto sizeOf = [](View& v) {
-        CGSize s = v.intrinsicContentSize();
-        if (s.width < 0 || s.height < 0) s = v.bounds().size;
-        return s;
-    };
     double x = 8;
     if (!back_->isHidden()) {
-        CGSize s = sizeOf(*back_);
+        CGSize s = itemSize(*back_);
         back_->setFrame(CGRect(x, (b.height() - s.height) / 2, s.width, s.height));
         x += s.width + 8;
     }
     for (auto& v : left_) {
-        if (!v->translatesAutoresizingMaskIntoConstraints()) continue;
-        CGSize s = sizeOf(*v);
+        CGSize s = itemSize(*v);
         v->setFrame(CGRect(x, (b.height() - s.height) / 2, s.width, s.height));
         x += s.width + 8;
     }
     double right = b.width() - 8;
     for (auto& v : right_) {
-        if (!v->translatesAutoresizingMaskIntoConstraints()) continue;
-        CGSize s = sizeOf(*v);
+        CGSize s = itemSize(*v);
         right -= s.width;
         v->setFrame(CGRect(right, (b.height() - s.height) / 2, s.width, s.height));
         right -= 8;
     }
     View& title = titleView_ ? *titleView_ : static_cast<View&>(*title_);
-    if (title.translatesAutoresizingMaskIntoConstraints()) {
-        CGSize s = sizeOf(title);
-        double room = std::max(0.0, std::min(b.width() / 2 - x, right - b.width() / 2)) * 2;
-        double w = std::min(s.width, room);
-        title.setFrame(CGRect(b.width() / 2 - w / 2, (b.height() - s.height) / 2, w, s.height));
-    }
+    CGSize s = itemSize(title);
+    // A frame-based title is narrowed to the room between the items; the engine sizes the others.
+    double room = std::max(0.0, std::min(b.width() / 2 - x, right - b.width() / 2)) * 2;
+    double w = title.translatesAutoresizingMaskIntoConstraints() ? std::min(s.width, room) : s.width;
+    title.setFrame(CGRect(b.width() / 2 - w / 2, (b.height() - s.height) / 2, w, s.height));
 }
 
 TabBar::TabBar() : View(CGRect()) {

@@ -70,7 +70,11 @@ public:
     const std::shared_ptr<Label>& titleLabel() const { return title_; }
     std::shared_ptr<NavigationItem> topItem() const { return item_.lock(); }
 
+    // Places the items and the title: one laid out by constraints (a stack of labels) at the size the
+    // engine gives it, a frame-based one at its intrinsic size, else its frame. The bar lays out again
+    // whenever anything inside it needs layout, so an item that changes what it shows is refitted.
     void layoutSubviews() override;
+    bool laysOutByContent() const override { return true; }
     std::string className() const override { return "NavigationBar"; }
 
 private:

@@ -445,6 +445,7 @@ void View::layoutIfNeeded() {
     };
     std::function<void(View&)> run = [&](View& view) {
         auto hold = view.shared_from_this();
+        if (!view.needsLayout_ && view.laysOutByContent() && pending(view)) view.needsLayout_ = true;
         if (view.needsLayout_) {
             view.needsLayout_ = false;
             if (view.controller_) view.controller_->layoutHook(true);

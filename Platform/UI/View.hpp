@@ -163,6 +163,9 @@ public:
     void layoutIfNeeded();
     // Places the subviews; the base applies the solved frames of constrained subviews.
     virtual void layoutSubviews();
+    // A view that sizes its subviews by what they contain (a bar fitting its items) is laid out again
+    // whenever anything below it needs layout.
+    virtual bool laysOutByContent() const { return false; }
     virtual CGSize intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
     void invalidateIntrinsicContentSize();
     virtual CGSize sizeThatFits(CGSize size) const;

@@ -14,6 +14,7 @@
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
 #include "Vevizor_Nimbora/Services/Reachabilit.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
@@ -308,7 +309,7 @@ std::vector<EmailMessage> API::messagesFromBatch(const net::Response& response) 
     auto boundary = contentType->substr(marker + 9);
     auto body = std::string(response.data.stringView());
     if (!foundation::utf8::isValid(body)) return result;
-    auto fallbackDomain = net::BuildSettings::shared()->require(net::BuildSettings::Key::mailFallbackDomain);
+    auto fallbackDomain = net::BuildSettings::shared()->require(SettingKey::mailFallbackDomain);
 
     const std::string delimiter = "--" + boundary;
     std::vector<std::string> pieces;

@@ -4,6 +4,7 @@
 
 #include "Platform/Net/BuildSettings.hpp"
 #include "Vevizor_Nimbora/API/Overloaded.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Platform/Services/GoogleSignIn.hpp"
 
 namespace vevizor {
@@ -29,8 +30,8 @@ void GmailEndpoint::setAccessTokenProvider(AccessTokenProvider provider) {
 
 foundation::URL GmailEndpoint::baseURL() const {
     auto settings = net::BuildSettings::shared();
-    if (std::holds_alternative<Messages>(value_)) return settings->requireURL(net::BuildSettings::Key::googleAPIsRootURL);
-    return settings->requireURL(net::BuildSettings::Key::gmailUsersBaseURL);
+    if (std::holds_alternative<Messages>(value_)) return settings->requireURL(SettingKey::googleAPIsRootURL);
+    return settings->requireURL(SettingKey::gmailUsersBaseURL);
 }
 
 std::string GmailEndpoint::path() const {

@@ -12,6 +12,7 @@
 #include "Platform/Services/TrackingManager.hpp"
 #include "Vevizor_Nimbora/Services/AuthorizationUserInfo.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
@@ -43,7 +44,7 @@ void VevizorEndpoint::setSignUpIdentifiers(SignUpIdentifiers identifiers) {
 }
 
 foundation::URL VevizorEndpoint::baseURL() const {
-    return net::BuildSettings::shared()->requireURL(net::BuildSettings::Key::backendBaseURL);
+    return net::BuildSettings::shared()->requireURL(SettingKey::backendBaseURL);
 }
 
 std::string VevizorEndpoint::path() const {

@@ -1,6 +1,6 @@
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAsset.hpp"
 
-#include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/JSONFields.hpp"
 #include "Platform/Photos/FetchResult.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FeaturePrintArchive.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
@@ -41,34 +41,36 @@ std::vector<MediaAsset> MediaAsset::makeAnalysed(const std::vector<photos::Asset
     return analysed;
 }
 
+namespace {
+// Every field but the feature print, which has an archive form of its own.
+constexpr auto mediaAssetFields = [](auto& asset, auto&& field) {
+    field("id", asset.id);
+    field("size", asset.size);
+    field("date", asset.date);
+    field("variance", asset.variance);
+};
+constexpr auto sliceFields = [](auto& slice, auto&& field) {
+    field("date", slice.date);
+    field("id", slice.id);
+};
+}  // namespace
+
 void to_json(nlohmann::ordered_json& json, const MediaAsset& asset) {
-    using foundation::json::encodeField;
-    json = foundation::JSON::object();
-    encodeField(json, "id", asset.id);
-    encodeField(json, "size", asset.size);
-    encodeField(json, "date", asset.date);
-    encodeField(json, "variance", asset.variance);
+    foundation::json::encodeFields(json, asset, mediaAssetFields);
     FeaturePrintArchive::encodeField(json, asset.fpo);
 }
 
 void from_json(const nlohmann::ordered_json& json, MediaAsset& asset) {
-    using foundation::json::decodeField;
-    decodeField(json, "id", asset.id);
-    decodeField(json, "size", asset.size);
-    decodeField(json, "date", asset.date);
-    decodeField(json, "variance", asset.variance);
+    foundation::json::decodeFields(json, asset, mediaAssetFields);
     asset.fpo = FeaturePrintArchive::decodeField(json);
 }
 
 void to_json(nlohmann::ordered_json& json, const AssetSlice& slice) {
-    json = foundation::JSON::object();
-    foundation::json::encodeField(json, "date", slice.date);
-    foundation::json::encodeField(json, "id", slice.id);
+    foundation::json::encodeFields(json, slice, sliceFields);
 }
 
 void from_json(const nlohmann::ordered_json& json, AssetSlice& slice) {
-    foundation::json::decodeField(json, "date", slice.date);
-    foundation::json::decodeField(json, "id", slice.id);
+    foundation::json::decodeFields(json, slice, sliceFields);
 }
 
 }  // namespace vevizor

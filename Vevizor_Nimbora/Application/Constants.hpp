@@ -20,8 +20,30 @@ struct Constants {
     static constexpr double widgetPreviewHintHeight = 37;
 };
 
-// The app group the app shares with its widget extension.
+// The app group the app shares with its widget extension (its bundle's Info.json "appGroups" makes
+// the platform give the app its container).
 inline constexpr std::string_view appGroupIdentifier = "group.gen.halvren.app.vevizor";
+
+// The roles of the app's build settings (net::BuildSettings, Resources/Settings.json). Which of them
+// are secrets the bundle's Info.json says ("secretSettingKeys").
+struct SettingKey {
+    SettingKey() = delete;
+    static constexpr const char* backendBaseURL = "backendBaseURL";
+    static constexpr const char* gmailUsersBaseURL = "gmailUsersBaseURL";
+    static constexpr const char* googleAPIsRootURL = "googleAPIsRootURL";
+    static constexpr const char* faviconBaseURL = "faviconBaseURL";
+    static constexpr const char* animationStorageBaseURL = "animationStorageBaseURL";
+    static constexpr const char* storeWebHost = "storeWebHost";
+    static constexpr const char* appStoreIdentifier = "appStoreIdentifier";
+    static constexpr const char* attributionAppID = "attributionAppID";
+    static constexpr const char* attributionDevKey = "attributionDevKey";
+    static constexpr const char* productAnalyticsAPIKey = "productAnalyticsAPIKey";
+    static constexpr const char* productAnalyticsServerURL = "productAnalyticsServerURL";
+    static constexpr const char* adMediationAppKey = "adMediationAppKey";
+    static constexpr const char* bannerPlacementID = "bannerPlacementID";
+    static constexpr const char* supportEmail = "supportEmail";
+    static constexpr const char* mailFallbackDomain = "mailFallbackDomain";
+};
 
 // The shared container, asked of the file manager on every access; stops the app when the build is
 // not a member of the group.

@@ -42,4 +42,16 @@ public:
     virtual void setContainerHidden(bool hidden) = 0;
 };
 
+// A tab's root screen, for which the router brings the tab container's bar back when it is shown
+// again. Told apart by type, so a renamed class keeps its rule: a screen adopts it by inheriting it.
+class TabRootScreen {
+public:
+    virtual ~TabRootScreen() = default;
+    // Whether the bar comes back now; a screen whose rule depends on state overrides it.
+    virtual bool bringsTabBarBack() const { return true; }
+};
+
+// The contacts tab root's rule: the bar comes back only for a new user in the storage-analysis test.
+bool contactsRootBringsTabBarBack();
+
 }  // namespace vevizor

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <string>
 
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/TabBarController.hpp"
@@ -27,17 +26,16 @@ void setTabContainerHidden(const ui::ViewController& controller, bool hidden) {
 
 // Whether the tab container's bar comes back when `controller` is about to be shown.
 bool bringsTabBarBack(const ui::ViewController& controller) {
-    const std::string name = controller.className();
-    if (name == "MainController" || name == "SwipeCalendarViewController" || name == "ExtraToolsController" ||
-        name == "SettingsController")
-        return true;
-    if (name == "NewOrganizeContactsController")
-        return foundation::UserDefaults::standard()->boolForKey("isForNewUser") &&
-               RemoteConfigService::shared()->testValue<analyze_storage_2_3_2>();
-    return false;
+    const auto* root = dynamic_cast<const TabRootScreen*>(&controller);
+    return root && root->bringsTabBarBack();
 }
 
 }  // namespace
+
+bool contactsRootBringsTabBarBack() {
+    return foundation::UserDefaults::standard()->boolForKey("isForNewUser") &&
+           RemoteConfigService::shared()->testValue<analyze_storage_2_3_2>();
+}
 
 std::shared_ptr<RouterImp> RouterImp::make(std::shared_ptr<ui::NavigationController> rootController) {
     auto router = std::shared_ptr<RouterImp>(new RouterImp(std::move(rootController)));
@@ -134,9 +132,7 @@ std::shared_ptr<ui::AnimatedTransitioning> RouterImp::animationController(ui::Na
                                                                           ui::NavigationOperation operation,
                                                                           ui::ViewController& from,
                                                                           ui::ViewController& to) {
-    if (operation != ui::NavigationOperation::push || from.className() != "CleanAssetsViewController" ||
-        to.className() != "AssetsPreviewController")
-        return nullptr;
+    if (operation != ui::NavigationOperation::push) return nullptr;
     PreviewAnimatorMaker maker;
     {
         std::lock_guard lock(animatorMutex);

@@ -39,7 +39,7 @@ public:
                                                                    ui::ViewController& to) override;
 
     // The animator of the push from a cleaning grid to its full-screen preview; installed by the
-    // cleaning flow, which owns both screens.
+    // cleaning flow, which owns both screens and tells them by type: it answers null for any other push.
     using PreviewAnimatorMaker =
         std::function<std::shared_ptr<ui::AnimatedTransitioning>(ui::ViewController& grid, ui::ViewController& preview)>;
     static void setPreviewAnimatorMaker(PreviewAnimatorMaker maker);

@@ -1,9 +1,9 @@
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 
 #include "Platform/Foundation/Bundle.hpp"
-#include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/Locale.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
+#include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 
 namespace vevizor {
 
@@ -25,11 +25,7 @@ std::string percentString(float fraction) {
 
 std::string byteCountString(int64_t bytes, uint32_t allowedUnits, ZeroByteCount zero) {
     if (bytes == 0 && zero == ZeroByteCount::gigabytes) return "0 " + localizedText("main.gb", "GB");
-    foundation::ByteCountFormatter formatter;
-    formatter.allowedUnits = allowedUnits;
-    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
-    formatter.isAdaptive = false;
-    return formatter.string(bytes);
+    return byteCountFormatter(allowedUnits).string(bytes);
 }
 
 std::string localizedText(const std::string& key, const std::string& english) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/UI/Screen.hpp"
 
 namespace vevizor {
@@ -11,6 +12,8 @@ namespace vevizor {
 // Worked out from the count, not read back from the localised text, so digit systems and separators
 // of the device locale cannot turn it into 0.
 double formattedByteCount(int64_t byteCount, uint32_t allowedUnits);
+// The formatter of the app's byte-count texts and figures: those units, file style, not adaptive.
+foundation::ByteCountFormatter byteCountFormatter(uint32_t allowedUnits);
 
 // Size classes of the screen, decided by the height of its bounds.
 namespace UIScreen {

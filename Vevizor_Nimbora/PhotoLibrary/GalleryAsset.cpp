@@ -1,6 +1,6 @@
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 
-#include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/JSONFields.hpp"
 #include "Platform/Imaging/PixelBuffer.hpp"
 #include "Platform/Photos/ImageManager.hpp"
 #include "Platform/Vision/FeaturePrintObservation.hpp"
@@ -46,30 +46,27 @@ std::vector<GalleryAsset> GalleryAsset::makeAnalysed(const std::vector<photos::A
     return records;
 }
 
+namespace {
+// Every field but the feature print, which has an archive form of its own.
+constexpr auto galleryAssetFields = [](auto& asset, auto&& field) {
+    field("id", asset.id);
+    field("size", asset.size);
+    field("date", asset.date);
+    field("pixelSize", asset.pixelSize);
+    field("duration", asset.duration);
+    field("timestamp", asset.timestamp);
+    field("variance", asset.variance);
+    field("isBestResult", asset.isBestResult);
+};
+}  // namespace
+
 void to_json(nlohmann::ordered_json& json, const GalleryAsset& asset) {
-    using foundation::json::encodeField;
-    json = foundation::JSON::object();
-    encodeField(json, "id", asset.id);
-    encodeField(json, "size", asset.size);
-    encodeField(json, "date", asset.date);
-    encodeField(json, "pixelSize", asset.pixelSize);
-    encodeField(json, "duration", asset.duration);
-    encodeField(json, "timestamp", asset.timestamp);
-    encodeField(json, "variance", asset.variance);
-    encodeField(json, "isBestResult", asset.isBestResult);
+    foundation::json::encodeFields(json, asset, galleryAssetFields);
     FeaturePrintArchive::encodeField(json, asset.fpo);
 }
 
 void from_json(const nlohmann::ordered_json& json, GalleryAsset& asset) {
-    using foundation::json::decodeField;
-    decodeField(json, "id", asset.id);
-    decodeField(json, "size", asset.size);
-    decodeField(json, "date", asset.date);
-    decodeField(json, "pixelSize", asset.pixelSize);
-    decodeField(json, "duration", asset.duration);
-    decodeField(json, "timestamp", asset.timestamp);
-    decodeField(json, "variance", asset.variance);
-    decodeField(json, "isBestResult", asset.isBestResult);
+    foundation::json::decodeFields(json, asset, galleryAssetFields);
     asset.fpo = FeaturePrintArchive::decodeField(json);
 }
 

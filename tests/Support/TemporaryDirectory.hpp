@@ -41,6 +41,15 @@ private:
     std::filesystem::path path_;
 };
 
+// A resources folder whose Info.json manifest is `info` (a JSON object's text): how a test names the
+// app to the platform, as an installed app's bundle does.
+class TemporaryBundle : public TemporaryDirectory {
+public:
+    explicit TemporaryBundle(const std::string& info) {
+        std::ofstream(path() / "Info.json", std::ios::binary) << info;
+    }
+};
+
 // A process environment whose folders all live in a temporary folder; the previous environment comes
 // back when destroyed.
 class TemporaryEnvironment {

@@ -58,15 +58,6 @@ std::shared_ptr<ui::CollectionLayoutSection> sidewaysRow(std::shared_ptr<ui::Col
     return section;
 }
 
-// Bar items are placed by the bar at the size their own constraints fit; they are fitted again
-// whenever what they show changes.
-void fitInBar(ui::View& view) {
-    view.setTranslatesAutoresizingMaskIntoConstraints(true);
-    const auto size = view.systemLayoutSizeFitting({0, 0});
-    view.setFrame({view.frame().origin, size});
-    if (auto bar = view.superview()) bar->setNeedsLayout();
-}
-
 std::shared_ptr<ui::Button> makeDeleteButton() {
     auto button = std::make_shared<ui::Button>();
     button->accessibilityIdentifier = "cleanAssets.delete";
@@ -266,12 +257,10 @@ void CleanAssetsViewController::setupBarItems() {
     titleView->addArrangedSubview(navigationDescriptionLabel);
     ui::layout(navigationTitleLabel).make([](ui::ConstraintMaker& make) { make.height.lessThanOrEqualTo(20); });
     ui::layout(navigationDescriptionLabel).make([](ui::ConstraintMaker& make) { make.height.lessThanOrEqualTo(15); });
-    fitInBar(*titleView);
     item->titleView = titleView;
 
     rightBarButtonsStackView->addArrangedSubview(sortButton);
     rightBarButtonsStackView->addArrangedSubview(toggleSelectionButton);
-    fitInBar(*rightBarButtonsStackView);
     // Without access to the library there is nothing to sort or select; read once, as the screen opens.
     if (photos::Library::shared()->authorizationStatus() == photos::AuthorizationStatus::denied) {
         item->rightBarButtonItems.clear();
@@ -291,7 +280,6 @@ void CleanAssetsViewController::bindSelection() {
             const bool selected = selection.count != 0;
             self->toggleSelectionButton->setIcon(selected ? "icon24PxDeselectAll" : "icon24PxSelectAll");
             self->toggleSelectionButton->setTitleText(selected ? cleanAssetsTexts::deselectAll() : cleanAssetsTexts::selectAll());
-            fitInBar(*self->rightBarButtonsStackView);
         })
         .disposed(disposeBag);
     viewModel->output().totalSizeAndCount
@@ -299,7 +287,6 @@ void CleanAssetsViewController::bindSelection() {
             auto self = weak.lock();
             if (!self) return;
             self->navigationDescriptionLabel->setText(text);
-            fitInBar(*self->titleView);
         })
         .disposed(disposeBag);
 }
@@ -316,7 +303,6 @@ void CleanAssetsViewController::showHeader(bool visible) {
     titleView->setHidden(visible);
     toggleSelectionButton->mainTitleLabel->setHidden(!visible);
     toggleSelectionButton->updateContentOffset(!visible);
-    fitInBar(*rightBarButtonsStackView);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraTool.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewController.hpp"
 
@@ -16,7 +17,8 @@ class TableView;
 namespace vevizor {
 
 // The extra-tools tab: one tile per tool. The vault's tile asks for the PIN first when one is set.
-class ExtraToolsController final : public BaseViewController<ExtraToolsViewModel>, public TabBarBottomInsetObservable {
+class ExtraToolsController final : public BaseViewController<ExtraToolsViewModel>, public TabBarBottomInsetObservable,
+      public TabRootScreen {
 public:
     explicit ExtraToolsController(std::shared_ptr<ExtraToolsViewModel> viewModel);
 

@@ -4,6 +4,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
@@ -25,7 +26,8 @@ class VerticalStack;
 // The home dashboard: the storage summary (or, without photo access, a card asking for it), the four
 // cleaning tiles and the contacts row. Every text comes from the view model and every tap goes back
 // into it.
-class MainController final : public BaseViewController<MainViewModel>, public TabBarBottomInsetObservable {
+class MainController final : public BaseViewController<MainViewModel>, public TabBarBottomInsetObservable,
+      public TabRootScreen {
 public:
     // The card that asks for photo access in place of the storage summary.
     class NoAccessView final : public BaseDisposableView {

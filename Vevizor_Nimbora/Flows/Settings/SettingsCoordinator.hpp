@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 
@@ -8,7 +9,8 @@ namespace vevizor {
 class CoordinatorFactory;
 
 // The tab's root screen until the feature is built.
-class SettingsController final : public FeatureUnavailableController, public TabBarBottomInsetObservable {
+class SettingsController final : public FeatureUnavailableController, public TabBarBottomInsetObservable,
+      public TabRootScreen {
 public:
     SettingsController() : FeatureUnavailableController("Settings") {}
     std::string className() const override { return "SettingsController"; }

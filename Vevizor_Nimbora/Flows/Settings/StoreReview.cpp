@@ -8,6 +8,7 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveFeedbackEvent.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
@@ -22,7 +23,7 @@ void requestReviewInActiveScene() {
 }
 
 std::optional<foundation::URL> appStoreWriteReviewURL() {
-    using Key = net::BuildSettings::Key;
+    using Key = SettingKey;
     const auto settings = net::BuildSettings::shared();
     const auto host = settings->value(Key::storeWebHost);
     const auto identifier = settings->value(Key::appStoreIdentifier);

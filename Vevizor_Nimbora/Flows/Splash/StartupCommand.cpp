@@ -25,6 +25,7 @@
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
 #include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
 #include "Vevizor_Nimbora/Services/Storage.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
@@ -153,7 +154,7 @@ foundation::Task<void> RemoteConfigSetupCommand::execute() const {
 // ---- ads, backend user, theme, photos, sign-in
 
 foundation::Task<void> AdsConfigurationCommand::execute() const {
-    auto key = net::BuildSettings::shared()->value(net::BuildSettings::Key::adMediationAppKey).value_or("");
+    auto key = net::BuildSettings::shared()->value(SettingKey::adMediationAppKey).value_or("");
     sdk::AdMediation::shared()->initialize(key, {"interstitial", "banner"});
     co_return;
 }

@@ -4,6 +4,7 @@
 
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
@@ -59,7 +60,7 @@ public:
 
 // The swipe tab's root: the plates, the sort button and the months; a tapped unfinished month opens
 // its swipe flow, and on return its card is refreshed in place.
-class SwipeCalendarViewController final : public ViewController, public TabBarBottomInsetObservable {
+class SwipeCalendarViewController final : public ViewController, public TabBarBottomInsetObservable, public TabRootScreen {
 public:
     explicit SwipeCalendarViewController(std::shared_ptr<SwipeCalendarViewModel> viewModel);
     void viewDidLoad() override;

@@ -16,6 +16,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AppsFlyerEvent.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
@@ -85,7 +86,7 @@ void AnalyticsService::setCapiUpdateResolver(std::function<CapiUpdate()> resolve
 void AnalyticsService::application(const std::shared_ptr<foundation::Object>& application,
                                    const foundation::Value::Dictionary& launchOptions) {
     const auto settings = net::BuildSettings::shared();
-    using Key = net::BuildSettings::Key;
+    using Key = SettingKey;
 
     sdk::Firebase::configure();
     sdk::Firebase::setLoggerLevel(3);

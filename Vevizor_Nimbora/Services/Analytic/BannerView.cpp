@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
@@ -13,7 +14,7 @@ std::shared_ptr<BannerView> BannerView::make(const foundation::CGRect& frame) {
 BannerView::BannerView(const foundation::CGRect& frame)
     : BaseDisposableView(frame),
       adView_(sdk::FacebookAdView::make(
-          net::BuildSettings::shared()->require(net::BuildSettings::Key::bannerPlacementID), sdk::FacebookAdSize{-1, 50},
+          net::BuildSettings::shared()->require(SettingKey::bannerPlacementID), sdk::FacebookAdSize{-1, 50},
           nullptr)),
       adContentView_(ui::View::make()) {}
 

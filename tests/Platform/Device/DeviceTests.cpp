@@ -15,6 +15,7 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/URLSession.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
 
@@ -45,37 +46,58 @@ TEST_F(DeviceTests, OpeningAnEmptyFolderLaysItOutAndWritesTheDefaults) {
     const auto& folder = opened->folder();
     for (const auto& path : {folder.documentsDirectory(ProcessRole::app), folder.cachesDirectory(ProcessRole::app),
                              folder.preferencesDirectory(ProcessRole::widgetExtension),
-                             folder.temporaryDirectory(ProcessRole::widgetExtension), folder.appGroupContainer(),
+                             folder.temporaryDirectory(ProcessRole::widgetExtension),
                              folder.photoLibraryDirectory(), folder.addressBookDirectory(),
                              folder.widgetHostDirectory()})
         EXPECT_TRUE(fs::is_directory(path)) << path;
     EXPECT_EQ(fs::status(folder.keychainDirectory()).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(folder.appGroupContainer().filename(), "group.gen.halvren.app.vevizor");
     EXPECT_EQ(DeviceSettings::fromJSON(readJSON(folder.settingsFile())), DeviceSettings{});
     // Reopening reads what is there and keeps it.
     opened->update([](DeviceSettings& s) { s.brightness = 0.25; });
     EXPECT_EQ(Device::open(root)->settings().brightness, 0.25);
 }
 
-TEST_F(DeviceTests, InstallGivesEachProcessItsOwnContainerAndTheSharedGroupContainer) {
+TEST_F(DeviceTests, InstallGivesEachProcessItsOwnContainerAndTheGroupContainerItsBundleNames) {
     const auto& folder = scratch.folder();
+    nimbora::testing::TemporaryBundle app(R"({"bundleIdentifier": "test.app", "appGroups": ["group.test.shared"]})");
+    nimbora::testing::TemporaryBundle extension(
+        R"({"bundleIdentifier": "test.app.widget", "appGroups": ["group.test.shared"]})");
     struct Case {
         ProcessRole role;
         const char* container;
-        const char* bundle;
+        const nimbora::testing::TemporaryBundle& bundle;
+        const char* identifier;
     };
-    for (auto c : {Case{ProcessRole::app, "App", "gen.halvren.app.vevizor"},
-                   Case{ProcessRole::widgetExtension, "Extension", "gen.halvren.app.vevizor.glintwell"}}) {
-        scratch.device().install(c.role, "/resources/" + std::string(c.container));
+    const auto shared = folder.root / "Containers" / "Group" / "group.test.shared";
+    for (const auto& c : {Case{ProcessRole::app, "App", app, "test.app"},
+                          Case{ProcessRole::widgetExtension, "Extension", extension, "test.app.widget"}}) {
+        scratch.device().install(c.role, c.bundle.path());
         const auto& environment = foundation::environment();
         EXPECT_EQ(environment.homeDirectory, folder.root / "Containers" / c.container);
         EXPECT_EQ(environment.preferencesDirectory, environment.homeDirectory / "Library" / "Preferences");
-        EXPECT_EQ(environment.appGroupContainers.at("group.gen.halvren.app.vevizor"), folder.appGroupContainer());
+        EXPECT_EQ(environment.appGroupContainers,
+                  (std::map<std::string, fs::path>{{"group.test.shared", shared}}));
+        EXPECT_TRUE(fs::is_directory(shared));
         EXPECT_EQ(environment.keychainFile, folder.keychainFile());
-        EXPECT_EQ(environment.resourcesDirectory, fs::path("/resources") / c.container);
-        EXPECT_EQ(environment.bundleIdentifier, c.bundle);
+        EXPECT_EQ(environment.resourcesDirectory, c.bundle.path());
+        EXPECT_EQ(environment.bundleIdentifier, c.identifier);
         EXPECT_EQ(Device::current(), scratch.shared());
     }
+    // Without a bundle the process is nobody's and belongs to no group.
+    scratch.device().install(ProcessRole::app, folder.root / "no-resources");
+    EXPECT_TRUE(foundation::environment().appGroupContainers.empty());
+    EXPECT_EQ(foundation::environment().bundleIdentifier, "");
+}
+
+TEST_F(DeviceTests, AGroupNameThatIsNotAFolderNameIsRefusedBeforeAnythingIsInstalled) {
+    const auto before = foundation::environment();
+    for (const char* group : {"..", "../../outside", "group/inner", ""}) {
+        nimbora::testing::TemporaryBundle bundle(nlohmann::json{{"appGroups", {"group.fine", group}}}.dump());
+        EXPECT_THROW(scratch.device().install(ProcessRole::app, bundle.path()), DeviceError) << group;
+        EXPECT_EQ(foundation::environment().resourcesDirectory, before.resourcesDirectory) << group;
+        EXPECT_FALSE(fs::exists(scratch.folder().root / "Containers" / "Group" / "group.fine")) << group;
+    }
+    EXPECT_FALSE(fs::exists(scratch.folder().root / "outside"));
 }
 
 TEST_F(DeviceTests, AnUnreadableSettingsFileIsRefusedAndLeftAsItWas) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "tests/Platform/Foundation/TextFixtures.hpp"
 
@@ -45,7 +48,19 @@ TEST(ByteCountFormatterTests, EnglishTextsInFileStyle) {
         {1'250'000, kbMbGb, true, "1.2 MB"},  // adaptive: one fraction digit in MB, half to even
         {1'555'000, ByteCountFormatter::useKB, true, "1555 KB"},
     };
-    for (const auto& c : cases) EXPECT_EQ(make(c.units, c.adaptive).string(c.bytes), c.text) << c.bytes;
+    const std::map<std::string, int> unitOfName{{"byte", 0}, {"bytes", 0}, {"KB", 1}, {"MB", 2}, {"GB", 3}};
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        EXPECT_EQ(make(c.units, c.adaptive).string(c.bytes), text) << c.bytes;
+        // The figure is the number the text shows, in the unit it names.
+        const auto figure = make(c.units, c.adaptive).figure(c.bytes);
+        if (c.bytes == 0) {
+            EXPECT_EQ(figure.value, 0);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(figure.value, std::stod(text)) << text;
+        EXPECT_EQ(figure.unit, unitOfName.at(text.substr(text.find(' ') + 1))) << text;
+    }
 
     auto noWords = make(kbMbGb);
     noWords.allowsNonnumericFormatting = false;

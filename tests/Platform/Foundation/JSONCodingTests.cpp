@@ -1,4 +1,5 @@
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/JSONFields.hpp"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,47 @@ TEST(JSONCodingTests, MissingKeysAndWrongTypesFailWithTheirPlace) {
             EXPECT_EQ(error.codingPath(), c.path) << c.to;
             EXPECT_FALSE(error.localizedDescription().empty());
         }
+    }
+}
+
+// A field list written once codes both ways, in its order, beside a part with a form of its own.
+TEST(JSONCodingTests, AFieldListWrittenOnceCodesBothWays) {
+    struct Tile {
+        std::string id;
+        std::optional<int64_t> size;
+        double score = 0;
+        std::vector<int> own;  // written by hand as "a,b"
+    };
+    constexpr auto fields = [](auto& tile, auto&& field) {
+        field("id", tile.id);
+        field("size", tile.size);
+        field("score", tile.score);
+    };
+    const Tile tile{"t1", 42, 0.5, {1, 2}};
+    foundation::JSON json;
+    foundation::json::encodeFields(json, tile, fields);
+    json["own"] = std::to_string(tile.own[0]) + "," + std::to_string(tile.own[1]);
+    EXPECT_EQ(json.dump(), R"({"id":"t1","size":42,"score":0.5,"own":"1,2"})");
+
+    Tile read;
+    foundation::json::decodeFields(json, read, fields);
+    EXPECT_EQ(read.id, "t1");
+    EXPECT_EQ(read.size, 42);
+    EXPECT_EQ(read.score, 0.5);
+
+    Tile unsized{"t2", std::nullopt, 1.5, {}};
+    foundation::json::encodeFields(json, unsized, fields);
+    EXPECT_EQ(json.dump(), R"({"id":"t2","score":1.5})");
+    foundation::json::decodeFields(json, read, fields);
+    EXPECT_EQ(read.size, std::nullopt);
+
+    json.erase("score");
+    try {
+        foundation::json::decodeFields(json, read, fields);
+        ADD_FAILURE() << "decoded without a score";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), Kind::keyNotFound);
+        EXPECT_EQ(error.codingPath(), "score");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
@@ -14,15 +15,22 @@ namespace {
 using net::BuildSettings;
 
 TEST(BuildSettingsTests, ReadsRolesFromTheFileAndNeverShowsSecrets) {
-    nimbora::testing::TemporaryDirectory folder;
+    // The secrets are the ones the main bundle's manifest declares.
+    nimbora::testing::TemporaryEnvironment environment;
+    const auto& folder = environment.folder();
+    auto resources = environment.environment();
+    resources.resourcesDirectory = folder.path();
+    foundation::setEnvironment(resources);
+    foundation::Data::fromString(R"({"secretSettingKeys":["attributionDevKey","productAnalyticsAPIKey"]})")
+        .write(folder / "Info.json");
     auto file = folder / "Settings.json";
     foundation::Data::fromString(R"({"backendBaseURL":"http://127.0.0.1:8080","attributionDevKey":"dev-key-secret",
                                      "productAnalyticsAPIKey":"0123abcd"})")
         .write(file);
     auto settings = BuildSettings::load(file);
-    EXPECT_EQ(settings.require(BuildSettings::Key::backendBaseURL), "http://127.0.0.1:8080");
-    EXPECT_EQ(settings.requireURL(BuildSettings::Key::backendBaseURL).port(), 8080);
-    EXPECT_EQ(settings.value(BuildSettings::Key::supportEmail), std::nullopt);
+    EXPECT_EQ(settings.require("backendBaseURL"), "http://127.0.0.1:8080");
+    EXPECT_EQ(settings.requireURL("backendBaseURL").port(), 8080);
+    EXPECT_EQ(settings.value("supportEmail"), std::nullopt);
     auto text = settings.description();
     EXPECT_EQ(text.find("dev-key-secret"), std::string::npos) << text;
     EXPECT_EQ(text.find("0123abcd"), std::string::npos) << text;
@@ -84,8 +92,8 @@ TEST(BuildSettingsDeathTest, ANamedFileThatCannotBeReadStopsNamingIt) {
 
 TEST(BuildSettingsDeathTest, AMissingRequiredRoleStopsNamingTheRole) {
     BuildSettings settings(std::map<std::string, std::string>{{"backendBaseURL", "no scheme"}});
-    EXPECT_DEATH(settings.require(BuildSettings::Key::googleClientID), "googleClientID is missing");
-    EXPECT_DEATH(settings.requireURL(BuildSettings::Key::backendBaseURL), "backendBaseURL is not an absolute URL");
+    EXPECT_DEATH(settings.require("googleClientID"), "googleClientID is missing");
+    EXPECT_DEATH(settings.requireURL("backendBaseURL"), "backendBaseURL is not an absolute URL");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Platform/Services/TrackingManager.hpp"
 #include "Platform/Services/UserNotificationCenter.hpp"
 #include "tests/Platform/Services/ServicesTestSupport.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
 
@@ -49,7 +50,9 @@ TEST(SystemPromptsTests, TheAdvertisingIdentifierIsZeroUnlessTrackingIsAuthorise
 }
 
 TEST(SystemPromptsTests, AnAskingPromptIsShownAsAnAlertAndItsButtonAnswersIt) {
-    device::TestDevice device;  // every prompt asks
+    // Every prompt asks; the bundle names the app.
+    nimbora::testing::TemporaryBundle bundle(R"({"displayName": "Sample App"})");
+    device::TestDevice device({.resourcesDirectory = bundle.path()});
     auto shown = std::make_shared<std::vector<std::pair<uint64_t, sdk::PromptAlert>>>();
     auto hidden = std::make_shared<std::vector<uint64_t>>();
     device.device().setPromptPresenter(std::make_shared<sdk::AlertPromptPresenter>(
@@ -64,7 +67,7 @@ TEST(SystemPromptsTests, AnAskingPromptIsShownAsAnAlertAndItsButtonAnswersIt) {
     });
     ASSERT_EQ(shown->size(), 1u);
     const auto& [identifier, alert] = shown->front();
-    EXPECT_EQ(alert.title, "\"Vevizor Nimbora\" Would Like to Send You Notifications");
+    EXPECT_EQ(alert.title, "\"Sample App\" Would Like to Send You Notifications");
     ASSERT_EQ(alert.actions.size(), 2u);
     EXPECT_TRUE(lines->get().empty()) << "nothing is answered before the user taps";
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/StackView.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "UITestSupport.hpp"
@@ -121,6 +124,45 @@ TEST_F(Controllers, tabSwitchMovesAppearanceToTheSelectedTab) {
     tabs->setSelectedIndex(1);
     EXPECT_EQ(take(), (Log{"X.viewWillDisappear", "Y.viewDidLoad", "Y.viewWillAppear", "X.viewDidDisappear", "Y.viewDidAppear"}));
     EXPECT_EQ(tabs->selectedViewController(), y);
+}
+
+// Items without an intrinsic size take what their own constraints fit, and are fitted again when
+// what they show changes; a frame-based view without constraints keeps the frame it was given.
+TEST_F(Controllers, theBarFitsItemsToTheirConstraintsAndRefitsThemWhenTheyChange) {
+    auto label = [](const char* text) {
+        auto made = Label::make();
+        made->setFont(Font::systemFont(10));  // 5 points a character, 12 a line
+        made->setText(text);
+        return made;
+    };
+    auto title = label("abcd");
+    auto titleStack = StackView::make({title, label("ab")});
+    titleStack->setAxis(LayoutAxis::vertical);
+    titleStack->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto badge = std::make_shared<View>(CGRect());
+    layout(badge).make([](ConstraintMaker& make) { make.size.equalTo(CGSize{28, 28}); });
+    auto framed = std::make_shared<View>(CGRect(0, 0, 40, 20));
+
+    auto screen = make("A");
+    screen->navigationItem()->titleView = titleStack;
+    screen->navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(badge));
+    screen->navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(framed));
+    auto nav = NavigationController::make(screen);
+    auto window = stage.show(nav);
+    window->layoutIfNeeded();
+    const auto& bar = nav->navigationBar();
+    const double width = bar->bounds().width();
+    EXPECT_EQ(titleStack->frame().size, (CGSize{20, 24}));
+    EXPECT_DOUBLE_EQ(titleStack->frame().midX(), width / 2);
+    EXPECT_EQ(badge->frame(), (CGRect(width - 8 - 28, (bar->bounds().height() - 28) / 2, 28, 28)));
+    EXPECT_EQ(framed->frame().size, (CGSize{40, 20}));
+
+    title->setText("abcdefgh");
+    stage.settle();
+    window->layoutIfNeeded();
+    EXPECT_EQ(titleStack->frame().size, (CGSize{40, 24}));
+    EXPECT_DOUBLE_EQ(titleStack->frame().midX(), width / 2);
+    EXPECT_EQ(title->frame().size.width, 40);
 }
 
 TEST(ControllersDeathTest, pushingANavigationControllerTraps) {

@@ -12,6 +12,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "UITestSupport.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
 
@@ -20,7 +21,8 @@ using device::PromptKind;
 
 // Every prompt of the standard test device asks; the app is launched on it.
 struct LaunchedApp {
-    device::TestDevice device;
+    nimbora::testing::TemporaryBundle bundle{R"({"displayName": "Sample App"})"};
+    device::TestDevice device{{.resourcesDirectory = bundle.path()}};
     uitest::Stage stage;
     std::vector<std::string> answers;
 
@@ -58,7 +60,7 @@ TEST(SystemAlertPresenter, aWaitingPromptIsAnsweredFromItsAlertOverTheTopMostCon
     app.stage.settle();
 
     auto alert = Interaction::topViewController();
-    ASSERT_EQ(app.topAlertTitle(), "\"Vevizor Nimbora\" Would Like to Send You Notifications");
+    ASSERT_EQ(app.topAlertTitle(), "\"Sample App\" Would Like to Send You Notifications");
     EXPECT_EQ(alert->presentingViewController(), sheet);
     EXPECT_EQ(app.device.device().pendingPrompts().size(), 1u);
 
@@ -85,13 +87,13 @@ TEST(SystemAlertPresenter, promptsComeUpOneAtATimeAndThoseAnsweredElsewhereGoAtO
     app.stage.show(root);
     app.stage.advance(ViewController::presentationDuration);
     EXPECT_EQ(app.topAlertTitle(),
-              "Allow \"Vevizor Nimbora\" to track your activity across other companies' apps and websites?");
+              "Allow \"Sample App\" to track your activity across other companies' apps and websites?");
 
     // The console answers the prompt on screen and one still queued.
     app.device.device().answer(tracking, "deny");
     app.device.device().answer(photos, "allow");
     app.stage.settle();
-    EXPECT_EQ(app.topAlertTitle(), "\"Vevizor Nimbora\" Would Like to Access Your Contacts");
+    EXPECT_EQ(app.topAlertTitle(), "\"Sample App\" Would Like to Access Your Contacts");
     EXPECT_EQ(root->presentedViewController(), Interaction::topViewController());
 
     ASSERT_TRUE(Interaction::tapAlertAction("Don't Allow"));
@@ -108,11 +110,11 @@ TEST(SystemAlertPresenter, theAlertStaysWhenTheAppDismissesWhatItCovered) {
     root->present(sheet, false);
     app.ask(PromptKind::photoDeletion);
     app.stage.advance(ViewController::presentationDuration);
-    ASSERT_EQ(app.topAlertTitle(), "Allow \"Vevizor Nimbora\" to delete these items?");
+    ASSERT_EQ(app.topAlertTitle(), "Allow \"Sample App\" to delete these items?");
 
     root->dismiss(false);  // takes the sheet and the alert above it
     app.stage.advance(ViewController::presentationDuration);
-    EXPECT_EQ(app.topAlertTitle(), "Allow \"Vevizor Nimbora\" to delete these items?");
+    EXPECT_EQ(app.topAlertTitle(), "Allow \"Sample App\" to delete these items?");
     EXPECT_EQ(Interaction::topViewController()->presentingViewController(), root);
     ASSERT_TRUE(Interaction::tapAlertAction("Delete"));
     app.stage.advance(ViewController::presentationDuration);

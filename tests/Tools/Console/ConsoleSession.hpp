@@ -8,12 +8,15 @@
 #include "Platform/UI/Application.hpp"
 #include "Tools/Console/Command.hpp"
 #include "Tools/Console/Console.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace consoletest {
 
 // The test app on screen on a fresh device, with a console writing into `out`.
 struct ConsoleSession : testing::Test {
-    device::TestDevice device;
+    // The bundle names the test app to the platform, as an installed app's does.
+    nimbora::testing::TemporaryBundle bundle{R"({"displayName": "Sample App"})"};
+    device::TestDevice device{{.resourcesDirectory = bundle.path()}};
     uitest::Stage stage;
     TestApp app;
     std::ostringstream out;

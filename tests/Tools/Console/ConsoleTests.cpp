@@ -44,12 +44,12 @@ TEST_F(ConsoleSession, outlineListsWhatIsVisibleThenTheAlert) {
 
 TEST_F(ConsoleSession, aWaitingSystemPromptIsShownAndAnswered) {
     EXPECT_EQ(run("tap #ask"), std::string(homeScreen("Ready")) +
-                                   "SystemPrompt photoDeletion \"Allow \\\"Vevizor Nimbora\\\" to delete 2 photos?\"\n"
+                                   "SystemPrompt photoDeletion \"Allow \\\"Sample App\\\" to delete 2 photos?\"\n"
                                    "  Button \"Don't Allow\"\n"
                                    "  Button \"Delete\"\n");
     run("expect Don't Allow");
     // Quotes inside a text are printed escaped, so the printed text pastes back as a target.
-    run("expect \"Allow \\\"Vevizor Nimbora\\\" to delete 2 photos?\"");
+    run("expect \"Allow \\\"Sample App\\\" to delete 2 photos?\"");
     EXPECT_EQ(run("answer Don't Allow"), homeScreen("Deletion: deny"));
     EXPECT_TRUE(device.device().pendingPrompts().empty());
 }
@@ -58,7 +58,7 @@ TEST_F(ConsoleSession, aPromptTheAppShowsAsAnAlertIsListedAndAnsweredOnce) {
     // A launched app shows waiting prompts as alerts of its own.
     ui::Application::shared().launch();
     auto screen = run("tap #ask");
-    EXPECT_NE(screen.find("AlertController \"Allow \\\"Vevizor Nimbora\\\" to delete 2 photos?\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("AlertController \"Allow \\\"Sample App\\\" to delete 2 photos?\""), std::string::npos) << screen;
     EXPECT_EQ(screen.find("SystemPrompt"), std::string::npos) << screen;
     EXPECT_EQ(run("answer Delete"), homeScreen("Deletion: allow"));
     EXPECT_TRUE(device.device().pendingPrompts().empty());

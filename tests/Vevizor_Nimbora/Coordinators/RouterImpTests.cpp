@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -126,24 +133,36 @@ public:
     std::vector<bool> calls;
 };
 
+// A tab's root screen, told by its type whatever its name.
+class RootScreen : public NamedController, public TabRootScreen {
+public:
+    RootScreen(std::string name, bool comesBack) : NamedController(std::move(name)), comesBack_(comesBack) {}
+    bool bringsTabBarBack() const override { return comesBack_; }
+
+private:
+    bool comesBack_;
+};
+
 // A push from a tab's root hides the container; coming back shows it only for the roots that want it.
 TEST(RouterBarTests, BarRules) {
     struct Case {
-        std::string rootClass;
+        std::string name;
+        std::function<std::shared_ptr<ui::ViewController>()> root;
         bool barComesBack;
     };
     const std::vector<Case> cases = {
-        {"MainController", true},          {"SwipeCalendarViewController", true}, {"ExtraToolsController", true},
-        {"SettingsController", true},      {"WigdetsController", false},          {"SecretStorageController", false},
-        {"AnimationsController", false},   {"NewOrganizeContactsController", false}, {"EmailVevizorController", false},
+        {"a tab root", [] { return std::make_shared<RootScreen>("Renamed", true); }, true},
+        {"a tab root that declines now", [] { return std::make_shared<RootScreen>("MainController", false); }, false},
+        {"a screen named like a root", [] { return named("MainController"); }, false},
+        {"another screen", [] { return named("EmailVevizorController"); }, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.rootClass);
+        SCOPED_TRACE(c.name);
         testing::ShellStage stage;
         auto tabs = std::make_shared<RecordingTabContainer>();
         auto navigation = ui::NavigationController::make();
         auto router = RouterImp::make(navigation);
-        router->setRootModule(named(c.rootClass));
+        router->setRootModule(c.root());
         tabs->setViewControllers({navigation});
         stage.show(tabs);
         tabs->calls.clear();
@@ -160,30 +179,49 @@ TEST(RouterBarTests, BarRules) {
     }
 }
 
+// The tab roots that bring the bar back, and only those.
+TEST(RouterBarTests, TheTabRootsAreTabRootScreens) {
+    EXPECT_TRUE((std::is_base_of_v<TabRootScreen, MainController>));
+    EXPECT_TRUE((std::is_base_of_v<TabRootScreen, SwipeCalendarViewController>));
+    EXPECT_TRUE((std::is_base_of_v<TabRootScreen, ExtraToolsController>));
+    EXPECT_TRUE((std::is_base_of_v<TabRootScreen, SettingsController>));
+    EXPECT_FALSE((std::is_base_of_v<TabRootScreen, EmailVevizorController>));
+}
+
 class MarkerAnimator : public ui::AnimatedTransitioning {
 public:
+    explicit MarkerAnimator(std::vector<std::string>& ran) : ran_(ran) {}
     double transitionDuration(ui::ContextTransitioning*) override { return 0.1; }
-    void animateTransition(ui::ContextTransitioning& context) override { context.completeTransition(true); }
+    void animateTransition(ui::ContextTransitioning& context) override {
+        ran_.push_back("animated");
+        context.completeTransition(true);
+    }
+
+private:
+    std::vector<std::string>& ran_;
 };
 
-TEST_F(RouterTests, OnlyThePushFromGridToPreviewGetsTheCustomAnimator) {
+// The installed maker is asked for every push with both screens (it tells them by type) and its
+// animator runs the push; pops never ask, and a null answer keeps the standard push.
+TEST_F(RouterTests, PushesAskTheInstalledAnimatorMaker) {
     std::vector<std::string> made;
-    RouterImp::setPreviewAnimatorMaker([&](ui::ViewController& grid, ui::ViewController& preview) {
-        made.push_back(grid.className() + ">" + preview.className());
-        return std::make_shared<MarkerAnimator>();
-    });
-    auto grid = named("CleanAssetsViewController");
+    RouterImp::setPreviewAnimatorMaker(
+        [&](ui::ViewController& grid, ui::ViewController& preview) -> std::shared_ptr<ui::AnimatedTransitioning> {
+            made.push_back(grid.className() + ">" + preview.className());
+            if (preview.className() != "Preview") return nullptr;
+            return std::make_shared<MarkerAnimator>(made);
+        });
+    auto grid = named("Grid");
     router->push(grid, false);
-    router->push(named("AssetsPreviewController"), true);
+    router->push(named("Preview"), true);
     stage.advance(1);
     router->popModule(true);
     stage.advance(1);
-    router->setRootModule(named("Other"));
-    stage.settle();
-    router->push(named("AssetsPreviewController"), true);  // from another screen
+    router->push(named("Other"), true);
     stage.advance(1);
     RouterImp::setPreviewAnimatorMaker(nullptr);
-    EXPECT_EQ(made, std::vector<std::string>{"CleanAssetsViewController>AssetsPreviewController"});
+    EXPECT_EQ(made, (std::vector<std::string>{"Grid>Preview", "animated", "Grid>Other"}));
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
 }
 
 }  // namespace
