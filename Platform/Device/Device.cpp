@@ -444,6 +444,15 @@ std::vector<SettingsRow> Device::settingsRows() const {
     return rows;
 }
 
+namespace {
+
+// The installed app as its bundle names it; the system apps open in front of it.
+std::string appInFrontName() {
+    return foundation::Bundle::main()->bundleIdentifier().value_or("the app");
+}
+
+}  // namespace
+
 std::optional<std::string> Device::systemAppInFront() const {
     std::lock_guard lock(state_->mutex);
     return state_->systemApp;
@@ -454,7 +463,7 @@ void Device::openSystemApp(const std::string& name, const std::string& url) {
         std::lock_guard lock(state_->mutex);
         state_->systemApp = name;
     }
-    foundation::systemLog(name + " opened (" + url + ") in front of " + DeviceFolder::appBundleIdentifier);
+    foundation::systemLog(name + " opened (" + url + ") in front of " + appInFrontName());
 }
 
 void Device::closeSystemApp() {
@@ -463,7 +472,7 @@ void Device::closeSystemApp() {
         std::lock_guard lock(state_->mutex);
         was.swap(state_->systemApp);
     }
-    if (was) foundation::systemLog(*was + " closed: back to " + DeviceFolder::appBundleIdentifier);
+    if (was) foundation::systemLog(*was + " closed: back to " + appInFrontName());
 }
 
 }  // namespace device
