@@ -314,9 +314,7 @@ std::string noPhotosText(const CleanAssetsScreenType& type) {
         return L10n::CleanPhotos::seemsLikeNoPhotos();
     std::string kind = type.kindName();
     std::replace(kind.begin(), kind.end(), '_', ' ');
-    std::string text = localizedText("cleanPhotos.noneOfThisKind", "There are no %@ to clean up here right now.");
-    if (auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, kind);
-    return text;
+    return L10n::CleanPhotos::noneOfThisKind(kind);
 }
 
 }  // namespace

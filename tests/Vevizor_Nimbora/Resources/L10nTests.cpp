@@ -26,9 +26,10 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
     // The shared texts, the two counted button captions and the three delete-button formats of
     // the cleaning grids (the videos one was already in the shared texts), the screen of a feature
     // not built yet, the names and taglines of the three promoted apps, the subscription terms' link
-    // title, and the card-slider titles and subtitles of the title test's groups b and c.
-    EXPECT_EQ(L10n::entries().size(), 517u);
-    EXPECT_EQ(formatted, 26u);
+    // title, the card-slider titles and subtitles of the title test's groups b and c, and the empty
+    // category's text.
+    EXPECT_EQ(L10n::entries().size(), 518u);
+    EXPECT_EQ(formatted, 27u);
 }
 
 // The bytes that are easy to lose on the way from the table to the screen.
