@@ -485,6 +485,16 @@ Canvas renderScreen(double scale) {
     return canvas;
 }
 
+namespace {
+
+// Snapshots of views show their picture wherever the renderer is part of the program.
+const bool snapshotsShowPictures = [] {
+    ui::View::setSnapshotDrawer([](const ui::View& view) { return imageOfView(view); });
+    return true;
+}();
+
+}  // namespace
+
 std::shared_ptr<ui::Image> imageOfView(const ui::View& view, double scale) {
     Canvas canvas = renderView(view, scale);
     return ui::Image::fromPixels(canvas.image(), canvas.scale());
