@@ -308,7 +308,7 @@ void drawVisualEffect(Canvas& canvas, const ui::VisualEffectView& view) {
     canvas.restore();
 }
 
-void drawButtonBackground(Canvas& canvas, ui::Button& button, const DrawContext& context) {
+void drawButtonBackground(Canvas& canvas, const ui::Button& button, const DrawContext& context) {
     if (auto image = button.currentBackgroundImage()) drawImage(canvas, *image, button.bounds(), std::nullopt, context);
 }
 
@@ -332,9 +332,7 @@ void drawContent(Canvas& canvas, const ui::View& view, const DrawContext& contex
     if (auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view))
         return drawActivityIndicator(canvas, *spinner, context);
     if (auto* blur = dynamic_cast<const ui::VisualEffectView*>(&view)) return drawVisualEffect(canvas, *blur);
-    // The button's own accessors are not const; drawing reads them only.
-    if (auto* button = dynamic_cast<const ui::Button*>(&view))
-        return drawButtonBackground(canvas, const_cast<ui::Button&>(*button), context);
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) return drawButtonBackground(canvas, *button, context);
 }
 
 void drawLayerContents(Canvas& canvas, const ui::Layer& layer, const DrawContext& context) {
