@@ -11,6 +11,7 @@
 namespace declarative {
 
 enum class WidgetFamily { systemSmall, systemMedium, systemLarge, systemExtraLarge };
+enum class LayoutDirection { leftToRight, rightToLeft };
 
 struct Animation {
     enum class Curve { linear, easeIn, easeOut, easeInOut, spring };
@@ -34,6 +35,9 @@ struct EnvironmentValues {
     foundation::TimeZone timeZone = foundation::TimeZone::current();
     ColorScheme colorScheme = ColorScheme::light;
     foundation::Date now = foundation::Date::now();
+    // Right to left mirrors the placement of the whole tree (leading is on the right); what shapes
+    // and images draw inside their frames is not mirrored.
+    LayoutDirection layoutDirection = LayoutDirection::leftToRight;
 
     std::optional<Font> font;
     std::optional<Color> foregroundColor;

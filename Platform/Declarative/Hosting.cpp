@@ -1,5 +1,6 @@
 #include "Platform/Declarative/Hosting.hpp"
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Screen.hpp"
 
@@ -27,6 +28,7 @@ public:
         action_ = node.source->tapAction;
         recognizer_->numberOfTapsRequired = node.source->tapCount;
         setFrame(node.frame);
+        accessibilityIdentifier = node.identifier;
         std::string joined;
         for (const auto& text : node.texts()) joined += (joined.empty() ? "" : " ") + text;
         text_ = joined;
@@ -41,6 +43,23 @@ private:
     std::string text_;
 };
 
+// A text of the tree as the screen outline and the interaction API see it; it takes no touches.
+class TextElementView final : public ui::View {
+public:
+    TextElementView() { setUserInteractionEnabled(false); }
+    void configure(const LaidOutNode& node) {
+        setFrame(node.frame);
+        accessibilityIdentifier = node.identifier;
+        text_ = node.text->text;
+    }
+    std::string className() const override { return "HostingText"; }
+    std::string outlineText() const override { return text_; }
+    bool isAccessibilityElementByDefault() const override { return true; }
+
+private:
+    std::string text_;
+};
+
 EdgeInsets declarativeInsets(const ui::EdgeInsets& insets) { return {insets.top, insets.left, insets.bottom, insets.right}; }
 
 }  // namespace
@@ -51,11 +70,18 @@ void HostingView::connectGraph() const {
     if (connected_) return;
     connected_ = true;
     auto weak = const_cast<HostingView*>(this)->weakAs<HostingView>();
-    graph_.setInvalidationHandler([weak] {
+    auto refresh = [weak] {
         if (auto self = weak.lock()) {
             self->invalidateIntrinsicContentSize();
             self->setNeedsLayout();
         }
+    };
+    // A model published from another thread (which the platform warns about) updates on main.
+    graph_.setInvalidationHandler([refresh] {
+        if (foundation::isMainThread())
+            refresh();
+        else
+            foundation::DispatchQueue::main()->async(refresh);
     });
 }
 
@@ -68,6 +94,8 @@ void HostingView::setRootView(declarative::View root) {
 void HostingView::setEnvironmentOverride(std::function<void(EnvironmentValues&)> change) {
     environmentOverride_ = std::move(change);
     graph_.setEnvironment(environment());
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
 }
 
 EnvironmentValues HostingView::environment() const {
@@ -75,6 +103,7 @@ EnvironmentValues HostingView::environment() const {
     auto traits = traitCollection();
     values.colorScheme = traits.userInterfaceStyle == ui::UserInterfaceStyle::dark ? ColorScheme::dark : ColorScheme::light;
     values.displayScale = traits.displayScale;
+    values.layoutDirection = isRightToLeft() ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
     if (environmentOverride_) environmentOverride_(values);
     return values;
 }
@@ -108,29 +137,44 @@ const LaidOutNode& HostingView::laidOutTree() {
     connectGraph();
     graph_.setEnvironment(environment());
     const auto& tree = graph_.update(bounds(), declarativeInsets(safeAreaInsets()));
-    syncTapTargets(tree);
+    syncElements(tree);
     return tree;
 }
 
-void HostingView::syncTapTargets(const LaidOutNode& tree) {
-    auto taps = tree.findAll([](const LaidOutNode& node) { return node.kind == detail::Kind::tap && !node.hidden; });
-    // Hidden subtrees take no taps.
-    std::erase_if(taps, [&](const LaidOutNode* tap) {
-        return tree.find([&](const LaidOutNode& node) {
-            return node.hidden && node.find([&](const LaidOutNode& inner) { return &inner == tap; });
-        }) != nullptr;
-    });
-    while (tapTargets_.size() > taps.size()) {
-        tapTargets_.back()->removeFromSuperview();
-        tapTargets_.pop_back();
-    }
-    while (tapTargets_.size() < taps.size()) {
-        auto target = std::make_shared<TapTargetView>();
-        target->install();
-        addSubview(target);
-        tapTargets_.push_back(target);
+void HostingView::syncElements(const LaidOutNode& tree) {
+    // What a person can see and reach: tap actions, and the texts outside them. Hidden and
+    // invisible subtrees show neither.
+    std::vector<const LaidOutNode*> taps, texts;
+    std::function<void(const LaidOutNode&, bool)> visit = [&](const LaidOutNode& node, bool insideTap) {
+        if (node.hidden || node.opacity <= 0) return;
+        if (node.kind == detail::Kind::tap) {
+            taps.push_back(&node);
+            insideTap = true;
+        }
+        if (node.text && !insideTap && !node.text->text.empty()) texts.push_back(&node);
+        for (const auto& child : node.children) visit(child, insideTap);
+    };
+    visit(tree, false);
+    if (tapTargets_.size() != taps.size() || textElements_.size() != texts.size()) {
+        for (auto& view : tapTargets_) view->removeFromSuperview();
+        for (auto& view : textElements_) view->removeFromSuperview();
+        tapTargets_.clear();
+        textElements_.clear();
+        // Tap targets first: the texts above them take no touches, so taps fall through.
+        for (size_t i = 0; i < taps.size(); ++i) {
+            auto target = std::make_shared<TapTargetView>();
+            target->install();
+            addSubview(target);
+            tapTargets_.push_back(target);
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            auto element = std::make_shared<TextElementView>();
+            addSubview(element);
+            textElements_.push_back(element);
+        }
     }
     for (size_t i = 0; i < taps.size(); ++i) static_cast<TapTargetView&>(*tapTargets_[i]).configure(*taps[i]);
+    for (size_t i = 0; i < texts.size(); ++i) static_cast<TextElementView&>(*textElements_[i]).configure(*texts[i]);
 }
 
 HostingController::HostingController(declarative::View root) : root_(std::move(root)) {}

@@ -9,7 +9,8 @@
 namespace declarative {
 
 // A UI view showing a declarative tree: laid out at its bounds in each layout pass, its intrinsic
-// size the tree's ideal size. Taps reach the tree's tap actions through views of their own.
+// size the tree's ideal size. Taps reach the tree's tap actions through views of their own, and
+// its texts show in the screen outline as elements.
 class HostingView : public ui::View {
 public:
     explicit HostingView(declarative::View root = {});
@@ -33,12 +34,13 @@ public:
     ViewGraph& graph() { return graph_; }
 
 private:
-    void syncTapTargets(const LaidOutNode& tree);
+    void syncElements(const LaidOutNode& tree);
     void connectGraph() const;
     mutable ViewGraph graph_;
     mutable bool connected_ = false;
     std::function<void(EnvironmentValues&)> environmentOverride_;
     std::vector<std::shared_ptr<ui::View>> tapTargets_;
+    std::vector<std::shared_ptr<ui::View>> textElements_;
 };
 
 // A controller whose view is a hosting view of `rootView`.

@@ -9,6 +9,7 @@
 #include "Platform/UI/Animation.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
+#include "Platform/UI/View.hpp"
 
 namespace declarative {
 
@@ -97,6 +98,16 @@ std::unique_ptr<Element> expandOne(const View& view, const EnvironmentValues& en
     return group;
 }
 
+bool isEmpty(const Element& element) {
+    switch (element.node->kind) {
+    case Kind::empty: return true;
+    case Kind::composite:
+    case Kind::environment:
+    case Kind::typeErased: return element.children.size() == 1 && isEmpty(*element.children.front());
+    default: return false;
+    }
+}
+
 void expandInto(const View& view, const EnvironmentValues& environment, std::vector<std::unique_ptr<Element>>& out,
                 const ImageOptions& image) {
     const auto& node = view.node();
@@ -146,11 +157,14 @@ void expandInto(const View& view, const EnvironmentValues& environment, std::vec
         break;
     }
     case Kind::geometryReader: break;
+    case Kind::zstack:
+        for (const auto& child : node->children) expandInto(child, environment, element->children);
+        break;
     case Kind::vstack:
     case Kind::hstack:
         for (const auto& child : node->children) expandInto(child, environment, element->children);
-        // Empty views take no slot in a stack.
-        std::erase_if(element->children, [](const auto& child) { return child->node->kind == Kind::empty; });
+        // Empty views (also custom views whose body is empty) take no slot in a stack.
+        std::erase_if(element->children, [](const auto& child) { return isEmpty(*child); });
         for (auto& child : element->children)
             if (child->node->kind == Kind::spacer) child->stackAxis = node->kind == Kind::hstack ? Axis::horizontal : Axis::vertical;
         break;
@@ -241,8 +255,17 @@ Arrangement arrangeText(Element& element, ProposedSize proposal) {
     auto fits = [&](const ui::TextBox& b) {
         return !b.truncated() && (!proposal.height || b.height <= *proposal.height + 1e-9);
     };
-    while (!fits(box) && size - 0.5 >= minimum - 1e-9) {
-        size -= 0.5;
+    if (!fits(box)) {
+        // The largest half-point step that fits; a smaller font never fits worse.
+        const int steps = static_cast<int>(std::floor((base.pointSize - minimum) / 0.5 + 1e-9));
+        int low = 0, high = steps;  // `low` does not fit
+        if (steps > 0 && fits(measureAt(base.pointSize - 0.5 * steps))) {
+            while (high - low > 1) {
+                int middle = (low + high) / 2;
+                (fits(measureAt(base.pointSize - 0.5 * middle)) ? high : low) = middle;
+            }
+        }
+        size = base.pointSize - 0.5 * high;
         box = measureAt(size);
     }
     Arrangement arrangement;
@@ -586,10 +609,18 @@ std::string describePaint(const ShapeStyle& style, const EnvironmentValues& envi
     return {};
 }
 
+const char* describeHorizontal(HorizontalAlignment alignment) {
+    static const char* names[] = {"leading", "center", "trailing"};
+    return names[static_cast<int>(alignment)];
+}
+
+const char* describeVertical(VerticalAlignment alignment) {
+    static const char* names[] = {"top", "center", "bottom", "firstTextBaseline", "lastTextBaseline"};
+    return names[static_cast<int>(alignment)];
+}
+
 std::string describeAlignment(Alignment alignment) {
-    static const char* horizontal[] = {"leading", "center", "trailing"};
-    static const char* vertical[] = {"top", "center", "bottom", "firstTextBaseline", "lastTextBaseline"};
-    return std::string(vertical[static_cast<int>(alignment.vertical)]) + "-" + horizontal[static_cast<int>(alignment.horizontal)];
+    return std::string(describeVertical(alignment.vertical)) + "-" + describeHorizontal(alignment.horizontal);
 }
 
 std::string describeOptional(std::optional<CGFloat> value) { return value ? formatNumber(*value) : "nil"; }
@@ -628,8 +659,8 @@ std::string parametersOf(const Element& element, const Arrangement& arrangement)
     case Kind::spacer: text = node.spacerMinLength ? "minLength=" + formatNumber(*node.spacerMinLength) : ""; break;
     case Kind::vstack:
     case Kind::hstack:
-        text = "alignment=" + std::string(node.kind == Kind::vstack ? describeAlignment(node.alignment).substr(describeAlignment(node.alignment).find('-') + 1)
-                                                                    : describeAlignment(node.alignment).substr(0, describeAlignment(node.alignment).find('-')));
+        text = std::string("alignment=") + (node.kind == Kind::vstack ? describeHorizontal(node.alignment.horizontal)
+                                                                       : describeVertical(node.alignment.vertical));
         text += " spacing=" + (node.spacing ? formatNumber(*node.spacing) : std::string("default"));
         break;
     case Kind::zstack: text = "alignment=" + describeAlignment(node.alignment); break;
@@ -773,6 +804,34 @@ LaidOutNode place(Element& element, ProposedSize proposal, CGPoint origin) {
     return out;
 }
 
+// Moves every frame to its mirror image about the vertical line at `axis` (twice the centre x);
+// the content drawn in a frame moves with it unmirrored, texts align to the other side.
+void mirror(LaidOutNode& node, CGFloat axis) {
+    const CGFloat dx = axis - node.frame.maxX() - node.frame.minX();
+    node.frame.origin.x += dx;
+    if (node.shape) node.shape->path = node.shape->path.offsetBy(dx, 0);
+    if (node.clip) node.clip = node.clip->offsetBy(dx, 0);
+    auto shiftPaint = [dx](std::optional<ResolvedPaint>& paint) {
+        if (!paint) return;
+        paint->startPoint.x += dx;
+        paint->endPoint.x += dx;
+    };
+    if (node.shape) {
+        shiftPaint(node.shape->fill);
+        shiftPaint(node.shape->stroke);
+    }
+    shiftPaint(node.paint);
+    if (node.rotation) node.rotation->second.x += dx;
+    if (node.text) {
+        if (node.text->alignment == TextAlignment::leading)
+            node.text->alignment = TextAlignment::trailing;
+        else if (node.text->alignment == TextAlignment::trailing)
+            node.text->alignment = TextAlignment::leading;
+    }
+    for (auto& child : node.children) mirror(child, axis);
+    if (node.mask) mirror(*node.mask, axis);
+}
+
 bool ignoresSafeArea(const View& view) {
     const Node* node = view.node().get();
     while (node) {
@@ -866,7 +925,9 @@ LaidOutNode layout(const View& view, CGRect bounds, const EnvironmentValues& env
     ProposedSize proposal = ProposedSize::of(area.size);
     CGSize size = element->arrange(proposal).size;
     CGPoint origin{area.minX() + (area.width() - size.width) / 2, area.minY() + (area.height() - size.height) / 2};
-    return place(*element, proposal, origin);
+    LaidOutNode tree = place(*element, proposal, origin);
+    if (environment.layoutDirection == LayoutDirection::rightToLeft) mirror(tree, bounds.minX() + bounds.maxX());
+    return tree;
 }
 
 // MARK: ViewGraph
@@ -874,8 +935,12 @@ LaidOutNode layout(const View& view, CGRect bounds, const EnvironmentValues& env
 struct ViewGraph::Tracker : detail::Invalidation {
     bool dirty = true;
     bool updating = false;
+    // Whether the changes since the last update were made with animations off (all of them).
+    bool changed = false, changedAnimated = false;
     std::function<void()> handler;
     void invalidate() override {
+        changed = true;
+        if (ui::View::areAnimationsEnabled()) changedAnimated = true;
         if (dirty) return;
         dirty = true;
         if (!updating && handler) handler();
@@ -896,6 +961,7 @@ void ViewGraph::setEnvironment(EnvironmentValues environment) {
     const bool same = environment.widgetFamily == environment_.widgetFamily &&
                       environment.displayScale == environment_.displayScale &&
                       environment.colorScheme == environment_.colorScheme &&
+                      environment.layoutDirection == environment_.layoutDirection &&
                       environment.locale.identifier() == environment_.locale.identifier() &&
                       environment.timeZone == environment_.timeZone;
     environment_ = std::move(environment);
@@ -950,7 +1016,7 @@ bool ViewGraph::runPreferences(const LaidOutNode& tree) {
     return !actions.empty();
 }
 
-void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& after) {
+void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& after, bool animate) {
     std::function<void(const LaidOutNode&, const LaidOutNode&, const std::string&, const detail::Node*)> visit =
         [&](const LaidOutNode& a, const LaidOutNode& b, const std::string& path, const detail::Node* animation) {
             if (a.name != b.name) return;
@@ -964,7 +1030,7 @@ void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& a
                     if (!changed) animation = nullptr;
                 }
             }
-            if (animation && a.frame != b.frame) {
+            if (animation && animate && a.frame != b.frame) {
                 animatedChanges_.push_back({path, animation->animation, a.frame, b.frame});
                 ui::AnimationRecord record;
                 record.target = "declarative " + path;
@@ -985,6 +1051,9 @@ void ViewGraph::recordAnimations(const LaidOutNode& before, const LaidOutNode& a
 
 const LaidOutNode& ViewGraph::update(CGRect bounds, EdgeInsets safeArea) {
     tracker_->updating = true;
+    // Changes made inside performWithoutAnimation (or with animations off) move at once.
+    const bool animate = !tracker_->changed || tracker_->changedAnimated;
+    tracker_->changed = tracker_->changedAnimated = false;
     for (int pass = 0; pass < maximumPasses; ++pass) {
         tracker_->dirty = false;
         std::optional<LaidOutNode> tree;
@@ -992,8 +1061,9 @@ const LaidOutNode& ViewGraph::update(CGRect bounds, EdgeInsets safeArea) {
             detail::TrackingScope scope(tracker_);
             tree = layout(root_, bounds, environment_, safeArea);
         }
-        if (laidOut_) recordAnimations(*laidOut_, *tree);
-        else {
+        if (laidOut_) {
+            recordAnimations(*laidOut_, *tree, animate);
+        } else {
             // The first layout sets the animation values it starts from.
             std::function<void(const LaidOutNode&, const std::string&)> seed = [&](const LaidOutNode& node, const std::string& path) {
                 if (node.kind == Kind::animation && node.source->animationValue) animationValues_[path] = *node.source->animationValue;

@@ -147,7 +147,7 @@ public:
 private:
     struct Tracker;
     bool runPreferences(const LaidOutNode& tree);
-    void recordAnimations(const LaidOutNode& before, const LaidOutNode& after);
+    void recordAnimations(const LaidOutNode& before, const LaidOutNode& after, bool animate);
 
     View root_;
     EnvironmentValues environment_;

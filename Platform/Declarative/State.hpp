@@ -3,6 +3,7 @@
 #include <functional>
 #include <concepts>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <memory>
 #include <variant>
@@ -26,8 +27,12 @@ public:
     void fire() const;
 
 private:
+    mutable std::mutex mutex_;
     mutable std::vector<std::weak_ptr<Invalidation>> readers_;
 };
+
+// Logs the platform's warning when a published field changes off the main thread.
+void warnIfPublishedOffMain();
 
 // Installs `invalidation` as the reader of every signal tracked on this thread while alive.
 class TrackingScope {
@@ -67,7 +72,7 @@ private:
 template <class T>
 class State {
 public:
-    explicit State(T initial = T{}) : box_(std::make_shared<Box>(Box{std::move(initial), {}})) {}
+    explicit State(T initial = T{}) : box_(std::make_shared<Box>(std::move(initial))) {}
     const T& get() const {
         box_->signal.track();
         return box_->value;
@@ -93,6 +98,7 @@ public:
 
 private:
     struct Box {
+        explicit Box(T initial) : value(std::move(initial)) {}
         T value;
         detail::ChangeSignal signal;
     };
@@ -135,23 +141,37 @@ public:
     Publisher() : core_(std::make_shared<Core>()) {}
     // Subscribers get what is sent after this call; `initial` (when given) first.
     AnyCancellable sink(std::function<void(const T&)> receive) const {
-        auto id = core_->next++;
-        core_->receivers[id] = std::make_shared<std::function<void(const T&)>>(std::move(receive));
-        if (current_) {
-            auto value = current_();
-            auto receiver = core_->receivers[id];
-            (*receiver)(value);
+        auto receiver = std::make_shared<std::function<void(const T&)>>(std::move(receive));
+        int id;
+        {
+            std::lock_guard lock(core_->mutex);
+            id = core_->next++;
+            core_->receivers[id] = receiver;
         }
+        if (current_) (*receiver)(current_());
         std::weak_ptr<Core> weak = core_;
         return AnyCancellable([weak, id] {
-            if (auto core = weak.lock()) core->receivers.erase(id);
+            if (auto core = weak.lock()) {
+                std::lock_guard lock(core->mutex);
+                core->receivers.erase(id);
+            }
         });
     }
+    // Delivered outside the lock, so receivers may subscribe or cancel.
     void send(const T& value) const {
-        std::vector<std::pair<int, std::shared_ptr<std::function<void(const T&)>>>> receivers(core_->receivers.begin(),
-                                                                                            core_->receivers.end());
-        for (auto& [id, receiver] : receivers)
-            if (core_->receivers.count(id)) (*receiver)(value);
+        std::vector<std::pair<int, std::shared_ptr<std::function<void(const T&)>>>> receivers;
+        {
+            std::lock_guard lock(core_->mutex);
+            receivers.assign(core_->receivers.begin(), core_->receivers.end());
+        }
+        for (auto& [id, receiver] : receivers) {
+            bool live;
+            {
+                std::lock_guard lock(core_->mutex);
+                live = core_->receivers.count(id) > 0;
+            }
+            if (live) (*receiver)(value);
+        }
     }
     // A publisher of the same stream whose new subscribers get `current()` at once.
     Publisher withCurrentValue(std::function<T()> current) const {
@@ -162,6 +182,7 @@ public:
 
 private:
     struct Core {
+        std::mutex mutex;
         int next = 0;
         std::map<int, std::shared_ptr<std::function<void(const T&)>>> receivers;
     };
@@ -188,21 +209,28 @@ private:
 template <class T>
 class Published {
 public:
-    Published(ObservableObject& owner, T initial) : owner_(&owner), value_(std::make_shared<T>(std::move(initial))) {}
+    Published(ObservableObject& owner, T initial)
+        : owner_(&owner), storage_(std::make_shared<Storage>(std::move(initial))) {}
     Published(const Published&) = delete;
     Published& operator=(const Published&) = delete;
 
-    const T& get() const {
+    // A copy: the field may change on another thread (which the platform warns about).
+    T get() const {
         owner_->signal_.track();
-        return *value_;
+        std::lock_guard lock(storage_->mutex);
+        return storage_->value;
     }
-    const T& operator*() const { return get(); }
+    T operator*() const { return get(); }
     // Announces the change to the owner, then to the field's subscribers (with the new value),
     // then stores it: subscribers see the new value while the field still holds the old one.
     void set(T value) {
+        detail::warnIfPublishedOffMain();
         owner_->willChange_.send(Void{});
         changes_.send(value);
-        *value_ = std::move(value);
+        {
+            std::lock_guard lock(storage_->mutex);
+            storage_->value = std::move(value);
+        }
         owner_->signal_.fire();
     }
     Published& operator=(T value) {
@@ -211,16 +239,23 @@ public:
     }
     // The field's stream: the current value at once, then every new value.
     Publisher<T> publisher() const {
-        std::weak_ptr<T> weak = value_;
+        std::weak_ptr<Storage> weak = storage_;
         return changes_.withCurrentValue([weak] {
-            auto value = weak.lock();
-            return value ? *value : T{};
+            auto storage = weak.lock();
+            if (!storage) return T{};
+            std::lock_guard lock(storage->mutex);
+            return storage->value;
         });
     }
 
 private:
+    struct Storage {
+        explicit Storage(T initial) : value(std::move(initial)) {}
+        std::mutex mutex;
+        T value;
+    };
     ObservableObject* owner_;
-    std::shared_ptr<T> value_;
+    std::shared_ptr<Storage> storage_;
     Publisher<T> changes_;
 };
 

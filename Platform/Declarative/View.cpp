@@ -404,8 +404,8 @@ View Text(std::string verbatim) {
     return View(std::shared_ptr<const Node>(std::move(node)));
 }
 
-View LocalizedText(const std::string& key, const std::vector<long long>& arguments) {
-    std::string format = foundation::Bundle::main()->localizedString(key);
+View LocalizedText(const std::string& key, const std::vector<long long>& arguments, const std::string& table) {
+    std::string format = foundation::Bundle::main()->localizedString(key, "", table);
     std::vector<foundation::FormatArg> args;
     for (long long argument : arguments) args.emplace_back(static_cast<int64_t>(argument));
     return Text(arguments.empty() ? format : foundation::format(format, args));

@@ -260,8 +260,9 @@ View ForEach(int from, int to, const std::function<View(int)>& content);
 
 // Text drawn as given.
 View Text(std::string verbatim);
-// Text from the main bundle's table by key, "%lld"-style arguments formatted in.
-View LocalizedText(const std::string& key, const std::vector<long long>& arguments = {});
+// Text from a table of the main bundle by key ("Localizable" when none), "%lld"-style arguments
+// formatted in; a key the table lacks shows itself.
+View LocalizedText(const std::string& key, const std::vector<long long>& arguments = {}, const std::string& table = "");
 
 // An image from the asset catalogue; a name it lacks draws nothing.
 View Image(const std::string& name);

@@ -140,7 +140,7 @@ void drawDeclarative(Canvas& canvas, const declarative::LaidOutNode& tree) { dra
 
 Canvas renderDeclarative(const declarative::View& view, CGSize size, const declarative::EnvironmentValues& environment,
                          double scale, std::optional<ui::RGBA> background) {
-    Canvas canvas(size.width, size.height, scale, background);
+    Canvas canvas(size.width, size.height, scale > 0 ? scale : environment.displayScale, background);
     drawDeclarative(canvas, declarative::layout(view, CGRect({}, size), environment));
     return canvas;
 }

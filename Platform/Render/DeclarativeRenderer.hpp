@@ -12,9 +12,9 @@ namespace render {
 // modifier; image cap insets stretch the whole image.
 void drawDeclarative(Canvas& canvas, const declarative::LaidOutNode& tree);
 
-// The view laid out in a `size` area and drawn at `scale`.
+// The view laid out in a `size` area and drawn at `scale` (0: the environment's display scale).
 Canvas renderDeclarative(const declarative::View& view, CGSize size, const declarative::EnvironmentValues& environment = {},
-                         double scale = 1, std::optional<ui::RGBA> background = std::nullopt);
+                         double scale = 0, std::optional<ui::RGBA> background = std::nullopt);
 
 // Lets drawings of UI view trees show what hosting views host (their last laid-out tree).
 void addDeclarativeContentPainter();

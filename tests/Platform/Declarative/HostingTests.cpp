@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Platform/Declarative/Hosting.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/StackView.hpp"
@@ -23,7 +26,7 @@ struct CounterView {
                       {Text("Taps " + std::to_string(counter->taps.get())),
                        Text("Add").padding(10).onTapGesture([weak] {
                            if (auto c = weak.lock()) c->taps.set(c->taps.get() + 1);
-                       }),
+                       }).id("add"),
                        Text("Gone").onTapGesture([weak] {
                            if (auto c = weak.lock()) c->taps.set(-100);
                        }).hidden()});
@@ -55,10 +58,14 @@ TEST(DeclarativeHosting, aHostedTreeIsSizedByWhatItNeedsAndTakesTapsThroughTheSc
     EXPECT_EQ(stack->frame(), CGRect(20, 100, 51, 81.2));
 
     ASSERT_TRUE(ui::Interaction::tapText("Add"));
-    ASSERT_TRUE(ui::Interaction::tapText("Add"));
+    ASSERT_TRUE(ui::Interaction::tap("add")) << "by the identifier given in the tree";
     EXPECT_EQ(counter->taps.get(), 2);
     screen->view()->layoutIfNeeded();
     EXPECT_TRUE(hosting->hostingView()->laidOutTree().findText("Taps 2"));
+    EXPECT_TRUE(ui::Interaction::find(ui::ViewQuery::byText("Taps 2"))) << "texts are elements of the screen";
+    EXPECT_FALSE(ui::Interaction::find(ui::ViewQuery::byText("Gone"))) << "hidden texts are not";
+    ui::Interaction::tapText("Taps 2");
+    EXPECT_EQ(counter->taps.get(), 2) << "a text without an action does nothing";
     EXPECT_FALSE(ui::Interaction::tapText("Gone")) << "a hidden view takes no taps";
     EXPECT_EQ(counter->taps.get(), 2);
 
@@ -82,4 +89,36 @@ TEST(DeclarativeHosting, aHostingViewPinnedToItsContainerLaysItsTreeOutAtTheCont
     const auto& tree = hosting->hostingView()->laidOutTree();
     EXPECT_EQ(tree.findIdentifier("content")->frame, CGRect(0, 0, 200, 100)) << dump(tree);
     EXPECT_EQ(tree.findText("Widget")->frame.minX(), 0) << "the spacer pushes the text to the leading edge";
+}
+
+TEST(DeclarativeHosting, aModelPublishedFromAnotherThreadIsWarnedAboutAndShownOnMain) {
+    uitest::Stage stage;
+    auto counter = std::make_shared<Counter>();
+    auto hosting = std::make_shared<HostingController>(View(CounterView{counter}));
+    stage.show(hosting);
+    ASSERT_TRUE(hosting->hostingView()->laidOutTree().findText("Taps 0"));
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    std::thread([&] { counter->taps.set(5); }).join();
+    EXPECT_TRUE(log.contains("Publishing changes from background threads is not allowed"));
+    stage.settle();
+    hosting->view()->layoutIfNeeded();
+    EXPECT_TRUE(hosting->hostingView()->currentTree()->findText("Taps 5")) << hosting->hostingView()->dumpTree();
+}
+
+TEST(DeclarativeHosting, theEnvironmentComesFromTheViewsTraitsAndItsOverride) {
+    uitest::Stage stage;
+    struct Scheme {
+        View body(const EnvironmentValues& environment) const {
+            return Text(std::string(environment.colorScheme == ColorScheme::dark ? "dark" : "light") +
+                        (environment.widgetFamily == WidgetFamily::systemMedium ? " medium" : ""));
+        }
+    };
+    auto hosting = std::make_shared<HostingController>(View(Scheme{}));
+    stage.show(hosting);
+    EXPECT_EQ(hosting->hostingView()->laidOutTree().texts(), (std::vector<std::string>{"light"}));
+    hosting->view()->overrideUserInterfaceStyle = ui::UserInterfaceStyle::dark;
+    hosting->hostingView()->setEnvironmentOverride([](EnvironmentValues& e) { e.widgetFamily = WidgetFamily::systemMedium; });
+    EXPECT_TRUE(hosting->view()->needsLayout());
+    hosting->view()->layoutIfNeeded();
+    EXPECT_EQ(hosting->hostingView()->currentTree()->texts(), (std::vector<std::string>{"dark medium"}));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/UI/Image.hpp"
@@ -94,6 +95,19 @@ TEST_F(DeclarativeLayout, placesViewsWhereTheRulesPutThem) {
          [] { return VStack({EmptyView(), box("b", 10, 10)}); },
          {100, 100},
          {{"b", {45, 45, 10, 10}}}},
+        {"a custom view with an empty body takes no slot either",
+         [] {
+             struct Nothing {
+                 View body() const { return EmptyView(); }
+             };
+             return VStack({View(Nothing{}), box("b", 10, 10)});
+         },
+         {100, 100},
+         {{"b", {45, 45, 10, 10}}}},
+        {"for-each children in a z-stack take its alignment",
+         [] { return ZStack(Alignment::topLeading(), {box("big", 40, 40), ForEach(0, 2, [](int i) { return box("s" + std::to_string(i), 10, 10); })}); },
+         {100, 100},
+         {{"s0", {30, 30, 10, 10}}, {"s1", {30, 30, 10, 10}}}},
         {"aspect fit inside the offer",
          [] { return View(Color::black()).aspectRatio(2.0, ContentMode::fit).id("r"); },
          {100, 100},
@@ -136,4 +150,60 @@ TEST_F(DeclarativeLayout, placesViewsWhereTheRulesPutThem) {
             EXPECT_NEAR(actual.size.height, frame.size.height, 1e-6) << id << "\n" << dump(tree);
         }
     }
+}
+
+TEST_F(DeclarativeLayout, oneTreeLaysOutTheSameOnSeveralThreadsAtOnce) {
+    // Hosts of widgets evaluate on threads of their own; a view value is shared, never changed.
+    struct Row {
+        int index;
+        View body(const EnvironmentValues& environment) const {
+            return HStack({Text("row " + std::to_string(index)), Spacer(),
+                           Text(environment.widgetFamily == WidgetFamily::systemLarge ? "large" : "other")});
+        }
+    };
+    auto view = VStack(HorizontalAlignment::leading, 4, {ForEach(0, 20, [](int i) { return View(Row{i}); })});
+    EnvironmentValues environment;
+    environment.widgetFamily = WidgetFamily::systemLarge;
+    const std::string expected = dump(layout(view, CGRect(0, 0, 300, 600), environment));
+    std::vector<std::string> dumps(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < dumps.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) dumps[t] = dump(layout(view, CGRect(0, 0, 300, 600), environment));
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& text : dumps) EXPECT_EQ(text, expected);
+    EXPECT_NE(expected.find("large"), std::string::npos);
+}
+
+TEST_F(DeclarativeLayout, theDumpShowsEachNodeWithItsParametersAndFrame) {
+    auto tree = layout(VStack(HorizontalAlignment::leading, 4, {Text("a"), View(Color(1, 0, 0)).frame(10, 10)}).padding(2),
+                       CGRect(0, 0, 100, 100));
+    EXPECT_EQ(dump(tree),
+              "padding top=2 leading=2 bottom=2 trailing=2 frame=(43, 30.8, 14, 38.4)\n"
+              "  VStack alignment=leading spacing=4 frame=(45, 32.8, 10, 34.4)\n"
+              "    Text \"a\" font=system(17 regular) color=primary(#000000FF) lines=1 frame=(45, 32.8, 8.5, 20.4) baseline=17\n"
+              "    frame width=10 height=10 alignment=center-center frame=(45, 57.2, 10, 10)\n"
+              "      Color #FF0000FF frame=(45, 57.2, 10, 10)\n");
+}
+
+TEST_F(DeclarativeLayout, rightToLeftPutsTheLeadingEdgeOnTheRight) {
+    EnvironmentValues rtl;
+    rtl.layoutDirection = LayoutDirection::rightToLeft;
+    auto view = HStack(VerticalAlignment::top, 0,
+                       {box("a", 10, 10).padding(Edge::leading, 5).id("padded"),
+                        RoundedRectangle(4).fill(Color::black()).frame(20, 10).id("shape"),
+                        Text("ab\ncd").multilineTextAlignment(TextAlignment::leading)});
+    auto ltr = layout(view, CGRect(0, 0, 100, 100));
+    auto mirrored = layout(view, CGRect(0, 0, 100, 100), rtl);
+    // Left to right: 15 + 20 + 17 = 52 wide from x 24; the two-line text makes the row 40.8 high.
+    EXPECT_EQ(frameOf(ltr, "a"), CGRect(29, 29.6, 10, 10));
+    EXPECT_EQ(frameOf(mirrored, "a"), CGRect(100 - 39, 29.6, 10, 10)) << dump(mirrored);
+    EXPECT_EQ(frameOf(mirrored, "padded"), CGRect(100 - 39, 29.6, 15, 10)) << "the leading padding is on the right";
+    const auto* shape = mirrored.find([](const LaidOutNode& n) { return n.shape.has_value(); });
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->shape->path.boundingRect(), shape->frame) << "a shape's outline moves with its frame";
+    const auto* text = mirrored.find([](const LaidOutNode& n) { return n.text.has_value(); });
+    EXPECT_EQ(text->text->alignment, TextAlignment::trailing) << "leading text lines up on the right";
+    EXPECT_EQ(text->frame.minX(), 100 - ltr.find([](const LaidOutNode& n) { return n.text.has_value(); })->frame.maxX());
 }

@@ -5,6 +5,7 @@
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/UI/Animation.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
+#include "Platform/UI/View.hpp"
 
 using namespace declarative;
 
@@ -146,6 +147,18 @@ TEST_F(DeclarativeState, reportedSizesPlaceTheHighlightAfterTheFirstLayout) {
     EXPECT_EQ(graph.animatedChanges()[0].from.minX(), 112);
     EXPECT_EQ(graph.animatedChanges()[0].to.minX(), 220);
     EXPECT_EQ(ui::AnimationLog::shared().records("frame").size(), 1u);
+
+    // A change made with animations off moves at once; the next animated one animates again.
+    ui::View::performWithoutAnimation([&] { model->selection.set(0); });
+    shape = graph.update(CGRect(0, 0, 324, 100)).find([](const LaidOutNode& n) { return n.shape && n.shape->fill && n.shape->fill->color.red == 1; });
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->frame.minX(), 4);
+    EXPECT_EQ(graph.animatedChanges().size(), 1u);
+    model->selection.set(1);
+    graph.update(CGRect(0, 0, 324, 100));
+    ASSERT_EQ(graph.animatedChanges().size(), 2u);
+    EXPECT_EQ(graph.animatedChanges()[1].from.minX(), 4);
+    EXPECT_EQ(graph.animatedChanges()[1].to.minX(), 112);
 
     // A shorter list redraws with fewer segments; the highlight keeps its step.
     model->items.set({"Only"});

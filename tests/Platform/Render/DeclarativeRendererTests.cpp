@@ -21,6 +21,13 @@ bool isWhite(const Pixel& p) { return p.near({255, 255, 255, 255}, 8); }
 
 }  // namespace
 
+TEST(DeclarativeRenderer, drawsAtTheEnvironmentsDisplayScaleUnlessGivenOne) {
+    EnvironmentValues environment;
+    environment.displayScale = 2;
+    EXPECT_EQ(render::renderDeclarative(View(Color::black()), {30, 20}, environment).pixelWidth(), 60);
+    EXPECT_EQ(render::renderDeclarative(View(Color::black()), {30, 20}, environment, 3).pixelHeight(), 60);
+}
+
 TEST(DeclarativeRenderer, aFilledRoundedRectangleCoversItsFrameButTheCorners) {
     // 60 × 40 centred in 100 × 100: x 20…80, y 30…70, corners of 12.
     auto image = draw(RoundedRectangle(12, RoundedCornerStyle::continuous).fill(Color(1, 0, 0)).frame(60, 40), {100, 100});
@@ -75,6 +82,7 @@ TEST(DeclarativeRenderer, effectsShapeWhatIsDrawn) {
         {"an overlay draws over its view", View(Color(0, 0, 1)).overlay(View(Color(0, 1, 0)).frame(4, 4)), {0, 255, 0, 255}},
         {"a circle clip cuts the corners", View(Color(0, 0, 0)).clipShape(Circle()), {0, 0, 0, 255}},
         {"a stroke leaves the inside empty", Circle().stroke(Color(0, 0, 0), 2), {255, 255, 255, 255}},
+        {"a gradient without colours draws nothing", Rectangle().fill(LinearGradient{Gradient::colors({})}), {255, 255, 255, 255}},
         {"a mask lets through where it is opaque",
          View(Color(1, 0, 0)).mask(View(Color(0, 0, 0)).frame(10, 10)), {255, 0, 0, 255}},
     };
@@ -85,6 +93,21 @@ TEST(DeclarativeRenderer, effectsShapeWhatIsDrawn) {
     }
     EXPECT_TRUE(isWhite(pixelAt(draw(View(Color(0, 0, 0)).clipShape(Circle()), {40, 40}), 1, 1)));
     EXPECT_TRUE(isWhite(pixelAt(draw(View(Color(1, 0, 0)).mask(View(Color(0, 0, 0)).frame(10, 10)), {40, 40}), 5, 5)));
+}
+
+TEST(DeclarativeRenderer, aTrimmedRingTurnedBackAQuarterStartsAtTwelveAndRunsClockwise) {
+    auto ring = [](double degrees) {
+        return draw(Circle().trim(0, 0.25).stroke(Color::black(), 4).rotationEffect(Angle::degrees(degrees)), {40, 40});
+    };
+    auto isInk = [](const Pixel& p) { return p.r < 100; };
+    // On the ring (radius 20 about the centre) half way between twelve and three, and between three and six.
+    const int upperRightX = 34, upperRightY = 6, lowerRightX = 34, lowerRightY = 34;
+    auto turned = ring(270);
+    EXPECT_TRUE(isInk(pixelAt(turned, upperRightX, upperRightY))) << pixelAt(turned, upperRightX, upperRightY);
+    EXPECT_FALSE(isInk(pixelAt(turned, lowerRightX, lowerRightY))) << pixelAt(turned, lowerRightX, lowerRightY);
+    auto plain = ring(0);
+    EXPECT_TRUE(isInk(pixelAt(plain, lowerRightX, lowerRightY))) << "unturned, the arc starts at three o'clock";
+    EXPECT_FALSE(isInk(pixelAt(plain, upperRightX, upperRightY)));
 }
 
 TEST(DeclarativeRenderer, aHostingViewDrawsItsTreeInAPictureOfTheScreen) {
