@@ -241,7 +241,8 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
             return received + (date.timeIntervalSinceReferenceDate() - foundation::Date::now().timeIntervalSinceReferenceDate());
         };
         switch (policy.kind) {
-            case TimelineReloadPolicy::Kind::after: return clockTime(policy.date);
+            // A moment already past (`.after(now)`) would have the provider asked without pause.
+            case TimelineReloadPolicy::Kind::after: return std::max(clockTime(policy.date), received + options.shortestReload);
             case TimelineReloadPolicy::Kind::atEnd:
                 if (!last) return std::nullopt;
                 return std::max(clockTime(*last), received + options.minimumReloadInterval);
