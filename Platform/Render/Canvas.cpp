@@ -430,10 +430,12 @@ struct Canvas::Impl {
 };
 
 Canvas::Canvas(double width, double height, double scale, std::optional<ui::RGBA> background)
-    : impl_(std::make_unique<Impl>()), width_(std::max(0.0, width)), height_(std::max(0.0, height)),
-      scale_(scale > 0 ? scale : 1) {
-    int pw = std::max(1, static_cast<int>(std::lround(width_ * scale_)));
-    int ph = std::max(1, static_cast<int>(std::lround(height_ * scale_)));
+    : impl_(std::make_unique<Impl>()), width_(std::isfinite(width) ? std::max(0.0, width) : 0),
+      height_(std::isfinite(height) ? std::max(0.0, height) : 0), scale_(std::isfinite(scale) && scale > 0 ? scale : 1) {
+    // Cairo's largest image side; a bigger request draws clipped rather than failing.
+    constexpr double largest = 32767;
+    int pw = static_cast<int>(std::clamp(std::round(width_ * scale_), 1.0, largest));
+    int ph = static_cast<int>(std::clamp(std::round(height_ * scale_), 1.0, largest));
     impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     impl_->cr = cairo_create(impl_->surface);
     cairo_scale(impl_->cr, scale_, scale_);

@@ -308,7 +308,7 @@ void drawVisualEffect(Canvas& canvas, const ui::VisualEffectView& view) {
     canvas.restore();
 }
 
-void drawButtonBackground(Canvas& canvas, ui::Button& button, const DrawContext& context) {
+void drawButtonBackground(Canvas& canvas, const ui::Button& button, const DrawContext& context) {
     if (auto image = button.currentBackgroundImage()) drawImage(canvas, *image, button.bounds(), std::nullopt, context);
 }
 
@@ -332,9 +332,7 @@ void drawContent(Canvas& canvas, const ui::View& view, const DrawContext& contex
     if (auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view))
         return drawActivityIndicator(canvas, *spinner, context);
     if (auto* blur = dynamic_cast<const ui::VisualEffectView*>(&view)) return drawVisualEffect(canvas, *blur);
-    // The button's own accessors are not const; drawing reads them only.
-    if (auto* button = dynamic_cast<const ui::Button*>(&view))
-        return drawButtonBackground(canvas, const_cast<ui::Button&>(*button), context);
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) return drawButtonBackground(canvas, *button, context);
 }
 
 void drawLayerContents(Canvas& canvas, const ui::Layer& layer, const DrawContext& context) {
@@ -484,6 +482,16 @@ Canvas renderScreen(double scale) {
     }
     return canvas;
 }
+
+namespace {
+
+// Snapshots of views show their picture wherever the renderer is part of the program.
+const bool snapshotsShowPictures = [] {
+    ui::View::setSnapshotDrawer([](const ui::View& view) { return imageOfView(view); });
+    return true;
+}();
+
+}  // namespace
 
 std::shared_ptr<ui::Image> imageOfView(const ui::View& view, double scale) {
     Canvas canvas = renderView(view, scale);

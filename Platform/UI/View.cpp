@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/LayoutEngine.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
@@ -609,10 +610,29 @@ void View::removeLayoutGuide(const std::shared_ptr<LayoutGuide>& guide) {
 
 // Snapshots, hit-testing, editing -----------------------------------------------------------------
 
+namespace {
+
+View::SnapshotDrawer& snapshotDrawer() {
+    static View::SnapshotDrawer drawer;
+    return drawer;
+}
+
+}  // namespace
+
+void View::setSnapshotDrawer(SnapshotDrawer drawer) { snapshotDrawer() = std::move(drawer); }
+
 std::shared_ptr<View> View::snapshotView(bool) const {
     auto snapshot = View::make(frame());
     snapshot->accessibilityIdentifier = "snapshot";
     snapshot->setUserInteractionEnabled(false);
+    if (const auto& drawer = snapshotDrawer()) {
+        if (auto picture = drawer(*this)) {
+            auto image = ImageView::make(std::move(picture));
+            image->setFrame(CGRect({}, bounds().size));
+            image->setUserInteractionEnabled(false);
+            snapshot->addSubview(image);
+        }
+    }
     return snapshot;
 }
 

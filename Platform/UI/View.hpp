@@ -16,6 +16,7 @@
 namespace ui {
 
 class GestureRecognizer;
+class Image;
 class LayoutEngine;
 class ViewController;
 class Window;
@@ -215,8 +216,11 @@ public:
     void setNeedsDisplay() { ++displayRequests_; }
     int displayRequests() const { return displayRequests_; }
     virtual void draw(const CGRect& rect) { (void)rect; }
-    // A stand-in of the view as it looks now: same frame and class, nothing reachable inside.
+    // A stand-in of the view as it looks now: same frame, nothing reachable inside; it shows the
+    // view's picture when a snapshot drawer is installed (the renderer installs one).
     std::shared_ptr<View> snapshotView(bool afterScreenUpdates = false) const;
+    using SnapshotDrawer = std::function<std::shared_ptr<Image>(const View&)>;
+    static void setSnapshotDrawer(SnapshotDrawer drawer);
 
     // Hit-testing, in this view's coordinates. Hidden, transparent (alpha < 0.01) and
     // non-interactive views, and points outside a view, find nothing.

@@ -3,6 +3,9 @@
 #include <map>
 #include <mutex>
 
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/UI/Application.hpp"
+
 namespace widgets {
 
 std::optional<IntentResponseCode> intentResponseCode(int rawValue) {
@@ -50,6 +53,16 @@ std::optional<Interaction> Interaction::of(const std::optional<std::string>& int
     auto intent = IntentRegistry::shared().make(*interactionIntentClass);
     if (!intent) return std::nullopt;
     return Interaction{std::move(intent)};
+}
+
+void runShortcut(const std::string& intentClassName, std::function<void(bool handled)> done) {
+    foundation::DispatchQueue::main()->async([intentClassName, done = std::move(done)] {
+        ui::UserActivity activity;
+        activity.activityType = intentClassName;
+        activity.interactionIntent = intentClassName;
+        bool handled = ui::Application::shared().continueUserActivity(activity);
+        if (done) done(handled);
+    });
 }
 
 }  // namespace widgets

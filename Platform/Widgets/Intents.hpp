@@ -63,6 +63,11 @@ struct Interaction {
     static std::optional<Interaction> of(const std::optional<std::string>& interactionIntentClass);
 };
 
+// What running a shortcut whose intent has no handler in an extension does: the app is opened with
+// a user activity carrying the intent's class name (activity type and interaction intent), handed
+// to its delegate's continue-user-activity on main. `done` (on main) hears whether it was handled.
+void runShortcut(const std::string& intentClassName, std::function<void(bool handled)> done = {});
+
 // A voice shortcut the system's add-shortcut screen gives back.
 struct VoiceShortcut {
     std::string invocationPhrase;

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/Render/ViewRenderer.hpp"
 
 namespace console {
@@ -16,6 +18,9 @@ namespace console {
 namespace fs = std::filesystem;
 
 Screenshot takeScreenshot(const std::optional<fs::path>& file) {
+    // Hosting views show what they host in the picture.
+    static std::once_flag painters;
+    std::call_once(painters, [] { render::addDeclarativeContentPainter(); });
     ui::ImagePixels pixels = render::renderScreen().image();
     imaging::PixelBuffer buffer;
     buffer.width = pixels.width;

@@ -1,7 +1,6 @@
 #include "Tools/WidgetHost/WidgetHost.hpp"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -14,7 +13,6 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
-#include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
 
@@ -142,7 +140,9 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
     void requestTimeline(size_t index) {
         Instance& instance = instances[index];
         if (instance.info.requestInFlight) {
+            // Asked again once the answer is in, not while it is awaited.
             instance.reloadAfterAnswer = true;
+            instance.info.nextReload.reset();
             return;
         }
         instance.info.requestInFlight = true;
@@ -177,21 +177,27 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         return values;
     }
 
-    // Draws an entry's view as the home screen shows a widget and replaces the family's picture.
+    // An entry's view as the home screen shows the widget: its size, rounded corners, the system
+    // background and content margins unless the widget turned them off.
+    ui::ImagePixels draw(const Instance& instance, const RenderableEntry& entry) const {
+        if (!entry.view) throw HostError("the entry has no view");
+        foundation::CGSize size = instance.context.displaySize;
+        bool dark = options.colorScheme == declarative::ColorScheme::dark;
+        render::Canvas canvas(size.width, size.height, options.scale);
+        canvas.clipPath(ui::BezierPath::roundedRect(foundation::CGRect({}, size), cornerRadius));
+        canvas.fillRect(foundation::CGRect({}, size), dark ? ui::RGBA{0.11, 0.11, 0.12, 1} : ui::RGBA{1, 1, 1, 1});
+        double margin = configurations[instance.widget].contentMarginsDisabled ? 0 : contentMargin;
+        foundation::CGRect area(margin, margin, size.width - 2 * margin, size.height - 2 * margin);
+        render::drawDeclarative(canvas, declarative::layout(entry.view(), area, environment(instance)));
+        return canvas.image();
+    }
+
+    // Replaces the family's picture by the entry's; on failure the last picture stays.
     bool writePicture(Instance& instance, const RenderableEntry& entry) {
         try {
-            if (!entry.view) throw HostError("the entry has no view");
-            declarative::EnvironmentValues values = environment(instance);
-            foundation::CGSize size = instance.context.displaySize;
-            bool dark = options.colorScheme == declarative::ColorScheme::dark;
-            render::Canvas canvas(size.width, size.height, options.scale);
-            canvas.clipPath(ui::BezierPath::roundedRect(foundation::CGRect({}, size), cornerRadius));
-            canvas.fillRect(foundation::CGRect({}, size), dark ? ui::RGBA{0.11, 0.11, 0.12, 1} : ui::RGBA{1, 1, 1, 1});
-            double margin = configurations[instance.widget].contentMarginsDisabled ? 0 : contentMargin;
-            foundation::CGRect area(margin, margin, size.width - 2 * margin, size.height - 2 * margin);
-            render::drawDeclarative(canvas, declarative::layout(entry.view(), area, values));
+            ui::ImagePixels pixels = draw(instance, entry);
             fs::create_directories(instance.info.picture.parent_path());
-            render::writePNG(canvas.image(), instance.info.picture);
+            render::writePNG(pixels, instance.info.picture);
             instance.hasPicture = true;
             ++instance.info.picturesWritten;
             instance.info.shownEntryDate = entry.date;
@@ -235,7 +241,8 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
             return received + (date.timeIntervalSinceReferenceDate() - foundation::Date::now().timeIntervalSinceReferenceDate());
         };
         switch (policy.kind) {
-            case TimelineReloadPolicy::Kind::after: return clockTime(policy.date);
+            // A moment already past (`.after(now)`) would have the provider asked without pause.
+            case TimelineReloadPolicy::Kind::after: return std::max(clockTime(policy.date), received + options.shortestReload);
             case TimelineReloadPolicy::Kind::atEnd:
                 if (!last) return std::nullopt;
                 return std::max(clockTime(*last), received + options.minimumReloadInterval);
@@ -393,13 +400,12 @@ std::optional<std::vector<uint8_t>> WidgetHost::snapshotPNG(const std::string& k
             if (!outcome->failure.empty()) s.note(s.name(instance) + ": the snapshot failed: " + outcome->failure);
         }
         if (!entry) return std::nullopt;
-        State::Instance preview = instance;
-        preview.info.picture = fs::path(foundation::NSTemporaryDirectory()) / ("widget-snapshot-" + std::to_string(::getpid()) + ".png");
-        if (!s.writePicture(preview, *entry)) return std::nullopt;
-        auto bytes = foundation::fileio::readFile(preview.info.picture);
-        std::error_code ignored;
-        fs::remove(preview.info.picture, ignored);
-        return bytes;
+        try {
+            return render::encodePNG(s.draw(instance, *entry));
+        } catch (const std::exception& error) {
+            s.note(s.name(instance) + ": the snapshot could not be drawn (" + error.what() + ")");
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }

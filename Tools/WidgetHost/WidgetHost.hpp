@@ -30,6 +30,8 @@ struct HostOptions {
     double requestTimeout = 30;
     // With the atEnd policy, the next timeline is asked no sooner than this after the last one came.
     double minimumReloadInterval = 60;
+    // With the after policy, no sooner than this (a date already past is taken as this).
+    double shortestReload = 5;
 };
 
 // What the host knows of one widget instance.

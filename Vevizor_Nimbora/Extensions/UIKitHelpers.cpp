@@ -6,11 +6,11 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/TextValues.hpp"
 #include "Platform/Foundation/Unicode.hpp"
+#include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/Screen.hpp"
-#include "Platform/UI/TextRasterizer.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace vevizor {
@@ -63,10 +63,19 @@ std::string UIImage::initials(std::string_view name) {
 std::shared_ptr<ui::Image> UIImage::initialsImage(const std::optional<std::string>& name,
                                                   const ui::Color& backgroundColor, const ui::Color& textColor) {
     if (!name) return nullptr;
-    double scale = ui::Screen::main().scale();
-    return ui::Image::fromPixels(ui::rasterizeCenteredText(initials(*name), ui::Font::boldSystemFont(20), textColor,
-                                                           backgroundColor, 50, 50, scale),
-                                 scale);
+    const double side = 50, scale = ui::Screen::main().scale();
+    render::Canvas canvas(side, side, scale);
+    canvas.fillRect(ui::CGRect(0, 0, side, side), backgroundColor.components);
+    render::TextBlock text = render::TextBlock::plain(initials(*name), ui::Font::boldSystemFont(20), textColor.components);
+    text.alignment = render::TextAlignment::center;
+    text.numberOfLines = 1;
+    double height = render::Canvas::measureText(text, side).logical.height();
+    canvas.drawText(text, ui::CGRect(0, (side - height) / 2, side, height));
+    return ui::Image::fromPixels(canvas.image(), scale);
+}
+
+std::shared_ptr<ui::Image> UIImage::gradientImage(const std::vector<ui::Color>& colors, const ui::CGRect& bounds) {
+    return render::gradientImage(colors, bounds);
 }
 
 std::shared_ptr<ui::Image> UIImage::tinted(const std::shared_ptr<ui::Image>& image, const ui::Color& color) {

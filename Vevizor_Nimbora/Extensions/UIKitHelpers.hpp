@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Platform/UI/Color.hpp"
 #include "Platform/UI/EdgeInsets.hpp"
@@ -35,6 +36,9 @@ std::string initials(std::string_view name);
 // colour, at the screen's scale; none without a name.
 std::shared_ptr<ui::Image> initialsImage(const std::optional<std::string>& name, const ui::Color& backgroundColor,
                                          const ui::Color& textColor);
+// A gradient of `colors` from the top edge to the bottom edge, spread evenly, as an image of
+// `bounds`' size at the screen's scale (a gradient layer of that frame drawn into an image).
+std::shared_ptr<ui::Image> gradientImage(const std::vector<ui::Color>& colors, const ui::CGRect& bounds);
 // Every drawn pixel in `color`, drawn in its own colours from then on. An image without size stops
 // the app.
 std::shared_ptr<ui::Image> tinted(const std::shared_ptr<ui::Image>& image, const ui::Color& color);

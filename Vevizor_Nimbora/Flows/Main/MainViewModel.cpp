@@ -11,11 +11,13 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/Image.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
 #include "Vevizor_Nimbora/Application/AppOwner.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetPhotoAccessDeniedPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
@@ -170,13 +172,18 @@ MainViewModel::Output::Navigation navigationOf(const rx::PublishSubject<Tap>& ta
             reminders.asObservable()};
 }
 
+std::vector<ui::Color> bandColors(const MainViewModel::StorageSummary& summary);
+
 ui::AttributedString usedStorageText(const MainViewModel::StorageSummary& summary) {
-    // The used figure takes the first colour of the bar's band.
-    std::optional<ui::Color> accent;
-    if (!summary.colorNames.empty()) accent = ColorResource{summary.colorNames.front()}.color();
     const double size = CustomFont::rawValue(CustomFont::StandardSize::h4);
-    ui::AttributedString text(summary.usedText, {.font = ui::Font::systemFont(size, ui::FontWeight::bold),
-                                                 .foregroundColor = accent});
+    const ui::Font bold = ui::Font::systemFont(size, ui::FontWeight::bold);
+    // The used figure is painted with the bar's band: a gradient image as big as the text, as a pattern.
+    std::optional<ui::Color> paint;
+    std::vector<ui::Color> band = bandColors(summary);
+    ui::TextBox box = ui::TextMeasurer::current().measure(summary.usedText, bold);
+    if (!band.empty() && box.width > 0 && box.height > 0)
+        paint = ui::Color::pattern(UIImage::gradientImage(band, ui::CGRect(0, 0, box.width, box.height)));
+    ui::AttributedString text(summary.usedText, {.font = bold, .foregroundColor = paint});
     text.append(ui::AttributedString(" "));
     text.append(ui::AttributedString(localizedText("main.usedFrom", "used from") + " " + summary.totalText,
                                      {.font = ui::Font::systemFont(size, ui::FontWeight::medium)}));

@@ -298,6 +298,27 @@ TEST(Canvas, blurSpreadsOnlyInsideItsRect) {
     EXPECT_EQ(at(canvas, 32, 10).r, 0);
 }
 
+TEST(Canvas, sizesOutsideWhatCanBeDrawnGiveACanvasThatStillWorks) {
+    struct Case {
+        double width, height, scale;
+        int pixelWidth, pixelHeight;
+    } cases[] = {
+        {0, 0, 1, 1, 1},
+        {-5, 10, 2, 1, 20},
+        {NAN, 4, 1, 1, 4},
+        {10, 10, 0, 10, 10},
+        {1e9, 2, 1, 32767, 2},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(c.width, c.height, c.scale);
+        EXPECT_EQ(canvas.pixelWidth(), c.pixelWidth) << c.width;
+        EXPECT_EQ(canvas.pixelHeight(), c.pixelHeight) << c.width;
+        canvas.fillRect(CGRect(0, 0, 1, 1), red);
+        EXPECT_EQ(canvas.image().rgba.size(), static_cast<size_t>(c.pixelWidth) * c.pixelHeight * 4);
+        EXPECT_EQ(canvas.image().rgba[3], 255) << c.width;
+    }
+}
+
 TEST(CanvasPNG, roundTripsStraightPixelsAndReplacesFilesWhole) {
     ui::ImagePixels pixels{3, 1, {255, 0, 0, 255, 10, 200, 30, 128, 0, 0, 0, 0}};
     auto decoded = decodePNG(encodePNG(pixels));

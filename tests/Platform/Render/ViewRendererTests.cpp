@@ -187,6 +187,20 @@ TEST(ViewRenderer, coloursResolveInTheViewsAppearance) {
     EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(blue));
 }
 
+TEST(ViewRenderer, snapshotsOfViewsShowTheirPicture) {
+    auto view = box(CGRect(30, 40, 20, 10), ui::Color::red());
+    view->addSubview(box(CGRect(10, 0, 10, 10), ui::Color::blue()));
+    auto snapshot = view->snapshotView();
+    EXPECT_EQ(snapshot->frame(), view->frame());
+    ASSERT_EQ(snapshot->subviews().size(), 1u);
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(snapshot->subviews().front());
+    ASSERT_TRUE(picture && picture->image() && picture->image()->pixels());
+    EXPECT_EQ(picture->frame(), CGRect(0, 0, 20, 10));
+    Canvas drawn = renderView(*snapshot, 1);
+    EXPECT_TRUE(at(drawn, 5, 5).near(red, 4));
+    EXPECT_TRUE(at(drawn, 15, 5).near(blue, 4));
+}
+
 TEST(ViewRenderer, contentPaintersDrawViewsOfOtherClasses) {
     class Dot : public ui::View {};
     addContentPainter([](Canvas& canvas, const ui::View& view, const DrawContext&) {

@@ -4,7 +4,10 @@
 
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/Widgets/Intents.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
 #include "Platform/Widgets/Widget.hpp"
@@ -128,6 +131,31 @@ TEST(Intents, responseCodesAndIntentsByClassName) {
     EXPECT_EQ(interaction->intent->className(), "BatteryChargingAnimationIntent");
     EXPECT_FALSE(Interaction::of(std::string("SomeOtherIntent")));
     EXPECT_FALSE(Interaction::of(std::nullopt));
+}
+
+struct RecordingDelegate : ui::ApplicationDelegate {
+    std::vector<ui::UserActivity> activities;
+    bool onMain = true;
+    bool continueUserActivity(ui::Application&, const ui::UserActivity& activity) override {
+        onMain = onMain && foundation::isMainThread();
+        activities.push_back(activity);
+        return activity.interactionIntent == "BatteryChargingAnimationIntent";
+    }
+};
+
+TEST(Intents, aShortcutRunOpensTheAppWithAnActivityCarryingTheIntent) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    ui::Application::shared().setDelegate(delegate);
+    std::vector<bool> handled;
+    runShortcut("BatteryChargingAnimationIntent", [&](bool h) { handled.push_back(h); });
+    runShortcut("SomeOtherIntent", [&](bool h) { handled.push_back(h); });
+    EXPECT_TRUE(delegate->activities.empty());  // delivered on main, not during the call
+    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(delegate->activities.size(), 2u);
+    EXPECT_EQ(delegate->activities[0].interactionIntent, "BatteryChargingAnimationIntent");
+    EXPECT_TRUE(delegate->onMain);
+    EXPECT_EQ(handled, (std::vector<bool>{true, false}));
+    ui::Application::shared().reset();
 }
 
 }  // namespace

@@ -128,11 +128,20 @@ TEST_F(WidgetHostTest, asksAgainWhenThePolicysTimeComesOnTheClock) {
     advance(0.5);
     for (auto family : families) EXPECT_EQ(timelines(family), 2);
 
+    // A moment already past is not asked for at once, over and over, but after the shortest delay.
+    configure({{"text", "Soon"}, {"policy", "after"}, {"reloadAfter", -10}});
+    advance(60);
+    for (auto family : families) EXPECT_EQ(timelines(family), 3);
+    advance(4.5);
+    for (auto family : families) EXPECT_EQ(timelines(family), 3);
+    advance(0.5);
+    for (auto family : families) EXPECT_EQ(timelines(family), 4);
+
     // Never: only a reload asks again.
     configure({{"text", "Second"}, {"policy", "never"}});
-    advance(60);
+    advance(5);
     advance(3600);
-    for (auto family : families) EXPECT_EQ(timelines(family), 3);
+    for (auto family : families) EXPECT_EQ(timelines(family), 5);
     EXPECT_FALSE(host->tick());
 }
 

@@ -58,6 +58,20 @@ TEST(UIKitHelpersTests, InitialsImageIsASquareAtScreenScaleWithTheLettersDrawn) 
     EXPECT_EQ(letters->pixels()->rgba[0], 0);
 }
 
+TEST(UIKitHelpersTests, GradientImageRunsFromTheFirstColourAtTheTopToTheLastAtTheBottom) {
+    auto image = UIImage::gradientImage({ui::Color::red(), ui::Color::blue()}, ui::CGRect(5, 5, 30, 12));
+    ASSERT_TRUE(image && image->pixels());
+    EXPECT_EQ(image->size(), (ui::CGSize{30, 12}));
+    const ui::ImagePixels& pixels = *image->pixels();
+    EXPECT_EQ(pixels.width, static_cast<int>(30 * ui::Screen::main().scale()));
+    const uint8_t* top = &pixels.rgba[0];
+    const uint8_t* bottom = &pixels.rgba[(static_cast<size_t>(pixels.height - 1) * pixels.width + pixels.width - 1) * 4];
+    EXPECT_GT(top[0], 240);
+    EXPECT_LT(top[2], 15);
+    EXPECT_LT(bottom[0], 15);
+    EXPECT_GT(bottom[2], 240);
+}
+
 TEST(UIKitHelpersTests, TintedImageRecoloursDrawnPixelsAndKeepsItsOwnColours) {
     ui::ImagePixels pixels{2, 1, {10, 20, 30, 255, 0, 0, 0, 0}};
     auto image = ui::Image::fromPixels(pixels, 1);

@@ -4,6 +4,8 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
@@ -192,6 +194,29 @@ TEST_F(MainViewModelTests, ConstructionValues) {
     EXPECT_EQ(latest(viewModel->output.usedGBStorageAttributedString).string(), "96 GB used from 128 GB");
     EXPECT_FLOAT_EQ(latest(viewModel->output.progressBarUsedPercentage), 0.75);
     EXPECT_EQ(latest(viewModel->output.progressBarGradientColors).size(), 2u);
+}
+
+TEST_F(MainViewModelTests, TheUsedFigureIsPaintedWithTheBandAsAGradientAsBigAsTheText) {
+    auto text = latest(viewModel->output.usedGBStorageAttributedString);
+    auto colors = latest(viewModel->output.progressBarGradientColors);
+    ASSERT_GE(colors.size(), 2u);
+    auto used = text.attributes(0).foregroundColor;
+    ASSERT_TRUE(used && used->patternImage && used->patternImage->pixels());
+    ui::TextBox box = ui::TextMeasurer::current().measure("96 GB", ui::Font::systemFont(14, ui::FontWeight::bold));
+    // As big as the text to the pixel (an image has whole pixels).
+    const double pixel = 1 / used->patternImage->scale();
+    EXPECT_NEAR(used->patternImage->size().width, box.width, pixel);
+    EXPECT_NEAR(used->patternImage->size().height, box.height, pixel);
+    // Top row the band's first colour, bottom row its last.
+    const ui::ImagePixels& pixels = *used->patternImage->pixels();
+    auto near = [](const uint8_t* p, const ui::Color& c) {
+        return std::abs(p[0] - c.components.red * 255) < 12 && std::abs(p[1] - c.components.green * 255) < 12 &&
+               std::abs(p[2] - c.components.blue * 255) < 12;
+    };
+    EXPECT_TRUE(near(&pixels.rgba[0], colors.front()));
+    EXPECT_TRUE(near(&pixels.rgba[(static_cast<size_t>(pixels.height - 1) * pixels.width) * 4], colors.back()));
+    // The rest of the text keeps the label's own colour.
+    EXPECT_FALSE(text.attributes(text.length() - 1).foregroundColor);
 }
 
 }  // namespace
