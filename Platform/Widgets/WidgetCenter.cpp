@@ -1,6 +1,5 @@
 #include "Platform/Widgets/WidgetCenter.hpp"
 
-#include "Platform/Device/DeviceFolder.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Services/ServiceLog.hpp"
@@ -15,14 +14,15 @@ WidgetCenter& WidgetCenter::shared() {
 
 void WidgetCenter::reloadTimelines(const std::string& kind) {
     sdk::ServiceLog::shared().record("widgetCenter", "reloadTimelines", {{"kind", kind}});
-    const auto& groups = foundation::environment().appGroupContainers;
-    auto group = groups.find(device::DeviceFolder::appGroupIdentifier);
-    if (group == groups.end()) return;
-    try {
-        ReloadRequestQueue(group->second).post(kind);
-    } catch (const std::exception& error) {
-        // The widget keeps its picture until the next request; the app goes on.
-        foundation::systemLog(std::string("WidgetCenter: the reload request for ") + kind + " was not written: " + error.what());
+    // The extension shares one of the app's groups: the request goes into each.
+    for (const auto& [identifier, container] : foundation::environment().appGroupContainers) {
+        try {
+            ReloadRequestQueue(container).post(kind);
+        } catch (const std::exception& error) {
+            // The widget keeps its picture until the next request; the app goes on.
+            foundation::systemLog(std::string("WidgetCenter: the reload request for ") + kind + " was not written into " +
+                                  identifier + ": " + error.what());
+        }
     }
 }
 

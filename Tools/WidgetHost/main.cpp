@@ -1,11 +1,13 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Tools/WidgetHost/WidgetHost.hpp"
 
@@ -53,7 +55,11 @@ int main(int argc, char** argv) {
         auto settings = device->settings();
         widgethost::HostOptions options;
         options.picturesDirectory = device->folder().widgetHostDirectory();
-        options.groupContainer = device->folder().appGroupContainer();
+        // The container the extension's bundle shares with the app.
+        const auto& groups = foundation::environment().appGroupContainers;
+        if (groups.empty())
+            throw std::runtime_error("the extension's bundle (--resources) names no app group to share with the app");
+        options.groupContainer = groups.begin()->second;
         options.screenWidth = settings.screen.width;
         options.screenHeight = settings.screen.height;
         options.scale = settings.screen.scale;

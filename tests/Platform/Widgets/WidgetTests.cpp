@@ -12,15 +12,25 @@
 #include "Platform/Widgets/ReloadRequests.hpp"
 #include "Platform/Widgets/Widget.hpp"
 #include "Platform/Widgets/WidgetCenter.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace widgets {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* groupIdentifier = "group.test.widgets";
+
+// A device whose app is a member of `groupIdentifier`.
+struct GroupDevice {
+    nimbora::testing::TemporaryBundle bundle{R"({"bundleIdentifier": "test.app", "appGroups": ["group.test.widgets"]})"};
+    device::TestDevice device{device::TestDeviceOptions{.resourcesDirectory = bundle.path()}};
+    std::filesystem::path container() const { return device.folder().appGroupContainer(groupIdentifier); }
+};
+
 TEST(ReloadRequestQueue, handsEachRequestOverOnceInOrderAndSkipsUnfinishedFiles) {
-    device::TestDevice device;
-    ReloadRequestQueue queue(device.folder().appGroupContainer());
+    GroupDevice device;
+    ReloadRequestQueue queue(device.container());
     EXPECT_TRUE(queue.take().empty());
     queue.post("device");
     queue.post("calendar");
@@ -34,9 +44,9 @@ TEST(ReloadRequestQueue, handsEachRequestOverOnceInOrderAndSkipsUnfinishedFiles)
 }
 
 TEST(ReloadRequestQueue, theWidgetCenterPostsIntoTheProcessesGroupContainer) {
-    device::TestDevice device;
+    GroupDevice device;
     WidgetCenter::shared().reloadTimelines("gen.halvren.app.vevizor.device.widget");
-    EXPECT_EQ(ReloadRequestQueue(device.folder().appGroupContainer()).take(),
+    EXPECT_EQ(ReloadRequestQueue(device.container()).take(),
               (std::vector<std::string>{"gen.halvren.app.vevizor.device.widget"}));
 }
 

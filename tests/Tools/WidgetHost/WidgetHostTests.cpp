@@ -12,6 +12,7 @@
 #include "Platform/Render/Canvas.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
 #include "Tools/WidgetHost/WidgetHost.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 extern char** environ;
 
@@ -40,13 +41,17 @@ struct ExtensionRecord {
     }
 };
 
+constexpr const char* groupIdentifier = "group.gen.halvren.app.vevizor";
+
 struct WidgetHostTest : testing::Test {
-    device::TestDevice device{device::TestDeviceOptions{.manualClock = true}};
+    // The extension's bundle: a member of the app's group.
+    nimbora::testing::TemporaryBundle bundle{R"({"bundleIdentifier": "test.widget", "appGroups": ["group.gen.halvren.app.vevizor"]})"};
+    device::TestDevice device{device::TestDeviceOptions{.manualClock = true, .resourcesDirectory = bundle.path()}};
     std::unique_ptr<WidgetHost> host;
 
     void configure(const nlohmann::json& settings) {
         std::string text = settings.dump();
-        foundation::fileio::writeFileAtomically(device.folder().appGroupContainer() / "testWidget.json",
+        foundation::fileio::writeFileAtomically(device.folder().appGroupContainer(groupIdentifier) / "testWidget.json",
                                                 std::vector<uint8_t>(text.begin(), text.end()));
     }
     void SetUp() override {
@@ -54,7 +59,7 @@ struct WidgetHostTest : testing::Test {
         configure({{"text", "First"}});
         widgethost::HostOptions options;
         options.picturesDirectory = device.folder().widgetHostDirectory();
-        options.groupContainer = device.folder().appGroupContainer();
+        options.groupContainer = device.folder().appGroupContainer(groupIdentifier);
         options.scale = 1;
         host = WidgetHost::load(NIMBORA_TEST_EXTENSION, options);
         // The extension's record lives as long as the library: start each test from nothing.
@@ -205,7 +210,7 @@ TEST_F(WidgetHostTest, aFailingProviderLeavesTheLastPictureAndTheHostSaysWhy) {
     host->start();
     settle();
     const std::string last = pictureBytes(WidgetFamily::systemMedium);
-    widgets::ReloadRequestQueue requests(device.folder().appGroupContainer());
+    widgets::ReloadRequestQueue requests(device.folder().appGroupContainer(groupIdentifier));
     for (const Case& c : cases) {
         configure({{"text", "Unseen"}, {"mode", c.mode}});
         requests.post("test.widget");
