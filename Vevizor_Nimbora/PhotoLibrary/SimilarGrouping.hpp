@@ -36,6 +36,14 @@ struct SimilarGrouping {
     // over one cache, a window regrouped again).
     static std::string groupIdentifier(foundation::Date date, const std::vector<std::string>& memberIds);
 
+    // Whether two groups hold the same photos, in any order: a regrouped group whose shown tiles are
+    // these keeps them.
+    static bool sameMembers(std::vector<std::string> a, std::vector<std::string> b) {
+        std::ranges::sort(a);
+        std::ranges::sort(b);
+        return a == b;
+    }
+
     // The same for any record with `id` and `fpo`: groups of the window's records, and the seeds
     // that gathered nobody.
     template <class Record>
