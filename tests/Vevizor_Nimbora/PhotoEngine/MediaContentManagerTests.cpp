@@ -32,7 +32,9 @@ TEST(MediaContentManager, ReleaseCancelsEveryRecordedRequestAndDisposalNone) {
     std::vector<bool> onMain;
     rx::Disposable last;
     for (int i = 0; i < 3; ++i) {
-        last = manager->requestImage(asset, {64, 48}, std::nullopt).subscribe([&](const std::shared_ptr<ui::Image>& image) {
+        // Sizes of their own: a request that finds another's final image cached would skip its degraded one.
+        foundation::CGSize size{64.0 + 2 * i, 48.0 + 2 * i};
+        last = manager->requestImage(asset, size, std::nullopt).subscribe([&](const std::shared_ptr<ui::Image>& image) {
             images.push_back(image);
             onMain.push_back(foundation::isMainThread());
         });
