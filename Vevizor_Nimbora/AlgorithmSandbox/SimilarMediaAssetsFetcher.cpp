@@ -154,7 +154,7 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
         for (auto& record : analysed) values.push_back(MediaAsset::fromAnalysed(std::move(record)));
         for (const auto& slice : window.slices)
             if (const auto* found = reusable.find(slice.id)) values.push_back(*found);
-        auto [groups, alone] = SimilarGrouping::groupRecords(values, threshold_);
+        auto [groups, alone] = SimilarGrouping::groupRecords(std::move(values), threshold_);
         for (const auto& seed : alone) notRelevantAssets_.insert(seed);
         for (const auto& group : groups) {
             std::vector<std::string> ids;

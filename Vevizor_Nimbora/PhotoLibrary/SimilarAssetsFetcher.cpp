@@ -187,11 +187,11 @@ void SimilarAssetsFetcher<T>::startAnalysis() {
     for (const auto& record : notRelevantAssets_) notRelevant.insert(record.id);
     auto standing = WindowAnalysis::standing(windows, grouped, notRelevant);
     if (!standing.gone.empty()) remove(standing.gone);
-    if (standing.anyNew) analyse(windows, !internalSections_.empty());
+    if (standing.anyNew) analyse(std::move(windows), !internalSections_.empty());
 }
 
 template <class T>
-void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool isUpdate) {
+void SimilarAssetsFetcher<T>::analyse(std::vector<Window> windows, bool isUpdate) {
     if (running_) {
         rerun_ = true;
         return;
@@ -199,7 +199,6 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
     running_ = true;
     auto run = std::make_shared<Run>();
     run->isUpdate = isUpdate;
-    run->windows = windows;
     if (isUpdate) {
         size_t count = notRelevantAssets_.size();
         for (const auto& section : internalSections_) count += section.values.size();
@@ -212,6 +211,7 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
     // Every window is regrouped; only photos without a reusable record are analysed.
     for (const auto& window : windows) run->total += static_cast<long>(window.slices.size());
     auto fresh = WindowAnalysis::toAnalyse(windows, run->snapshot);
+    run->windows = std::move(windows);
     std::weak_ptr<SimilarAssetsFetcher> weak = this->template weakAs<SimilarAssetsFetcher>();
     WindowAnalysis::start(
         fresh,
@@ -225,9 +225,9 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
             auto grouping = SimilarGrouping::groupSimilar(Section<GalleryAsset>({}, window.date, std::move(values)),
                                                           self->threshold_);
             long count = static_cast<long>(window.slices.size());
-            self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) {
-                for (const auto& seed : grouping.notRelevant) fetcher.notRelevantAssets_.insert(seed);
-                for (auto group : grouping.groups) fetcher.append(*run, std::move(group));
+            self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) mutable {
+                for (auto& seed : grouping.notRelevant) fetcher.notRelevantAssets_.insert(std::move(seed));
+                for (auto& group : grouping.groups) fetcher.append(*run, std::move(group));
                 run->processed += count;
                 fetcher.setLoadingState(LoadingState::processing({run->total, run->processed}));
             });
@@ -336,7 +336,8 @@ void SimilarAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos
     onQueue([change](SimilarAssetsFetcher& self) {
         auto details = change->changeDetails(self.fetchResult_);
         if (!details) return;
-        self.fetchResult_ = self.fetchCandidates();
+        // The candidates as this change left them: the details already hold that fetch.
+        self.fetchResult_ = details->fetchResultAfterChanges();
         auto removed = localIdentifiers(details->removedObjects());
         if (!removed.empty()) self.remove(removed);
         if (!details->insertedObjects().empty()) self.analyse(self.windows(), true);
