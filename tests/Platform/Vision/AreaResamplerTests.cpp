@@ -72,8 +72,9 @@ TEST(AreaResampler, BothOutputsAreTheAreaMeanOfThePremultipliedSource) {
                     // Straight colour again: the premultiplied mean over the mean alpha.
                     const double straight = mean[3] > 0 ? std::min(255.0, mean[ch] * 255.0 / mean[3]) : 0.0;
                     // Rounding, and a near-opaque mean taken as opaque, move it by at most one.
-                    if (mean[3] >= 16)
+                    if (mean[3] >= 16) {
                         EXPECT_NEAR(out[ch], straight, 1.01) << c.name << " channel " << ch << " at " << i << "," << j;
+                    }
                 }
             }
         }
