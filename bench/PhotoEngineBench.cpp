@@ -61,6 +61,14 @@ double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// With NIMBORA_BENCH_DEBUG, the monotonic time of a phase's start and end, to cut a profile to it
+// (perf record -k CLOCK_MONOTONIC, then perf report --time start,end).
+void tellPhase(const char* name, std::chrono::steady_clock::time_point start) {
+    if (!std::getenv("NIMBORA_BENCH_DEBUG")) return;
+    auto at = [](std::chrono::steady_clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); };
+    std::fprintf(stderr, "phase %s %.6f,%.6f\n", name, at(start), at(std::chrono::steady_clock::now()));
+}
+
 void waitFor(const std::function<bool()>& done) { foundation::RunLoop::main().runUntil(done, 3600); }
 
 // Bursts of four shots of one scene two seconds apart, two minutes between bursts. Every shot is a hard
@@ -106,29 +114,39 @@ struct Library {
         addShots(librarySize());
     }
 
-    // Adds `count` shots continuing the burst pattern and dates them.
-    void addShots(int count) {
-        auto folder = shots / ("batch" + std::to_string(added));
+    // Shot i: the burst's scene, dated two seconds after the shot before, two minutes between bursts.
+    static double shotDate(int i) { return 700000000.0 + (i / shotsPerBurst) * 120.0 + (i % shotsPerBurst) * 2.0; }
+
+    // The next `count` shots as files of a new folder: `write(scene, date, file)` makes each one.
+    fs::path eachShot(const std::string& kind, int count,
+                      const std::function<void(const fs::path&, double, const fs::path&)>& write) {
+        auto folder = shots / (kind + std::to_string(added));
         fs::create_directories(folder);
         for (int i = added; i < added + count; ++i) {
             int burst = i / shotsPerBurst, shot = i % shotsPerBurst;
             auto scene = scenes[static_cast<size_t>(burst % (scenes.size() / shotsPerBurst)) * shotsPerBurst + shot];
-            auto link = folder / (std::to_string(i) + ".jpg");
+            write(scene, shotDate(i), folder / (std::to_string(i) + ".jpg"));
+        }
+        added += count;
+        return folder;
+    }
+
+    // Adds `count` shots continuing the burst pattern and dates them.
+    void addShots(int count) {
+        auto folder = eachShot("batch", count, [](const fs::path& scene, double, const fs::path& link) {
             std::error_code error;
             fs::create_hard_link(scene, link, error);
             if (error) fs::copy_file(scene, link);
-        }
+        });
         auto report = library->import(folder);
         library->edit([&](photos::LibraryEditor& editor) {
             for (const auto& id : report.addedIdentifiers) {
                 auto asset = library->fetchAssets({id})->firstObject();
                 auto file = library->fileOf(*asset, photos::AssetResourceType::photo);
-                int i = std::stoi(file->stem().string());
-                double date = 700000000.0 + (i / shotsPerBurst) * 120.0 + (i % shotsPerBurst) * 2.0;
+                double date = shotDate(std::stoi(file->stem().string()));
                 editor.update(id, [date](photos::AssetRecord& record) { record.creationDate = foundation::Date(date); });
             }
         });
-        added += count;
         auto all = library->fetchAssets();
         if (std::getenv("NIMBORA_BENCH_DEBUG"))
             for (const auto& asset : all->objects())
@@ -139,12 +157,7 @@ struct Library {
     // `count` more shots as files of their own that carry their capture date, made before any timing;
     // `importShots` then adds them in one change, already dated, as a camera would.
     fs::path prepareShots(int count) {
-        auto folder = shots / ("dated" + std::to_string(added));
-        fs::create_directories(folder);
-        for (int i = added; i < added + count; ++i) {
-            int burst = i / shotsPerBurst, shot = i % shotsPerBurst;
-            auto scene = scenes[static_cast<size_t>(burst % (scenes.size() / shotsPerBurst)) * shotsPerBurst + shot];
-            double date = 700000000.0 + burst * 120.0 + shot * 2.0;
+        return eachShot("dated", count, [](const fs::path& scene, double date, const fs::path& file) {
             std::time_t unix = static_cast<std::time_t>(978307200.0 + date);
             std::tm utc{};
             gmtime_r(&unix, &utc);
@@ -152,11 +165,9 @@ struct Library {
             metadata.dateTimeOriginal = imaging::ExifDateTime{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
                                                               utc.tm_min,         utc.tm_sec,    0,           0};
             auto jpeg = imaging::encodeJPEG(imaging::decodeFile(scene), 92, metadata, imaging::ChromaSubsampling::halved);
-            std::ofstream(folder / (std::to_string(i) + ".jpg"), std::ios::binary)
+            std::ofstream(file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-        }
-        added += count;
-        return folder;
+        });
     }
     void importShots(const fs::path& folder) { library->import(folder); }
 
@@ -235,14 +246,19 @@ void ClassicEngine(benchmark::State& state) {
         state.counters["first_cache_write_s"] = storage->writeSeconds.load();
         storage->writeSeconds = 0;
         auto batch = l.prepareShots(10);
+        // When the update's groups were last published (on the fetcher's queue).
+        std::atomic<double> published{0};
+        auto publications = fetcher->sectionsSubject().subscribe([&](const auto&) { published = seconds(start); });
         start = std::chrono::steady_clock::now();
+        published = 0;
         l.importShots(batch);
         state.counters["update_import_s"] = seconds(start);
-        waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->loadingStateSubject().value().isProcessing(); });
-        // The groups are published; idle also waits for the defaults' file write.
-        state.counters["update_results_s"] = seconds(start);
+        waitFor([&] { return fetcher->analysedCount() - before >= 10 && published > 0 && !fetcher->loadingStateSubject().value().isProcessing(); });
         foundation::RunLoop::main().runUntilIdle(600);
         state.counters["update_s"] = seconds(start);
+        state.counters["update_results_s"] = published.load();
+        publications.dispose();
+        tellPhase("update", start);
         state.counters["update_cache_write_s"] = storage->writeSeconds.load();
         state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
 
@@ -279,6 +295,7 @@ void SlicedEngine(benchmark::State& state) {
         state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->isLoadingSubject().value(); });
         state.counters["update_s"] = seconds(start);
+        tellPhase("update", start);
         state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
 
         auto next = vevizor::MediaAssetsFacade::make()->photosFetcher();

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,36 +49,41 @@ imaging::PixelBuffer cropCentre(const imaging::PixelBuffer& image, int width, in
     return out;
 }
 
-// Least-recently-used thumbnails within a byte budget.
+// Least-recently-used results within a byte budget. A result served from the library's kept thumbnail
+// is remembered without its pixels (served again from the thumbnail when asked), so that the analysis
+// of a whole library does not fill the budget with images nobody shows.
 class ThumbnailCache {
 public:
     explicit ThumbnailCache(size_t budget) : budget_(budget) {}
 
-    Image find(const std::string& key) {
+    // None when absent; a null image when the result is to be served again from the kept thumbnail.
+    std::optional<Image> find(const std::string& key) {
         std::lock_guard lock(mutex_);
         auto found = index_.find(key);
-        if (found == index_.end()) return nullptr;
+        if (found == index_.end()) return std::nullopt;
         entries_.splice(entries_.begin(), entries_, found->second);
-        return found->second->second;
+        return found->second->image;
     }
+    // `image` null: a result the kept thumbnail gives again.
     void insert(const std::string& key, Image image) {
         std::lock_guard lock(mutex_);
         if (index_.count(key)) return;
-        bytes_ += image->bytes.size();
-        entries_.emplace_front(key, std::move(image));
+        const size_t bytes = image ? image->bytes.size() : key.size();
+        bytes_ += bytes;
+        entries_.push_front({key, std::move(image), bytes});
         index_[key] = entries_.begin();
         while (bytes_ > budget_ && entries_.size() > 1) {
-            bytes_ -= entries_.back().second->bytes.size();
-            index_.erase(entries_.back().first);
+            bytes_ -= entries_.back().bytes;
+            index_.erase(entries_.back().key);
             entries_.pop_back();
         }
     }
     void eraseWithPrefix(const std::string& prefix) {
         std::lock_guard lock(mutex_);
         for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->first.rfind(prefix, 0) == 0) {
-                bytes_ -= it->second->bytes.size();
-                index_.erase(it->first);
+            if (it->key.rfind(prefix, 0) == 0) {
+                bytes_ -= it->bytes;
+                index_.erase(it->key);
                 it = entries_.erase(it);
             } else {
                 ++it;
@@ -96,11 +102,16 @@ public:
     }
 
 private:
+    struct Entry {
+        std::string key;
+        Image image;
+        size_t bytes;
+    };
     mutable std::mutex mutex_;
     size_t budget_;
     size_t bytes_ = 0;
-    std::list<std::pair<std::string, Image>> entries_;
-    std::unordered_map<std::string, std::list<std::pair<std::string, Image>>::iterator> index_;
+    std::list<Entry> entries_;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 
 std::string cacheKey(const Asset& asset, TargetSize size, ImageContentMode mode, ImageRequestOptionsResizeMode resize) {
@@ -244,27 +255,31 @@ struct ImageManager::State {
     Image render(const AssetPtr& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
                  ImageRequestOptionsResizeMode resize) {
         std::string key = cacheKey(*asset, size, mode, resize);
-        if (auto cached = cache.find(key)) return cached;
+        auto cached = cache.find(key);
+        if (cached && *cached) return *cached;
         imaging::PixelBuffer pixels;
+        bool fromKept = false;
         if (isFullSize(size)) {
             pixels = imaging::decodeFile(path);
         } else {
             auto target = pixelSizeOf(size);
             auto contentMode = mode == ImageContentMode::aspectFill ? imaging::ContentMode::aspectFill : imaging::ContentMode::aspectFit;
-            if (auto small = fromThumbnail(*asset, path, target, contentMode))
+            if (auto small = fromThumbnail(*asset, path, target, contentMode)) {
                 pixels = std::move(*small);
-            else
+                fromKept = true;
+            } else {
                 pixels = imaging::thumbnailFromFile(path, target, contentMode);
+            }
             if (resize == ImageRequestOptionsResizeMode::exact && mode == ImageContentMode::aspectFill)
                 pixels = cropCentre(pixels, target.width, target.height);
         }
         auto image = std::make_shared<const imaging::PixelBuffer>(std::move(pixels));
-        cache.insert(key, image);
+        if (!cached) cache.insert(key, fromKept ? nullptr : image);
         return image;
     }
 
     bool hasCached(const Asset& asset, TargetSize size, ImageContentMode mode, ImageRequestOptionsResizeMode resize) {
-        return cache.find(cacheKey(asset, size, mode, resize)) != nullptr;
+        return cache.find(cacheKey(asset, size, mode, resize)).has_value();
     }
 };
 

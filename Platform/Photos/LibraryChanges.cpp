@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
 #include <fstream>
@@ -7,7 +9,9 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchGroup.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/LibraryChange.hpp"
 #include "Platform/Photos/LibraryState.hpp"
@@ -46,6 +50,31 @@ void placeFile(const fs::path& folder, const NewFile& file) {
     }
     fs::rename(temporary, destination);
     syncDirectory(destination.parent_path());
+}
+
+// Makes the thumbnails of (identifier, original) pairs side by side, one decode per processor, and
+// returns the identifiers that got one. A change of one photo decodes on the calling thread.
+std::vector<std::string> makeThumbnails(const ThumbnailStore& store,
+                                        const std::vector<std::pair<std::string, fs::path>>& wanted) {
+    std::vector<char> made(wanted.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < wanted.size(); i = next++) made[i] = store.make(wanted[i].first, wanted[i].second) ? 1 : 0;
+    };
+    const auto width = std::min<size_t>(wanted.size(), static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
+    if (width > 1) {
+        auto group = std::make_shared<foundation::DispatchGroup>();
+        auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
+        for (size_t w = 1; w < width; ++w) group->async(queue, work);
+        work();
+        group->wait();
+    } else {
+        work();
+    }
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (made[i]) ids.push_back(wanted[i].first);
+    return ids;
 }
 
 }  // namespace
@@ -121,15 +150,17 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
     }
 
     // Every new image gets its thumbnail as it enters; one that cannot be made is made at first use.
+    std::vector<std::pair<std::string, fs::path>> wanted;
     for (const auto& insert : pending.inserts) {
         if (insert.record.mediaType != AssetMediaType::image || insert.record.cloudOnly) continue;
         for (const auto& resource : insert.resources) {
             if (resource.type != AssetResourceType::photo) continue;
-            if (thumbnails->make(insert.record.localIdentifier, folder / resource.path))
-                created.push_back(*thumbnails->fileOf(insert.record.localIdentifier));
+            wanted.emplace_back(insert.record.localIdentifier, folder / resource.path);
             break;
         }
     }
+    for (const auto& id : makeThumbnails(*thumbnails, wanted))
+        if (auto file = thumbnails->fileOf(id)) created.push_back(*file);
 
     // Edits of assets that exist; unknown identifiers are skipped.
     std::vector<AssetRecord> updated;

@@ -34,6 +34,8 @@ private:
         std::vector<float> weights;
     };
     static Axis makeAxis(int sourceLength, int destinationLength, double sourcePerDestination);
+    template <int Channels, class Premultiply, class Emit>
+    void resample(const imaging::PixelBuffer& source, Premultiply premultiply, Emit emit) const;
 
     int sourceWidth_;
     int sourceHeight_;

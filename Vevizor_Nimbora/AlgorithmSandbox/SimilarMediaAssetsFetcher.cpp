@@ -117,19 +117,13 @@ void SimilarMediaAssetsFetcher<T>::load() {
     updateTotal();
 
     auto windows = this->windows();
-    std::set<std::string> library, cached, irrelevant;
-    for (const auto& window : windows)
-        for (const auto& slice : window.slices) library.insert(slice.id);
+    std::set<std::string> cached, irrelevant;
     for (const auto& section : sections_)
         for (const auto& element : section.values) cached.insert(element->mediaAsset().id);
     for (const auto& record : notRelevantAssets_) irrelevant.insert(record.id);
-    bool anyNew = false;
-    std::set<std::string> gone;
-    for (const auto& id : library) anyNew = anyNew || (!cached.contains(id) && !irrelevant.contains(id));
-    for (const auto& id : cached)
-        if (!library.contains(id) && !irrelevant.contains(id)) gone.insert(id);
-    if (!gone.empty()) removeAssets(gone);
-    if (anyNew) {
+    auto standing = WindowAnalysis::standing(windows, cached, irrelevant);
+    if (!standing.gone.empty()) removeAssets(standing.gone);
+    if (standing.anyNew) {
         auto reusable = cachedAssets();
         analyse(windows, reusable.empty() ? nullptr : &reusable);
     }
@@ -143,16 +137,10 @@ void SimilarMediaAssetsFetcher<T>::load() {
 template <class T>
 void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
                                            const std::vector<MediaAsset>* cachedAssets) {
-    std::unordered_map<std::string, const MediaAsset*> reusable;
-    if (cachedAssets)
-        for (const auto& record : *cachedAssets) reusable.emplace(record.id, &record);  // the first wins
+    ReusableRecords<MediaAsset> reusable;
+    if (cachedAssets) reusable = ReusableRecords<MediaAsset>(*cachedAssets);
     // Every window is regrouped; only photos without a reusable record are analysed.
-    std::vector<std::vector<std::string>> fresh;
-    for (const auto& window : windows) {
-        auto& ids = fresh.emplace_back();
-        for (const auto& slice : window.slices)
-            if (!reusable.contains(slice.id)) ids.push_back(slice.id);
-    }
+    auto fresh = WindowAnalysis::toAnalyse(windows, reusable);
     // An update's group with the identifier and members of a current one keeps its tiles, with the
     // user's choices.
     std::unordered_map<std::string, const MediaAssetSection<Element>*> current;
@@ -165,8 +153,8 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
         std::vector<MediaAsset> values;
         for (auto& record : analysed) values.push_back(MediaAsset::fromAnalysed(std::move(record)));
         for (const auto& slice : window.slices)
-            if (auto found = reusable.find(slice.id); found != reusable.end()) values.push_back(*found->second);
-        auto [groups, alone] = SimilarGrouping::groupRecords(values, threshold_);
+            if (const auto* found = reusable.find(slice.id)) values.push_back(*found);
+        auto [groups, alone] = SimilarGrouping::groupRecords(std::move(values), threshold_);
         for (const auto& seed : alone) notRelevantAssets_.insert(seed);
         for (const auto& group : groups) {
             std::vector<std::string> ids;
@@ -178,9 +166,7 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
                 if (kept != current.end()) {
                     std::vector<std::string> tiles;
                     for (const auto& element : kept->second->values) tiles.push_back(element->mediaAsset().id);
-                    std::ranges::sort(tiles);
-                    std::ranges::sort(ids);
-                    if (tiles == ids) {
+                    if (SimilarGrouping::sameMembers(std::move(tiles), ids)) {
                         held.push_back(*kept->second);
                         continue;
                     }
@@ -214,18 +200,15 @@ template <class T>
 void SimilarMediaAssetsFetcher<T>::removeAssets(const std::set<std::string>& ids) {
     auto sections = sections_;
     for (auto& section : sections) {
-        auto& members = section.values;
-        std::erase_if(members, [&](const Element& e) { return ids.contains(e->mediaAsset().id); });
-        if (members.size() == 1) members.clear();
-        std::ranges::stable_sort(members, [](const Element& a, const Element& b) {
-            return a->mediaAsset().variance > b->mediaAsset().variance;
-        });
-        // With the best shot gone, the sharpest survivor takes its place and is kept from deletion: a new
-        // tile in its place, since a published tile is never written to.
-        if constexpr (std::is_base_of_v<GalleryAssetIdentifiable, T> && std::is_base_of_v<Selectable, T>) {
-            bool bestLeft = std::ranges::any_of(members, [](const Element& e) { return e->isBestResult(); });
-            if (!bestLeft && !members.empty()) members.front() = members.front()->markedBest(true);
-        }
+        // The sharpest survivor is the best shot, kept from deletion: a member whose mark changes is a
+        // new tile in its place, since a published tile is never written to.
+        SimilarGrouping::removeDeleted(
+            section.values, ids, [](const Element& e) { return e->mediaAsset().id; },
+            [](const Element& e) { return e->mediaAsset().variance; },
+            [](Element& e, bool best) {
+                if constexpr (std::is_base_of_v<GalleryAssetIdentifiable, T> && std::is_base_of_v<Selectable, T>)
+                    if (e->isBestResult() != best) e = e->markedBest(best);
+            });
     }
     std::erase_if(sections, [](const auto& section) { return section.values.empty(); });
     setSections(std::move(sections));

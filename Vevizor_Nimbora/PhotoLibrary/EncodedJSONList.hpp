@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -34,28 +35,42 @@ class EncodedJSONList {
     // The same bytes as foundation::JSONEncoder().encode(list). Throws what the encoder throws.
     foundation::Data encode(const std::vector<T>& list) {
         std::unordered_map<std::string, std::pair<T, std::string>> next;
+        next.reserve(list.size());
         std::vector<std::string> order;
         order.reserve(list.size());
-        std::string text = "[";
+        // The text is made in place at about the size of the last one, and the kept elements and texts
+        // move on rather than being copied.
+        std::vector<std::uint8_t> text;
+        text.reserve(lastBytes_ + lastBytes_ / 8 + 2);
+        text.push_back('[');
+        bool repeats = false;
         for (const auto& element : list) {
-            if (text.size() > 1) text += ',';
-            auto found = elements_.find(keyOf(element));
-            std::string fragment = found != elements_.end() && sameElement(found->second.first, element)
-                                       ? found->second.second
-                                       : foundation::json::serialize(foundation::json::encode(element));
-            text += fragment;
+            if (text.size() > 1) text.push_back(',');
+            repeats = repeats || next.contains(keyOf(element));
+            auto kept = elements_.extract(keyOf(element));
+            if (kept.empty() || !sameElement(kept.mapped().first, element)) {
+                std::string fragment = foundation::json::serialize(foundation::json::encode(element));
+                text.insert(text.end(), fragment.begin(), fragment.end());
+                next.insert_or_assign(keyOf(element), std::pair{element, std::move(fragment)});
+            } else {
+                const std::string& fragment = kept.mapped().second;
+                text.insert(text.end(), fragment.begin(), fragment.end());
+                next.erase(kept.key());
+                next.insert(std::move(kept));
+            }
             order.push_back(keyOf(element));
-            next.insert_or_assign(keyOf(element), std::pair{element, std::move(fragment)});
         }
-        text += ']';
+        text.push_back(']');
         elements_ = std::move(next);
         order_ = std::move(order);
-        return foundation::Data::fromString(text);
+        lastBytes_ = text.size();
+        repeats_ = repeats;
+        return foundation::Data(std::move(text));
     }
 
     // Whether `list` would encode as the last list did: the same elements in the same order.
     bool isLastEncoding(const std::vector<T>& list) const {
-        if (list.size() != order_.size()) return false;
+        if (repeats_ || list.size() != order_.size()) return false;
         for (size_t i = 0; i < list.size(); ++i) {
             if (keyOf(list[i]) != order_[i]) return false;
             auto found = elements_.find(order_[i]);
@@ -67,6 +82,9 @@ class EncodedJSONList {
   private:
     std::unordered_map<std::string, std::pair<T, std::string>> elements_;
     std::vector<std::string> order_;
+    size_t lastBytes_ = 0;
+    // An identifier twice in the last list: only its last element is kept, so no list is known to match.
+    bool repeats_ = false;
 };
 
 }  // namespace vevizor

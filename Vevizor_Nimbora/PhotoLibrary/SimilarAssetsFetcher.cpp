@@ -1,7 +1,7 @@
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
 #include <unordered_map>
 #include <type_traits>
 #include <utility>
@@ -33,6 +33,17 @@ std::vector<std::string> memberIds(const S& section) {
     return ids;
 }
 
+// The member identifiers in order, each after its length: one key for a list of members.
+std::string joinedIds(const Section<GalleryAsset>& section) {
+    std::string key;
+    for (const auto& value : section.values) {
+        key += std::to_string(value.id.size());
+        key += ':';
+        key += value.id;
+    }
+    return key;
+}
+
 template <class S>
 void sortNewestFirst(std::vector<S>& sections) {
     std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
@@ -48,7 +59,8 @@ struct SimilarAssetsFetcher<T>::Run {
     std::vector<Window> windows;
     // Records analysed before, reusable by identifier (the first record of an identifier); read by the
     // window analyses, never changed. Empty in a first run.
-    std::unordered_map<std::string, GalleryAsset> snapshot;
+    std::vector<GalleryAsset> reused;
+    ReusableRecords<GalleryAsset> snapshot;
     // The groups of an update, held back until every window is regrouped.
     std::vector<Section<GalleryAsset>> pending;
     // Groups of a first analysis not published yet.
@@ -169,23 +181,17 @@ void SimilarAssetsFetcher<T>::startAnalysis() {
         setExternalSections({});
         notRelevantAssets_.clear();
     }
-    std::set<std::string> library, grouped, notRelevant;
-    for (const auto& window : windows)
-        for (const auto& slice : window.slices) library.insert(slice.id);
+    std::set<std::string> grouped, notRelevant;
     for (const auto& section : internalSections_)
         for (const auto& member : section.values) grouped.insert(member.id);
     for (const auto& record : notRelevantAssets_) notRelevant.insert(record.id);
-    bool anyNew = false;
-    std::set<std::string> gone;
-    for (const auto& id : library) anyNew = anyNew || (!grouped.contains(id) && !notRelevant.contains(id));
-    for (const auto& id : grouped)
-        if (!library.contains(id) && !notRelevant.contains(id)) gone.insert(id);
-    if (!gone.empty()) remove(gone);
-    if (anyNew) analyse(windows, !internalSections_.empty());
+    auto standing = WindowAnalysis::standing(windows, grouped, notRelevant);
+    if (!standing.gone.empty()) remove(standing.gone);
+    if (standing.anyNew) analyse(std::move(windows), !internalSections_.empty());
 }
 
 template <class T>
-void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool isUpdate) {
+void SimilarAssetsFetcher<T>::analyse(std::vector<Window> windows, bool isUpdate) {
     if (running_) {
         rerun_ = true;
         return;
@@ -193,20 +199,19 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
     running_ = true;
     auto run = std::make_shared<Run>();
     run->isUpdate = isUpdate;
-    run->windows = windows;
     if (isUpdate) {
+        size_t count = notRelevantAssets_.size();
+        for (const auto& section : internalSections_) count += section.values.size();
+        run->reused.reserve(count);
         for (const auto& section : internalSections_)
-            for (const auto& record : section.values) run->snapshot.emplace(record.id, record);
-        for (const auto& record : notRelevantAssets_) run->snapshot.emplace(record.id, record);
+            run->reused.insert(run->reused.end(), section.values.begin(), section.values.end());
+        run->reused.insert(run->reused.end(), notRelevantAssets_.begin(), notRelevantAssets_.end());
+        run->snapshot = ReusableRecords<GalleryAsset>(run->reused);
     }
     // Every window is regrouped; only photos without a reusable record are analysed.
-    std::vector<std::vector<std::string>> fresh;
-    for (const auto& window : windows) {
-        run->total += static_cast<long>(window.slices.size());
-        auto& ids = fresh.emplace_back();
-        for (const auto& slice : window.slices)
-            if (!run->snapshot.contains(slice.id)) ids.push_back(slice.id);
-    }
+    for (const auto& window : windows) run->total += static_cast<long>(window.slices.size());
+    auto fresh = WindowAnalysis::toAnalyse(windows, run->snapshot);
+    run->windows = std::move(windows);
     std::weak_ptr<SimilarAssetsFetcher> weak = this->template weakAs<SimilarAssetsFetcher>();
     WindowAnalysis::start(
         fresh,
@@ -216,13 +221,13 @@ void SimilarAssetsFetcher<T>::analyse(const std::vector<Window>& windows, bool i
             const auto& window = run->windows[index];
             // The new records in window order, then the reused ones in window order.
             for (const auto& slice : window.slices)
-                if (auto found = run->snapshot.find(slice.id); found != run->snapshot.end()) values.push_back(found->second);
+                if (const auto* found = run->snapshot.find(slice.id)) values.push_back(*found);
             auto grouping = SimilarGrouping::groupSimilar(Section<GalleryAsset>({}, window.date, std::move(values)),
                                                           self->threshold_);
             long count = static_cast<long>(window.slices.size());
-            self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) {
-                for (const auto& seed : grouping.notRelevant) fetcher.notRelevantAssets_.insert(seed);
-                for (auto group : grouping.groups) fetcher.append(*run, std::move(group));
+            self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) mutable {
+                for (auto& seed : grouping.notRelevant) fetcher.notRelevantAssets_.insert(std::move(seed));
+                for (auto& group : grouping.groups) fetcher.append(*run, std::move(group));
                 run->processed += count;
                 fetcher.setLoadingState(LoadingState::processing({run->total, run->processed}));
             });
@@ -257,23 +262,24 @@ void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
         // A regrouped group with the members of a current one, in the same order, takes its identifier
         // (the first such group's) and keeps its tiles, with the user's choices; the others get tiles
         // made anew.
-        std::map<std::vector<std::string>, const Section<GalleryAsset>*> known;
-        for (const auto& existing : internalSections_) known.emplace(memberIds(existing), &existing);
-        std::unordered_map<std::string, const Section<Element>*> shown;
+        std::unordered_map<std::string, const Section<GalleryAsset>*> known;
+        known.reserve(internalSections_.size());
+        for (const auto& existing : internalSections_) known.emplace(joinedIds(existing), &existing);
+        std::unordered_map<std::string_view, const Section<Element>*> shown;
+        shown.reserve(externalSections_.size());
         for (const auto& section : externalSections_) shown.emplace(section.id, &section);
         std::vector<Section<GalleryAsset>> internal;
         std::vector<Section<Element>> external;
+        internal.reserve(run.pending.size());
+        external.reserve(run.pending.size());
         for (auto& group : run.pending) {
             auto ids = memberIds(group);
             const Section<Element>* kept = nullptr;
-            if (auto found = known.find(ids); found != known.end()) {
+            if (auto found = known.find(joinedIds(group)); found != known.end()) {
                 group.id = found->second->id;
-                if (auto tiles = shown.find(group.id); tiles != shown.end()) {
-                    auto tileIds = memberIds(*tiles->second);
-                    std::ranges::sort(tileIds);
-                    std::ranges::sort(ids);
-                    if (tileIds == ids) kept = tiles->second;
-                }
+                if (auto tiles = shown.find(group.id);
+                    tiles != shown.end() && SimilarGrouping::sameMembers(memberIds(*tiles->second), ids))
+                    kept = tiles->second;
             }
             external.push_back(kept ? Section<Element>(group.id, group.date, kept->values) : displaySection(group));
             internal.push_back(std::move(group));
@@ -330,7 +336,8 @@ void SimilarAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos
     onQueue([change](SimilarAssetsFetcher& self) {
         auto details = change->changeDetails(self.fetchResult_);
         if (!details) return;
-        self.fetchResult_ = self.fetchCandidates();
+        // The candidates as this change left them: the details already hold that fetch.
+        self.fetchResult_ = details->fetchResultAfterChanges();
         auto removed = localIdentifiers(details->removedObjects());
         if (!removed.empty()) self.remove(removed);
         if (!details->insertedObjects().empty()) self.analyse(self.windows(), true);

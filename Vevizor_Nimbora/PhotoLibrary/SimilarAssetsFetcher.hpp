@@ -79,7 +79,7 @@ private:
     void setExternalSections(std::vector<Section<Element>> sections);
     void setLoadingState(LoadingState state);
     void startAnalysis();
-    void analyse(const std::vector<Window>& windows, bool isUpdate);
+    void analyse(std::vector<Window> windows, bool isUpdate);
     void append(Run& run, Section<GalleryAsset> group);
     void finishAnalysis(Run& run);
     void remove(const std::set<std::string>& ids);

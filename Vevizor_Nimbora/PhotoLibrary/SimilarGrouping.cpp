@@ -43,8 +43,8 @@ std::string SimilarGrouping::groupIdentifier(foundation::Date date, const std::v
     return foundation::UUID(bytes).uuidString();
 }
 
-SimilarGrouping::Result SimilarGrouping::groupSimilar(const Section<GalleryAsset>& window, float threshold) {
-    auto [groups, notRelevant] = groupRecords(window.values, threshold);
+SimilarGrouping::Result SimilarGrouping::groupSimilar(Section<GalleryAsset> window, float threshold) {
+    auto [groups, notRelevant] = groupRecords(std::move(window.values), threshold);
     Result result;
     for (auto& group : groups) {
         std::vector<std::string> ids;

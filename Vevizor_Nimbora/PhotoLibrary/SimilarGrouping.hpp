@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/Foundation/Date.hpp"
@@ -29,36 +31,55 @@ struct SimilarGrouping {
         return isSimilar(seed.fpo, candidate.fpo, threshold);
     }
 
-    static Result groupSimilar(const Section<GalleryAsset>& window, float threshold);
+    static Result groupSimilar(Section<GalleryAsset> window, float threshold);
 
     // The identifier of a group formed in the window of `date` from these members, in their order:
     // a UUID text made from them, so that whoever forms the same group names it alike (two engines
     // over one cache, a window regrouped again).
     static std::string groupIdentifier(foundation::Date date, const std::vector<std::string>& memberIds);
 
+    // Whether two groups hold the same photos, in any order: a regrouped group whose shown tiles are
+    // these keeps them.
+    static bool sameMembers(std::vector<std::string> a, std::vector<std::string> b) {
+        std::ranges::sort(a);
+        std::ranges::sort(b);
+        return a == b;
+    }
+
     // The same for any record with `id` and `fpo`: groups of the window's records, and the seeds
-    // that gathered nobody.
+    // that gathered nobody. An identifier met again is skipped.
     template <class Record>
-    static std::pair<std::vector<std::vector<Record>>, std::vector<Record>> groupRecords(
-        const std::vector<Record>& values, float threshold) {
-        std::pair<std::vector<std::vector<Record>>, std::vector<Record>> result;
-        std::set<std::string> processed;
+    static std::pair<std::vector<std::vector<Record>>, std::vector<Record>> groupRecords(std::vector<Record> values,
+                                                                                        float threshold) {
+        // Indexes first; the records move into their groups at the end.
+        std::unordered_set<std::string_view> processed;
+        processed.reserve(values.size());
+        std::vector<std::vector<size_t>> groups;
+        std::vector<size_t> alone;
         for (size_t i = 0; i < values.size(); ++i) {
             const auto& seed = values[i];
-            if (processed.contains(seed.id)) continue;
-            processed.insert(seed.id);
-            std::vector<Record> group{seed};
+            if (!processed.insert(seed.id).second) continue;
+            std::vector<size_t> group{i};
             for (size_t j = i + 1; j < values.size(); ++j) {
                 const auto& candidate = values[j];
                 if (processed.contains(candidate.id) || !isSimilar(seed.fpo, candidate.fpo, threshold)) continue;
                 processed.insert(candidate.id);
-                group.push_back(candidate);
+                group.push_back(j);
             }
             if (group.size() >= 2)
-                result.first.push_back(std::move(group));
+                groups.push_back(std::move(group));
             else
-                result.second.push_back(seed);
+                alone.push_back(i);
         }
+        std::pair<std::vector<std::vector<Record>>, std::vector<Record>> result;
+        result.first.reserve(groups.size());
+        for (const auto& group : groups) {
+            auto& members = result.first.emplace_back();
+            members.reserve(group.size());
+            for (size_t k : group) members.push_back(std::move(values[k]));
+        }
+        result.second.reserve(alone.size());
+        for (size_t k : alone) result.second.push_back(std::move(values[k]));
         return result;
     }
 

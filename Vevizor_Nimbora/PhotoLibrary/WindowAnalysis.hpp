@@ -3,12 +3,36 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 
 namespace vevizor {
+
+// The records a run reuses, by identifier (the first record of an identifier wins), over a list the
+// caller keeps alive and unchanged; nothing is copied.
+template <class Record>
+class ReusableRecords {
+public:
+    ReusableRecords() = default;
+    explicit ReusableRecords(const std::vector<Record>& records) {
+        index_.reserve(records.size());
+        for (const auto& record : records) index_.emplace(std::string_view(record.id), &record);
+    }
+    bool contains(std::string_view id) const { return index_.contains(id); }
+    const Record* find(std::string_view id) const {
+        auto found = index_.find(id);
+        return found == index_.end() ? nullptr : found->second;
+    }
+    bool empty() const { return index_.empty(); }
+
+private:
+    std::unordered_map<std::string_view, const Record*> index_;
+};
 
 // The photo analysis of one run of either engine: every photo to analyse, of every window, is a job
 // of its own, taken in window order by one worker per processor on the platform's global queue, so
@@ -31,6 +55,41 @@ struct WindowAnalysis {
     // The same, waiting: `done` runs on the calling thread, in the order the windows end.
     static void run(const std::vector<std::vector<std::string>>& fresh, const WindowDone& done,
                     std::atomic<size_t>& analysed);
+
+    // Per window, in window order, the identifiers of its photos that `known` (anything with
+    // `contains(id)`) holds no record of: what a run analyses.
+    template <class Window, class Known>
+    static std::vector<std::vector<std::string>> toAnalyse(const std::vector<Window>& windows, const Known& known) {
+        std::vector<std::vector<std::string>> fresh;
+        fresh.reserve(windows.size());
+        for (const auto& window : windows) {
+            auto& ids = fresh.emplace_back();
+            for (const auto& slice : window.slices)
+                if (!known.contains(slice.id)) ids.push_back(slice.id);
+        }
+        return fresh;
+    }
+
+    // How the library's windows stand against stored results: whether any photo is in neither the
+    // grouped nor the not-relevant ones, and the grouped ones that left the library.
+    struct Standing {
+        bool anyNew = false;
+        std::set<std::string> gone;
+    };
+    template <class Window>
+    static Standing standing(const std::vector<Window>& windows, const std::set<std::string>& grouped,
+                             const std::set<std::string>& notRelevant) {
+        Standing result;
+        std::set<std::string> library;
+        for (const auto& window : windows)
+            for (const auto& slice : window.slices) {
+                library.insert(slice.id);
+                result.anyNew = result.anyNew || (!grouped.contains(slice.id) && !notRelevant.contains(slice.id));
+            }
+        for (const auto& id : grouped)
+            if (!library.contains(id) && !notRelevant.contains(id)) result.gone.insert(id);
+        return result;
+    }
 };
 
 }  // namespace vevizor

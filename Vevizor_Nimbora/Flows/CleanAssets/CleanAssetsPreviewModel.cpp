@@ -70,20 +70,30 @@ std::shared_ptr<CleanAssetsPreviewModel> CleanAssetsPreviewModel::markedBest(boo
     return std::shared_ptr<CleanAssetsPreviewModel>(new CleanAssetsPreviewModel(*this, Marks{best, !best}));
 }
 
+CleanAssetsPreviewModel::Streams& CleanAssetsPreviewModel::streams() const {
+    if (auto* made = madeStreams()) return *made;
+    auto fresh = std::make_unique<Streams>();
+    Streams* expected = nullptr;
+    if (streams_.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+    return *expected;
+}
+
+CleanAssetsPreviewModel::~CleanAssetsPreviewModel() { delete streams_.load(); }
+
 void CleanAssetsPreviewModel::setIsSelected(bool value) {
     if (!foundation::isMainThread())
         foundation::fatalError("A tile's selection is set on the main thread only");
     isSelected_ = value;
-    selectedSubject_.onNext(value);
+    if (auto* made = madeStreams()) made->selected.onNext(value);
 }
 
 void CleanAssetsPreviewModel::setIsFocused(bool value) {
     isFocused_ = value;
-    isFocusedSubject_.onNext(value);
+    if (auto* made = madeStreams()) made->focused.onNext(value);
 }
 
 rx::Observable<bool> CleanAssetsPreviewModel::isSelectedObservable() const {
-    return selectedSubject_.startWith(isSelected_);
+    return streams().selected.startWith(isSelected_);
 }
 
 void CleanAssetsPreviewModel::loadAssetIfNeeded() {
@@ -94,14 +104,14 @@ void CleanAssetsPreviewModel::loadAssetIfNeeded() {
         auto self = weak.lock();
         if (!self) return;
         auto asset = photos::Library::shared()->fetchAssets({self->id()})->firstObject();
-        if (asset) self->assetSubject_.onNext(asset);
+        if (asset) self->streams().asset.onNext(asset);
     });
 }
 
 rx::Observable<std::shared_ptr<ui::Image>> CleanAssetsPreviewModel::requestImage(foundation::CGSize size,
                                                                                   bool finalOnly) {
     loadAssetIfNeeded();
-    return assetSubject_.flatMap([size, finalOnly](const photos::AssetPtr& asset) {
+    return streams().asset.flatMap([size, finalOnly](const photos::AssetPtr& asset) {
         return rx::Observable<std::shared_ptr<ui::Image>>::create([asset, size, finalOnly](auto observer) {
             photos::ImageRequestOptions options;
             options.networkAccessAllowed = true;
@@ -131,7 +141,7 @@ rx::Observable<std::shared_ptr<photos::LivePhoto>> CleanAssetsPreviewModel::live
     options.deliveryMode = photos::ImageRequestOptionsDeliveryMode::highQualityFormat;
     options.networkAccessAllowed = true;
     std::weak_ptr<CleanAssetsPreviewModel> weak = weakAs<CleanAssetsPreviewModel>();
-    return assetSubject_.flatMap([weak, targetSize, options](const photos::AssetPtr& asset) {
+    return streams().asset.flatMap([weak, targetSize, options](const photos::AssetPtr& asset) {
         auto self = weak.lock();
         if (!self || !self->contentManager_) return rx::Observable<std::shared_ptr<photos::LivePhoto>>::never();
         return self->contentManager_->requestLivePhoto(asset, targetSize, options);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <atomic>
 
 #include "Platform/Foundation/Geometry.hpp"
 #include "Platform/Photos/Asset.hpp"
@@ -47,6 +48,7 @@ public:
   // From the sliced engine's record; the classic record is a placeholder.
   CleanAssetsPreviewModel(MediaAsset mediaAsset, CleanAssetsSectionItem type,
                           std::shared_ptr<ContentManager> contentManager, Marks marks = {});
+  ~CleanAssetsPreviewModel() override;
   // A new tile of the same asset marked (or no longer marked) as its group's best shot, for an engine
   // to publish in this one's place: the best shot starts unselected, another shot selected.
   std::shared_ptr<CleanAssetsPreviewModel> markedBest(bool best) const;
@@ -66,14 +68,14 @@ public:
   bool isFocused() const { return isFocused_; }
   void setIsFocused(bool value);
 
-  rx::PublishSubject<bool> selectedSubject() const { return selectedSubject_; }
-  rx::PublishSubject<bool> isFocusedSubject() const { return isFocusedSubject_; }
+  rx::PublishSubject<bool> selectedSubject() const { return streams().selected; }
+  rx::PublishSubject<bool> isFocusedSubject() const { return streams().focused; }
   // The selection when the stream was made, then every later assignment.
   rx::Observable<bool> isSelectedObservable() const;
 
   const std::shared_ptr<ContentManager>& contentManager() const { return contentManager_; }
-  rx::ReplaySubject<photos::AssetPtr> assetSubject() const { return assetSubject_; }
-  rx::Observable<photos::AssetPtr> assetObservable() const override { return assetSubject_; }
+  rx::ReplaySubject<photos::AssetPtr> assetSubject() const { return streams().asset; }
+  rx::Observable<photos::AssetPtr> assetObservable() const override { return streams().asset; }
   bool assetLoaded() const { return assetLoaded_; }
 
   // Starts the one fetch of the library asset; later calls do nothing. An identifier the library no
@@ -91,6 +93,15 @@ public:
   static GalleryAsset placeholderGalleryAsset();
 
 private:
+    // A library holds a tile per grouped photo and few are ever shown: the streams are made on first use.
+    struct Streams {
+        rx::PublishSubject<bool> selected;
+        rx::PublishSubject<bool> focused;
+        rx::ReplaySubject<photos::AssetPtr> asset{1};
+    };
+    Streams& streams() const;
+    // Null until a stream is asked for; nobody can have subscribed before.
+    Streams* madeStreams() const { return streams_.load(std::memory_order_acquire); }
     rx::Observable<std::shared_ptr<ui::Image>> requestImage(foundation::CGSize targetSize, bool finalOnly);
 
     CleanAssetsPreviewModel(const CleanAssetsPreviewModel& other, Marks marks);
@@ -102,10 +113,8 @@ private:
     const bool isBestResult_;
     bool isSelected_;
     bool isFocused_ = false;
-    rx::PublishSubject<bool> selectedSubject_;
-    rx::PublishSubject<bool> isFocusedSubject_;
     const std::shared_ptr<ContentManager> contentManager_;
-    rx::ReplaySubject<photos::AssetPtr> assetSubject_{1};
+    mutable std::atomic<Streams*> streams_{nullptr};
     bool assetLoaded_ = false;
 };
 

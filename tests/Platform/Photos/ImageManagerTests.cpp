@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Imaging/PixelBuffer.hpp"
 #include "Platform/Photos/ImageManager.hpp"
+#include "Platform/Photos/ThumbnailStore.hpp"
 #include "ImageFixtures.hpp"
 #include "PhotosTestSupport.hpp"
 
@@ -220,6 +221,33 @@ TEST_F(ImageManagerTests, VideosAndLivePhotosComeAsFileHandles) {
     EXPECT_EQ(fs::path(livePhoto->pairedVideoURL().path()).filename(), "LIVE.MOV");
     EXPECT_EQ(livePhoto->still()->height, 32);
     (void)still;
+}
+
+// A result served from the kept thumbnail stays cached (the next opportunistic request gets the final
+// image only) and is served again alike, also once the thumbnail file is lost and remade.
+TEST_F(ImageManagerTests, ResultsFromTheKeptThumbnailAreServedAgainAlike) {
+    auto photo = addPhoto("k", 800, 600);
+    ImageRequestOptions synchronous;
+    synchronous.synchronous = true;
+    auto request = [&](TargetSize size) {
+        Image result;
+        manager->requestImage(photo, size, ImageContentMode::aspectFit, &synchronous,
+                              [&](Image image, const ImageResultInfo&) { result = image; });
+        return result;
+    };
+    auto first = request({200, 200});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->width, 200);
+    for (bool lost : {false, true}) {
+        if (lost) fs::remove(*f.library->thumbnails().fileOf("k"));
+        manager->requestImage(photo, {200, 200}, ImageContentMode::aspectFit, nullptr, recorder());
+        EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{200, 150, true, false, false, false, false, false, imageQueue}}))
+            << (lost ? "thumbnail lost" : "thumbnail kept");
+        auto again = request({200, 200});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again, *first) << (lost ? "thumbnail lost" : "thumbnail kept");
+    }
+    EXPECT_TRUE(fs::exists(*f.library->thumbnails().fileOf("k")));
 }
 
 TEST_F(ImageManagerTests, CachingManagerPreparesThumbnails) {

@@ -31,21 +31,19 @@ TEST(MediaContentManager, ReleaseCancelsEveryRecordedRequestAndDisposalNone) {
     std::vector<std::shared_ptr<ui::Image>> images;
     std::vector<bool> onMain;
     rx::Disposable last;
-    // One result a request: whether an opportunistic request gets a degraded image first depends on
-    // whether an earlier one has filled the cache yet.
-    photos::ImageRequestOptions options;
-    options.deliveryMode = photos::ImageRequestOptionsDeliveryMode::highQualityFormat;
     for (int i = 0; i < 3; ++i) {
-        last = manager->requestImage(asset, {64, 48}, options).subscribe([&](const std::shared_ptr<ui::Image>& image) {
+        // Sizes of their own: a request that finds another's final image cached would skip its degraded one.
+        foundation::CGSize size{64.0 + 2 * i, 48.0 + 2 * i};
+        last = manager->requestImage(asset, size, std::nullopt).subscribe([&](const std::shared_ptr<ui::Image>& image) {
             images.push_back(image);
             onMain.push_back(foundation::isMainThread());
         });
     }
     last.dispose();
-    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return images.size() == 2; }));
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return images.size() == 4; }));
     foundation::RunLoop::main().runUntilIdle();
-    // Two requests still subscribed, each with its image, all on main.
-    EXPECT_EQ(images.size(), 2u);
+    // Two requests still subscribed, each with a degraded and a final image, all on main.
+    EXPECT_EQ(images.size(), 4u);
     EXPECT_TRUE(std::ranges::all_of(onMain, [](bool b) { return b; }));
     auto ids = manager->requestIds();
     ASSERT_EQ(ids.size(), 3u);

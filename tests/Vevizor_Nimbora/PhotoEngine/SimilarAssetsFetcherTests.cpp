@@ -339,6 +339,10 @@ TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
     regrouped[0].id = "renamed";
     auto grown = groups;
     grown.push_back(groups[0]);  // the same group twice
+    auto twoKinds = grown;
+    twoKinds.back().values[0].variance += 2;  // one identifier, two encodings in one list
+    auto bothChanged = twoKinds;
+    bothChanged[0] = twoKinds.back();
     struct Case {
         const char* name;
         std::vector<Section<GalleryAsset>> list;
@@ -346,7 +350,8 @@ TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
     };
     for (const Case& c : {Case{"first", groups, 1}, Case{"unchanged", groups, 1}, Case{"one score", sharper, 2},
                           Case{"one identity", regrouped, 3}, Case{"a repeated group", grown, 4},
-                          Case{"back", groups, 5}, Case{"empty", {}, 6}}) {
+                          Case{"a repeated group changed", twoKinds, 5}, Case{"both copies changed", bothChanged, 6},
+                          Case{"the first copy again", grown, 7}, Case{"back", groups, 8}, Case{"empty", {}, 9}}) {
         storage.setSimilarPhotos(c.list);
         EXPECT_EQ(defaults->dataForKey("similarPhotos"), foundation::JSONEncoder().encode(c.list)) << c.name;
         EXPECT_EQ(writes, c.writes) << c.name;
@@ -354,7 +359,7 @@ TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
     // A value replaced behind the storage's back is written again, though the list is the last one.
     defaults->set(foundation::Value(foundation::JSONEncoder().encode(groups)), "similarPhotos");
     storage.setSimilarPhotos({});
-    EXPECT_EQ(writes, 8);
+    EXPECT_EQ(writes, 11);
     EXPECT_EQ(defaults->dataForKey("similarPhotos")->stringView(), "[]");
     storage.setSimilarPhotos(groups);
     defaults->set(foundation::Value(foundation::Data::fromString("[]")), "similarPhotos");

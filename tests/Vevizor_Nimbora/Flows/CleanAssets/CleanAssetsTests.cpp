@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -189,6 +190,39 @@ TEST(CleanAssetsPreviewModel, FetchesOnceAndDeliversEveryImageOrOnlyTheFinalOne)
     EXPECT_EQ(finalOnly.values[0]->size(), all.values[1]->size());
     EXPECT_EQ(finalOnly.count(), 1u);
     EXPECT_FALSE(all.completed);
+}
+
+// The streams are made when first asked for: what happened before (a selection, the fetched asset) is
+// still what they start with, and handles asked for on several threads at once are one stream.
+TEST(CleanAssetsPreviewModel, StreamsMadeLateKeepWhatCameBefore) {
+    LibraryTile f;
+    auto t = tile(record(f.id));
+    t->setIsSelected(true);
+    t->setIsFocused(true);
+    t->loadAssetIfNeeded();
+    foundation::RunLoop::main().runUntilIdle();
+    Recorder<photos::AssetPtr> asset;
+    Recorder<bool> selection;
+    auto s1 = asset.subscribe(t->assetObservable());
+    auto s2 = selection.subscribe(t->isSelectedObservable());
+    ASSERT_EQ(asset.count(), 1u);
+    EXPECT_EQ(asset.values[0]->localIdentifier(), f.id);
+    EXPECT_EQ(selection.values, (std::vector<bool>{true}));
+    EXPECT_TRUE(t->isFocused());
+
+    auto other = tile(record("raced"));
+    std::vector<rx::PublishSubject<bool>> handles(4, rx::PublishSubject<bool>());
+    std::vector<std::thread> threads;
+    for (auto& handle : handles) threads.emplace_back([&handle, other] { handle = other->selectedSubject(); });
+    for (auto& thread : threads) thread.join();
+    std::vector<std::unique_ptr<Recorder<bool>>> seen;
+    std::vector<rx::Disposable> subscriptions;
+    for (const auto& handle : handles) {
+        seen.push_back(std::make_unique<Recorder<bool>>());
+        subscriptions.push_back(seen.back()->subscribe(handle));
+    }
+    other->setIsSelected(true);
+    for (const auto& recorder : seen) EXPECT_EQ(recorder->values, (std::vector<bool>{true}));
 }
 
 TEST(CleanAssetsPreviewModel, AnAssetGoneFromTheLibraryLeavesTheStreamsSilent) {
