@@ -112,9 +112,10 @@ void ContactViewController::viewDidLoad() {
     view()->addSubview(scrollView_);
     scrollView_->addSubview(stack_);
     ui::layout(scrollView_).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
-    // The rows keep their own heights; the scroll view's content is as tall as they are.
+    // The rows keep their own heights; the scroll view's content is as tall as they are, so the
+    // lower rows scroll into view.
     ui::layout(stack_).make([this](ui::ConstraintMaker& make) {
-        (make.top + make.leading).equalToSuperview().inset(16);
+        make.edges.equalTo(scrollView_->contentLayoutGuide()).inset(16);
         make.width.equalTo(scrollView_->widthAnchor()).offset(-32);
     });
 

@@ -8,6 +8,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "tests/Platform/UI/UITestSupport.hpp"
 #include "tests/Support/ContactSamples.hpp"
@@ -82,6 +83,22 @@ TEST_F(ContactViewControllerTests, TheCardShowsEveryFieldOfTheStoredContact) {
         EXPECT_EQ(text(row.identifier), row.value) << row.identifier;
     EXPECT_EQ(text("contactCard.phoneNumbers.0.caption"), "mobile");
     EXPECT_EQ(text("contactCard.contactRelations.0.caption"), "sister");
+}
+
+// A card taller than the screen scrolls: its lowest row can be brought into view.
+TEST_F(ContactViewControllerTests, TheLowerRowsScrollIntoView) {
+    auto card = show();
+    std::shared_ptr<ui::ScrollView> scroll;
+    for (const auto& child : card->view()->subviews())
+        if (auto found = std::dynamic_pointer_cast<ui::ScrollView>(child)) scroll = found;
+    ASSERT_TRUE(scroll);
+    card->view()->layoutIfNeeded();
+    ASSERT_GT(scroll->contentSize().height, scroll->bounds().size.height) << "the full contact is taller than the screen";
+    auto photo = Interaction::scrollTo(*scroll, ui::ViewQuery::byIdentifier("contactCard.imageData"));
+    ASSERT_TRUE(photo);
+    auto frame = photo->convertTo(photo->bounds(), scroll.get());
+    EXPECT_GE(frame.origin.y, scroll->contentOffset().y);
+    EXPECT_LE(frame.origin.y + frame.size.height, scroll->contentOffset().y + scroll->bounds().size.height);
 }
 
 TEST_F(ContactViewControllerTests, EditingSavesTheChangedFieldsAndKeepsTheOthers) {
