@@ -75,7 +75,7 @@ TEST_F(ConsoleSession, aListPromptIsAnsweredWithWhatWasTappedOnIt) {
                                   [&](const device::PromptAnswer& answer) { answers.push_back(answer); });
     console::settle();
     auto screen = run("tap #choice@2");
-    EXPECT_NE(screen.find("ChoicePromptController \"Select the photos \\\"Vevizor Nimbora\\\" may access\""),
+    EXPECT_NE(screen.find("ChoicePromptController \"Select the photos \\\"Sample App\\\" may access\""),
               std::string::npos) << screen;
     EXPECT_NE(screen.find("Button #choice \"Photo b\" value=\"selected\" [selected]"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("SystemPrompt"), std::string::npos) << screen;

@@ -176,7 +176,9 @@ TEST_F(WidgetHostTest, asksAgainWhenAnotherProcessPostsAReloadOfItsKind) {
     std::string before = pictureBytes(WidgetFamily::systemLarge);
     auto postFromAnotherProcess = [&](const std::string& kind) {
         std::string folder = device.folder().root.string();
-        char* arguments[] = {const_cast<char*>(NIMBORA_RELOAD_REQUEST), folder.data(), const_cast<char*>(kind.c_str()), nullptr};
+        std::string resources = bundle.path().string();
+        char* arguments[] = {const_cast<char*>(NIMBORA_RELOAD_REQUEST), folder.data(), resources.data(),
+                             const_cast<char*>(kind.c_str()), nullptr};
         pid_t child = 0;
         ASSERT_EQ(posix_spawn(&child, NIMBORA_RELOAD_REQUEST, nullptr, nullptr, arguments, environ), 0);
         int status = 0;
