@@ -436,7 +436,8 @@ std::vector<SettingsRow> Device::settingsRows() const {
     std::lock_guard lock(state_->mutex);
     std::vector<SettingsRow> rows;
     // The latest row of each title, in the order the titles first came.
-    for (const auto& [token, row] : state_->settingsRows) {
+    for (const auto& entry : state_->settingsRows) {
+        const SettingsRow& row = entry.second;
         auto same = std::find_if(rows.begin(), rows.end(), [&](const SettingsRow& r) { return r.title == row.title; });
         if (same == rows.end()) rows.push_back(row);
         else *same = row;
