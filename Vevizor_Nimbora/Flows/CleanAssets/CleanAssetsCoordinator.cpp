@@ -243,14 +243,16 @@ void CleanAssetsCoordinator::showSortingView() {
 }
 
 rx::Observable<bool> CleanAssetsCoordinator::presentDeleteConfirmation() {
+    return presentDeleteAssetsConfirmation(screenType.analyticsScreenName(), weakAs<CleanAssetsCoordinator>());
+}
+
+rx::Observable<bool> presentDeleteAssetsConfirmation(const std::string& screenName, std::weak_ptr<const void> owner) {
     auto sheet = DeleteAssetsConfirmationView::make();
-    const auto screenName = screenType.analyticsScreenName();
     logAnalyticsEvent("confirm_deleting_alert_screen_view", screenNameParameters(screenName));
     ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
-    std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
-    auto answer = [weak, screenName](const char* event, bool value) {
-        return [weak, screenName, event, value](const rx::Unit&) {
-            if (weak.lock()) logAnalyticsEvent(event, screenNameParameters(screenName));
+    auto answer = [owner, screenName](const char* event, bool value) {
+        return [owner, screenName, event, value](const rx::Unit&) {
+            if (owner.lock()) logAnalyticsEvent(event, screenNameParameters(screenName));
             ui::MessagePresenter::shared().hideAll();
             return value;
         };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressViewModel.hpp"
@@ -89,5 +90,9 @@ const std::string& rawValue(CleanAssetsCoordinator::Referrer referrer);
 // Dismisses the topmost controller presented over the router's root; one value once it is gone,
 // nothing when none is presented.
 rx::Observable<rx::Unit> dismissTopPresentedController(const std::shared_ptr<Router>& router, bool animated);
+
+// The bottom sheet asking to confirm a deletion, with its analytics for `screenName` (the answers are
+// logged only while `owner` lives); true for delete, false for cancel, once.
+rx::Observable<bool> presentDeleteAssetsConfirmation(const std::string& screenName, std::weak_ptr<const void> owner);
 
 }  // namespace vevizor

@@ -15,7 +15,6 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/DeletedAssetsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Storage.hpp"
-#include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 
 namespace vevizor {
 
@@ -124,20 +123,7 @@ rx::Observable<SwipeTrashBinResult> SwipeTrashBinCoordinator::start() {
 }
 
 rx::Observable<bool> SwipeTrashBinCoordinator::showDeleteConfirmation() {
-    auto sheet = DeleteAssetsConfirmationView::make();
-    logAnalyticsEvent("confirm_deleting_alert_screen_view", screenNameParameters(screenName));
-    ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
-    auto weak = weakAs<SwipeTrashBinCoordinator>();
-    auto answer = [weak](const char* event, bool value) {
-        return [weak, event, value](const Unit&) {
-            if (weak.lock()) logAnalyticsEvent(event, screenNameParameters(screenName));
-            ui::MessagePresenter::shared().hideAll();
-            return value;
-        };
-    };
-    return rx::merge(sheet->deleteConfirmedSubject.map(answer("delete_tap", true)),
-                     sheet->cancelTapSubject.map(answer("cancel_tap", false)))
-        .take(1);
+    return presentDeleteAssetsConfirmation(screenName, weakAs<SwipeTrashBinCoordinator>());
 }
 
 rx::Observable<Close> SwipeTrashBinCoordinator::showDeletingProgress(int64_t count) {
