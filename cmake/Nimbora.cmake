@@ -2,10 +2,10 @@
 # Sources are globbed per folder, so adding a file needs no edit here.
 
 # nimbora_library(<target> [DIR <dir>] [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
-# One static library from every .cpp below DIR (default: the current folder).
+# One library (NIMBORA_LIBRARY_TYPE) from every .cpp below DIR (default: the current folder).
 # Includes are written from the repository root: #include "Platform/Foundation/Date.hpp".
 # PUBLIC_DEPS are what the library's headers include; DEPS only its sources (a codec's library and
-# its include paths stay with the one library that wraps it). A static library still links its DEPS.
+# its include paths stay with the one library that wraps it).
 function(nimbora_library target)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
   if(NOT ARG_DIR)
@@ -13,7 +13,7 @@ function(nimbora_library target)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(sources)
-    add_library(${target} STATIC ${sources})
+    add_library(${target} ${NIMBORA_LIBRARY_TYPE} ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   else()
@@ -60,13 +60,19 @@ function(nimbora_benchmark target)
 endfunction()
 
 # Widget extensions are shared libraries the widget host loads; they use the host's copy of the
-# platform (one clock, one device, one environment per process), so a host program exports every
-# platform symbol and an extension links none of the platform itself.
+# platform (one clock, one device, one environment per process), so a host program makes every
+# platform symbol visible and an extension links none of the platform itself.
 set(NIMBORA_EXTENSION_PLATFORM foundation device rx ui declarative widgets)
 
 # nimbora_widget_extension_host(<target>): makes an executable able to load widget extensions.
 function(nimbora_widget_extension_host target)
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  if(NIMBORA_LIBRARY_TYPE STREQUAL "SHARED")
+    # The platform's shared libraries are loaded in the global scope; keep them all loaded.
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    target_link_libraries(${target} PRIVATE ${NIMBORA_EXTENSION_PLATFORM} ${CMAKE_DL_LIBS})
+    return()
+  endif()
   set(archives)
   foreach(library IN LISTS NIMBORA_EXTENSION_PLATFORM)
     list(APPEND archives $<TARGET_FILE:${library}>)
