@@ -86,6 +86,9 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     int warnings = 0;
+
+    // Errors jump back to the caller's setjmp, which has to stay in the caller's own frame.
+    jpeg_error_mgr* attach();
 };
 
 void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
@@ -95,14 +98,19 @@ void onMessage(j_common_ptr info, int level) {
     if (level < 0) ++reinterpret_cast<ErrorManager*>(info->err)->warnings;
 }
 
+jpeg_error_mgr* ErrorManager::attach() {
+    jpeg_std_error(&pub);
+    pub.error_exit = onError;
+    pub.emit_message = onMessage;
+    return &pub;
+}
+
 // libjpeg reports errors by a long jump: nothing with a destructor is created after the setjmp, and the
 // caller's buffer is sized before it.
 bool decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, PixelBuffer& out) {
     jpeg_decompress_struct info;
     ErrorManager errors;
-    info.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = onError;
-    errors.pub.emit_message = onMessage;
+    info.err = errors.attach();
     JSAMPROW rows[16];
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
@@ -236,9 +244,7 @@ namespace {
 bool encodeInto(const PixelBuffer& image, int quality, bool halveChroma, unsigned char** output, unsigned long* length) {
     jpeg_compress_struct info;
     ErrorManager errors;
-    info.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = onError;
-    errors.pub.emit_message = onMessage;
+    info.err = errors.attach();
     JSAMPROW rows[16];
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);

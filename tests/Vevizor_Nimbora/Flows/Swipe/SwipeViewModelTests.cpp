@@ -149,7 +149,9 @@ TEST(SwipeViewModel, TheLastCardOpensTheTrashBinOrGoesBack) {
         x.settle();
         EXPECT_EQ(back.values.size(), discardLast ? 0u : 1u);
         ASSERT_EQ(trash.values.size(), discardLast ? 1u : 0u);
-        if (discardLast) EXPECT_EQ(SwipeFixture::idsOf(trash.values[0]), (std::vector<std::string>{"p0"}));
+        if (discardLast) {
+            EXPECT_EQ(SwipeFixture::idsOf(trash.values[0]), (std::vector<std::string>{"p0"}));
+        }
     }
 }
 
