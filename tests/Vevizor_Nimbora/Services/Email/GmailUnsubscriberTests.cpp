@@ -260,6 +260,21 @@ TEST_F(GmailUnsubscriberTests, AFailedPageKeepsEarlierPagesAndLowersTheFlag) {
     EXPECT_EQ(gmail.calls, (std::vector<std::string>{"list 100 - -", "list 100 - p100", "get 20", "get 20", "get 10"}));
 }
 
+// A cancelled caller ends the scan at its next pause; the flag comes down with it.
+TEST_F(GmailUnsubscriberTests, ACancelledScanEndsAtItsPause) {
+    gmail.fill(60);
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    auto task = start([](auto& e) { return e.scan(); });
+    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(engine->isScanning());
+    task.cancel();
+    drive(task);
+    EXPECT_THROW(task.result(), foundation::CancellationError);
+    EXPECT_EQ(gmail.calls, (std::vector<std::string>{"list 100 - -", "get 20"}));
+    EXPECT_FALSE(engine->isScanning());
+    EXPECT_TRUE(engine->senders().empty());
+}
+
 TEST_F(GmailUnsubscriberTests, UnsubscribeMakesTheFilterAndTrashesExistingMailOnlyWhenAsked) {
     gmail.fill(2345 * 7);  // 2,345 messages from each sender
     run([](auto& e) { return e.loadCache("me@mail.test"); });
