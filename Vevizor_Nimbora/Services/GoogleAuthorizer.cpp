@@ -36,16 +36,18 @@ const std::vector<std::string>& GoogleAuthorizer::gmailScopes() {
 foundation::Task<void> GoogleAuthorizer::signIn(std::shared_ptr<foundation::Object> presenting) {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
-    auto user = co_await foundation::withCheckedThrowingContinuation<std::shared_ptr<sdk::GoogleUser>>(
-        [presenting](foundation::CheckedContinuation<std::shared_ptr<sdk::GoogleUser>> continuation) {
-            sdk::GoogleSignIn::shared()->signIn(
-                presenting, std::nullopt, gmailScopes(),
-                [continuation](std::optional<sdk::GoogleSignInResult> result, std::optional<foundation::Error> error) {
-                    if (error) continuation.resumeThrowing(*error);
-                    else if (!result || !result->user) continuation.resumeThrowing(NilUser());
-                    else continuation.resume(result->user);
-                });
-        });
+    // Captures by reference only: a shared_ptr captured into this co_await's awaiter temporary was
+    // released twice in the sanitizer build (GCC 12). The body runs before the frame suspends.
+    auto start = [&presenting](foundation::CheckedContinuation<std::shared_ptr<sdk::GoogleUser>> continuation) {
+        sdk::GoogleSignIn::shared()->signIn(
+            presenting, std::nullopt, gmailScopes(),
+            [continuation](std::optional<sdk::GoogleSignInResult> result, std::optional<foundation::Error> error) {
+                if (error) continuation.resumeThrowing(*error);
+                else if (!result || !result->user) continuation.resumeThrowing(NilUser());
+                else continuation.resume(result->user);
+            });
+    };
+    auto user = co_await foundation::withCheckedThrowingContinuation<std::shared_ptr<sdk::GoogleUser>>(std::move(start));
     self->setUser(std::move(user));
 }
 
@@ -69,7 +71,7 @@ foundation::Task<void> GoogleAuthorizer::refreshTokens() {
     co_await foundation::MainActor::run();
     auto current = self->user();
     if (!current) throw NilUser();
-    co_await foundation::withCheckedThrowingContinuation<void>([current](foundation::CheckedContinuation<void> continuation) {
+    auto refresh = [&current](foundation::CheckedContinuation<void> continuation) {
         current->refreshTokensIfNeeded([continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
             if (error) {
                 continuation.resumeThrowing(*error);
@@ -78,7 +80,8 @@ foundation::Task<void> GoogleAuthorizer::refreshTokens() {
             if (user) sdk::GoogleSignIn::shared()->store(*user);
             continuation.resume();
         });
-    });
+    };
+    co_await foundation::withCheckedThrowingContinuation<void>(std::move(refresh));
 }
 
 void GoogleAuthorizer::signOut() {
