@@ -36,11 +36,12 @@ const std::vector<std::string>& GoogleAuthorizer::gmailScopes() {
 foundation::Task<void> GoogleAuthorizer::signIn(std::shared_ptr<foundation::Object> presenting) {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
-    // Captures by reference only: a shared_ptr captured into this co_await's awaiter temporary was
-    // released twice in the sanitizer build (GCC 12). The body runs before the frame suspends.
-    auto start = [&presenting](foundation::CheckedContinuation<std::shared_ptr<sdk::GoogleUser>> continuation) {
+    // A local, not the parameter, goes into the closure: GCC 12 copies a captured coroutine parameter
+    // from the caller's object, which is gone by then (a use after free in the sanitizer build).
+    auto presented = presenting;
+    auto start = [presented](foundation::CheckedContinuation<std::shared_ptr<sdk::GoogleUser>> continuation) {
         sdk::GoogleSignIn::shared()->signIn(
-            presenting, std::nullopt, gmailScopes(),
+            presented, std::nullopt, gmailScopes(),
             [continuation](std::optional<sdk::GoogleSignInResult> result, std::optional<foundation::Error> error) {
                 if (error) continuation.resumeThrowing(*error);
                 else if (!result || !result->user) continuation.resumeThrowing(NilUser());
@@ -71,7 +72,7 @@ foundation::Task<void> GoogleAuthorizer::refreshTokens() {
     co_await foundation::MainActor::run();
     auto current = self->user();
     if (!current) throw NilUser();
-    auto refresh = [&current](foundation::CheckedContinuation<void> continuation) {
+    auto refresh = [current](foundation::CheckedContinuation<void> continuation) {
         current->refreshTokensIfNeeded([continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
             if (error) {
                 continuation.resumeThrowing(*error);
