@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,8 @@ private:
             handle();
         } catch (const nlohmann::json::exception&) {
             error(answer, 400, "Invalid JSON payload received.");
+        } catch (const std::logic_error&) {  // a figure that does not read as one
+            error(answer, 400, "Invalid value");
         }
     }
 
