@@ -27,7 +27,32 @@ void GoogleAuthorizer::setUser(std::shared_ptr<sdk::GoogleUser> user) {
     userSubject.onNext(std::move(user));
 }
 
-foundation::Task<void> GoogleAuthorizer::restorePreviousSignIn() {
+const std::vector<std::string>& GoogleAuthorizer::gmailScopes() {
+    static const std::vector<std::string> scopes{"https://www.googleapis.com/auth/gmail.modify",
+                                                 "https://www.googleapis.com/auth/gmail.settings.basic"};
+    return scopes;
+}
+
+foundation::Task<void> GoogleAuthorizer::signIn(std::shared_ptr<foundation::Object> presenting) {
+    auto self = sharedAs<GoogleAuthorizer>();
+    co_await foundation::MainActor::run();
+    // A local, not the parameter, goes into the closure: GCC 12 copies a captured coroutine parameter
+    // from the caller's object, which is gone by then (a use after free in the sanitizer build).
+    auto presented = presenting;
+    auto start = [presented](foundation::CheckedContinuation<std::shared_ptr<sdk::GoogleUser>> continuation) {
+        sdk::GoogleSignIn::shared()->signIn(
+            presented, std::nullopt, gmailScopes(),
+            [continuation](std::optional<sdk::GoogleSignInResult> result, std::optional<foundation::Error> error) {
+                if (error) continuation.resumeThrowing(*error);
+                else if (!result || !result->user) continuation.resumeThrowing(NilUser());
+                else continuation.resume(result->user);
+            });
+    };
+    auto user = co_await foundation::withCheckedThrowingContinuation<std::shared_ptr<sdk::GoogleUser>>(std::move(start));
+    self->setUser(std::move(user));
+}
+
+foundation::Task<void> GoogleAuthorizer::restoreSignIn() {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
     auto user = co_await foundation::withCheckedThrowingContinuation<std::shared_ptr<sdk::GoogleUser>>(
@@ -42,12 +67,12 @@ foundation::Task<void> GoogleAuthorizer::restorePreviousSignIn() {
     self->setUser(std::move(user));
 }
 
-foundation::Task<void> GoogleAuthorizer::refreshTokensIfNeeded() {
+foundation::Task<void> GoogleAuthorizer::refreshTokens() {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
     auto current = self->user();
     if (!current) throw NilUser();
-    co_await foundation::withCheckedThrowingContinuation<void>([current](foundation::CheckedContinuation<void> continuation) {
+    auto refresh = [current](foundation::CheckedContinuation<void> continuation) {
         current->refreshTokensIfNeeded([continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
             if (error) {
                 continuation.resumeThrowing(*error);
@@ -56,10 +81,11 @@ foundation::Task<void> GoogleAuthorizer::refreshTokensIfNeeded() {
             if (user) sdk::GoogleSignIn::shared()->store(*user);
             continuation.resume();
         });
-    });
+    };
+    co_await foundation::withCheckedThrowingContinuation<void>(std::move(refresh));
 }
 
-void GoogleAuthorizer::signOutAndForget() {
+void GoogleAuthorizer::signOut() {
     sdk::GoogleSignIn::shared()->signOut();
     setUser(nullptr);
 }

@@ -1,0 +1,480 @@
+#include "Vevizor_Nimbora/Services/Email/GmailUnsubscriber.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <numeric>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Platform/Net/BuildSettings.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
+#include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
+#include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
+#include "tests/Platform/Services/ServicesTestSupport.hpp"
+#include "tests/Support/GmailLoopbackServer.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
+
+namespace {
+
+using foundation::Task;
+using vevizor::EmailMessage;
+using vevizor::EmailMessagesList;
+using vevizor::GmailUnsubscriber;
+
+struct RecordingAnalytics final : vevizor::AnalyticsServiceProtocol {
+    void application(const std::shared_ptr<foundation::Object>&, const foundation::Value::Dictionary&) override {}
+    void setUserIdentity(const vevizor::AuthorizationUserInfo&) override {}
+    void handleAuthorizedUser(const vevizor::AuthorizationUserInfo&) override {}
+    void setUserProperty(vevizor::UserProperty property, const foundation::Value& value) override {
+        lines.push_back("set " + vevizor::userPropertyName(property) + " " + value.description());
+    }
+    void incrementUserProperty(vevizor::UserProperty property) override {
+        lines.push_back("add " + vevizor::userPropertyName(property));
+    }
+    std::vector<std::string> lines;
+};
+
+struct SettingsStore final : vevizor::EmailVevizorStorage {
+    vevizor::EmailUnsubscribeSettings settings;
+    vevizor::EmailUnsubscribeSettings emailUnsubscribeSettings() const override { return settings; }
+    void setEmailUnsubscribeSettings(const vevizor::EmailUnsubscribeSettings& value) override { settings = value; }
+    bool userWasSignedInWithGoogle() const override { return false; }
+    void setUserWasSignedInWithGoogle(bool) override {}
+};
+
+std::string senderOf(const std::string& id) { return "s" + std::to_string(std::stoi(id.substr(1)) % 7) + "@x.test"; }
+
+// A mailbox behind the four operations: ids "m0".."mN" in pages, each from senderOf(id). Every call is
+// written down with the clock's time.
+struct FakeGmail {
+    std::vector<std::string> ids;
+    std::optional<std::string> failListAtToken;
+    bool failFilter = false;
+    std::vector<std::string> calls;
+    std::vector<double> getTimes;
+    std::vector<std::size_t> trashSizes;
+    std::mutex mutex;
+
+    void fill(int count) {
+        ids.clear();
+        for (int i = 0; i < count; ++i) ids.push_back("m" + std::to_string(i));
+    }
+    EmailMessagesList page(int64_t size, const std::optional<std::string>& query, const std::optional<std::string>& token) {
+        std::vector<std::string> matching;
+        for (const auto& id : ids)
+            if (!query || *query == "from:" + senderOf(id)) matching.push_back(id);
+        std::size_t offset = token ? std::stoul(token->substr(1)) : 0;
+        EmailMessagesList list;
+        auto end = std::min(matching.size(), offset + static_cast<std::size_t>(size));
+        list.ids.assign(matching.begin() + static_cast<long>(offset), matching.begin() + static_cast<long>(end));
+        if (end < matching.size()) list.nextPageToken = "p" + std::to_string(end);
+        return list;
+    }
+
+    GmailUnsubscriber::Operations operations(std::shared_ptr<foundation::ManualClock> clock) {
+        GmailUnsubscriber::Operations ops;
+        ops.messageIDsLister = [this](std::string, int64_t size, std::optional<std::string> query,
+                                      std::optional<std::string> token) -> Task<EmailMessagesList> {
+            {
+                std::lock_guard lock(mutex);
+                calls.push_back("list " + std::to_string(size) + " " + query.value_or("-") + " " + token.value_or("-"));
+            }
+            if (failListAtToken && token == failListAtToken) throw foundation::Error("test", 7, "list failed");
+            co_return page(size, query, token);
+        };
+        ops.messagesGetter = [this, clock](std::string, std::vector<std::string> chunk) -> Task<std::vector<EmailMessage>> {
+            std::vector<EmailMessage> messages;
+            for (const auto& id : chunk) {
+                auto email = senderOf(id);
+                messages.push_back({id, {email, "Name " + email, "x.test"}, foundation::Date(100), {}});
+            }
+            std::lock_guard lock(mutex);
+            calls.push_back("get " + std::to_string(chunk.size()));
+            getTimes.push_back(clock->now());
+            co_return messages;
+        };
+        ops.filterCreator = [this](std::string user, std::string query) -> Task<void> {
+            {
+                std::lock_guard lock(mutex);
+                calls.push_back("filter " + user + " " + query);
+            }
+            if (failFilter) throw foundation::Error("test", 8, "filter failed");
+            co_return;
+        };
+        ops.batchTrashModifier = [this](std::string, std::vector<std::string> chunk) -> Task<void> {
+            std::lock_guard lock(mutex);
+            calls.push_back("trash " + std::to_string(chunk.size()));
+            trashSizes.push_back(chunk.size());
+            co_return;
+        };
+        return ops;
+    }
+};
+
+class GmailUnsubscriberTests : public ::testing::Test {
+protected:
+    device::TestDevice device{nimbora::testing::deviceWith(
+        nlohmann::json::parse(R"({"googleSignIn": {"value": "allow", "email": "me@mail.test"}})"), {}, true)};
+    std::shared_ptr<foundation::ManualClock> clock = device.clock();
+    FakeGmail gmail;
+    std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>();
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<vevizor::FileManagerCommunicator> files = std::make_shared<vevizor::FileManagerCommunicator>();
+    std::shared_ptr<GmailUnsubscriber> engine =
+        GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
+                                gmail.operations(clock));
+
+    GmailUnsubscriberTests() { sdk::ServiceLog::shared().clear(); }
+
+    // Runs the task to its end, moving the clock on by the engine's pause whenever only sleeps are left.
+    template <class T>
+    void drive(const Task<T>& task, int limit = 2000) {
+        for (int i = 0; i < limit && !task.isFinished(); ++i) {
+            foundation::RunLoop::main().runUntilIdle();
+            if (!task.isFinished()) clock->advance(GmailUnsubscriber::pauseSeconds);
+        }
+        ASSERT_TRUE(task.isFinished());
+    }
+    template <class F>
+    Task<void> start(F call) {
+        return Task<void>::run([engine = engine, call]() -> Task<void> { co_await call(*engine); });
+    }
+    void run(std::function<Task<void>(GmailUnsubscriber&)> call) {
+        auto task = start(call);
+        drive(task);
+        task.result();
+    }
+    std::filesystem::path file(const std::string& name) const { return files->fileURL(name).path(); }
+    std::string contents(const std::string& name) const { return nimbora::testing::fileContents(file(name)); }
+    void write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories(file(name).parent_path());
+        std::ofstream(file(name)) << text;
+    }
+    std::vector<std::string> loggedEvents() const {
+        std::vector<std::string> lines;
+        for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+            if (call.call == "logEvent")
+                lines.push_back(call.arguments["name"].get<std::string>() + " " + call.arguments["eventProperties"].dump());
+        return lines;
+    }
+    // The newest value a stream holds, read without waiting.
+    template <class T>
+    std::optional<T> newest(foundation::AsyncStream<T> stream) {
+        auto task = Task<std::optional<T>>::run([stream]() -> Task<std::optional<T>> { co_return co_await stream.next(); });
+        foundation::RunLoop::main().runUntilIdle();
+        if (!task.isFinished()) {
+            task.cancel();
+            foundation::RunLoop::main().runUntilIdle();
+            return std::nullopt;
+        }
+        return task.result();
+    }
+};
+
+// Three pages from an empty cache: 100 ids a page, unseen ids fetched twenty at a time with half a
+// second after each batch, the dealt-with sender left out, the map published and saved page by page,
+// "email_loaded" once after the first page.
+TEST_F(GmailUnsubscriberTests, ScanWalksEveryPageFetchingUnseenIdsInPausedBatches) {
+    gmail.fill(245);
+    write("me@mail.test-markedSenderEmails", R"(["s3@x.test"])");
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    EXPECT_TRUE(engine->isCacheEmpty());
+    EXPECT_EQ(newest(engine->sendersValues()), GmailUnsubscriber::Senders{});
+
+    double begin = clock->now();
+    run([](auto& e) { return e.scan(); });
+    std::vector<std::string> expected{"list 100 - -"};
+    for (int i = 0; i < 5; ++i) expected.push_back("get 20");
+    expected.push_back("list 100 - p100");
+    for (int i = 0; i < 5; ++i) expected.push_back("get 20");
+    expected.push_back("list 100 - p200");
+    expected.insert(expected.end(), {"get 20", "get 20", "get 5"});
+    EXPECT_EQ(gmail.calls, expected);
+    ASSERT_EQ(gmail.getTimes.size(), 13u);
+    for (std::size_t i = 0; i < gmail.getTimes.size(); ++i) EXPECT_DOUBLE_EQ(gmail.getTimes[i] - begin, 0.5 * i);
+
+    const auto& senders = engine->senders();
+    EXPECT_EQ(senders.size(), 6u);
+    EXPECT_FALSE(senders.count("s3@x.test"));
+    std::size_t grouped = 0;
+    for (const auto& [email, messages] : senders) {
+        for (const auto& message : messages) EXPECT_EQ(message.sender.email, email);
+        grouped += messages.size();
+    }
+    EXPECT_EQ(grouped, 245u - 35u);
+    EXPECT_EQ(newest(engine->sendersValues()), senders);
+    auto saved = files->retrieve<GmailUnsubscriber::Senders>("me@mail.test-senders");
+    ASSERT_TRUE(std::holds_alternative<GmailUnsubscriber::Senders>(saved));
+    EXPECT_EQ(std::get<GmailUnsubscriber::Senders>(saved), senders);
+    EXPECT_EQ(loggedEvents(), (std::vector<std::string>{R"(email_loaded {"loading_time":"2.5"})"}));
+    EXPECT_FALSE(engine->isCacheEmpty());
+    EXPECT_FALSE(engine->isScanning());
+    EXPECT_EQ(newest(engine->isScanningValues()), false);
+
+    // Scanned again, only the dealt-with sender's ids are unseen: nothing else is fetched.
+    gmail.calls.clear();
+    run([](auto& e) { return e.scan(); });
+    EXPECT_EQ(gmail.calls, (std::vector<std::string>{"list 100 - -", "get 14", "list 100 - p100", "get 15",
+                                                     "list 100 - p200", "get 6"}));
+    EXPECT_EQ(engine->senders(), senders);
+    EXPECT_EQ(loggedEvents().size(), 1u);
+}
+
+TEST_F(GmailUnsubscriberTests, AOnePageMailboxLogsNoLoadingTime) {
+    gmail.fill(30);
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    run([](auto& e) { return e.scan(); });
+    EXPECT_EQ(gmail.calls, (std::vector<std::string>{"list 100 - -", "get 20", "get 10"}));
+    EXPECT_TRUE(loggedEvents().empty());
+    EXPECT_TRUE(engine->isCacheEmpty());
+    EXPECT_FALSE(engine->isScanning());
+}
+
+// A failed page keeps what the pages before it did, and the flag comes down (the screen would show
+// "scanning" for good otherwise); the next scan fetches only what is still unseen.
+TEST_F(GmailUnsubscriberTests, AFailedPageKeepsEarlierPagesAndLowersTheFlag) {
+    gmail.fill(150);
+    gmail.failListAtToken = "p100";
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    auto task = start([](auto& e) { return e.scan(); });
+    drive(task);
+    EXPECT_THROW(task.result(), foundation::Error);
+    EXPECT_FALSE(engine->isScanning());
+    EXPECT_EQ(newest(engine->isScanningValues()), false);
+    std::size_t grouped = 0;
+    for (const auto& [email, messages] : engine->senders()) grouped += messages.size();
+    EXPECT_EQ(grouped, 100u);
+    EXPECT_EQ(std::get<GmailUnsubscriber::Senders>(files->retrieve<GmailUnsubscriber::Senders>("me@mail.test-senders")),
+              engine->senders());
+
+    gmail.failListAtToken.reset();
+    gmail.calls.clear();
+    run([](auto& e) { return e.scan(); });
+    EXPECT_EQ(gmail.calls, (std::vector<std::string>{"list 100 - -", "list 100 - p100", "get 20", "get 20", "get 10"}));
+}
+
+// A cancelled caller ends the scan at its next pause; the flag comes down with it.
+TEST_F(GmailUnsubscriberTests, ACancelledScanEndsAtItsPause) {
+    gmail.fill(60);
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    auto task = start([](auto& e) { return e.scan(); });
+    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(engine->isScanning());
+    task.cancel();
+    drive(task);
+    EXPECT_THROW(task.result(), foundation::CancellationError);
+    EXPECT_EQ(gmail.calls, (std::vector<std::string>{"list 100 - -", "get 20"}));
+    EXPECT_FALSE(engine->isScanning());
+    EXPECT_TRUE(engine->senders().empty());
+}
+
+TEST_F(GmailUnsubscriberTests, UnsubscribeMakesTheFilterAndTrashesExistingMailOnlyWhenAsked) {
+    gmail.fill(2345 * 7);  // 2,345 messages from each sender
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+
+    run([](auto& e) { return e.unsubscribe("s2@x.test"); });
+    EXPECT_EQ(gmail.calls, (std::vector<std::string>{"filter me {from: s2@x.test}"}));
+
+    gmail.calls.clear();
+    settings->settings.moveMessagesToTrash = true;
+    double begin = clock->now();
+    run([](auto& e) { return e.unsubscribe("s2@x.test"); });
+    EXPECT_EQ(gmail.calls, (std::vector<std::string>{
+                               "filter me {from: s2@x.test}", "list 500 from:s2@x.test -", "list 500 from:s2@x.test p500",
+                               "list 500 from:s2@x.test p1000", "list 500 from:s2@x.test p1500",
+                               "list 500 from:s2@x.test p2000", "trash 1000", "trash 1000", "trash 345"}));
+    EXPECT_DOUBLE_EQ(clock->now() - begin, 1.5);
+    EXPECT_EQ(analytics->lines, (std::vector<std::string>{"add email_unsubscribed_count", "add email_unsubscribed_count"}));
+
+    // A refused filter ends it there: no count, no listing, no trash.
+    gmail.calls.clear();
+    gmail.failFilter = true;
+    auto task = start([](auto& e) { return e.unsubscribe("s2@x.test"); });
+    drive(task);
+    EXPECT_THROW(task.result(), foundation::Error);
+    EXPECT_EQ(gmail.calls.size(), 1u);
+    EXPECT_EQ(analytics->lines.size(), 2u);
+}
+
+// Sender addresses come from headers anyone writes: one that would widen the filter or the trash
+// search is refused before any request; plain addresses keep the exact queries.
+TEST_F(GmailUnsubscriberTests, AnAddressThatWouldWidenTheQueryIsRefusedBeforeAnyRequest) {
+    settings->settings.moveMessagesToTrash = true;
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    for (std::string hostile : {"win@prize.test OR from:*", "a@b.test} OR {from:c", "{a@b.test}", "\"a\"@b.test",
+                                "-a@b.test", "a b@c.test", "a@b@c.test", "@b.test", "a@", "a@b.test,c@d.test",
+                                "a:b@c.test", "(a)@b.test", "a@b.test\n", "a@b.test\t", "a@b.test;x", "", "*"}) {
+        SCOPED_TRACE(hostile);
+        EXPECT_FALSE(GmailUnsubscriber::isPlainAddress(hostile));
+        auto task = start([hostile](auto& e) { return e.unsubscribe(hostile); });
+        drive(task);
+        EXPECT_THROW(task.result(), vevizor::UnsafeSenderAddress);
+    }
+    EXPECT_TRUE(gmail.calls.empty());
+    EXPECT_TRUE(analytics->lines.empty());
+    for (std::string plain : {"a@b.test", "first.last+tag@sub.example.org", "o'brien@x.test", "x_y-z@a-b.test"}) {
+        SCOPED_TRACE(plain);
+        EXPECT_EQ(GmailUnsubscriber::isPlainAddress(plain), plain.find('\'') == std::string::npos);
+    }
+    EXPECT_EQ(GmailUnsubscriber::filterQuery("a@b.test"), "{from: a@b.test}");
+    EXPECT_EQ(GmailUnsubscriber::listQuery("a@b.test"), "from:a@b.test");
+}
+
+TEST_F(GmailUnsubscriberTests, KeepingASenderDropsItAndSavesBothFiles) {
+    gmail.fill(14);
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    run([](auto& e) { return e.scan(); });
+    ASSERT_TRUE(engine->senders().count("s1@x.test"));
+    run([](auto& e) { return e.markSenderKept("s1@x.test"); });
+    run([](auto& e) { return e.markSenderKept("nobody@x.test"); });
+    EXPECT_FALSE(engine->senders().count("s1@x.test"));
+    EXPECT_EQ(engine->senders().size(), 6u);
+    EXPECT_EQ(newest(engine->sendersValues()), engine->senders());
+    EXPECT_EQ(nlohmann::json::parse(contents("me@mail.test-markedSenderEmails")),
+              nlohmann::json::parse(R"(["nobody@x.test","s1@x.test"])"));
+    EXPECT_EQ(std::get<GmailUnsubscriber::Senders>(files->retrieve<GmailUnsubscriber::Senders>("me@mail.test-senders")),
+              engine->senders());
+
+    // A later launch starts from the files, with nothing left to fetch.
+    auto next = GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
+                                        gmail.operations(clock));
+    auto task = Task<void>::run([next]() -> Task<void> { co_await next->loadCache("me@mail.test"); });
+    drive(task);
+    EXPECT_FALSE(next->isCacheEmpty());
+    EXPECT_EQ(next->senders(), engine->senders());
+    EXPECT_EQ(next->markedSenderEmails(), (std::set<std::string>{"nobody@x.test", "s1@x.test"}));
+}
+
+TEST_F(GmailUnsubscriberTests, AnUnreadableCacheIsAnEmptyOne) {
+    write("me@mail.test-senders", "{not json");
+    write("me@mail.test-markedSenderEmails", "[1, 2]");
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    EXPECT_TRUE(engine->isCacheEmpty());
+    EXPECT_TRUE(engine->senders().empty());
+    EXPECT_TRUE(engine->markedSenderEmails().empty());
+}
+
+// A second account keeps nothing of the first, and a scan still running for the first neither
+// publishes nor saves into the second's files.
+TEST_F(GmailUnsubscriberTests, ASecondAccountKeepsNothingOfTheFirst) {
+    gmail.fill(40);
+    run([](auto& e) { return e.loadCache("first@mail.test"); });
+    run([](auto& e) { return e.markSenderKept("s0@x.test"); });
+    auto scan = start([](auto& e) { return e.scan(); });
+    foundation::RunLoop::main().runUntilIdle();  // parked in the pause after the first batch
+    ASSERT_FALSE(scan.isFinished());
+    run([](auto& e) { return e.loadCache("second@mail.test"); });
+    drive(scan);
+    scan.result();
+
+    EXPECT_TRUE(engine->senders().empty());
+    EXPECT_TRUE(engine->markedSenderEmails().empty());
+    EXPECT_EQ(engine->sendersStorageKey(), "second@mail.test-senders");
+    EXPECT_FALSE(std::filesystem::exists(file("second@mail.test-senders")));
+    EXPECT_EQ(contents("first@mail.test-senders"), "{}");
+    EXPECT_EQ(newest(engine->sendersValues()), GmailUnsubscriber::Senders{});
+    EXPECT_FALSE(engine->isScanning());
+}
+
+// Cache names are the account's address unless it could leave the Documents folder or hide its file;
+// such an account is kept in memory only.
+TEST_F(GmailUnsubscriberTests, CacheNamesStayInsideTheDocumentsFolder) {
+    struct Row {
+        std::string name;
+        bool safe;
+    };
+    for (const auto& row : std::vector<Row>{{"me@mail.test", true}, {"Me.Name+x@mail.test", true},
+                                            {"../me@mail.test", false}, {"a/b@mail.test", false},
+                                            {"a\\b@mail.test", false}, {".me@mail.test", false},
+                                            {std::string("a\0b", 3), false}, {"", false}}) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(GmailUnsubscriber::safeFileName(row.name).has_value(), row.safe);
+    }
+    gmail.fill(7);
+    run([](auto& e) { return e.loadCache("../escaped@mail.test"); });
+    EXPECT_FALSE(engine->sendersStorageKey());
+    run([](auto& e) { return e.scan(); });
+    run([](auto& e) { return e.markSenderKept("s1@x.test"); });
+    EXPECT_EQ(engine->senders().size(), 6u);
+    auto parent = files->documentsDirectory().path();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(parent).parent_path() / "escaped@mail.test-senders.json"));
+    EXPECT_TRUE(!std::filesystem::exists(parent) || std::filesystem::is_empty(parent));
+}
+
+TEST_F(GmailUnsubscriberTests, AScanBeforeAnyAccountFails) {
+    auto task = start([](auto& e) { return e.scan(); });
+    drive(task);
+    EXPECT_THROW(task.result(), vevizor::NoLoadedAccount);
+    EXPECT_TRUE(gmail.calls.empty());
+}
+
+// The whole road against a server that speaks Gmail's wire: sign in (tokens from its token endpoint),
+// scan a few thousand messages from a few hundred senders, unsubscribe one sender with its mail
+// trashed. Exactly that sender's mail goes, the filter names exactly it, and a sender whose From
+// header is crafted to widen the search changes nothing.
+TEST_F(GmailUnsubscriberTests, AgainstTheLoopbackServerOnlyTheUnsubscribedSendersMailIsTrashed) {
+    using nimbora::testing::GmailLoopbackServer;
+    foundation::LogCapture requestLog{foundation::LogChannel::debugConsole};
+    GmailLoopbackServer server(GmailLoopbackServer::sampleMailbox(3000, 300, true));
+    server.start();
+    net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(std::map<std::string, std::string>{
+        {"gmailUsersBaseURL", server.url("/gmail/v1/users")},
+        {"googleAPIsRootURL", server.url("")},
+        {"googleTokenURL", server.url("/token")},
+        {"mailFallbackDomain", "gmail.com"},
+    }));
+    auto live = GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
+                                        GmailUnsubscriber::Operations::gmail());
+    // Real requests between the pauses: wait for the task to finish or to park on the clock.
+    auto finish = [&](std::function<Task<void>()> call) {
+        auto task = Task<void>::run([call]() -> Task<void> { co_await call(); });
+        for (int i = 0; i < 1000 && !task.isFinished(); ++i) {
+            foundation::RunLoop::main().runUntil(
+                [&] { return task.isFinished() || foundation::taskReport().parkedOnClock > 0; });
+            if (!task.isFinished()) clock->advance(GmailUnsubscriber::pauseSeconds);
+        }
+        EXPECT_TRUE(task.isFinished());
+        return task;
+    };
+    finish([] { return vevizor::GoogleAuthorizer::shared()->signIn(std::make_shared<foundation::Object>()); }).result();
+    finish([live] { return live->loadCache("me@mail.test"); }).result();
+    finish([live] { return live->scan(); }).result();
+
+    ASSERT_EQ(live->senders().size(), 301u);
+    std::size_t grouped = 0;
+    for (const auto& [email, messages] : live->senders()) grouped += messages.size();
+    EXPECT_EQ(grouped, 3003u);
+    auto batches = server.batchSizes();
+    EXPECT_EQ(std::accumulate(batches.begin(), batches.end(), std::size_t{0}), 3003u);
+    EXPECT_LE(*std::max_element(batches.begin(), batches.end()), GmailUnsubscriber::metadataBatchSize);
+    const std::string hostile = "win@prize.test OR from:*";
+    ASSERT_TRUE(live->senders().count(hostile));
+
+    settings->settings.moveMessagesToTrash = true;
+    const auto sender = GmailLoopbackServer::senderAddress(7);
+    finish([live, sender] { return live->unsubscribe(sender); }).result();
+    std::vector<std::string> expected;
+    for (const auto& message : live->senders().at(sender)) expected.push_back(message.id);
+    auto trashed = server.trashedIDs();
+    std::sort(trashed.begin(), trashed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected.size(), 10u);
+    EXPECT_EQ(trashed, expected);
+    EXPECT_EQ(server.filters(), (std::vector<std::string>{"{from: " + sender + "}"}));
+
+    auto refused = finish([live, hostile] { return live->unsubscribe(hostile); });
+    EXPECT_THROW(refused.result(), vevizor::UnsafeSenderAddress);
+    EXPECT_EQ(server.filters().size(), 1u);
+    EXPECT_EQ(server.trashedIDs().size(), 10u);
+    server.stop();
+    net::BuildSettings::setShared(nullptr);
+}
+
+}  // namespace
