@@ -58,6 +58,10 @@ rx::Observable<rx::Unit> MediaAssetsFacade::loadAssets() const {
     });
 }
 
+void MediaAssetsFacade::startLoading() {
+    std::call_once(loadingStarted_, [this] { loadAssets().subscribe([](const rx::Unit&) {}).disposed(disposeBag_); });
+}
+
 std::vector<MediaAssetsFacade::Tile> MediaAssetsFacade::similarTiles(const std::vector<MediaAsset>& members) {
     auto sorted = members;
     std::ranges::stable_sort(sorted, [](const MediaAsset& a, const MediaAsset& b) { return a.variance > b.variance; });

@@ -15,6 +15,7 @@ namespace vevizor {
 
 class AssetsFacade;
 class CleanAssetsPreviewModel;
+class MediaAssetsFacade;
 class ContactsManager;
 class RemoteConfigServiceProtocol;
 
@@ -108,9 +109,11 @@ private:
     std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService_;
     std::shared_ptr<ContactsManager> contactsManager;
     std::shared_ptr<AssetsFacade> assetsFacade;
+    std::shared_ptr<MediaAssetsFacade> mediaAssetsFacade;
     // Back in the foreground (from the Settings app, say), access refused before is read again.
     std::shared_ptr<foundation::Object> foregroundObserver_;
     bool photosAccessGranted_ = false;
+    bool slicedEngine_ = false;
 
 
 public:
@@ -118,10 +121,17 @@ public:
     // means the build has no address book: contacts read as not granted.
     static std::shared_ptr<MainViewModel> make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                                                std::shared_ptr<ContactsManager> contactsManager);
+    // `slicedEngine`: the tiles come from the sliced engine (the "algorithm_upgrade_2_4_9" value of
+    // the process when not given); `facade` replaces that engine's shared facade.
+    static std::shared_ptr<MainViewModel> make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
+                                               std::shared_ptr<ContactsManager> contactsManager, bool slicedEngine,
+                                               std::shared_ptr<MediaAssetsFacade> facade = nullptr);
     ~MainViewModel() override;
 
     const Input input;
     const Output output;
+    // Whether the sliced engine feeds the tiles; the home coordinator opens the matching flow.
+    bool usesSlicedEngine() const { return slicedEngine_; }
     // Every tap, as it is made (the coordinator logs them whatever access allows).
     rx::Observable<Input::Tap> tapObservable() const { return tapSubject; }
 
