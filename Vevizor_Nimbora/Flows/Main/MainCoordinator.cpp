@@ -20,6 +20,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
@@ -48,7 +49,8 @@ MainCoordinator::MainCoordinator(LaunchMode launchMode, std::shared_ptr<Router> 
 }
 
 rx::Observable<rx::Unit> MainCoordinator::start() {
-    auto model = MainViewModel::make(DependencyContainer::shared().remoteConfigService(), ContactsManagerImp::shared());
+    auto model = MainViewModel::make(DependencyContainer::shared().remoteConfigService(), ContactsManagerImp::shared(),
+                                     algorithm_upgrade_2_4_9::cachedValue());
     viewModel = model;
     auto controller = std::make_shared<MainController>(model);
     analyticService->bindMainAnalytics(*model);

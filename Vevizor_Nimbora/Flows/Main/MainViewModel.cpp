@@ -240,7 +240,7 @@ MainViewModel::MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remote
 
 std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                                                    std::shared_ptr<ContactsManager> contactsManager) {
-    return make(std::move(remoteConfigService), std::move(contactsManager), algorithm_upgrade_2_4_9::cachedValue());
+    return make(std::move(remoteConfigService), std::move(contactsManager), false);
 }
 
 std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,

@@ -121,8 +121,8 @@ public:
     // means the build has no address book: contacts read as not granted.
     static std::shared_ptr<MainViewModel> make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                                                std::shared_ptr<ContactsManager> contactsManager);
-    // `slicedEngine`: the tiles come from the sliced engine (the "algorithm_upgrade_2_4_9" value of
-    // the process when not given); `facade` replaces that engine's shared facade.
+    // The classic engine feeds the tiles above; with `slicedEngine` the sliced one does (the home
+    // screen passes the process's "algorithm_upgrade_2_4_9" value); `facade` replaces its shared facade.
     static std::shared_ptr<MainViewModel> make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                                                std::shared_ptr<ContactsManager> contactsManager, bool slicedEngine,
                                                std::shared_ptr<MediaAssetsFacade> facade = nullptr);
