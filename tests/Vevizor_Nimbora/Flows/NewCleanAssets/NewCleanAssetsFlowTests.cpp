@@ -17,6 +17,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsController.hpp"
 #include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
@@ -169,6 +170,29 @@ TEST_F(NewCleanAssetsFlowTests, ARefusedDeletionRecordsNothing) {
     const auto asked = std::find(names.begin(), names.end(), "deleted_photos_screen_view");
     EXPECT_NE(asked, names.end());
     EXPECT_EQ(std::find(asked, names.end(), "dont_allow_delete_photo_allert_tap"), names.end() - 1);
+}
+
+// A video tile of the sliced engine opens the video's details rather than the photo pager; back
+// returns to the grid.
+TEST_F(NewCleanAssetsFlowTests, AVideoTileOpensItsDetails) {
+    auto clip = MediaAssetsFacade::videoTile(MediaAsset{"clip", foundation::Date(0.0), 2'000'000, 0, nullptr});
+    auto videos = std::make_shared<NewCleanAssetsCoordinator>(
+        router, nullptr,
+        NewCleanAssetsScreenType::videos(rx::Observable<CleanAssetsTiles>::just({clip}),
+                                         NewCleanAssetsScreenType::VideoScreenType::mainScreen),
+        CleanAssetsCoordinator::Referrer::photos);
+    videos->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+    advance(1);
+    const auto grid = navigation->topViewController();
+    ASSERT_TRUE(std::dynamic_pointer_cast<NewCleanAssetsController>(grid));
+    ASSERT_TRUE(Interaction::tap("clip")) << Interaction::outline();
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<VideoDetailsController>(navigation->topViewController())) << Interaction::outline();
+    auto backButton = Interaction::find(ViewQuery::byLabel("Back"));
+    ASSERT_TRUE(backButton) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tap(*backButton));
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), grid);
 }
 
 }  // namespace
