@@ -7,6 +7,7 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDescriptionModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionModel.hpp"
@@ -136,6 +137,16 @@ TEST_F(NewCleanAssetsGridTests, HomeScreenTypesOverTheSlicedFacade) {
             {Case::similar, {"p:2"}}, {Case::livePhotos, {"l:3"}}, {Case::screenshots, {"s"}}, {Case::videos, {"v"}}};
         EXPECT_EQ(delivered[1], expected.at(row.kind));
     }
+}
+
+// The shared sliced facade is the device owner's: ending the owner (as the app does before it exits)
+// releases it while the platform state its tiles hold is still there; the next use makes a new one.
+TEST_F(NewCleanAssetsGridTests, TheSharedFacadeEndsWithTheDevicesOwner) {
+    std::weak_ptr<MediaAssetsFacade> first = MediaAssetsFacade::shared();
+    EXPECT_EQ(MediaAssetsFacade::shared(), first.lock());
+    AppOwner::end();
+    EXPECT_TRUE(first.expired());
+    EXPECT_NE(MediaAssetsFacade::shared(), nullptr);
 }
 
 // The engine's groups reach the grid with their ids, dates and very tile objects, so a selection
