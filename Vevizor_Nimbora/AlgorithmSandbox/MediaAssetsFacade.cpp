@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
@@ -10,10 +11,9 @@
 namespace vevizor {
 
 std::shared_ptr<MediaAssetsFacade> MediaAssetsFacade::shared() {
-    static std::once_flag once;
-    static std::shared_ptr<MediaAssetsFacade> facade;
-    std::call_once(once, [] { facade = make(); });
-    return facade;
+    // The device's owner ends it before the platform state its tiles hold (image manager, library);
+    // a function-local static would outlive them and crash the process's exit.
+    return AppOwner::current()->object<MediaAssetsFacade>([] { return make(); });
 }
 
 std::shared_ptr<MediaAssetsFacade> MediaAssetsFacade::make() {
@@ -56,6 +56,10 @@ rx::Observable<rx::Unit> MediaAssetsFacade::loadAssets() const {
         months->fetch();
         return rx::merge(photos->fetch(), live->fetch(), screenshots->fetch(), videos->fetch()).takeLast(1);
     });
+}
+
+void MediaAssetsFacade::startLoading() {
+    std::call_once(loadingStarted_, [this] { loadAssets().subscribe([](const rx::Unit&) {}).disposed(disposeBag_); });
 }
 
 std::vector<MediaAssetsFacade::Tile> MediaAssetsFacade::similarTiles(const std::vector<MediaAsset>& members) {

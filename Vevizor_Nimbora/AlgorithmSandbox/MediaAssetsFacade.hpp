@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Platform/Foundation/Object.hpp"
@@ -34,6 +35,8 @@ public:
     // Each subscription starts every first load (the month list's in the background, not waited
     // for); emits once and completes when the four category loads have finished.
     rx::Observable<rx::Unit> loadAssets() const;
+    // loadAssets() once per facade (the home screen's start); later calls do nothing.
+    void startLoading();
 
     // A group's tiles, highest variance first: the first is the best shot and unselected.
     static std::vector<Tile> similarTiles(const std::vector<MediaAsset>& members);
@@ -51,6 +54,7 @@ private:
     std::shared_ptr<FlatAllKindOfImagesFetcher> allKindOfImagesFetcher_;
     rx::ReplayRelay<bool> isLoadingSubject_{1};
     rx::DisposeBag disposeBag_;
+    std::once_flag loadingStarted_;
 };
 
 }  // namespace vevizor

@@ -10,7 +10,12 @@ namespace vevizor {
 
 using namespace analytics_binding;
 
-void AnalyticsService::bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+namespace {
+
+// The grid's fifteen events, in the order their model subscribed; the sliced flow logs its tile taps
+// and checks as the `new…` cases.
+void bindGridAnalytics(AnalyticsService& service, const std::shared_ptr<CleanAssetsViewModel>& viewModel, bool sliced) {
+    auto bind = [&service](const auto& events) { service.bind(events); };
     std::weak_ptr<CleanAssetsViewModel> weak = viewModel;
     auto screenName = [weak] {
         auto model = weak.lock();
@@ -26,15 +31,19 @@ void AnalyticsService::bindCleanAssetsAnalytics(const std::shared_ptr<CleanAsset
         return Event::view(kind, name);
     }));
     bind(viewModel->output().backTap.map([screenName](const rx::Unit&) { return Event::backTap(screenName()); }));
-    bind(viewModel->photoTapEvents().map([](const auto& e) { return Event::photoTap(std::get<0>(e).byte(), std::get<1>(e)); }));
+    bind(viewModel->photoTapEvents().map([sliced](const auto& e) {
+        return sliced ? Event::newPhotoTap(std::get<0>(e).byte(), std::get<1>(e))
+                      : Event::photoTap(std::get<0>(e).byte(), std::get<1>(e));
+    }));
     bind(viewModel->toggleAllSelectionEvents().map([](const auto& e) {
         return Event::toggleAllSelection(std::get<0>(e), std::get<1>(e), std::get<2>(e));
     }));
     bind(viewModel->toggleSectionSelectionEvents().map([](const auto& e) {
         return Event::toggleSectionSelection(std::get<0>(e), std::get<1>(e));
     }));
-    bind(viewModel->toggleCellSelectionEvents().map([](const auto& e) {
-        return Event::toggleCellSelection(std::get<0>(e).byte(), std::get<1>(e), std::get<2>(e));
+    bind(viewModel->toggleCellSelectionEvents().map([sliced](const auto& e) {
+        return sliced ? Event::newToggleCellSelection(std::get<0>(e).byte(), std::get<1>(e), std::get<2>(e))
+                      : Event::toggleCellSelection(std::get<0>(e).byte(), std::get<1>(e), std::get<2>(e));
     }));
     bind(viewModel->sortTapEvents().map([screenName](const rx::Unit&) { return Event::sortTap(screenName()); }));
     bind(viewModel->selectedRangeEvents().compactMap([weak](const Range& range) -> std::optional<Event> {
@@ -68,6 +77,16 @@ void AnalyticsService::bindCleanAssetsAnalytics(const std::shared_ptr<CleanAsset
         auto [name, flag] = model->screenNameAndFlag(deleted);
         return Event::deletePhotoAlertAction(name, flag);
     }));
+}
+
+}  // namespace
+
+void AnalyticsService::bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+    bindGridAnalytics(*this, viewModel, false);
+}
+
+void AnalyticsService::bindNewCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+    bindGridAnalytics(*this, viewModel, true);
 }
 
 void AnalyticsService::bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel) {

@@ -55,7 +55,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     auto viewModel = CleanAssetsViewModel::make(screenType, std::make_shared<AssetFetcher>());
     viewModel_ = viewModel;
     auto controller = std::make_shared<CleanAssetsViewController>(viewModel);
-    analyticService->bindCleanAssetsAnalytics(viewModel);
+    bindGridAnalytics(viewModel);
     AssetsTransitionManager::install();
     router->push(controller);
 
@@ -166,6 +166,10 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     bindReviewRequest(output.showReviewModel);
 
     return rx::deallocated(*controller);
+}
+
+void CleanAssetsCoordinator::bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+    analyticService->bindCleanAssetsAnalytics(viewModel);
 }
 
 rx::Observable<CleanAssetsCoordinator::DatePickerResult> CleanAssetsCoordinator::showDatePicker(

@@ -17,8 +17,8 @@ namespace vevizor {
 class DeleteHistoryStorage;
 
 // The classic cleaning flow of one category: the grid, the deletion road and its result. Its result is
-// one value when the grid's controller has gone.
-class CleanAssetsCoordinator final : public NewBaseCoordinator<rx::Unit> {
+// one value when the grid's controller has gone. The sliced flow derives from it.
+class CleanAssetsCoordinator : public NewBaseCoordinator<rx::Unit> {
 public:
     enum class Referrer { storage, photos, videos, swipe };
     // How the date-range picker was closed.
@@ -63,9 +63,13 @@ public:
     // After a recorded deletion: a rating prompt for users who liked the cleaning and reached the
     // thresholds, else the one-time like/dislike question. One value: false when the question has just
     // been put on screen (the grid then stays even if empty), true otherwise.
-    rx::Observable<bool> showFeedbackPrompts();
+    virtual rx::Observable<bool> showFeedbackPrompts();
     // The same for a given group of the rating test (the test's value is fixed per process).
     rx::Observable<bool> showFeedbackPrompts(new_feedback_2_4_3::ReviewModal reviewModal);
+    // The rating gate without the test: the positive-feedback flow after more than one deletion of at
+    // least "deleted_photo_count" assets by a user who liked the cleaning, offered once; else the
+    // question, once.
+    rx::Observable<bool> showDeletionHistoryPrompts();
     void showLikeDislikeSurvey();
     void showSurvey(bool isNegative);
     void showThanks();
@@ -81,7 +85,14 @@ public:
     // The survey's screen name: "clean_photos", "videos", "swipe" or "smart_analyzing" by referrer.
     std::string surveySource() const;
 
+protected:
+    // The grid's analytics; each flow binds its own events.
+    virtual void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
+
 private:
+    // The like/dislike question when it was never shown (false: it is on screen now), else true.
+    rx::Observable<bool> askLikeDislikeOnce();
+
     std::shared_ptr<CleanAssetsViewModel> viewModel_;
 };
 

@@ -36,23 +36,27 @@ rx::Observable<bool> CleanAssetsCoordinator::showFeedbackPrompts() {
 }
 
 rx::Observable<bool> CleanAssetsCoordinator::showFeedbackPrompts(ReviewModal reviewModal) {
+    if (reviewModal != ReviewModal::fake && reviewModal != ReviewModal::real) return showDeletionHistoryPrompts();
     const bool mayRate = !storage->isPositiveReviewShown() && storage->isUserEnjoyVezozAdurudir();
     std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
-    if (reviewModal == ReviewModal::fake || reviewModal == ReviewModal::real) {
-        if (mayRate && storage->deletionsCount() >= remoteConfigService->getInt("deletions_count")) {
-            logAnalyticsEvent("new_feedback_modal_view",
-                              {{"screen_type", reviewModal == ReviewModal::fake ? "custom_modal" : "real_modal"}});
-            storage->setIsPositiveReviewShown(true);
-            return showEnjoyingPrompt()
-                .flatMapLatest([weak, reviewModal](Tap tap) {
-                    auto self = weak.lock();
-                    if (!self) return rx::Observable<rx::Unit>::empty();
-                    return reviewModal == ReviewModal::fake ? self->startFakeAppStoreReview(tap)
-                                                            : self->openStoreReview(tap);
-                })
-                .map([](const rx::Unit&) { return true; });
-        }
-    } else if (mayRate) {
+    if (mayRate && storage->deletionsCount() >= remoteConfigService->getInt("deletions_count")) {
+        logAnalyticsEvent("new_feedback_modal_view",
+                          {{"screen_type", reviewModal == ReviewModal::fake ? "custom_modal" : "real_modal"}});
+        storage->setIsPositiveReviewShown(true);
+        return showEnjoyingPrompt()
+            .flatMapLatest([weak, reviewModal](Tap tap) {
+                auto self = weak.lock();
+                if (!self) return rx::Observable<rx::Unit>::empty();
+                return reviewModal == ReviewModal::fake ? self->startFakeAppStoreReview(tap)
+                                                        : self->openStoreReview(tap);
+            })
+            .map([](const rx::Unit&) { return true; });
+    }
+    return askLikeDislikeOnce();
+}
+
+rx::Observable<bool> CleanAssetsCoordinator::showDeletionHistoryPrompts() {
+    if (!storage->isPositiveReviewShown() && storage->isUserEnjoyVezozAdurudir()) {
         const auto history = storage->deletedHistory();
         size_t qualifying = 0;
         for (const auto& entry : history) {
@@ -63,6 +67,10 @@ rx::Observable<bool> CleanAssetsCoordinator::showFeedbackPrompts(ReviewModal rev
             return startPositiveFeedback().map([](const rx::Unit&) { return true; });
         }
     }
+    return askLikeDislikeOnce();
+}
+
+rx::Observable<bool> CleanAssetsCoordinator::askLikeDislikeOnce() {
     if (storage->isLikeDislikeSurveyViewShown()) return rx::Observable<bool>::just(true);
     showLikeDislikeSurvey();
     return rx::Observable<bool>::just(false);

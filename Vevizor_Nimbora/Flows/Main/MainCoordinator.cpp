@@ -13,11 +13,14 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SetCleaningRemindersView.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
@@ -46,7 +49,8 @@ MainCoordinator::MainCoordinator(LaunchMode launchMode, std::shared_ptr<Router> 
 }
 
 rx::Observable<rx::Unit> MainCoordinator::start() {
-    auto model = MainViewModel::make(DependencyContainer::shared().remoteConfigService(), ContactsManagerImp::shared());
+    auto model = MainViewModel::make(DependencyContainer::shared().remoteConfigService(), ContactsManagerImp::shared(),
+                                     algorithm_upgrade_2_4_9::cachedValue());
     viewModel = model;
     auto controller = std::make_shared<MainController>(model);
     analyticService->bindMainAnalytics(*model);
@@ -56,10 +60,9 @@ rx::Observable<rx::Unit> MainCoordinator::start() {
     return rx::Observable<rx::Unit>::never();
 }
 
-rx::Observable<rx::Unit> MainCoordinator::selectCleaningFlow(const FlowStarter& sliced, const FlowStarter& classic) {
-    // The sliced-analysis flow is not part of this build, whatever the algorithm test says.
-    (void)sliced;
-    return classic();
+rx::Observable<rx::Unit> MainCoordinator::selectCleaningFlow(bool slicedEngine, const FlowStarter& sliced,
+                                                             const FlowStarter& classic) {
+    return slicedEngine ? sliced() : classic();
 }
 
 rx::Observable<rx::Unit> MainCoordinator::showCleaningRemindersModal(const std::shared_ptr<MainViewModel>& model) {
@@ -92,24 +95,37 @@ rx::Observable<rx::Unit> MainCoordinator::startClassicFlow(const CleanAssetsScre
     return coordinate(flow);
 }
 
+rx::Observable<rx::Unit> MainCoordinator::startSlicedFlow(const NewCleanAssetsScreenType& screenType) {
+    return coordinate(std::make_shared<NewCleanAssetsCoordinator>(router, std::make_shared<CoordinatorFactory>(), screenType,
+                                                                  CleanAssetsCoordinator::Referrer::photos));
+}
+
 void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model) {
     // The bag is the base class's: it still delivers while this class's members are being destroyed.
     std::weak_ptr<MainCoordinator> weak = weakAs<MainCoordinator>();
     const auto& navigation = model->output.navigation;
     auto facade = AssetsFacade::shared();
     using Photo = CleanAssetsScreenType::PhotoScreenType;
-    auto cleaning = [weak](std::function<CleanAssetsScreenType()> screenType) {
-        return [weak, screenType](const rx::Unit&) {
-            return selectCleaningFlow([] { return rx::Observable<rx::Unit>::never(); },
-                                      [weak, screenType] {
-                                          auto self = weak.lock();
-                                          return self ? self->startClassicFlow(screenType())
-                                                      : rx::Observable<rx::Unit>::empty();
-                                      });
+    using Case = CleanAssetsScreenType::Case;
+    // The flow of the engine that feeds the tiles.
+    const bool sliced = model->usesSlicedEngine();
+    auto cleaning = [weak, sliced](Case kind, std::function<CleanAssetsScreenType()> screenType) {
+        return [weak, sliced, kind, screenType](const rx::Unit&) {
+            return selectCleaningFlow(
+                sliced,
+                [weak, kind] {
+                    auto self = weak.lock();
+                    return self ? self->startSlicedFlow(mainScreenScreenType(kind, *MediaAssetsFacade::shared()))
+                                : rx::Observable<rx::Unit>::empty();
+                },
+                [weak, screenType] {
+                    auto self = weak.lock();
+                    return self ? self->startClassicFlow(screenType()) : rx::Observable<rx::Unit>::empty();
+                });
         };
     };
     navigation.similarPhotos
-        .flatMapLatest(cleaning([facade] {
+        .flatMapLatest(cleaning(Case::similar, [facade] {
             return CleanAssetsScreenType::similar(
                 facade->photosFetcher()->sectionsSubject().asObservable().startWith(facade->photosFetcher()->externalSections()),
                 Photo::mainScreen);
@@ -117,7 +133,7 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.organizeVideos
-        .flatMapLatest(cleaning([facade] {
+        .flatMapLatest(cleaning(Case::videos, [facade] {
             return CleanAssetsScreenType::videos(
                 facade->videosFetcher()->dataSourceSubject().asObservable().startWith(CleanAssetsTiles{}),
                 CleanAssetsScreenType::VideoScreenType::mainScreen);
@@ -125,7 +141,7 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.livePhotos
-        .flatMapLatest(cleaning([facade] {
+        .flatMapLatest(cleaning(Case::livePhotos, [facade] {
             return CleanAssetsScreenType::livePhotos(facade->livePhotosFetcher()->sectionsSubject().asObservable().startWith(
                                                          facade->livePhotosFetcher()->externalSections()),
                                                      Photo::mainScreen);
@@ -133,7 +149,7 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     navigation.screenshots
-        .flatMapLatest(cleaning([facade] {
+        .flatMapLatest(cleaning(Case::screenshots, [facade] {
             return CleanAssetsScreenType::screenshots(
                 facade->screenshotsFetcher()->dataSourceSubject().asObservable().startWith(CleanAssetsTiles{}),
                 Photo::mainScreen);

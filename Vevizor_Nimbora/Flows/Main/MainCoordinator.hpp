@@ -25,13 +25,16 @@ public:
 
     rx::Observable<rx::Unit> start() override;
 
-    // The sliced flow when the algorithm test is on and that flow exists, else the classic one.
-    static rx::Observable<rx::Unit> selectCleaningFlow(const FlowStarter& sliced, const FlowStarter& classic);
+    // The sliced flow when the tiles come from the sliced engine, else the classic one.
+    static rx::Observable<rx::Unit> selectCleaningFlow(bool slicedEngine, const FlowStarter& sliced,
+                                                       const FlowStarter& classic);
     // The reminders card in the middle of the screen until one of its buttons is tapped; one event per
     // tap. Marks the offer as made at once.
     rx::Observable<rx::Unit> showCleaningRemindersModal(const std::shared_ptr<MainViewModel>& viewModel);
     // The classic cleaning flow of one category, pushed on the home tab's stack.
     rx::Observable<rx::Unit> startClassicFlow(const CleanAssetsScreenType& screenType);
+    // The sliced cleaning flow of one category, pushed on the home tab's stack.
+    rx::Observable<rx::Unit> startSlicedFlow(const CleanAssetsScreenType& screenType);
 
     const LaunchMode launchMode;
     std::weak_ptr<MainViewModel> viewModel;

@@ -22,6 +22,8 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainTexts.hpp"
+#include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
+#include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
@@ -238,7 +240,15 @@ MainViewModel::MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remote
 
 std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                                                    std::shared_ptr<ContactsManager> contactsManager) {
+    return make(std::move(remoteConfigService), std::move(contactsManager), false);
+}
+
+std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
+                                                   std::shared_ptr<ContactsManager> contactsManager, bool slicedEngine,
+                                                   std::shared_ptr<MediaAssetsFacade> facade) {
     auto viewModel = std::make_shared<MainViewModel>(std::move(remoteConfigService), std::move(contactsManager));
+    viewModel->slicedEngine_ = slicedEngine;
+    viewModel->mediaAssetsFacade = std::move(facade);
     viewModel->bind();
     return viewModel;
 }
@@ -356,15 +366,39 @@ void MainViewModel::bind() {
 }
 
 void MainViewModel::startAnalysis(const std::string& percentText) {
-    // The sliced engine is not part of this build: the classic engine feeds the tiles.
     std::weak_ptr<MainViewModel> weak = weakAs<MainViewModel>();
     auto main = rx::MainScheduler::asyncInstance();
-    if (!assetsFacade) assetsFacade = AssetsFacade::shared();
-    auto facade = assetsFacade;
-    // The engine is the device's: its fetchers start once per device.
-    facade->startFetching();
+    // The chosen engine's results; each engine starts once per device.
+    struct Engine {
+        rx::Observable<bool> loading;
+        rx::Observable<std::vector<Section<Tile>>> similar, live;
+        rx::Observable<std::vector<Tile>> videos, screenshots;
+    } engine;
+    if (slicedEngine_) {
+        if (!mediaAssetsFacade) mediaAssetsFacade = MediaAssetsFacade::shared();
+        auto facade = mediaAssetsFacade;
+        facade->startLoading();
+        engine = {facade->isLoadingSubject().asObservable(),
+                  facade->photosFetcher()->sectionsSubject().asObservable().map(&cleanAssetsGroups).startWith(
+                      std::vector<Section<Tile>>{}),
+                  facade->livePhotosFetcher()->sectionsSubject().asObservable().map(&cleanAssetsGroups).startWith(
+                      std::vector<Section<Tile>>{}),
+                  facade->videosFetcher()->mediaAssetsSubject().asObservable().startWith(std::vector<Tile>{}),
+                  facade->screenshotsFetcher()->mediaAssetsSubject().asObservable().startWith(std::vector<Tile>{})};
+    } else {
+        if (!assetsFacade) assetsFacade = AssetsFacade::shared();
+        auto facade = assetsFacade;
+        facade->startFetching();
+        const auto& photos = facade->photosFetcher();
+        const auto& live = facade->livePhotosFetcher();
+        engine = {facade->isLoadingSubject().asObservable(),
+                  photos->sectionsSubject().asObservable().startWith(photos->externalSections()),
+                  live->sectionsSubject().asObservable().startWith(live->externalSections()),
+                  facade->videosFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}),
+                  facade->screenshotsFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{})};
+    }
 
-    auto loading = facade->isLoadingSubject().asObservable();
+    auto loading = engine.loading;
     loading.distinctUntilChanged()
         .flatMapLatest([main](const bool& isLoading) {
             auto value = rx::Observable<bool>::just(isLoading);
@@ -412,16 +446,13 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
             item.onNext(tile.item);
         };
     };
-    const auto& photos = facade->photosFetcher();
-    const auto& live = facade->livePhotosFetcher();
-    tileBinding(photos->sectionsSubject().asObservable().startWith(photos->externalSections()), &similarTile,
+    tileBinding(engine.similar, &similarTile,
                 multi(similarPhotosPreviewsDataSourceSubject, similarPhotosSizeSubject, similarPhotosCountSubject));
-    tileBinding(facade->videosFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}), &videosTile,
+    tileBinding(engine.videos, &videosTile,
                 multi(organizeVideosPreviewsDataSourceSubject, organizeVideosSizeSubject, organizeVideosCountSubject));
-    tileBinding(live->sectionsSubject().asObservable().startWith(live->externalSections()), &singleTile,
-                single(livePhotosPreviewItemSubject, livePhotosSizeSubject, livePhotosCountSubject));
-    tileBinding(facade->screenshotsFetcher()->dataSourceSubject().asObservable().startWith(std::vector<Tile>{}),
-                &screenshotsTile, single(screenshotsPreviewItemSubject, screenshotsSizeSubject, screenshotsCountSubject));
+    tileBinding(engine.live, &singleTile, single(livePhotosPreviewItemSubject, livePhotosSizeSubject, livePhotosCountSubject));
+    tileBinding(engine.screenshots, &screenshotsTile,
+                single(screenshotsPreviewItemSubject, screenshotsSizeSubject, screenshotsCountSubject));
 }
 
 void MainViewModel::showNoAccess() {

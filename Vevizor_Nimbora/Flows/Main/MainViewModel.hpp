@@ -15,6 +15,7 @@ namespace vevizor {
 
 class AssetsFacade;
 class CleanAssetsPreviewModel;
+class MediaAssetsFacade;
 class ContactsManager;
 class RemoteConfigServiceProtocol;
 
@@ -108,9 +109,11 @@ private:
     std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService_;
     std::shared_ptr<ContactsManager> contactsManager;
     std::shared_ptr<AssetsFacade> assetsFacade;
+    std::shared_ptr<MediaAssetsFacade> mediaAssetsFacade;
     // Back in the foreground (from the Settings app, say), access refused before is read again.
     std::shared_ptr<foundation::Object> foregroundObserver_;
     bool photosAccessGranted_ = false;
+    bool slicedEngine_ = false;
 
 
 public:
@@ -118,10 +121,17 @@ public:
     // means the build has no address book: contacts read as not granted.
     static std::shared_ptr<MainViewModel> make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                                                std::shared_ptr<ContactsManager> contactsManager);
+    // The classic engine feeds the tiles above; with `slicedEngine` the sliced one does (the home
+    // screen passes the process's "algorithm_upgrade_2_4_9" value); `facade` replaces its shared facade.
+    static std::shared_ptr<MainViewModel> make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
+                                               std::shared_ptr<ContactsManager> contactsManager, bool slicedEngine,
+                                               std::shared_ptr<MediaAssetsFacade> facade = nullptr);
     ~MainViewModel() override;
 
     const Input input;
     const Output output;
+    // Whether the sliced engine feeds the tiles; the home coordinator opens the matching flow.
+    bool usesSlicedEngine() const { return slicedEngine_; }
     // Every tap, as it is made (the coordinator logs them whatever access allows).
     rx::Observable<Input::Tap> tapObservable() const { return tapSubject; }
 

@@ -82,6 +82,8 @@ public:
     // The screens whose own view model is bound; each is defined beside its screen, in the flows.
     // The cleaning grid; the view model is held weakly (its screen names follow its current state).
     void bindCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
+    // The sliced flow's grid: the same fifteen events, named by the sliced screen type.
+    void bindNewCleanAssetsAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
     void bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel);
     // `shown` is the result screen's view event, with the figures of the deletion it reports.
     void bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown);

@@ -1,5 +1,6 @@
 # Sourced by the tour tests: a fresh demo device in a folder removed on exit, then the app program
-# driven by the tour on it. Takes MAKE_DEVICE APP TOUR SETTINGS, then the builder's options.
+# driven by the tour on it. Takes MAKE_DEVICE APP TOUR SETTINGS, then the builder's options; a
+# DEVICE_SETTINGS file, when set, is merged into the device's device.json first.
 set -euo pipefail
 make_device=$1 app=$2 tour=$3
 export NIMBORA_SETTINGS=$4
@@ -8,6 +9,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 device="$work/device"
 "$make_device" "$device" "$@" >/dev/null
+if [ -n "${DEVICE_SETTINGS:-}" ]; then
+  jq -s '.[0] * .[1]' "$device/device.json" "$DEVICE_SETTINGS" >"$work/device.json"
+  mv "$work/device.json" "$device/device.json"
+fi
 "$app" --device "$device" --script "$tour"
 
 fail() {

@@ -33,10 +33,11 @@ ui::AttributedString videoDeleteSubtitle(int64_t size) {
 }
 
 ui::AttributedString videoCompressSubtitle(int64_t size) {
-    const std::string half = videoByteCountText(static_cast<int64_t>(0.5 * static_cast<double>(size)));
-    const std::string most = videoByteCountText(static_cast<int64_t>(0.85 * static_cast<double>(size)));
-    ui::AttributedString text(L10n::VideoDetails::saveFreeSpaceBetween(half, most));
-    text.addAttributesToFirstOccurrence(highlighted(), half + " - " + most);
+    // What the modes save: the lightest keeps 85 % of the file, the strongest 50 %.
+    const std::string least = videoByteCountText(static_cast<int64_t>(0.15 * static_cast<double>(size)));
+    const std::string most = videoByteCountText(static_cast<int64_t>(0.5 * static_cast<double>(size)));
+    ui::AttributedString text(L10n::VideoDetails::saveFreeSpaceBetween(least, most));
+    text.addAttributesToFirstOccurrence(highlighted(), least + " - " + most);
     return text;
 }
 

@@ -79,7 +79,8 @@ TEST(CompressionSettingsModelTests, AZeroByteVideoShowsTheFormattersZero) {
     EXPECT_EQ(videoDeleteSubtitle(0).string(), "Save " + videoByteCountText(0) + " of the Free Space");
     EXPECT_EQ(videoCompressSubtitle(0).string(), "Save " + videoByteCountText(0) + " - " + videoByteCountText(0) + " of the Free Space");
     EXPECT_EQ(videoDeleteSubtitle(100'000'000).string(), "Save 100 MB of the Free Space");
-    EXPECT_EQ(videoCompressSubtitle(100'000'000).string(), "Save 50 MB - 85 MB of the Free Space");
+    // The range is what the modes save (15 % to 50 %), not what they keep.
+    EXPECT_EQ(videoCompressSubtitle(100'000'000).string(), "Save 15 MB - 50 MB of the Free Space");
 }
 
 }  // namespace

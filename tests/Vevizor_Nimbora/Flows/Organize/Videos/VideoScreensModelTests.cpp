@@ -43,7 +43,7 @@ TEST(VideoDetailsViewModelTests, SubtitlesDurationAndADeletionRetriedAfterARefus
     const int64_t size = tile->galleryAsset().size;
     EXPECT_EQ(model->output.deleteSubtitle.string(), "Save " + videoByteCountText(size) + " of the Free Space");
     EXPECT_EQ(model->output.compressSubtitle.string(),
-              "Save " + videoByteCountText(size / 2) + " - " + videoByteCountText(static_cast<int64_t>(0.85 * size)) + " of the Free Space");
+              "Save " + videoByteCountText(static_cast<int64_t>(0.15 * size)) + " - " + videoByteCountText(size / 2) + " of the Free Space");
     EXPECT_EQ(model->output.deleteSubtitle.attributes(5).font, ui::Font::boldSystemFont(12));
     EXPECT_FALSE(model->output.deleteSubtitle.attributes(0).font.has_value());
     Recorder<std::string> duration(model->output.duration);

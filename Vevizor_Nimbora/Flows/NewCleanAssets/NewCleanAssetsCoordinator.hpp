@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsScreenType.hpp"
+
+namespace vevizor {
+
+// The cleaning flow of one category over the sliced engine: the classic flow's grid, previews,
+// pickers, deletion road, recording and video roads, with its own grid analytics and its rating gate
+// (the deletion history, the remote "deleted_photo_count" and the prompt flags; no rating test).
+class NewCleanAssetsCoordinator final : public CleanAssetsCoordinator {
+public:
+    NewCleanAssetsCoordinator(std::shared_ptr<Router> router, std::shared_ptr<CoordinatorFactory> coordinatorFactory,
+                              NewCleanAssetsScreenType screenType, Referrer referrer);
+
+    rx::Observable<bool> showFeedbackPrompts() override;
+
+protected:
+    void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) override;
+};
+
+}  // namespace vevizor
