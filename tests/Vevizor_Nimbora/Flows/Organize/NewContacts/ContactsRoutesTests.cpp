@@ -16,6 +16,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Views/Messages/DoneBlurView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "tests/Platform/UI/UITestSupport.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowSupport.hpp"
 #include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
@@ -136,6 +137,27 @@ TEST(ContactsRoutesTests, ARowOfAllContactsOpensTheContactCardAndCancelClosesIt)
     f.tap(*cancel);
     EXPECT_FALSE(f.navigation->presentedViewController()) << "the card is gone";
     EXPECT_TRUE(f.top<AllContactsController>());
+}
+
+TEST(ContactsRoutesTests, AnEmptyBookShowsOnlyTheEmptyStatesOfBothLists) {
+    RoutesFixture f({});
+    f.openFromMenu("Incomplete Contacts");
+    auto incomplete = f.top<NewIncompleteContactsController>();
+    ASSERT_TRUE(incomplete);
+    EXPECT_TRUE(Interaction::isVisible(*incomplete->emptyStateStackView)) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("No incomplete contacts found")));
+    for (ui::View* hidden : {static_cast<ui::View*>(incomplete->tableView.get()), static_cast<ui::View*>(incomplete->deleteButton.get()),
+                             static_cast<ui::View*>(incomplete->selectionButton.get())})
+        EXPECT_FALSE(Interaction::isVisible(*hidden)) << hidden->className();
+    f.tap(*incomplete->backButton);
+
+    f.openFromMenu("All Contacts");
+    auto all = f.top<AllContactsController>();
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(Interaction::isVisible(*all->emptyStateStackView)) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("No contacts found")));
+    EXPECT_FALSE(Interaction::isVisible(*all->tableView));
+    EXPECT_FALSE(Interaction::isVisible(*all->deleteButton));
 }
 
 }  // namespace
