@@ -2,6 +2,7 @@
 
 #include "Platform/ContactsUI/ContactViewController.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
@@ -42,6 +43,7 @@ struct RoutesFixture {
 
     explicit RoutesFixture(const std::vector<contacts::MutableContact>& book) {
         ui::MessagePresenter::shared().reset();
+        sdk::ServiceLog::shared().clear();
         testing::ContactsStage::add(book);
         stage.show(navigation);
         coordinator = std::make_shared<NewOrganizeContactsCoordinator>(router);
@@ -121,6 +123,21 @@ TEST(ContactsRoutesTests, ADeletionShowsTheDoneOverlayAndOnlyThenAsksForTheRevie
     f.settle();
     EXPECT_TRUE(DefaultStorage::shared()->ratedSessionNumber());
     EXPECT_EQ(testing::ContactsStage::stored().size(), 1u);
+    // What the menu and the screen reported, with the screen's name and the counts.
+    std::vector<std::string> events;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude")) {
+        if (call.call != "logEvent") continue;
+        const auto& parameters = call.arguments["eventProperties"];
+        std::string event = call.arguments["name"].get<std::string>() + "@" + parameters["screen_name"].get<std::string>();
+        if (parameters.contains("count")) event += "#" + std::to_string(parameters["count"].get<int64_t>());
+        events.push_back(event);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"manual_contacts_screen_view@manual_contacts_screen",
+                                                "incomplete_contacts_tap@manual_contacts_screen",
+                                                "incompleted_contacts_screen_view@incompleted_contacts_screen",
+                                                "select_contact_tap@incompleted_contacts_screen",
+                                                "delete_selected_contacts_tap@incompleted_contacts_screen#1",
+                                                "delete_selected_contacts_modal_tap@incompleted_contacts_screen#1"}));
 }
 
 TEST(ContactsRoutesTests, ARowOfAllContactsOpensTheContactCardAndCancelClosesIt) {
