@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ContactsUI/ContactViewController.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
-#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/IncompleteContactCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
