@@ -103,6 +103,29 @@ TEST(VideoRoutesTests, DeletingFromTheDetailsRecordsOneVideoAndShowsTheResult) {
     EXPECT_TRUE(f.stage.videoIds().empty());
 }
 
+TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedShare) {
+    RouteFixture f;
+    ASSERT_TRUE(f.openTile());
+    f.tap(*f.top<VideoDetailsController>()->compressRow);
+    auto settings = f.top<NewCompressVideoController>();
+    ASSERT_TRUE(settings) << Interaction::outline();
+    const int64_t size = f.stage.tile(f.asset)->size();
+    auto expected = [size](int kept) { return "~" + videoByteCountText(static_cast<int64_t>(kept * static_cast<double>(size) / 100)); };
+    EXPECT_EQ(settings->nowCompressionInfoView->sizeLabel->text(), videoByteCountText(size));
+    EXPECT_EQ(settings->willBeCompressionInfoView->sizeLabel->text(), expected(70)) << "medium at first";
+    const struct {
+        const char* title;
+        int kept;
+        int64_t selection;
+    } choices[] = {{"Max", 50, 2}, {"Minimum", 85, 0}, {"Medium", 70, 1}};
+    for (const auto& choice : choices) {
+        ASSERT_TRUE(Interaction::tapText(choice.title)) << Interaction::outline();
+        f.stage.settle();
+        EXPECT_EQ(settings->segmentedPickerViewModel->selection.get(), choice.selection);
+        EXPECT_EQ(settings->willBeCompressionInfoView->sizeLabel->text(), expected(choice.kept)) << choice.title;
+    }
+}
+
 // A clip of a high bitrate, so that its copy comes out smaller and may replace it.
 mediafixtures::ClipSettings heavyClip() {
     auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
