@@ -103,6 +103,19 @@ TEST(VideoRoutesTests, DeletingFromTheDetailsRecordsOneVideoAndShowsTheResult) {
     EXPECT_TRUE(f.stage.videoIds().empty());
 }
 
+TEST(VideoRoutesTests, TheDetailsAndSettingsShowTheVideosStill) {
+    RouteFixture f(clipOf(2, 30, 90, mediafixtures::Audio::none, 128, 96));
+    ASSERT_TRUE(f.openTile());
+    f.stage.settle();
+    auto details = f.top<VideoDetailsController>();
+    auto still = details->previewView->imageView->image();
+    ASSERT_TRUE(still) << "the details show the video's frame";
+    EXPECT_LT(still->size().width, still->size().height) << "upright: the turned video stands";
+    f.tap(*details->compressRow);
+    f.stage.settle();
+    ASSERT_TRUE(f.top<NewCompressVideoController>()->previewView->imageView->image());
+}
+
 TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedShare) {
     RouteFixture f;
     ASSERT_TRUE(f.openTile());
