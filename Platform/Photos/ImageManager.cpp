@@ -136,6 +136,23 @@ std::string cacheKey(const Asset& asset, TargetSize size, ImageContentMode mode,
            std::to_string(static_cast<int>(resize));
 }
 
+// The file as it is now (path, time written, size): what a video's still is cut from. An edited
+// video, or another library's asset of the same identifier, gets stills of its own.
+std::string fileIdentity(const fs::path& path) {
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error).time_since_epoch().count();
+    const auto bytes = fs::file_size(path, error);
+    return path.string() + "|" + std::to_string(written) + "|" + std::to_string(error ? 0 : bytes);
+}
+
+// A result's key; a video's carries its file after the common part (so prefix erasure still finds it).
+std::string resultKey(const Asset& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
+                      ImageRequestOptionsResizeMode resize) {
+    std::string key = cacheKey(asset, size, mode, resize);
+    if (asset.mediaType() == AssetMediaType::video) key += "|" + fileIdentity(path);
+    return key;
+}
+
 }  // namespace
 
 struct ImageManager::State {
@@ -270,7 +287,7 @@ struct ImageManager::State {
 
     Image render(const AssetPtr& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
                  ImageRequestOptionsResizeMode resize) {
-        std::string key = cacheKey(*asset, size, mode, resize);
+        std::string key = resultKey(*asset, path, size, mode, resize);
         auto cached = cache.find(key);
         if (cached && *cached) return *cached;
         imaging::PixelBuffer pixels;
@@ -309,7 +326,7 @@ struct ImageManager::State {
     // that every size asked of it, the quick one of opportunistic delivery included, is cut from it.
     static constexpr int posterLongSide = 1024;
     Image posterOf(const Asset& asset, const fs::path& path) {
-        const std::string key = "poster|" + asset.localIdentifier();
+        const std::string key = "poster|" + asset.localIdentifier() + "|" + fileIdentity(path);
         if (auto kept = cache.find(key); kept && *kept) return *kept;
         auto video = media::URLAsset::make(foundation::URL::fileURL(path.string()));
         imaging::PixelBuffer frame = media::AssetImageGenerator::make(video)->copyPosterFrame();
@@ -319,8 +336,9 @@ struct ImageManager::State {
         return poster;
     }
 
-    bool hasCached(const Asset& asset, TargetSize size, ImageContentMode mode, ImageRequestOptionsResizeMode resize) {
-        return cache.find(cacheKey(asset, size, mode, resize)).has_value();
+    bool hasCached(const Asset& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
+                   ImageRequestOptionsResizeMode resize) {
+        return cache.find(resultKey(asset, path, size, mode, resize)).has_value();
     }
 };
 
@@ -378,9 +396,9 @@ ImageRequestID ImageManager::requestImage(const AssetPtr& asset, TargetSize targ
         }
         try {
             bool twoSteps = !synchronous && o.deliveryMode == ImageRequestOptionsDeliveryMode::opportunistic &&
-                            !state->hasCached(*asset, targetSize, contentMode, o.resizeMode);
+                            !state->hasCached(*asset, *located.path, targetSize, contentMode, o.resizeMode);
             if (twoSteps || (o.deliveryMode == ImageRequestOptionsDeliveryMode::fastFormat &&
-                             !state->hasCached(*asset, targetSize, contentMode, o.resizeMode))) {
+                             !state->hasCached(*asset, *located.path, targetSize, contentMode, o.resizeMode))) {
                 ImageResultInfo degraded = info;
                 degraded.degraded = true;
                 Image quick = state->render(asset, *located.path, degradedSize(*asset, targetSize), contentMode,

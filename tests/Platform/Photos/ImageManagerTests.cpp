@@ -295,6 +295,19 @@ TEST_F(ImageManagerTests, AVideosStillIsItsPosterFrameAtTheSizeAsked) {
     manager->requestImage(cloud, {32, 32}, ImageContentMode::aspectFit, &network, recorder());
     EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{32, 24, true, false, false, true, false, false, imageQueue}}));
 
+    // A video whose file is written anew (an edit) gets stills of its own, not the ones kept before.
+    mediafixtures::ClipSettings wider;
+    wider.duration = 2;
+    wider.width = 96;
+    wider.height = 48;
+    mediafixtures::writeClip(*f.library->fileOf(*plain, AssetResourceType::video), wider);
+    ImageRequestOptions again;
+    again.synchronous = true;
+    Image edited;
+    manager->requestImage(plain, maximumSize, ImageContentMode::aspectFit, &again, [&](Image image, const ImageResultInfo&) { edited = image; });
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->width, 96);
+
     // The caching manager prepares video stills as it does photo thumbnails.
     auto caching = CachingImageManager::make(f.library);
     caching->startCachingImages({plain, turned}, {24, 24}, ImageContentMode::aspectFill, nullptr);
