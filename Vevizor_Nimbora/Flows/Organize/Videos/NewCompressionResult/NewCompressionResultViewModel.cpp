@@ -36,6 +36,17 @@ rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url
     });
 }
 
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output) {
+    CompressionVideoAnalyticResult record;
+    record.sizeOriginal = info.sourceFileSize() * keptShare(info.percent) / 100;
+    record.sizeCompressed = output.volume;
+    record.formatOriginal = info.resolutionText();
+    record.formatCompressed = output.resolutionText();
+    record.percent = output.percent;
+    record.compressedCount = foundation::UserDefaults::standard()->integerForKey("compressedCount");
+    return record;
+}
+
 std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::make(VideoInfo info, VideoOutput output,
                                                                                    std::shared_ptr<MediaFetcher> assetFetcher) {
     auto model = std::shared_ptr<NewCompressionResultViewModel>(
@@ -75,12 +86,7 @@ void NewCompressionResultViewModel::bind() {
     const VideoOutput result = videoOutput_;
     const int64_t originalSize = info_.sourceFileSize();
 
-    analyticResult_.sizeOriginal = originalSize * keptShare(info_.percent) / 100;
-    analyticResult_.sizeCompressed = result.volume;
-    analyticResult_.formatOriginal = info_.resolutionText();
-    analyticResult_.formatCompressed = result.resolutionText();
-    analyticResult_.percent = result.percent;
-    analyticResult_.compressedCount = foundation::UserDefaults::standard()->integerForKey("compressedCount");
+    analyticResult_ = makeCompressionAnalyticResult(info_, result);
 
     input = Input{deleteModalViewSubject.asObserver(), tapSubject.asObserver()};
     auto taps = tapSubject;

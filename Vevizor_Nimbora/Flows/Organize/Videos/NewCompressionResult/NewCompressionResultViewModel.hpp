@@ -82,6 +82,10 @@ private:
     CompressionVideoAnalyticResult analyticResult_;
 };
 
+// The record of a saved compression: the original's size at the kept share of `info`, the copy's size,
+// both resolutions, the share and the "compressedCount" read now.
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output);
+
 // The still of a video file at two seconds, turned upright; nothing when none can be made.
 rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url);
 
