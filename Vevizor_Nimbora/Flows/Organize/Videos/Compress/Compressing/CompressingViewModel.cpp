@@ -30,7 +30,8 @@ void CompressingViewModel::bind() {
     auto runTaps = run->input.tap;
     auto alerts = onAlert();
     backSubject
-        .subscribe([runTaps, alerts](const rx::Unit&) {
+        .subscribe([runTaps, alerts, taps = backTaps_](const rx::Unit&) {
+            taps.onNext(rx::Unit{});
             runTaps.onNext(RunTap::back);
             alerts.onNext(Alert::abortCompression());
         })

@@ -40,12 +40,14 @@ public:
     rx::PublishSubject<rx::Unit> closeSubject;
     const std::shared_ptr<NewCompressingVideoViewModel> run;
 
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
+    // Each back tap, told before the question it raises.
+    rx::Observable<rx::Unit> back() const override { return backTaps_; }
     rx::Observable<double> execution() const override { return run->executionObservable(); }
 
 private:
     CompressingViewModel(VideoInfo info, std::shared_ptr<Compressor> compressor);
     void bind();
+    rx::PublishSubject<rx::Unit> backTaps_;
 };
 
 }  // namespace vevizor
