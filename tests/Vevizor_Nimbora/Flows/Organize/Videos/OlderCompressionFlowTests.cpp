@@ -5,6 +5,8 @@
 #include "Platform/Photos/FetchResult.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/Services/Amplitude.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/CompressSettings/CompressVideoController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/CompressSettings/CompressViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/Compressing/CompressingController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/Compressing/CompressingViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/Compressing/CompressionCoordinator.hpp"
@@ -12,6 +14,8 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/CompressionResult/CompressionResultViewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 
 namespace vevizor {
@@ -22,6 +26,81 @@ using testing::CompressedVideoFixture;
 using testing::PromptStage;
 using testing::Recorder;
 using testing::VideoScreensStage;
+
+mediafixtures::ClipSettings heavyClip() {
+    auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
+    clip.videoBitRate = 3'000'000;
+    return clip;
+}
+
+// The engine's bitrate floor, lowered for the test's small clips and restored after.
+struct BitrateFloor {
+    int64_t before = minimumVideoBitrate.load();
+    explicit BitrateFloor(int64_t floor) { minimumVideoBitrate = floor; }
+    ~BitrateFloor() { minimumVideoBitrate = before; }
+};
+
+TEST(OlderCompressSettingsTests, TheChosenShareSizesTheCopyAndCompressHandsItOn) {
+    BitrateFloor floor(1000);
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("settings", heavyClip());
+    auto model = CompressViewModel::make(stage.tile(asset), MediaContentManager::make());
+    Recorder<VideoInfo> copies(model->output.compressedInfo);
+    Recorder<VideoInfo> starts(model->output.compress);
+    Recorder<rx::Unit> small(model->output.showSmallSize);
+    Recorder<VideoInfo> origins(model->output.originInfo);
+    Recorder<std::string> durations(model->output.durationText);
+    stage.settle();
+    ASSERT_EQ(origins.values.size(), 1u);
+    EXPECT_EQ(origins.values[0].percent, Percent::none);
+    EXPECT_EQ(origins.values[0].type, VideoType::original);
+    EXPECT_EQ(durations.values, std::vector<std::string>{"00:02"});
+    EXPECT_TRUE(small.values.empty());
+    const int64_t whole = origins.values[0].sourceFileSize();
+    const struct {
+        std::optional<Percent> chosen;  // none: the default
+        Percent percent;
+        int kept;
+    } cases[] = {{std::nullopt, Percent::four, 70}, {Percent::one, Percent::one, 15}, {Percent::five, Percent::five, 85}};
+    for (const auto& c : cases) {
+        if (c.chosen) model->input.percentTap.onNext(*c.chosen);
+        ASSERT_FALSE(copies.values.empty());
+        EXPECT_EQ(copies.values.back().percent, c.percent);
+        EXPECT_EQ(copies.values.back().sizeText(), videoByteCountText(whole * c.kept / 100));
+        model->input.compressTap.onNext(rx::Unit{});
+        ASSERT_FALSE(starts.values.empty());
+        EXPECT_EQ(starts.values.back().percent, c.percent);
+        EXPECT_EQ(starts.values.back().type, VideoType::compressed);
+    }
+    EXPECT_EQ(starts.values.size(), 3u);
+}
+
+TEST(OlderCompressSettingsTests, AVideoTooSmallToCompressSaysSoAndStartsNothing) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("tiny", clipOf(1));
+    auto model = CompressViewModel::make(stage.tile(asset), MediaContentManager::make());
+    auto controller = std::make_shared<CompressVideoController>();
+    controller->viewModel = model;
+    Recorder<VideoInfo> starts(model->output.compress);
+    stage.router->push(controller, false);
+    stage.settle();
+    const VideoInfo original(asset, Percent::none, VideoType::original);
+    EXPECT_TRUE(CompressViewModel::isTooSmallToCompress(original));
+    {
+        // The rule is the floor: the mildest share's bitrate at it is too small, above it is not.
+        BitrateFloor at(original.targetBitrate(Percent::five));
+        EXPECT_TRUE(CompressViewModel::isTooSmallToCompress(original));
+        BitrateFloor below(original.targetBitrate(Percent::five) - 1);
+        EXPECT_FALSE(CompressViewModel::isTooSmallToCompress(original));
+    }
+    EXPECT_FALSE(controller->smallView->isHidden());
+    EXPECT_TRUE(controller->percentStack->isHidden());
+    EXPECT_FALSE(controller->compressButton->isEnabled());
+    model->input.compressTap.onNext(rx::Unit{});
+    EXPECT_TRUE(starts.values.empty());
+    EXPECT_TRUE(ui::Interaction::find(ui::ViewQuery::byText(L10n::Video::Compressing::Compression::TooSmall::Size::title())))
+        << ui::Interaction::outline();
+}
 
 // The result screen's model over the original at its whole size, as the earlier flow makes it.
 struct OlderResultFixture : CompressedVideoFixture {
@@ -183,9 +262,7 @@ TEST(OlderCompressingTests, TheQuestionHoldsAResultUntilCancelAndAnAbortEndsTheF
 // The flow end to end: the compressing screen as the root, then the result screen above it.
 TEST(OlderCompressionFlowTests, AFinishedCopyLeadsToTheResultScreenWhoseEndingIsTheFlows) {
     VideoScreensStage stage;
-    auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
-    clip.videoBitRate = 3'000'000;
-    auto asset = stage.addVideo("flow", clip);
+    auto asset = stage.addVideo("flow", heavyClip());
     auto coordinator = std::make_shared<CompressionCoordinator>(stage.router, nullptr, VideoInfo(asset, Percent::three, VideoType::compressed));
     coordinator->analyticService = AnalyticsService::make();
     Recorder<CompressionResult> results(coordinator->start());
