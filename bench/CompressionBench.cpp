@@ -57,7 +57,7 @@ void Compressor(benchmark::State& state) {
         bool succeeded = false;
         compressor->compressVideo(foundation::URL::fileURL(clip.source()),
                                   vevizor::VideoQuality::custom(30, bitrate, {1280, 720}), output, reducer,
-                                  [&](const vevizor::CompressionResult& result) { succeeded = result.succeeded(); });
+                                  [&](const vevizor::CompressionOutcome& result) { succeeded = result.succeeded(); });
         foundation::RunLoop::main().runUntilIdle(3600);
         if (!succeeded) state.SkipWithError("the compressor failed");
         compressor->removeAllCompressedVideo();

@@ -146,4 +146,13 @@ imaging::PixelBuffer AssetImageGenerator::copyCGImage(Time time, Time* actualTim
     return appliesPreferredTrackTransform ? oriented(image, libav::displayTransform(stream)) : image;
 }
 
+imaging::PixelBuffer AssetImageGenerator::copyPosterFrame() const {
+    asset_->load();
+    const double duration = asset_->duration().seconds();
+    const double at = std::isfinite(duration) && duration > 0 ? std::min(posterTime, duration / 2) : 0;
+    AssetImageGenerator upright(asset_);
+    upright.appliesPreferredTrackTransform = true;
+    return upright.copyCGImage(Time::makeWithSeconds(at));
+}
+
 }  // namespace media

@@ -25,6 +25,12 @@ public:
     // frame's own time. Thread-safe: every call reads the file afresh.
     imaging::PixelBuffer copyCGImage(Time time, Time* actualTime = nullptr) const;
 
+    // The still a library shows for a video: the upright frame at `posterTime` or, for a shorter
+    // video, the one halfway through, so that a fade from black does not make every tile black.
+    // Throws as copyCGImage does.
+    static constexpr double posterTime = 1.0;
+    imaging::PixelBuffer copyPosterFrame() const;
+
     explicit AssetImageGenerator(std::shared_ptr<const Asset> asset);  // use make
 
 private:

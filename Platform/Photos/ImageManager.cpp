@@ -12,6 +12,8 @@
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Media/AssetImageGenerator.hpp"
+#include "Platform/Media/URLAsset.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Photos/ThumbnailStore.hpp"
 #include "Platform/Vision/AreaResampler.hpp"
@@ -32,6 +34,20 @@ public:
 std::exception_ptr failure(const std::string& message) { return std::make_exception_ptr(ImageManagerError(message)); }
 
 bool isFullSize(TargetSize size) { return size.width <= 0 || size.height <= 0; }
+
+// The resource a still is made from: a video's still is a frame of the video itself.
+AssetResourceType stillResourceOf(const Asset& asset) {
+    return asset.mediaType() == AssetMediaType::video ? AssetResourceType::video : AssetResourceType::photo;
+}
+
+// `image` shrunk to `target` as the content mode says (never enlarged).
+imaging::PixelBuffer scaledTo(const imaging::PixelBuffer& image, imaging::PixelSize target, imaging::ContentMode mode) {
+    const imaging::PixelSize size = imaging::thumbnailSize({image.width, image.height}, target, mode);
+    if (size.width >= image.width && size.height >= image.height) return image;
+    const vision::AreaResampler resampler(image.width, image.height, size.width, size.height, double(image.width) / size.width,
+                                          double(image.height) / size.height);
+    return resampler.resampleRGBA(image);
+}
 
 imaging::PixelSize pixelSizeOf(TargetSize size) {
     return {std::max(1, static_cast<int>(std::lround(size.width))), std::max(1, static_cast<int>(std::lround(size.height)))};
@@ -118,6 +134,23 @@ std::string cacheKey(const Asset& asset, TargetSize size, ImageContentMode mode,
     return asset.localIdentifier() + "|" + std::to_string(std::lround(size.width)) + "x" +
            std::to_string(std::lround(size.height)) + "|" + std::to_string(static_cast<int>(mode)) + "|" +
            std::to_string(static_cast<int>(resize));
+}
+
+// The file as it is now (path, time written, size): what a video's still is cut from. An edited
+// video, or another library's asset of the same identifier, gets stills of its own.
+std::string fileIdentity(const fs::path& path) {
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error).time_since_epoch().count();
+    const auto bytes = fs::file_size(path, error);
+    return path.string() + "|" + std::to_string(written) + "|" + std::to_string(error ? 0 : bytes);
+}
+
+// A result's key; a video's carries its file after the common part (so prefix erasure still finds it).
+std::string resultKey(const Asset& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
+                      ImageRequestOptionsResizeMode resize) {
+    std::string key = cacheKey(asset, size, mode, resize);
+    if (asset.mediaType() == AssetMediaType::video) key += "|" + fileIdentity(path);
+    return key;
 }
 
 }  // namespace
@@ -254,12 +287,23 @@ struct ImageManager::State {
 
     Image render(const AssetPtr& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
                  ImageRequestOptionsResizeMode resize) {
-        std::string key = cacheKey(*asset, size, mode, resize);
+        std::string key = resultKey(*asset, path, size, mode, resize);
         auto cached = cache.find(key);
         if (cached && *cached) return *cached;
         imaging::PixelBuffer pixels;
         bool fromKept = false;
-        if (isFullSize(size)) {
+        if (asset->mediaType() == AssetMediaType::video) {
+            const Image poster = posterOf(*asset, path);
+            if (isFullSize(size)) {
+                pixels = *poster;
+            } else {
+                auto target = pixelSizeOf(size);
+                pixels = scaledTo(*poster, target, mode == ImageContentMode::aspectFill ? imaging::ContentMode::aspectFill
+                                                                                       : imaging::ContentMode::aspectFit);
+                if (resize == ImageRequestOptionsResizeMode::exact && mode == ImageContentMode::aspectFill)
+                    pixels = cropCentre(pixels, target.width, target.height);
+            }
+        } else if (isFullSize(size)) {
             pixels = imaging::decodeFile(path);
         } else {
             auto target = pixelSizeOf(size);
@@ -278,8 +322,23 @@ struct ImageManager::State {
         return image;
     }
 
-    bool hasCached(const Asset& asset, TargetSize size, ImageContentMode mode, ImageRequestOptionsResizeMode resize) {
-        return cache.find(cacheKey(asset, size, mode, resize)).has_value();
+    // A video's poster frame, decoded once and kept (at most `posterLongSide` on its long side) so
+    // that every size asked of it, the quick one of opportunistic delivery included, is cut from it.
+    static constexpr int posterLongSide = 1024;
+    Image posterOf(const Asset& asset, const fs::path& path) {
+        const std::string key = "poster|" + asset.localIdentifier() + "|" + fileIdentity(path);
+        if (auto kept = cache.find(key); kept && *kept) return *kept;
+        auto video = media::URLAsset::make(foundation::URL::fileURL(path.string()));
+        imaging::PixelBuffer frame = media::AssetImageGenerator::make(video)->copyPosterFrame();
+        frame = scaledTo(frame, {posterLongSide, posterLongSide}, imaging::ContentMode::aspectFit);
+        auto poster = std::make_shared<const imaging::PixelBuffer>(std::move(frame));
+        cache.insert(key, poster);
+        return poster;
+    }
+
+    bool hasCached(const Asset& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
+                   ImageRequestOptionsResizeMode resize) {
+        return cache.find(resultKey(asset, path, size, mode, resize)).has_value();
     }
 };
 
@@ -328,7 +387,7 @@ ImageRequestID ImageManager::requestImage(const AssetPtr& asset, TargetSize targ
             state->close(id);
             return cancelledResult();
         }
-        auto located = state->locate(asset, AssetResourceType::photo, o.networkAccessAllowed, o.progressHandler, id);
+        auto located = state->locate(asset, stillResourceOf(*asset), o.networkAccessAllowed, o.progressHandler, id);
         info.inCloud = located.inCloud;
         if (!located.path) {
             info.error = located.error;
@@ -337,9 +396,9 @@ ImageRequestID ImageManager::requestImage(const AssetPtr& asset, TargetSize targ
         }
         try {
             bool twoSteps = !synchronous && o.deliveryMode == ImageRequestOptionsDeliveryMode::opportunistic &&
-                            !state->hasCached(*asset, targetSize, contentMode, o.resizeMode);
+                            !state->hasCached(*asset, *located.path, targetSize, contentMode, o.resizeMode);
             if (twoSteps || (o.deliveryMode == ImageRequestOptionsDeliveryMode::fastFormat &&
-                             !state->hasCached(*asset, targetSize, contentMode, o.resizeMode))) {
+                             !state->hasCached(*asset, *located.path, targetSize, contentMode, o.resizeMode))) {
                 ImageResultInfo degraded = info;
                 degraded.degraded = true;
                 Image quick = state->render(asset, *located.path, degradedSize(*asset, targetSize), contentMode,
@@ -521,7 +580,7 @@ void CachingImageManager::startCachingImages(const std::vector<AssetPtr>& assets
     auto state = state_;
     for (const auto& asset : assets) {
         state->queue->async([state, asset, targetSize, contentMode, o] {
-            auto path = state->libraryNow()->fileOf(*asset, AssetResourceType::photo);
+            auto path = state->libraryNow()->fileOf(*asset, stillResourceOf(*asset));
             if (!path) return;
             try {
                 state->render(asset, *path, targetSize, contentMode, o.resizeMode);

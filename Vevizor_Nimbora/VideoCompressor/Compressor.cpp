@@ -126,7 +126,7 @@ rx::Observable<std::optional<foundation::URL>> Compressor::startCompression(cons
         VideoQuality quality = Compressor::quality(
             info, tracks.front(), audioTracks.empty() ? std::nullopt : std::optional<media::AssetTrack>(audioTracks.front()));
         auto compression = self->compressor_->compressVideo(
-            source, quality, std::nullopt, std::make_shared<ReduceFrameEvenlySpaced>(), [observer](const CompressionResult& result) {
+            source, quality, std::nullopt, std::make_shared<ReduceFrameEvenlySpaced>(), [observer](const CompressionOutcome& result) {
                 observer.onNext(result.url);
                 observer.onCompleted();
             });

@@ -27,7 +27,7 @@ struct TesselVideoCompressor::Run {
 
 namespace {
 
-void fail(const CompressionCompletion& completion, std::exception_ptr error) { completion(CompressionResult{std::nullopt, error}); }
+void fail(const CompressionCompletion& completion, std::exception_ptr error) { completion(CompressionOutcome{std::nullopt, error}); }
 
 template <class Error>
 std::exception_ptr errorOf(Error error) {
@@ -310,7 +310,7 @@ void TesselVideoCompressor::finishWriting(const std::shared_ptr<Run>& run) {
         // Back on main; a writer that failed while finishing reports it instead of a file.
         foundation::DispatchQueue::main()->async([run] {
             if (run->writer->status() == media::AssetWriter::Status::completed) {
-                run->completion(CompressionResult{run->outputURL, nullptr});
+                run->completion(CompressionOutcome{run->outputURL, nullptr});
             } else {
                 fail(run->completion, errorOf(SomethingWrong()));
             }

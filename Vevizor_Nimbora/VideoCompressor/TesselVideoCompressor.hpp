@@ -26,12 +26,12 @@ public:
 };
 
 // Success with the output file, or the run's error.
-struct CompressionResult {
+struct CompressionOutcome {
     std::optional<foundation::URL> url;
     std::exception_ptr error;
     bool succeeded() const { return url.has_value(); }
 };
-using CompressionCompletion = std::function<void(const CompressionResult&)>;
+using CompressionCompletion = std::function<void(const CompressionOutcome&)>;
 
 // Re-encodes one video file into a new, smaller MP4 file: a reader and a writer joined by a video
 // pump and an audio pump on two serial queues; progress on the video queue; exactly one completion

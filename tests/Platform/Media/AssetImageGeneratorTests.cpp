@@ -75,6 +75,34 @@ TEST(AssetImageGeneratorTests, ThePreferredTransformTurnsTheFrameUpright) {
     }
 }
 
+TEST(AssetImageGeneratorTests, ThePosterFrameIsUprightAtOneSecondOrHalfwayThroughAShorterVideo) {
+    struct Case {
+        double duration;
+        int rotation;
+        int frame;  // 30 fps
+        int width, height;
+    };
+    const Case cases[] = {{2, 0, 30, 64, 48}, {0.5, 0, 7, 64, 48}, {2, 90, 30, 48, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.duration) + " s, " + std::to_string(c.rotation) + " degrees");
+        mediafixtures::ClipSettings settings;
+        settings.duration = c.duration;
+        settings.rotation = c.rotation;
+        auto generator = generatorFor("poster-" + std::to_string(c.duration) + "-" + std::to_string(c.rotation) + ".mp4", settings);
+        imaging::PixelBuffer poster = generator->copyPosterFrame();
+        EXPECT_EQ(poster.width, c.width);
+        EXPECT_EQ(poster.height, c.height);
+        EXPECT_FALSE(generator->appliesPreferredTrackTransform) << "the generator's own setting is left alone";
+        if (c.rotation == 0) EXPECT_EQ(mediafixtures::frameNumber(poster), c.frame);
+        // The stored top-left corner shows where the turn puts it: the poster is as the video is shown.
+        EXPECT_EQ(mediafixtures::markerCorner(poster), c.rotation == 90 ? Corner::topRight : Corner::topLeft);
+    }
+    mediafixtures::ClipSettings audioOnly;
+    audioOnly.hasVideo = false;
+    audioOnly.audio = mediafixtures::Audio::tone;
+    EXPECT_THROW(generatorFor("audio-only.mp4", audioOnly)->copyPosterFrame(), MediaError);
+}
+
 TEST(AssetImageGeneratorTests, NoImageIsAnOrdinaryError) {
     mediafixtures::ClipSettings audioOnly;
     audioOnly.hasVideo = false;

@@ -7,6 +7,7 @@
 #include "Platform/Photos/ImageManager.hpp"
 #include "Platform/Photos/ThumbnailStore.hpp"
 #include "ImageFixtures.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "PhotosTestSupport.hpp"
 
 namespace photos {
@@ -43,6 +44,25 @@ struct ImageManagerTests : ::testing::Test {
         asset.record.mediaType = AssetMediaType::image;
         asset.record.pixelWidth = width;
         asset.record.pixelHeight = height;
+        asset.record.cloudOnly = cloud;
+        asset.main.source = file;
+        f.add(asset);
+        return f.library->fetchAssets(std::vector<std::string>{id})->objectAt(0);
+    }
+
+    // A two-second 64 × 48 clip of numbered frames, turned by `rotation` when shown.
+    AssetPtr addVideo(const std::string& id, int rotation = 0, bool cloud = false) {
+        fs::path file = f.device.folder().root / (id + ".mp4");
+        mediafixtures::ClipSettings clip;
+        clip.duration = 2;
+        clip.rotation = rotation;
+        mediafixtures::writeClip(file, clip);
+        TestAsset asset;
+        asset.record.localIdentifier = id;
+        asset.record.mediaType = AssetMediaType::video;
+        asset.record.pixelWidth = rotation % 180 ? 48 : 64;
+        asset.record.pixelHeight = rotation % 180 ? 64 : 48;
+        asset.record.duration = 2;
         asset.record.cloudOnly = cloud;
         asset.main.source = file;
         f.add(asset);
@@ -221,6 +241,80 @@ TEST_F(ImageManagerTests, VideosAndLivePhotosComeAsFileHandles) {
     EXPECT_EQ(fs::path(livePhoto->pairedVideoURL().path()).filename(), "LIVE.MOV");
     EXPECT_EQ(livePhoto->still()->height, 32);
     (void)still;
+}
+
+// A video's still is its upright frame at one second, cut to the size asked like a photo's.
+TEST_F(ImageManagerTests, AVideosStillIsItsPosterFrameAtTheSizeAsked) {
+    auto plain = addVideo("v"), turned = addVideo("turned", 90);
+    struct Case {
+        AssetPtr asset;
+        TargetSize size;
+        ImageContentMode mode;
+        ImageRequestOptionsResizeMode resize;
+        int width, height;
+    };
+    const Case cases[] = {{plain, {32, 32}, ImageContentMode::aspectFit, ImageRequestOptionsResizeMode::fast, 32, 24},
+                          {plain, {32, 32}, ImageContentMode::aspectFill, ImageRequestOptionsResizeMode::exact, 32, 32},
+                          {plain, maximumSize, ImageContentMode::aspectFit, ImageRequestOptionsResizeMode::fast, 64, 48},
+                          {turned, {24, 24}, ImageContentMode::aspectFit, ImageRequestOptionsResizeMode::fast, 18, 24},
+                          {turned, maximumSize, ImageContentMode::aspectFit, ImageRequestOptionsResizeMode::fast, 48, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset->localIdentifier() + " " + std::to_string(c.size.width));
+        ImageRequestOptions options;
+        options.synchronous = true;
+        options.resizeMode = c.resize;
+        Image result;
+        ImageResultInfo info;
+        manager->requestImage(c.asset, c.size, c.mode, &options, [&](Image image, const ImageResultInfo& i) {
+            result = image;
+            info = i;
+        });
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(info.error);
+        EXPECT_EQ(result->width, c.width);
+        EXPECT_EQ(result->height, c.height);
+        if (c.size == maximumSize) {
+            if (c.asset == plain) EXPECT_EQ(mediafixtures::frameNumber(*result), 30);
+            EXPECT_EQ(mediafixtures::markerCorner(*result), c.asset == plain ? mediafixtures::Corner::topLeft : mediafixtures::Corner::topRight);
+        }
+    }
+    // Opportunistic delivery of a size not asked before: the quick image, then the final one.
+    manager->requestImage(plain, {40, 40}, ImageContentMode::aspectFit, nullptr, recorder());
+    auto delivered = waitFor(2);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_TRUE(delivered[0].degraded && delivered[0].hasImage);
+    EXPECT_EQ(delivered[1], (Delivery{40, 30, true, false, false, false, false, false, imageQueue}));
+
+    // A video only in the cloud gives no still without the network, and its frame with it.
+    auto cloud = addVideo("cloud", 0, true);
+    manager->requestImage(cloud, {32, 32}, ImageContentMode::aspectFit, nullptr, recorder());
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{0, 0, false, false, false, true, false, false, imageQueue}}));
+    ImageRequestOptions network;
+    network.networkAccessAllowed = true;
+    network.deliveryMode = ImageRequestOptionsDeliveryMode::highQualityFormat;
+    manager->requestImage(cloud, {32, 32}, ImageContentMode::aspectFit, &network, recorder());
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{32, 24, true, false, false, true, false, false, imageQueue}}));
+
+    // A video whose file is written anew (an edit) gets stills of its own, not the ones kept before.
+    mediafixtures::ClipSettings wider;
+    wider.duration = 2;
+    wider.width = 96;
+    wider.height = 48;
+    mediafixtures::writeClip(*f.library->fileOf(*plain, AssetResourceType::video), wider);
+    ImageRequestOptions again;
+    again.synchronous = true;
+    Image edited;
+    manager->requestImage(plain, maximumSize, ImageContentMode::aspectFit, &again, [&](Image image, const ImageResultInfo&) { edited = image; });
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->width, 96);
+
+    // The caching manager prepares video stills as it does photo thumbnails.
+    auto caching = CachingImageManager::make(f.library);
+    caching->startCachingImages({plain, turned}, {24, 24}, ImageContentMode::aspectFill, nullptr);
+    foundation::RunLoop::main().runUntilIdle();
+    caching->requestImage(turned, {24, 24}, ImageContentMode::aspectFill, nullptr, recorder());
+    EXPECT_EQ(waitFor(1), (std::vector<Delivery>{{24, 32, true, false, false, false, false, false, imageQueue}}))
+        << "prepared: the final image at once";
 }
 
 // A result served from the kept thumbnail stays cached (the next opportunistic request gets the final

@@ -9,4 +9,16 @@ moved=$(find "$device/Photos/RecentlyDeleted" -type f \( -iname '*.mp4' -o -inam
 # No unfinished output is left behind anywhere on the device.
 partial=$(find "$device" -name '.*.partial' | wc -l)
 [ "$partial" -eq 0 ] || fail "$partial unfinished compression outputs were left on the device"
-echo "video compression: the replaced original in recently deleted, no unfinished output left"
+# Every compressed file was saved or discarded: none is left in the engine's working directories.
+left=$(find "$device/Containers" -path '*/CompressedVideo/*' -type f | wc -l)
+[ "$left" -eq 0 ] || fail "$left compressed files were left in the working directories"
+# The four copies are in the library, each dated as the replaced original and smaller than it.
+library="$device/Photos/Photos.sqlite"
+original=$(sqlite3 "$library" "select a.creation_date || ' ' || r.file_size from assets a join resources r on r.asset = a.library_order
+                                where r.path like 'RecentlyDeleted/%' and a.media_type = 2")
+read -r originalDate originalSize <<<"$original"
+copies=$(sqlite3 "$library" "select count(*) from assets a join resources r on r.asset = a.library_order
+                              where a.media_type = 2 and r.path like 'Originals/%' and a.creation_date = $originalDate
+                              and r.file_size < $originalSize")
+[ "$copies" -eq 4 ] || fail "$copies smaller copies dated as the original in the library; four were made"
+echo "video compression: the replaced original in recently deleted, four smaller copies with its date, no output left"

@@ -23,13 +23,13 @@ struct Outcome {
     int calls = 0;
     bool onMain = false;
     bool beforeReturn = false;
-    CompressionResult result;
+    CompressionOutcome result;
 };
 
 class TesselVideoCompressorTests : public ::testing::Test {
 protected:
     CompressionCompletion record(Outcome& outcome, const bool& returned) {
-        return [&outcome, &returned](const CompressionResult& result) {
+        return [&outcome, &returned](const CompressionOutcome& result) {
             ++outcome.calls;
             outcome.onMain = foundation::isMainThread();
             outcome.beforeReturn = !returned;
@@ -37,7 +37,7 @@ protected:
         };
     }
     template <class Error>
-    static bool isError(const CompressionResult& result) {
+    static bool isError(const CompressionOutcome& result) {
         try {
             if (result.error) std::rethrow_exception(result.error);
         } catch (const Error&) {

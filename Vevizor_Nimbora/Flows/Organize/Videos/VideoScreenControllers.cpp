@@ -12,7 +12,7 @@
 #include "Platform/UI/Switch.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
-#include "Vevizor_Nimbora/Views/SegmentedPicker.hpp"
+#include "Platform/Declarative/Hosting.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
@@ -93,7 +93,44 @@ void VideoDetailsController::viewDidLoad() {
 
 // ---- Compression settings
 
-NewCompressVideoController::NewCompressVideoController(std::shared_ptr<NewCompressVideoViewModel> model) : viewModel(std::move(model)) {}
+std::shared_ptr<NewCompressVideoController::CompressionInfoView> NewCompressVideoController::CompressionInfoView::make(
+    const std::string& title, ui::Color sizeColor, std::string identifier) {
+    auto view = std::make_shared<CompressionInfoView>();
+    view->titleLabel = label(title, ui::Font::systemFont(16), "textTertiary");
+    view->sizeLabel = label("", ui::Font::boldSystemFont(20), "textPrimary");
+    view->sizeLabel->setTextColor(sizeColor);
+    view->sizeLabel->accessibilityIdentifier = std::move(identifier);
+    for (auto& l : {view->titleLabel, view->sizeLabel}) l->textAlignment = ui::TextAlignment::center;
+    auto stack = ui::StackView::make({view->titleLabel, view->sizeLabel});
+    stack->setAxis(ui::LayoutAxis::vertical);
+    stack->setAlignment(ui::StackAlignment::center);
+    view->addSubview(stack);
+    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    return view;
+}
+
+NewCompressVideoController::NewCompressVideoController(std::shared_ptr<NewCompressVideoViewModel> model)
+    : viewModel(std::move(model)),
+      segmentedPickerViewModel(SegmentedPicker::ViewModel::make(1, {L10n::Reusable::minimum(), L10n::Reusable::medium(), L10n::Reusable::max()})) {}
+
+const std::shared_ptr<declarative::HostingController>& NewCompressVideoController::pickerView() {
+    if (pickerView_) return pickerView_;
+    auto color = [](const char* name) { return declarative::Color(UIColor::themed(name)); };
+    SegmentedPicker picker{.viewModel = segmentedPickerViewModel,
+                           .selectedSegmentColor = color("buttonBackgroundPrimaryActive"),
+                           .segmentTextColor = color("textOnboardingSubtitle"),
+                           .selectedSegmentTextColor = color("textPrimary"),
+                           .backgroundColor = color("backgroundTabbar"),
+                           .font = declarative::Font::system(17, declarative::Font::Weight::medium),
+                           .cornerRadius = 16,
+                           .segmentXPadding = 16,
+                           .segmentYPadding = 12,
+                           .innerPadding = 4,
+                           .animationDuration = 0.1};
+    pickerView_ = std::make_shared<declarative::HostingController>(declarative::View(picker));
+    pickerView_->view()->setBackgroundColor(ui::Color::clear());
+    return pickerView_;
+}
 
 void NewCompressVideoController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -102,18 +139,25 @@ void NewCompressVideoController::viewDidLoad() {
     useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     previewView = VideoPreviewView::make("compressSettings.play");
-    auto nowTitle = label(L10n::Reusable::now(), ui::Font::systemFont(16), "textTertiary");
-    nowSizeLabel = label("", ui::Font::boldSystemFont(20), "textPrimary");
-    auto willBeTitle = label(L10n::Reusable::willBe(), ui::Font::systemFont(16), "textTertiary");
-    willBeSizeLabel = label("", ui::Font::boldSystemFont(20), "textTabbarActive");
-    SegmentedPicker::Style style{UIColor::themed("buttonBackgroundPrimaryActive"), UIColor::themed("textOnboardingSubtitle"),
-                                 UIColor::themed("textPrimary"), UIColor::themed("backgroundTabbar"),
-                                 ui::Font::systemFont(17, ui::FontWeight::medium), 16, 16, 12, 4, 0.1};
-    pickerView = SegmentedPicker::make(SegmentedPicker::ViewModel::make(1, {L10n::Reusable::minimum(), L10n::Reusable::medium(),
-                                                                            L10n::Reusable::max()}),
-                                       style);
+    nowCompressionInfoView = CompressionInfoView::make(L10n::Reusable::now(), UIColor::themed("textPrimary"), "compressSettings.nowSize");
+    willBeCompressionInfoView =
+        CompressionInfoView::make(L10n::Reusable::willBe(), UIColor::themed("textTabbarActive"), "compressSettings.willBeSize");
+    resultCompressionImageView = std::make_shared<ui::ImageView>(
+        UIImage::named("icon20PxResultCompression")->imageFlippedForRightToLeftLayoutDirection()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
+    resultCompressionImageView->contentMode = ui::ContentMode::scaleAspectFit;
+    auto infoRow = ui::StackView::make({nowCompressionInfoView, resultCompressionImageView, willBeCompressionInfoView});
+    infoRow->setAxis(ui::LayoutAxis::horizontal);
+    infoRow->setAlignment(ui::StackAlignment::center);
+    infoRow->setDistribution(ui::StackDistribution::equalSpacing);
+    infoRow->setLayoutMargins({16, 28, 16, 28});
+    infoRow->setLayoutMarginsRelativeArrangement(true);
+    infoRow->setBackgroundColor(UIColor::themed("backgroundTabbar"));
+    infoRow->layer()->setCornerRadius(12);
+    ui::layout(infoRow).make([](ui::ConstraintMaker& make) { make.height.equalTo(75); });
+    ui::layout(nowCompressionInfoView).make([&](ui::ConstraintMaker& make) { make.width.equalTo(willBeCompressionInfoView); });
     compressButton = videoButton(L10n::Button::Title::compress(), "compressSettings.compress");
-    fillWithStack(*view(), {previewView, nowTitle, nowSizeLabel, willBeTitle, willBeSizeLabel, pickerView, compressButton});
+    addChild(pickerView());
+    fillWithStack(*view(), {previewView, infoRow, pickerView()->view(), compressButton});
 
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;
@@ -122,26 +166,30 @@ void NewCompressVideoController::viewDidLoad() {
     ui::reactive::tap(compressButton).map([](const rx::Unit&) { return Tap::compress; }).bind(tap).disposed(disposeBag);
     std::weak_ptr<VideoPreviewView> preview = previewView;
     viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
-    std::weak_ptr<ui::Label> now = nowSizeLabel, willBe = willBeSizeLabel;
+    std::weak_ptr<ui::Label> now = nowCompressionInfoView->sizeLabel, willBe = willBeCompressionInfoView->sizeLabel;
     viewModel->output.nowSize.subscribe([now](const std::string& text) {
         if (auto l = now.lock()) l->setText(text);
     }).disposed(disposeBag);
     viewModel->output.willBeSize.subscribe([willBe](const std::string& text) {
         if (auto l = willBe.lock()) l->setText(text);
     }).disposed(disposeBag);
-    // The picker's selection, the current one first; other indices are not modes.
-    auto picker = pickerView->viewModel;
+    std::weak_ptr<NewCompressVideoController> weakSelf = weakAs<NewCompressVideoController>();
+    viewModel->output.video.drive([weakSelf](const std::shared_ptr<media::PlayerItem>& item) {
+        auto self = weakSelf.lock();
+        if (!self || !item) return;
+        auto player = std::make_shared<ui::PlayerViewController>();
+        player->player = media::Player::make(item);
+        player->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
+        self->present(player, true, [player] { if (player->player) player->player->play(); });
+    }).disposed(disposeBag);
+    // The published selection gives the current index first; other indices are not modes.
     auto modes = viewModel->input.selectedCompressionMode;
-    auto sendSelection = [picker, modes] {
-        static const CompressionMode byIndex[] = {CompressionMode::minimum, CompressionMode::medium, CompressionMode::max};
-        int64_t index = picker->selection();
-        if (index >= 0 && index < 3) modes.onNext(byIndex[index]);
-    };
-    sendSelection();
-    // objectWillChange comes before the change: the new selection is read on the next turn of main.
-    picker->objectWillChange.observeOn(rx::MainScheduler::asyncInstance())
-        .subscribe([sendSelection](const rx::Unit&) { sendSelection(); })
-        .disposed(disposeBag);
+    segmentedPickerViewModel->selection.publisher()
+        .sink([modes](const int64_t& index) {
+            static const CompressionMode byIndex[] = {CompressionMode::minimum, CompressionMode::medium, CompressionMode::max};
+            if (index >= 0 && index < 3) modes.onNext(byIndex[index]);
+        })
+        .store(cancellables);
 }
 
 void NewCompressVideoController::viewWillAppear(bool animated) {

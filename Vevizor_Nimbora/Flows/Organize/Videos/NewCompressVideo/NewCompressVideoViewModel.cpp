@@ -34,6 +34,43 @@ std::optional<CompressionMode> compressionMode(const std::string& raw) {
     return std::nullopt;
 }
 
+rx::Observable<std::shared_ptr<ui::Image>> requestedPreviews(const rx::Observable<foundation::CGSize>& sizes,
+                                                             const rx::Observable<photos::AssetPtr>& assets,
+                                                             const std::shared_ptr<ContentManager>& contentManager,
+                                                             std::function<void(std::exception_ptr)> reported) {
+    std::weak_ptr<ContentManager> manager = contentManager;
+    photos::ImageRequestOptions options;
+    options.deliveryMode = photos::ImageRequestOptionsDeliveryMode::highQualityFormat;
+    options.networkAccessAllowed = true;
+    return sizes.filter([](const foundation::CGSize& size) { return size.width != 0 || size.height != 0; })
+        .withLatestFrom(assets, [](const foundation::CGSize& size, const photos::AssetPtr& asset) { return std::make_pair(asset, size); })
+        .flatMapLatest([manager, options, reported](const std::pair<photos::AssetPtr, foundation::CGSize>& request) {
+            auto m = manager.lock();
+            if (!m) return rx::Observable<std::shared_ptr<ui::Image>>::empty();
+            return m->requestImage(request.first, request.second, options).catchError([reported](std::exception_ptr error) {
+                reported(error);
+                return rx::Observable<std::shared_ptr<ui::Image>>::empty();
+            });
+        });
+}
+
+rx::Observable<std::shared_ptr<media::PlayerItem>> requestedPlayerItems(const rx::Observable<rx::Unit>& taps,
+                                                                        const rx::Observable<photos::AssetPtr>& assets,
+                                                                        const std::shared_ptr<ContentManager>& contentManager,
+                                                                        std::function<void(std::exception_ptr)> reported) {
+    std::weak_ptr<ContentManager> manager = contentManager;
+    photos::VideoRequestOptions options;
+    options.networkAccessAllowed = true;
+    return taps.withLatestFrom(assets).flatMapLatest([manager, options, reported](const photos::AssetPtr& asset) {
+        auto m = manager.lock();
+        if (!m) return rx::Observable<std::shared_ptr<media::PlayerItem>>::empty();
+        return m->requestPlayerItem(asset, options).catchError([reported](std::exception_ptr error) {
+            reported(error);
+            return rx::Observable<std::shared_ptr<media::PlayerItem>>::empty();
+        });
+    });
+}
+
 std::shared_ptr<NewCompressVideoViewModel> NewCompressVideoViewModel::make(std::shared_ptr<CleanAssetsPreviewModel> videoViewModel,
                                                                            std::shared_ptr<ContentManager> contentManager) {
     auto model = std::shared_ptr<NewCompressVideoViewModel>(new NewCompressVideoViewModel(std::move(videoViewModel), std::move(contentManager)));
@@ -71,39 +108,16 @@ void NewCompressVideoViewModel::bind() {
     output.preview = previewSubject.asDriver(nullptr);
     output.video = videoSubject.asDriver(nullptr);
 
-    std::weak_ptr<ContentManager> manager = contentManager_;
     auto weak = weakAs<NewCompressVideoViewModel>();
-    photos::ImageRequestOptions imageOptions;
-    imageOptions.deliveryMode = photos::ImageRequestOptionsDeliveryMode::highQualityFormat;
-    imageOptions.networkAccessAllowed = true;
     // A failed request shows the error and ends only itself; the next request goes ahead.
     auto reported = [weak](std::exception_ptr error) {
         if (auto self = weak.lock()) self->configurateAlert(error, "compression_settings_screen");
     };
-    previewRequestSubject.filter([](const foundation::CGSize& size) { return size.width != 0 || size.height != 0; })
-        .withLatestFrom(assets, [](const foundation::CGSize& size, const photos::AssetPtr& asset) { return std::make_pair(asset, size); })
-        .flatMapLatest([manager, imageOptions, reported](const std::pair<photos::AssetPtr, foundation::CGSize>& request) {
-            auto m = manager.lock();
-            if (!m) return rx::Observable<std::shared_ptr<ui::Image>>::empty();
-            return m->requestImage(request.first, request.second, imageOptions).catchError([reported](std::exception_ptr error) {
-                reported(error);
-                return rx::Observable<std::shared_ptr<ui::Image>>::empty();
-            });
-        })
+    requestedPreviews(previewRequestSubject, assets, contentManager_, reported)
         .subscribe([preview = previewSubject](const std::shared_ptr<ui::Image>& image) { preview.onNext(image); })
         .disposed(disposeBag);
-    photos::VideoRequestOptions videoOptions;
-    videoOptions.networkAccessAllowed = true;
-    taps.filter([](SettingsTap tap) { return tap == SettingsTap::play; })
-        .withLatestFrom(assets)
-        .flatMapLatest([manager, videoOptions, reported](const photos::AssetPtr& asset) {
-            auto m = manager.lock();
-            if (!m) return rx::Observable<std::shared_ptr<media::PlayerItem>>::empty();
-            return m->requestPlayerItem(asset, videoOptions).catchError([reported](std::exception_ptr error) {
-                reported(error);
-                return rx::Observable<std::shared_ptr<media::PlayerItem>>::empty();
-            });
-        })
+    requestedPlayerItems(taps.filter([](SettingsTap tap) { return tap == SettingsTap::play; }).map([](SettingsTap) { return rx::Unit{}; }),
+                         assets, contentManager_, reported)
         .subscribe([video = videoSubject](const std::shared_ptr<media::PlayerItem>& item) { video.onNext(item); })
         .disposed(disposeBag);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,5 +71,16 @@ private:
     std::shared_ptr<CleanAssetsPreviewModel> videoViewModel_;
     std::shared_ptr<ContentManager> contentManager_;
 };
+
+// Stills of the latest asset at each size asked other than 0 × 0 (the latest request only), and player
+// items of it at each tap; a failed request goes to `reported` and ends only itself.
+rx::Observable<std::shared_ptr<ui::Image>> requestedPreviews(const rx::Observable<foundation::CGSize>& sizes,
+                                                             const rx::Observable<photos::AssetPtr>& assets,
+                                                             const std::shared_ptr<ContentManager>& contentManager,
+                                                             std::function<void(std::exception_ptr)> reported);
+rx::Observable<std::shared_ptr<media::PlayerItem>> requestedPlayerItems(const rx::Observable<rx::Unit>& taps,
+                                                                        const rx::Observable<photos::AssetPtr>& assets,
+                                                                        const std::shared_ptr<ContentManager>& contentManager,
+                                                                        std::function<void(std::exception_ptr)> reported);
 
 }  // namespace vevizor

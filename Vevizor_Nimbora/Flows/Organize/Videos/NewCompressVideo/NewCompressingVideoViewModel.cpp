@@ -82,7 +82,7 @@ void NewCompressingVideoViewModel::bind() {
     output.iCloudDownloadingProgress = compressor_->iCloudDownloadProgressSubject;
 
     timer_ = foundation::Timer::scheduledTimer(1.0, true, [weak](const std::shared_ptr<foundation::Timer>&) {
-        if (auto self = weak.lock()) self->execution_ += 1;
+        if (auto self = weak.lock()) self->executionSubject_.onNext(self->execution_ += 1);
     });
 
     auto stopTimer = [weak] {

@@ -42,6 +42,8 @@ public:
     rx::ReplaySubject<std::optional<VideoOutput>> compressionResultSubject{1};
     // Seconds counted by the timer from the start to the result (or to now).
     double execution() const { return execution_; }
+    // The same seconds, then each new count.
+    rx::Observable<double> executionObservable() const { return executionSubject_; }
     const std::optional<VideoOutput>& heldResult() const { return compressionResult_; }
 
     // Analytics: each showing of the abort sheet counts as the back tap and the sheet's view.
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<foundation::Timer> timer_;
     double execution_ = 0;
     bool sheetShown_ = false;
+    rx::BehaviorSubject<double> executionSubject_{0};
     rx::PublishSubject<double> abortTaps_;
     rx::PublishSubject<rx::Unit> failureAnswered_;
 };

@@ -20,20 +20,6 @@ namespace vevizor {
 using ResultTap = NewCompressionResultViewModel::Input::Tap;
 using ResultClose = NewCompressionResultViewModel::Close;
 
-namespace {
-
-class VideoNotSaved : public foundation::Error {
-public:
-    VideoNotSaved() : foundation::Error("Vevizor.Compression", 2, "The compressed video could not be saved to the library.") {}
-};
-
-void removeFile(const foundation::URL& url) {
-    std::error_code ignored;
-    std::filesystem::remove(url.path(), ignored);
-}
-
-}  // namespace
-
 rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url) {
     return rx::Observable<std::shared_ptr<ui::Image>>::create([url](rx::AnyObserver<std::shared_ptr<ui::Image>> observer) {
         auto generator = media::AssetImageGenerator::make(media::URLAsset::make(url));
@@ -50,23 +36,15 @@ rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url
     });
 }
 
-rx::Observable<rx::Unit> saveVideoToLibrary(const foundation::URL& url, std::optional<foundation::Date> creationDate) {
-    return rx::Observable<rx::Unit>::create([url, creationDate](rx::AnyObserver<rx::Unit> observer) {
-        photos::Library::shared()->performChanges(
-            [url, creationDate] {
-                auto request = photos::AssetChangeRequest::creationRequestForAssetFromVideo(url);
-                if (creationDate) request->setCreationDate(creationDate);
-            },
-            [observer](bool success, std::exception_ptr error) {
-                if (success) {
-                    observer.onNext(rx::Unit{});
-                    observer.onCompleted();
-                } else {
-                    observer.onError(error ? error : std::make_exception_ptr(VideoNotSaved()));
-                }
-            });
-        return rx::Disposable();
-    });
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output) {
+    CompressionVideoAnalyticResult record;
+    record.sizeOriginal = info.sourceFileSize() * keptShare(info.percent) / 100;
+    record.sizeCompressed = output.volume;
+    record.formatOriginal = info.resolutionText();
+    record.formatCompressed = output.resolutionText();
+    record.percent = output.percent;
+    record.compressedCount = foundation::UserDefaults::standard()->integerForKey("compressedCount");
+    return record;
 }
 
 std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::make(VideoInfo info, VideoOutput output,
@@ -79,12 +57,12 @@ std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::ma
 
 NewCompressionResultViewModel::NewCompressionResultViewModel(VideoInfo info, VideoOutput output,
                                                              std::shared_ptr<MediaFetcher> assetFetcher)
-    : info_(std::move(info)), videoOutput_(std::move(output)), assetFetcher_(std::move(assetFetcher)) {}
+    : info_(std::move(info)),
+      videoOutput_(std::move(output)),
+      assetFetcher_(std::move(assetFetcher)),
+      copy_(CompressedCopy::make(videoOutput_.url, info_.asset, assetFetcher_)) {}
 
-NewCompressionResultViewModel::~NewCompressionResultViewModel() {
-    // A result the user left without saving takes its file with it; a saved one was removed already.
-    if (!saved_) removeFile(videoOutput_.url);
-}
+NewCompressionResultViewModel::~NewCompressionResultViewModel() = default;
 
 rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> NewCompressionResultViewModel::taps() const {
     using Analytic = NewCompressionResultAnalyticsPresentable::Tap;
@@ -103,32 +81,12 @@ rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> NewCompressionResu
     });
 }
 
-rx::Observable<rx::Unit> NewCompressionResultViewModel::saveOnce() {
-    auto weak = weakAs<NewCompressionResultViewModel>();
-    if (saved_) return rx::Observable<rx::Unit>::just(rx::Unit{});
-    const foundation::URL url = videoOutput_.url;
-    std::optional<foundation::Date> date = info_.asset ? info_.asset->creationDate() : std::nullopt;
-    auto saves = trackVideoSaveEvent;
-    return saveVideoToLibrary(url, date)
-        .observeOn(rx::MainScheduler::instance())
-        .doOn({.onNext = [weak, url, saves](const rx::Unit&) {
-            if (auto self = weak.lock()) self->saved_ = true;
-            removeFile(url);  // the library holds its own copy now
-            saves.onNext(rx::Unit{});
-        }});
-}
-
 void NewCompressionResultViewModel::bind() {
     auto weak = weakAs<NewCompressionResultViewModel>();
     const VideoOutput result = videoOutput_;
     const int64_t originalSize = info_.sourceFileSize();
 
-    analyticResult_.sizeOriginal = originalSize * keptShare(info_.percent) / 100;
-    analyticResult_.sizeCompressed = result.volume;
-    analyticResult_.formatOriginal = info_.resolutionText();
-    analyticResult_.formatCompressed = result.resolutionText();
-    analyticResult_.percent = result.percent;
-    analyticResult_.compressedCount = foundation::UserDefaults::standard()->integerForKey("compressedCount");
+    analyticResult_ = makeCompressionAnalyticResult(info_, result);
 
     input = Input{deleteModalViewSubject.asObserver(), tapSubject.asObserver()};
     auto taps = tapSubject;
@@ -147,7 +105,14 @@ void NewCompressionResultViewModel::bind() {
     output.videoSavedObservable = trackVideoSaveEvent.map([record](const rx::Unit&) { return record; });
 
     auto close = closeSubject;
-    tapped(ResultTap::discard).subscribe([close](const rx::Unit&) { close.onNext(ResultClose::discard()); }).disposed(disposeBag);
+    copy_->saves.bind(trackVideoSaveEvent).disposed(disposeBag);
+    auto copy = copy_;
+    tapped(ResultTap::discard)
+        .subscribe([close, copy](const rx::Unit&) {
+            copy->discard();
+            close.onNext(ResultClose::discard());
+        })
+        .disposed(disposeBag);
 
     // A failed save shows why and keeps the file: the same button tries again.
     auto failed = [weak](std::exception_ptr error) {
@@ -158,30 +123,24 @@ void NewCompressionResultViewModel::bind() {
         .flatMapLatest([weak, failed](const rx::Unit&) {
             auto self = weak.lock();
             if (!self) return rx::Observable<ResultClose>::empty();
-            return self->saveOnce().map([](const rx::Unit&) { return ResultClose::keepBoth(); }).catchError(failed);
+            return self->copy_->save().map([](const rx::Unit&) { return ResultClose::keepBoth(); }).catchError(failed);
         })
         .subscribe([close](const ResultClose& value) { close.onNext(value); })
         .disposed(disposeBag);
 
     // Replace: the copy is saved first, the original deleted after; a refused deletion keeps both,
     // and the next Delete only deletes.
-    auto original = info_.asset;
-    std::weak_ptr<MediaFetcher> fetcher = assetFetcher_;
     tapped(ResultTap::delete_)
-        .flatMapLatest([weak, failed, original, fetcher, originalSize](const rx::Unit&) {
+        .flatMapLatest([weak, failed, originalSize](const rx::Unit&) {
             auto self = weak.lock();
             if (!self || !self->output.canReplaceOriginal) return rx::Observable<ResultClose>::empty();
-            return self->saveOnce()
-                .flatMapLatest([fetcher, original](const rx::Unit&) {
-                    auto f = fetcher.lock();
-                    return f ? f->deleteAsset(original) : rx::Observable<rx::Unit>::empty();
-                })
+            std::weak_ptr<CompressedCopy> copy = self->copy_;
+            return self->copy_->replaceOriginal()
                 .map([originalSize](const rx::Unit&) { return ResultClose::deleteOrigin(originalSize); })
                 .observeOn(rx::MainScheduler::asyncInstance())
-                .catchError([failed, weak](std::exception_ptr error) {
-                    auto self = weak.lock();
+                .catchError([failed, copy](std::exception_ptr error) {
                     // A refused deletion after a saved copy is no failure to report: both videos stay.
-                    if (self && self->saved_) return rx::Observable<ResultClose>::empty();
+                    if (auto c = copy.lock(); c && c->isSaved()) return rx::Observable<ResultClose>::empty();
                     return failed(error);
                 });
         })

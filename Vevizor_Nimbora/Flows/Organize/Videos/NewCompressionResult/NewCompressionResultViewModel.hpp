@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/CompressedCopy.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfo.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoOutput.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
@@ -20,6 +21,7 @@ class PlayerItem;
 
 namespace vevizor {
 
+class CompressedCopy;
 class MediaFetcher;
 
 // Saves a finished compression to the library, keeping the original or replacing it. The original is
@@ -73,22 +75,18 @@ public:
 private:
     NewCompressionResultViewModel(VideoInfo info, VideoOutput output, std::shared_ptr<MediaFetcher> assetFetcher);
     void bind();
-    // Saves the copy once (with the original's date) and removes the compressed file; a later call
-    // after a success emits at once.
-    rx::Observable<rx::Unit> saveOnce();
-
     VideoInfo info_;
     VideoOutput videoOutput_;
     std::shared_ptr<MediaFetcher> assetFetcher_;
+    std::shared_ptr<CompressedCopy> copy_;
     CompressionVideoAnalyticResult analyticResult_;
-    bool saved_ = false;  // main thread
-    bool closed_ = false;
 };
+
+// The record of a saved compression: the original's size at the kept share of `info`, the copy's size,
+// both resolutions, the share and the "compressedCount" read now.
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output);
 
 // The still of a video file at two seconds, turned upright; nothing when none can be made.
 rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url);
-// Adds the file at `url` to the library as a video dated `creationDate`; one value on success, an
-// error otherwise (a refusal included).
-rx::Observable<rx::Unit> saveVideoToLibrary(const foundation::URL& url, std::optional<foundation::Date> creationDate);
 
 }  // namespace vevizor

@@ -103,6 +103,42 @@ TEST(VideoRoutesTests, DeletingFromTheDetailsRecordsOneVideoAndShowsTheResult) {
     EXPECT_TRUE(f.stage.videoIds().empty());
 }
 
+TEST(VideoRoutesTests, TheDetailsAndSettingsShowTheVideosStill) {
+    RouteFixture f(clipOf(2, 30, 90, mediafixtures::Audio::none, 128, 96));
+    ASSERT_TRUE(f.openTile());
+    f.stage.settle();
+    auto details = f.top<VideoDetailsController>();
+    auto still = details->previewView->imageView->image();
+    ASSERT_TRUE(still) << "the details show the video's frame";
+    EXPECT_LT(still->size().width, still->size().height) << "upright: the turned video stands";
+    f.tap(*details->compressRow);
+    f.stage.settle();
+    ASSERT_TRUE(f.top<NewCompressVideoController>()->previewView->imageView->image());
+}
+
+TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedShare) {
+    RouteFixture f;
+    ASSERT_TRUE(f.openTile());
+    f.tap(*f.top<VideoDetailsController>()->compressRow);
+    auto settings = f.top<NewCompressVideoController>();
+    ASSERT_TRUE(settings) << Interaction::outline();
+    const int64_t size = f.stage.tile(f.asset)->size();
+    auto expected = [size](int kept) { return "~" + videoByteCountText(static_cast<int64_t>(kept * static_cast<double>(size) / 100)); };
+    EXPECT_EQ(settings->nowCompressionInfoView->sizeLabel->text(), videoByteCountText(size));
+    EXPECT_EQ(settings->willBeCompressionInfoView->sizeLabel->text(), expected(70)) << "medium at first";
+    const struct {
+        const char* title;
+        int kept;
+        int64_t selection;
+    } choices[] = {{"Max", 50, 2}, {"Minimum", 85, 0}, {"Medium", 70, 1}};
+    for (const auto& choice : choices) {
+        ASSERT_TRUE(Interaction::tapText(choice.title)) << Interaction::outline();
+        f.stage.settle();
+        EXPECT_EQ(settings->segmentedPickerViewModel->selection.get(), choice.selection);
+        EXPECT_EQ(settings->willBeCompressionInfoView->sizeLabel->text(), expected(choice.kept)) << choice.title;
+    }
+}
+
 // A clip of a high bitrate, so that its copy comes out smaller and may replace it.
 mediafixtures::ClipSettings heavyClip() {
     auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);

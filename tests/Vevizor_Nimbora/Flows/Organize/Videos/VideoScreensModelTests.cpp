@@ -19,21 +19,13 @@ namespace {
 
 using nimbora::testing::clipOf;
 using testing::PromptStage;
+using testing::Recorder;
 using testing::VideoScreensStage;
 using CompressingTap = NewCompressingVideoViewModel::Input::Tap;
 using ResultTap = NewCompressionResultViewModel::Input::Tap;
 using ResultClose = NewCompressionResultViewModel::Close;
 using DetailsTap = VideoDetailsViewModel::Input::Tap;
 using DetailsClose = VideoDetailsViewModel::Close;
-
-template <class T>
-struct Recorder {
-    std::vector<T> values;
-    rx::DisposeBag bag;
-    explicit Recorder(const rx::Observable<T>& stream) {
-        stream.subscribe([this](const T& value) { values.push_back(value); }).disposed(bag);
-    }
-};
 
 TEST(VideoDetailsViewModelTests, SubtitlesDurationAndADeletionRetriedAfterARefusal) {
     VideoScreensStage stage;
@@ -181,31 +173,12 @@ TEST(NewCompressingVideoViewModelTests, AVideoWithoutAFileIsReportedAndTheAnswer
     EXPECT_EQ(backs.values.size(), 1u);
 }
 
-struct ResultFixture {
-    VideoScreensStage stage;
-    foundation::Date created = foundation::Date(700000000);
-    photos::AssetPtr original;
-    VideoOutput output;
-    VideoInfo info{nullptr, Percent::one, VideoType::compressed};
-
-    ResultFixture() {
-        auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
-        clip.videoBitRate = 3'000'000;
-        original = stage.addVideo("original", clip, created);
-        info = VideoInfo(original, Percent::one, VideoType::compressed);
-        auto compressor = Compressor::make();
-        std::optional<foundation::URL> url;
-        rx::DisposeBag bag;
-        compressor->compress(info).subscribe([&](const std::optional<foundation::URL>& value) { url = value; }).disposed(bag);
-        stage.settle();
-        output = makeVideoOutput(info, url.value());
-    }
+struct ResultFixture : testing::CompressedVideoFixture {
     std::shared_ptr<NewCompressionResultViewModel> model() {
         auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
         analytics->bindCompressionResultAnalytics(*model);
         return model;
     }
-    std::shared_ptr<AnalyticsService> analytics = AnalyticsService::make();
 };
 
 TEST(NewCompressionResultViewModelTests, KeepBothSavesTheCopyWithTheOriginalsDateAndRemovesTheFile) {

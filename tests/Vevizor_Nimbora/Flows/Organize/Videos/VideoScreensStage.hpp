@@ -5,6 +5,9 @@
 
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
@@ -42,6 +45,39 @@ struct VideoScreensStage : PromptStage {
         auto videos = photos::Library::shared()->fetchAssets(photos::AssetMediaType::video);
         for (std::size_t i = 0; i < videos->count(); ++i) ids.push_back(videos->objectAt(i)->localIdentifier());
         return ids;
+    }
+};
+
+// Every value a stream sends while the recorder lives.
+template <class T>
+struct Recorder {
+    std::vector<T> values;
+    rx::DisposeBag bag;
+    explicit Recorder(const rx::Observable<T>& stream) {
+        stream.subscribe([this](const T& value) { values.push_back(value); }).disposed(bag);
+    }
+};
+
+// A library video of a high bitrate and its finished compression at 85 %, smaller than it.
+struct CompressedVideoFixture {
+    VideoScreensStage stage;
+    foundation::Date created = foundation::Date(700000000);
+    photos::AssetPtr original;
+    VideoOutput output;
+    VideoInfo info{nullptr, Percent::one, VideoType::compressed};
+    std::shared_ptr<AnalyticsService> analytics = AnalyticsService::make();
+
+    CompressedVideoFixture() {
+        auto clip = nimbora::testing::clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
+        clip.videoBitRate = 3'000'000;
+        original = stage.addVideo("original", clip, created);
+        info = VideoInfo(original, Percent::one, VideoType::compressed);
+        auto compressor = Compressor::make();
+        std::optional<foundation::URL> url;
+        rx::DisposeBag bag;
+        compressor->compress(info).subscribe([&](const std::optional<foundation::URL>& value) { url = value; }).disposed(bag);
+        stage.settle();
+        output = makeVideoOutput(info, url.value());
     }
 };
 
