@@ -69,6 +69,9 @@ public:
     // The group's merged contact as one row that cannot be selected (no screen shows it).
     virtual std::vector<ContactRowSection> makeMergedSection(const std::string& key, const ContactList& contacts) const;
 
+    // The rows as they are now (the items are shared: their selection is live).
+    std::vector<ContactRowSection> currentDataSource() const { return dataSourceSubject.value(); }
+
     // The stored number of `contact` whose digits equal `key`, else the key.
     static std::string matchingNumber(const contacts::Contact& contact, const std::string& key);
 
