@@ -1,28 +1,53 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Rx/Deallocated.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
 #include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/BackupCompletionView.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupProposalModal.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/StoreReview.hpp"
+#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Views/Messages/DoneBlurView.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 
 namespace vevizor {
 
 rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::start() {
+    auto viewModel = NewOrganizeContactsViewModel::make(ContactsManagerImp::shared(), DefaultStorage::shared());
+    auto controller = std::make_shared<NewOrganizeContactsController>(viewModel);
+    if (analyticService) analyticService->bindNewOrganizeContactsAnalytics(*viewModel);
+    if (NewOrganizeContactsController::isTabPresentation())
+        router->setRootModule(controller, false);
+    else
+        router->push(controller, true);
+
     std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
-    auto back = showContactsBackup();
-    // The flow also ends when its screen goes another way (the back swipe).
-    auto screen = backupsScreen.lock();
-    auto gone = screen ? rx::deallocated(*screen) : rx::Observable<rx::Unit>::just(rx::Unit{});
-    rx::merge(back, gone)
+    std::weak_ptr<NewOrganizeContactsViewModel> weakModel = viewModel;
+    // A new choice drops what the screen opened before reported.
+    viewModel->output.showOption
+        .flatMapLatest([weak, weakModel](const NewOrganizeContactsViewModel::Option& option) {
+            auto self = weak.lock();
+            auto model = weakModel.lock();
+            return self && model ? self->showScreen(*model, option.kind()) : rx::Observable<rx::Unit>::empty();
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(disposeBag);
+    viewModel->output.showSettings.subscribe([](const rx::Unit&) { openAppSettings(); }).disposed(disposeBag);
+
+    // The flow also ends when its menu goes another way (the back swipe).
+    rx::merge(popping(viewModel->output.back), rx::deallocated(*controller))
         .take(1)
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->resultSubject.onNext(rx::Unit{});
@@ -31,7 +56,86 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::start() {
     return resultSubject;
 }
 
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showScreen(const NewOrganizeContactsViewModel& model,
+                                                                    NewOrganizeContactsOption::Kind option) {
+    using Kind = NewOrganizeContactsOption::Kind;
+    switch (option) {
+    case Kind::duplicates:
+        return showDuplicatesMenu(model.output.duplicatedContactNames, model.output.duplicatedContactPhones,
+                                  model.output.duplicatedContactPhonesEmails);
+    case Kind::incompleteContacts: return showIncompleteContacts(model.output.incompletedContacts);
+    case Kind::allContacts: return showAllContacts(model.output.allContacts);
+    case Kind::backups: return showContactsBackup();
+    }
+    return rx::Observable<rx::Unit>::empty();
+}
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showDuplicatesMenu(rx::Observable<DuplicateGroups>,
+                                                                            rx::Observable<DuplicateGroups>,
+                                                                            rx::Observable<DuplicateGroups>) {
+    // The duplicate screens come with their own change; until then the road ends on this notice.
+    auto screen = std::make_shared<FeatureUnavailableController>(L10n::Contacts::duplicates());
+    router->push(screen, true);
+    return rx::deallocated(*screen);
+}
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showIncompleteContacts(rx::Observable<std::vector<IncompletedContact>>) {
+    auto screen = std::make_shared<FeatureUnavailableController>(L10n::Contacts::incompleteContacts());
+    router->push(screen, true);
+    return rx::deallocated(*screen);
+}
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showAllContacts(rx::Observable<ContactList>) {
+    auto screen = std::make_shared<FeatureUnavailableController>(L10n::Organize::Contacts::Cell::Title::all());
+    router->push(screen, true);
+    return rx::deallocated(*screen);
+}
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::popping(const rx::Observable<rx::Unit>& back) {
+    std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
+    return back.map([weak](const rx::Unit&) {
+        if (auto self = weak.lock()) self->popScreen();
+        return rx::Unit{};
+    });
+}
+
 void NewOrganizeContactsCoordinator::popScreen() { router->popModule(true); }
+
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::presentDoneView() {
+    auto view = std::make_shared<DoneBlurView>();
+    view->setupView();
+    rx::PublishSubject<rx::Unit> didHide;
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
+    config.duration = ui::MessageConfig::Duration::after(2);
+    config.eventListeners.push_back(didHideListener(didHide));
+    ui::MessagePresenter::shared().show(config, view);
+    return didHide.take(1);
+}
+
+void NewOrganizeContactsCoordinator::requestReviewIfNeverRated() {
+    auto storage = DefaultStorage::shared();
+    if (storage->ratedSessionNumber()) return;
+    requestReviewInActiveScene();
+    storage->setRatedSessionNumber(storage->defaults()->integerForKey("currentSession"));
+}
+
+void NewOrganizeContactsCoordinator::bindDeleteCompleted(const rx::Observable<rx::Unit>& deleteCompleted) {
+    deleteCompleted.flatMapLatest([](const rx::Unit&) { return presentDoneView(); })
+        .subscribe([](const rx::Unit&) { requestReviewIfNeverRated(); })
+        .disposed(disposeBag);
+}
+
+void NewOrganizeContactsCoordinator::presentSystemContactPreview(const contacts::Contact& contact) {
+    auto card = contactsui::ContactViewController::forContact(contact);
+    card->allowsEditing = false;
+    card->delegate = std::static_pointer_cast<contactsui::ContactViewControllerDelegate>(weakAs<NewOrganizeContactsCoordinator>().lock());
+    router->present(std::make_shared<ui::NavigationController>(card), true);
+}
+
+void NewOrganizeContactsCoordinator::didCompleteWith(contactsui::ContactViewController&, const std::optional<contacts::Contact>&) {
+    if (auto top = topMostViewController(router->rootController())) top->dismiss(true);
+}
 
 rx::Observable<bool> NewOrganizeContactsCoordinator::presentBackupProposalModal() {
     auto modal = std::make_shared<ContactsBackupProposalModal>();
@@ -62,7 +166,6 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showContactsBackup() {
     auto viewModel = ContactsBackupViewModel::make(ContactsManagerImp::shared());
     auto controller = std::make_shared<ContactsBackupController>(viewModel);
     if (analyticService) analyticService->bindContactsBackupAnalytics(*viewModel);
-    backupsScreen = controller;
     router->push(controller, true);
 
     std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
@@ -101,10 +204,7 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showContactsBackup() {
                                     L10n::Contacts::Backup::yourContactsBackupWillBePermanentlyRemoved(), {cancel, yes});
         })
         .disposed(disposeBag);
-    return viewModel->output.back.map([weak](const rx::Unit&) {
-        if (auto self = weak.lock()) self->popScreen();
-        return rx::Unit{};
-    });
+    return popping(viewModel->output.back);
 }
 
 rx::Observable<bool> NewOrganizeContactsCoordinator::showBackupContents(const ContactList& contacts) {

@@ -2,22 +2,30 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Platform/ContactsUI/ContactViewController.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/IncompletedContact.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/NewOrganizeContactsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
 
 namespace vevizor {
 
-// The contacts flow. The organise screens (duplicates, merge preview, incomplete and all contacts)
-// come with their own change; until then the flow opens on the backups screen (and a backup's
-// contents from there) and ends when the user leaves it.
-class NewOrganizeContactsCoordinator final : public NewBaseCoordinator<rx::Unit> {
+class NewOrganizeContactsViewModel;
+
+// The contacts flow: the contacts menu, and from it the duplicates, incomplete contacts, all
+// contacts and backups screens. It ends when the user leaves the menu.
+class NewOrganizeContactsCoordinator final : public NewBaseCoordinator<rx::Unit>,
+                                             public contactsui::ContactViewControllerDelegate {
 public:
     explicit NewOrganizeContactsCoordinator(std::shared_ptr<Router> router) : NewBaseCoordinator(std::move(router)) {}
 
     rx::Observable<rx::Unit> start() override;
-    // Pushes the backups screen; emits when the user leaves it with the back button.
+    // Each pushes its screen and emits when the user leaves it with the back button (it is popped then).
+    rx::Observable<rx::Unit> showIncompleteContacts(rx::Observable<std::vector<IncompletedContact>> contacts);
+    rx::Observable<rx::Unit> showAllContacts(rx::Observable<ContactList> contacts);
     rx::Observable<rx::Unit> showContactsBackup();
     // Pushes a backup's contents; emits once it has been popped: true after a restoration.
     rx::Observable<bool> showBackupContents(const ContactList& contacts);
@@ -26,10 +34,23 @@ public:
     static rx::Observable<bool> presentBackupProposalModal();
     // Shows "Backing up is complete" (or `title`) in the centre for two seconds; emits once it is gone.
     static rx::Observable<rx::Unit> presentBackupCompletionView(const std::string& title);
+    // The done overlay, two seconds in the centre; emits once it is gone.
+    static rx::Observable<rx::Unit> presentDoneView();
+    // The store's review prompt, at most once per installation.
+    static void requestReviewIfNeverRated();
+    // The phone's contact card of `contact`, over everything, with a Cancel button.
+    void presentSystemContactPreview(const contacts::Contact& contact);
+    void didCompleteWith(contactsui::ContactViewController& controller, const std::optional<contacts::Contact>& contact) override;
 
 private:
+    rx::Observable<rx::Unit> showScreen(const NewOrganizeContactsViewModel& model, NewOrganizeContactsOption::Kind option);
+    // The duplicates road: the duplicates menu over the three kinds of groups.
+    rx::Observable<rx::Unit> showDuplicatesMenu(rx::Observable<DuplicateGroups> names, rx::Observable<DuplicateGroups> phones,
+                                                rx::Observable<DuplicateGroups> emails);
+    // Runs the done overlay, then the review prompt, for each completed deletion.
+    void bindDeleteCompleted(const rx::Observable<rx::Unit>& deleteCompleted);
+    rx::Observable<rx::Unit> popping(const rx::Observable<rx::Unit>& back);
     void popScreen();
-    std::weak_ptr<foundation::Object> backupsScreen;
 };
 
 }  // namespace vevizor
