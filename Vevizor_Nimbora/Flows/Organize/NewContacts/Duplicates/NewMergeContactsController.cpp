@@ -246,7 +246,9 @@ void NewMergeContactsController::bind() {
             auto typed = std::dynamic_pointer_cast<DuplicateContactRowCell>(cell);
             if (!typed) return cell;
             typed->configure(row);
-            typed->accessibilityIdentifier = "member." + std::to_string(path.section) + "." + std::to_string(path.row());
+            const auto place = std::to_string(path.section) + "." + std::to_string(path.row());
+            typed->accessibilityIdentifier = "member." + place;
+            typed->checkBox->accessibilityIdentifier = "tick." + place;
             std::weak_ptr<MergeContactDublicatesCellViewModel> group = source.sectionModels()[static_cast<size_t>(path.section)].header;
             const auto rowPath = foundation::IndexPath::forRow(path.row(), 0);
             typed->checkBox->checkBoxSelectedSubject
