@@ -5,7 +5,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsViewModel.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
-#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowTestSupport.hpp"
 #include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
 
 namespace vevizor {
@@ -13,9 +12,24 @@ namespace {
 
 using namespace contacts;
 
-using testing::named;
-using testing::pump;
-using testing::Recorder;
+MutableContact named(const std::string& given, const std::string& phone = "") {
+    MutableContact c;
+    c.setGivenName(given);
+    if (!phone.empty()) c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {phone})});
+    return c;
+}
+
+// Every element a stream sends while the test runs.
+template <class T>
+struct Recorder {
+    std::vector<T> values;
+    rx::DisposeBag bag;
+    explicit Recorder(const rx::Observable<T>& stream) {
+        stream.subscribe([this](const T& value) { values.push_back(value); }).disposed(bag);
+    }
+};
+
+void pump() { foundation::RunLoop::main().runUntilIdle(); }
 
 TEST(BackupContentsTests, SectionsGoByTheFirstLetterAndRowsByGivenName) {
     struct Row {

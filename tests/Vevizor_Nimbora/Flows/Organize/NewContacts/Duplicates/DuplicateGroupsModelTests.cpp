@@ -2,28 +2,15 @@
 
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsViewModel.hpp"
-#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowTestSupport.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicatesTestSupport.hpp"
 
 namespace vevizor {
 namespace {
 
 using namespace contacts;
-using testing::named;
+using testing::members;
+using testing::person;
 using testing::Recorder;
-
-MutableContact withPhones(const std::string& given, const std::vector<std::string>& phones) {
-    MutableContact c = named(given);
-    std::vector<LabeledValue<PhoneNumber>> numbers;
-    for (const auto& phone : phones) numbers.push_back(LabeledValue<PhoneNumber>::make(labels::mobile, {phone}));
-    c.setPhoneNumbers(numbers);
-    return c;
-}
-
-ContactList members(const std::string& prefix, int count) {
-    ContactList list;
-    for (int i = 0; i < count; ++i) list.push_back(named(prefix + std::to_string(i), "1"));
-    return list;
-}
 
 std::vector<std::string> givenNames(const ContactList& list) {
     std::vector<std::string> names;
@@ -32,7 +19,7 @@ std::vector<std::string> givenNames(const ContactList& list) {
 }
 
 TEST(ContactRowTests, SecondLinePerRowKind) {
-    const Contact twoPhones = withPhones("Ann", {"+49 30 1", "030 2", "+49 30 1"});
+    const Contact twoPhones = person("Ann", "", {"+49 30 1", "030 2", "+49 30 1"});
     struct Row {
         std::shared_ptr<ContactCellViewModel> row;
         std::string detail;
@@ -43,7 +30,7 @@ TEST(ContactRowTests, SecondLinePerRowKind) {
              Row{std::make_shared<MergedNameContactCellViewModel>(twoPhones, false, "ann"), "+49 30 1 / 030 2"},
              Row{std::make_shared<EmailContactCellViewModel>(twoPhones, true, "a@x.org"), "a@x.org"},
              Row{std::make_shared<MergedEmailContactCellViewModel>(twoPhones, false, "a@x.org"), "a@x.org"},
-             Row{std::make_shared<ContactCellViewModel>(named("Bo"), true, "1"), ""},
+             Row{std::make_shared<ContactCellViewModel>(person("Bo"), true, "1"), ""},
          }) {
         EXPECT_EQ(row.row->contactDetail(), row.detail) << row.row->dublicatedNumber;
         EXPECT_EQ(row.row->contactTitle(), row.row->contact().givenName());
@@ -51,7 +38,7 @@ TEST(ContactRowTests, SecondLinePerRowKind) {
 }
 
 TEST(ContactRowTests, EveryWriteOfTheSelectionIsEmitted) {
-    ContactCellViewModel row(named("Ann"), false, "1");
+    ContactCellViewModel row(person("Ann"), false, "1");
     Recorder<bool> emitted(row.selectionObservable());
     row.setIsSelected(true);
     row.setIsSelected(true);
@@ -114,7 +101,7 @@ TEST(DuplicateGroupTests, SelectAllIsPassedOnBeforeTheRowsChangeAndATapOnlyOpens
 }
 
 TEST(DuplicateGroupTests, RowsOfEachKindAndTheStoredNumber) {
-    const ContactList group{withPhones("Ann", {"+49 (30) 123-4"}), withPhones("Ann", {"555"})};
+    const ContactList group{person("Ann", "", {"+49 (30) 123-4"}), person("Ann", "", {"555"})};
     EXPECT_EQ(MergeContactDublicatesCellViewModel::matchingNumber(group[0], "49301234"), "+49 (30) 123-4");
     EXPECT_EQ(MergeContactDublicatesCellViewModel::matchingNumber(group[1], "49301234"), "49301234");
 

@@ -5,26 +5,21 @@
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewModel.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
-#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowTestSupport.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicatesTestSupport.hpp"
 #include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
 
 namespace vevizor {
 namespace {
 
 using namespace contacts;
-using testing::named;
+using testing::members;
+using testing::person;
 using testing::pump;
 using testing::Recorder;
 
-ContactList group(const std::string& prefix, int count) {
-    ContactList list;
-    for (int i = 0; i < count; ++i) list.push_back(named(prefix + std::to_string(i), "1"));
-    return list;
-}
-
 // Counts and rows of a preview never touched the store: they need no device.
 TEST(MergePreviewRowsTests, LargestFirstAndRemovalsKeepTheCountsAndTheRequestInStep) {
-    auto model = MergeContactsPreviewViewModel::make({group("a", 2), group("b", 3), group("c", 2)}, MergeContactType::name,
+    auto model = MergeContactsPreviewViewModel::make({members("a", 2), members("b", 3), members("c", 2)}, MergeContactType::name,
                                                      std::make_shared<ContactsManagerImp>());
     Recorder<std::vector<MergePreviewSection>> rows(model->output.dataSource);
     Recorder<int64_t> before(model->output.contactsCount), after(model->output.contactsCountAfterMerge);
@@ -65,13 +60,13 @@ TEST(MergePreviewRowsTests, LargestFirstAndRemovalsKeepTheCountsAndTheRequestInS
 }
 
 TEST(MergePreviewRowsTests, SubtitleTextDropsRepeatedNumbers) {
-    MergeContactPreviewModel row{named("Ann"), 2};
-    MutableContact contact = named("Ann");
+    MergeContactPreviewModel row{person("Ann"), 2};
+    MutableContact contact = person("Ann");
     contact.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {"1"}), LabeledValue<PhoneNumber>::make(labels::home, {"2"}),
                              LabeledValue<PhoneNumber>::make(labels::work, {"1"})});
     row.contact = contact;
     EXPECT_EQ(row.phoneNumbersText(), "1 / 2");
-    EXPECT_EQ((MergeContactPreviewModel{named("Bo"), 2}.phoneNumbersText()), "");
+    EXPECT_EQ((MergeContactPreviewModel{person("Bo"), 2}.phoneNumbersText()), "");
 }
 
 class MergePreviewTests : public ::testing::Test {
@@ -80,12 +75,12 @@ protected:
 
     testing::ContactsStage stage;
     std::shared_ptr<ContactsManagerImp> manager = [] {
-        MutableContact first = named("Ann", "+49 30 1");
+        MutableContact first = person("Ann", "", {"+49 30 1"});
         first.setNote("met at work");
-        MutableContact second = named("Ann", "+49 30 2");
+        MutableContact second = person("Ann", "", {"+49 30 2"});
         second.setEmailAddresses({LabeledValue<std::string>::make(labels::home, "ann@x.org")});
         second.setJobTitle("Pilot");
-        testing::ContactsStage::add({first, second, named("Bob", "3")});
+        testing::ContactsStage::add({first, second, person("Bob", "", {"3"})});
         auto made = ContactsManagerImp::make();
         pump();
         return made;
