@@ -13,6 +13,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/StoreReview.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
@@ -70,10 +71,14 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showScreen(const NewOrg
     return rx::Observable<rx::Unit>::empty();
 }
 
-rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showIncompleteContacts(rx::Observable<std::vector<IncompletedContact>>) {
-    auto screen = std::make_shared<FeatureUnavailableController>(L10n::Contacts::incompleteContacts());
-    router->push(screen, true);
-    return rx::deallocated(*screen);
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showIncompleteContacts(
+    rx::Observable<std::vector<IncompletedContact>> contacts) {
+    auto viewModel = NewIncompleteContactsViewModel::make(DefaultStorage::shared(), ContactsManagerImp::shared(), std::move(contacts));
+    auto controller = std::make_shared<NewIncompleteContactsController>(viewModel);
+    if (analyticService) analyticService->bindNewIncompleteContactsAnalytics(*viewModel);
+    router->push(controller, true);
+    bindDeleteCompleted(viewModel->output.deleteCompleted);
+    return popping(viewModel->output.back);
 }
 
 rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showAllContacts(rx::Observable<ContactList>) {

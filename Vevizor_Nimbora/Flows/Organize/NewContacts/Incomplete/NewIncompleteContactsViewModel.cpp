@@ -1,0 +1,207 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsViewModel.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
+
+namespace vevizor {
+
+namespace {
+
+const std::string screenName = "incompleted_contacts_screen";
+
+std::optional<std::string> firstPhone(const contacts::Contact& contact) {
+    if (!contact.isKeyAvailable(contacts::ContactKey::phoneNumbers) || contact.phoneNumbers().empty()) return std::nullopt;
+    return contact.phoneNumbers().front().value.stringValue;
+}
+
+std::vector<IncompleteContactRow> selected(const std::vector<IncompleteContactRow>& rows) {
+    std::vector<IncompleteContactRow> ticked;
+    for (const auto& row : rows)
+        if (row->isSelected) ticked.push_back(row);
+    return ticked;
+}
+
+void setSelected(const IncompleteContactRow& row, bool value) {
+    row->isSelected = value;
+    row->input.isSelected.onNext(value);
+}
+
+}  // namespace
+
+IncompleteContactCellViewModel::IncompleteContactCellViewModel(IncompletedContact entry) : contact(std::move(entry)) {
+    const bool lacksName = contact.type == IncompletedType::name;
+    const auto missing = UIColor::themed("textTertiary"), present = UIColor::themed("textPrimary");
+    switch (contact.type) {
+    case IncompletedType::name:
+        title = L10n::Organize::Contacts::Incompleted::Name::title();
+        subtitle = firstPhone(contact.value);
+        break;
+    case IncompletedType::number:
+        title = ContactsHelper::fullName(contact.value);
+        subtitle = L10n::Organize::Contacts::Incompleted::Number::title();
+        break;
+    case IncompletedType::emailNumber:
+        title = ContactsHelper::fullName(contact.value);
+        subtitle = L10n::Organize::Contacts::Incompleted::NumberEmail::title();
+        break;
+    }
+    input = Input{isSelectedSubject.asObserver()};
+    output = Output{isSelectedSubject, rx::Observable<std::string>::just(title), rx::Observable<ui::Color>::just(lacksName ? missing : present),
+                    rx::Observable<std::optional<std::string>>::just(subtitle),
+                    rx::Observable<ui::Color>::just(lacksName ? present : missing)};
+}
+
+std::vector<IncompleteContactRow> NewIncompleteContactsViewModel::rebuild(const std::vector<IncompleteContactRow>& current,
+                                                                          const std::vector<IncompletedContact>& incoming) {
+    auto listed = [&current](const IncompletedContact& entry) {
+        return std::any_of(current.begin(), current.end(), [&entry](const IncompleteContactRow& row) { return row->contact == entry; });
+    };
+    std::vector<IncompleteContactRow> rows;
+    for (const auto& entry : incoming)
+        if (!listed(entry)) rows.push_back(std::make_shared<IncompleteContactCellViewModel>(entry));
+    for (const auto& row : current)
+        if (std::find(incoming.begin(), incoming.end(), row->contact) != incoming.end()) rows.push_back(row);
+    return rows;
+}
+
+ContactList NewIncompleteContactsViewModel::distinctContacts(const std::vector<IncompleteContactRow>& rows) {
+    ContactList contacts;
+    std::set<std::string> seen;
+    for (const auto& row : rows)
+        if (seen.insert(row->contact.value.identifier()).second) contacts.push_back(row->contact.value);
+    return contacts;
+}
+
+std::shared_ptr<NewIncompleteContactsViewModel> NewIncompleteContactsViewModel::make(
+    std::shared_ptr<DefaultStorage> storage, std::shared_ptr<ContactsManager> contactsManager,
+    rx::Observable<std::vector<IncompletedContact>> incompletedContacts) {
+    auto model = std::make_shared<NewIncompleteContactsViewModel>(std::move(storage), std::move(contactsManager), incompletedContacts);
+    model->bind(std::move(incompletedContacts));
+    return model;
+}
+
+NewIncompleteContactsViewModel::NewIncompleteContactsViewModel(std::shared_ptr<DefaultStorage> storage,
+                                                               std::shared_ptr<ContactsManager> contactsManager,
+                                                               rx::Observable<std::vector<IncompletedContact>>)
+    : storage(std::move(storage)), contactsManager(std::move(contactsManager)) {
+    input = Input{backSubject.asObserver(), selectAllSubject.asObserver(), contactIndexSelectionSubject.asObserver(),
+                  deleteSubject.asObserver()};
+    auto count = [](const std::vector<IncompleteContactRow>& rows) { return static_cast<int64_t>(distinctContacts(rows).size()); };
+    output = Output{
+        backSubject,
+        dataSourceSubject,
+        dataSourceSubject.map([](const std::vector<IncompleteContactsSection>& sections) {
+            return std::all_of(sections.begin(), sections.end(), [](const auto& section) { return section.items.empty(); });
+        }),
+        selectedContactsSubject.map([count](const std::vector<IncompleteContactRow>& rows) { return count(rows) > 0; }),
+        selectedContactsSubject.map([count](const std::vector<IncompleteContactRow>& rows) {
+            const auto n = count(rows);
+            return n > 0 ? L10n::Button::Title::Delete::count(n) : L10n::Button::Title::delete_();
+        }),
+        isSelectionButtonSelectedSubject,
+        deleteCompletedSubject,
+    };
+}
+
+rx::Observable<int64_t> NewIncompleteContactsViewModel::selectedCount() const {
+    return selectedContactsSubject.map(
+        [](const std::vector<IncompleteContactRow>& rows) { return static_cast<int64_t>(distinctContacts(rows).size()); });
+}
+
+std::vector<IncompleteContactRow> NewIncompleteContactsViewModel::rows() const {
+    std::vector<IncompleteContactRow> all;
+    for (const auto& section : dataSourceSubject.value()) all.insert(all.end(), section.items.begin(), section.items.end());
+    return all;
+}
+
+void NewIncompleteContactsViewModel::setAll(bool value) const {
+    for (const auto& row : rows()) setSelected(row, value);
+}
+
+void NewIncompleteContactsViewModel::bind(rx::Observable<std::vector<IncompletedContact>> incompletedContacts) {
+    std::weak_ptr<NewIncompleteContactsViewModel> weak = weakAs<NewIncompleteContactsViewModel>();
+    incompletedContacts.distinctUntilChanged()
+        .subscribe([weak](const std::vector<IncompletedContact>& list) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto current = self->dataSourceSubject.value();
+            auto rows = rebuild(current.empty() ? std::vector<IncompleteContactRow>{} : current.front().items, list);
+            self->dataSourceSubject.accept({IncompleteContactsSection(std::string(), std::move(rows))});
+        })
+        .disposed(disposeBag);
+
+    contactIndexSelectionSubject
+        .subscribe([weak](const int64_t& index) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto rows = self->rows();
+            if (index < 0 || index >= static_cast<int64_t>(rows.size())) return;
+            const auto& row = rows[static_cast<size_t>(index)];
+            setSelected(row, !row->isSelected);
+            self->someItemSelectedSubject.onNext(row->isSelected);
+            self->isSelectionButtonSelectedSubject.onNext(
+                std::all_of(rows.begin(), rows.end(), [](const IncompleteContactRow& r) { return r->isSelected; }));
+            self->selectedContactsSubject.onNext(selected(rows));
+        })
+        .disposed(disposeBag);
+
+    selectAllSubject
+        .subscribe([weak](const bool& value) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isSelectionButtonSelectedSubject.onNext(value);
+            self->setAll(value);
+            self->selectedContactsSubject.onNext(selected(self->rows()));
+        })
+        .disposed(disposeBag);
+
+    deleteSubject.withLatestFrom(selectedContactsSubject.asObservable())
+        .subscribe([weak](const std::vector<IncompleteContactRow>& ticked) {
+            auto self = weak.lock();
+            const auto n = static_cast<int64_t>(distinctContacts(ticked).size());
+            if (self && n > 0) self->onAlert().onNext(deleteContactsAlert(n));
+        })
+        .disposed(disposeBag);
+
+    // The answer deletes that many of the ticked contacts, each once.
+    alertActionObservable()
+        .filter([](const Action& action) { return action.actionCase() == Action::Case::deleteCount; })
+        .withLatestFrom(selectedContactsSubject.asObservable(),
+                        [](const Action& action, const std::vector<IncompleteContactRow>& ticked) {
+                            auto contacts = distinctContacts(ticked);
+                            contacts.resize(std::min(contacts.size(), static_cast<size_t>(std::max<int64_t>(action.count(), 0))));
+                            return contacts;
+                        })
+        .filter([](const ContactList& contacts) { return !contacts.empty(); })
+        .bind(deleteRequestSubject.asObserver())
+        .disposed(disposeBag);
+
+    // A refused deletion is an error alert, ticks kept; the pipeline stays for the next request.
+    deleteRequestSubject
+        .flatMapLatest([weak](const ContactList& contacts) {
+            auto self = weak.lock();
+            if (!self || !self->contactsManager) return rx::Observable<bool>::empty();
+            return self->contactsManager->deleteContacts(contacts)
+                .map([](const rx::Unit&) { return true; })
+                .catchError([weak](std::exception_ptr error) {
+                    if (auto self = weak.lock()) self->configurateAlert(error, screenName);
+                    return rx::Observable<bool>::empty();
+                });
+        })
+        .subscribe([weak](const bool&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->selectedContactsSubject.onNext({});
+            self->isSelectionButtonSelectedSubject.onNext(false);
+            self->setAll(false);
+            self->deleteCompletedSubject.onNext(rx::Unit{});
+        })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/UI/Button.hpp"
+
+namespace vevizor {
+
+// The check box of a contact row: grey outline, the themed tick while selected; 12 points of room
+// on its left.
+std::shared_ptr<ui::Button> makeContactCheckbox();
+
+}  // namespace vevizor

@@ -1,0 +1,101 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
+
+#include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
+#include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<VerticalStack> makeContactsEmptyState(const std::string& imageName, bool themedImage, const std::string& text) {
+    auto image = ui::ImageView::make();
+    image->setImage(themedImage ? UIImage::themed(imageName) : UIImage::named(imageName));
+    image->contentMode = ui::ContentMode::scaleAspectFit;
+    auto label = SystemLabel::make(CustomFont::FontSize::custom(17));
+    label->setFont(ui::Font::systemFont(17));
+    label->setText(text);
+    label->textAlignment = ui::TextAlignment::center;
+    label->setNumberOfLines(0);
+    label->setTextColor(UIColor::themed("textTertiary"));
+    auto stack = VerticalStack::make({image, label});
+    stack->setSpacing(16);
+    stack->setHidden(true);
+    stack->accessibilityIdentifier = "contactsEmptyState";
+    return stack;
+}
+
+void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::Button& selectionButton, ui::TableView& table,
+                        VerticalStack& emptyState, ui::Button& deleteButton) {
+    auto view = controller.view();
+    view->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    auto item = controller.navigationItem();
+    item->hidesBackButton = true;
+    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(std::static_pointer_cast<ui::View>(backButton.shared_from_this())));
+    item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(std::static_pointer_cast<ui::View>(selectionButton.shared_from_this())));
+    ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+
+    table.setBackgroundColor(ui::Color::clear());
+    table.separatorStyle = ui::TableViewCellSeparatorStyle::none;
+    table.bounces = false;
+    table.setRowHeight(ui::TableView::automaticDimension);
+    view->addSubview(std::static_pointer_cast<ui::View>(table.shared_from_this()));
+    view->addSubview(std::static_pointer_cast<ui::View>(emptyState.shared_from_this()));
+    view->addSubview(std::static_pointer_cast<ui::View>(deleteButton.shared_from_this()));
+    ui::layout(table).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(emptyState).make([](ui::ConstraintMaker& make) {
+        make.center.equalToSuperview();
+        make.leading.greaterThanOrEqualToSuperview().offset(16);
+        make.trailing.lessThanOrEqualToSuperview().offset(-16);
+    });
+    ui::layout(deleteButton).make([view](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing + make.bottom).equalTo(view->safeAreaLayoutGuide()).inset(16);
+    });
+}
+
+void setPrefersLargeTitles(ui::ViewController& controller, bool on) {
+    if (auto* navigation = controller.navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = on;
+}
+
+void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton) {
+    deleteButton.layoutIfNeeded();
+    auto insets = table.contentInset();
+    insets.bottom = deleteButton.frame().size.height + controller.view()->layoutMargins().bottom + 32;
+    table.setContentInset(insets);
+}
+
+void bindContactsListOutputs(ViewController& controller, const ContactsListOutputs& outputs,
+                             std::vector<std::weak_ptr<ui::View>> hiddenWhenEmpty, std::weak_ptr<VerticalStack> emptyState,
+                             std::weak_ptr<ContactsDeleteButton> deleteButton, std::weak_ptr<ContactsSelectionButton> selectionButton) {
+    outputs.showEmptyState.distinctUntilChanged()
+        .subscribe([hiddenWhenEmpty, emptyState](const bool& empty) {
+            if (auto state = emptyState.lock()) state->setHidden(!empty);
+            for (const auto& weak : hiddenWhenEmpty)
+                if (auto view = weak.lock()) view->setHidden(empty);
+        })
+        .disposed(controller.disposeBag);
+    outputs.isDeleteButttonEnabled
+        .subscribe([deleteButton](const bool& enabled) {
+            if (auto button = deleteButton.lock()) button->setEnabled(enabled);
+        })
+        .disposed(controller.disposeBag);
+    outputs.deleteButtonTitle
+        .subscribe([deleteButton](const std::string& title) {
+            if (auto button = deleteButton.lock()) button->setTitle(title);
+        })
+        .disposed(controller.disposeBag);
+    outputs.isSelectionButtonSelected
+        .subscribe([selectionButton](const bool& selected) {
+            if (auto button = selectionButton.lock()) button->setSelected(selected);
+        })
+        .disposed(controller.disposeBag);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Rx/Rx.hpp"
+
+namespace ui {
+class Button;
+class TableView;
+class View;
+class ViewController;
+}  // namespace ui
+
+namespace vevizor {
+
+class ContactsDeleteButton;
+class ContactsSelectionButton;
+class VerticalStack;
+class ViewController;
+
+// What the incomplete-contacts and all-contacts screens share: the empty state, the layout under the
+// navigation bar, the large titles while shown, and the bindings of the list outputs.
+
+// The picture over the text, hidden at first.
+std::shared_ptr<VerticalStack> makeContactsEmptyState(const std::string& imageName, bool themedImage, const std::string& text);
+
+// The back button left, `selectionButton` right, the table filling the view, the empty state in the
+// centre and `deleteButton` along the bottom of the safe area.
+void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::Button& selectionButton, ui::TableView& table,
+                        VerticalStack& emptyState, ui::Button& deleteButton);
+
+void setPrefersLargeTitles(ui::ViewController& controller, bool on);
+
+// The last row can scroll fully above the delete button.
+void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton);
+
+struct ContactsListOutputs {
+    rx::Observable<bool> showEmptyState;
+    rx::Observable<bool> isDeleteButttonEnabled;
+    rx::Observable<std::string> deleteButtonTitle;
+    rx::Observable<bool> isSelectionButtonSelected;
+};
+// The empty state shows, and `hiddenWhenEmpty` hides, while the list is empty; the buttons follow the
+// selection. Bindings live in the controller's bag.
+void bindContactsListOutputs(ViewController& controller, const ContactsListOutputs& outputs,
+                             std::vector<std::weak_ptr<ui::View>> hiddenWhenEmpty, std::weak_ptr<VerticalStack> emptyState,
+                             std::weak_ptr<ContactsDeleteButton> deleteButton, std::weak_ptr<ContactsSelectionButton> selectionButton);
+
+}  // namespace vevizor
