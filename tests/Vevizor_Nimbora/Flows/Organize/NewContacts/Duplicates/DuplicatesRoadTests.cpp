@@ -131,10 +131,34 @@ TEST_F(DuplicatesRoadTests, AMemberRowOpensItsCardAndThePreviewsBackReturnsWithT
     EXPECT_EQ(AddressBook::current()->count(), 4);
 }
 
+TEST_F(DuplicatesRoadTests, TakingTheLastGroupOutOfThePreviewLeavesItWithoutAMerge) {
+    openPreview("Duplicated Names");
+    tap("removePreviewContact");
+    EXPECT_EQ(top(), "NewMergeContactsController");
+    EXPECT_EQ(AddressBook::current()->count(), 4);
+    auto names = testing::PromptStage::eventNames();
+    auto from = std::find(names.begin(), names.end(), "duplicates_screen_view");
+    EXPECT_EQ(std::vector<std::string>(from, names.end()),
+              (std::vector<std::string>{"duplicates_screen_view", "duplicated_names_tap", "merge_contacts_screen_view",
+                                        "grand_select_all_tap", "merge_selected_contacts_tap", "merge_contacts_review_screen_view",
+                                        "merged_contact_close_tap", "merged_contacts_back_tap"}));
+}
+
 TEST_F(DuplicatesRoadTests, AMergeClosesThePreviewAndTheGroupsAndAsksForTheReviewOnce) {
     openPreview("Duplicated Names");
     merge();
     EXPECT_EQ(stage.messageType(), "DoneBlurView");
+    // The preview's steps as analytics saw them, each with the kind's screen name.
+    std::vector<std::string> steps;
+    for (const auto& [name, parameters] : testing::PromptStage::events()) {
+        if (!parameters.contains("screen_name") || parameters["screen_name"].get<std::string>() != "duplicated_names") continue;
+        steps.push_back(parameters.contains("count") ? name + " " + std::to_string(parameters["count"].get<int64_t>()) : name);
+    }
+    auto from = std::find(steps.begin(), steps.end(), "merge_contacts_review_next_tap 1");
+    EXPECT_EQ(std::vector<std::string>(from, steps.end()),
+              (std::vector<std::string>{"merge_contacts_review_next_tap 1", "merge_selected_contacts_modal_view",
+                                        "merge_selected_contacts_modal_tap 1", "backup_contacts_modal_view", "create_backup_discard_tap",
+                                        "merge_contacts_modal_view", "merge_contacts_allowed"}));
     settle(3);
     EXPECT_EQ(top(), "DuplicateContactsController");
     EXPECT_TRUE(DefaultStorage::shared()->ratedSessionNumber().has_value());
