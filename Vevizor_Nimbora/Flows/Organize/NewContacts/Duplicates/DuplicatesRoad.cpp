@@ -1,5 +1,6 @@
 // The duplicates road of the contacts flow: the menu, the groups of one kind, the merge preview.
 #include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
@@ -25,27 +26,22 @@ MergeContactType mergeType(DuplicateContactsOption::Kind kind) {
     return MergeContactType::name;
 }
 
-// The wait pop-up over the screen while the merge runs; the returned view identifies it for hiding.
-std::shared_ptr<ui::View> presentMergingLoader() {
+constexpr const char* mergingLoaderId = "mergingLoader";
+
+// The wait pop-up over the screen while the merge runs, under an id so that hiding it takes it
+// alone, on screen or still waiting, and leaves the error alert queued behind it.
+void presentMergingLoader() {
+    auto message = std::make_shared<ui::MessageView>();
+    message->accessibilityIdentifier = mergingLoaderId;
     auto loader = LoaderView::make();
+    message->addSubview(loader);
+    ui::layout(loader).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     ui::MessageConfig config;
     config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
     config.duration = ui::MessageConfig::Duration::forever();
     config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
     config.interactiveHide = false;
-    ui::MessagePresenter::shared().show(config, loader);
-    return loader;
-}
-
-// Hides `view` whether it is on screen or still waiting, and nothing else.
-void hideMessage(const std::shared_ptr<ui::View>& view) {
-    auto& presenter = ui::MessagePresenter::shared();
-    if (presenter.current() == view) {
-        presenter.hide();
-        return;
-    }
-    for (const auto& entry : presenter.messages())
-        if (entry.view == view) foundation::debugPrint("The merging loader was still waiting when the merge ended");
+    ui::MessagePresenter::shared().show(config, message);
 }
 
 }  // namespace
@@ -125,9 +121,9 @@ rx::Observable<bool> NewOrganizeContactsCoordinator::showMergePreview(std::vecto
         .flatMapLatest([weakModel](const rx::Unit&) {
             auto model = weakModel.lock();
             if (!model) return rx::Observable<bool>::empty();
-            auto loader = presentMergingLoader();
-            return model->output.isMergeCompleted.take(1).map([loader](const bool& completed) {
-                hideMessage(loader);
+            presentMergingLoader();
+            return model->output.isMergeCompleted.take(1).map([](const bool& completed) {
+                ui::MessagePresenter::shared().hide(mergingLoaderId);
                 return completed;
             });
         })
