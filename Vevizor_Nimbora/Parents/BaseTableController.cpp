@@ -81,31 +81,29 @@ void BaseTableController::resetTableInsets() {
     tableView()->setScrollIndicatorInsets(tableView()->contentInset());
 }
 
-const std::shared_ptr<ui::SearchController>& BaseSearchController::searchController() {
-    if (!searchController_) {
-        searchController_ = ui::SearchController::make();
-        searchController_->hidesNavigationBarDuringPresentation = false;
-        searchController_->obscuresBackgroundDuringPresentation = false;
-        const auto& bar = searchController_->searchBar();
-        bar->setPlaceholder(L10n::Search::placeholder());
-        bar->setTintColor(UIColor::named("white"));
-        bar->sizeToFit();
-        bar->searchTextField()->keyboardAppearance = ui::KeyboardAppearance::dark;
-        searchController_->isModalInPresentation = true;
-        searchController_->automaticallyShowsCancelButton = false;
-    }
-    return searchController_;
+std::shared_ptr<ui::SearchController> makeSearchController() {
+    auto controller = ui::SearchController::make();
+    controller->hidesNavigationBarDuringPresentation = false;
+    controller->obscuresBackgroundDuringPresentation = false;
+    const auto& bar = controller->searchBar();
+    bar->setPlaceholder(L10n::Search::placeholder());
+    bar->setTintColor(UIColor::named("white"));
+    bar->sizeToFit();
+    bar->searchTextField()->keyboardAppearance = ui::KeyboardAppearance::dark;
+    controller->isModalInPresentation = true;
+    controller->automaticallyShowsCancelButton = false;
+    return controller;
 }
 
-void BaseSearchController::bindSearch(const Searchable& viewModel) {
-    const auto& bar = searchController()->searchBar();
+void bindSearch(const ui::SearchController& controller, const Searchable& viewModel, rx::DisposeBag& bag) {
+    const auto& bar = controller.searchBar();
     auto searchValue = viewModel.searchValue();
     ui::reactive::text(bar)
         .distinctUntilChanged()
         .throttle(searchThrottleSeconds, rx::MainScheduler::instance(), true)
         .bind(searchValue)
-        .disposed(disposeBag);
-    ui::reactive::cancelButtonClicked(bar).map([](rx::Unit) { return std::string(); }).bind(searchValue).disposed(disposeBag);
+        .disposed(bag);
+    ui::reactive::cancelButtonClicked(bar).map([](rx::Unit) { return std::string(); }).bind(searchValue).disposed(bag);
     std::weak_ptr<ui::SearchBar> weakBar = bar;
     ui::reactive::searchButtonClicked(bar)
         .map([weakBar](rx::Unit) {
@@ -113,8 +111,15 @@ void BaseSearchController::bindSearch(const Searchable& viewModel) {
             return strong ? strong->text() : std::string();
         })
         .bind(searchValue)
-        .disposed(disposeBag);
+        .disposed(bag);
 }
+
+const std::shared_ptr<ui::SearchController>& BaseSearchController::searchController() {
+    if (!searchController_) searchController_ = makeSearchController();
+    return searchController_;
+}
+
+void BaseSearchController::bindSearch(const Searchable& viewModel) { vevizor::bindSearch(*searchController(), viewModel, disposeBag); }
 
 BaseTableCell::BaseTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}

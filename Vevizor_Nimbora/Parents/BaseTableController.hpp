@@ -49,6 +49,12 @@ public:
     virtual rx::BehaviorRelay<std::string> searchValue() const = 0;
 };
 
+// The app's search controller: bar always visible, no dimming, dark keyboard, no automatic cancel.
+std::shared_ptr<ui::SearchController> makeSearchController();
+// Typing (at most one text per 500 ms, the last one always), cancel and the search key into the
+// view model's search text.
+void bindSearch(const ui::SearchController& controller, const Searchable& viewModel, rx::DisposeBag& bag);
+
 // A table screen with a search bar feeding its view model.
 class BaseSearchController : public BaseTableController {
 public:

@@ -13,6 +13,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/StoreReview.hpp"
@@ -81,10 +82,34 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showIncompleteContacts(
     return popping(viewModel->output.back);
 }
 
-rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showAllContacts(rx::Observable<ContactList>) {
-    auto screen = std::make_shared<FeatureUnavailableController>(L10n::Organize::Contacts::Cell::Title::all());
-    router->push(screen, true);
-    return rx::deallocated(*screen);
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showAllContacts(rx::Observable<ContactList> contacts) {
+    auto viewModel = AllContactsViewModel::make(ContactsManagerImp::shared(), std::move(contacts));
+    auto controller = std::make_shared<AllContactsController>(viewModel);
+    if (analyticService) analyticService->bindAllContactsAnalytics(*viewModel);
+    router->push(controller, true);
+    bindDeleteCompleted(viewModel->output.deleteCompleted);
+
+    std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
+    std::weak_ptr<AllContactsViewModel> weakModel = viewModel;
+    viewModel->output.showBackupProposalModal
+        .flatMapLatest([](const rx::Unit&) { return presentBackupProposalModal().take(1); })
+        .subscribe([weakModel](const bool& backUp) {
+            ui::MessagePresenter::shared().hideAll();
+            if (auto model = weakModel.lock()) model->input.resultBackupProposalModal.onNext(backUp);
+        })
+        .disposed(disposeBag);
+    viewModel->output.showSuccessfulContactsBackupModal
+        .flatMapLatest([](const rx::Unit&) { return presentBackupCompletionView(L10n::Contacts::Backup::backingUpIsComplete()); })
+        .subscribe([weakModel](const rx::Unit&) {
+            if (auto model = weakModel.lock()) model->input.backupCompletionModalWasShown.onNext(rx::Unit{});
+        })
+        .disposed(disposeBag);
+    viewModel->output.showSystemContactPreview
+        .subscribe([weak](const contacts::Contact& contact) {
+            if (auto self = weak.lock()) self->presentSystemContactPreview(contact);
+        })
+        .disposed(disposeBag);
+    return popping(viewModel->output.back);
 }
 
 rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::popping(const rx::Observable<rx::Unit>& back) {

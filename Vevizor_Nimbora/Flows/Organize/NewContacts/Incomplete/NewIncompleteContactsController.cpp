@@ -18,7 +18,7 @@ const std::string cellIdentifier = "IncompleteContactCell";
 
 NewIncompleteContactsController::NewIncompleteContactsController(std::shared_ptr<NewIncompleteContactsViewModel> viewModel)
     : BaseViewController(std::move(viewModel), nullptr),
-      emptyStateStackView(makeContactsEmptyState("illustrationEmptyStateIncompleteContacts", false,
+      emptyStateStackView(makeContactsEmptyState("illustrationEmptyStateIncompleteContacts", true,
                                                  L10n::Contacts::noIncompleteContactsFound())),
       tableView(ui::TableView::make()),
       deleteButton(ContactsDeleteButton::make()),

@@ -7,6 +7,8 @@
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
@@ -58,6 +60,15 @@ void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::
     ui::layout(deleteButton).make([view](ui::ConstraintMaker& make) {
         (make.leading + make.trailing + make.bottom).equalTo(view->safeAreaLayoutGuide()).inset(16);
     });
+}
+
+void styleContactsSectionHeader(ui::View& view, const ui::Color& background) {
+    auto* header = dynamic_cast<ui::TableViewHeaderFooterView*>(&view);
+    if (!header) return;
+    header->textLabel()->setFont(
+        CustomFont{CustomFont::FontType::systemBold(), CustomFont::FontSize::standard(CustomFont::StandardSize::h3)}.font());
+    header->textLabel()->setTextColor(ColorAsset("white").color());
+    header->setBackgroundColor(background);
 }
 
 void setPrefersLargeTitles(ui::ViewController& controller, bool on) {

@@ -8,6 +8,7 @@
 
 namespace ui {
 class Button;
+class Color;
 class TableView;
 class View;
 class ViewController;
@@ -30,6 +31,9 @@ std::shared_ptr<VerticalStack> makeContactsEmptyState(const std::string& imageNa
 // centre and `deleteButton` along the bottom of the safe area.
 void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::Button& selectionButton, ui::TableView& table,
                         VerticalStack& emptyState, ui::Button& deleteButton);
+
+// A section title in bold white over `background`.
+void styleContactsSectionHeader(ui::View& header, const ui::Color& background);
 
 void setPrefersLargeTitles(ui::ViewController& controller, bool on);
 

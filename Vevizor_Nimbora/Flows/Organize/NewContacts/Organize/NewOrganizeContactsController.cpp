@@ -12,6 +12,7 @@
 #include "Platform/UI/TabBarController.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
@@ -122,11 +123,7 @@ void NewOrganizeContactsController::bind() {
 std::optional<foundation::CGFloat> NewOrganizeContactsController::heightForHeader(ui::TableView&, int64_t) { return 25; }
 
 void NewOrganizeContactsController::willDisplayHeaderView(ui::TableView&, ui::View& view, int64_t) {
-    auto* header = dynamic_cast<ui::TableViewHeaderFooterView*>(&view);
-    if (!header) return;
-    header->textLabel()->setFont(CustomFont{CustomFont::FontType::systemBold(), CustomFont::FontSize::standard(CustomFont::StandardSize::h3)}.font());
-    header->textLabel()->setTextColor(ColorAsset("white").color());
-    header->setBackgroundColor(UIColor::named("darkBackgroundPageBackground"));
+    styleContactsSectionHeader(view, UIColor::named("darkBackgroundPageBackground"));
 }
 
 void NewOrganizeContactsController::viewWillAppear(bool animated) {

@@ -11,6 +11,7 @@
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/NewContactCellViewModel.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -52,10 +53,7 @@ void BackupedContactCell::configure(const BackupedContactRow& row) {
     titleLabel->setText(row.title);
     subtitleLabel->setText(row.subtitle.value_or(""));
     subtitleLabel->setHidden(!row.subtitle);
-    std::shared_ptr<ui::Image> avatar;
-    if (row.contact.isKeyAvailable(contacts::ContactKey::imageData) && row.contact.imageData())
-        avatar = ui::Image::fromData(*row.contact.imageData());
-    contactImageView->setImage(avatar ? avatar : UIImage::named("icon24PxBackUp"));
+    NewContactCellViewModel::setAvatar(row.contact, *contactImageView);
     accessibilityLabel = row.title;
 }
 

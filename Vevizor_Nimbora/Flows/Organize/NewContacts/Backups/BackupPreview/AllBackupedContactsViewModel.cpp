@@ -1,9 +1,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsViewModel.hpp"
 
-#include <algorithm>
-#include <map>
-
-#include "Platform/Foundation/Unicode.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactSections.hpp"
 
 namespace vevizor {
 
@@ -38,23 +35,8 @@ AllBackupedContactsViewModel::AllBackupedContactsViewModel(std::shared_ptr<Conta
 }
 
 std::vector<BackupedContactsSection> AllBackupedContactsViewModel::sections(const ContactList& list) {
-    std::map<std::string, std::vector<BackupedContactRow>, bool (*)(const std::string&, const std::string&)> groups(
-        [](const std::string& a, const std::string& b) { return foundation::canonicallyLess(a, b); });
-    for (const auto& contact : list) {
-        const auto& given = contact.isKeyAvailable(contacts::ContactKey::givenName) ? contact.givenName() : std::string();
-        groups[foundation::uppercased(foundation::firstGrapheme(given))].emplace_back(contact);
-    }
-    std::vector<BackupedContactsSection> out;
-    for (auto& [key, rows] : groups) {
-        auto given = [](const BackupedContactRow& row) {
-            return row.contact.isKeyAvailable(contacts::ContactKey::givenName) ? row.contact.givenName() : std::string();
-        };
-        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-            return foundation::canonicallyLess(given(a), given(b));
-        });
-        out.push_back(BackupedContactsSection{key, rows});
-    }
-    return out;
+    std::vector<BackupedContactRow> rows(list.begin(), list.end());
+    return sectionsByGivenName(rows, [](const BackupedContactRow& row) -> const contacts::Contact& { return row.contact; });
 }
 
 void AllBackupedContactsViewModel::bind() {

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "Platform/ContactsUI/ContactViewController.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/IncompleteContactCell.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsController.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
+#include "Vevizor_Nimbora/Views/Messages/DoneBlurView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "tests/Platform/UI/UITestSupport.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowSupport.hpp"
+#include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
+#include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::person;
+using ui::Interaction;
+
+// The contacts flow started from a home screen, on a device whose address book the test fills.
+struct RoutesFixture {
+    testing::ContactsStage contacts;
+    testing::AppResources resources;
+    uitest::Stage stage;
+    std::shared_ptr<ViewController> home = std::make_shared<ViewController>();
+    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make(home);
+    std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
+    std::shared_ptr<NewOrganizeContactsCoordinator> coordinator;
+    rx::DisposeBag bag;
+    int results = 0;
+
+    explicit RoutesFixture(const std::vector<contacts::MutableContact>& book) {
+        ui::MessagePresenter::shared().reset();
+        testing::ContactsStage::add(book);
+        stage.show(navigation);
+        coordinator = std::make_shared<NewOrganizeContactsCoordinator>(router);
+        coordinator->start().subscribe([this](const rx::Unit&) { ++results; }).disposed(bag);
+        settle();
+    }
+    ~RoutesFixture() {
+        bag = rx::DisposeBag();
+        coordinator.reset();
+        ui::MessagePresenter::shared().reset();
+        settle();
+    }
+    void settle() {
+        testing::pump();
+        stage.advance(1);
+    }
+    template <class Controller>
+    std::shared_ptr<Controller> top() const {
+        return std::dynamic_pointer_cast<Controller>(navigation->topViewController());
+    }
+    void selectRow(ui::TableView& table, const std::string& label) {
+        ASSERT_TRUE(Interaction::selectRow(table, label)) << label << "\n" << Interaction::outline();
+        settle();
+    }
+    void openFromMenu(const std::string& row) { selectRow(*top<NewOrganizeContactsController>()->tableView, row); }
+    void tap(ui::View& view) {
+        ASSERT_TRUE(Interaction::tap(view)) << Interaction::outline();
+        settle();
+    }
+};
+
+TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
+    RoutesFixture f({person("", "", {}, {}), person("Ann", "", {"+49 30 1"})});
+    auto menu = f.top<NewOrganizeContactsController>();
+    ASSERT_TRUE(menu) << Interaction::outline();
+    struct Route {
+        std::string row;
+        std::function<std::shared_ptr<ViewController>()> screen;
+    };
+    const std::vector<Route> routes = {
+        {"Duplicates", [&] { return f.top<DuplicateContactsController>(); }},
+        {"Incomplete Contacts", [&] { return f.top<NewIncompleteContactsController>(); }},
+        {"All Contacts", [&] { return f.top<AllContactsController>(); }},
+        {"Backups", [&] { return f.top<ContactsBackupController>(); }},
+    };
+    for (const auto& route : routes) {
+        f.openFromMenu(route.row);
+        auto screen = route.screen();
+        ASSERT_TRUE(screen) << route.row << "\n" << Interaction::outline();
+        f.tap(*screen->backButton);
+        EXPECT_EQ(f.top<NewOrganizeContactsController>(), menu) << "back from " << route.row;
+    }
+    EXPECT_EQ(f.results, 0);
+    f.tap(*menu->backButton);
+    EXPECT_EQ(f.navigation->topViewController(), f.home);
+    EXPECT_EQ(f.results, 1) << "the flow ends with its menu";
+}
+
+TEST(ContactsRoutesTests, ADeletionShowsTheDoneOverlayAndOnlyThenAsksForTheReview) {
+    RoutesFixture f({person("", "", {}, {"n@x.de"}), person("Bo", "", {}, {})});
+    DefaultStorage::shared()->setRatedSessionNumber(std::nullopt);
+    f.openFromMenu("Incomplete Contacts");
+    auto screen = f.top<NewIncompleteContactsController>();
+    ASSERT_TRUE(screen);
+    auto checkboxes = Interaction::findAll(ui::ViewQuery::byIdentifier("contactCheckbox"));
+    ASSERT_EQ(checkboxes.size(), 3u) << Interaction::outline();
+    f.tap(*checkboxes[0]);
+    f.tap(*screen->deleteButton);
+    ASSERT_TRUE(Interaction::tapText("Delete (1)")) << Interaction::outline();
+    f.settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DoneBlurView>(ui::MessagePresenter::shared().current()));
+    EXPECT_FALSE(DefaultStorage::shared()->ratedSessionNumber()) << "the review waits for the overlay";
+    f.stage.advance(3);
+    f.settle();
+    EXPECT_TRUE(DefaultStorage::shared()->ratedSessionNumber());
+    EXPECT_EQ(testing::ContactsStage::stored().size(), 1u);
+}
+
+TEST(ContactsRoutesTests, ARowOfAllContactsOpensTheContactCardAndCancelClosesIt) {
+    RoutesFixture f({person("Ann", "Lee", {"+49 30 1"})});
+    f.openFromMenu("All Contacts");
+    auto screen = f.top<AllContactsController>();
+    ASSERT_TRUE(screen);
+    contactsui::ContactViewController::clearShownLog();
+    f.selectRow(*screen->tableView, "Ann Lee");
+    ASSERT_EQ(contactsui::ContactViewController::shownLog().size(), 1u) << Interaction::outline();
+    EXPECT_EQ(contactsui::ContactViewController::shownLog()[0], testing::ContactsStage::stored()[0].identifier());
+    auto cancel = Interaction::find("contactCard.cancel");
+    ASSERT_TRUE(cancel) << Interaction::outline();
+    f.tap(*cancel);
+    EXPECT_FALSE(f.navigation->presentedViewController()) << "the card is gone";
+    EXPECT_TRUE(f.top<AllContactsController>());
+}
+
+}  // namespace
+}  // namespace vevizor
