@@ -138,13 +138,16 @@ TEST_F(ExtraToolsTests, TilesOpenTheirFeatureOnTheTabsStack) {
         std::string title, feature, logged;
         std::vector<std::string> screenEvents;
     };
-    const std::string backups = R"(backup_list_screen_view {"quantity":0,"screen_name":"backup_list_screen"})";
+    const std::string menu = R"(manual_contacts_screen_view {"screen_name":"manual_contacts_screen"})";
     for (const auto& c : std::vector<Case>{{"Widgets ", "Widgets", "widgets_tap", {}},
                                            {"Charge Animations", "Charge animations", "animations_tap", {}},
-                                           {"Manage Contacts", "ContactsBackupController", "contacts_tap", {backups}}}) {
+                                           {"Manage Contacts", "NewOrganizeContactsController", "contacts_tap", {menu}}}) {
         SCOPED_TRACE(c.title);
         sdk::ServiceLog::shared().clear();
         tapRow(c.title);
+        // The contacts menu asks for the address book first.
+        for (const auto& prompt : stage.device.device().pendingPrompts()) stage.device.device().answer(prompt.identifier, "allow");
+        stage.settle();
         EXPECT_EQ(openScreen(), c.feature);
         EXPECT_EQ(navigation->viewControllers().size(), 2u);
         EXPECT_EQ(coordinator->childCoordinators.size(), 1u);

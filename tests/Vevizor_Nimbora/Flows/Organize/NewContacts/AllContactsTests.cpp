@@ -3,6 +3,10 @@
 #include <set>
 
 #include "Platform/Foundation/FileFaults.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsViewModel.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowSupport.hpp"
@@ -194,6 +198,42 @@ TEST_F(AllContactsTests, ANewListPutsNewContactsFirstAndKeepsTicks) {
     EXPECT_EQ(row("B"), kept);
     EXPECT_TRUE(kept->isSelected);
     EXPECT_EQ(*Recorder<std::string>(model->output.deleteButtonTitle).values.rbegin(), "Delete (1)");
+}
+
+}  // namespace
+}  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+TEST(ContactAvatarTests, APhotoShowsItselfElseTheInitialsAndBadDataNothing) {
+    testing::ContactsStage stage;
+    testing::AppResources resources;
+    auto bytes = UIImage::gradientImage({ui::Color::blue(), ui::Color::whiteColor()}, ui::CGRect{0, 0, 7, 9})->pngData();
+    ASSERT_TRUE(bytes);
+    const auto photo = ui::Image::fromData(foundation::Data(*bytes))->pngData();
+    const auto initials =
+        UIImage::initialsImage(std::string("Ann Lee"), ColorAsset("lightishBlue").color(), ui::Color::whiteColor())->pngData();
+    ASSERT_NE(photo, initials);
+    struct Case {
+        std::string what;
+        std::optional<foundation::Data> imageData;
+        std::optional<std::vector<uint8_t>> shown;  // none: nothing shown
+    };
+    for (const auto& c : {Case{"a photo", foundation::Data(*bytes), photo}, Case{"no photo", std::nullopt, initials},
+                          Case{"undecodable data", foundation::Data(std::vector<uint8_t>{1, 2, 3}), std::nullopt}}) {
+        auto contact = person("Ann", "Lee");
+        contact.setImageData(c.imageData);
+        auto view = ui::ImageView::make();
+        NewContactCellViewModel::setAvatar(contact, *view);
+        pump();
+        if (!c.shown) {
+            EXPECT_FALSE(view->image()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(view->image()) << c.what;
+        EXPECT_EQ(view->image()->pngData(), *c.shown) << c.what;
+    }
 }
 
 }  // namespace

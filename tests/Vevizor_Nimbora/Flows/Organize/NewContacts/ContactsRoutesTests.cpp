@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ContactsUI/ContactViewController.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
-#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/IncompleteContactCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
@@ -16,6 +15,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Views/Messages/DoneBlurView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "tests/Platform/UI/UITestSupport.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowSupport.hpp"
 #include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
@@ -41,6 +41,7 @@ struct RoutesFixture {
 
     explicit RoutesFixture(const std::vector<contacts::MutableContact>& book) {
         ui::MessagePresenter::shared().reset();
+        sdk::ServiceLog::shared().clear();
         testing::ContactsStage::add(book);
         stage.show(navigation);
         coordinator = std::make_shared<NewOrganizeContactsCoordinator>(router);
@@ -117,6 +118,21 @@ TEST(ContactsRoutesTests, ADeletionShowsTheDoneOverlayAndOnlyThenAsksForTheRevie
     f.settle();
     EXPECT_TRUE(DefaultStorage::shared()->ratedSessionNumber());
     EXPECT_EQ(testing::ContactsStage::stored().size(), 1u);
+    // What the menu and the screen reported, with the screen's name and the counts.
+    std::vector<std::string> events;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude")) {
+        if (call.call != "logEvent") continue;
+        const auto& parameters = call.arguments["eventProperties"];
+        std::string event = call.arguments["name"].get<std::string>() + "@" + parameters["screen_name"].get<std::string>();
+        if (parameters.contains("count")) event += "#" + std::to_string(parameters["count"].get<int64_t>());
+        events.push_back(event);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"manual_contacts_screen_view@manual_contacts_screen",
+                                                "incomplete_contacts_tap@manual_contacts_screen",
+                                                "incompleted_contacts_screen_view@incompleted_contacts_screen",
+                                                "select_contact_tap@incompleted_contacts_screen",
+                                                "delete_selected_contacts_tap@incompleted_contacts_screen#1",
+                                                "delete_selected_contacts_modal_tap@incompleted_contacts_screen#1"}));
 }
 
 TEST(ContactsRoutesTests, ARowOfAllContactsOpensTheContactCardAndCancelClosesIt) {
@@ -133,6 +149,27 @@ TEST(ContactsRoutesTests, ARowOfAllContactsOpensTheContactCardAndCancelClosesIt)
     f.tap(*cancel);
     EXPECT_FALSE(f.navigation->presentedViewController()) << "the card is gone";
     EXPECT_TRUE(f.top<AllContactsController>());
+}
+
+TEST(ContactsRoutesTests, AnEmptyBookShowsOnlyTheEmptyStatesOfBothLists) {
+    RoutesFixture f({});
+    f.openFromMenu("Incomplete Contacts");
+    auto incomplete = f.top<NewIncompleteContactsController>();
+    ASSERT_TRUE(incomplete);
+    EXPECT_TRUE(Interaction::isVisible(*incomplete->emptyStateStackView)) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("No incomplete contacts found")));
+    for (ui::View* hidden : {static_cast<ui::View*>(incomplete->tableView.get()), static_cast<ui::View*>(incomplete->deleteButton.get()),
+                             static_cast<ui::View*>(incomplete->selectionButton.get())})
+        EXPECT_FALSE(Interaction::isVisible(*hidden)) << hidden->className();
+    f.tap(*incomplete->backButton);
+
+    f.openFromMenu("All Contacts");
+    auto all = f.top<AllContactsController>();
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(Interaction::isVisible(*all->emptyStateStackView)) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("No contacts found")));
+    EXPECT_FALSE(Interaction::isVisible(*all->tableView));
+    EXPECT_FALSE(Interaction::isVisible(*all->deleteButton));
 }
 
 }  // namespace
