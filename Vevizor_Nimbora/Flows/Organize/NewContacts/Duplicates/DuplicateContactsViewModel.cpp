@@ -1,18 +1,29 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsViewModel.hpp"
 
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
 
-DuplicateContactsOptionRow optionRow(const DuplicateContactsOption& option) {
-    using Kind = DuplicateContactsOption::Kind;
+std::string DuplicateContactsOptionRow::title() const {
     switch (option.kind) {
-    case Kind::duplicatedNames: return {option, L10n::Contacts::duplicatedNames(), "icon28PxDuplicatesNames"};
-    case Kind::duplicatedNumbers: return {option, L10n::Contacts::duplicatedNumbers(), "icon28PxDuplicatesNophone"};
-    case Kind::duplicatedEmails: return {option, L10n::Contacts::duplicatedEmails(), "icon28PxDuplicatesEmail"};
+    case DuplicateContactsOption::Kind::duplicatedNames: return L10n::Contacts::duplicatedNames();
+    case DuplicateContactsOption::Kind::duplicatedNumbers: return L10n::Contacts::duplicatedNumbers();
+    case DuplicateContactsOption::Kind::duplicatedEmails: return L10n::Contacts::duplicatedEmails();
     }
-    return {option, {}, {}};
+    return {};
 }
+
+std::string DuplicateContactsOptionRow::imageName() const {
+    switch (option.kind) {
+    case DuplicateContactsOption::Kind::duplicatedNames: return "icon28PxDuplicatesNames";
+    case DuplicateContactsOption::Kind::duplicatedNumbers: return "icon28PxDuplicatesNophone";
+    case DuplicateContactsOption::Kind::duplicatedEmails: return "icon28PxDuplicatesEmail";
+    }
+    return {};
+}
+
+std::shared_ptr<ui::Image> DuplicateContactsOptionRow::image() const { return UIImage::named(imageName()); }
 
 DuplicateContactsViewModel::DuplicateContactsViewModel(rx::Observable<DuplicateGroups> names,
                                                        rx::Observable<DuplicateGroups> phones,

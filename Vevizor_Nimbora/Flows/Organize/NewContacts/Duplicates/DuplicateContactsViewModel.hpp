@@ -1,24 +1,31 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/ContactOptionCell.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewOrganizeContactsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
 
 namespace vevizor {
 
-// A row of the duplicates menu as the option cell shows it.
-struct DuplicateContactsOptionRow {
-    DuplicateContactsOption option;
-    std::string title;
-    std::string imageName;
-    double inset = 16;
+// A row of the duplicates menu as the option cell shows it: no second line, an inset of 16.
+class DuplicateContactsOptionRow final : public ContactOptionPresentable {
+public:
+    explicit DuplicateContactsOptionRow(DuplicateContactsOption option) : option(option) {}
+    int64_t count() const override { return option.count; }
+    std::string title() const override;
+    std::optional<std::string> subtitle() const override { return std::nullopt; }
+    std::shared_ptr<ui::Image> image() const override;
+    foundation::CGFloat topInset() const override { return 16; }
+    std::string imageName() const;
+
+    const DuplicateContactsOption option;
 };
-DuplicateContactsOptionRow optionRow(const DuplicateContactsOption& option);
 
 // The duplicates menu: names, numbers and e-mails, each with its number of groups.
 class DuplicateContactsViewModel final : public BaseViewModel, public DuplicateContactsAnalyticsPresentable {

@@ -246,8 +246,12 @@ TEST(DuplicatesMenuTests, ThreeRowsInOrderWithGroupCountsAndEachKindsStream) {
     EXPECT_EQ(rows[1].count, 0);
     EXPECT_EQ(rows[2].kind, Kind::duplicatedEmails);
     EXPECT_EQ(rows[2].count, 1);
-    EXPECT_EQ(optionRow(rows[1]).title, "Duplicated Numbers");
-    EXPECT_EQ(optionRow(rows[1]).imageName, "icon28PxDuplicatesNophone");
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& option : rows) shown.emplace_back(DuplicateContactsOptionRow(option).title(), DuplicateContactsOptionRow(option).imageName());
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Duplicated Names", "icon28PxDuplicatesNames"},
+                                                                      {"Duplicated Numbers", "icon28PxDuplicatesNophone"},
+                                                                      {"Duplicated Emails", "icon28PxDuplicatesEmail"}}));
+    EXPECT_FALSE(DuplicateContactsOptionRow(rows[0]).subtitle());
 
     names.onNext({});
     EXPECT_EQ(options.values.back()[0].count, 0) << "the counts follow the groups";
