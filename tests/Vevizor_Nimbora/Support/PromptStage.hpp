@@ -28,7 +28,10 @@ struct PromptStage {
     std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make(root);
     std::shared_ptr<RouterImp> router = RouterImp::make(navigation);
 
-    PromptStage() {
+    PromptStage() { prepare(); }
+    // On a device set up as `options` say (its prompts' answers, its clock).
+    explicit PromptStage(device::TestDevice::Options options) : device(std::move(options)) { prepare(); }
+    void prepare() {
         ui::MessagePresenter::shared().reset();
         ui::Application::shared().reset();
         ui::Application::shared().launch();

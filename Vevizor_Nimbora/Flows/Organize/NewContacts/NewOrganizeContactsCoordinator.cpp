@@ -72,15 +72,6 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showScreen(const NewOrg
     return rx::Observable<rx::Unit>::empty();
 }
 
-rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showDuplicatesMenu(rx::Observable<DuplicateGroups>,
-                                                                            rx::Observable<DuplicateGroups>,
-                                                                            rx::Observable<DuplicateGroups>) {
-    // The duplicate screens come with their own change; until then the road ends on this notice.
-    auto screen = std::make_shared<FeatureUnavailableController>(L10n::Contacts::duplicates());
-    router->push(screen, true);
-    return rx::deallocated(*screen);
-}
-
 rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showIncompleteContacts(
     rx::Observable<std::vector<IncompletedContact>> contacts) {
     auto viewModel = NewIncompleteContactsViewModel::make(DefaultStorage::shared(), ContactsManagerImp::shared(), std::move(contacts));

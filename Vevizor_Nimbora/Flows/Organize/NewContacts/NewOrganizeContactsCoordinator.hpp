@@ -7,6 +7,7 @@
 #include "Platform/ContactsUI/ContactViewController.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/IncompletedContact.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewOrganizeContactsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
@@ -50,6 +51,12 @@ private:
     // Runs the done overlay, then the review prompt, for each completed deletion.
     void bindDeleteCompleted(const rx::Observable<rx::Unit>& deleteCompleted);
     rx::Observable<rx::Unit> popping(const rx::Observable<rx::Unit>& back);
+    // The duplicate groups of one kind; emits when the user leaves them with the back button.
+    rx::Observable<rx::Unit> showMergeContacts(MergeContactSource source);
+    // The merge preview of the chosen groups; emits once it has been popped: true after a merge.
+    rx::Observable<bool> showMergePreview(std::vector<ContactList> groups, MergeContactType type);
+    // The system question before a merge; its buttons feed the two observers.
+    void presentMergeConfirmationAlert(rx::AnyObserver<rx::Unit> denied, rx::AnyObserver<rx::Unit> confirmed);
     void popScreen();
 };
 

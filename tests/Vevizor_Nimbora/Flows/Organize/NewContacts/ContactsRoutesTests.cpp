@@ -10,7 +10,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsController.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Views/Messages/DoneBlurView.hpp"
@@ -82,7 +82,7 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
         std::function<std::shared_ptr<ViewController>()> screen;
     };
     const std::vector<Route> routes = {
-        {"Duplicates", [&] { return f.top<FeatureUnavailableController>(); }},
+        {"Duplicates", [&] { return f.top<DuplicateContactsController>(); }},
         {"Incomplete Contacts", [&] { return f.top<NewIncompleteContactsController>(); }},
         {"All Contacts", [&] { return f.top<AllContactsController>(); }},
         {"Backups", [&] { return f.top<ContactsBackupController>(); }},
@@ -91,10 +91,7 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
         f.openFromMenu(route.row);
         auto screen = route.screen();
         ASSERT_TRUE(screen) << route.row << "\n" << Interaction::outline();
-        // The notice keeps the system's back button.
-        auto back = route.row == "Duplicates" ? Interaction::find("BackButton") : screen->backButton;
-        ASSERT_TRUE(back);
-        f.tap(*back);
+        f.tap(*screen->backButton);
         EXPECT_EQ(f.top<NewOrganizeContactsController>(), menu) << "back from " << route.row;
     }
     EXPECT_EQ(f.results, 0);

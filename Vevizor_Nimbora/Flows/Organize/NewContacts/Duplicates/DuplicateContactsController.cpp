@@ -1,0 +1,69 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsController.hpp"
+
+#include "Platform/Rx/SectionModel.hpp"
+#include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Rx/ListBindings.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+
+namespace vevizor {
+
+namespace {
+using Section = rx::SectionModel<std::string, DuplicateContactsOption>;
+const std::string cellIdentifier = "ContactOptionCell";
+}  // namespace
+
+DuplicateContactsController::DuplicateContactsController(std::shared_ptr<DuplicateContactsViewModel> viewModel)
+    : BaseViewController(std::move(viewModel), nullptr), tableView(ui::TableView::make()) {}
+
+void DuplicateContactsController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    viewModel->onView().onNext(rx::Unit{});
+    auto input = viewModel->input;
+    ui::reactive::tap(backButton).bind(input.back).disposed(disposeBag);
+    ui::reactive::modelSelected<DuplicateContactsOption>(tableView).bind(input.selectedOption).disposed(disposeBag);
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
+        [](auto&, ui::TableView& table, const ui::IndexPath& path, const DuplicateContactsOption& option) {
+            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+            if (auto typed = std::dynamic_pointer_cast<ContactOptionCell>(cell)) typed->configure(DuplicateContactsOptionRow(option));
+            return cell;
+        });
+    ui::reactive::items(tableView, dataSource)(viewModel->output.options.map([](const std::vector<DuplicateContactsOption>& options) {
+        return std::vector<Section>{{std::string(), options}};
+    })).disposed(disposeBag);
+}
+
+void DuplicateContactsController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    ui::ViewController::setTitle(L10n::Contacts::duplicates());
+    if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = true;
+}
+
+void DuplicateContactsController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = false;
+}
+
+void DuplicateContactsController::setupNavigationBar() {
+    auto item = navigationItem();
+    item->hidesBackButton = true;
+    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
+    ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+    ui::ViewController::setTitle(L10n::Contacts::duplicates());
+    view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    tableView->registerCell<ContactOptionCell>(cellIdentifier);
+    tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
+    tableView->setBackgroundColor(ui::Color::clear());
+    tableView->setRowHeight(ui::TableView::automaticDimension);
+    tableView->accessibilityIdentifier = "duplicateKinds";
+    view()->addSubview(tableView);
+    ui::layout(tableView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+}
+
+}  // namespace vevizor

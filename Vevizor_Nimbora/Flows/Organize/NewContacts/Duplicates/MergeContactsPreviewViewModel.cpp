@@ -1,0 +1,186 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewModel.hpp"
+
+#include <algorithm>
+
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCellViewModel.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+
+namespace vevizor {
+
+std::string MergeContactPreviewModel::phoneNumbersText() const { return ContactTexts::phoneNumbers(contact, true); }
+
+std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::make(std::vector<ContactList> groups,
+                                                                                   MergeContactType type,
+                                                                                   std::shared_ptr<ContactsManager> manager) {
+    auto model = std::make_shared<MergeContactsPreviewViewModel>(std::move(groups), type, std::move(manager));
+    model->bind();
+    return model;
+}
+
+MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType mergeType,
+                                                             std::shared_ptr<ContactsManager> manager)
+    : type(mergeType), setsOfContactsForMergePreview(std::move(groups)), contactsManager(std::move(manager)) {
+    input = Input{backWithPerformedMergeSubject.asObserver(),
+                  removePreviewContactSubject.asObserver(),
+                  mergeSubject.asObserver(),
+                  mergeConfirmationOnSystemModalSubject.asObserver(),
+                  mergeDeniedOnSystemModalSubject.asObserver(),
+                  showSystemContactPreviewSubject.asObserver(),
+                  mergeSystemModalShownSubject.asObserver(),
+                  resultBackupProposalModalSubject.asObserver(),
+                  backupCompletionModalWasShownSubject.asObserver()};
+    output = Output{backWithPerformedMergeSubject,
+                    dataSourceSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn({}),
+                    contactsCountSubject,
+                    contactsCountAfterMergeSubject,
+                    showMergingLoaderSubject,
+                    isMergeCompletedSubject,
+                    type,
+                    showSystemMergeConfirmingModalSubject,
+                    lockSubject,
+                    showSystemContactPreviewSubject,
+                    showBackupProposalModalSubject,
+                    showSuccessfulContactsBackupModalSubject,
+                    isShouldStayOnPreviewContactsFlowAfterMergeSubject};
+
+    auto& sets = setsOfContactsForMergePreview;
+    std::stable_sort(sets.begin(), sets.end(), [](const ContactList& a, const ContactList& b) { return a.size() > b.size(); });
+    std::vector<MergeContactPreviewModel> rows;
+    for (const auto& group : sets) {
+        rows.push_back({ContactsHelper::makeMergePreviewContact(group), static_cast<int64_t>(group.size())});
+        contactsTotal += static_cast<int64_t>(group.size());
+    }
+    dataSourceSubject.onNext({MergePreviewSection(std::string(), std::move(rows))});
+    contactsCountSubject.onNext(contactsTotal);
+    contactsCountAfterMergeSubject.onNext(static_cast<int64_t>(sets.size()));
+}
+
+rx::Observable<rx::Unit> MergeContactsPreviewViewModel::showSystemContactPreview() const {
+    return showSystemContactPreviewSubject.map([](const contacts::Contact&) { return rx::Unit{}; });
+}
+
+void MergeContactsPreviewViewModel::removeRow(int64_t index) {
+    auto sections = dataSourceSubject.value();
+    if (sections.empty()) return;
+    auto& rows = sections[0].items;
+    if (index < 0 || index >= static_cast<int64_t>(rows.size())) return;
+    contactsTotal -= rows[index].duplicatedNumber;
+    rows.erase(rows.begin() + index);
+    setsOfContactsForMergePreview.erase(setsOfContactsForMergePreview.begin() + index);
+    contactsCountSubject.onNext(contactsTotal);
+    contactsCountAfterMergeSubject.onNext(static_cast<int64_t>(rows.size()));
+    removePreviewContactAnalyticsSubject.onNext(rx::Unit{});
+    if (rows.empty()) backWithPerformedMergeSubject.onNext(false);
+    dataSourceSubject.onNext(sections);
+}
+
+void MergeContactsPreviewViewModel::failed(std::exception_ptr error) {
+    configurateAlert(error, screenName);
+    isMergeCompletedSubject.onNext(false);
+    lock(false);
+}
+
+rx::Observable<std::vector<ContactList>> MergeContactsPreviewViewModel::confirmation(int64_t count) {
+    std::weak_ptr<MergeContactsPreviewViewModel> weak = weakAs<MergeContactsPreviewViewModel>();
+    mergeSelectedSubject.onNext(count);
+    lock(true);
+    auto answer = resultBackupProposalModalSubject.take(1);
+    showBackupProposalModalSubject.onNext(rx::Unit{});
+    auto completionShown = backupCompletionModalWasShownSubject;
+    auto completion = showSuccessfulContactsBackupModalSubject;
+    auto manager = contactsManager;
+    auto confirmed = mergeConfirmationOnSystemModalSubject;
+    auto question = showSystemMergeConfirmingModalSubject;
+    return answer
+        .flatMapLatest([=](const bool& backUp) {
+            if (!backUp) return rx::Observable<rx::Unit>::just(rx::Unit{});
+            // The completion card comes only after the file is written; its end lets the question come.
+            return manager->backupContacts().take(1).flatMapLatest([completionShown, completion](const rx::Unit&) {
+                auto shown = completionShown.take(1);
+                completion.onNext(rx::Unit{});
+                return shown;
+            });
+        })
+        .flatMapLatest([confirmed, question](const rx::Unit&) {
+            auto yes = confirmed.take(1);
+            question.onNext(rx::Unit{});
+            return yes;
+        })
+        .map([weak, count](const rx::Unit&) {
+            auto self = weak.lock();
+            if (!self) return std::vector<ContactList>{};
+            self->lock(false);
+            const auto& sets = self->setsOfContactsForMergePreview;
+            auto n = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(count, 0)), sets.size());
+            self->isShouldStayOnPreviewContactsFlowAfterMergeSubject.onNext(false);
+            return std::vector<ContactList>(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(n));
+        })
+        // A failed backup: no merge follows; the error shows and the screen is usable again.
+        .catchError([weak](std::exception_ptr error) {
+            if (auto self = weak.lock()) self->failed(error);
+            return rx::Observable<std::vector<ContactList>>::empty();
+        });
+}
+
+void MergeContactsPreviewViewModel::bind() {
+    std::weak_ptr<MergeContactsPreviewViewModel> weak = weakAs<MergeContactsPreviewViewModel>();
+
+    removePreviewContactSubject
+        .subscribe([weak](const int64_t& index) {
+            if (auto self = weak.lock()) self->removeRow(index);
+        })
+        .disposed(disposeBag);
+
+    mergeSubject.withLatestFrom(rx::Observable<int64_t>(contactsCountAfterMergeSubject))
+        .subscribe([weak](const int64_t& count) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->mergeTapSubject.onNext(rx::Unit{});
+            Alert alert;
+            alert.title = ui::AttributedString(L10n::Alert::Merge::Contacts::title());
+            alert.message = ui::AttributedString(L10n::Contacts::Backup::theyWillBeConvertedIntoASingleContact());
+            alert.actions = {Action::merge(count), Action::cancel()};
+            alert.type = AlertType::bottom;
+            alert.actionsAxis = ui::LayoutAxis::vertical;
+            self->onAlert().onNext(alert);
+        })
+        .disposed(disposeBag);
+
+    // A newer merge answer replaces a chain still waiting at any step.
+    alertActionObservable()
+        .filter([](const Action& action) { return action.actionCase() == Action::Case::merge; })
+        .flatMapLatest([weak](const Action& action) {
+            auto self = weak.lock();
+            return self ? self->confirmation(action.count()) : rx::Observable<std::vector<ContactList>>::empty();
+        })
+        .subscribe([subject = mergeContactsSubject](const std::vector<ContactList>& groups) { subject.onNext(groups); })
+        .disposed(disposeBag);
+
+    mergeDeniedOnSystemModalSubject
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->lock(false);
+        })
+        .disposed(disposeBag);
+
+    auto worker = rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated);
+    mergeContactsSubject
+        .flatMapLatest([weak, worker](const std::vector<ContactList>& groups) {
+            auto self = weak.lock();
+            if (!self) return rx::Observable<bool>::empty();
+            self->showMergingLoaderSubject.onNext(rx::Unit{});
+            self->lock(true);
+            return self->contactsManager->merge(groups)
+                .take(1)
+                .map([](const rx::Unit&) { return true; })
+                .subscribeOn(worker)
+                .observeOn(rx::MainScheduler::asyncInstance())
+                .catchError([weak](std::exception_ptr error) {
+                    if (auto self = weak.lock()) self->failed(error);
+                    return rx::Observable<bool>::empty();
+                });
+        })
+        .subscribe([subject = isMergeCompletedSubject](const bool& done) { subject.onNext(done); })
+        .disposed(disposeBag);
+}
+
+}  // namespace vevizor

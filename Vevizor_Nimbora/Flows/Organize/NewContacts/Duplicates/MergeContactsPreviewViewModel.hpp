@@ -1,0 +1,120 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Platform/Rx/SectionModel.hpp"
+#include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/NewMergeContactsAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
+
+namespace vevizor {
+
+// One row of the merge preview: the contact a group becomes (not stored) and the group's size.
+struct MergeContactPreviewModel {
+    contacts::Contact contact;
+    int64_t duplicatedNumber = 0;
+    // The merged contact's phones without repeats, joined by " / ".
+    std::string phoneNumbersText() const;
+    bool operator==(const MergeContactPreviewModel&) const = default;
+};
+using MergePreviewSection = rx::SectionModel<std::string, MergeContactPreviewModel>;
+
+// The merge preview of the chosen groups: rows can be taken out; "merge" asks, offers a backup,
+// asks the system question, then merges every listed group in one save. A failure of the backup or
+// of the merge shows the error, unlocks the screen and leaves the preview ready for another try.
+class MergeContactsPreviewViewModel final : public BaseViewModel, public MergeContactPreviewAnalyticsPresentable {
+public:
+    struct Input {
+        rx::AnyObserver<bool> backWithPerformedMerge;
+        rx::AnyObserver<int64_t> removePreviewContact;
+        rx::AnyObserver<rx::Unit> merge;
+        rx::AnyObserver<rx::Unit> mergeConfirmationOnSystemModal;
+        rx::AnyObserver<rx::Unit> mergeDeniedOnSystemModal;
+        rx::AnyObserver<contacts::Contact> showSystemContactPreview;
+        rx::AnyObserver<rx::Unit> mergeSystemModalShown;
+        rx::AnyObserver<bool> resultBackupProposalModal;
+        rx::AnyObserver<rx::Unit> backupCompletionModalWasShown;
+    };
+    struct Output {
+        rx::Observable<bool> backWithPerformedMerge;
+        rx::Observable<std::vector<MergePreviewSection>> dataSource;
+        rx::Observable<int64_t> contactsCount;
+        rx::Observable<int64_t> contactsCountAfterMerge;
+        rx::Observable<rx::Unit> showMergingLoader;
+        rx::Observable<bool> isMergeCompleted;
+        MergeContactType mergeContactType;
+        rx::Observable<rx::Unit> showSystemMergeConfirmingModal;
+        rx::Observable<bool> lockScreenForInteractionDuringProcessingMergeOrBackup;
+        rx::Observable<contacts::Contact> showSystemContactPreview;
+        rx::Observable<rx::Unit> showBackupProposalModal;
+        rx::Observable<rx::Unit> showSuccessfulContactsBackupModal;
+        // Always false: every merge covers all listed groups and the preview is left after it.
+        rx::Observable<bool> isShouldStayOnPreviewContactsFlowAfterMerge;
+    };
+
+    static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> groups, MergeContactType type,
+                                                               std::shared_ptr<ContactsManager> contactsManager);
+    MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType type,
+                                  std::shared_ptr<ContactsManager> contactsManager);
+
+    Input input;
+    Output output;
+    const MergeContactType type;
+    // The screen name error alerts report.
+    static constexpr const char* screenName = "merge_contacts_screen";
+
+    // MergeContactPreviewAnalyticsPresentable
+    MergeContactType mergeType() const override { return type; }
+    rx::Observable<bool> backWithPerformedMerge() const override { return backWithPerformedMergeSubject; }
+    rx::Observable<rx::Unit> removePreviewContact() const override { return removePreviewContactAnalyticsSubject; }
+    rx::Observable<rx::Unit> showSystemContactPreview() const override;
+    rx::Observable<rx::Unit> mergeTap() const override { return mergeTapSubject; }
+    rx::Observable<int64_t> contactsCountAfterMerge() const override { return contactsCountAfterMergeSubject; }
+    rx::Observable<int64_t> mergeSelected() const override { return mergeSelectedSubject; }
+    rx::Observable<rx::Unit> mergeSystemModalShown() const override { return mergeSystemModalShownSubject; }
+    rx::Observable<rx::Unit> mergeConfirmationOnSystemModal() const override { return mergeConfirmationOnSystemModalSubject; }
+    rx::Observable<rx::Unit> mergeDeniedOnSystemModal() const override { return mergeDeniedOnSystemModalSubject; }
+    rx::Observable<rx::Unit> showBackupProposalModal() const override { return showBackupProposalModalSubject; }
+    rx::Observable<bool> resultBackupProposalModal() const override { return resultBackupProposalModalSubject; }
+
+private:
+    void bind();
+    void lock(bool locked) const { lockSubject.onNext(locked); }
+    void removeRow(int64_t index);
+    // The confirmation steps of one chosen merge action, ending in the groups to merge.
+    rx::Observable<std::vector<ContactList>> confirmation(int64_t count);
+    void failed(std::exception_ptr error);
+
+    std::vector<ContactList> setsOfContactsForMergePreview;
+    int64_t contactsTotal = 0;
+    const std::shared_ptr<ContactsManager> contactsManager;
+
+    const rx::PublishSubject<bool> backWithPerformedMergeSubject;
+    const rx::PublishSubject<int64_t> removePreviewContactSubject;
+    const rx::PublishSubject<rx::Unit> removePreviewContactAnalyticsSubject;
+    const rx::BehaviorSubject<std::vector<MergePreviewSection>> dataSourceSubject{{}};
+    const rx::BehaviorSubject<int64_t> contactsCountSubject{0};
+    const rx::BehaviorSubject<int64_t> contactsCountAfterMergeSubject{0};
+    const rx::PublishSubject<std::vector<ContactList>> mergeContactsSubject;
+    const rx::PublishSubject<rx::Unit> showMergingLoaderSubject;
+    const rx::PublishSubject<bool> isMergeCompletedSubject;
+    const rx::PublishSubject<rx::Unit> mergeSubject;
+    const rx::PublishSubject<rx::Unit> showSystemMergeConfirmingModalSubject;
+    const rx::PublishSubject<rx::Unit> mergeConfirmationOnSystemModalSubject;
+    const rx::PublishSubject<rx::Unit> mergeDeniedOnSystemModalSubject;
+    const rx::PublishSubject<bool> lockSubject;
+    const rx::PublishSubject<contacts::Contact> showSystemContactPreviewSubject;
+    const rx::PublishSubject<rx::Unit> mergeTapSubject;
+    const rx::PublishSubject<rx::Unit> mergeSystemModalShownSubject;
+    const rx::PublishSubject<int64_t> mergeSelectedSubject;
+    const rx::PublishSubject<rx::Unit> showBackupProposalModalSubject;
+    const rx::PublishSubject<bool> resultBackupProposalModalSubject;
+    const rx::PublishSubject<rx::Unit> showSuccessfulContactsBackupModalSubject;
+    const rx::PublishSubject<rx::Unit> backupCompletionModalWasShownSubject;
+    const rx::BehaviorSubject<bool> isShouldStayOnPreviewContactsFlowAfterMergeSubject{false};
+};
+
+}  // namespace vevizor
