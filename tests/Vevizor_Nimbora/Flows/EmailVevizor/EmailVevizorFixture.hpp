@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Platform/Foundation/Error.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeSettingsStoring.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailSenderHandling.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeItem.hpp"
 
@@ -35,6 +37,46 @@ private:
     }
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+};
+
+// One line per thing that happened, in order, shared by the fakes below and the test.
+using Journal = std::shared_ptr<std::vector<std::string>>;
+
+inline std::string describe(const EmailUnsubscribeChoices& settings) {
+    return std::string("trash=") + (settings.moveMessagesToTrash ? "on" : "off") +
+           " ask=" + (settings.dontAskConfirmationAgain ? "off" : "on");
+}
+
+// The stored choices, in memory; each write is journalled.
+class MemorySettingsStore final : public EmailUnsubscribeSettingsStoring {
+public:
+    explicit MemorySettingsStore(Journal journal, EmailUnsubscribeChoices stored = {})
+        : journal_(std::move(journal)), stored_(stored) {}
+    EmailUnsubscribeChoices emailUnsubscribeSettings() const override { return stored_; }
+    void setEmailUnsubscribeSettings(const EmailUnsubscribeChoices& settings) override {
+        stored_ = settings;
+        journal_->push_back("stored " + describe(settings));
+    }
+
+private:
+    Journal journal_;
+    EmailUnsubscribeChoices stored_;
+};
+
+// Journals the user properties it is given.
+class PropertyJournal final : public AnalyticsServiceProtocol {
+public:
+    explicit PropertyJournal(Journal journal) : journal_(std::move(journal)) {}
+    void application(const std::shared_ptr<foundation::Object>&, const foundation::Value::Dictionary&) override {}
+    void setUserIdentity(const AuthorizationUserInfo&) override {}
+    void handleAuthorizedUser(const AuthorizationUserInfo&) override {}
+    void setUserProperty(UserProperty property, const foundation::Value& value) override {
+        journal_->push_back(userPropertyName(property) + "=" + (value.stringValue() ? *value.stringValue() : "?"));
+    }
+    void incrementUserProperty(UserProperty property) override { journal_->push_back(userPropertyName(property) + "+1"); }
+
+private:
+    Journal journal_;
 };
 
 inline EmailUnsubscribeItem senderItem(std::string email, int64_t count = 5, double sentAt = 100) {
