@@ -48,7 +48,48 @@ std::string formEscaped(const std::string& text) {
 
 void onMain(std::function<void()> work) { foundation::DispatchQueue::main()->async(std::move(work)); }
 
+// A form post to the "googleTokenURL" build setting; the answer's JSON when it carries an access token,
+// else none and why. The reply comes on the session's queue.
+void postToTokenEndpoint(const std::string& form, std::function<void(std::optional<nlohmann::json>, std::string)> reply) {
+    auto tokenURL = net::BuildSettings::shared()->value("googleTokenURL");
+    if (!tokenURL) return reply(std::nullopt, "No token endpoint is configured");
+    foundation::URLRequest request(*tokenURL);
+    request.httpMethod = "POST";
+    request.setValue("application/x-www-form-urlencoded", "Content-Type");
+    request.httpBody = foundation::Data::fromString(form);
+    foundation::URLSession::shared()
+        ->dataTask(request,
+                   [reply](std::optional<foundation::Data> data, std::shared_ptr<foundation::URLResponse> response,
+                           std::optional<foundation::URLError> error) {
+                       auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
+                       auto json = foundation::json::parseIfValid<nlohmann::json>(data ? data->stringView() : "",
+                                                                                  net::Response::bodyLimits)
+                                       .value_or(nlohmann::json());
+                       if (error || !http || http->statusCode() != 200 || !json.is_object() ||
+                           !json.contains("access_token") || !json["access_token"].is_string())
+                           return reply(std::nullopt, error ? error->localizedDescription()
+                                                            : "The token endpoint answered " +
+                                                                  std::to_string(http ? http->statusCode() : 0));
+                       reply(std::move(json), "");
+                   })
+        ->resume();
+}
+
 }  // namespace
+
+void GoogleUser::takeTokens(const std::string& accessToken, double lifetime, const std::optional<std::string>& refreshToken) {
+    std::lock_guard lock(mutex_);
+    fields_.accessToken.tokenString = accessToken;
+    fields_.accessToken.expirationDate = foundation::Date(foundation::Date().timeIntervalSinceReferenceDate() + lifetime);
+    if (refreshToken) fields_.refreshToken.tokenString = *refreshToken;
+}
+
+void GoogleUser::takeTokens(const nlohmann::json& answer) {
+    auto lifetime = answer.contains("expires_in") && answer["expires_in"].is_number() ? answer["expires_in"].get<double>() : 3600.0;
+    std::optional<std::string> refresh;
+    if (answer.contains("refresh_token") && answer["refresh_token"].is_string()) refresh = answer["refresh_token"].get<std::string>();
+    takeTokens(answer["access_token"].get<std::string>(), lifetime, refresh);
+}
 
 GoogleUser::Fields GoogleUser::snapshot() const {
     std::lock_guard lock(mutex_);
@@ -74,48 +115,19 @@ void GoogleUser::refreshTokensIfNeeded(Completion completion) {
         fields.accessToken.expirationDate->timeIntervalSinceReferenceDate() - now > refreshMargin)
         return onMain([self, completion] { completion(self, std::nullopt); });
 
-    auto tokenURL = net::BuildSettings::shared()->value("googleTokenURL");
-    if (!tokenURL)
-        return onMain([completion] {
-            completion(nullptr, GoogleSignInError(GoogleSignInError::tokenRefresh, "No token endpoint is configured"));
-        });
     auto clientID = GoogleSignIn::shared()->clientID().value_or("");
-    foundation::URLRequest request(*tokenURL);
-    request.httpMethod = "POST";
-    request.setValue("application/x-www-form-urlencoded", "Content-Type");
-    request.httpBody = foundation::Data::fromString("grant_type=refresh_token&refresh_token=" +
-                                                    formEscaped(fields.refreshToken.tokenString) +
-                                                    "&client_id=" + formEscaped(clientID));
-    foundation::URLSession::shared()
-        ->dataTask(request,
-                   [self, completion](std::optional<foundation::Data> data, std::shared_ptr<foundation::URLResponse> response,
-                                         std::optional<foundation::URLError> error) {
-                       auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
-                       auto json = foundation::json::parseIfValid<nlohmann::json>(data ? data->stringView() : "",
-                                                                                  net::Response::bodyLimits)
-                                       .value_or(nlohmann::json());
-                       if (error || !http || http->statusCode() != 200 || !json.is_object() ||
-                           !json.contains("access_token") || !json["access_token"].is_string()) {
-                           std::string reason = error ? error->localizedDescription()
-                                                      : "The token endpoint answered " +
-                                                            std::to_string(http ? http->statusCode() : 0);
-                           return onMain([completion, reason] {
-                               completion(nullptr, GoogleSignInError(GoogleSignInError::tokenRefresh, reason));
-                           });
-                       }
-                       {
-                           std::lock_guard lock(self->mutex_);
-                           self->fields_.accessToken.tokenString = json["access_token"].get<std::string>();
-                           double lifetime = json.value("expires_in", 3600.0);
-                           self->fields_.accessToken.expirationDate =
-                               foundation::Date(foundation::Date().timeIntervalSinceReferenceDate() + lifetime);
-                           if (json.contains("refresh_token") && json["refresh_token"].is_string())
-                               self->fields_.refreshToken.tokenString = json["refresh_token"].get<std::string>();
-                       }
-                       GoogleSignIn::shared()->store(*self);
-                       onMain([self, completion] { completion(self, std::nullopt); });
-                   })
-        ->resume();
+    postToTokenEndpoint(
+        "grant_type=refresh_token&refresh_token=" + formEscaped(fields.refreshToken.tokenString) +
+            "&client_id=" + formEscaped(clientID),
+        [self, completion](std::optional<nlohmann::json> json, std::string reason) {
+            if (!json)
+                return onMain([completion, reason] {
+                    completion(nullptr, GoogleSignInError(GoogleSignInError::tokenRefresh, reason));
+                });
+            self->takeTokens(*json);
+            GoogleSignIn::shared()->store(*self);
+            onMain([self, completion] { completion(self, std::nullopt); });
+        });
 }
 
 std::shared_ptr<GoogleSignIn> GoogleSignIn::shared() {
@@ -172,19 +184,37 @@ void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting,
             fields.userID = detail.value("userID", "");
             if (fields.userID.empty()) fields.userID = randomToken("");
             fields.accessToken.tokenString = detail.value("accessToken", "");
+            fields.refreshToken.tokenString = detail.value("refreshToken", "");
+            // With a token endpoint and no tokens in the answer, the tokens are the endpoint's, as a
+            // real sign-in's code exchange gives them: a server then accepts what it issued.
+            bool exchange = fields.accessToken.tokenString.empty() && fields.refreshToken.tokenString.empty() &&
+                            net::BuildSettings::shared()->value("googleTokenURL").has_value();
             if (fields.accessToken.tokenString.empty()) fields.accessToken.tokenString = randomToken("at-");
             fields.accessToken.expirationDate =
                 foundation::Date(foundation::Date().timeIntervalSinceReferenceDate() + detail.value("expiresIn", 3600.0));
-            fields.refreshToken.tokenString = detail.value("refreshToken", "");
             if (fields.refreshToken.tokenString.empty()) fields.refreshToken.tokenString = randomToken("rt-");
             fields.scopes = scopes;
             auto user = std::shared_ptr<GoogleUser>(new GoogleUser(std::move(fields)));
-            self->store(*user);
-            {
-                std::lock_guard lock(self->mutex_);
-                self->currentUser_ = user;
-            }
-            completion(GoogleSignInResult{user}, std::nullopt);
+            auto finish = [self, user, completion] {
+                self->store(*user);
+                {
+                    std::lock_guard lock(self->mutex_);
+                    self->currentUser_ = user;
+                }
+                completion(GoogleSignInResult{user}, std::nullopt);
+            };
+            if (!exchange) return finish();
+            auto code = detail.value("code", randomToken("code-"));
+            postToTokenEndpoint("grant_type=authorization_code&code=" + formEscaped(code) +
+                                    "&client_id=" + formEscaped(self->clientID().value_or("")),
+                                [user, finish, completion](std::optional<nlohmann::json> json, std::string reason) {
+                                    if (json) user->takeTokens(*json);
+                                    onMain([json, finish, completion, reason] {
+                                        if (json) return finish();
+                                        completion(std::nullopt, GoogleSignInError(GoogleSignInError::unknown,
+                                                                                   "The sign-in failed: " + reason));
+                                    });
+                                });
         });
 }
 

@@ -9,6 +9,7 @@
 
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/Object.hpp"
 
 namespace sdk {
@@ -57,6 +58,9 @@ private:
     };
     explicit GoogleUser(Fields fields) : fields_(std::move(fields)) {}
     Fields snapshot() const;
+    void takeTokens(const std::string& accessToken, double lifetime, const std::optional<std::string>& refreshToken);
+    // A token endpoint's answer: "access_token", "expires_in" (default an hour), "refresh_token" if given.
+    void takeTokens(const nlohmann::json& answer);
     mutable std::mutex mutex_;
     Fields fields_;
 };
@@ -66,8 +70,9 @@ struct GoogleSignInResult {
 };
 
 // The sign-in client. The interactive sign-in is the device's "googleSignIn" prompt; its "allow"
-// detail may give {"email", "name", "userID", "accessToken", "refreshToken", "expiresIn"} (tokens not
-// given are made at random). The signed-in account is kept in the keychain, sealed; it outlives the
+// detail may give {"email", "name", "userID", "accessToken", "refreshToken", "expiresIn", "code"}.
+// Tokens not given are made at random, or, when neither is given and "googleTokenURL" is set, taken
+// from that endpoint for the code (random unless given). The signed-in account is kept in the keychain, sealed; it outlives the
 // process until signOut(). Completions run on main.
 class GoogleSignIn {
 public:

@@ -137,7 +137,7 @@ void AppDelegate::setupAppearance() {
 
 bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&) {
     DefaultStorage::shared()->moveSecretsToKeychain();
-    if (countSession() == 1) GoogleAuthorizer::shared()->signOutAndForget();
+    if (countSession() == 1) GoogleAuthorizer::shared()->signOut();
     connectPermissions();
     analyticService->application(nullptr, {});
     InstallTimeTracker::shared().startTime = foundation::Clock::current().now();
@@ -175,7 +175,7 @@ void AppDelegate::didEnterBackground(ui::Application&) {
 void AppDelegate::willEnterForeground(ui::Application&) {
     (void)foundation::Task<void>::runOnMain([]() -> foundation::Task<void> {
         try {
-            co_await GoogleAuthorizer::shared()->refreshTokensIfNeeded();
+            co_await GoogleAuthorizer::shared()->refreshTokens();
         } catch (...) {
             foundation::debugPrint("Google token refresh failed: " +
                                    foundation::localizedDescription(std::current_exception()));

@@ -5,6 +5,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
+#include "Vevizor_Nimbora/Services/Email/GmailUnsubscriber.hpp"
 
 namespace vevizor {
 
@@ -16,6 +17,7 @@ const DependencyContainer& DependencyContainer::shared() {
         },
         .deviceService = []() -> std::shared_ptr<DeviceServiceProtocol> { return DeviceService::shared(); },
         .gmailService = []() -> std::shared_ptr<APIService> { return std::make_shared<API>(); },
+        .gmailUnsubscriber = [] { return GmailUnsubscriber::shared(); },
     };
     return container;
 }

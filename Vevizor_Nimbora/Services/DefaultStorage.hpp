@@ -100,6 +100,12 @@ public:
     bool isSwipeRatingModalShown() const override;
     void setIsSwipeRatingModalShown(bool value) override;
 
+    // EmailVevizorStorage
+    EmailUnsubscribeSettings emailUnsubscribeSettings() const override;
+    void setEmailUnsubscribeSettings(const EmailUnsubscribeSettings& settings) override;
+    bool userWasSignedInWithGoogle() const override;
+    void setUserWasSignedInWithGoogle(bool value) override;
+
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }
     const rx::PublishSubject<bool>& widgetTutorialProposedSubject() const { return widgetTutorialProposedSubject_; }

@@ -27,7 +27,29 @@ void GoogleAuthorizer::setUser(std::shared_ptr<sdk::GoogleUser> user) {
     userSubject.onNext(std::move(user));
 }
 
-foundation::Task<void> GoogleAuthorizer::restorePreviousSignIn() {
+const std::vector<std::string>& GoogleAuthorizer::gmailScopes() {
+    static const std::vector<std::string> scopes{"https://www.googleapis.com/auth/gmail.modify",
+                                                 "https://www.googleapis.com/auth/gmail.settings.basic"};
+    return scopes;
+}
+
+foundation::Task<void> GoogleAuthorizer::signIn(std::shared_ptr<foundation::Object> presenting) {
+    auto self = sharedAs<GoogleAuthorizer>();
+    co_await foundation::MainActor::run();
+    auto user = co_await foundation::withCheckedThrowingContinuation<std::shared_ptr<sdk::GoogleUser>>(
+        [presenting](foundation::CheckedContinuation<std::shared_ptr<sdk::GoogleUser>> continuation) {
+            sdk::GoogleSignIn::shared()->signIn(
+                presenting, std::nullopt, gmailScopes(),
+                [continuation](std::optional<sdk::GoogleSignInResult> result, std::optional<foundation::Error> error) {
+                    if (error) continuation.resumeThrowing(*error);
+                    else if (!result || !result->user) continuation.resumeThrowing(NilUser());
+                    else continuation.resume(result->user);
+                });
+        });
+    self->setUser(std::move(user));
+}
+
+foundation::Task<void> GoogleAuthorizer::restoreSignIn() {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
     auto user = co_await foundation::withCheckedThrowingContinuation<std::shared_ptr<sdk::GoogleUser>>(
@@ -42,7 +64,7 @@ foundation::Task<void> GoogleAuthorizer::restorePreviousSignIn() {
     self->setUser(std::move(user));
 }
 
-foundation::Task<void> GoogleAuthorizer::refreshTokensIfNeeded() {
+foundation::Task<void> GoogleAuthorizer::refreshTokens() {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
     auto current = self->user();
@@ -59,7 +81,7 @@ foundation::Task<void> GoogleAuthorizer::refreshTokensIfNeeded() {
     });
 }
 
-void GoogleAuthorizer::signOutAndForget() {
+void GoogleAuthorizer::signOut() {
     sdk::GoogleSignIn::shared()->signOut();
     setUser(nullptr);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Object.hpp"
@@ -13,8 +15,8 @@ class GoogleUser;
 
 namespace vevizor {
 
-// The Google sign-in holder of the e-mail cleaner: the signed-in user and a stream of it. Only what
-// launch needs: restoring the earlier sign-in, refreshing tokens, and forgetting the user.
+// The app's one holder of the signed-in Google account: the user and a stream of its changes. Signs
+// in with the Gmail permissions the e-mail cleaner needs; the sign-in client keeps the tokens.
 class GoogleAuthorizer final : public foundation::Object {
 public:
     // No user is signed in.
@@ -30,12 +32,18 @@ public:
     // The current user, none at first.
     rx::BehaviorSubject<std::shared_ptr<sdk::GoogleUser>> userSubject{nullptr};
 
-    // Restores the previous sign-in and publishes its user; fails when there is none. Main thread.
-    foundation::Task<void> restorePreviousSignIn();
+    // Asked for at sign-in besides what the client asks by itself, in this order.
+    static const std::vector<std::string>& gmailScopes();
+
+    // The interactive sign-in from `presenting`, on the main actor; publishes the new user. A failure
+    // (a cancelled sheet too) is the client's error and changes nothing.
+    foundation::Task<void> signIn(std::shared_ptr<foundation::Object> presenting);
+    // Restores the previous sign-in and publishes its user; fails when there is none.
+    foundation::Task<void> restoreSignIn();
     // Refreshes the signed-in user's tokens when they are about to expire; NilUser without a user.
-    foundation::Task<void> refreshTokensIfNeeded();
-    // The first launch of an installation: signs the client out and publishes no user.
-    void signOutAndForget();
+    foundation::Task<void> refreshTokens();
+    // Forgets the stored sign-in and publishes no user, whether or not one was signed in.
+    void signOut();
 
 private:
     GoogleAuthorizer() = default;

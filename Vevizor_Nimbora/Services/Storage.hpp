@@ -3,6 +3,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticStorage.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CapiStorage.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SessionStorage.hpp"
+#include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
 #include "Vevizor_Nimbora/Services/FlowOrderStorage.hpp"
 #include "Vevizor_Nimbora/Services/TokenStorage.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
@@ -16,7 +17,8 @@ namespace vevizor {
 class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, public virtual CapiStorage,
                 public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
                 public virtual DeleteHistoryStorage, public virtual SortingStorage,
-                public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage {
+                public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage,
+                public virtual EmailVevizorStorage {
 public:
     ~Storage() override = default;
 };

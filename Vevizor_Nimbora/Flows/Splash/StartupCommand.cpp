@@ -212,7 +212,7 @@ std::exception_ptr photoLibraryStartupError() {
 foundation::Task<void> GoogleSetupCommand::execute() const {
     auto authorizer = googleAuthorizer;
     try {
-        co_await authorizer->restorePreviousSignIn();
+        co_await authorizer->restoreSignIn();
     } catch (...) {
         logFailure("GoogleSetupCommand");
     }

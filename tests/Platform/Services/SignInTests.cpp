@@ -111,6 +111,34 @@ TEST(GoogleSignInTests, TokensAreRefreshedAtTheConfiguredTokenEndpointOnlyWhenNe
     net::BuildSettings::setShared(nullptr);
 }
 
+// Without tokens in the sheet's answer, the tokens are the token endpoint's, for the sign-in's code;
+// a refused exchange is a failed sign-in that keeps the earlier user.
+TEST(GoogleSignInTests, TokensOfASignInComeFromTheTokenEndpointWhenOneIsConfigured) {
+    LoopbackServer server;
+    server.answer("POST", "/token", LoopbackServer::Answer::json(
+                                        200, R"({"access_token":"issued-1","refresh_token":"rt-issued","expires_in":120})"));
+    server.answer("POST", "/token", LoopbackServer::Answer::json(500, R"({"error":"server_error"})"));
+    server.start();
+    net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(std::map<std::string, std::string>{
+        {"googleTokenURL", server.url("/token")}, {"googleClientID", "client-1"}}));
+    device::TestDevice device(deviceWith(nlohmann::json::parse(
+        R"({"googleSignIn": {"queue": [{"value": "allow", "code": "c/1"}, "allow"]}})")));
+    auto first = signIn();
+    ASSERT_TRUE(first.user);
+    EXPECT_EQ(first.user->accessToken().tokenString, "issued-1");
+    EXPECT_EQ(first.user->refreshToken().tokenString, "rt-issued");
+    ASSERT_TRUE(first.user->accessToken().expirationDate);
+    EXPECT_LE(first.user->accessToken().expirationDate->timeIntervalSinceReferenceDate(),
+              foundation::Date().timeIntervalSinceReferenceDate() + 120);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].body, "grant_type=authorization_code&code=c%2F1&client_id=client-1");
+
+    EXPECT_EQ(signIn().errorCode, sdk::GoogleSignInError::unknown);
+    EXPECT_EQ(GoogleSignIn::shared()->currentUser(), first.user);
+    EXPECT_EQ(server.requests().size(), 2u);
+    net::BuildSettings::setShared(nullptr);
+}
+
 struct AppleDelegate : sdk::AuthorizationControllerDelegate, sdk::AuthorizationControllerPresentationContextProviding {
     std::optional<sdk::Authorization> authorization;
     std::optional<long> errorCode;
