@@ -3,20 +3,23 @@
 #include <memory>
 
 #include "Platform/Rx/Rx.hpp"
-#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeSettingsStoring.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/EmailVevizorAnalyticsPresentable.hpp"
 
 namespace vevizor {
+
+class AnalyticsServiceProtocol;
 
 // What both unsubscribe sheets share: the two choices read once from the storage, each value the
 // check boxes send, and storing the choices as they stand.
 class EmailUnsubscribeSheetViewModel : public BaseViewModel, public virtual EmailUnsubscribeChoicesAnalyticsPresentable {
 public:
-    EmailUnsubscribeSheetViewModel(std::shared_ptr<EmailUnsubscribeSettingsStoring> storage,
+    EmailUnsubscribeSheetViewModel(std::shared_ptr<EmailVevizorStorage> storage,
                                    std::shared_ptr<AnalyticsServiceProtocol> analytics);
 
     // The choices as they stand on the sheet.
-    const EmailUnsubscribeChoices& settings() const { return settings_; }
+    const EmailUnsubscribeSettings& settings() const { return settings_; }
 
     rx::Observable<bool> isMoveEmailsToTrashSelected() const override { return moveSubject_; }
     rx::Observable<bool> isDoNotAskForConfirmationAgainSelected() const override { return doNotAskSubject_; }
@@ -30,9 +33,9 @@ protected:
     template <class T>
     rx::Observable<EmailUnsubscribeChoices> settingsAt(const rx::Observable<T>& taps) const;
 
-    const std::shared_ptr<EmailUnsubscribeSettingsStoring> storage_;
+    const std::shared_ptr<EmailVevizorStorage> storage_;
     const std::shared_ptr<AnalyticsServiceProtocol> analytics_;
-    EmailUnsubscribeChoices settings_;
+    EmailUnsubscribeSettings settings_;
     const rx::ReplaySubject<bool> moveSubject_{1};
     const rx::ReplaySubject<bool> doNotAskSubject_{1};
 };
@@ -42,7 +45,7 @@ void EmailUnsubscribeSheetViewModel::bindChoices(const rx::Observable<T>& confir
     std::weak_ptr<Self> weak = weakAs<Self>();
     confirmingTaps
         .subscribe([weak](const T&) {
-            if (auto self = weak.lock()) saveUnsubscribeSettings(*self->storage_, *self->analytics_, self->settings_);
+            if (auto self = weak.lock()) saveEmailUnsubscribeSettings(self->settings_, *self->storage_, *self->analytics_);
         })
         .disposed(disposeBag);
     moveSubject_.subscribe([weak](bool value) {
@@ -60,7 +63,7 @@ rx::Observable<EmailUnsubscribeChoices> EmailUnsubscribeSheetViewModel::settings
     return taps.compactMap([weak](const T&) -> std::optional<EmailUnsubscribeChoices> {
         auto self = weak.lock();
         if (!self) return std::nullopt;
-        return self->settings_;
+        return EmailUnsubscribeChoices{self->settings_.moveMessagesToTrash, self->settings_.dontAskConfirmationAgain};
     });
 }
 

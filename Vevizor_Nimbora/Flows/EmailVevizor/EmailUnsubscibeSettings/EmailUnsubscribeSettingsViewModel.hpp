@@ -24,9 +24,9 @@ public:
         rx::Observable<rx::Unit> apply;
     };
 
-    static std::shared_ptr<EmailUnsubscribeSettingsViewModel> make(std::shared_ptr<EmailUnsubscribeSettingsStoring> storage,
+    static std::shared_ptr<EmailUnsubscribeSettingsViewModel> make(std::shared_ptr<EmailVevizorStorage> storage,
                                                                    std::shared_ptr<AnalyticsServiceProtocol> analytics);
-    EmailUnsubscribeSettingsViewModel(std::shared_ptr<EmailUnsubscribeSettingsStoring> storage,
+    EmailUnsubscribeSettingsViewModel(std::shared_ptr<EmailVevizorStorage> storage,
                                       std::shared_ptr<AnalyticsServiceProtocol> analytics);
 
     const Input& input() const { return input_; }

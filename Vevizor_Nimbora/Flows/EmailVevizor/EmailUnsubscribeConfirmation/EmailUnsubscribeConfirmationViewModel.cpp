@@ -6,7 +6,7 @@
 namespace vevizor {
 
 std::shared_ptr<EmailUnsubscribeConfirmationViewModel> EmailUnsubscribeConfirmationViewModel::make(
-    const std::string& email, std::shared_ptr<EmailUnsubscribeSettingsStoring> storage,
+    const std::string& email, std::shared_ptr<EmailVevizorStorage> storage,
     std::shared_ptr<AnalyticsServiceProtocol> analytics) {
     auto model = std::make_shared<EmailUnsubscribeConfirmationViewModel>(email, std::move(storage), std::move(analytics));
     model->bind();
@@ -14,7 +14,7 @@ std::shared_ptr<EmailUnsubscribeConfirmationViewModel> EmailUnsubscribeConfirmat
 }
 
 EmailUnsubscribeConfirmationViewModel::EmailUnsubscribeConfirmationViewModel(
-    const std::string& email, std::shared_ptr<EmailUnsubscribeSettingsStoring> storage,
+    const std::string& email, std::shared_ptr<EmailVevizorStorage> storage,
     std::shared_ptr<AnalyticsServiceProtocol> analytics)
     : EmailUnsubscribeSheetViewModel(std::move(storage), std::move(analytics)) {
     input_ = Input{.tap = tapSubject_.asObserver(),

@@ -31,9 +31,9 @@ public:
     };
 
     static std::shared_ptr<EmailUnsubscribeConfirmationViewModel> make(
-        const std::string& email, std::shared_ptr<EmailUnsubscribeSettingsStoring> storage,
+        const std::string& email, std::shared_ptr<EmailVevizorStorage> storage,
         std::shared_ptr<AnalyticsServiceProtocol> analytics);
-    EmailUnsubscribeConfirmationViewModel(const std::string& email, std::shared_ptr<EmailUnsubscribeSettingsStoring> storage,
+    EmailUnsubscribeConfirmationViewModel(const std::string& email, std::shared_ptr<EmailVevizorStorage> storage,
                                           std::shared_ptr<AnalyticsServiceProtocol> analytics);
 
     const Input& input() const { return input_; }

@@ -26,14 +26,14 @@ protected:
         stage.settle();
         return sheet;
     }
-    std::shared_ptr<EmailUnsubscribeConfirmationView> confirmation(EmailUnsubscribeChoices stored = {}) {
+    std::shared_ptr<EmailUnsubscribeConfirmationView> confirmation(EmailUnsubscribeSettings stored = {}) {
         store = std::make_shared<testing::MemorySettingsStore>(journal, stored);
         auto model = EmailUnsubscribeConfirmationViewModel::make("promo@deals.test", store, analytics);
         model->output().confirmed.subscribe([this](bool yes) { journal->push_back(yes ? "confirmed" : "cancelled"); }).disposed(bag);
         model->confirmedSettings().subscribe([this](const EmailUnsubscribeChoices& s) { journal->push_back("event " + describe(s)); }).disposed(bag);
         return show(EmailUnsubscribeConfirmationView::make(model));
     }
-    std::shared_ptr<EmailUnsubscribeSettingsView> settingsSheet(EmailUnsubscribeChoices stored = {}) {
+    std::shared_ptr<EmailUnsubscribeSettingsView> settingsSheet(EmailUnsubscribeSettings stored = {}) {
         store = std::make_shared<testing::MemorySettingsStore>(journal, stored);
         auto model = EmailUnsubscribeSettingsViewModel::make(store, analytics);
         model->output().apply.subscribe([this](const rx::Unit&) { journal->push_back("applied"); }).disposed(bag);
@@ -102,7 +102,7 @@ TEST_F(EmailUnsubscribeSheetsTests, everyTapOnAChoiceSendsItsNewValue) {
 TEST_F(EmailUnsubscribeSheetsTests, applyStoresTheChoicesEvenUnchangedBeforeItReports) {
     const std::string trash = "Automatically move emails to Trash", ask = "Do not ask for confirmation";
     struct Case {
-        EmailUnsubscribeChoices stored;
+        EmailUnsubscribeSettings stored;
         std::vector<std::string> taps;
         std::vector<std::string> expected;
     };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Error.hpp"
-#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeSettingsStoring.hpp"
+#include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailSenderHandling.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeItem.hpp"
@@ -42,25 +42,32 @@ private:
 // One line per thing that happened, in order, shared by the fakes below and the test.
 using Journal = std::shared_ptr<std::vector<std::string>>;
 
-inline std::string describe(const EmailUnsubscribeChoices& settings) {
+template <class Settings>
+std::string describe(const Settings& settings) {
     return std::string("trash=") + (settings.moveMessagesToTrash ? "on" : "off") +
            " ask=" + (settings.dontAskConfirmationAgain ? "off" : "on");
 }
 
 // The stored choices, in memory; each write is journalled.
-class MemorySettingsStore final : public EmailUnsubscribeSettingsStoring {
+class MemorySettingsStore final : public EmailVevizorStorage {
 public:
-    explicit MemorySettingsStore(Journal journal, EmailUnsubscribeChoices stored = {})
+    explicit MemorySettingsStore(Journal journal, EmailUnsubscribeSettings stored = {})
         : journal_(std::move(journal)), stored_(stored) {}
-    EmailUnsubscribeChoices emailUnsubscribeSettings() const override { return stored_; }
-    void setEmailUnsubscribeSettings(const EmailUnsubscribeChoices& settings) override {
+    EmailUnsubscribeSettings emailUnsubscribeSettings() const override { return stored_; }
+    void setEmailUnsubscribeSettings(const EmailUnsubscribeSettings& settings) override {
         stored_ = settings;
         journal_->push_back("stored " + describe(settings));
     }
+    bool userWasSignedInWithGoogle() const override { return signedInOnce; }
+    void setUserWasSignedInWithGoogle(bool value) override {
+        signedInOnce = value;
+        journal_->push_back(std::string("signed in once ") + (value ? "true" : "false"));
+    }
+    bool signedInOnce = false;
 
 private:
     Journal journal_;
-    EmailUnsubscribeChoices stored_;
+    EmailUnsubscribeSettings stored_;
 };
 
 // Journals the user properties it is given.
