@@ -29,7 +29,8 @@ const AnalyticsParameters emailScreen{{"screen_name", foundation::Value("email_v
 ui::MessageConfig EmailVevizorCoordinator::sheetConfig() {
     ui::MessageConfig config;
     config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
-    config.presentationContext = ui::MessageConfig::PresentationContext::automatic();
+    // A window of its own: inside the tab's screen the banner and the tab bar would cover the buttons.
+    config.presentationContext = ui::MessageConfig::PresentationContext::window(0);
     config.duration = ui::MessageConfig::Duration::forever();
     config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
     config.interactiveHide = false;
@@ -112,9 +113,7 @@ void EmailVevizorCoordinator::showNoInternetConnection() {
     auto [sheet, unused] = MessageViewFactory::modal();
     sheet->configure(message);
     logAnalyticsEvent("no_internet_connection", emailScreen);
-    auto config = sheetConfig();
-    config.presentationContext = ui::MessageConfig::PresentationContext::window(0);
-    ui::MessagePresenter::shared().show(config, sheet);
+    ui::MessagePresenter::shared().show(sheetConfig(), sheet);
     message->actionObservable()
         .filter([](const Action& action) { return action == Action::ok(); })
         .subscribe([message](const Action&) {

@@ -5,6 +5,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorController.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorViewModel.hpp"
 
 namespace ui {
@@ -12,8 +13,6 @@ struct MessageConfig;
 }
 
 namespace vevizor {
-
-class EmailVevizorController;
 
 // The e-mail tab: installs the screen at the root of the tab's stack, binds its analytics, and
 // carries out what the model asks for: the confirmation and settings sheets, the no-connection
@@ -29,7 +28,8 @@ public:
     std::shared_ptr<EmailVevizorViewModel> viewModel() const { return viewModel_; }
     std::shared_ptr<EmailVevizorController> screen() const { return screen_; }
 
-    // The sheets and the message sit at the bottom until hidden, over black at 70 % that ignores taps.
+    // The sheets and the message sit at the bottom of a window of their own until hidden, over black
+    // at 70 % that ignores taps.
     static ui::MessageConfig sheetConfig();
 
 private:

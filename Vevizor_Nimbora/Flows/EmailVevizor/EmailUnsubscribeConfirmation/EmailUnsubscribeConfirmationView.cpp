@@ -23,6 +23,8 @@ EmailUnsubscribeConfirmationView::EmailUnsubscribeConfirmationView(std::shared_p
       unsubscribeButton(makeSheetButton(L10n::unsubscribe(), "textAccent", 14, ui::FontWeight::bold)),
       viewModel(std::move(viewModel)) {
     cancelButton->accessibilityIdentifier = "cancelButton";
+    // The rows behind the sheet have unsubscribe buttons too; this one is told apart.
+    unsubscribeButton->accessibilityIdentifier = "confirmUnsubscribeButton";
 }
 
 void EmailUnsubscribeConfirmationView::setupView() {
