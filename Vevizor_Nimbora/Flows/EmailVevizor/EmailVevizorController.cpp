@@ -146,6 +146,7 @@ void EmailVevizorController::applyBottomInset(double inset) {
     auto insets = collectionView->contentInset();
     insets.bottom = inset - view()->safeAreaInsets().bottom;
     collectionView->setContentInset(insets);
+    view()->setNeedsLayout();
 }
 
 void EmailVevizorController::bindList() {
