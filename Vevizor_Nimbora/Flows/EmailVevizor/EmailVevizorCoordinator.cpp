@@ -91,9 +91,11 @@ void EmailVevizorCoordinator::showConfirmation(const EmailVevizorViewModel::Row&
     std::weak_ptr<EmailVevizorViewModel> model = viewModel_;
     sheetModel->output().confirmed
         .subscribe([model, row](bool confirmed) {
+            // Hiding releases the sheet and this very subscription: only copies are used after it.
+            auto self = model.lock();
+            auto confirmedRow = row;
             ui::MessagePresenter::shared().hideAll();
-            if (!confirmed) return;
-            if (auto self = model.lock()) self->input().unsubscribeConfirmed.onNext(row);
+            if (confirmed && self) self->input().unsubscribeConfirmed.onNext(confirmedRow);
         })
         .disposed(sheet->disposeBag);
 }
