@@ -1,27 +1,46 @@
 #pragma once
 
-#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include <memory>
+#include <optional>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorController.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorViewModel.hpp"
+
+namespace ui {
+struct MessageConfig;
+}
 
 namespace vevizor {
 
-class CoordinatorFactory;
-
-// The tab's root screen until the feature is built.
-class EmailVevizorController final : public FeatureUnavailableController, public TabBarBottomInsetObservable {
+// The e-mail tab: installs the screen at the root of the tab's stack, binds its analytics, and
+// carries out what the model asks for: the confirmation and settings sheets, the no-connection
+// message and the privacy page. It never finishes.
+class EmailVevizorCoordinator final : public NewBaseCoordinator<rx::Unit> {
 public:
-    EmailVevizorController() : FeatureUnavailableController("E-mail cleaning") {}
-    std::string className() const override { return "EmailVevizorController"; }
-    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
-    const rx::ReplaySubject<double> bottomInsetsSubject{1};
-};
+    using NewBaseCoordinator::NewBaseCoordinator;
+    rx::Observable<rx::Unit> start() override;
 
-class EmailVevizorCoordinator final : public UnavailableFlowCoordinator<rx::Unit> {
-public:
-    using UnavailableFlowCoordinator::UnavailableFlowCoordinator;
+    // What the screen model works with; the app's own when left empty.
+    std::optional<EmailVevizorViewModel::Services> services;
 
-protected:
-    std::shared_ptr<ui::ViewController> makeRootScreen() const override { return std::make_shared<EmailVevizorController>(); }
+    std::shared_ptr<EmailVevizorViewModel> viewModel() const { return viewModel_; }
+    std::shared_ptr<EmailVevizorController> screen() const { return screen_; }
+
+    // The sheets and the message sit at the bottom of a window of their own until hidden, over black
+    // at 70 % that ignores taps.
+    static ui::MessageConfig sheetConfig();
+
+private:
+    EmailVevizorViewModel::Services appServices() const;
+    void showConfirmation(const EmailVevizorViewModel::Row& row);
+    void showSettings();
+    void showNoInternetConnection();
+    void openPolicy();
+
+    std::shared_ptr<EmailVevizorViewModel> viewModel_;
+    std::shared_ptr<EmailVevizorController> screen_;
 };
 
 }  // namespace vevizor

@@ -1,0 +1,242 @@
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorViewModel.hpp"
+
+#include <algorithm>
+
+#include "Platform/Foundation/PercentEncoding.hpp"
+#include "Platform/Rx/Scheduler.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsViewModelBindable.hpp"
+#include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
+
+namespace vevizor {
+
+namespace {
+using Kind = EmailVevizorViewModel::Tap::Kind;
+using Row = EmailVevizorViewModel::Row;
+using Section = EmailVevizorViewModel::Section;
+
+rx::Observable<rx::Unit> tapsOf(const rx::PublishSubject<EmailVevizorViewModel::Tap>& taps, Kind kind) {
+    return taps.filter([kind](const EmailVevizorViewModel::Tap& tap) { return tap.kind == kind; })
+        .map([](const EmailVevizorViewModel::Tap&) { return rx::Unit{}; });
+}
+}  // namespace
+
+bool EmailVevizorViewModel::Tap::operator==(const Tap& other) const {
+    if (kind != other.kind) return false;
+    if (kind == Kind::googleSignIn) return presenting == other.presenting;
+    if (kind == Kind::cellUnsubscribe) return row && other.row ? row->identity() == other.row->identity() : row == other.row;
+    return true;
+}
+
+std::shared_ptr<EmailVevizorViewModel> EmailVevizorViewModel::make(Services services) {
+    auto model = std::make_shared<EmailVevizorViewModel>(std::move(services));
+    model->bind();
+    return model;
+}
+
+EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std::move(services)) {
+    input_ = Input{.tap = tapSubject_.asObserver(), .unsubscribeConfirmed = unsubscribeConfirmedSubject_.asObserver()};
+    const rx::Observable<Section> sections = dataSourceSubject_;
+    const rx::Observable<bool> scanning = isScanningSubject_;
+    const rx::Observable<bool> authorized = isUserAuthorizedSubject_;
+    output_ = Output{
+        .dataSource = dataSourceSubject_.asDriver(),
+        .isScanning = isScanningSubject_.asDriver(),
+        .isUserAuthorized = isUserAuthorizedSubject_.asDriver(),
+        .showUnsubscribeConfirmation = showUnsubscribeConfirmationSubject_,
+        .showUnsubscribeSettings = tapsOf(tapSubject_, Kind::settings),
+        .showNoInternetConnection = showNoInternetConnectionSubject_,
+        .showPolicy = tapsOf(tapSubject_, Kind::policy),
+        .isEmptyStateShown = rx::combineLatest(sections, scanning, authorized,
+                                               [](const Section& section, bool isScanning, bool signedIn) {
+                                                   return !isScanning && section.items.empty() && signedIn;
+                                               })
+                                 .asDriver(false),
+    };
+}
+
+EmailVevizorViewModel::~EmailVevizorViewModel() {
+    for (const auto& task : streamTasks_) task.cancel();
+}
+
+rx::Observable<EmailVevizorAnalyticsPresentable::Tap> EmailVevizorViewModel::taps() const {
+    using Event = EmailVevizorAnalyticsPresentable::Tap;
+    return tapSubject_.compactMap([](const Tap& tap) -> std::optional<Event> {
+        switch (tap.kind) {
+        case Kind::googleSignIn: return Event::googleSignIn;
+        case Kind::settings: return Event::settings;
+        case Kind::policy: return Event::policy;
+        case Kind::fakeSenders: return Event::fakeSenders;
+        case Kind::cellUnsubscribe: return std::nullopt;
+        }
+        return std::nullopt;
+    });
+}
+
+void EmailVevizorViewModel::bind() {
+    auto weak = weakAs<EmailVevizorViewModel>();
+    services_.reachability
+        .subscribe([weak](bool reachable) {
+            if (auto self = weak.lock()) self->reachable_ = reachable;
+        })
+        .disposed(disposeBag);
+    tapSubject_.filter([](const Tap& tap) { return tap.kind == Kind::cellUnsubscribe && tap.row; })
+        .subscribe([weak](const Tap& tap) {
+            if (auto self = weak.lock()) self->handleUnsubscribeRequest(tap.row);
+        })
+        .disposed(disposeBag);
+    unsubscribeConfirmedSubject_
+        .subscribe([](const Row& row) {
+            if (row) row->input().unsubscribe.onNext({});
+        })
+        .disposed(disposeBag);
+    tapSubject_.filter([](const Tap& tap) { return tap.kind == Kind::googleSignIn; })
+        .observeOn(rx::MainScheduler::asyncInstance())
+        .subscribe([weak](const Tap& tap) {
+            if (auto self = weak.lock()) self->signIn(tap.presenting);
+        })
+        .disposed(disposeBag);
+    services_.accounts->accounts()
+        .subscribe([weak](const GoogleAccountState& account) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isUserAuthorizedSubject_.accept(account.signedIn);
+            self->followAccount(account);
+        })
+        .disposed(disposeBag);
+    viewSubject
+        .subscribe([weak](const rx::Unit&) {
+            auto self = weak.lock();
+            if (!self || !self->lastScanFailed_ || self->isScanningSubject_.value()) return;
+            std::optional<std::string> email;
+            {
+                std::lock_guard lock(self->accountMutex_);
+                email = self->accountEmail_;
+            }
+            if (email) self->startScan(*email, false);
+        })
+        .disposed(disposeBag);
+
+    std::weak_ptr<EmailVevizorViewModel> weakSelf = weak;
+    streamTasks_.push_back(foundation::Task<void>::run([weakSelf, stream = services_.engine->sendersValues()]() -> foundation::Task<void> {
+        while (auto senders = co_await stream.next()) {
+            auto self = weakSelf.lock();
+            if (!self) co_return;
+            self->rebuild(*senders);
+        }
+    }));
+    streamTasks_.push_back(foundation::Task<void>::run([weakSelf, stream = services_.engine->isScanningValues()]() -> foundation::Task<void> {
+        while (auto scanning = co_await stream.next()) {
+            auto self = weakSelf.lock();
+            if (!self) co_return;
+            self->isScanningSubject_.accept(*scanning);
+        }
+    }));
+}
+
+void EmailVevizorViewModel::handleUnsubscribeRequest(const Row& row) {
+    cellUnsubscribeAnalyticsTap_.onNext({});
+    if (!reachable_) {
+        showNoInternetConnectionSubject_.onNext({});
+        return;
+    }
+    if (services_.storage->emailUnsubscribeSettings().dontAskConfirmationAgain) unsubscribeConfirmedSubject_.onNext(row);
+    else showUnsubscribeConfirmationSubject_.onNext(row);
+}
+
+void EmailVevizorViewModel::signIn(std::shared_ptr<foundation::Object> presenting) {
+    std::weak_ptr<EmailVevizorViewModel> weak = weakAs<EmailVevizorViewModel>();
+    (void)foundation::Task<void>::runOnMain([weak, presenting]() -> foundation::Task<void> {
+        auto self = weak.lock();
+        if (!self) co_return;
+        auto accounts = self->services_.accounts;
+        self->signInModalViewSubject_.onNext({});
+        self.reset();
+        bool granted = false;
+        try {
+            co_await accounts->signIn(presenting);
+            granted = true;
+        } catch (...) {
+        }
+        self = weak.lock();
+        if (!self) co_return;
+        if (!granted) {
+            self->signInResultSubject_.onNext(false);
+            co_return;
+        }
+        if (!self->services_.storage->userWasSignedInWithGoogle()) self->services_.storage->setUserWasSignedInWithGoogle(true);
+        self->onView().onNext({});
+        self->signInResultSubject_.onNext(true);
+    });
+}
+
+void EmailVevizorViewModel::followAccount(const GoogleAccountState& account) {
+    {
+        std::lock_guard lock(accountMutex_);
+        accountEmail_ = account.email;
+    }
+    if (!account.email) {
+        dataSourceSubject_.accept(Section{});
+        return;
+    }
+    startScan(*account.email, true);
+}
+
+void EmailVevizorViewModel::startScan(std::string email, bool loadCache) {
+    std::weak_ptr<EmailVevizorViewModel> weak = weakAs<EmailVevizorViewModel>();
+    (void)foundation::Task<void>::run([weak, engine = services_.engine, email = std::move(email), loadCache]() -> foundation::Task<void> {
+        bool failed = false;
+        try {
+            if (loadCache) co_await engine->loadCache(email);
+            co_await engine->scan();
+        } catch (...) {
+            failed = true;
+        }
+        if (auto self = weak.lock()) self->lastScanFailed_ = failed;
+    });
+}
+
+std::optional<foundation::URL> EmailVevizorViewModel::faviconURL(const std::string& base, const std::string& domain) {
+    // The domain comes from a mail header: escaped, it cannot add query items of its own.
+    auto escaped = foundation::addingPercentEncoding(domain, foundation::CharacterSet::alphanumerics().inserting("-._~"));
+    if (!escaped) return std::nullopt;
+    return foundation::URL::string(base + "/s2/favicons?domain=" + *escaped + "&sz=256");
+}
+
+Section EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders& senders, const std::vector<Row>& current,
+                                    std::vector<Row>& made) const {
+    std::vector<Row> working = current;
+    for (const auto& [email, messages] : senders) {
+        if (messages.empty()) continue;
+        const auto& first = messages.front();
+        auto newest = std::max_element(messages.begin(), messages.end(), [](const EmailMessage& a, const EmailMessage& b) {
+                          return a.sentDate < b.sentDate;
+                      })->sentDate;
+        EmailUnsubscribeItem item{email, first.sender.name,
+                                  services_.faviconBaseURL ? faviconURL(*services_.faviconBaseURL, first.sender.domain) : std::nullopt,
+                                  static_cast<int64_t>(messages.size()), newest};
+        auto existing = std::find_if(working.begin(), working.end(), [&](const Row& row) { return row->identity() == email; });
+        if (existing != working.end()) {
+            (*existing)->replaceItem(std::move(item));
+        } else if (item.messagesCount >= 2) {  // a new row with fewer would be dropped below at once
+            auto row = EmailVevizorCellViewModel::make(std::move(item), services_.engine);
+            made.push_back(row);
+            working.push_back(std::move(row));
+        }
+    }
+    std::erase_if(working, [&](const Row& row) { return !senders.contains(row->identity()); });
+    std::stable_sort(working.begin(), working.end(), [](const Row& a, const Row& b) {
+        return a->emailUnscubscribeItem().lastMessageSentDate > b->emailUnscubscribeItem().lastMessageSentDate;
+    });
+    std::erase_if(working, [](const Row& row) { return row->emailUnscubscribeItem().messagesCount < 2; });
+    return Section(std::move(working), "emails");
+}
+
+void EmailVevizorViewModel::rebuild(const EmailVevizorEngine::Senders& senders) {
+    std::vector<Row> made;
+    auto section = rows(senders, dataSourceSubject_.value().items, made);
+    if (services_.analytics)
+        for (const auto& row : made) services_.analytics->bindEmailVevizorCellAnalytics(*row);
+    dataSourceSubject_.accept(std::move(section));
+}
+
+}  // namespace vevizor

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Task.hpp"
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCellViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorEngine.hpp"
+#include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/EmailVevizorAnalyticsPresentable.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/AnimatableSection.hpp"
+
+namespace vevizor {
+
+class AnalyticsViewModelBindable;
+class EmailVevizorStorage;
+
+// The e-mail tab's model: the senders with at least two messages, newest first, one row model each
+// kept across updates; whether a Google user is signed in, a scan runs and the empty state shows;
+// sign-in, the network check and the confirmation rule of an unsubscribe request.
+class EmailVevizorViewModel final : public BaseViewModel, public EmailVevizorAnalyticsPresentable {
+public:
+    using Row = std::shared_ptr<EmailVevizorCellViewModel>;
+    using Section = AnimatableSection<Row>;
+
+    struct Tap {
+        enum class Kind { googleSignIn, cellUnsubscribe, settings, policy, fakeSenders };
+        Kind kind = Kind::settings;
+        std::shared_ptr<foundation::Object> presenting;  // googleSignIn
+        Row row;                                         // cellUnsubscribe
+
+        static Tap googleSignIn(std::shared_ptr<foundation::Object> presenting) { return {Kind::googleSignIn, std::move(presenting), nullptr}; }
+        static Tap cellUnsubscribe(Row row) { return {Kind::cellUnsubscribe, nullptr, std::move(row)}; }
+        static Tap settings() { return {Kind::settings, nullptr, nullptr}; }
+        static Tap policy() { return {Kind::policy, nullptr, nullptr}; }
+        static Tap fakeSenders() { return {Kind::fakeSenders, nullptr, nullptr}; }
+        bool operator==(const Tap& other) const;
+    };
+    struct Input {
+        rx::AnyObserver<Tap> tap;
+        // The row whose unsubscribe the user confirmed on the sheet.
+        rx::AnyObserver<Row> unsubscribeConfirmed;
+    };
+    struct Output {
+        rx::Driver<Section> dataSource;
+        rx::Driver<bool> isScanning;
+        rx::Driver<bool> isUserAuthorized;
+        rx::Observable<Row> showUnsubscribeConfirmation;
+        rx::Observable<rx::Unit> showUnsubscribeSettings;
+        rx::Observable<rx::Unit> showNoInternetConnection;
+        rx::Observable<rx::Unit> showPolicy;
+        rx::Driver<bool> isEmptyStateShown;
+    };
+    struct Services {
+        std::shared_ptr<EmailVevizorStorage> storage;
+        std::shared_ptr<EmailVevizorEngine> engine;
+        std::shared_ptr<GoogleAccountProviding> accounts;
+        // Whether the network is reachable now, then every change.
+        rx::Observable<bool> reachability;
+        std::shared_ptr<AnalyticsViewModelBindable> analytics;
+        // Scheme and host of the favicon service; none: rows without icons.
+        std::optional<std::string> faviconBaseURL;
+    };
+
+    static std::shared_ptr<EmailVevizorViewModel> make(Services services);
+    explicit EmailVevizorViewModel(Services services);
+    ~EmailVevizorViewModel() override;
+
+    const Input& input() const { return input_; }
+    const Output& output() const { return output_; }
+    Section currentSection() const { return dataSourceSubject_.value(); }
+
+    // The favicon service's address for a sender domain, the domain percent-encoded; none when it
+    // does not form a URL.
+    static std::optional<foundation::URL> faviconURL(const std::string& base, const std::string& domain);
+    // The rows for a senders map, reusing the rows of `current` by address (see rebuild).
+    Section rows(const EmailVevizorEngine::Senders& senders, const std::vector<Row>& current, std::vector<Row>& made) const;
+
+    rx::Observable<bool> isUserAuthorized() const override { return isUserAuthorizedSubject_; }
+    rx::Observable<EmailVevizorAnalyticsPresentable::Tap> taps() const override;
+    rx::Observable<rx::Unit> cellUnsubscribeTaps() const override { return cellUnsubscribeAnalyticsTap_; }
+    rx::Observable<bool> signInResults() const override { return signInResultSubject_; }
+    rx::Observable<rx::Unit> signInModalViews() const override { return signInModalViewSubject_; }
+
+private:
+    void bind();
+    void handleUnsubscribeRequest(const Row& row);
+    void signIn(std::shared_ptr<foundation::Object> presenting);
+    void followAccount(const GoogleAccountState& account);
+    void startScan(std::string email, bool loadCache);
+    void rebuild(const EmailVevizorEngine::Senders& senders);
+
+    const Services services_;
+    rx::BehaviorRelay<Section> dataSourceSubject_{Section{}};
+    rx::BehaviorRelay<bool> isScanningSubject_{true};
+    rx::BehaviorRelay<bool> isUserAuthorizedSubject_{false};
+    rx::PublishSubject<Tap> tapSubject_;
+    rx::PublishSubject<Row> unsubscribeConfirmedSubject_;
+    rx::PublishSubject<Row> showUnsubscribeConfirmationSubject_;
+    rx::PublishSubject<rx::Unit> showNoInternetConnectionSubject_;
+    rx::PublishSubject<rx::Unit> signInModalViewSubject_;
+    rx::PublishSubject<bool> signInResultSubject_;
+    rx::PublishSubject<rx::Unit> cellUnsubscribeAnalyticsTap_;
+    std::atomic<bool> reachable_{true};
+    // The account being followed and whether its last scan failed: a failed scan is tried again at
+    // the screen's next appearance, so the list does not stay stale.
+    std::mutex accountMutex_;
+    std::optional<std::string> accountEmail_;
+    std::atomic<bool> lastScanFailed_{false};
+    std::vector<foundation::Task<void>> streamTasks_;
+    Input input_;
+    Output output_;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,115 @@
+#include "Vevizor_Nimbora/Flows/EmailVevizor/SignInWithGoogleView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using State = EmailVevizorCell::UnsubscribeState;
+using ui::Interaction;
+
+class SignInWithGoogleViewTests : public ::testing::Test {
+protected:
+    std::shared_ptr<SignInWithGoogleView> place(double screenHeight) {
+        ui::Screen::main().setBounds({0, 0, 390, screenHeight});
+        auto view = SignInWithGoogleView::make();
+        auto screen = std::make_shared<ui::ViewController>();
+        stage.show(screen);
+        screen->view()->addSubview(view);
+        ui::layout(view).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+        stage.settle();
+        return view;
+    }
+    // Moves the clock to `t` seconds after the view was made, in small steps.
+    void advanceTo(double t) {
+        while (elapsed + 0.05 < t) {
+            stage.advance(0.05);
+            elapsed += 0.05;
+        }
+        stage.advance(t - elapsed);
+        elapsed = t;
+    }
+    static State shownState(const EmailVevizorCell& row) {
+        for (const auto& [state, view] : row.stateViews)
+            if (!view->isHidden()) return state;
+        ADD_FAILURE() << "no state view shown";
+        return State::identity;
+    }
+
+    testing::ShellStage stage;
+    double elapsed = 0;
+};
+
+TEST_F(SignInWithGoogleViewTests, theSampleRowsFollowTheScreenHeightAndLoopUnsubscribeAndKeep) {
+    constexpr State I = State::identity, U = State::unsubscribed, K = State::kept;
+    struct Sample {
+        double at;
+        std::vector<State> states;  // of the rows taking part, top to bottom
+    };
+    struct Case {
+        double screenHeight;
+        std::vector<Sample> samples;
+    };
+    // One loop lasts 3.9 s with one row, 3.6 s with two and 4.8 s with three.
+    const std::vector<Case> cases{
+        {667, {{0.5, {I}}, {1.0, {U}}, {3.0, {U}}, {3.5, {I}}, {4.4, {I}}, {4.7, {U}}}},
+        {844, {{1.0, {U, I}}, {2.0, {U, K}}, {3.0, {I, I}}, {4.0, {I, I}}, {4.4, {U, I}}}},
+        {932, {{1.0, {U, I, I}}, {2.0, {U, K, I}}, {3.3, {U, K, U}}, {4.3, {I, I, I}}, {5.2, {I, I, I}}, {5.6, {U, I, I}}}},
+    };
+    for (const auto& c : cases) {
+        elapsed = 0;
+        auto view = place(c.screenHeight);
+        const std::vector<std::shared_ptr<EmailVevizorCell>> rows{view->wishView, view->amazonView, view->facebookView};
+        const size_t taking = c.samples.front().states.size();
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->isHidden(), i >= taking) << c.screenHeight;
+        for (const auto& sample : c.samples) {
+            advanceTo(sample.at);
+            for (size_t i = 0; i < taking; ++i)
+                EXPECT_EQ(shownState(*rows[i]), sample.states[i]) << c.screenHeight << " pt, row " << i << " at " << sample.at;
+        }
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(SignInWithGoogleViewTests, onlyATapOnTheSamplesIsReportedAndTheSamplesReadAsTheyShould) {
+    auto view = place(932);
+    int taps = 0;
+    rx::DisposeBag bag;
+    view->sendersAnimationViewTapSubject.subscribe([&](const rx::Unit&) { ++taps; }).disposed(bag);
+    EXPECT_EQ(view->wishView->emailsCountLabel->text(), "103 emails");
+    EXPECT_EQ(view->amazonView->emailsCountLabel->text(), "52 emails");
+    EXPECT_EQ(view->facebookView->emailsCountLabel->text(), "29 emails");
+
+    ASSERT_TRUE(Interaction::tap(*view->signInButton));
+    ASSERT_TRUE(Interaction::tap(*view->privacyPolicyButton));
+    EXPECT_EQ(taps, 0);
+    ASSERT_TRUE(Interaction::tap(*view->amazonView->nameLabel));
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("Sign In With Google")));
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("Privacy Policy")));
+}
+
+TEST_F(SignInWithGoogleViewTests, aReleasedViewEndsItsLoop) {
+    std::weak_ptr<SignInWithGoogleView> weak;
+    {
+        auto view = place(932);
+        weak = view;
+        advanceTo(1);
+        view->removeFromSuperview();
+    }
+    advanceTo(12);
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
+}  // namespace vevizor
