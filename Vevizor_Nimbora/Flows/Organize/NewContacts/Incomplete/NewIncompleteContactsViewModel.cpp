@@ -14,11 +14,6 @@ namespace {
 
 const std::string screenName = "incompleted_contacts_screen";
 
-std::optional<std::string> firstPhone(const contacts::Contact& contact) {
-    if (!contact.isKeyAvailable(contacts::ContactKey::phoneNumbers) || contact.phoneNumbers().empty()) return std::nullopt;
-    return contact.phoneNumbers().front().value.stringValue;
-}
-
 std::vector<IncompleteContactRow> selected(const std::vector<IncompleteContactRow>& rows) {
     std::vector<IncompleteContactRow> ticked;
     for (const auto& row : rows)
@@ -34,26 +29,14 @@ void setSelected(const IncompleteContactRow& row, bool value) {
 }  // namespace
 
 IncompleteContactCellViewModel::IncompleteContactCellViewModel(IncompletedContact entry) : contact(std::move(entry)) {
-    const bool lacksName = contact.type == IncompletedType::name;
+    const bool missingName = lacksName(contact.type);
     const auto missing = UIColor::themed("textTertiary"), present = UIColor::themed("textPrimary");
-    switch (contact.type) {
-    case IncompletedType::name:
-        title = L10n::Organize::Contacts::Incompleted::Name::title();
-        subtitle = firstPhone(contact.value);
-        break;
-    case IncompletedType::number:
-        title = ContactsHelper::fullName(contact.value);
-        subtitle = L10n::Organize::Contacts::Incompleted::Number::title();
-        break;
-    case IncompletedType::emailNumber:
-        title = ContactsHelper::fullName(contact.value);
-        subtitle = L10n::Organize::Contacts::Incompleted::NumberEmail::title();
-        break;
-    }
+    title = missingName ? missingInformationTitle(contact.type) : ContactsHelper::fullName(contact.value);
+    subtitle = missingName ? firstPhoneNumber(contact.value) : missingInformationTitle(contact.type);
     input = Input{isSelectedSubject.asObserver()};
-    output = Output{isSelectedSubject, rx::Observable<std::string>::just(title), rx::Observable<ui::Color>::just(lacksName ? missing : present),
+    output = Output{isSelectedSubject, rx::Observable<std::string>::just(title), rx::Observable<ui::Color>::just(missingName ? missing : present),
                     rx::Observable<std::optional<std::string>>::just(subtitle),
-                    rx::Observable<ui::Color>::just(lacksName ? present : missing)};
+                    rx::Observable<ui::Color>::just(missingName ? present : missing)};
 }
 
 std::vector<IncompleteContactRow> NewIncompleteContactsViewModel::rebuild(const std::vector<IncompleteContactRow>& current,
