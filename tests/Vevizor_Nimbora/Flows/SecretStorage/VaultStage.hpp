@@ -10,6 +10,7 @@
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
@@ -59,11 +60,14 @@ struct VaultStage {
         if (!data) return std::nullopt;
         return nlohmann::json::parse(data->bytes().begin(), data->bytes().end(), nullptr, false);
     }
-    std::string addPhoto(std::string name, int64_t size = 64, bool live = false) {
+    // A real PNG of `size` pixels a side, named as given.
+    std::string addPhoto(std::string name, int size = 8, bool live = false) {
+        const auto file = std::filesystem::path(foundation::NSTemporaryDirectory()) / ("source-" + name);
+        foundation::Data(imaging::encodePNG(imaging::PixelBuffer::make(size, size, 200))).write(file);
         photos::TestAsset asset;
         asset.record.mediaType = photos::AssetMediaType::image;
+        asset.main.source = file;
         asset.main.originalFilename = std::move(name);
-        asset.main.size = size;
         if (live) asset.pairedVideo = photos::TestFile{std::nullopt, 200, "LIVE.MOV"};
         std::string id;
         photos::Library::shared()->edit([&](photos::LibraryEditor& editor) { id = editor.add(std::move(asset)); });
