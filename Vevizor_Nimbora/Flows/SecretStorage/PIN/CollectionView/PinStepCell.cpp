@@ -43,7 +43,8 @@ void PinView::pinDidChange() {
 }
 
 void PinView::updateDots() {
-    for (const auto& dot : stackView_->arrangedSubviews()) {
+    const auto old = stackView_->arrangedSubviews();
+    for (const auto& dot : old) {
         stackView_->removeArrangedSubview(dot);
         dot->removeFromSuperview();
     }
