@@ -138,7 +138,10 @@ void SecretStorageCoordinator::showPin(PINMode mode) {
             if (auto shown = weakScreen.lock()) shown->dismiss(true);
             if (close != PinClose::pass || (mode != PINMode::set && mode != PINMode::reset)) return;
             auto done = DoneAnimationView::make(mode == PINMode::set ? L10n::SecretStorage::youAreSet() : L10n::SecretStorage::changesSaved(), "");
-            ui::MessagePresenter::shared().show(MessageViewFactory::config(AlertType::center), done);
+            auto config = MessageViewFactory::config(AlertType::center);
+            // A confirmation, not a question: it goes by itself.
+            config.duration = ui::MessageConfig::Duration::automatic();
+            ui::MessagePresenter::shared().show(config, done);
             successHaptic();
         })
         .disposed(disposeBag);
