@@ -214,8 +214,6 @@ void Library::setAuthorization(AuthorizationStatus status, std::vector<std::stri
     state_->saveAuthorizationLocked();
 }
 
-namespace {
-
 // How the device's selection prompt names a photo: its kind and when it was taken.
 std::string choiceLabel(const Asset& asset) {
     std::string kind = "Photo";
@@ -228,6 +226,8 @@ std::string choiceLabel(const Asset& asset) {
     formatter.setTimeStyle(foundation::DateFormatter::Style::short_);
     return kind + ", " + formatter.string(*asset.creationDate());
 }
+
+namespace {
 
 bool asksToChoose(const device::PromptAnswer& answer) {
     auto found = answer.detail.find("choose");

@@ -72,6 +72,9 @@ enum class FaultPoint { afterFileMoves };
 //   Cloud/                   what a download of a cloud-only asset brings, at its local path
 //   Thumbnails/              a small copy of every image asset (see ThumbnailStore)
 // Any other file below the folder belongs to the asset an import made for it.
+// How the device's selection prompts name an asset: its kind and when it was taken.
+std::string choiceLabel(const Asset& asset);
+
 class Library final : public foundation::Object {
 public:
     // The library of Device::current(), opened on first use and again when the device changes.

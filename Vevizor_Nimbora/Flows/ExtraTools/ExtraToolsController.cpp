@@ -6,6 +6,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/Views/ExtraToolCell.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
@@ -92,7 +93,7 @@ rx::Observable<ExtraTool> ExtraToolsController::passPinGate() {
     // Logged on the tap itself, whatever the PIN screen's outcome.
     logAnalyticsEvent(ExtraToolMainEvent::secretStorage());
     const auto vault = rx::Observable<ExtraTool>::just(ExtraTool::secretFolder());
-    if (!foundation::UserDefaults::standard()->boolForKey("isPinSet")) return vault;
+    if (!PinStorage::standard().isPinSet()) return vault;
     if (!pinEntryMaker) return rx::Observable<ExtraTool>::empty();
 
     auto entry = pinEntryMaker();

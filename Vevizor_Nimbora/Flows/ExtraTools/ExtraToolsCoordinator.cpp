@@ -7,6 +7,8 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/TemporaryToolCoordinators.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/SecretStorageCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
@@ -28,7 +30,7 @@ rx::Observable<rx::Unit> ExtraToolsCoordinator::start() {
     if (!contactsManager) contactsManager = ContactsManagerImp::shared();
     auto viewModel = ExtraToolsViewModel::make(DefaultStorage::shared(), *remoteConfigService, contactsManager);
     auto screen = std::make_shared<ExtraToolsController>(viewModel);
-    screen->pinEntryMaker = pinEntryMaker;
+    screen->pinEntryMaker = pinEntryMaker ? pinEntryMaker : PinEntryMaker(makePinEntry);
     controller_ = screen;
     analyticService->bindExtraToolsAnalytics(*viewModel);
     router->push(screen, true);

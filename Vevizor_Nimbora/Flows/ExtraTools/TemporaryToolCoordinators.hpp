@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the flows the extra-tools tab opens whose features this build does not have yet
-// (widgets, charging animations, the vault). Each pushes the honest "not
+// (widgets, charging animations). Each pushes the honest "not
 // available yet" screen and ends when that screen goes. Delete each once its feature lands.
 
 #include <memory>
@@ -34,12 +34,6 @@ class AnimationsCoordinator final : public TemporaryFeatureCoordinator {
 public:
     explicit AnimationsCoordinator(std::shared_ptr<Router> router)
         : TemporaryFeatureCoordinator(std::move(router), "Charge animations") {}
-};
-
-class SecretStorageCoordinator final : public TemporaryFeatureCoordinator {
-public:
-    explicit SecretStorageCoordinator(std::shared_ptr<Router> router)
-        : TemporaryFeatureCoordinator(std::move(router), "Secret folder") {}
 };
 
 }  // namespace vevizor

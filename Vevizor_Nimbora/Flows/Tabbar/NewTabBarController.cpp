@@ -14,6 +14,7 @@
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/View.hpp"
 #include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
@@ -171,7 +172,7 @@ void NewTabBarController::gateVault(const std::shared_ptr<TabBarItem>& item) {
     auto top = navigation->topViewController();
     auto* vault = dynamic_cast<PinGatedScreen*>(top.get());
     if (!vault) return;
-    const bool pinSet = foundation::UserDefaults::standard()->boolForKey("isPinSet");
+    const bool pinSet = PinStorage::standard().isPinSet();
     auto grid = vault->gridLayer();
     grid->setOpacity(pinSet ? 0 : 1);
     if (!pinSet) return;

@@ -8,6 +8,7 @@
 #include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
@@ -89,6 +90,7 @@ rx::Observable<rx::Unit> TabbarCoordinator::start() {
 
     auto controller = NewTabBarController::make(viewModel, items);
     controller->delegate = weakAs<TabbarCoordinator>();
+    controller->pinEntryMaker = makePinEntry;
     tabBarController = controller;
     router->setRootModule(controller, true);
 

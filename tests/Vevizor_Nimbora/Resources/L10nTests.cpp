@@ -28,7 +28,7 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
     // not built yet, the names and taglines of the three promoted apps, the subscription terms' link
     // title, the card-slider titles and subtitles of the title test's groups b and c, and the empty
     // category's text.
-    EXPECT_EQ(L10n::entries().size(), 518u);
+    EXPECT_EQ(L10n::entries().size(), 519u);
     EXPECT_EQ(formatted, 27u);
 }
 

@@ -8,6 +8,8 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/Views/ExtraToolCell.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
+#include "Platform/Photos/Library.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
@@ -163,12 +165,16 @@ TEST_F(ExtraToolsTests, TilesOpenTheirFeatureOnTheTabsStack) {
 }
 
 TEST_F(ExtraToolsTests, TheVaultOpensAtOnceWithoutAPin) {
+    photos::Library::shared()->setAuthorization(photos::AuthorizationStatus::authorized);
+    // A flag left without its PIN in the keychain guards nothing.
+    foundation::UserDefaults::standard()->set(foundation::Value(true), "isPinSet");
     showTab("a");
     sdk::ServiceLog::shared().clear();
     tapRow("Secret Folder");
-    EXPECT_EQ(openFeature(), "Secret folder");
+    EXPECT_EQ(openScreen(), "SecretStorageController");
     EXPECT_EQ(pinScreensMade, 0);
-    EXPECT_EQ(stage.loggedEvents(), std::vector<std::string>{event("secret_storage_tap")});
+    EXPECT_EQ(stage.loggedEvents(), (std::vector<std::string>{event("secret_storage_tap"),
+                                                              R"(secret_storage_screen_view {"screen_name":"secret_storage_screen"})"}));
 }
 
 // With a PIN set the PIN screen covers everything; the vault opens 0.6 s after it closed, unless dismissed.
@@ -177,7 +183,11 @@ TEST_F(ExtraToolsTests, TheVaultWaitsForThePin) {
         PinClose close;
         bool opens;
     };
-    foundation::UserDefaults::standard()->set(foundation::Value(true), "isPinSet");
+    photos::Library::shared()->setAuthorization(photos::AuthorizationStatus::authorized);
+    ASSERT_TRUE(PinStorage::standard().setPin("1234"));
+    PinStorage::standard().setIsPinSet(true);
+    // The vault's welcome card has been seen.
+    PinStorage::standard().setIsPinModalShown(true);
     showTab("a");
     for (const auto& c : std::vector<Case>{{PinClose::dismiss, false}, {PinClose::pass, true}, {PinClose::skip, true}}) {
         SCOPED_TRACE(static_cast<int>(c.close));
@@ -190,23 +200,26 @@ TEST_F(ExtraToolsTests, TheVaultWaitsForThePin) {
         pinClose.onNext(c.close);
         stage.advance(0.5);
         EXPECT_EQ(pin->presentingViewController(), nullptr) << "the PIN screen is dismissed";
-        EXPECT_EQ(openFeature(), "");
+        EXPECT_EQ(openScreen(), "ExtraToolsController");
         stage.advance(0.1);
-        EXPECT_EQ(openFeature(), c.opens ? "Secret folder" : "");
+        EXPECT_EQ(openScreen(), c.opens ? "SecretStorageController" : "ExtraToolsController");
         if (c.opens) {
-            ASSERT_TRUE(Interaction::tap("BackButton"));
+            auto back = Interaction::tap("BackButton");
+            ASSERT_TRUE(back) << back.reason;
             stage.advance(1);
         }
         pin.reset();
     }
 }
 
-TEST_F(ExtraToolsTests, ASetPinThatCannotBeCheckedKeepsTheVaultShut) {
-    foundation::UserDefaults::standard()->set(foundation::Value(true), "isPinSet");
+// Without a PIN screen of its own the tab uses the vault's: the vault stays shut behind it.
+TEST_F(ExtraToolsTests, ASetPinKeepsTheVaultShutBehindThePinScreen) {
+    ASSERT_TRUE(PinStorage::standard().setPin("1234"));
+    PinStorage::standard().setIsPinSet(true);
     showTab("a", false);
     tapRow("Secret Folder");
     stage.advance(1);
-    EXPECT_EQ(coordinator->controller(), Interaction::topViewController());
+    EXPECT_EQ(openScreen(), "PinController");
     EXPECT_TRUE(coordinator->childCoordinators.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabbarCoordinator.hpp"
@@ -159,7 +160,9 @@ TEST_F(TabbarTests, PinGateTransitions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        foundation::UserDefaults::standard()->set(foundation::Value(c.pinSet), "isPinSet");
+        // The gate asks only for a PIN the keychain holds.
+        PinStorage::standard().setPin(c.pinSet ? std::optional<std::string>("1234") : std::nullopt);
+        PinStorage::standard().setIsPinSet(c.pinSet);
         auto tabs = show();
         rx::PublishSubject<PinClose> close;
         auto pin = std::make_shared<NamedController>("PinController");

@@ -1,0 +1,124 @@
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/CollectionView/PinStepCell.hpp"
+
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/FeedbackGenerator.hpp"
+#include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+
+namespace vevizor {
+
+PinView::PinView(int length) : length(length), stackView_(HorizontalStack::make()) {}
+
+void PinView::setupView() {
+    accessibilityIdentifier = "pinView";
+    stackView_->setSpacing(42);
+    addSubview(stackView_);
+    ui::layout(stackView_).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    updateDots();
+}
+
+void PinView::insertText(const std::string& text) {
+    if (static_cast<int>(pin_.size()) >= length) return;
+    pin_ += text.substr(0, static_cast<size_t>(length) - pin_.size());
+    pinDidChange();
+}
+
+void PinView::deleteBackward() {
+    if (pin_.empty()) return;
+    pin_.pop_back();
+    pinDidChange();
+}
+
+void PinView::reset() {
+    pin_.clear();
+    updateDots();
+}
+
+void PinView::pinDidChange() {
+    updateDots();
+    if (static_cast<int>(pin_.size()) == length) didEnterCodeSubject.onNext(pin_);
+}
+
+void PinView::updateDots() {
+    const auto old = stackView_->arrangedSubviews();
+    for (const auto& dot : old) {
+        stackView_->removeArrangedSubview(dot);
+        dot->removeFromSuperview();
+    }
+    for (int i = 0; i < length; ++i) {
+        auto dot = ui::View::make();
+        dot->setBackgroundColor(UIColor::themed(i < static_cast<int>(pin_.size()) ? "textAccent" : "textTertiary"));
+        dot->layer()->setCornerRadius(8);
+        ui::layout(dot).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{16, 16}); });
+        stackView_->addArrangedSubview(dot);
+    }
+    accessibilityValue = std::to_string(pin_.size()) + " of " + std::to_string(length);
+}
+
+PinStepCell::PinStepCell()
+    : pinView(makeView<PinView>(4)), titleLabel(ui::Label::make()), errorLabel(ui::Label::make()), hintLabel(ui::Label::make()) {}
+
+void PinStepCell::setupView() {
+    titleLabel->setFont(ui::Font::boldSystemFont(26));
+    for (const auto& label : {titleLabel, errorLabel, hintLabel}) {
+        label->textAlignment = ui::TextAlignment::center;
+        label->setNumberOfLines(0);
+        label->setTextColor(ui::Color::whiteColor());
+    }
+    errorLabel->setTextColor(UIColor::themed("textWarning"));
+    errorLabel->setText(L10n::SecretStorage::incorrectPIN());
+    errorLabel->layer()->setOpacity(0);
+    hintLabel->setText(L10n::SecretStorage::rememberYourPin());
+    auto column = VerticalStack::make({titleLabel, errorLabel, pinView});
+    column->setSpacing(36);
+    column->setCustomSpacing(12, titleLabel);
+    column->setAlignment(ui::StackAlignment::center);
+    addSubview(column);
+    addSubview(hintLabel);
+    ui::layout(column).make([&](ui::ConstraintMaker& make) {
+        make.top.equalTo(safeAreaLayoutGuide()->topAnchor()).offset(100);
+        make.centerX.equalToSuperview();
+        make.leading.greaterThanOrEqualToSuperview().offset(24);
+    });
+    ui::layout(hintLabel).make([](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalToSuperview();
+        make.bottom.equalToSuperview().offset(-16);
+    });
+}
+
+void PinStepCell::configure(const std::shared_ptr<PinStepCellViewModel>& step, std::function<void()> accepted) {
+    stepBag_ = rx::DisposeBag();
+    titleLabel->setText(step->title);
+    hintLabel->setHidden(step->isHintLabelHidden);
+    pinView->reset();
+    std::weak_ptr<PinStepCell> weak = weakAs<PinStepCell>();
+    std::weak_ptr<PinStepCellViewModel> weakStep = step;
+    const auto mode = step->mode;
+    pinView->didEnterCodeSubject
+        .subscribe([weak, weakStep, mode](const std::string& entry) {
+            auto self = weak.lock();
+            auto step = weakStep.lock();
+            if (!self || !step) return;
+            using Kind = PinStepCellViewModel::Mode::Kind;
+            if (mode.kind == Kind::set) {
+                step->confirmationPin = entry;
+                step->isPinConfirmedSubject.onNext({});
+                return;
+            }
+            const bool right = entry == mode.expected;
+            if (!right) {
+                ui::NotificationFeedbackGenerator().notificationOccurred(ui::NotificationFeedbackGenerator::FeedbackType::error);
+                self->pinView->reset();
+            }
+            auto error = self->errorLabel;
+            ui::View::animate(0.2, [error, right] { error->layer()->setOpacity(right ? 0 : 1); });
+            if (right) step->isPinConfirmedSubject.onNext({});
+        })
+        .disposed(stepBag_);
+    step->isPinConfirmedSubject.subscribe([accepted](const rx::Unit&) { accepted(); }).disposed(stepBag_);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,54 @@
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
+
+#include "Platform/Foundation/Keychain.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+
+namespace vevizor {
+
+namespace {
+constexpr const char* pinItem = "pin";
+constexpr const char* isPinSetKey = "isPinSet";
+constexpr const char* isPinModalShownKey = "isPinModalShown";
+}  // namespace
+
+PinStorage PinStorage::standard() {
+    auto shared = DefaultStorage::shared();
+    return PinStorage(shared->defaults(), foundation::Keychain::shared(),
+                      shared->keyChanges(isPinSetKey, shared->isPinSetSubject()));
+}
+
+PinStorage::PinStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain,
+                       rx::Observable<bool> isPinSetChanges)
+    : defaults_(std::move(defaults)), keychain_(std::move(keychain)), isPinSetChanges_(std::move(isPinSetChanges)) {}
+
+bool PinStorage::isPinModalShown() const { return defaults_->boolForKey(isPinModalShownKey); }
+void PinStorage::setIsPinModalShown(bool value) const { defaults_->set(foundation::Value(value), isPinModalShownKey); }
+
+bool PinStorage::isPinSet() const { return defaults_->boolForKey(isPinSetKey) && pin().has_value(); }
+void PinStorage::setIsPinSet(bool value) const { defaults_->set(foundation::Value(value), isPinSetKey); }
+
+std::optional<std::string> PinStorage::pin() const {
+    auto read = keychain_->read(pinItem);
+    if (read.status != foundation::KeychainStatus::success) return std::nullopt;
+    return read.value;
+}
+
+bool PinStorage::setPin(const std::optional<std::string>& value) const {
+    if (!value) {
+        auto status = keychain_->remove(pinItem);
+        return status == foundation::KeychainStatus::success || status == foundation::KeychainStatus::itemNotFound;
+    }
+    auto status = keychain_->add(pinItem, *value);
+    if (status == foundation::KeychainStatus::duplicateItem) status = keychain_->update(pinItem, *value);
+    return status == foundation::KeychainStatus::success;
+}
+
+rx::Observable<bool> PinStorage::pinSetObservable() const {
+    auto keychain = keychain_;
+    return isPinSetChanges_.map([keychain](const bool& flag) {
+        return flag && keychain->read(pinItem).status == foundation::KeychainStatus::success;
+    });
+}
+
+}  // namespace vevizor

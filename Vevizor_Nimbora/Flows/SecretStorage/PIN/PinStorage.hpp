@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Rx/Rx.hpp"
+
+namespace foundation {
+class Keychain;
+class UserDefaults;
+}  // namespace foundation
+
+namespace vevizor {
+
+// The vault's PIN state: the flags "isPinSet" and "isPinModalShown" in the defaults, the PIN itself
+// only in the keychain, as the item "pin". A flag without a PIN in the keychain is no PIN: a lost
+// keychain item never locks the vault.
+class PinStorage {
+public:
+    // Over the shared storage's defaults and the device's keychain.
+    static PinStorage standard();
+    PinStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain,
+               rx::Observable<bool> isPinSetChanges);
+
+    bool isPinModalShown() const;
+    void setIsPinModalShown(bool value) const;
+    bool isPinSet() const;
+    void setIsPinSet(bool value) const;
+    std::optional<std::string> pin() const;
+    // False when the keychain refused the write; none deletes the item.
+    bool setPin(const std::optional<std::string>& value) const;
+    // Whether a PIN guards the vault now, then at every change of the flag.
+    rx::Observable<bool> pinSetObservable() const;
+
+private:
+    std::shared_ptr<foundation::UserDefaults> defaults_;
+    std::shared_ptr<foundation::Keychain> keychain_;
+    rx::Observable<bool> isPinSetChanges_;
+};
+
+}  // namespace vevizor

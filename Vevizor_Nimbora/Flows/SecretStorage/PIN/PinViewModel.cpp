@@ -1,0 +1,108 @@
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinViewModel.hpp"
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<PinViewModel> PinViewModel::make(PINMode mode, PinStorage storage) {
+    auto viewModel = std::make_shared<PinViewModel>(mode, std::move(storage));
+    viewModel->bind();
+    return viewModel;
+}
+
+PinViewModel::PinViewModel(PINMode mode, PinStorage storage)
+    : mode_(mode), storage_(std::move(storage)), settedPin_(storage_.pin().value_or("")) {
+    input.tap.skip = skipTapSubject_.asObserver();
+    input.tap.close = closeTapSubject_.asObserver();
+    input.stepCompleted = stepCompletedSubject_.asObserver();
+    output.dataSource = dataSourceSubject_;
+    output.scroll = scrollSubject_;
+    output.pinMode = rx::Observable<PINMode>::just(mode);
+    output.isCloseButtonHidden = rx::Observable<bool>::just(mode == PINMode::set);
+    output.isSkipButtonHidden = rx::Observable<bool>::just(mode != PINMode::set);
+    output.close = rx::merge(skipTapSubject_.map([](const rx::Unit&) { return Close::skip; }),
+                             closeTapSubject_.map([](const rx::Unit&) { return Close::dismiss; }),
+                             closeSubject_.asObservable());
+    output.saveFailed = saveFailedSubject_;
+}
+
+PinSteps PinViewModel::stepList() const {
+    using Mode = PinStepCellViewModel::Mode;
+    auto step = [](std::string title, Mode mode, bool hintHidden) {
+        return std::make_shared<PinStepCellViewModel>(std::move(title), std::move(mode), hintHidden);
+    };
+    switch (mode_) {
+        case PINMode::standart: return {step(L10n::SecretStorage::enterPin(), Mode::confirm(settedPin_), true)};
+        case PINMode::set:
+            return {step(L10n::SecretStorage::setPIN(), Mode::set(), false),
+                    step(L10n::SecretStorage::confirmPIN(), Mode::confirm(settedPin_), false)};
+        case PINMode::reset:
+            return {step(L10n::SecretStorage::enterOldPIN(), Mode::confirm(settedPin_), true),
+                    step(L10n::SecretStorage::setNewPIN(), Mode::set(), false),
+                    step(L10n::SecretStorage::confirmNewPIN(), Mode::confirm(settedPin_), false)};
+        case PINMode::switchOff:
+            return {step(L10n::SecretStorage::enterPINToSwitchOFF(), Mode::confirm(settedPin_), true)};
+    }
+    return {};
+}
+
+void PinViewModel::bind() {
+    dataSourceSubject_.onNext(stepList());
+    std::weak_ptr<PinViewModel> weak = weakAs<PinViewModel>();
+    auto dataSource = dataSourceSubject_;
+    stepCompletedSubject_
+        .withLatestFrom(dataSourceSubject_.asObservable(),
+                        [](const foundation::IndexPath& path, const PinSteps& steps) { return std::make_pair(path, steps); })
+        .subscribe([weak, dataSource](const std::pair<foundation::IndexPath, PinSteps>& step) {
+            auto self = weak.lock();
+            if (!self) return;
+            dataSource.onNext(self->completeStep(step.first, step.second));
+        })
+        .disposed(disposeBag);
+}
+
+PinSteps PinViewModel::completeStep(const foundation::IndexPath& path, PinSteps steps) {
+    using Kind = PinStepCellViewModel::Mode::Kind;
+    if (path.item < 0 || path.item >= static_cast<int64_t>(steps.size())) return steps;
+    auto current = steps[path.item];
+    auto next = path.item + 1 < static_cast<int64_t>(steps.size()) ? steps[path.item + 1] : nullptr;
+    const auto nextPath = foundation::IndexPath(path.item + 1, path.section);
+    if (current->mode.kind == Kind::set && next && next->mode.kind == Kind::confirm) {
+        next->mode = PinStepCellViewModel::Mode::confirm(current->confirmationPin);
+        scrollSubject_.onNext(nextPath);
+    } else if (current->mode.kind == Kind::confirm && next) {
+        scrollSubject_.onNext(nextPath);
+    } else if (current->mode.kind == Kind::confirm) {
+        switch (mode_) {
+            case PINMode::set:
+            case PINMode::reset:
+                // The flag follows the keychain: without a stored PIN there is no lock to open.
+                if (!storage_.setPin(current->mode.expected)) {
+                    foundation::debugPrint("The PIN could not be stored in the keychain");
+                    saveFailedSubject_.onNext(L10n::SecretStorage::pinNotSaved());
+                    return steps;
+                }
+                storage_.setIsPinSet(true);
+                break;
+            case PINMode::switchOff:
+                storage_.setIsPinSet(false);
+                if (!storage_.setPin(std::nullopt)) foundation::debugPrint("The old PIN stays in the keychain, unused");
+                break;
+            case PINMode::standart: break;
+        }
+        closeSubject_.onNext(Close::pass);
+    }
+    return steps;
+}
+
+rx::Observable<rx::Unit> PinViewModel::pinSavedObservable() const {
+    const auto mode = mode_;
+    auto storage = storage_;
+    return closeSubject_.distinctUntilChanged()
+        .filter([mode](const Close& close) { return close == Close::pass && (mode == PINMode::set || mode == PINMode::reset); })
+        .filter([storage](const Close&) { return storage.pin().has_value(); })
+        .map([](const Close&) { return rx::Unit{}; });
+}
+
+}  // namespace vevizor

@@ -1,0 +1,70 @@
+#include "Vevizor_Nimbora/Flows/SecretStorage/Preview/SecretAssetPreviewController.hpp"
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
+
+namespace vevizor {
+
+SecretAssetPreviewController::SecretAssetPreviewController(std::shared_ptr<SecretAssetPreviewViewModel> model)
+    : viewModel(std::move(model)),
+      closeButton(ui::Button::make()),
+      panZoomImageView(PanZoomImageView::make()),
+      tapGesture(ui::TapGestureRecognizer::make()),
+      toolbarView(makeView<ToolbarView>(viewModel->output.viewModel->mediaType.isVideo())) {}
+
+void SecretAssetPreviewController::setupNavigationBar() {
+    ViewController::setupNavigationBar();
+    ui::ViewController::setTitle(L10n::Reusable::preview());
+    closeButton->setImage(UIImage::icon24PxClose());
+    closeButton->setTintColor(ui::Color::whiteColor());
+    closeButton->accessibilityLabel = "Close";
+    navigationItem()->leftBarButtonItems = {ui::BarButtonItem::withCustomView(closeButton)};
+    view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    panZoomImageView->imageView->contentMode = ui::ContentMode::scaleAspectFit;
+    view()->addSubview(panZoomImageView);
+    view()->addSubview(toolbarView);
+    ui::layout(panZoomImageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(toolbarView).make([](ui::ConstraintMaker& make) { (make.leading + make.trailing + make.bottom).equalToSuperview(); });
+    view()->addGestureRecognizer(tapGesture);
+    // The preview's actions are always available.
+    toolbarView->setEnabled(true);
+}
+
+void SecretAssetPreviewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    viewModel->onView().onNext({});
+    using Tap = SecretAssetPreviewViewModel::Tap;
+    ui::reactive::tap(closeButton).map([](const rx::Unit&) { return Tap::close; }).bind(viewModel->input.tap).disposed(disposeBag);
+    toolbarView->tapSubject.bind(viewModel->input.toolbarFeature).disposed(disposeBag);
+    std::weak_ptr<SecretAssetPreviewController> weak = weakAs<SecretAssetPreviewController>();
+    tapGesture->addTarget([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->toggleChrome();
+    });
+    auto image = panZoomImageView->imageView;
+    viewModel->output.viewModelObservable
+        .subscribe([image](const std::shared_ptr<SecretAssetCellViewModel>& cell) {
+            try {
+                image->setImage(ui::Image::fromData(foundation::Data::contentsOf(cell->mediaType.imageURL())));
+            } catch (const foundation::Error& error) {
+                foundation::debugPrint("The vault preview has no image: " + error.localizedDescription());
+            }
+        })
+        .disposed(disposeBag);
+}
+
+void SecretAssetPreviewController::toggleChrome() {
+    auto* navigation = navigationController();
+    const bool hidden = navigation ? navigation->isNavigationBarHidden() : true;
+    if (navigation) navigation->setNavigationBarHidden(!hidden, true);
+    auto toolbar = toolbarView;
+    ui::View::animate(0.3, [toolbar, hidden] { toolbar->layer()->setOpacity(hidden ? 1 : 0); });
+}
+
+}  // namespace vevizor

@@ -1,0 +1,58 @@
+#include "Vevizor_Nimbora/Flows/SecretStorage/Preview/SecretAssetPreviewViewModel.hpp"
+
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<SecretAssetPreviewViewModel> SecretAssetPreviewViewModel::make(std::shared_ptr<SecretAssetCellViewModel> viewModel,
+                                                                               std::shared_ptr<SecretStorageProvidable> provider) {
+    auto preview = std::make_shared<SecretAssetPreviewViewModel>(std::move(viewModel), std::move(provider));
+    preview->bind();
+    return preview;
+}
+
+SecretAssetPreviewViewModel::SecretAssetPreviewViewModel(std::shared_ptr<SecretAssetCellViewModel> viewModel,
+                                                         std::shared_ptr<SecretStorageProvidable> provider)
+    : provider_(std::move(provider)) {
+    viewModelSubject_.onNext(viewModel);
+    input.tap = tapSubject_.asObserver();
+    input.toolbarFeature = toolbarFeatureSubject_.asObserver();
+    input.deleteConfirmed = deleteConfirmedSubject_.asObserver();
+    auto features = toolbarFeatureSubject_;
+    auto feature = [features](ToolbarFeature wanted) {
+        return features.filter([wanted](const ToolbarFeature& f) { return f == wanted; });
+    };
+    using Cell = std::shared_ptr<SecretAssetCellViewModel>;
+    output.viewModelObservable = viewModelSubject_;
+    output.viewModel = viewModel;
+    output.close = closeSubject_;
+    output.delete_ = feature(ToolbarFeature::delete_).map([](const ToolbarFeature&) { return L10n::SecretStorage::deleteItems(1); });
+    output.video = feature(ToolbarFeature::play)
+                       .withLatestFrom(viewModelSubject_.asObservable())
+                       .compactMap([](const Cell& cell) -> std::optional<foundation::URL> {
+                           if (!cell->mediaType.isVideo()) return std::nullopt;
+                           return cell->mediaType.url();
+                       });
+    output.shareActivity = feature(ToolbarFeature::export_).withLatestFrom(viewModelSubject_.asObservable()).map([](const Cell& cell) {
+        return cell->mediaType.url();
+    });
+}
+
+void SecretAssetPreviewViewModel::bind() {
+    auto close = closeSubject_;
+    tapSubject_.subscribe([close](const Tap&) { close.onNext(Close::back); }).disposed(disposeBag);
+    auto provider = provider_;
+    auto item = output.viewModel->mediaType;
+    deleteConfirmedSubject_
+        .subscribe([close, provider, item](const rx::Unit&) {
+            close.onNext(Close::delete_);
+            provider->update({item}, true, [](bool) {});
+        })
+        .disposed(disposeBag);
+}
+
+rx::Observable<SecretToolbarTap> SecretAssetPreviewViewModel::toolbarTaps() const {
+    return secretToolbarTaps(toolbarFeatureSubject_);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,283 @@
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageController.hpp"
+
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/FlowLayout.hpp"
+#include "Platform/UI/ImageLoader.hpp"
+#include "Platform/UI/Rx/ListBindings.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+
+namespace vevizor {
+
+namespace {
+
+constexpr const char* cellIdentifier = "SecretAssetCell";
+constexpr double spacing = 8;
+constexpr double inset = 16;
+
+double cellSide(double gridWidth) { return (gridWidth - 4 * spacing - 2 * inset) * 0.25; }
+
+}  // namespace
+
+// ---- SecretAssetCell ----
+
+SecretAssetCell::SecretAssetCell(const foundation::CGRect& frame)
+    : BaseCollectionCell(frame),
+      imageView(ui::ImageView::make()),
+      checkboxButton(ui::Button::make()),
+      videoDurationContainerView(ui::View::make()),
+      videoDurationLabel(ui::Label::make()) {
+    setupView();
+}
+
+void SecretAssetCell::setupView() {
+    accessibilityIdentifier = "secretAsset";
+    imageView->contentMode = ui::ContentMode::scaleAspectFill;
+    imageView->setClipsToBounds(true);
+    imageView->setBackgroundColor(UIColor::named("darkTwo"));
+    checkboxButton->setImage(UIImage::themed("icon24PxCheckboxSecretFolderDefault"), ui::stateNormal);
+    checkboxButton->setImage(UIImage::themed("icon24PxCheckboxSecretFolderSelected"), ui::stateSelected);
+    checkboxButton->setHidden(true);
+    checkboxButton->setUserInteractionEnabled(false);
+    videoDurationContainerView->setBackgroundColor(ui::Color(0, 0, 0, 0.5));
+    videoDurationContainerView->layer()->setOpacity(0);
+    videoDurationLabel->setFont(ui::Font::systemFont(14));
+    videoDurationLabel->setTextColor(ui::Color::whiteColor());
+    contentView()->addSubview(imageView);
+    contentView()->addSubview(checkboxButton);
+    imageView->addSubview(videoDurationContainerView);
+    videoDurationContainerView->addSubview(videoDurationLabel);
+    layer()->setCornerRadius(16);
+    setClipsToBounds(true);
+    ui::layout(imageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(checkboxButton).make([](ui::ConstraintMaker& make) {
+        make.top.equalToSuperview().offset(6);
+        make.trailing.equalToSuperview().offset(-6);
+    });
+    ui::layout(videoDurationContainerView).make([](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing + make.bottom).equalToSuperview();
+    });
+    ui::layout(videoDurationLabel).make([](ui::ConstraintMaker& make) {
+        make.top.equalToSuperview().offset(4);
+        make.bottom.equalToSuperview().offset(-4);
+        make.trailing.equalToSuperview().offset(-4);
+    });
+}
+
+void SecretAssetCell::prepareForReuse() {
+    BaseCollectionCell::prepareForReuse();
+    imageView->setImage(nullptr);
+    videoDurationContainerView->layer()->setOpacity(0);
+}
+
+void SecretAssetCell::configure(const std::shared_ptr<SecretAssetCellViewModel>& model, foundation::CGSize imageSize) {
+    auto checkbox = checkboxButton;
+    model->output.isCheckboxHidden.subscribe([checkbox](const bool& hidden) { checkbox->setHidden(hidden); }).disposed(disposeBag);
+    model->output.isSelected.subscribe([checkbox](const bool& selected) { checkbox->setSelected(selected); }).disposed(disposeBag);
+    auto label = videoDurationLabel;
+    auto badge = videoDurationContainerView;
+    model->output.videoDuration.observeOn(rx::MainScheduler::asyncInstance())
+        .subscribe([label, badge](const std::string& text) {
+            ui::View::animate(0.3, [badge] { badge->layer()->setOpacity(1); });
+            label->setText(text);
+        })
+        .disposed(disposeBag);
+    accessibilityValue = model->mediaType.isVideo() ? "video" : "photo";
+    std::weak_ptr<ui::ImageView> weakImage = imageView;
+    model->output.imageURL
+        .subscribe([weakImage, imageSize](const foundation::URL& url) {
+            auto image = weakImage.lock();
+            if (!image) return;
+            ui::ImageLoadOptions options;
+            options.downsampleSize = imageSize;
+            options.fadeDuration = 0.3;
+            options.cacheOriginalImage = true;
+            ui::ImageLoader::setImage(*image, url, nullptr, options);
+        })
+        .disposed(disposeBag);
+}
+
+// ---- SecretStorageController ----
+
+SecretStorageController::SecretStorageController(std::shared_ptr<SecretStorageViewModel> model)
+    : viewModel(std::move(model)),
+      lockButton(ui::Button::make()),
+      addMediaButton(makeView<AccentButton>(L10n::SecretStorage::addMedia(), UIColor::named("white"),
+                                            UIColor::named("lightishBlueTwo"), UIColor::named("purpleishBlue"), 16.0)),
+      emptyStateStackView(VerticalStack::make()),
+      toolbarView(makeView<ToolbarView>(false)),
+      collectionView(ui::CollectionView::make(ui::FlowLayout::make())),
+      noAccessEmptyStateView(NoPhotoAccessEmptyStateView::make()) {}
+
+std::shared_ptr<ui::Layer> SecretStorageController::gridLayer() const { return collectionView->layer(); }
+
+void SecretStorageController::setupNavigationBar() {
+    ViewController::setupNavigationBar();
+    view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    lockButton->setImage(UIImage::themed("icon24PxOpenedLock"));
+    lockButton->accessibilityIdentifier = "secretStorage.lock";
+    selectButton->setTitle(L10n::Reusable::select());
+    selectButton->setBackgroundColor(ui::Color(1, 1, 1, 0.1));
+    toolbarView->layer()->setOpacity(0);
+    ui::ViewController::setTitle(L10n::SecretStorage::title());
+    auto right = HorizontalStack::make({lockButton, selectButton});
+    right->setSpacing(12);
+    navigationItem()->rightBarButtonItems = {ui::BarButtonItem::withCustomView(right)};
+
+    auto empty = std::static_pointer_cast<VerticalStack>(emptyStateStackView);
+    auto illustration = ui::ImageView::make();
+    illustration->setImage(UIImage::themed("illustrationEmptyGallery"));
+    illustration->contentMode = ui::ContentMode::scaleAspectFit;
+    auto emptyText = ui::Label::make();
+    emptyText->setText(L10n::SecretStorage::oopsNoPhotos());
+    emptyText->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
+    emptyText->textAlignment = ui::TextAlignment::center;
+    emptyText->setNumberOfLines(0);
+    emptyText->setTextColor(UIColor::themed("textRestorePurchasePrivacy"));
+    empty->addArrangedSubview(illustration);
+    empty->addArrangedSubview(emptyText);
+    empty->setHidden(true);
+
+    collectionView->accessibilityIdentifier = "secretStorage.grid";
+    collectionView->setBackgroundColor(ui::Color::clear());
+    collectionView->registerCell<SecretAssetCell>(cellIdentifier);
+    const double side = cellSide(ui::Screen::main().bounds().size.width);
+    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
+    layout->setItemSize({side, side});
+    layout->setMinimumInteritemSpacing(spacing);
+    layout->setMinimumLineSpacing(spacing);
+    layout->setSectionInset({inset, inset, 48 + 48, inset});
+
+    noAccessEmptyStateView->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    noAccessEmptyStateView->setHidden(true);
+    for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{
+             emptyStateStackView, collectionView, addMediaButton, toolbarView, noAccessEmptyStateView})
+        view()->addSubview(subview);
+    ui::layout(emptyStateStackView).make([](ui::ConstraintMaker& make) {
+        make.center.equalToSuperview();
+        make.leading.greaterThanOrEqualToSuperview().offset(16);
+    });
+    ui::layout(collectionView).make([&](ui::ConstraintMaker& make) {
+        make.top.equalTo(view()->safeAreaLayoutGuide()->topAnchor());
+        make.bottom.equalTo(view()->safeAreaLayoutGuide()->bottomAnchor());
+        (make.leading + make.trailing).equalToSuperview();
+    });
+    ui::layout(addMediaButton).make([&](ui::ConstraintMaker& make) {
+        make.leading.equalToSuperview().offset(16);
+        make.trailing.equalToSuperview().offset(-16);
+        make.bottom.equalTo(view()->safeAreaLayoutGuide()->bottomAnchor()).offset(-20);
+        make.height.greaterThanOrEqualTo(48);
+    });
+    ui::layout(toolbarView).make([](ui::ConstraintMaker& make) { (make.leading + make.trailing + make.bottom).equalToSuperview(); });
+    ui::layout(noAccessEmptyStateView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+}
+
+void SecretStorageController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    viewModel->onView().onNext({});
+    bind();
+}
+
+void SecretStorageController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    viewModel->input.viewWillAppear.onNext({});
+}
+
+void SecretStorageController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    // The selection toolbar never outlives the screen it belongs to.
+    if (toolbarView->layer()->opacity() > 0) viewModel->input.tap.onNext(SecretStorageViewModel::Tap::cancel);
+}
+
+void SecretStorageController::bind() {
+    using Tap = SecretStorageViewModel::Tap;
+    auto tap = viewModel->input.tap;
+    ui::reactive::tap(lockButton).map([](const rx::Unit&) { return Tap::lock; }).bind(tap).disposed(disposeBag);
+    std::weak_ptr<ui::Button> weakSelect = std::static_pointer_cast<ui::Button>(selectButton);
+    ui::reactive::tap(selectButton)
+        .subscribe([weakSelect, tap](const rx::Unit&) {
+            auto button = weakSelect.lock();
+            if (!button) return;
+            tap.onNext(button->isSelected() ? Tap::cancel : Tap::select);
+        })
+        .disposed(disposeBag);
+    ui::reactive::tap(addMediaButton).map([](const rx::Unit&) { return Tap::addMedia; }).bind(tap).disposed(disposeBag);
+    toolbarView->tapSubject.bind(viewModel->input.toolbarFeature).disposed(disposeBag);
+    auto toolbar = toolbarView;
+    viewModel->output.selectedAssets.map([](const SecretAssetCells& cells) { return !cells.empty(); })
+        .startWith(false)
+        .observeOn(rx::MainScheduler::instance())
+        .subscribe([toolbar](const bool& enabled) { toolbar->setEnabled(enabled); })
+        .disposed(disposeBag);
+    auto select = selectButton;
+    viewModel->output.isSelectHidden.observeOn(rx::MainScheduler::instance())
+        .subscribe([select](const bool& hidden) { select->setHidden(hidden); })
+        .disposed(disposeBag);
+    auto noAccess = noAccessEmptyStateView;
+    viewModel->output.permissions.observeOn(rx::MainScheduler::instance())
+        .subscribe([noAccess](const auto&) { noAccess->setHidden(false); })
+        .disposed(disposeBag);
+    const double side = cellSide(ui::Screen::main().bounds().size.width);
+    const double scale = ui::Screen::main().scale();
+    auto empty = emptyStateStackView;
+    auto cells = viewModel->output.dataSource.observeOn(rx::MainScheduler::asyncInstance()).doOn({.onNext = [empty](const SecretAssetCells& list) {
+        empty->setHidden(!list.empty());
+    }});
+    ui::reactive::items<SecretAssetCell, std::shared_ptr<SecretAssetCellViewModel>>(
+        collectionView, cellIdentifier,
+        [side, scale](int64_t, const std::shared_ptr<SecretAssetCellViewModel>& model, SecretAssetCell& cell) {
+            cell.configure(model, {side * scale, side * scale});
+        })(cells)
+        .disposed(disposeBag);
+    std::weak_ptr<ui::CollectionView> grid = collectionView;
+    viewModel->output.scrollToTop.observeOn(rx::MainScheduler::asyncInstance())
+        .subscribe([grid](const rx::Unit&) {
+            auto view = grid.lock();
+            if (view && view->numberOfItems(0) > 0) view->scrollToItem(ui::IndexPath(0, 0), 0, true);
+        })
+        .disposed(disposeBag);
+    auto lock = lockButton;
+    viewModel->output.isPinSet.observeOn(rx::MainScheduler::instance())
+        .subscribe([lock](const bool& pinSet) { lock->setImage(UIImage::themed(pinSet ? "icon24PxPinSet" : "icon24PxOpenedLock")); })
+        .disposed(disposeBag);
+    viewModel->output.selectTitle.observeOn(rx::MainScheduler::instance())
+        .subscribe([select](const std::string& title) { select->setTitle(title); })
+        .disposed(disposeBag);
+    std::weak_ptr<SecretStorageController> weak = weakAs<SecretStorageController>();
+    viewModel->output.selectionType.skip(1)
+        .observeOn(rx::MainScheduler::asyncInstance())
+        .subscribe([weak](const SelectionType& type) {
+            if (auto self = weak.lock()) self->applySelectionMode(type);
+        })
+        .disposed(disposeBag);
+    ui::reactive::tap(noAccessEmptyStateView->settingsButton)
+        .map([](const rx::Unit&) { return Tap::openSettings; })
+        .bind(tap)
+        .disposed(disposeBag);
+    ui::reactive::itemSelected(collectionView)
+        .map([](const ui::IndexPath& path) { return foundation::IndexPath(path.item, path.section); })
+        .bind(viewModel->input.selectedIndexPath)
+        .disposed(disposeBag);
+}
+
+void SecretStorageController::applySelectionMode(SelectionType type) {
+    const bool selecting = type == SelectionType::select;
+    selectButton->setSelected(selecting);
+    auto add = addMediaButton;
+    auto toolbar = toolbarView;
+    ui::View::animate(0.2, [add, toolbar, selecting] {
+        add->layer()->setOpacity(selecting ? 0 : 1);
+        toolbar->layer()->setOpacity(selecting ? 1 : 0);
+    });
+    addMediaButton->setUserInteractionEnabled(!selecting);
+    toolbarView->setUserInteractionEnabled(selecting);
+}
+
+}  // namespace vevizor

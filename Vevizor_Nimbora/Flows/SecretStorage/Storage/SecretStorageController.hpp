@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/ToolbarView.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
+#include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
+
+namespace vevizor {
+
+class AccentButton;
+class NoPhotoAccessEmptyStateView;
+
+// One square thumbnail of the vault grid, with its checkbox and a video's duration.
+class SecretAssetCell final : public BaseCollectionCell {
+public:
+    explicit SecretAssetCell(const foundation::CGRect& frame = foundation::CGRect());
+    void setupView() override;
+    void prepareForReuse() override;
+    std::string className() const override { return "SecretAssetCell"; }
+    void configure(const std::shared_ptr<SecretAssetCellViewModel>& model, foundation::CGSize imageSize);
+
+    const std::shared_ptr<ui::ImageView> imageView;
+    const std::shared_ptr<ui::Button> checkboxButton;
+    const std::shared_ptr<ui::View> videoDurationContainerView;
+    const std::shared_ptr<ui::Label> videoDurationLabel;
+};
+
+// The vault's grid of copies, with lock and select in the bar, the import button, and the selection toolbar.
+class SecretStorageController final : public ViewController, public PinGatedScreen {
+public:
+    explicit SecretStorageController(std::shared_ptr<SecretStorageViewModel> viewModel);
+    std::string className() const override { return "SecretStorageController"; }
+
+    const std::shared_ptr<SecretStorageViewModel> viewModel;
+    const std::shared_ptr<ui::Button> lockButton;
+    const std::shared_ptr<AccentButton> addMediaButton;
+    const std::shared_ptr<ui::View> emptyStateStackView;
+    const std::shared_ptr<ToolbarView> toolbarView;
+    const std::shared_ptr<ui::CollectionView> collectionView;
+    const std::shared_ptr<NoPhotoAccessEmptyStateView> noAccessEmptyStateView;
+
+    std::shared_ptr<ui::Layer> gridLayer() const override;
+
+    void setupNavigationBar() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void bind();
+    void applySelectionMode(SelectionType type);
+};
+
+}  // namespace vevizor

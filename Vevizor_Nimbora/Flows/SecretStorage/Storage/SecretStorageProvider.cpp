@@ -1,0 +1,210 @@
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageProvider.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Media/AssetImageGenerator.hpp"
+#include "Platform/Media/URLAsset.hpp"
+#include "Platform/Photos/Asset.hpp"
+#include "Platform/Photos/ChangeRequest.hpp"
+#include "Platform/Photos/Library.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
+
+namespace vevizor {
+
+std::shared_ptr<SecretStorageProvider> SecretStorageProvider::shared() {
+    static foundation::PerEnvironment<SecretStorageProvider> instance;
+    return instance.get([] {
+        return make(foundation::FileManager::default_(), foundation::UserDefaults::standard(), appGroupContainerURL());
+    });
+}
+
+std::shared_ptr<SecretStorageProvider> SecretStorageProvider::make(std::shared_ptr<foundation::FileManager> fileManager,
+                                                                   std::shared_ptr<foundation::UserDefaults> storage,
+                                                                   foundation::URL containerURL) {
+    auto provider = std::make_shared<SecretStorageProvider>(std::move(fileManager), std::move(storage), std::move(containerURL));
+    std::weak_ptr<SecretStorageProvider> weak = provider;
+    provider->storagProviderQueue_->async([weak] {
+        if (auto self = weak.lock()) self->loadIndex();
+    });
+    return provider;
+}
+
+SecretStorageProvider::SecretStorageProvider(std::shared_ptr<foundation::FileManager> fileManager,
+                                             std::shared_ptr<foundation::UserDefaults> storage, foundation::URL containerURL)
+    : fileManager_(std::move(fileManager)),
+      storage_(std::move(storage)),
+      archiveURL_(containerURL.appendingPathComponent("secretStorage", true)),
+      storagProviderQueue_(foundation::DispatchQueue::make("nimbora.vevizor.storageAssetsFetchQueue",
+                                                           foundation::DispatchQueue::Attributes::serial,
+                                                           foundation::QualityOfService::userInitiated)) {
+    if (fileManager_->fileExists(archiveURL_.path())) return;
+    try {
+        fileManager_->createDirectory(archiveURL_.path(), true);
+        // Private copies: only this user may read them.
+        fileManager_->setPosixPermissions(archiveURL_.path(), 0700);
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("The vault folder cannot be made: " + error.localizedDescription());
+    }
+}
+
+// ---- Index ----
+
+void SecretStorageProvider::loadIndex() {
+    auto data = storage_->dataForKey(cacheKey);
+    if (!data) return;
+    std::optional<std::vector<StorageAsset>> decoded;
+    auto json = nlohmann::json::parse(data->bytes().begin(), data->bytes().end(), nullptr, false);
+    if (!json.is_discarded()) decoded = decodeIndex(json);
+    if (!decoded) {
+        keepAside(*data);
+        assets_ = itemsInFolder();
+        saveIndex();
+        assetsSubject_.onNext(assets_);
+        return;
+    }
+    assets_.clear();
+    for (auto& asset : *decoded) assets_.push_back(resolved(std::move(asset)));
+    assetsSubject_.onNext(assets_);
+}
+
+bool SecretStorageProvider::saveIndex() {
+    storage_->set(foundation::Value(foundation::Data::fromString(encodeIndex(assets_).dump())), cacheKey);
+    return storage_->synchronize();
+}
+
+void SecretStorageProvider::keepAside(const foundation::Data& unreadable) {
+    std::string key = unreadableKey;
+    // An earlier unreadable index stays where it is.
+    for (int n = 2; storage_->dataForKey(key) && !storage_->storedValueEquals(key, foundation::Value(unreadable)); ++n)
+        key = std::string(unreadableKey) + "." + std::to_string(n);
+    storage_->set(foundation::Value(unreadable), key);
+    foundation::debugPrint("The vault's index did not read; kept under " + key + ", the list rebuilt from the folder");
+}
+
+std::vector<StorageAsset> SecretStorageProvider::itemsInFolder() const {
+    struct Found {
+        StorageAsset asset;
+        std::filesystem::file_time_type modified;
+    };
+    std::vector<Found> found;
+    std::vector<std::string> names;
+    try {
+        names = fileManager_->contentsOfDirectory(archiveURL_.path());
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("The vault folder cannot be listed: " + error.localizedDescription());
+    }
+    for (const auto& name : names) {
+        const std::filesystem::path path(name);
+        auto id = foundation::UUID::fromString(path.stem().string());
+        const auto extension = path.extension().string();
+        if (!id || (extension != ".png" && extension != ".mp4")) continue;
+        const auto url = archiveURL_.appendingPathComponent(name);
+        std::error_code ignored;
+        auto modified = std::filesystem::last_write_time(url.path(), ignored);
+        found.push_back({{extension == ".png" ? StorageAsset::Kind::photo : StorageAsset::Kind::video, {*id, url}}, modified});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.modified != b.modified) return a.modified > b.modified;
+        return a.asset.url().absoluteString() < b.asset.url().absoluteString();
+    });
+    std::vector<StorageAsset> assets;
+    for (auto& item : found) assets.push_back(std::move(item.asset));
+    return assets;
+}
+
+StorageAsset SecretStorageProvider::resolved(StorageAsset asset) const {
+    asset.value.url = archiveURL_.appendingPathComponent(asset.value.url.lastPathComponent());
+    return asset;
+}
+
+// ---- Saves ----
+
+std::optional<StorageAsset> SecretStorageProvider::savePhoto(const SecretStorage::Resource& resource) {
+    const foundation::UUID id;
+    const auto destination = archiveURL_.appendingPathComponent(id.uuidString()).appendingPathExtension("png");
+    try {
+        if (resource.kind == SecretStorage::Resource::Kind::data) resource.data.write(destination);
+        else fileManager_->copyItem(resource.url, destination);
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("A photo was not stored in the vault: " + error.localizedDescription());
+        return std::nullopt;
+    }
+    return StorageAsset::photo({id, destination});
+}
+
+std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::URL& url) {
+    const foundation::UUID id;
+    const auto destination = archiveURL_.appendingPathComponent(id.uuidString()).appendingPathExtension("mp4");
+    const auto preview = archiveURL_.appendingPathComponent(id.uuidString() + "_preview").appendingPathExtension("png");
+    try {
+        fileManager_->copyItem(url, destination);
+        auto generator = media::AssetImageGenerator::make(media::URLAsset::make(destination));
+        generator->appliesPreferredTrackTransform = true;
+        auto frame = generator->copyCGImage(media::Time::make(1, 1));
+        auto png = imaging::encodePNG(frame);
+        if (!png.empty()) foundation::Data(std::move(png)).write(preview);
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("A video was not stored in the vault: " + error.localizedDescription());
+        return std::nullopt;
+    }
+    return StorageAsset::video({id, destination});
+}
+
+// ---- Changes ----
+
+void SecretStorageProvider::removeFile(const foundation::URL& url) const {
+    try {
+        fileManager_->removeItem(url);
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("A vault file was not removed: " + error.localizedDescription());
+    }
+}
+
+void SecretStorageProvider::update(const std::vector<StorageAsset>& assets, bool isRemoving, UpdateCompletion completion) {
+    if (isRemoving)
+        for (const auto& asset : assets) {
+            removeFile(asset.url());
+            if (asset.isVideo()) removeFile(asset.imageURL());
+        }
+    std::weak_ptr<SecretStorageProvider> weak = weakAs<SecretStorageProvider>();
+    storagProviderQueue_->async([weak, assets, isRemoving, completion] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (isRemoving) {
+            std::erase_if(self->assets_, [&](const StorageAsset& entry) {
+                return std::find(assets.begin(), assets.end(), entry) != assets.end();
+            });
+        } else {
+            self->assets_.insert(self->assets_.begin(), assets.begin(), assets.end());
+        }
+        const bool written = self->saveIndex();
+        if (!written) foundation::debugPrint("The vault's index did not reach the disk");
+        self->assetsSubject_.onNext(self->assets_);
+        if (completion) completion(written);
+    });
+}
+
+void SecretStorageProvider::deleteFromLibrary(const std::vector<std::string>& localIdentifiers) {
+    // Nothing to ask the user about.
+    if (localIdentifiers.empty()) return;
+    photos::Library::shared()->performChanges(
+        [localIdentifiers] { photos::AssetChangeRequest::deleteAssets(*photos::Asset::fetchAssets(localIdentifiers)); },
+        [](bool success, std::exception_ptr error) {
+            if (success) return;
+            try {
+                if (error) std::rethrow_exception(error);
+                foundation::debugPrint("The originals were not deleted");
+            } catch (const std::exception& caught) {
+                foundation::debugPrint(std::string("The originals were not deleted: ") + caught.what());
+            }
+        });
+}
+
+}  // namespace vevizor

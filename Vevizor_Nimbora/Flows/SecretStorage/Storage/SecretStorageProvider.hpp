@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Object.hpp"
+#include "Platform/Foundation/URL.hpp"
+#include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/StorageAsset.hpp"
+
+namespace foundation {
+class DispatchQueue;
+class FileManager;
+class UserDefaults;
+}  // namespace foundation
+
+namespace vevizor {
+
+namespace SecretStorage {
+// What a photo save stores: the bytes themselves, or a copy of a file.
+struct Resource {
+    enum class Kind { data, url };
+    Kind kind = Kind::data;
+    foundation::Data data;
+    foundation::URL url;
+    static Resource fromData(foundation::Data bytes) { return {Kind::data, std::move(bytes), {}}; }
+    static Resource fromURL(foundation::URL file) { return {Kind::url, {}, std::move(file)}; }
+};
+}  // namespace SecretStorage
+
+// The vault's storage: copies in the app-group folder "secretStorage", their index in the defaults.
+class SecretStorageProvidable {
+public:
+    virtual ~SecretStorageProvidable() = default;
+    // The current list, newest batch first; delivered on the storage's queue.
+    virtual rx::Observable<std::vector<StorageAsset>> assetsSubject() const = 0;
+    // On the calling thread; the index is not touched. None when the copy fails.
+    virtual std::optional<StorageAsset> savePhoto(const SecretStorage::Resource& resource) = 0;
+    virtual std::optional<StorageAsset> saveVideo(const foundation::URL& url) = 0;
+    // One library change; the outcome is only logged.
+    virtual void deleteFromLibrary(const std::vector<std::string>& localIdentifiers) = 0;
+    // Adds the items in front, or removes them and their files; then rewrites the index, publishes the
+    // list and calls `completion` on the storage's queue with whether the index reached the disk.
+    using UpdateCompletion = std::function<void(bool indexWritten)>;
+    virtual void update(const std::vector<StorageAsset>& assets, bool isRemoving, UpdateCompletion completion) = 0;
+};
+
+class SecretStorageProvider final : public foundation::Object, public SecretStorageProvidable {
+public:
+    static constexpr const char* cacheKey = "secretAssets";
+    // Where an index that does not read is kept, never overwritten.
+    static constexpr const char* unreadableKey = "secretAssets.unreadable";
+
+    // The device's instance over the standard defaults and the app-group container.
+    static std::shared_ptr<SecretStorageProvider> shared();
+    static std::shared_ptr<SecretStorageProvider> make(std::shared_ptr<foundation::FileManager> fileManager,
+                                                       std::shared_ptr<foundation::UserDefaults> storage,
+                                                       foundation::URL containerURL);
+
+    const foundation::URL& archiveURL() const { return archiveURL_; }
+
+    rx::Observable<std::vector<StorageAsset>> assetsSubject() const override { return assetsSubject_; }
+    std::optional<StorageAsset> savePhoto(const SecretStorage::Resource& resource) override;
+    std::optional<StorageAsset> saveVideo(const foundation::URL& url) override;
+    void deleteFromLibrary(const std::vector<std::string>& localIdentifiers) override;
+    void update(const std::vector<StorageAsset>& assets, bool isRemoving, UpdateCompletion completion) override;
+
+    std::string description() const override { return "<SecretStorageProvider>"; }
+
+    SecretStorageProvider(std::shared_ptr<foundation::FileManager> fileManager,
+                          std::shared_ptr<foundation::UserDefaults> storage, foundation::URL containerURL);  // use make
+
+private:
+    void loadIndex();
+    bool saveIndex();
+    void keepAside(const foundation::Data& unreadable);
+    // The items whose files are in the folder, newest first: what a lost index is rebuilt from.
+    std::vector<StorageAsset> itemsInFolder() const;
+    // The entry's file by its name in today's folder: the container may have moved since it was written.
+    StorageAsset resolved(StorageAsset asset) const;
+    void removeFile(const foundation::URL& url) const;
+
+    std::shared_ptr<foundation::FileManager> fileManager_;
+    std::shared_ptr<foundation::UserDefaults> storage_;
+    foundation::URL archiveURL_;
+    rx::ReplaySubject<std::vector<StorageAsset>> assetsSubject_{1};
+    std::vector<StorageAsset> assets_;  // only on the queue
+    std::shared_ptr<foundation::DispatchQueue> storagProviderQueue_;
+};
+
+}  // namespace vevizor

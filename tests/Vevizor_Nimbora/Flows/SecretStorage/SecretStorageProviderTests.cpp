@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/FileFaults.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
+#include "tests/Vevizor_Nimbora/Flows/SecretStorage/VaultStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::VaultStage;
+namespace fs = std::filesystem;
+
+foundation::UUID uuid(const char* text) { return *foundation::UUID::fromString(text); }
+const char* idA = "0A1B2C3D-0000-4000-8000-00000000000A";
+const char* idB = "0A1B2C3D-0000-4000-8000-00000000000B";
+
+TEST(StorageAssetTests, TheIndexReadsOnlyWellFormedElements) {
+    const std::string a = idA, b = idB;
+    const nlohmann::json good = nlohmann::json::array(
+        {{{"photo", {{"value", {{"id", a}, {"url", "file:///c/secretStorage/" + a + ".png"}}}}}},
+         {{"video", {{"value", {{"id", "0a1b2c3d-0000-4000-8000-00000000000b"}, {"url", "file:///c/secretStorage/" + b + ".mp4"}, {"extra", 1}}}}}}});
+    auto decoded = decodeIndex(good);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->size(), 2u);
+    EXPECT_EQ((*decoded)[1].kind, StorageAsset::Kind::video);
+    EXPECT_EQ((*decoded)[1].id(), uuid(idB)) << "either letter case reads";
+    EXPECT_EQ((*decoded)[1].imageURL().absoluteString(), "file:///c/secretStorage/" + b + "_preview.png");
+    EXPECT_EQ((*decoded)[0].imageURL(), (*decoded)[0].url());
+    EXPECT_EQ(encodeIndex(*decoded)[1]["video"]["value"]["id"], b) << "written upper-case";
+    EXPECT_EQ(decodeIndex(encodeIndex(*decoded)), decoded);
+
+    const nlohmann::json record = {{"value", {{"id", a}, {"url", "file:///x.png"}}}};
+    struct Case {
+        const char* why;
+        nlohmann::json element;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"both cases", {{"photo", record}, {"video", record}}},
+             {"no case", {{"other", record}}},
+             {"no value", {{"photo", {{"id", a}}}}},
+             {"bad id", {{"photo", {{"value", {{"id", "nope"}, {"url", "file:///x.png"}}}}}}},
+             {"bad url", {{"photo", {{"value", {{"id", a}, {"url", "not a url"}}}}}}},
+             {"no url", {{"photo", {{"value", {{"id", a}}}}}}},
+         })
+        EXPECT_FALSE(decodeIndex(nlohmann::json::array({good[0], c.element}))) << c.why;
+    EXPECT_FALSE(decodeIndex(nlohmann::json::object()));
+}
+
+class SecretStorageProviderTests : public ::testing::Test {
+protected:
+    VaultStage stage;
+    std::shared_ptr<SecretStorageProvider> provider = stage.open();
+
+    fs::path sourceFile(const std::string& name, const std::string& bytes) {
+        auto path = fs::path(foundation::NSTemporaryDirectory()) / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    StorageAsset photo(const std::string& bytes) {
+        auto saved = provider->savePhoto(SecretStorage::Resource::fromData(foundation::Data::fromString(bytes)));
+        EXPECT_TRUE(saved);
+        return *saved;
+    }
+};
+
+TEST_F(SecretStorageProviderTests, BatchesGoInFrontAndTheIndexIsTheList) {
+    EXPECT_TRUE(fs::is_directory(stage.folder()));
+    VaultStage::update(*provider, {}, false);
+    auto first = VaultStage::published(*provider);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->empty());
+
+    const auto older = std::vector<StorageAsset>{photo("o1"), photo("o2")};
+    EXPECT_TRUE(VaultStage::update(*provider, older, false));
+    const auto batch = std::vector<StorageAsset>{photo("n1"), photo("n2"), photo("n3")};
+    EXPECT_TRUE(VaultStage::update(*provider, batch, false));
+    std::vector<StorageAsset> expected = batch;
+    expected.insert(expected.end(), older.begin(), older.end());
+    EXPECT_EQ(VaultStage::published(*provider), expected);
+    ASSERT_TRUE(VaultStage::storedIndex());
+    EXPECT_EQ(decodeIndex(*VaultStage::storedIndex()), expected);
+    EXPECT_EQ(foundation::Data::contentsOf(batch[1].url()).bytes(), foundation::Data::fromString("n2").bytes())
+        << "bytes kept as given";
+    EXPECT_EQ(batch[1].url().lastPathComponent(), batch[1].id().uuidString() + ".png");
+
+    // A new process reads the same list.
+    auto reopened = stage.open();
+    VaultStage::update(*reopened, {}, false);
+    EXPECT_EQ(VaultStage::published(*reopened), expected);
+}
+
+TEST_F(SecretStorageProviderTests, RemovalDeletesFilesAndExactEntriesOnly) {
+    const auto kept = photo("k");
+    const auto gone = photo("g");
+    VaultStage::update(*provider, {kept, gone}, false);
+    auto lookalike = kept;
+    lookalike.value.url = lookalike.url().deletingLastPathComponent().appendingPathComponent("other.png");
+    auto stranger = photo("s");  // stored but never listed
+    EXPECT_TRUE(VaultStage::update(*provider, {gone, lookalike, stranger}, true));
+    EXPECT_EQ(VaultStage::published(*provider), std::vector<StorageAsset>{kept});
+    EXPECT_FALSE(fs::exists(gone.url().path()));
+    EXPECT_FALSE(fs::exists(stranger.url().path())) << "files of unlisted items go too";
+    EXPECT_TRUE(fs::exists(kept.url().path()));
+}
+
+TEST_F(SecretStorageProviderTests, AVideoIsStoredWithItsFrameAndRemovedWithIt) {
+    const auto clip = fs::path(foundation::NSTemporaryDirectory()) / "clip.mov";
+    mediafixtures::ClipSettings settings;
+    settings.container = mediafixtures::Container::mov;
+    settings.duration = 2;
+    mediafixtures::writeClip(clip, settings);
+    auto video = provider->saveVideo(foundation::URL::fileURL(clip));
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->url().pathExtension(), "mp4");
+    EXPECT_EQ(foundation::Data::contentsOf(video->url()).bytes(), foundation::Data::contentsOf(clip).bytes());
+    ASSERT_TRUE(fs::exists(video->imageURL().path()));
+    const auto png = foundation::Data::contentsOf(video->imageURL()).bytes();
+    ASSERT_GE(png.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+
+    // Too short for a frame at one second: nothing comes back, the copy stays unlisted.
+    settings.duration = 0.5;
+    const auto shortClip = fs::path(foundation::NSTemporaryDirectory()) / "short.mp4";
+    settings.container = mediafixtures::Container::mp4;
+    mediafixtures::writeClip(shortClip, settings);
+    const auto before = stage.filesInVault().size();
+    EXPECT_FALSE(provider->saveVideo(foundation::URL::fileURL(shortClip)));
+    EXPECT_EQ(stage.filesInVault().size(), before + 1);
+
+    VaultStage::update(*provider, {*video}, false);
+    VaultStage::update(*provider, {*video}, true);
+    EXPECT_FALSE(fs::exists(video->url().path()));
+    EXPECT_FALSE(fs::exists(video->imageURL().path()));
+    EXPECT_EQ(VaultStage::published(*provider), std::vector<StorageAsset>{});
+}
+
+// An index that does not read is kept aside, and the list comes back from the files in the folder.
+TEST_F(SecretStorageProviderTests, AnUnreadableIndexIsKeptAsideAndTheListRebuilt) {
+    const auto a = photo("a");
+    auto clip = fs::path(foundation::NSTemporaryDirectory()) / "v.mp4";
+    mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+    const auto v = *provider->saveVideo(foundation::URL::fileURL(clip));
+    VaultStage::update(*provider, {a, v}, false);
+    std::ofstream(stage.folder() / "notes.txt") << "not an item";
+    const auto broken = foundation::Data::fromString(R"([{"photo":{"value":{"id":"x"}}}])");
+    foundation::UserDefaults::standard()->set(foundation::Value(broken), SecretStorageProvider::cacheKey);
+
+    auto reopened = stage.open();
+    VaultStage::update(*reopened, {}, false);
+    auto rebuilt = VaultStage::published(*reopened);
+    ASSERT_TRUE(rebuilt);
+    std::set<std::string> names;
+    for (const auto& item : *rebuilt) names.insert(item.url().lastPathComponent() + (item.isVideo() ? " video" : " photo"));
+    EXPECT_EQ(names, (std::set<std::string>{a.url().lastPathComponent() + " photo", v.url().lastPathComponent() + " video"}));
+    EXPECT_EQ(foundation::UserDefaults::standard()->dataForKey(SecretStorageProvider::unreadableKey), broken);
+    // Another unreadable index later does not replace the first one kept.
+    const auto brokenAgain = foundation::Data::fromString("{");
+    foundation::UserDefaults::standard()->set(foundation::Value(brokenAgain), SecretStorageProvider::cacheKey);
+    auto third = stage.open();
+    VaultStage::update(*third, {}, false);
+    EXPECT_EQ(foundation::UserDefaults::standard()->dataForKey(SecretStorageProvider::unreadableKey), broken);
+    EXPECT_EQ(foundation::UserDefaults::standard()->dataForKey(std::string(SecretStorageProvider::unreadableKey) + ".2"), brokenAgain);
+    EXPECT_EQ(VaultStage::published(*third)->size(), 2u);
+}
+
+// Entries written under another container path name today's files.
+TEST_F(SecretStorageProviderTests, EntriesFollowTheContainerWhenItMoves) {
+    const auto a = photo("a");
+    auto moved = a;
+    moved.value.url = *foundation::URL::string("file:///old/container/secretStorage/" + a.url().lastPathComponent());
+    foundation::UserDefaults::standard()->set(foundation::Value(foundation::Data::fromString(encodeIndex({moved}).dump())),
+                                              SecretStorageProvider::cacheKey);
+    auto reopened = stage.open();
+    VaultStage::update(*reopened, {}, false);
+    EXPECT_EQ(VaultStage::published(*reopened), std::vector<StorageAsset>{a});
+    EXPECT_TRUE(VaultStage::update(*reopened, {a}, true));
+    EXPECT_FALSE(fs::exists(a.url().path())) << "removal reaches the file";
+}
+
+TEST_F(SecretStorageProviderTests, AFailedIndexWriteIsReported) {
+    const auto a = photo("a");
+    foundation::FileFaults::Scope faults;
+    foundation::FileFaults::inject(foundation::FileOperation::write, "*Preferences*");
+    foundation::FileFaults::inject(foundation::FileOperation::replace, "*Preferences*");
+    EXPECT_FALSE(VaultStage::update(*provider, {a}, false));
+}
+
+}  // namespace
+}  // namespace vevizor

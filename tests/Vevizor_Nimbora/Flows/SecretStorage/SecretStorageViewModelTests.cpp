@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/FileFaults.hpp"
+#include "Platform/Photos/Asset.hpp"
+#include "Platform/Photos/FetchResult.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Preview/SecretAssetPreviewViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
+#include "tests/Vevizor_Nimbora/Flows/SecretStorage/VaultStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::VaultStage;
+using Tap = SecretStorageViewModel::Tap;
+namespace fs = std::filesystem;
+
+class GridTests : public ::testing::Test {
+protected:
+    VaultStage stage;
+    std::shared_ptr<SecretStorageProvider> provider = stage.open();
+    rx::BehaviorSubject<bool> pinSet{false};
+    rx::BehaviorSubject<bool> access{true};
+    std::shared_ptr<SecretStorageViewModel> viewModel;
+    rx::DisposeBag bag;
+    SecretAssetCells cells, selected;
+    std::vector<PINMode> pins;
+    std::vector<std::string> questions;
+    std::vector<std::vector<foundation::URL>> shares;
+    std::vector<std::shared_ptr<SecretAssetCellViewModel>> previews;
+    std::vector<std::optional<rx::Unit>> alerts;
+    std::vector<int64_t> imported;
+    bool selectHidden = false;
+
+    void SetUp() override {
+        auto accessNow = access;
+        viewModel = SecretStorageViewModel::make(
+            provider, {[accessNow] { return rx::Observable<bool>::just(accessNow.value()); }, pinSet, nullptr});
+        auto& out = viewModel->output;
+        out.dataSource.subscribe([this](const SecretAssetCells& list) { cells = list; }).disposed(bag);
+        out.selectedAssets.subscribe([this](const SecretAssetCells& list) { selected = list; }).disposed(bag);
+        out.isSelectHidden.subscribe([this](const bool& hidden) { selectHidden = hidden; }).disposed(bag);
+        out.presentation.pin.subscribe([this](const PINMode& mode) { pins.push_back(mode); }).disposed(bag);
+        out.presentation.delete_.subscribe([this](const std::string& q) { questions.push_back(q); }).disposed(bag);
+        out.presentation.shareActivity.subscribe([this](const std::vector<foundation::URL>& u) { shares.push_back(u); }).disposed(bag);
+        out.presentation.preview.subscribe([this](const std::shared_ptr<SecretAssetCellViewModel>& c) { previews.push_back(c); }).disposed(bag);
+        out.presentation.picker.alert.subscribe([this](const std::optional<rx::Unit>& a) { alerts.push_back(a); }).disposed(bag);
+        viewModel->addedItemCounts().subscribe([this](const int64_t& n) { imported.push_back(n); }).disposed(bag);
+    }
+
+    void store(int photos) {
+        std::vector<StorageAsset> items;
+        for (int i = 0; i < photos; ++i)
+            items.push_back(*provider->savePhoto(SecretStorage::Resource::fromData(foundation::Data::fromString(std::to_string(i)))));
+        VaultStage::update(*provider, items, false);
+        VaultStage::settle();
+    }
+    void tap(int64_t item) { viewModel->input.selectedIndexPath.onNext(foundation::IndexPath(item, 0)); }
+
+    std::vector<photosui::PickerResult> pick(const std::vector<std::string>& ids) {
+        std::vector<photosui::PickerResult> results;
+        auto library = photos::Library::shared();
+        const auto found = library->fetchAssets(ids);
+        for (const auto& id : ids)
+            for (const auto& asset : found->objects())
+                if (asset->localIdentifier() == id) results.push_back({id, std::make_shared<photosui::ItemProvider>(library, asset)});
+        return results;
+    }
+    void import(const std::vector<std::string>& ids, Tap answer) {
+        photosui::PickerViewController picker(viewModel->pickerConfiguration());
+        viewModel->pickerDidFinishPicking(picker, pick(ids));
+        const auto before = imported.size();
+        viewModel->input.tap.onNext(answer);
+        foundation::RunLoop::main().runUntil([&] { return imported.size() > before; });
+    }
+    std::string videoAsset() {
+        const auto clip = fs::path(foundation::NSTemporaryDirectory()) / "IMG_9.MP4";
+        mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+        return stage.addVideo(clip);
+    }
+    size_t deletionPrompts() const {
+        size_t count = 0;
+        for (const auto& prompt : stage.device.device().promptLog()) count += prompt.kind == device::PromptKind::photoDeletion;
+        return count;
+    }
+};
+
+TEST_F(GridTests, SelectionDeletesAndSharesInGridOrder) {
+    store(3);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_FALSE(selectHidden);
+    tap(1);
+    ASSERT_EQ(previews.size(), 1u) << "a tap in normal mode previews";
+    EXPECT_EQ(previews[0], cells[1]);
+
+    viewModel->input.tap.onNext(Tap::select);
+    for (const auto& cell : cells) EXPECT_FALSE(cell->isCheckboxHidden);
+    tap(2);
+    tap(0);
+    tap(1);
+    tap(1);
+    tap(7);
+    EXPECT_EQ(previews.size(), 1u);
+    EXPECT_EQ(selected, (SecretAssetCells{cells[0], cells[2]}));
+
+    viewModel->input.toolbarFeature.onNext(ToolbarFeature::export_);
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0], (std::vector<foundation::URL>{cells[0]->mediaType.url(), cells[2]->mediaType.url()}));
+    viewModel->input.toolbarFeature.onNext(ToolbarFeature::delete_);
+    EXPECT_EQ(questions, std::vector<std::string>{"Delete (2) items?"});
+
+    const auto kept = cells[1]->mediaType;
+    const auto gone = cells[0]->mediaType.url().path();
+    viewModel->input.deleteConfirmed.onNext({});
+    foundation::RunLoop::main().runUntil([&] { return cells.size() == 1 && selected.empty(); });
+    EXPECT_EQ(cells[0]->mediaType, kept);
+    EXPECT_TRUE(cells[0]->isCheckboxHidden) << "the deletion ends selection mode";
+    EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(GridTests, LockAsksForTheModeThatFitsThePin) {
+    viewModel->input.tap.onNext(Tap::lock);
+    pinSet.onNext(true);
+    viewModel->input.tap.onNext(Tap::lock);
+    EXPECT_EQ(pins, (std::vector<PINMode>{PINMode::set, PINMode::switchOff}));
+    EXPECT_TRUE(selectHidden) << "an empty vault hides Select";
+}
+
+TEST_F(GridTests, NoAccessIsPublishedOnceTheViewLoads) {
+    int published = 0;
+    viewModel->output.permissions.subscribe([&](const auto&) { ++published; }).disposed(bag);
+    access.onNext(false);
+    viewModel->onView().onNext({});
+    VaultStage::settle();
+    EXPECT_EQ(published, 1);
+}
+
+// Remove deletes the originals once their copies are listed, and never a live photo: only its still is kept.
+TEST_F(GridTests, ImportWithRemoveDeletesOnlyOriginalsWhoseCopiesAreListed) {
+    const auto photo = stage.addPhoto("IMG_1.PNG");
+    const auto live = stage.addPhoto("IMG_2.PNG", 9, true);
+    const auto video = videoAsset();
+    store(1);
+    import({photo, live, video}, Tap::alertRemove);
+    ASSERT_EQ(imported, std::vector<int64_t>{3});
+    VaultStage::settle();
+    ASSERT_EQ(cells.size(), 4u) << "the batch goes in front";
+    foundation::RunLoop::main().runUntil([&] { return VaultStage::libraryIds().size() == 1; });
+    EXPECT_EQ(VaultStage::libraryIds(), std::vector<std::string>{live});
+    EXPECT_EQ(deletionPrompts(), 1u);
+    int videos = 0;
+    for (const auto& cell : cells) videos += cell->mediaType.isVideo();
+    EXPECT_EQ(videos, 1);
+
+    // Keep Both leaves the library alone.
+    import({live}, Tap::alertKeepBoth);
+    EXPECT_EQ(imported.back(), 1);
+    EXPECT_EQ(deletionPrompts(), 1u);
+    EXPECT_EQ(VaultStage::libraryIds(), std::vector<std::string>{live});
+}
+
+// The process may die between the copies and the index: as long as the index is not on disk, every
+// original stays in the library, so whatever reopens finds each item in the vault or in the library.
+TEST_F(GridTests, AnIndexThatDidNotReachTheDiskKeepsEveryOriginal) {
+    const auto a = stage.addPhoto("IMG_1.PNG");
+    const auto b = stage.addPhoto("IMG_3.PNG", 7);
+    {
+        foundation::FileFaults::Scope faults;
+        foundation::FileFaults::inject(foundation::FileOperation::write, "*Preferences*");
+        foundation::FileFaults::inject(foundation::FileOperation::replace, "*Preferences*");
+        import({a, b}, Tap::alertRemove);
+    }
+    VaultStage::settle();
+    EXPECT_EQ(deletionPrompts(), 0u);
+    auto ids = VaultStage::libraryIds();
+    EXPECT_EQ(ids, (std::vector<std::string>{std::min(a, b), std::max(a, b)}));
+    EXPECT_EQ(stage.filesInVault().size(), 2u) << "the copies wait, unlisted on disk";
+}
+
+TEST_F(GridTests, ANothingPickKeepsTheEarlierPickAndImportsNothing) {
+    const auto a = stage.addPhoto("IMG_1.PNG");
+    photosui::PickerViewController picker(viewModel->pickerConfiguration());
+    viewModel->pickerDidFinishPicking(picker, pick({a}));
+    viewModel->pickerDidFinishPicking(picker, {});
+    EXPECT_EQ(alerts, (std::vector<std::optional<rx::Unit>>{rx::Unit{}, std::nullopt}));
+    viewModel->input.tap.onNext(Tap::alertKeepBoth);
+    foundation::RunLoop::main().runUntil([&] { return !imported.empty(); });
+    EXPECT_EQ(imported, std::vector<int64_t>{1});
+}
+
+TEST(SecretAssetCellTests, DurationTexts) {
+    struct Case {
+        double seconds;
+        std::optional<std::string> text;
+    };
+    for (const auto& c : std::vector<Case>{{5.9, "00:05"}, {65, "01:05"}, {3599.9, "59:59"}, {3600, "1:00:00"},
+                                           {3725, "1:02:05"}, {36303, "10:05:03"}, {std::nan(""), std::nullopt},
+                                           {-1, std::nullopt}, {1e300, std::nullopt}})
+        EXPECT_EQ(SecretAssetCellViewModel::durationText(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(GridTests, ThePreviewSharesPlaysAndDeletesItsItem) {
+    const auto clip = fs::path(foundation::NSTemporaryDirectory()) / "p.mp4";
+    mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+    auto video = *provider->saveVideo(foundation::URL::fileURL(clip));
+    VaultStage::update(*provider, {video}, false);
+    VaultStage::settle();
+    ASSERT_EQ(cells.size(), 1u);
+    std::string duration;
+    cells[0]->output.videoDuration.subscribe([&](const std::string& text) { duration = text; }).disposed(bag);
+    EXPECT_EQ(duration, "00:02");
+
+    auto preview = SecretAssetPreviewViewModel::make(cells[0], provider);
+    std::vector<foundation::URL> played, shared;
+    std::vector<SecretAssetPreviewViewModel::Close> closes;
+    std::vector<std::string> asked;
+    preview->output.video.subscribe([&](const foundation::URL& u) { played.push_back(u); }).disposed(bag);
+    preview->output.shareActivity.subscribe([&](const foundation::URL& u) { shared.push_back(u); }).disposed(bag);
+    preview->output.close.subscribe([&](const auto& c) { closes.push_back(c); }).disposed(bag);
+    preview->output.delete_.subscribe([&](const std::string& q) { asked.push_back(q); }).disposed(bag);
+    preview->input.toolbarFeature.onNext(ToolbarFeature::play);
+    preview->input.toolbarFeature.onNext(ToolbarFeature::export_);
+    preview->input.toolbarFeature.onNext(ToolbarFeature::delete_);
+    EXPECT_EQ(played, std::vector<foundation::URL>{video.url()});
+    EXPECT_EQ(shared, std::vector<foundation::URL>{video.url()}) << "the video, not its frame";
+    EXPECT_EQ(asked, std::vector<std::string>{"Delete (1) items?"});
+    EXPECT_TRUE(closes.empty());
+    preview->input.deleteConfirmed.onNext({});
+    EXPECT_EQ(closes, std::vector<SecretAssetPreviewViewModel::Close>{SecretAssetPreviewViewModel::Close::delete_});
+    foundation::RunLoop::main().runUntil([&] { return cells.empty(); });
+    EXPECT_FALSE(fs::exists(video.url().path()));
+}
+
+}  // namespace
+}  // namespace vevizor
