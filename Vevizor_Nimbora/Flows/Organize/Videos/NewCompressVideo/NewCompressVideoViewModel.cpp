@@ -48,21 +48,20 @@ NewCompressVideoViewModel::NewCompressVideoViewModel(std::shared_ptr<CleanAssets
 int64_t NewCompressVideoViewModel::videoSize() const { return videoViewModel_->size(); }
 
 rx::Observable<rx::Unit> NewCompressVideoViewModel::compressTaps() const {
-    return tapSubject.filter([](SettingsTap tap) { return tap == SettingsTap::compress; }).map([](SettingsTap) { return rx::Unit{}; });
+    return input.tap.filter([](SettingsTap tap) { return tap == SettingsTap::compress; }).map([](SettingsTap) { return rx::Unit{}; });
 }
 
 void NewCompressVideoViewModel::bind() {
     videoViewModel_->loadAssetIfNeeded();
     const int64_t size = videoViewModel_->size();
     rx::Observable<photos::AssetPtr> assets = videoViewModel_->assetObservable();
-    auto taps = tapSubject;
-    input = Input{tapSubject.asObserver(), selectedCompressionModeSubject.asObserver(), previewRequestSubject.asObserver()};
+    auto taps = input.tap;
     output.nowSize = rx::Observable<std::string>::just(videoByteCountText(size));
-    output.willBeSize = selectedCompressionModeSubject.map([size](CompressionMode mode) {
+    output.willBeSize = input.selectedCompressionMode.map([size](CompressionMode mode) {
         return "~" + videoByteCountText(static_cast<int64_t>(static_cast<double>(keptShare(percent(mode))) * static_cast<double>(size) / 100));
     });
     output.back = taps.filter([](SettingsTap tap) { return tap == SettingsTap::back; }).map([](SettingsTap) { return rx::Unit{}; });
-    auto modes = selectedCompressionModeSubject.asObservable();
+    auto modes = input.selectedCompressionMode.asObservable();
     output.compress = compressTaps()
                           .withLatestFrom(assets)
                           .withLatestFrom(modes, [](const photos::AssetPtr& asset, const CompressionMode& mode) {
@@ -80,7 +79,7 @@ void NewCompressVideoViewModel::bind() {
     auto reported = [weak](std::exception_ptr error) {
         if (auto self = weak.lock()) self->configurateAlert(error, "compression_settings_screen");
     };
-    previewRequestSubject.filter([](const foundation::CGSize& size) { return size.width != 0 || size.height != 0; })
+    input.previewRequest.filter([](const foundation::CGSize& size) { return size.width != 0 || size.height != 0; })
         .withLatestFrom(assets, [](const foundation::CGSize& size, const photos::AssetPtr& asset) { return std::make_pair(asset, size); })
         .flatMapLatest([manager, imageOptions, reported](const std::pair<photos::AssetPtr, foundation::CGSize>& request) {
             auto m = manager.lock();

@@ -88,7 +88,7 @@ NewCompressionResultViewModel::~NewCompressionResultViewModel() {
 
 rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> NewCompressionResultViewModel::taps() const {
     using Analytic = NewCompressionResultAnalyticsPresentable::Tap;
-    return tapSubject.map([](ResultTap tap) {
+    return input.tap.map([](ResultTap tap) {
         switch (tap) {
         case ResultTap::play: return Analytic::play;
         case ResultTap::keepBoth: return Analytic::keepBoth;
@@ -130,8 +130,7 @@ void NewCompressionResultViewModel::bind() {
     analyticResult_.percent = result.percent;
     analyticResult_.compressedCount = foundation::UserDefaults::standard()->integerForKey("compressedCount");
 
-    input = Input{deleteModalViewSubject.asObserver(), tapSubject.asObserver()};
-    auto taps = tapSubject;
+    auto taps = input.tap;
     auto tapped = [taps](ResultTap wanted) {
         return taps.filter([wanted](ResultTap tap) { return tap == wanted; }).map([](ResultTap) { return rx::Unit{}; });
     };
