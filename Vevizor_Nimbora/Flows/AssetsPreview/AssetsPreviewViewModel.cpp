@@ -29,10 +29,8 @@ std::shared_ptr<AssetsPreviewViewModel> AssetsPreviewViewModel::make(std::vector
 }
 
 AssetsPreviewViewModel::AssetsPreviewViewModel()
-    : input_{toggleCellSelectionSubject_.asObserver(), previewCellFocusSubject_.asObserver(), cellTapSubject_.asObserver(),
-             doneTapSubject_.asObserver()},
-      output_{rx::Observable<std::vector<Tile>>(dataSourceSubject_).asDriver({}), toggleCellSelectionSubject_,
-              scrollToIndexSubject_, currentPageSubject_, doneTapSubject_} {}
+    : output_{rx::Observable<std::vector<Tile>>(dataSourceSubject_).asDriver({}), input_.onToggleCellSelection,
+              scrollToIndexSubject_, currentPageSubject_, input_.onDoneTap} {}
 
 void AssetsPreviewViewModel::bind(Tile selected) {
     std::weak_ptr<AssetsPreviewViewModel> weak = weakAs<AssetsPreviewViewModel>();
@@ -44,7 +42,7 @@ void AssetsPreviewViewModel::bind(Tile selected) {
             if (auto self = weak.lock()) self->focusOnOpen(opened.first, opened.second);
         })
         .disposed(disposeBag);
-    rx::merge(rx::Observable<foundation::IndexPath>(cellTapSubject_), rx::Observable<foundation::IndexPath>(previewCellFocusSubject_))
+    rx::merge(rx::Observable<foundation::IndexPath>(input_.onCellTap), rx::Observable<foundation::IndexPath>(input_.onPreviewCellFocus))
         .map([](const foundation::IndexPath& path) { return path.item; })
         .withLatestFrom(list, [](int64_t index, const std::vector<Tile>& tiles) { return std::make_pair(index, tiles); })
         .subscribe([weak](const std::pair<int64_t, std::vector<Tile>>& focus) {
@@ -74,7 +72,7 @@ void AssetsPreviewViewModel::focusOnIndex(int64_t index, const std::vector<Tile>
 }
 
 rx::Observable<std::string> AssetsPreviewViewModel::cellTapPhotoType() const {
-    return rx::Observable<foundation::IndexPath>(cellTapSubject_)
+    return rx::Observable<foundation::IndexPath>(input_.onCellTap)
         .withLatestFrom(rx::Observable<std::vector<Tile>>(dataSourceSubject_),
                         [](const foundation::IndexPath& path, const std::vector<Tile>& tiles) -> std::optional<std::string> {
                             if (path.item < 0 || static_cast<size_t>(path.item) >= tiles.size()) return std::nullopt;

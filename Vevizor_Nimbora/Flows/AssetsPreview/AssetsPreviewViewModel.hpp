@@ -7,6 +7,7 @@
 #include "Platform/Foundation/IndexPath.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 
 namespace vevizor {
@@ -21,10 +22,10 @@ public:
     using Tile = std::shared_ptr<CleanAssetsPreviewModel>;
 
     struct Input {
-        rx::AnyObserver<std::shared_ptr<CleanAssetsItemModel>> onToggleCellSelection;
-        rx::AnyObserver<foundation::IndexPath> onPreviewCellFocus;  // a page reached by swiping
-        rx::AnyObserver<foundation::IndexPath> onCellTap;           // a thumbnail tapped
-        rx::AnyObserver<rx::Unit> onDoneTap;
+        ViewModelInput<std::shared_ptr<CleanAssetsItemModel>> onToggleCellSelection;
+        ViewModelInput<foundation::IndexPath> onPreviewCellFocus;  // a page reached by swiping
+        ViewModelInput<foundation::IndexPath> onCellTap;           // a thumbnail tapped
+        ViewModelInput<rx::Unit> onDoneTap;
     };
     struct Output {
         rx::Driver<std::vector<Tile>> dataSource;
@@ -51,13 +52,9 @@ private:
     void focusOnIndex(int64_t index, const std::vector<Tile>& list);
 
     rx::ReplaySubject<std::vector<Tile>> dataSourceSubject_{1};
-    rx::PublishSubject<std::shared_ptr<CleanAssetsItemModel>> toggleCellSelectionSubject_;
-    rx::PublishSubject<foundation::IndexPath> previewCellFocusSubject_;
     rx::ReplaySubject<std::string> currentPageSubject_{1};
     rx::ReplaySubject<int> scrollToIndexSubject_{1};
     rx::PublishSubject<rx::Unit> backSubject_;
-    rx::PublishSubject<rx::Unit> doneTapSubject_;
-    rx::PublishSubject<foundation::IndexPath> cellTapSubject_;
     Input input_;
     Output output_;
 };

@@ -19,19 +19,18 @@ std::shared_ptr<AssetsDeletingProgressViewModel> AssetsDeletingProgressViewModel
 
 void AssetsDeletingProgressViewModel::bind(int64_t assetsCount, const rx::Observable<rx::Unit>& deletionFailed) {
     std::weak_ptr<AssetsDeletingProgressViewModel> weak = weakAs<AssetsDeletingProgressViewModel>();
-    input = Input{tapSubject.asObserver(), terminateProcessViewSubject.asObserver()};
     onView = viewSubject.asObserver();
-    output = Output{tapSubject.filter([](Tap tap) { return tap == Tap::back; }).map([weak](Tap) {
+    output = Output{input.tap.filter([](Tap tap) { return tap == Tap::back; }).map([weak](Tap) {
                         if (auto self = weak.lock()) self->isTerminateModalShown_ = true;
                         return rx::Unit{};
                     }),
                     progressSubject, closeSubject};
 
-    tapSubject.filter([](Tap tap) { return tap == Tap::terminate; })
+    input.tap.filter([](Tap tap) { return tap == Tap::terminate; })
         .subscribe([close = closeSubject](Tap) { close.onNext(Close::terminated); })
         .disposed(disposeBag);
 
-    tapSubject.filter([](Tap tap) { return tap == Tap::keepDeleting; })
+    input.tap.filter([](Tap tap) { return tap == Tap::keepDeleting; })
         .subscribe([weak](Tap) {
             auto self = weak.lock();
             if (!self) return;

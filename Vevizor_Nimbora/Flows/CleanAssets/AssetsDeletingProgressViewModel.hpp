@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace vevizor {
 
@@ -17,8 +18,8 @@ public:
 
     struct Input {
         enum class Tap { back, terminate, keepDeleting };
-        rx::AnyObserver<Tap> tap;
-        rx::AnyObserver<rx::Unit> terminateProccessView;
+        ViewModelInput<Tap> tap;
+        ReplayingInput<rx::Unit> terminateProccessView;
     };
     struct Output {
         rx::Observable<rx::Unit> terminateModal;  // one per back tap: show the terminate sheet
@@ -32,8 +33,6 @@ public:
 
     Input input;
     Output output;
-    rx::PublishSubject<Input::Tap> tapSubject;
-    rx::ReplaySubject<rx::Unit> terminateProcessViewSubject{1};
     rx::ReplaySubject<double> progressSubject{1};
     rx::ReplaySubject<Close> closeSubject{1};
     // The screen's view event (replayed, so a late analytics binding still sees it).

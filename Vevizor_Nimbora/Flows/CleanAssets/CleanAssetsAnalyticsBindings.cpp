@@ -91,11 +91,11 @@ void AnalyticsService::bindNewCleanAssetsAnalytics(const std::shared_ptr<CleanAs
 
 void AnalyticsService::bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel) {
     using Tap = AssetsDeletingProgressViewModel::Input::Tap;
-    const rx::Observable<Tap> taps = viewModel.tapSubject;
+    const rx::Observable<Tap> taps = viewModel.input.tap;
     auto only = [taps](Tap tap) { return taps.filter([tap](Tap t) { return t == tap; }); };
     bind(always(viewModel.viewSubject.asObservable(), AssetsDeletingProgressEvent::view()));
     bind(always(only(Tap::back), AssetsDeletingProgressEvent::cancel()));
-    bind(always(viewModel.terminateProcessViewSubject.asObservable(), TerminateProcessEvent::view()));
+    bind(always(viewModel.input.terminateProccessView.asObservable(), TerminateProcessEvent::view()));
     bind(always(only(Tap::terminate), TerminateProcessEvent::terminate()));
     bind(always(only(Tap::keepDeleting), TerminateProcessEvent::keepDeleting()));
 }

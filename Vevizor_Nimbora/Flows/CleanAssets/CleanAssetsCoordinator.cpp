@@ -299,7 +299,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
                                                            foundation::ByteCountFormatter::Units::useGB);
     analyticService->bindDeletedAssetsAnalytics(*model, DeletedAssetsEvent::view(kinds, rawValue(shownReferrer), size, count));
     router->present(controller, true);
-    return model->gotItSubject;
+    return model->input.gotIt;
 }
 
 rx::Observable<rx::Unit> CleanAssetsCoordinator::dismissTopPresentedController(bool animated) {

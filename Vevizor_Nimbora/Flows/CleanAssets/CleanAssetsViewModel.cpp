@@ -118,21 +118,6 @@ void CleanAssetsViewModel::bind(std::shared_ptr<const MediaFetcher> assetFetcher
     std::weak_ptr<CleanAssetsViewModel> weak = weakAs<CleanAssetsViewModel>();
     auto later = rx::MainScheduler::asyncInstance();
 
-    input_ = Input{backTapSubject_.asObserver(),
-                   viewWillAppearSubject_.asObserver(),
-                   cellTapSubject_.asObserver(),
-                   toggleCellSelectionSubject_.asObserver(),
-                   toggleSectionSelectionSubject_.asObserver(),
-                   toggleAllSelectionSubject_.asObserver(),
-                   selectDatesTapSubject_.asObserver(),
-                   deleteTapSubject_.asObserver(),
-                   cancelDateRangeSelectionSubject_.asObserver(),
-                   selectedRangeSubject_.asObserver(),
-                   deleteAssetsSubject_.asObserver(),
-                   openSettingsSubject_.asObserver(),
-                   sortTapSubject_.asObserver(),
-                   sortingTypeSubject_.asObserver()};
-
     // What the handlers read as "the latest list" and "the latest empty state".
     filteredDataSource_
         .subscribe([weak](const List& list) {
@@ -173,17 +158,17 @@ void CleanAssetsViewModel::bind(std::shared_ptr<const MediaFetcher> assetFetcher
         .disposed(disposeBag);
 
     // 3-5. Toggles.
-    toggleCellSelectionSubject_
+    input_.onToggleCellSelection
         .subscribe([weak](const Item& item) {
             if (auto self = weak.lock()) self->toggleTileSelection(item);
         })
         .disposed(disposeBag);
-    toggleSectionSelectionSubject_
+    input_.onToggleSectionSelection
         .subscribe([weak](const Item& item) {
             if (auto self = weak.lock()) self->toggleGroupSelection(item);
         })
         .disposed(disposeBag);
-    toggleAllSelectionSubject_
+    input_.onToggleAllSelection
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->toggleAllSelection();
         })
@@ -201,31 +186,31 @@ void CleanAssetsViewModel::bind(std::shared_ptr<const MediaFetcher> assetFetcher
         .disposed(disposeBag);
 
     // 7. Select dates.
-    selectDatesTapSubject_.observeOn(later)
+    input_.onSelectDatesTap.observeOn(later)
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->selectDatesTapped();
         })
         .disposed(disposeBag);
 
     // 8. Tile tap.
-    cellTapSubject_
+    input_.onCellTap
         .subscribe([weak](const Item& item) {
             if (auto self = weak.lock()) self->tileTapped(item);
         })
         .disposed(disposeBag);
 
     // 9. Delete tap.
-    deleteTapSubject_.observeOn(later)
+    input_.onDeleteTap.observeOn(later)
         .subscribe([confirm = showDeleteConfirmationSubject_](const rx::Unit&) { confirm.onNext({}); })
         .disposed(disposeBag);
 
     // 10. A new order takes the grid's next update without animation.
-    sortingTypeSubject_.distinctUntilChanged()
+    input_.sortingType.distinctUntilChanged()
         .subscribe([animations = setAnimationsEnabledSubject_](AssetsSortType) { animations.onNext(false); })
         .disposed(disposeBag);
 
     // 11. Deletion: a newer request abandons an older one still waiting for the library.
-    deleteAssetsSubject_
+    input_.deleteAssets
         .flatMapLatest([weak, assetFetcher](const rx::Unit&) {
             auto self = weak.lock();
             if (!self) return rx::Observable<bool>::empty();
@@ -252,10 +237,10 @@ void CleanAssetsViewModel::bind(std::shared_ptr<const MediaFetcher> assetFetcher
         onMain<std::string>(totalSizeAndCountSubject_, std::string()),
         deletedAssetsSizeCountSubject_,
         showEmptyStateSubject_,
-        openSettingsSubject_,
-        sortTapSubject_,
+        input_.onSettingsTap,
+        input_.onSortTap,
         setAnimationsEnabledSubject_,
-        backTapSubject_,
+        input_.onBackTap,
         showDeleteConfirmationSubject_,
         showAssetsDeletingProgressSubject_.observeOn(later),
         isPhotosDeleted_.filter([](bool deleted) { return !deleted; }).map([](bool) { return rx::Unit{}; }),
@@ -273,8 +258,8 @@ void CleanAssetsViewModel::bindContent(const SortingStorage& sortingStorage) {
         grouped ? std::string("0") : cleanAssetsTexts::totalSizeAndCount(screenType_, 0, 0), std::nullopt,
         CleanAssetsSectionItem::description);
 
-    auto order = sortingTypeSubject_.startWith(screenType_.storedSortType(sortingStorage));
-    auto range = selectedRangeSubject_.startWith(std::optional<DateRange>());
+    auto order = input_.sortingType.startWith(screenType_.storedSortType(sortingStorage));
+    auto range = input_.selectedRangeSubject.startWith(std::optional<DateRange>());
     // The throttle's timer runs off main; every rebuild then runs on main, where the list, the tiles'
     // section marks and the selection handlers live.
     auto throttleScheduler = rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::background);
@@ -482,7 +467,7 @@ void CleanAssetsViewModel::selectDatesTapped() {
     }
     fromDate_.reset();
     toDate_.reset();
-    selectedRangeSubject_.onNext(std::nullopt);
+    input_.selectedRangeSubject.onNext(std::nullopt);
 }
 
 void CleanAssetsViewModel::tileTapped(const Item& item) {
@@ -528,7 +513,7 @@ rx::Observable<bool> CleanAssetsViewModel::deleteSelectedAssets(const MediaFetch
 // --- Analytics -----------------------------------------------------------------------------------
 
 rx::Observable<std::tuple<CleanAssetsScreenType, bool>> CleanAssetsViewModel::photoTapEvents() const {
-    return cellTapSubject_.compactMap([screenType = screenType_](const Item& item)
+    return input_.onCellTap.compactMap([screenType = screenType_](const Item& item)
                                           -> std::optional<std::tuple<CleanAssetsScreenType, bool>> {
         auto tile = asTile(item);
         if (!tile) return std::nullopt;
@@ -537,7 +522,7 @@ rx::Observable<std::tuple<CleanAssetsScreenType, bool>> CleanAssetsViewModel::ph
 }
 
 rx::Observable<std::tuple<CleanAssetsScreenType, bool, bool>> CleanAssetsViewModel::toggleCellSelectionEvents() const {
-    return toggleCellSelectionSubject_.compactMap([screenType = screenType_](const Item& item)
+    return input_.onToggleCellSelection.compactMap([screenType = screenType_](const Item& item)
                                                       -> std::optional<std::tuple<CleanAssetsScreenType, bool, bool>> {
         auto tile = asTile(item);
         if (!tile) return std::nullopt;
@@ -547,7 +532,7 @@ rx::Observable<std::tuple<CleanAssetsScreenType, bool, bool>> CleanAssetsViewMod
 
 rx::Observable<std::tuple<std::string, bool>> CleanAssetsViewModel::toggleSectionSelectionEvents() const {
     std::weak_ptr<const CleanAssetsViewModel> weak = std::static_pointer_cast<const CleanAssetsViewModel>(shared_from_this());
-    return toggleSectionSelectionSubject_.compactMap([weak](const Item&) -> std::optional<std::tuple<std::string, bool>> {
+    return input_.onToggleSectionSelection.compactMap([weak](const Item&) -> std::optional<std::tuple<std::string, bool>> {
         auto self = weak.lock();
         if (!self) return std::make_tuple(std::string(), false);
         if (!self->latestSectionSelected_) return std::nullopt;
@@ -557,7 +542,7 @@ rx::Observable<std::tuple<std::string, bool>> CleanAssetsViewModel::toggleSectio
 
 rx::Observable<std::tuple<std::string, bool, bool>> CleanAssetsViewModel::toggleAllSelectionEvents() const {
     std::weak_ptr<const CleanAssetsViewModel> weak = std::static_pointer_cast<const CleanAssetsViewModel>(shared_from_this());
-    return toggleAllSelectionSubject_.compactMap([weak](const rx::Unit&) -> std::optional<std::tuple<std::string, bool, bool>> {
+    return input_.onToggleAllSelection.compactMap([weak](const rx::Unit&) -> std::optional<std::tuple<std::string, bool, bool>> {
         auto self = weak.lock();
         if (!self) return std::make_tuple(std::string(), false, false);
         if (!self->latestEmptyState_) return std::nullopt;
@@ -568,7 +553,7 @@ rx::Observable<std::tuple<std::string, bool, bool>> CleanAssetsViewModel::toggle
 
 rx::Observable<std::tuple<std::string, double, int64_t>> CleanAssetsViewModel::deletePhotosTapEvents() const {
     std::weak_ptr<const CleanAssetsViewModel> weak = std::static_pointer_cast<const CleanAssetsViewModel>(shared_from_this());
-    return deleteTapSubject_.compactMap([weak](const rx::Unit&) -> std::optional<std::tuple<std::string, double, int64_t>> {
+    return input_.onDeleteTap.compactMap([weak](const rx::Unit&) -> std::optional<std::tuple<std::string, double, int64_t>> {
         auto self = weak.lock();
         if (!self) return std::nullopt;
         std::vector<Tile> tiles;

@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDeletionSequence.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
 
 namespace vevizor {
@@ -60,20 +61,20 @@ public:
     };
 
     struct Input {
-        rx::AnyObserver<rx::Unit> onBackTap;
-        rx::AnyObserver<rx::Unit> onViewWillAppear;
-        rx::AnyObserver<Item> onCellTap;
-        rx::AnyObserver<Item> onToggleCellSelection;
-        rx::AnyObserver<Item> onToggleSectionSelection;
-        rx::AnyObserver<rx::Unit> onToggleAllSelection;
-        rx::AnyObserver<rx::Unit> onSelectDatesTap;
-        rx::AnyObserver<rx::Unit> onDeleteTap;
-        rx::AnyObserver<rx::Unit> cancelDateRangeSelection;
-        rx::AnyObserver<std::optional<DateRange>> selectedRangeSubject;
-        rx::AnyObserver<rx::Unit> deleteAssets;
-        rx::AnyObserver<rx::Unit> onSettingsTap;
-        rx::AnyObserver<rx::Unit> onSortTap;
-        rx::AnyObserver<AssetsSortType> sortingType;
+        ViewModelInput<rx::Unit> onBackTap;
+        ViewModelInput<rx::Unit> onViewWillAppear;
+        ViewModelInput<Item> onCellTap;
+        ViewModelInput<Item> onToggleCellSelection;
+        ViewModelInput<Item> onToggleSectionSelection;
+        ViewModelInput<rx::Unit> onToggleAllSelection;
+        ViewModelInput<rx::Unit> onSelectDatesTap;
+        ViewModelInput<rx::Unit> onDeleteTap;
+        ViewModelInput<rx::Unit> cancelDateRangeSelection;
+        ViewModelInput<std::optional<DateRange>> selectedRangeSubject;
+        ViewModelInput<rx::Unit> deleteAssets;
+        ViewModelInput<rx::Unit> onSettingsTap;
+        ViewModelInput<rx::Unit> onSortTap;
+        ViewModelInput<AssetsSortType> sortingType;
     };
     struct Output {
         rx::Observable<std::vector<CleanAssetsSection>> dataSource;  // main thread
@@ -118,13 +119,13 @@ public:
     rx::Observable<std::tuple<std::string, bool>> toggleSectionSelectionEvents() const;
     rx::Observable<std::tuple<std::string, bool, bool>> toggleAllSelectionEvents() const;
     rx::Observable<std::tuple<std::string, double, int64_t>> deletePhotosTapEvents() const;
-    rx::Observable<rx::Unit> viewWillAppearEvents() const { return viewWillAppearSubject_; }
-    rx::Observable<rx::Unit> cancelDateRangeSelectionEvents() const { return cancelDateRangeSelectionSubject_; }
-    rx::Observable<std::optional<DateRange>> selectedRangeEvents() const { return selectedRangeSubject_; }
-    rx::Observable<rx::Unit> selectDatesTapEvents() const { return selectDatesTapSubject_; }
-    rx::Observable<rx::Unit> sortTapEvents() const { return sortTapSubject_; }
+    rx::Observable<rx::Unit> viewWillAppearEvents() const { return input_.onViewWillAppear; }
+    rx::Observable<rx::Unit> cancelDateRangeSelectionEvents() const { return input_.cancelDateRangeSelection; }
+    rx::Observable<std::optional<DateRange>> selectedRangeEvents() const { return input_.selectedRangeSubject; }
+    rx::Observable<rx::Unit> selectDatesTapEvents() const { return input_.onSelectDatesTap; }
+    rx::Observable<rx::Unit> sortTapEvents() const { return input_.onSortTap; }
     rx::Observable<List> filteredDataSourceEvents() const { return filteredDataSource_; }
-    rx::Observable<rx::Unit> deleteAssetsEvents() const { return deleteAssetsSubject_; }
+    rx::Observable<rx::Unit> deleteAssetsEvents() const { return input_.deleteAssets; }
     rx::Observable<bool> photosDeletedEvents() const { return isPhotosDeleted_; }
 
     // (kind name, screen name).
@@ -170,26 +171,12 @@ private:
     rx::PublishSubject<bool> isSectionSelectedSubject_;
     std::optional<bool> latestSectionSelected_;
     rx::PublishSubject<bool> isPhotosDeleted_;
-    rx::PublishSubject<rx::Unit> viewWillAppearSubject_;
-    rx::PublishSubject<Item> cellTapSubject_;
-    rx::PublishSubject<Item> toggleCellSelectionSubject_;
-    rx::PublishSubject<Item> toggleSectionSelectionSubject_;
-    rx::PublishSubject<rx::Unit> toggleAllSelectionSubject_;
-    rx::PublishSubject<rx::Unit> selectDatesTapSubject_;
-    rx::PublishSubject<rx::Unit> deleteTapSubject_;
-    rx::PublishSubject<rx::Unit> cancelDateRangeSelectionSubject_;
-    rx::PublishSubject<std::optional<DateRange>> selectedRangeSubject_;
-    rx::PublishSubject<rx::Unit> backTapSubject_;
-    rx::PublishSubject<rx::Unit> openSettingsSubject_;
-    rx::PublishSubject<rx::Unit> sortTapSubject_;
-    rx::PublishSubject<AssetsSortType> sortingTypeSubject_;
     rx::ReplaySubject<SizeCount> selectedAssetsSizeCountSubject_{1};
     rx::PublishSubject<Preview> showPreviewSubject_;
     rx::PublishSubject<std::shared_ptr<CleanAssetsPreviewModel>> showVideoPreviewSubject_;
     rx::PublishSubject<DateBounds> showDatePickerSubject_;
     rx::ReplaySubject<std::string> totalSizeAndCountSubject_{1};
     rx::PublishSubject<DeletedSizeCount> deletedAssetsSizeCountSubject_;
-    rx::PublishSubject<rx::Unit> deleteAssetsSubject_;
     rx::ReplaySubject<EmptyState> showEmptyStateSubject_{1};
     rx::PublishSubject<bool> setAnimationsEnabledSubject_;
     rx::PublishSubject<rx::Unit> showDeleteConfirmationSubject_;

@@ -9,8 +9,7 @@ namespace vevizor {
 
 ExtraToolsViewModel::ExtraToolsViewModel(std::shared_ptr<Storage> storage, std::shared_ptr<ContactsManager> contacts)
     : storage(std::move(storage)), contactsManager(std::move(contacts)) {
-    input = {openToolSubject.asObserver(), crossSellingTapSubject.asObserver()};
-    output = {openToolSubject, crossSellingTapSubject,
+    output = {input.toolTap, input.crossSellingTap,
               dataSourceSubject.asObservable().asDriver(std::vector<ExtraTool>{})};
 }
 
@@ -37,7 +36,7 @@ std::shared_ptr<ExtraToolsViewModel> ExtraToolsViewModel::make(std::shared_ptr<S
 }
 
 rx::Observable<std::shared_ptr<const AnalyticsEvent>> ExtraToolsViewModel::openToolEvents() const {
-    return openToolSubject.asObservable()
+    return input.toolTap.asObservable()
         .filter([](const ExtraTool& tool) { return tool.kind != ExtraTool::Kind::secretFolder; })
         .map([](const ExtraTool& tool) -> std::shared_ptr<const AnalyticsEvent> {
             return std::make_shared<ExtraToolMainEvent>(tool.tapEvent());

@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraTool.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ExtraToolAnalyticPresentable.hpp"
 
 namespace vevizor {
@@ -20,8 +21,8 @@ class Storage;
 class ExtraToolsViewModel final : public BaseViewModel, public ExtraToolAnalyticPresentable {
 public:
     struct Input {
-        rx::AnyObserver<ExtraTool> toolTap;
-        rx::AnyObserver<Constants::TabName> crossSellingTap;
+        ViewModelInput<ExtraTool> toolTap;
+        ViewModelInput<Constants::TabName> crossSellingTap;
     };
     struct Output {
         rx::Observable<ExtraTool> openTool;
@@ -35,8 +36,6 @@ public:
                                                      const RemoteConfigServiceProtocol& remoteConfig,
                                                      std::shared_ptr<ContactsManager> contacts);
 
-    const rx::PublishSubject<ExtraTool> openToolSubject;
-    const rx::PublishSubject<Constants::TabName> crossSellingTapSubject;
     const rx::ReplayRelay<std::vector<ExtraTool>> dataSourceSubject{1};
     const std::shared_ptr<Storage> storage;
     const std::shared_ptr<ContactsManager> contactsManager;

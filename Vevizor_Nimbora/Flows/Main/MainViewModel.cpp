@@ -153,7 +153,7 @@ MainViewModel::TileState MainViewModel::screenshotsTile(const std::vector<Tile>&
 
 namespace {
 
-MainViewModel::Output::Navigation navigationOf(const rx::PublishSubject<Tap>& taps,
+MainViewModel::Output::Navigation navigationOf(const rx::Observable<Tap>& taps,
                                                const rx::ReplaySubject<bool>& photos,
                                                const rx::ReplaySubject<bool>& contacts,
                                                const rx::PublishSubject<rx::Unit>& settings,
@@ -214,7 +214,6 @@ MainViewModel::MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remote
       usedPercentageStorageStringSubject(analyzingText()),
       remoteConfigService_(std::move(remoteConfigService)),
       contactsManager(std::move(contactsManager)),
-      input{tapSubject.asObserver()},
       output{similarPhotosPreviewsDataSourceSubject,
              similarPhotosSizeSubject,
              similarPhotosCountSubject,
@@ -235,7 +234,7 @@ MainViewModel::MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remote
              rx::Observable<double>::just(summary_.fraction),
              isAnalyzingAssetsSubject,
              rx::Observable<bool>::just(remoteConfigService_->testValue<hide_contacts_2_4_6>().shouldMoveManageContacts),
-             navigationOf(tapSubject, isPhotosAccessGrantedSubject, isContactsAccessGrantedSubject, showSettingsSubject,
+             navigationOf(input.tap, isPhotosAccessGrantedSubject, isContactsAccessGrantedSubject, showSettingsSubject,
                           showNotificationRemindersModalSubject)} {}
 
 std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
@@ -291,7 +290,7 @@ void MainViewModel::bind() {
                 self->showNotificationRemindersModalSubject.onNext(rx::Unit{});
         })
         .disposed(disposeBag);
-    tapSubject.filter([](const Tap& tap) { return tap == Tap::setReminders; })
+    input.tap.filter([](const Tap& tap) { return tap == Tap::setReminders; })
         .flatMapLatest([main](const Tap&) {
             return Permissions::notificationStatus().catchAndReturn(false).observeOn(main);
         })
@@ -349,7 +348,7 @@ void MainViewModel::bind() {
         .disposed(disposeBag);
 
     // Taps that need access the user has not given lead to the system settings.
-    auto photoTaps = tapSubject.filter([](const Tap& tap) {
+    auto photoTaps = input.tap.filter([](const Tap& tap) {
         return tap == Tap::similarPhotos || tap == Tap::organizeVideos || tap == Tap::livePhotos ||
                tap == Tap::screenshots || tap == Tap::openSettings;
     });
@@ -358,7 +357,7 @@ void MainViewModel::bind() {
         .filter([](const bool& granted) { return !granted; })
         .subscribe([settings](const bool&) { settings.onNext(rx::Unit{}); })
         .disposed(disposeBag);
-    tapSubject.filter([](const Tap& tap) { return tap == Tap::manageContacts; })
+    input.tap.filter([](const Tap& tap) { return tap == Tap::manageContacts; })
         .withLatestFrom(isContactsAccessGrantedSubject.asObservable())
         .filter([](const bool& granted) { return !granted; })
         .subscribe([settings](const bool&) { settings.onNext(rx::Unit{}); })

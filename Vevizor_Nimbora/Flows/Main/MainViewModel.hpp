@@ -8,6 +8,7 @@
 #include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Color.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/AnimatableSection.hpp"
 
@@ -35,7 +36,7 @@ public:
             openSettings, crossSelling, similarPhotos, organizeVideos, livePhotos, screenshots, manageContacts,
             setReminders, noReminders
         };
-        rx::AnyObserver<Tap> tap;
+        ViewModelInput<Tap> tap;
     };
     struct Output {
         struct Navigation {
@@ -104,7 +105,6 @@ private:
     rx::BehaviorSubject<std::string> usedPercentageStorageStringSubject;
     rx::ReplaySubject<rx::Unit> showNotificationRemindersModalSubject{1};
     rx::PublishSubject<rx::Unit> showSettingsSubject;
-    rx::PublishSubject<Input::Tap> tapSubject;
     rx::ReplaySubject<bool> isAnalyzingAssetsSubject{1};
     std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService_;
     std::shared_ptr<ContactsManager> contactsManager;
@@ -133,7 +133,7 @@ public:
     // Whether the sliced engine feeds the tiles; the home coordinator opens the matching flow.
     bool usesSlicedEngine() const { return slicedEngine_; }
     // Every tap, as it is made (the coordinator logs them whatever access allows).
-    rx::Observable<Input::Tap> tapObservable() const { return tapSubject; }
+    rx::Observable<Input::Tap> tapObservable() const { return input.tap; }
 
     MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                   std::shared_ptr<ContactsManager> contactsManager);

@@ -55,11 +55,10 @@ std::optional<SlideDirection> slideDirection(std::string_view rawValue) {
 
 SliderViewModel::SliderViewModel(std::vector<Item> items, int64_t pageCount, bool isScrollEnabled)
     : pages(std::move(items)),
-      sliderInput{skipTapSubject.asObserver(), continueTapSubject.asObserver(), linkTapSubject.asObserver(),
-                  slideSubject.asObserver()},
       sliderOutput{
-          {continueTapSubject.asObservable(), linkTapSubject.asObservable(), currentItemIndex.asObservable().skip(1),
-           continueTapSubject
+          {sliderInput.continueTap.asObservable(), sliderInput.linkTap.asObservable(),
+           currentItemIndex.asObservable().skip(1),
+           sliderInput.continueTap
                .withLatestFrom(currentItemIndex.asObservable(),
                                [count = static_cast<int64_t>(pages.size())](const rx::Unit&, const IndexPath& current) {
                                    return current.row() + 1 == count;
@@ -69,14 +68,14 @@ SliderViewModel::SliderViewModel(std::vector<Item> items, int64_t pageCount, boo
           rx::Observable<std::vector<Section>>::just({Section("", pages)}),
           rx::Observable<int64_t>::just(pageCount)} {
     const auto count = static_cast<int64_t>(pages.size());
-    bindMove(continueTapSubject.asObservable(), currentItemIndex,
+    bindMove(sliderInput.continueTap.asObservable(), currentItemIndex,
              [count, isScrollEnabled](const rx::Unit&, int64_t row) -> std::optional<int64_t> {
                  if (row + 1 == count) return std::nullopt;
                  return isScrollEnabled ? count - 1 : row + 1;
              },
              disposeBag);
     if (!isScrollEnabled) return;
-    bindMove(slideSubject.asObservable(), currentItemIndex,
+    bindMove(sliderInput.slide.asObservable(), currentItemIndex,
              [count](const SlideDirection& direction, int64_t row) -> std::optional<int64_t> {
                  if (direction == SlideDirection::left) return row < count - 2 ? std::optional(row + 1) : std::nullopt;
                  return row >= 1 && row != count - 1 ? std::optional(row - 1) : std::nullopt;
@@ -99,7 +98,7 @@ std::shared_ptr<OnboardingSliderPurchaseViewModel> OnboardingSliderPurchaseViewM
     auto viewModel = std::make_shared<OnboardingSliderPurchaseViewModel>(std::move(items), isScrollEnabled,
                                                                          std::move(api), std::move(tokens));
     std::weak_ptr<OnboardingSliderPurchaseViewModel> weak = viewModel;
-    viewModel->signInWithAppleSubject
+    viewModel->input.signInWithAppleTap
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->signInWithApple();
         })
@@ -112,7 +111,6 @@ OnboardingSliderPurchaseViewModel::OnboardingSliderPurchaseViewModel(std::vector
                                                                      std::shared_ptr<TokenStorage> tokens)
     : SliderViewModel(items, static_cast<int64_t>(items.size()), isScrollEnabled),
       api(std::move(api)),
-      input{signInWithAppleSubject.asObserver()},
       output{finishSubject.asObservable()},
       tokens_(std::move(tokens)) {
     sliderOutput.navigation.finish.bind(finishSubject).disposed(disposeBag);
@@ -144,7 +142,7 @@ void OnboardingSliderPurchaseViewModel::signInWithApple() {
                     .subscribe(
                         [weak](const std::optional<TokenType>& tokens) {
                             auto self = weak.lock();
-                            if (self && tokens) self->continueTapSubject.onNext(rx::Unit{});
+                            if (self && tokens) self->sliderInput.continueTap.onNext(rx::Unit{});
                         },
                         // A refused or unreadable answer leaves the page; the identity token stays.
                         [](std::exception_ptr) {})

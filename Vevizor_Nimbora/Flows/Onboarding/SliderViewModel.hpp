@@ -9,6 +9,7 @@
 #include "Platform/Foundation/IndexPath.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/CardSliderItemPresentable.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SettingsEvent.hpp"
 #include "Vevizor_Nimbora/Views/SectionModel.hpp"
 
@@ -29,24 +30,14 @@ public:
     using Section = SectionModel<Item>;
     static constexpr double moveDelay = 0.1;
 
-protected:
-    rx::PublishSubject<rx::Unit> skipTapSubject;
-    rx::PublishSubject<rx::Unit> continueTapSubject;
-    rx::PublishSubject<HyperLink> linkTapSubject;
-
-public:
     // The current page is its row; starts at the first page.
     rx::BehaviorRelay<foundation::IndexPath> currentItemIndex{foundation::IndexPath(0, 0)};
 
-protected:
-    rx::PublishSubject<SlideDirection> slideSubject;
-
-public:
     struct Input {
-        rx::AnyObserver<rx::Unit> skipTap;
-        rx::AnyObserver<rx::Unit> continueTap;
-        rx::AnyObserver<HyperLink> linkTap;
-        rx::AnyObserver<SlideDirection> slide;
+        ViewModelInput<rx::Unit> skipTap;
+        ViewModelInput<rx::Unit> continueTap;
+        ViewModelInput<HyperLink> linkTap;
+        ViewModelInput<SlideDirection> slide;
     };
     struct Output {
         struct Navigation {
@@ -77,14 +68,13 @@ public:
 // Apple, whose success with backend tokens counts as a continue tap.
 class OnboardingSliderPurchaseViewModel final : public SliderViewModel {
 private:
-    rx::PublishSubject<rx::Unit> signInWithAppleSubject;
     rx::PublishSubject<rx::Unit> finishSubject;
 
 public:
     const std::shared_ptr<APIService> api;
 
     struct Input {
-        rx::AnyObserver<rx::Unit> signInWithAppleTap;
+        ViewModelInput<rx::Unit> signInWithAppleTap;
     };
     struct Output {
         rx::Observable<rx::Unit> finish;

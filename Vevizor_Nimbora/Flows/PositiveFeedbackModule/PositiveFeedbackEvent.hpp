@@ -7,22 +7,22 @@
 
 namespace vevizor {
 
-// The positive-feedback screen, the in-app review form and the store's write-review page.
-class PositiveFeedbackEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        writeReviewSendTap,
-        writeReviewStarTap,
-        positiveFeedbackView,
-        customWriteReviewView,
-        appStoreWriteReviewView,
-        positiveFeedbackWriteReviewTap,
-        positiveFeedbackCloseTap,
-        writeReviewCancelTap,
-        writeReviewTitleTap,
-        writeReviewReviewTap,
-    };
+enum class PositiveFeedbackEventCase {
+    writeReviewSendTap,
+    writeReviewStarTap,
+    positiveFeedbackView,
+    customWriteReviewView,
+    appStoreWriteReviewView,
+    positiveFeedbackWriteReviewTap,
+    positiveFeedbackCloseTap,
+    writeReviewCancelTap,
+    writeReviewTitleTap,
+    writeReviewReviewTap,
+};
 
+// The positive-feedback screen, the in-app review form and the store's write-review page.
+class PositiveFeedbackEvent final : public CaseEvent<PositiveFeedbackEventCase> {
+public:
     static PositiveFeedbackEvent writeReviewSendTap(int64_t rating, std::string title, std::string review) {
         return PositiveFeedbackEvent(Case::writeReviewSendTap, rating, std::move(title), std::move(review));
     }
@@ -31,14 +31,12 @@ public:
     }
     // Any case without values.
     explicit PositiveFeedbackEvent(Case c, int64_t rating = 0, std::string title = {}, std::string review = {})
-        : case_(c), rating_(rating), title_(std::move(title)), review_(std::move(review)) {}
+        : CaseEvent(c), rating_(rating), title_(std::move(title)), review_(std::move(review)) {}
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    Case case_;
     int64_t rating_;
     std::string title_;
     std::string review_;

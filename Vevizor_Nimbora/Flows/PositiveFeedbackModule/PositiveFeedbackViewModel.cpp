@@ -3,9 +3,8 @@
 namespace vevizor {
 
 PositiveFeedbackViewModel::PositiveFeedbackViewModel()
-    : input{closeSubject.asObserver(), showReviewModalTapSubject.asObserver()},
-      output{showReviewModalSubject.asObservable(), closeSubject.asObservable()} {
-    showReviewModalTapSubject.bind(showReviewModalSubject).disposed(disposeBag);
+    : output{showReviewModalSubject.asObservable(), input.close.asObservable()} {
+    input.writeReview.bind(showReviewModalSubject).disposed(disposeBag);
 }
 
 }  // namespace vevizor

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace vevizor {
 
@@ -10,8 +11,8 @@ namespace vevizor {
 class PositiveFeedbackViewModel final : public BaseViewModel {
 public:
     struct Input {
-        rx::AnyObserver<rx::Unit> close;
-        rx::AnyObserver<rx::Unit> writeReview;
+        ViewModelInput<rx::Unit> close;
+        ViewModelInput<rx::Unit> writeReview;
     };
     struct Output {
         rx::Observable<rx::Unit> showReviewModal;
@@ -20,8 +21,6 @@ public:
 
     PositiveFeedbackViewModel();
 
-    const rx::PublishSubject<rx::Unit> closeSubject;
-    const rx::PublishSubject<rx::Unit> showReviewModalTapSubject;
     const rx::PublishSubject<rx::Unit> showReviewModalSubject;
     const Input input;
     const Output output;

@@ -46,26 +46,16 @@ const std::string& title(SwipeCalendarSortOption option) {
 }
 
 SwipeCalendarViewModel::SwipeCalendarViewModel(std::shared_ptr<SwipeStorage> storage) : storage_(std::move(storage)) {
-    input_ = Input{
-        .applySortTap = applySortTapSubject_.asObserver(),
-        .onCellTap = cellTapSubject_.asObserver(),
-        .swipeFlowExit = swipeFlowExitSubject_.asObserver(),
-        .finishedCalendarMonth = finishedCalendarMonthSubject_.asObserver(),
-        .onboardingWasShown = onboardingWasShownSubject_.asObserver(),
-        .onViewWillAppear = viewWillAppearSubject_.asObserver(),
-        .cellAfterSwipeHasBeenUpdated = cellAfterSwipeHasBeenUpdatedSubject_.asObserver(),
-        .onSettingsButtonTap = settingsButtonTapSubject_.asObserver(),
-    };
     output_ = Output{
         .showSwipeOnboarding = showSwipeOnboardingSubject_,
         .dataSource = tableDataSource_.asDriver(),
-        .showSwipeFlow = cellTapSubject_,
-        .updateViewAfterSwipe = swipeFlowExitSubject_,
+        .showSwipeFlow = input_.onCellTap,
+        .updateViewAfterSwipe = input_.swipeFlowExit,
         .rewardCompletion = rewardCompletionSubject_,
-        .showFinishedCalendarMonth = finishedCalendarMonthSubject_,
+        .showFinishedCalendarMonth = input_.finishedCalendarMonth,
         .assetFetchingFinished = assetFetchingFinishedSubject_,
         .showEmptyState = showEmptyStateViewSubject_.asDriver(EmptyState::hidden),
-        .openSettings = settingsButtonTapSubject_,
+        .openSettings = input_.onSettingsButtonTap,
     };
 }
 
@@ -107,12 +97,12 @@ void SwipeCalendarViewModel::bind(Sources sources) {
     const auto main = rx::MainScheduler::instance();
 
     if (!storage_->isCalendarSwipeOnboardingShown()) showSwipeOnboardingSubject_.onNext({});
-    onboardingWasShownSubject_
+    input_.onboardingWasShown
         .subscribe([storage = storage_](const Unit&) { storage->setIsCalendarSwipeOnboardingShown(true); })
         .disposed(disposeBag);
 
     auto check = sources.checkPhotoLibraryAccess;
-    viewWillAppearSubject_
+    input_.onViewWillAppear
         .flatMapLatest([check](const Unit&) { return check().observeOn(rx::MainScheduler::asyncInstance()); })
         .filter([](bool granted) { return !granted; })
         .subscribe([empty = showEmptyStateViewSubject_](bool) { empty.onNext(EmptyState::noAccess); })
@@ -124,14 +114,14 @@ void SwipeCalendarViewModel::bind(Sources sources) {
         if (auto self = weak.lock()) self->showMonths(list);
     }).disposed(disposeBag);
 
-    applySortTapSubject_.bind(applySortSubject_).disposed(disposeBag);
+    input_.applySortTap.bind(applySortSubject_).disposed(disposeBag);
     rx::combineLatest(applySortSubject_, months, [](Option option, const std::vector<Month>&) { return option; })
         .subscribe([weak](Option option) {
             if (auto self = weak.lock()) self->applySort(option);
         })
         .disposed(disposeBag);
 
-    cellAfterSwipeHasBeenUpdatedSubject_
+    input_.cellAfterSwipeHasBeenUpdated
         .subscribe([weak](const Unit&) {
             auto self = weak.lock();
             if (!self) return;
@@ -190,11 +180,11 @@ rx::Observable<std::string> SwipeCalendarViewModel::currentSortOption() const {
 }
 
 rx::Observable<std::string> SwipeCalendarViewModel::appliedSorts() const {
-    return applySortTapSubject_.map([](Option option) { return rawValue(option); });
+    return input_.applySortTap.map([](Option option) { return rawValue(option); });
 }
 
 rx::Observable<std::string> SwipeCalendarViewModel::monthTaps() const {
-    return cellTapSubject_.map([](const Month& month) { return month->id; });
+    return input_.onCellTap.map([](const Month& month) { return month->id; });
 }
 
 }  // namespace vevizor

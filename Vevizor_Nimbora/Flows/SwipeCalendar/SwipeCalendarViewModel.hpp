@@ -8,6 +8,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/AnimatableSection.hpp"
 
@@ -46,14 +47,14 @@ public:
         std::function<rx::Observable<bool>()> checkPhotoLibraryAccess;
     };
     struct Input {
-        rx::AnyObserver<SwipeCalendarSortOption> applySortTap;
-        rx::AnyObserver<Month> onCellTap;
-        rx::AnyObserver<rx::Unit> swipeFlowExit;
-        rx::AnyObserver<std::string> finishedCalendarMonth;
-        rx::AnyObserver<rx::Unit> onboardingWasShown;
-        rx::AnyObserver<rx::Unit> onViewWillAppear;
-        rx::AnyObserver<rx::Unit> cellAfterSwipeHasBeenUpdated;
-        rx::AnyObserver<rx::Unit> onSettingsButtonTap;
+        ViewModelInput<SwipeCalendarSortOption> applySortTap;
+        ViewModelInput<Month> onCellTap;
+        ViewModelInput<rx::Unit> swipeFlowExit;
+        ViewModelInput<std::string> finishedCalendarMonth;
+        ViewModelInput<rx::Unit> onboardingWasShown;
+        ViewModelInput<rx::Unit> onViewWillAppear;
+        ViewModelInput<rx::Unit> cellAfterSwipeHasBeenUpdated;
+        ViewModelInput<rx::Unit> onSettingsButtonTap;
     };
     struct Output {
         rx::Observable<rx::Unit> showSwipeOnboarding;
@@ -84,12 +85,12 @@ public:
     // Stable: equal months keep the engine's order.
     static std::vector<Month> sorted(std::vector<Month> months, SwipeCalendarSortOption option);
 
-    rx::Observable<rx::Unit> viewWillAppear() const override { return viewWillAppearSubject_; }
+    rx::Observable<rx::Unit> viewWillAppear() const override { return input_.onViewWillAppear; }
     rx::Observable<std::string> currentSortOption() const override;
     rx::Observable<std::string> appliedSorts() const override;
     rx::Observable<std::string> monthTaps() const override;
     rx::Observable<EmptyState> emptyStates() const override { return showEmptyStateViewSubject_; }
-    rx::Observable<rx::Unit> settingsTaps() const override { return settingsButtonTapSubject_; }
+    rx::Observable<rx::Unit> settingsTaps() const override { return input_.onSettingsButtonTap; }
 
     explicit SwipeCalendarViewModel(std::shared_ptr<SwipeStorage> storage);
 
@@ -103,19 +104,11 @@ private:
     std::optional<std::vector<Month>> monthSections_;
 
     rx::ReplaySubject<rx::Unit> showSwipeOnboardingSubject_{1};
-    rx::PublishSubject<SwipeCalendarSortOption> applySortTapSubject_;
     rx::PublishSubject<SwipeCalendarSortOption> applySortSubject_;
-    rx::PublishSubject<Month> cellTapSubject_;
-    rx::PublishSubject<rx::Unit> swipeFlowExitSubject_;
     rx::BehaviorSubject<RewardCompletion> rewardCompletionSubject_{RewardCompletion{}};
-    rx::PublishSubject<std::string> finishedCalendarMonthSubject_;
     rx::BehaviorRelay<std::vector<Section>> tableDataSource_{std::vector<Section>{}};
-    rx::PublishSubject<rx::Unit> onboardingWasShownSubject_;
     rx::BehaviorSubject<bool> assetFetchingFinishedSubject_{false};
-    rx::PublishSubject<rx::Unit> viewWillAppearSubject_;
     rx::ReplaySubject<EmptyState> showEmptyStateViewSubject_{1};
-    rx::PublishSubject<rx::Unit> cellAfterSwipeHasBeenUpdatedSubject_;
-    rx::PublishSubject<rx::Unit> settingsButtonTapSubject_;
     rx::BehaviorRelay<SwipeCalendarSortOption> currentSortRelay_{SwipeCalendarSortOption::newest};
 
     Input input_;

@@ -6,7 +6,6 @@ namespace vevizor {
 
 TabBarViewModel::TabBarViewModel(std::shared_ptr<Storage> storage)
     : storage_(std::move(storage)),
-      input{adBannerLoadedSubject.asObserver()},
       output{loadBannerSubject.asObservable(), hideAdBannerSubject.asObservable()} {}
 
 std::shared_ptr<TabBarViewModel> TabBarViewModel::make(std::shared_ptr<Storage> storage) {
@@ -14,10 +13,10 @@ std::shared_ptr<TabBarViewModel> TabBarViewModel::make(std::shared_ptr<Storage> 
     viewModel->loadBannerSubject.onNext(rx::Unit{});
     auto hide = viewModel->hideAdBannerSubject;
     auto load = viewModel->loadBannerSubject;
-    viewModel->adBannerLoadedSubject.filter([](const bool& loaded) { return loaded; })
+    viewModel->input.adBannerLoaded.filter([](const bool& loaded) { return loaded; })
         .subscribe([hide](const bool&) { hide.onNext(false); })
         .disposed(viewModel->disposeBag);
-    viewModel->adBannerLoadedSubject.filter([](const bool& loaded) { return !loaded; })
+    viewModel->input.adBannerLoaded.filter([](const bool& loaded) { return !loaded; })
         .flatMap([](const bool&) {
             return rx::Observable<rx::Unit>::just(rx::Unit{}).delay(bannerRetryDelay, rx::MainScheduler::instance());
         })

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace vevizor {
 
@@ -11,7 +12,6 @@ class Storage;
 // When the tab container asks for a banner and when its banner slot shows.
 class TabBarViewModel final : public BaseViewModel {
 private:
-    rx::ReplaySubject<bool> adBannerLoadedSubject{1};
     rx::ReplaySubject<rx::Unit> loadBannerSubject{1};
     rx::BehaviorSubject<bool> hideAdBannerSubject{true};
     std::shared_ptr<Storage> storage_;
@@ -21,7 +21,7 @@ public:
     static constexpr double bannerRetryDelay = 5;
 
     struct Input {
-        rx::AnyObserver<bool> adBannerLoaded;
+        ReplayingInput<bool> adBannerLoaded;
     };
     struct Output {
         rx::Observable<rx::Unit> loadBanner;

@@ -6,14 +6,14 @@
 
 namespace vevizor {
 
-// The list of all contacts, with its deletion and backup-proposal modals.
-class AllContactsEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        someItemSelected, delete_, selectAll, deleteAll, deleteCount, view, back, cancelDelete, backupProposalModal,
-        backupProposalModalCreate, backupProposalModalDiscard
-    };
+enum class AllContactsEventCase {
+    someItemSelected, delete_, selectAll, deleteAll, deleteCount, view, back, cancelDelete, backupProposalModal,
+    backupProposalModalCreate, backupProposalModalDiscard
+};
 
+// The list of all contacts, with its deletion and backup-proposal modals.
+class AllContactsEvent final : public CaseEvent<AllContactsEventCase> {
+public:
     static AllContactsEvent someItemSelected(bool isSelected) { return {Case::someItemSelected, isSelected}; }
     static AllContactsEvent delete_(int64_t count) { return {Case::delete_, false, count}; }
     static AllContactsEvent selectAll(bool isSelected) { return {Case::selectAll, isSelected}; }
@@ -26,23 +26,23 @@ public:
     static AllContactsEvent backupProposalModalCreate() { return {Case::backupProposalModalCreate}; }
     static AllContactsEvent backupProposalModalDiscard() { return {Case::backupProposalModalDiscard}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     AllContactsEvent(Case c, bool isSelected = false, int64_t count = 0)
-        : case_(c), isSelected_(isSelected), count_(count) {}
-    Case case_;
+        : CaseEvent(c), isSelected_(isSelected), count_(count) {}
     bool isSelected_;
     int64_t count_;
 };
 
-// The list of incomplete contacts: the selection and deletion events of the all-contacts list.
-class NewIncompletedContactsEvent final : public AnalyticsEvent {
-public:
-    enum class Case { someItemSelected, delete_, selectAll, deleteAll, deleteCount, view, back, cancelDelete };
+enum class NewIncompletedContactsEventCase {
+    someItemSelected, delete_, selectAll, deleteAll, deleteCount, view, back, cancelDelete
+};
 
+// The list of incomplete contacts: the selection and deletion events of the all-contacts list.
+class NewIncompletedContactsEvent final : public CaseEvent<NewIncompletedContactsEventCase> {
+public:
     static NewIncompletedContactsEvent someItemSelected(bool isSelected) {
         return {Case::someItemSelected, isSelected};
     }
@@ -54,14 +54,12 @@ public:
     static NewIncompletedContactsEvent back() { return {Case::back}; }
     static NewIncompletedContactsEvent cancelDelete() { return {Case::cancelDelete}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     NewIncompletedContactsEvent(Case c, bool isSelected = false, int64_t count = 0)
-        : case_(c), isSelected_(isSelected), count_(count) {}
-    Case case_;
+        : CaseEvent(c), isSelected_(isSelected), count_(count) {}
     bool isSelected_;
     int64_t count_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "Platform/Foundation/Value.hpp"
@@ -17,6 +19,28 @@ public:
     virtual ~AnalyticsEvent() = default;
     virtual std::string name() const = 0;
     virtual AnalyticsParameters parameters() const = 0;
+};
+
+// The shape every event shares: one case of its enumeration, which chooses the name; the event adds
+// the values its cases carry and says how they become the name and the parameters. The enumeration is
+// declared before the class (the base needs it) and reads as `Event::Case` as before.
+template <class CaseType>
+class CaseEvent : public AnalyticsEvent {
+public:
+    using Case = CaseType;
+    Case eventCase() const { return case_; }
+
+protected:
+    explicit CaseEvent(Case c) : case_(c) {}
+    Case case_;
+};
+
+// Hashes an event by its case alone, for events that carry nothing else.
+struct EventCaseHash {
+    template <class Event>
+    size_t operator()(const Event& event) const noexcept {
+        return std::hash<int>()(static_cast<int>(event.eventCase()));
+    }
 };
 
 // Sends one event, unchanged, to every analytics service in a fixed order. Stateless; runs on the

@@ -6,32 +6,30 @@
 
 namespace vevizor {
 
-// The gallery of charging animations.
-class AnimationsEvent final : public AnalyticsEvent {
-public:
-    enum class Case { animationTap, view };
+enum class AnimationsEventCase { animationTap, view };
 
+// The gallery of charging animations.
+class AnimationsEvent final : public CaseEvent<AnimationsEventCase> {
+public:
     static AnimationsEvent animationTap(std::string name) { return {Case::animationTap, std::move(name)}; }
     static AnimationsEvent view() { return {Case::view}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    AnimationsEvent(Case c, std::string animation = {}) : case_(c), animation_(std::move(animation)) {}
-    Case case_;
+    AnimationsEvent(Case c, std::string animation = {}) : CaseEvent(c), animation_(std::move(animation)) {}
     std::string animation_;
 };
 
-// The preview of one charging animation, with its download alerts.
-class AnimationPreviewEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        view, animationDownloaded, setAnimationTap, noConnectionView, noConnectionOkTap, downloadErrorView,
-        downloadErrorOkTap
-    };
+enum class AnimationPreviewEventCase {
+    view, animationDownloaded, setAnimationTap, noConnectionView, noConnectionOkTap, downloadErrorView,
+    downloadErrorOkTap
+};
 
+// The preview of one charging animation, with its download alerts.
+class AnimationPreviewEvent final : public CaseEvent<AnimationPreviewEventCase> {
+public:
     static AnimationPreviewEvent view() { return {Case::view}; }
     static AnimationPreviewEvent animationDownloaded(std::string name) {
         return {Case::animationDownloaded, std::move(name)};
@@ -42,13 +40,12 @@ public:
     static AnimationPreviewEvent downloadErrorView() { return {Case::downloadErrorView}; }
     static AnimationPreviewEvent downloadErrorOkTap() { return {Case::downloadErrorOkTap}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    AnimationPreviewEvent(Case c, std::string animation = {}) : case_(c), animation_(std::move(animation)) {}
-    Case case_;
+    AnimationPreviewEvent(Case c, std::string animation = {})
+        : CaseEvent(c), animation_(std::move(animation)) {}
     std::string animation_;
 };
 

@@ -4,22 +4,22 @@
 
 namespace vevizor {
 
-// The attribution callback of an app opened through a link.
-class AppsFlyerEvent final : public AnalyticsEvent {
-public:
-    enum class Case { appsFlyerOnAppOpenAttribution };
+enum class AppsFlyerEventCase { appsFlyerOnAppOpenAttribution };
 
+// The attribution callback of an app opened through a link.
+class AppsFlyerEvent final : public CaseEvent<AppsFlyerEventCase> {
+public:
     static AppsFlyerEvent appsFlyerOnAppOpenAttribution(AnalyticsParameters params) {
         return AppsFlyerEvent(std::move(params));
     }
 
-    Case eventCase() const { return Case::appsFlyerOnAppOpenAttribution; }
     std::string name() const override { return "appsFlyer_on_app_open_attribution"; }
     // The same keys, every value as its text description.
     AnalyticsParameters parameters() const override;
 
 private:
-    explicit AppsFlyerEvent(AnalyticsParameters params) : params_(std::move(params)) {}
+    explicit AppsFlyerEvent(AnalyticsParameters params)
+        : CaseEvent(Case::appsFlyerOnAppOpenAttribution), params_(std::move(params)) {}
     AnalyticsParameters params_;
 };
 

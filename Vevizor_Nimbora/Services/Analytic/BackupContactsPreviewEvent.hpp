@@ -7,11 +7,13 @@
 
 namespace vevizor {
 
-// The contents of one address-book backup, with its restore.
-class BackupContactsPreviewEvent final : public AnalyticsEvent {
-public:
-    enum class Case { backupRestorationFailed, view, back, backupRestore, backupSuccessfulRestorationModal };
+enum class BackupContactsPreviewEventCase {
+    backupRestorationFailed, view, back, backupRestore, backupSuccessfulRestorationModal
+};
 
+// The contents of one address-book backup, with its restore.
+class BackupContactsPreviewEvent final : public CaseEvent<BackupContactsPreviewEventCase> {
+public:
     static BackupContactsPreviewEvent backupRestorationFailed(std::string details) {
         return {Case::backupRestorationFailed, std::move(details)};
     }
@@ -22,40 +24,31 @@ public:
         return {Case::backupSuccessfulRestorationModal};
     }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    BackupContactsPreviewEvent(Case c, std::string details = {}) : case_(c), details_(std::move(details)) {}
-    Case case_;
+    BackupContactsPreviewEvent(Case c, std::string details = {})
+        : CaseEvent(c), details_(std::move(details)) {}
     std::string details_;
 };
 
-// The prompt that confirms restoring a backup.
-class BackupRestoreModalEvent final : public AnalyticsEvent {
-public:
-    enum class Case { backupRestoreModal, backupRestoreAllowed, backupRestoreDenied };
+enum class BackupRestoreModalEventCase { backupRestoreModal, backupRestoreAllowed, backupRestoreDenied };
 
-    explicit BackupRestoreModalEvent(Case c) : case_(c) {}
+// The prompt that confirms restoring a backup.
+class BackupRestoreModalEvent final : public CaseEvent<BackupRestoreModalEventCase> {
+public:
+    explicit BackupRestoreModalEvent(Case c) : CaseEvent(c) {}
     static BackupRestoreModalEvent backupRestoreModal() { return BackupRestoreModalEvent(Case::backupRestoreModal); }
     static BackupRestoreModalEvent backupRestoreAllowed() { return BackupRestoreModalEvent(Case::backupRestoreAllowed); }
     static BackupRestoreModalEvent backupRestoreDenied() { return BackupRestoreModalEvent(Case::backupRestoreDenied); }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
     bool operator==(const BackupRestoreModalEvent& other) const { return case_ == other.case_; }
-
-private:
-    Case case_;
 };
 
 }  // namespace vevizor
 
 template <>
-struct std::hash<vevizor::BackupRestoreModalEvent> {
-    size_t operator()(const vevizor::BackupRestoreModalEvent& event) const noexcept {
-        return std::hash<int>()(static_cast<int>(event.eventCase()));
-    }
-};
+struct std::hash<vevizor::BackupRestoreModalEvent> : vevizor::EventCaseHash {};

@@ -29,15 +29,16 @@ struct CleanAssetsScreenTypeByte {
     bool operator==(const CleanAssetsScreenTypeByte&) const = default;
 };
 
+enum class CleanAssetsEventCase {
+    view, backTap, saveCurrentSelection, photoTap, newPhotoTap, toggleAllSelection, toggleSectionSelection,
+    toggleCellSelection, newToggleCellSelection, sortTap, cancelDateRange, selectedDateRange, dateRangeEmptyView,
+    dateRangeScreenView, toggleDateRange, deletePhotosTap, deletePhotosAlert, deletePhotoAlertAction
+};
+
 // The cleaning grid of the classic and the sliced flows. `screenTitle` is the grid's analytics screen name.
-class CleanAssetsEvent final : public AnalyticsEvent {
+class CleanAssetsEvent final : public CaseEvent<CleanAssetsEventCase> {
 public:
     using ScreenType = CleanAssetsScreenTypeByte;
-    enum class Case {
-        view, backTap, saveCurrentSelection, photoTap, newPhotoTap, toggleAllSelection, toggleSectionSelection,
-        toggleCellSelection, newToggleCellSelection, sortTap, cancelDateRange, selectedDateRange, dateRangeEmptyView,
-        dateRangeScreenView, toggleDateRange, deletePhotosTap, deletePhotosAlert, deletePhotoAlertAction
-    };
 
     static CleanAssetsEvent view(std::string screenType, std::string screenTitle);
     static CleanAssetsEvent backTap(std::string screenTitle) { return titled(Case::backTap, std::move(screenTitle)); }
@@ -66,19 +67,17 @@ public:
     }
     static CleanAssetsEvent deletePhotoAlertAction(std::string screenTitle, bool isDeleted);
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    explicit CleanAssetsEvent(Case c) : case_(c) {}
+    explicit CleanAssetsEvent(Case c) : CaseEvent(c) {}
     static CleanAssetsEvent titled(Case c, std::string screenTitle);
     static CleanAssetsEvent cell(Case c, ScreenType screenType, bool isSelected, bool isBestResult);
     // Name and parameters of the tile events, which read the kind and the screen name off the screen type.
     std::string cellName() const;
     AnalyticsParameters cellParameters() const;
 
-    Case case_;
     std::string screenTitle_;
     std::string screenTypeName_;  // `view`'s name prefix
     std::string fromDate_, toDate_;

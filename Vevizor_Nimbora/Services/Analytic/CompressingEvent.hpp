@@ -4,11 +4,11 @@
 
 namespace vevizor {
 
-// The compressing (progress) screen, classic generation.
-class CompressingEvent final : public AnalyticsEvent {
-public:
-    enum class Case { abortTap, view, backTap, alertView, abortCancelTap };
+enum class CompressingEventCase { abortTap, view, backTap, alertView, abortCancelTap };
 
+// The compressing (progress) screen, classic generation.
+class CompressingEvent final : public CaseEvent<CompressingEventCase> {
+public:
     // `time` is the compression's progress at the moment of the tap.
     static CompressingEvent abortTap(double time) { return {Case::abortTap, time}; }
     static CompressingEvent view() { return {Case::view}; }
@@ -16,34 +16,30 @@ public:
     static CompressingEvent alertView() { return {Case::alertView}; }
     static CompressingEvent abortCancelTap() { return {Case::abortCancelTap}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    CompressingEvent(Case c, double time = 0) : case_(c), time_(time) {}
-    Case case_;
+    CompressingEvent(Case c, double time = 0) : CaseEvent(c), time_(time) {}
     double time_;
 };
 
-// The compressing screen of the newer generation: the same names and parameters under other case names.
-class NewCompressingVideoEvent final : public AnalyticsEvent {
-public:
-    enum class Case { modalAbortTap, view, back, modalView, modalCancelTap };
+enum class NewCompressingVideoEventCase { modalAbortTap, view, back, modalView, modalCancelTap };
 
+// The compressing screen of the newer generation: the same names and parameters under other case names.
+class NewCompressingVideoEvent final : public CaseEvent<NewCompressingVideoEventCase> {
+public:
     static NewCompressingVideoEvent modalAbortTap(double time) { return {Case::modalAbortTap, time}; }
     static NewCompressingVideoEvent view() { return {Case::view}; }
     static NewCompressingVideoEvent back() { return {Case::back}; }
     static NewCompressingVideoEvent modalView() { return {Case::modalView}; }
     static NewCompressingVideoEvent modalCancelTap() { return {Case::modalCancelTap}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    NewCompressingVideoEvent(Case c, double time = 0) : case_(c), time_(time) {}
-    Case case_;
+    NewCompressingVideoEvent(Case c, double time = 0) : CaseEvent(c), time_(time) {}
     double time_;
 };
 

@@ -25,14 +25,14 @@ struct CompressionVideoAnalyticResult {
     bool operator==(const CompressionVideoAnalyticResult&) const = default;
 };
 
-// The compression result screen, classic generation.
-class CompressionResultEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        videoSaved, view, backTap, originalPlayTap, compressedPlayTap, saveTap, replaceAlertTap,
-        dontSaveAlertTap, saveAlertTap, keepBothAlertTap
-    };
+enum class CompressionResultEventCase {
+    videoSaved, view, backTap, originalPlayTap, compressedPlayTap, saveTap, replaceAlertTap,
+    dontSaveAlertTap, saveAlertTap, keepBothAlertTap
+};
 
+// The compression result screen, classic generation.
+class CompressionResultEvent final : public CaseEvent<CompressionResultEventCase> {
+public:
     static CompressionResultEvent videoSaved(CompressionVideoAnalyticResult result) {
         return {Case::videoSaved, std::move(result)};
     }
@@ -46,24 +46,23 @@ public:
     static CompressionResultEvent saveAlertTap() { return {Case::saveAlertTap}; }
     static CompressionResultEvent keepBothAlertTap() { return {Case::keepBothAlertTap}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    CompressionResultEvent(Case c, CompressionVideoAnalyticResult result = {}) : case_(c), result_(std::move(result)) {}
-    Case case_;
+    CompressionResultEvent(Case c, CompressionVideoAnalyticResult result = {})
+        : CaseEvent(c), result_(std::move(result)) {}
     CompressionVideoAnalyticResult result_;
 };
 
-// The compression result screen of the newer generation, with its delete-original modal.
-class NewCompressionResultEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        videoSaved, view, back, play, replace, keepBoth, discard, cancelDiscard, deleteModalView,
-        deleteConfirmed, deleteCancel
-    };
+enum class NewCompressionResultEventCase {
+    videoSaved, view, back, play, replace, keepBoth, discard, cancelDiscard, deleteModalView,
+    deleteConfirmed, deleteCancel
+};
 
+// The compression result screen of the newer generation, with its delete-original modal.
+class NewCompressionResultEvent final : public CaseEvent<NewCompressionResultEventCase> {
+public:
     static NewCompressionResultEvent videoSaved(CompressionVideoAnalyticResult result) {
         return {Case::videoSaved, std::move(result)};
     }
@@ -78,14 +77,12 @@ public:
     static NewCompressionResultEvent deleteConfirmed() { return {Case::deleteConfirmed}; }
     static NewCompressionResultEvent deleteCancel() { return {Case::deleteCancel}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     NewCompressionResultEvent(Case c, CompressionVideoAnalyticResult result = {})
-        : case_(c), result_(std::move(result)) {}
-    Case case_;
+        : CaseEvent(c), result_(std::move(result)) {}
     CompressionVideoAnalyticResult result_;
 };
 

@@ -6,13 +6,13 @@
 
 namespace vevizor {
 
-// The list of address-book backups.
-class ContactsBackupEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        view, back, backCreation, backupSelected, backupCompletionModal, backupDeletionWasRevealed, backupDeletion
-    };
+enum class ContactsBackupEventCase {
+    view, back, backCreation, backupSelected, backupCompletionModal, backupDeletionWasRevealed, backupDeletion
+};
 
+// The list of address-book backups.
+class ContactsBackupEvent final : public CaseEvent<ContactsBackupEventCase> {
+public:
     // `quantity`: the number of backups listed when the screen is shown.
     static ContactsBackupEvent view(int64_t quantity) { return {Case::view, quantity}; }
     static ContactsBackupEvent back() { return {Case::back}; }
@@ -22,32 +22,26 @@ public:
     static ContactsBackupEvent backupDeletionWasRevealed() { return {Case::backupDeletionWasRevealed}; }
     static ContactsBackupEvent backupDeletion() { return {Case::backupDeletion}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    ContactsBackupEvent(Case c, int64_t quantity = 0) : case_(c), quantity_(quantity) {}
-    Case case_;
+    ContactsBackupEvent(Case c, int64_t quantity = 0) : CaseEvent(c), quantity_(quantity) {}
     int64_t quantity_;
 };
 
-// The modal that confirms deleting a backup.
-class BackupDeleteModalEvent final : public AnalyticsEvent {
-public:
-    enum class Case { backupDeletionModal, backupDeletionAllowed, backupDeletionDenied };
+enum class BackupDeleteModalEventCase { backupDeletionModal, backupDeletionAllowed, backupDeletionDenied };
 
-    explicit BackupDeleteModalEvent(Case c) : case_(c) {}
+// The modal that confirms deleting a backup.
+class BackupDeleteModalEvent final : public CaseEvent<BackupDeleteModalEventCase> {
+public:
+    explicit BackupDeleteModalEvent(Case c) : CaseEvent(c) {}
     static BackupDeleteModalEvent backupDeletionModal() { return BackupDeleteModalEvent(Case::backupDeletionModal); }
     static BackupDeleteModalEvent backupDeletionAllowed() { return BackupDeleteModalEvent(Case::backupDeletionAllowed); }
     static BackupDeleteModalEvent backupDeletionDenied() { return BackupDeleteModalEvent(Case::backupDeletionDenied); }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
-
-private:
-    Case case_;
 };
 
 }  // namespace vevizor

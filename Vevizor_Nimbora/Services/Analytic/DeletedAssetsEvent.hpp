@@ -8,11 +8,11 @@
 
 namespace vevizor {
 
-// The deletion result screen.
-class DeletedAssetsEvent final : public AnalyticsEvent {
-public:
-    enum class Case { view, gotit, howToEmpty };
+enum class DeletedAssetsEventCase { view, gotit, howToEmpty };
 
+// The deletion result screen.
+class DeletedAssetsEvent final : public CaseEvent<DeletedAssetsEventCase> {
+public:
     // `assetsType`: the deleted kinds joined by ","; `referrer`: where the deletion started; `size`: the
     // freed megabytes or gigabytes; `count`: the number of deleted assets.
     static DeletedAssetsEvent view(std::string assetsType, std::string referrer, double size, int64_t count) {
@@ -21,44 +21,35 @@ public:
     static DeletedAssetsEvent gotit() { return DeletedAssetsEvent(Case::gotit); }
     static DeletedAssetsEvent howToEmpty() { return DeletedAssetsEvent(Case::howToEmpty); }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     explicit DeletedAssetsEvent(Case c, std::string assetsType = {}, std::string referrer = {}, double size = 0,
                                 int64_t count = 0)
-        : case_(c), assetsType_(std::move(assetsType)), referrer_(std::move(referrer)), size_(size), count_(count) {}
-    Case case_;
+        : CaseEvent(c), assetsType_(std::move(assetsType)), referrer_(std::move(referrer)), size_(size),
+          count_(count) {}
     std::string assetsType_;
     std::string referrer_;
     double size_;
     int64_t count_;
 };
 
+enum class HowToEmptyEventCase { view, close };
+
 // The tutorial on emptying the recently deleted album.
-class HowToEmptyEvent final : public AnalyticsEvent {
+class HowToEmptyEvent final : public CaseEvent<HowToEmptyEventCase> {
 public:
-    enum class Case { view, close };
+    explicit HowToEmptyEvent(Case c) : CaseEvent(c) {}
 
-    explicit HowToEmptyEvent(Case c) : case_(c) {}
-
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override {
         return screenNameParameters("recently_deleted_tutorial_screen");
     }
     bool operator==(const HowToEmptyEvent& other) const { return case_ == other.case_; }
-
-private:
-    Case case_;
 };
 
 }  // namespace vevizor
 
 template <>
-struct std::hash<vevizor::HowToEmptyEvent> {
-    size_t operator()(const vevizor::HowToEmptyEvent& event) const noexcept {
-        return std::hash<int>()(static_cast<int>(event.eventCase()));
-    }
-};
+struct std::hash<vevizor::HowToEmptyEvent> : vevizor::EventCaseHash {};

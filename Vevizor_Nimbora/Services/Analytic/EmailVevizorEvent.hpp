@@ -6,19 +6,19 @@
 
 namespace vevizor {
 
-// The e-mail vevizor's screens, cells and settings. Every event is named after its case.
-class EmailVevizorEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        email_vevizor_screen_view, email_unsubscribe_continue_tap, email_settings_apply_tap, fake_emails_tap,
-        sign_in_with_google_tap, google_sign_in_modal_view, google_sign_in_access_granted,
-        google_sign_in_access_denied, email_loaded, email_vevizor_settings_tap, email_keep_tap,
-        email_unsubscribe_tap, email_unsubscribe_modal_view, email_move_to_trash_tap, email_do_not_ask_tap,
-        email_unsubscribe_cancel_tap, email_unsubscribe_undo_tap, email_unsubscribe_fail,
-        email_unsubscribe_retry_tap, email_unsubscribe_success, email_settings_modal_view, email_log_in_tap,
-        email_log_out_tap
-    };
+enum class EmailVevizorEventCase {
+    email_vevizor_screen_view, email_unsubscribe_continue_tap, email_settings_apply_tap, fake_emails_tap,
+    sign_in_with_google_tap, google_sign_in_modal_view, google_sign_in_access_granted,
+    google_sign_in_access_denied, email_loaded, email_vevizor_settings_tap, email_keep_tap,
+    email_unsubscribe_tap, email_unsubscribe_modal_view, email_move_to_trash_tap, email_do_not_ask_tap,
+    email_unsubscribe_cancel_tap, email_unsubscribe_undo_tap, email_unsubscribe_fail,
+    email_unsubscribe_retry_tap, email_unsubscribe_success, email_settings_modal_view, email_log_in_tap,
+    email_log_out_tap
+};
 
+// The e-mail vevizor's screens, cells and settings. Every event is named after its case.
+class EmailVevizorEvent final : public CaseEvent<EmailVevizorEventCase> {
+public:
     // `status`: "logged" with a signed-in account, "not_logged" otherwise.
     static EmailVevizorEvent email_vevizor_screen_view(std::string status) {
         return EmailVevizorEvent(Case::email_vevizor_screen_view, std::move(status));
@@ -31,14 +31,13 @@ public:
     }
     // Any case without values.
     explicit EmailVevizorEvent(Case c, std::string status = {}, bool moveToTrash = false, bool noConfirmation = false)
-        : case_(c), status_(std::move(status)), moveToTrash_(moveToTrash), noConfirmation_(noConfirmation) {}
+        : CaseEvent(c), status_(std::move(status)), moveToTrash_(moveToTrash),
+          noConfirmation_(noConfirmation) {}
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    Case case_;
     std::string status_;
     bool moveToTrash_;
     bool noConfirmation_;

@@ -6,12 +6,12 @@
 
 namespace vevizor {
 
+enum class FeaturesSurveyEventCase { view, likeDislikeTap, skipTap, submitTap, closeTap };
+
 // The features survey shown after a cleaning, logged by the cleaning coordinators themselves.
 // `screenType` names the flow that showed it ("clean_photos", "videos", "swipe", "smart_analyzing").
-class FeaturesSurveyEvent final : public AnalyticsEvent {
+class FeaturesSurveyEvent final : public CaseEvent<FeaturesSurveyEventCase> {
 public:
-    enum class Case { view, likeDislikeTap, skipTap, submitTap, closeTap };
-
     static FeaturesSurveyEvent view(std::string screenType) { return {Case::view, std::move(screenType)}; }
     static FeaturesSurveyEvent likeDislikeTap(std::string type, std::string screenType) {
         return {Case::likeDislikeTap, std::move(screenType), std::move(type)};
@@ -22,14 +22,12 @@ public:
     }
     static FeaturesSurveyEvent closeTap(std::string screenType) { return {Case::closeTap, std::move(screenType)}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     FeaturesSurveyEvent(Case c, std::string screenType, std::string answer = {})
-        : case_(c), screenType_(std::move(screenType)), answer_(std::move(answer)) {}
-    Case case_;
+        : CaseEvent(c), screenType_(std::move(screenType)), answer_(std::move(answer)) {}
     std::string screenType_;
     std::string answer_;  // the like-or-dislike choice, or the chosen answer option
 };

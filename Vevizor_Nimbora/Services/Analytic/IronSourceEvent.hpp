@@ -7,11 +7,11 @@
 
 namespace vevizor {
 
-// One ad impression reported by the ad-mediation service.
-class IronSourceEvent final : public AnalyticsEvent {
-public:
-    enum class Case { adConversionSuccess };
+enum class IronSourceEventCase { adConversionSuccess };
 
+// One ad impression reported by the ad-mediation service.
+class IronSourceEvent final : public CaseEvent<IronSourceEventCase> {
+public:
     static IronSourceEvent adConversionSuccess(std::string ad_network, std::string ad_unit, std::string instance_name,
                                                float revenue) {
         return {std::move(ad_network), std::move(ad_unit), std::move(instance_name), revenue};
@@ -22,14 +22,13 @@ public:
                                       const std::optional<std::string>& instanceName,
                                       const std::optional<double>& revenue);
 
-    Case eventCase() const { return Case::adConversionSuccess; }
     std::string name() const override { return "ad_conversion_success"; }
     AnalyticsParameters parameters() const override;
 
 private:
     IronSourceEvent(std::string adNetwork, std::string adUnit, std::string instanceName, float revenue)
-        : adNetwork_(std::move(adNetwork)), adUnit_(std::move(adUnit)), instanceName_(std::move(instanceName)),
-          revenue_(revenue) {}
+        : CaseEvent(Case::adConversionSuccess), adNetwork_(std::move(adNetwork)), adUnit_(std::move(adUnit)),
+          instanceName_(std::move(instanceName)), revenue_(revenue) {}
     std::string adNetwork_;
     std::string adUnit_;
     std::string instanceName_;

@@ -7,15 +7,15 @@
 
 namespace vevizor {
 
-// The merge preview of one kind of duplicates, with its modals.
-class MergeContactPreviewEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        view, back, contactClose, contactTap, merge, mergeModal, mergeSelectedContacts, mergeSelectedAllContacts,
-        mergeCancel, mergeSystemModal, mergeSystemModalDenied, mergeSystemModalAllowed, backupProposalModal,
-        backupProposalModalCreate, backupProposalModalDiscard
-    };
+enum class MergeContactPreviewEventCase {
+    view, back, contactClose, contactTap, merge, mergeModal, mergeSelectedContacts, mergeSelectedAllContacts,
+    mergeCancel, mergeSystemModal, mergeSystemModalDenied, mergeSystemModalAllowed, backupProposalModal,
+    backupProposalModalCreate, backupProposalModalDiscard
+};
 
+// The merge preview of one kind of duplicates, with its modals.
+class MergeContactPreviewEvent final : public CaseEvent<MergeContactPreviewEventCase> {
+public:
     static MergeContactPreviewEvent view(MergeContactType type) { return {Case::view, type}; }
     static MergeContactPreviewEvent back(MergeContactType type) { return {Case::back, type}; }
     static MergeContactPreviewEvent contactClose(MergeContactType type) { return {Case::contactClose, type}; }
@@ -46,13 +46,12 @@ public:
         return {Case::backupProposalModalDiscard, type};
     }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    MergeContactPreviewEvent(Case c, MergeContactType type, int64_t count = 0) : case_(c), type_(type), count_(count) {}
-    Case case_;
+    MergeContactPreviewEvent(Case c, MergeContactType type, int64_t count = 0)
+        : CaseEvent(c), type_(type), count_(count) {}
     MergeContactType type_;
     int64_t count_;
 };

@@ -14,14 +14,14 @@ enum class MergeContactType { name, phone, phoneEmail };
 // "duplicated_names", "duplicated_numbers" or "duplicated_emails": the screen name of a merge screen.
 std::string mergeContactTypeEventText(MergeContactType type);
 
-// The merge screen of one kind of duplicates.
-class MergeContactsEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        view, back, grandSelect, grandDeselect, sectionSelect, sectionDeselect, contactSelect, contactDeselect,
-        contactTap, merge
-    };
+enum class MergeContactsEventCase {
+    view, back, grandSelect, grandDeselect, sectionSelect, sectionDeselect, contactSelect, contactDeselect,
+    contactTap, merge
+};
 
+// The merge screen of one kind of duplicates.
+class MergeContactsEvent final : public CaseEvent<MergeContactsEventCase> {
+public:
     static MergeContactsEvent view(MergeContactType type) { return {Case::view, type}; }
     static MergeContactsEvent back(MergeContactType type) { return {Case::back, type}; }
     static MergeContactsEvent grandSelect(MergeContactType type) { return {Case::grandSelect, type}; }
@@ -33,13 +33,12 @@ public:
     static MergeContactsEvent contactTap(MergeContactType type) { return {Case::contactTap, type}; }
     static MergeContactsEvent merge(int64_t count, MergeContactType type) { return {Case::merge, type, count}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    MergeContactsEvent(Case c, MergeContactType type, int64_t count = 0) : case_(c), type_(type), count_(count) {}
-    Case case_;
+    MergeContactsEvent(Case c, MergeContactType type, int64_t count = 0)
+        : CaseEvent(c), type_(type), count_(count) {}
     MergeContactType type_;
     int64_t count_;
 };

@@ -4,14 +4,14 @@
 
 namespace vevizor {
 
-// The home dashboard.
-class NewMainEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        view, similarTap, organizeVideosTap, livePhotosTap, screenshotsTap, contactsTap, gallerySettingsTap, moreAppsTap
-    };
+enum class NewMainEventCase {
+    view, similarTap, organizeVideosTap, livePhotosTap, screenshotsTap, contactsTap, gallerySettingsTap, moreAppsTap
+};
 
-    explicit NewMainEvent(Case c) : case_(c) {}
+// The home dashboard.
+class NewMainEvent final : public CaseEvent<NewMainEventCase> {
+public:
+    explicit NewMainEvent(Case c) : CaseEvent(c) {}
     static NewMainEvent view() { return NewMainEvent(Case::view); }
     static NewMainEvent similarTap() { return NewMainEvent(Case::similarTap); }
     static NewMainEvent organizeVideosTap() { return NewMainEvent(Case::organizeVideosTap); }
@@ -21,13 +21,9 @@ public:
     static NewMainEvent gallerySettingsTap() { return NewMainEvent(Case::gallerySettingsTap); }
     static NewMainEvent moreAppsTap() { return NewMainEvent(Case::moreAppsTap); }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     // `view` reads the device's model, system version and storage figures anew on every call.
     AnalyticsParameters parameters() const override;
-
-private:
-    Case case_;
 };
 
 // "usedSizePercent", "phoneSizeInBytes" and "usedSizeInBytes" as decimal texts, read now.

@@ -20,43 +20,39 @@ struct DuplicateContactsOption {
     int64_t count = 0;
 };
 
-// The manual-organising menu of the contacts flow.
-class NewOrganizeContactsEvent final : public AnalyticsEvent {
-public:
-    enum class Case { option, view, back };
+enum class NewOrganizeContactsEventCase { option, view, back };
 
+// The manual-organising menu of the contacts flow.
+class NewOrganizeContactsEvent final : public CaseEvent<NewOrganizeContactsEventCase> {
+public:
     static NewOrganizeContactsEvent option(NewOrganizeContactsOption option) { return {Case::option, option}; }
     static NewOrganizeContactsEvent view() { return {Case::view}; }
     static NewOrganizeContactsEvent back() { return {Case::back}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     NewOrganizeContactsEvent(Case c, NewOrganizeContactsOption option = {NewOrganizeContactsOption::Kind::duplicates})
-        : case_(c), option_(option) {}
-    Case case_;
+        : CaseEvent(c), option_(option) {}
     NewOrganizeContactsOption option_;
 };
 
-// The duplicates menu.
-class DuplicateContactsEvent final : public AnalyticsEvent {
-public:
-    enum class Case { option, view, back };
+enum class DuplicateContactsEventCase { option, view, back };
 
+// The duplicates menu.
+class DuplicateContactsEvent final : public CaseEvent<DuplicateContactsEventCase> {
+public:
     static DuplicateContactsEvent option(DuplicateContactsOption option) { return {Case::option, option}; }
     static DuplicateContactsEvent view() { return {Case::view}; }
     static DuplicateContactsEvent back() { return {Case::back}; }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     DuplicateContactsEvent(Case c, DuplicateContactsOption option = {DuplicateContactsOption::Kind::duplicatedNames})
-        : case_(c), option_(option) {}
-    Case case_;
+        : CaseEvent(c), option_(option) {}
     DuplicateContactsOption option_;
 };
 

@@ -10,24 +10,24 @@ namespace vevizor {
 enum class HyperLink { terms, privacy, billing };
 std::string hyperLinkEventText(HyperLink link);
 
-// The settings screen.
-class SettingsEvent final : public AnalyticsEvent {
-public:
-    enum class Case { policyTap, appTap, view, aboutTap, siri, leaveFeedbackTap, shareAppTap, rateAppTap, deleteAccountTap };
+enum class SettingsEventCase {
+    policyTap, appTap, view, aboutTap, siri, leaveFeedbackTap, shareAppTap, rateAppTap, deleteAccountTap
+};
 
+// The settings screen.
+class SettingsEvent final : public CaseEvent<SettingsEventCase> {
+public:
     static SettingsEvent policyTap(HyperLink link) { return SettingsEvent(Case::policyTap, link); }
     // `appName`: the promoted app's name.
     static SettingsEvent appTap(std::string appName) { return SettingsEvent(Case::appTap, HyperLink::terms, std::move(appName)); }
     // Any case without values.
     explicit SettingsEvent(Case c, HyperLink link = HyperLink::terms, std::string appName = {})
-        : case_(c), link_(link), appName_(std::move(appName)) {}
+        : CaseEvent(c), link_(link), appName_(std::move(appName)) {}
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    Case case_;
     HyperLink link_;
     std::string appName_;
 };

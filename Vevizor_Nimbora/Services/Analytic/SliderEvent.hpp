@@ -17,13 +17,14 @@ public:
 
 enum class SlideDirection { left, right };
 
+enum class SliderEventCase {
+    skipTap, continueTap, interactiveContinueTap, sliderItemView, interactiveSliderItemView, swipeSliderItem
+};
+
 // Every onboarding variant's card slider: page views, continues, skips and swipes, named after the page.
-class SliderEvent final : public AnalyticsEvent {
+class SliderEvent final : public CaseEvent<SliderEventCase> {
 public:
     using Page = std::shared_ptr<const CardSliderItemAnalyticPresentable>;
-    enum class Case {
-        skipTap, continueTap, interactiveContinueTap, sliderItemView, interactiveSliderItemView, swipeSliderItem
-    };
 
     static SliderEvent skipTap(Page page) { return SliderEvent(Case::skipTap, std::move(page)); }
     static SliderEvent continueTap(Page page) { return SliderEvent(Case::continueTap, std::move(page)); }
@@ -34,14 +35,12 @@ public:
                                                  std::string screenshots);
     static SliderEvent swipeSliderItem(SlideDirection direction, Page page);
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     // The view of the page titled "one_onboarding" also reports the disk figures, read at this moment.
     AnalyticsParameters parameters() const override;
 
 private:
-    SliderEvent(Case c, Page page) : case_(c), page_(std::move(page)) {}
-    Case case_;
+    SliderEvent(Case c, Page page) : CaseEvent(c), page_(std::move(page)) {}
     Page page_;
     bool isLoading_ = false;
     std::string photos_, videos_, screenshots_;

@@ -9,15 +9,15 @@ namespace vevizor {
 // What the months calendar shows in place of its months.
 enum class SwipeCalendarEmptyState { noAccess, noPhotos, noItems, hidden };
 
+enum class SwipeCalendarMainEventCase {
+    view, sortApply, monthTap, emptyView, sortTap, sortScreen, swipeDoneScreen, swipeDoneScreenTap, openSettings,
+    rewardsPlate, cleanedPlate, backTap
+};
+
 // The swipe months calendar and its sort sheet. Sort options are texts: "newest", "oldest",
 // "inProgress", "notStarted", "maxNumberOfPhotos".
-class SwipeCalendarMainEvent final : public AnalyticsEvent {
+class SwipeCalendarMainEvent final : public CaseEvent<SwipeCalendarMainEventCase> {
 public:
-    enum class Case {
-        view, sortApply, monthTap, emptyView, sortTap, sortScreen, swipeDoneScreen, swipeDoneScreenTap, openSettings,
-        rewardsPlate, cleanedPlate, backTap
-    };
-
     static SwipeCalendarMainEvent view(std::string sortType) { return SwipeCalendarMainEvent(Case::view, std::move(sortType)); }
     static SwipeCalendarMainEvent sortApply(std::string sortType) {
         return SwipeCalendarMainEvent(Case::sortApply, std::move(sortType));
@@ -32,14 +32,12 @@ public:
     // Any case without values.
     explicit SwipeCalendarMainEvent(Case c, std::string text = {},
                                     SwipeCalendarEmptyState state = SwipeCalendarEmptyState::hidden)
-        : case_(c), text_(std::move(text)), state_(state) {}
+        : CaseEvent(c), text_(std::move(text)), state_(state) {}
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    Case case_;
     std::string text_;  // the sort option or the month id
     SwipeCalendarEmptyState state_;
 };

@@ -6,14 +6,14 @@
 
 namespace vevizor {
 
-// The swipe deck and its share sheet.
-class SwipeMainEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        swipeMainAction, selectedDateRange, shareSuccess, view, swipeMainHome, swipeMainFilter, swipeMainTrash,
-        dateRangeEmptyView, dateRangeScreenView, cancelDateRange, shareTap, shareView, shareClose
-    };
+enum class SwipeMainEventCase {
+    swipeMainAction, selectedDateRange, shareSuccess, view, swipeMainHome, swipeMainFilter, swipeMainTrash,
+    dateRangeEmptyView, dateRangeScreenView, cancelDateRange, shareTap, shareView, shareClose
+};
 
+// The swipe deck and its share sheet.
+class SwipeMainEvent final : public CaseEvent<SwipeMainEventCase> {
+public:
     // `type`: "keep" or "delete"; `mode`: "tap" or "swipe".
     static SwipeMainEvent swipeMainAction(std::string type, std::string mode) {
         return SwipeMainEvent(Case::swipeMainAction, std::move(type), std::move(mode));
@@ -25,14 +25,12 @@ public:
     static SwipeMainEvent shareSuccess(std::string type) { return SwipeMainEvent(Case::shareSuccess, std::move(type)); }
     // Any case without values.
     explicit SwipeMainEvent(Case c, std::string first = {}, std::string second = {})
-        : case_(c), first_(std::move(first)), second_(std::move(second)) {}
+        : CaseEvent(c), first_(std::move(first)), second_(std::move(second)) {}
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
-    Case case_;
     std::string first_;   // type, or the range's start
     std::string second_;  // mode, or the range's end
 };

@@ -6,14 +6,14 @@
 
 namespace vevizor {
 
-// The swipe trash bin; `quantity` is the number of photos in the bin.
-class SwipeTrashEvent final : public AnalyticsEvent {
-public:
-    enum class Case {
-        view, swipeTrashEmpty, swipeTrashRestoreAll, deletePhotoAlertAction, swipeTrashClose, swipeTrashRestorePhoto,
-        deletePhotosAlert
-    };
+enum class SwipeTrashEventCase {
+    view, swipeTrashEmpty, swipeTrashRestoreAll, deletePhotoAlertAction, swipeTrashClose, swipeTrashRestorePhoto,
+    deletePhotosAlert
+};
 
+// The swipe trash bin; `quantity` is the number of photos in the bin.
+class SwipeTrashEvent final : public CaseEvent<SwipeTrashEventCase> {
+public:
     static SwipeTrashEvent view(int64_t quantity) { return SwipeTrashEvent(Case::view, quantity); }
     static SwipeTrashEvent swipeTrashEmpty(int64_t quantity) { return SwipeTrashEvent(Case::swipeTrashEmpty, quantity); }
     static SwipeTrashEvent swipeTrashRestoreAll(int64_t quantity) {
@@ -26,14 +26,12 @@ public:
     static SwipeTrashEvent swipeTrashRestorePhoto() { return SwipeTrashEvent(Case::swipeTrashRestorePhoto); }
     static SwipeTrashEvent deletePhotosAlert() { return SwipeTrashEvent(Case::deletePhotosAlert); }
 
-    Case eventCase() const { return case_; }
     std::string name() const override;
     AnalyticsParameters parameters() const override;
 
 private:
     explicit SwipeTrashEvent(Case c, int64_t quantity = 0, bool isDeleted = false)
-        : case_(c), quantity_(quantity), isDeleted_(isDeleted) {}
-    Case case_;
+        : CaseEvent(c), quantity_(quantity), isDeleted_(isDeleted) {}
     int64_t quantity_;
     bool isDeleted_;
 };

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 
+#include <unordered_set>
+
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -7,7 +9,11 @@
 #include "Platform/Net/BuildSettings.hpp"
 #include "Platform/Services/Amplitude.hpp"
 #include "Platform/Services/ServiceLog.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AppsFlyerEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/ExtraToolMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/IronSourceEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SwipeTrashEvent.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 
@@ -92,6 +98,54 @@ TEST_F(AnalyticsServiceTests, EveryEventReachesTheFourServicesInOrderUnchanged) 
         EXPECT_TRUE(calls[0].arguments[argument]["count"].is_number_integer());
         EXPECT_EQ(calls[1].arguments[argument], JSON::object()) << "an empty dictionary, not a missing one";
     }
+}
+
+// Events of every shape reach each service with the name and parameters their case gives, kinds kept.
+TEST_F(AnalyticsServiceTests, EventsReachEveryServiceWithTheirCasesNameAndParameters) {
+    struct Row {
+        std::shared_ptr<const AnalyticsEvent> event;
+        std::string name;
+        JSON parameters;
+    };
+    const std::vector<Row> rows = {
+        {std::make_shared<SwipeTrashEvent>(SwipeTrashEvent::view(3)), "swipe_trash_screen_view",
+         {{"quantity", 3}, {"screen_name", "swipe_trash_screen"}}},
+        {std::make_shared<SwipeTrashEvent>(SwipeTrashEvent::swipeTrashClose()), "swipe_trash_close_tap",
+         {{"screen_name", "swipe_trash_screen"}}},
+        {std::make_shared<ExtraToolMainEvent>(ExtraToolMainEvent::secretStorage()), "secret_storage_tap",
+         {{"screen_name", "extra_tools_screen"}}},
+        {std::make_shared<IronSourceEvent>(IronSourceEvent::adConversionSuccess("net", "unit", "first", 1.5f)),
+         "ad_conversion_success",
+         {{"ad_network", "net"}, {"ad_unit", "unit"}, {"instance_name", "first"}, {"revenue", 1.5}}},
+        {std::make_shared<AppsFlyerEvent>(AppsFlyerEvent::appsFlyerOnAppOpenAttribution({{"clicks", 2}})),
+         "appsFlyer_on_app_open_attribution", {{"clicks", "2"}}},
+    };
+    for (const auto& row : rows) logAnalyticsEvent(*row.event);
+
+    const std::vector<std::pair<std::string, std::string>> argumentOf = {
+        {"firebaseAnalytics", "parameters"}, {"appsFlyer", "values"}, {"facebook", "parameters"},
+        {"amplitude", "eventProperties"}};
+    for (const auto& [service, argument] : argumentOf) {
+        auto calls = ServiceLog::shared().calls(service);
+        ASSERT_EQ(calls.size(), rows.size()) << service;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(service + " " + rows[i].name);
+            EXPECT_EQ(calls[i].arguments["name"], rows[i].name);
+            EXPECT_EQ(calls[i].arguments[argument], rows[i].parameters);
+        }
+        EXPECT_TRUE(calls[0].arguments[argument]["quantity"].is_number_integer());
+        EXPECT_TRUE(calls[4].arguments[argument]["clicks"].is_string());
+    }
+}
+
+// Events that carry nothing but their case are equal and hash alike exactly when their cases are.
+TEST_F(AnalyticsServiceTests, CaseOnlyEventsAreKeyedByTheirCase) {
+    const std::unordered_set<ExtraToolMainEvent> tools = {
+        ExtraToolMainEvent::view(), ExtraToolMainEvent::widget(), ExtraToolMainEvent::animation(),
+        ExtraToolMainEvent::secretStorage(), ExtraToolMainEvent::manageContacts(), ExtraToolMainEvent::widget()};
+    EXPECT_EQ(tools.size(), 5u);
+    EXPECT_EQ(tools.count(ExtraToolMainEvent(ExtraToolMainEvent::Case::animation)), 1u);
+    EXPECT_EQ(IronSourceEvent::impression({}, {}, {}, {}).eventCase(), IronSourceEvent::Case::adConversionSuccess);
 }
 
 TEST_F(AnalyticsServiceTests, LaunchSetUpBringsUpTheClientsInOrderAndKeepsItsKeysOutOfTheRecords) {

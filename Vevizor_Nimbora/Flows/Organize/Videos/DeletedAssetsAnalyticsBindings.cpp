@@ -10,10 +10,10 @@ using namespace analytics_binding;
 
 void AnalyticsService::bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown) {
     bind(always(viewModel.viewObservable(), shown));
-    bind(always(viewModel.gotItSubject.asObservable(), DeletedAssetsEvent::gotit()));
-    bind(always(viewModel.howToEmptySubject.asObservable(), DeletedAssetsEvent::howToEmpty()));
-    bind(always(viewModel.howToEmptyScreenViewSubject.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::view)));
-    bind(always(viewModel.closeSubject.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::close)));
+    bind(always(viewModel.input.gotIt.asObservable(), DeletedAssetsEvent::gotit()));
+    bind(always(viewModel.input.howToEmpty.asObservable(), DeletedAssetsEvent::howToEmpty()));
+    bind(always(viewModel.input.howToEmptyScreenView.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::view)));
+    bind(always(viewModel.input.close.asObservable(), HowToEmptyEvent(HowToEmptyEvent::Case::close)));
 }
 
 }  // namespace vevizor

@@ -81,7 +81,7 @@ void DeletedAssetsViewController::viewDidLoad() {
     ui::reactive::tap(gotitButton).bind(viewModel->input.gotIt).disposed(disposeBag);
     ui::reactive::tap(howToEmptyButton).bind(viewModel->input.howToEmpty).disposed(disposeBag);
     std::weak_ptr<DeletedAssetsViewController> weak = weakAs<DeletedAssetsViewController>();
-    viewModel->howToEmptySubject
+    viewModel->input.howToEmpty
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->showHowToEmpty();
         })

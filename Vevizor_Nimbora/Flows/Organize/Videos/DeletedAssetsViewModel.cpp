@@ -18,8 +18,6 @@ std::optional<int64_t> DeletedAssetsViewModel::percentage(int64_t freedBytes, in
 }
 
 DeletedAssetsViewModel::DeletedAssetsViewModel(int64_t freedBytes) {
-    input = Input{gotItSubject.asObserver(), howToEmptySubject.asObserver(), howToEmptyScreenViewSubject.asObserver(),
-                  closeSubject.asObserver()};
     sizeText = cleanAssetsSizeText(freedBytes);
     storageOptimizedText = L10n::DeletedAssets::yourStorageOptimized(sizeText);
     const auto share = percentage(freedBytes, UIDevice::totalDiskSpaceInBytes(), UIDevice::freeDiskSpaceInBytes());

@@ -6,6 +6,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace vevizor {
 
@@ -14,10 +15,10 @@ class DeletedAssetsViewModel final : public BaseViewModel {
 public:
     using AssetsType = DeletedAssetsType;
     struct Input {
-        rx::AnyObserver<rx::Unit> gotIt;
-        rx::AnyObserver<rx::Unit> howToEmpty;
-        rx::AnyObserver<rx::Unit> howToEmptyScreenView;
-        rx::AnyObserver<rx::Unit> close;
+        ViewModelInput<rx::Unit> gotIt;
+        ViewModelInput<rx::Unit> howToEmpty;
+        ViewModelInput<rx::Unit> howToEmptyScreenView;
+        ViewModelInput<rx::Unit> close;
     };
 
     // Reads the device's total and free storage once.
@@ -30,10 +31,6 @@ public:
     std::string captionText;  // "Empty "Recently Deleted" Album on your iPhone to free up 1.2 MB space"
     // False when the used storage cannot be read: the share line is then left out.
     bool showsStorageShare = true;
-    const rx::PublishSubject<rx::Unit> gotItSubject;
-    const rx::PublishSubject<rx::Unit> howToEmptySubject;
-    const rx::PublishSubject<rx::Unit> howToEmptyScreenViewSubject;
-    const rx::PublishSubject<rx::Unit> closeSubject;
 
     // ceil(freed / used x 100); none when nothing is known to be used.
     static std::optional<int64_t> percentage(int64_t freedBytes, int64_t totalBytes, int64_t freeBytes);

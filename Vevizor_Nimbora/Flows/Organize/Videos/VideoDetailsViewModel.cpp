@@ -56,7 +56,7 @@ VideoDetailsViewModel::VideoDetailsViewModel(std::shared_ptr<CleanAssetsPreviewM
     : previewModel_(std::move(previewModel)), contentManager_(std::move(contentManager)), assetFetcher_(std::move(assetFetcher)) {}
 
 rx::Observable<VideoDetailsAnalyticsPresentable::Tap> VideoDetailsViewModel::tapObservable() const {
-    return tapSubject.filter([](DetailsTap tap) { return tap == DetailsTap::delete_ || tap == DetailsTap::compress; }).map([](DetailsTap tap) {
+    return input.tap.filter([](DetailsTap tap) { return tap == DetailsTap::delete_ || tap == DetailsTap::compress; }).map([](DetailsTap tap) {
         return tap == DetailsTap::delete_ ? VideoDetailsAnalyticsPresentable::Tap::delete_ : VideoDetailsAnalyticsPresentable::Tap::compress;
     });
 }
@@ -75,7 +75,6 @@ void VideoDetailsViewModel::bind() {
     videoOptions.networkAccessAllowed = true;
     videoOptions.deliveryMode = photos::VideoRequestOptionsDeliveryMode::automatic;
 
-    input = Input{deleteSubject.asObserver(), tapSubject.asObserver()};
     const std::string duration = videoDurationText(gallery.duration);
     output.image = assets
                        .flatMapLatest([manager, imageOptions](const photos::AssetPtr& asset) {
@@ -87,7 +86,7 @@ void VideoDetailsViewModel::bind() {
     output.deleteSubtitle = videoDeleteSubtitle(size);
     output.compressSubtitle = videoCompressSubtitle(size);
     // Each request's failure stays with that request, so a later tap plays again.
-    output.navigation.play = tapSubject.filter([](DetailsTap tap) { return tap == DetailsTap::play; })
+    output.navigation.play = input.tap.filter([](DetailsTap tap) { return tap == DetailsTap::play; })
                                  .withLatestFrom(assets)
                                  .flatMapLatest([manager, videoOptions](const photos::AssetPtr& asset) {
                                      auto m = manager.lock();
@@ -97,15 +96,15 @@ void VideoDetailsViewModel::bind() {
                                      });
                                  })
                                  .filter([](const std::shared_ptr<media::PlayerItem>& item) { return item != nullptr; });
-    output.navigation.delete_ = tapSubject.filter([](DetailsTap tap) { return tap == DetailsTap::delete_; }).map([](DetailsTap) { return rx::Unit{}; });
-    output.navigation.compress = tapSubject.filter([](DetailsTap tap) { return tap == DetailsTap::compress; }).map([](DetailsTap) { return rx::Unit{}; });
+    output.navigation.delete_ = input.tap.filter([](DetailsTap tap) { return tap == DetailsTap::delete_; }).map([](DetailsTap) { return rx::Unit{}; });
+    output.navigation.compress = input.tap.filter([](DetailsTap tap) { return tap == DetailsTap::compress; }).map([](DetailsTap) { return rx::Unit{}; });
     output.navigation.close = closeSubject;
 
     std::weak_ptr<MediaFetcher> fetcher = assetFetcher_;
     auto close = closeSubject;
     // A refused or failed deletion logs its answer and ends only its own attempt: the next confirmation
     // tries anew.
-    deleteSubject
+    input.delete_
         .flatMapLatest([assets, fetcher, size](const rx::Unit&) {
             return assets.take(1)
                 .flatMapLatest([fetcher](const photos::AssetPtr& asset) {
@@ -125,7 +124,7 @@ void VideoDetailsViewModel::bind() {
         .observeOn(rx::MainScheduler::asyncInstance())
         .subscribe([close](const Close& value) { close.onNext(value); })
         .disposed(disposeBag);
-    tapSubject.filter([](DetailsTap tap) { return tap == DetailsTap::back; })
+    input.tap.filter([](DetailsTap tap) { return tap == DetailsTap::back; })
         .subscribe([close](DetailsTap) { close.onNext(Close::back()); })
         .disposed(disposeBag);
 }

@@ -7,6 +7,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/AttributedString.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/VideoDetailsAnalyticsPresentable.hpp"
 
 namespace ui {
@@ -36,8 +37,8 @@ public:
     };
     struct Input {
         enum class Tap { play, delete_, compress, back };
-        rx::AnyObserver<rx::Unit> delete_;  // the confirmed deletion
-        rx::AnyObserver<Tap> tap;
+        ViewModelInput<rx::Unit> delete_;  // the confirmed deletion
+        ViewModelInput<Tap> tap;
     };
     struct Output {
         struct Navigation {
@@ -59,9 +60,7 @@ public:
 
     Input input;
     Output output;
-    rx::PublishSubject<Input::Tap> tapSubject;
     rx::PublishSubject<Close> closeSubject;
-    rx::PublishSubject<rx::Unit> deleteSubject;
     const std::shared_ptr<CleanAssetsPreviewModel>& previewModel() const { return previewModel_; }
 
     rx::Observable<Tap> tapObservable() const override;

@@ -19,17 +19,6 @@ bool contains(const std::set<std::string>& ids, const SwipeViewModel::Tile& tile
 
 SwipeViewModel::SwipeViewModel(std::shared_ptr<MonthAssetsCalendarModel> month, std::shared_ptr<SwipeStorage> storage)
     : month_(std::move(month)), storage_(std::move(storage)) {
-    input_ = Input{
-        .onboardingWasShown = onboardingWasShownSubject_.asObserver(),
-        .onBackTap = backTapSubject_.asObserver(),
-        .onTrashBinTap = trashBinTapSubject_.asObserver(),
-        .openTrashBin = openTrashBinSubject_.asObserver(),
-        .onShareTap = shareTapSubject_.asObserver(),
-        .trashBinStillDislikedItems = trashBinStillDislikedItemsSubject_.asObserver(),
-        .assetInteraction = assetInteractionSubject_.asObserver(),
-        .lastAssetSwiped = lastAssetSwipedSubject_.asObserver(),
-        .onViewWillAppear = viewWillAppearSubject_.asObserver(),
-    };
     auto backWhen = [this](bool empty) {
         return backSubject_.withLatestFrom(trashBinCountSubject_)
             .filter([empty](const int64_t& count) { return empty ? count == 0 : count > 0; })
@@ -75,7 +64,7 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
     auto counterText = rx::combineLatest(processedCountRelay_, fullAssetCountRelay_, [](int64_t done, int64_t all) {
         return std::to_string(done) + "/" + std::to_string(all);
     });
-    rx::merge(viewWillAppearSubject_.withLatestFrom(counterText), counterText)
+    rx::merge(input_.onViewWillAppear.withLatestFrom(counterText), counterText)
         .bind(counterSubject_)
         .disposed(disposeBag);
 
@@ -84,7 +73,7 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
     fullAssetCountRelay_.accept(month_->allAssetsCount());
 
     // 3. Share the card on top, following the latest tap.
-    shareTapSubject_.withLatestFrom(currentAssetModelRelay_)
+    input_.onShareTap.withLatestFrom(currentAssetModelRelay_)
         .compactMap([weak](const Tile& last) -> std::optional<Tile> {
             auto self = weak.lock();
             if (!self) return std::nullopt;
@@ -104,8 +93,8 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
         .disposed(disposeBag);
 
     // 4. The last card: the trash bin when it holds photos, else back.
-    lastAssetSwipedSubject_.withLatestFrom(trashBinCountSubject_)
-        .subscribe([open = openTrashBinSubject_, back = backSubject_](const int64_t& count) {
+    input_.lastAssetSwiped.withLatestFrom(trashBinCountSubject_)
+        .subscribe([open = input_.openTrashBin, back = backSubject_](const int64_t& count) {
             if (count >= 1) open.onNext({});
             else back.onNext({});
         })
@@ -119,7 +108,7 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
         if (contains(month_->dislikedAssetsIds, tile)) dislikedDataSource_.push_back(tile);
 
     // 7. Onboarding done.
-    onboardingWasShownSubject_
+    input_.onboardingWasShown
         .subscribe([storage = storage_](const Unit&) { storage->setIsSwipeOnboardingShown(true); })
         .disposed(disposeBag);
 
@@ -137,7 +126,7 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
     // 10-11. Nothing left to decide: the trash bin at first, back later on.
     filteredDataSourceSubject_.take(1)
         .filter([](const DataSource& value) { return value.dataSource.empty(); })
-        .subscribe([open = openTrashBinSubject_](const DataSource&) { open.onNext({}); })
+        .subscribe([open = input_.openTrashBin](const DataSource&) { open.onNext({}); })
         .disposed(disposeBag);
     filteredDataSourceSubject_.skip(1)
         .filter([](const DataSource& value) { return value.dataSource.empty(); })
@@ -145,7 +134,7 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
         .disposed(disposeBag);
 
     // 12. Decisions.
-    assetInteractionSubject_
+    input_.assetInteraction
         .subscribe([weak](const AssetInteraction& interaction) {
             if (auto self = weak.lock()) self->handleAssetInteraction(interaction);
         })
@@ -153,11 +142,11 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
 
     // 13-14.
     trashBinCountSubject_.onNext(static_cast<int64_t>(month_->dislikedAssetsIds.size()));
-    backTapSubject_.bind(backSubject_).disposed(disposeBag);
-    trashBinTapSubject_.bind(openTrashBinSubject_).disposed(disposeBag);
+    input_.onBackTap.bind(backSubject_).disposed(disposeBag);
+    input_.onTrashBinTap.bind(input_.openTrashBin).disposed(disposeBag);
 
     // 15. The trash bin's sized tiles, built in the background.
-    openTrashBinSubject_
+    input_.openTrashBin
         .filter([weak](const Unit&) {
             auto self = weak.lock();
             return self && !self->dislikedDataSource_.empty();
@@ -180,7 +169,7 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
         .disposed(disposeBag);
 
     // 16. The trash bin's answer: the records, then the count, then a rebuild.
-    auto answer = trashBinStillDislikedItemsSubject_.share();
+    auto answer = input_.trashBinStillDislikedItems.share();
     answer
         .subscribe([weak](const std::optional<Tiles>& items) {
             if (auto self = weak.lock()) self->applyStillDislikedItems(items);
@@ -262,7 +251,7 @@ rx::Observable<rx::Unit> SwipeViewModel::backRequests() const {
 }
 
 rx::Observable<SwipeDecision> SwipeViewModel::decisions() const {
-    return assetInteractionSubject_.map([](const AssetInteraction& interaction) {
+    return input_.assetInteraction.map([](const AssetInteraction& interaction) {
         return SwipeDecision{.keep = interaction.isLike, .swiped = !interaction.isButtonInteraction};
     });
 }

@@ -8,6 +8,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeAnalyticPresentable.hpp"
 
 namespace ui {
@@ -37,16 +38,16 @@ public:
         bool isNeedToUpdate = true;
     };
     struct Input {
-        rx::AnyObserver<rx::Unit> onboardingWasShown;
-        rx::AnyObserver<rx::Unit> onBackTap;
-        rx::AnyObserver<rx::Unit> onTrashBinTap;
-        rx::AnyObserver<rx::Unit> openTrashBin;
-        rx::AnyObserver<rx::Unit> onShareTap;
+        ViewModelInput<rx::Unit> onboardingWasShown;
+        ViewModelInput<rx::Unit> onBackTap;
+        ViewModelInput<rx::Unit> onTrashBinTap;
+        ReplayingInput<rx::Unit> openTrashBin;
+        ViewModelInput<rx::Unit> onShareTap;
         // The photos left in the trash bin when it closed.
-        rx::AnyObserver<std::optional<Tiles>> trashBinStillDislikedItems;
-        rx::AnyObserver<AssetInteraction> assetInteraction;
-        rx::AnyObserver<rx::Unit> lastAssetSwiped;
-        rx::AnyObserver<rx::Unit> onViewWillAppear;
+        ViewModelInput<std::optional<Tiles>> trashBinStillDislikedItems;
+        ViewModelInput<AssetInteraction> assetInteraction;
+        ViewModelInput<rx::Unit> lastAssetSwiped;
+        ViewModelInput<rx::Unit> onViewWillAppear;
     };
     struct Output {
         rx::Observable<DataSource> dataSource;
@@ -78,7 +79,7 @@ public:
     Tile nextAssetModel(const Tile& after) const;
 
     rx::Observable<rx::Unit> backRequests() const override;
-    rx::Observable<rx::Unit> trashBinTaps() const override { return trashBinTapSubject_; }
+    rx::Observable<rx::Unit> trashBinTaps() const override { return input_.onTrashBinTap; }
     rx::Observable<SwipeDecision> decisions() const override;
 
     SwipeViewModel(std::shared_ptr<MonthAssetsCalendarModel> month, std::shared_ptr<SwipeStorage> storage);
@@ -99,20 +100,11 @@ private:
     rx::BehaviorRelay<Tile> currentAssetModelRelay_{nullptr};
 
     rx::ReplaySubject<rx::Unit> showSwipeOnboardingSubject_{1};
-    rx::PublishSubject<rx::Unit> onboardingWasShownSubject_;
-    rx::PublishSubject<rx::Unit> backTapSubject_;
     rx::ReplaySubject<rx::Unit> backSubject_{1};
     rx::PublishSubject<rx::Unit> forceBackWithoutAskingModelSubject_;
     rx::ReplaySubject<int64_t> trashBinCountSubject_{1};
-    rx::PublishSubject<rx::Unit> trashBinTapSubject_;
-    rx::ReplaySubject<rx::Unit> openTrashBinSubject_{1};
     rx::ReplaySubject<Tiles> showTrashBinSubject_{1};
-    rx::PublishSubject<std::optional<Tiles>> trashBinStillDislikedItemsSubject_;
-    rx::PublishSubject<AssetInteraction> assetInteractionSubject_;
-    rx::PublishSubject<rx::Unit> lastAssetSwipedSubject_;
-    rx::PublishSubject<rx::Unit> shareTapSubject_;
     rx::PublishSubject<std::shared_ptr<ui::Image>> openShareSubject_;
-    rx::PublishSubject<rx::Unit> viewWillAppearSubject_;
     rx::PublishSubject<std::string> counterSubject_;
     rx::PublishSubject<rx::Unit> trashBinHasBeenOpenedSubject_;
     rx::ReplaySubject<rx::Unit> trashBinWillBeOpenedSubject_{1};

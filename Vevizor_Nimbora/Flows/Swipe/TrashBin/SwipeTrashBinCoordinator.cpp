@@ -150,7 +150,7 @@ rx::Observable<rx::Unit> SwipeTrashBinCoordinator::showDeletedAssetsResult(int64
                                                            foundation::ByteCountFormatter::Units::useGB);
     analyticService->bindDeletedAssetsAnalytics(*model, DeletedAssetsEvent::view(kinds, screenName, size, count));
     router->present(controller, true);
-    return model->gotItSubject;
+    return model->input.gotIt;
 }
 
 void SwipeTrashBinCoordinator::recordDeletedPhotos(int64_t count) {

@@ -43,13 +43,6 @@ SwipeTrashBinViewModel::SwipeTrashBinViewModel(std::shared_ptr<MediaFetcher> ass
       month_(std::move(monthAssetsModel)),
       storage_(std::move(storage)),
       dataSource_(std::move(dataSource)) {
-    input_ = Input{
-        .onCloseTap = closeTapSubject_.asObserver(),
-        .onCellTap = cellTapSubject_.asObserver(),
-        .onEmptyTrashTap = emptyTrashTapSubject_.asObserver(),
-        .onRestoreAllTap = restoreAllTapSubject_.asObserver(),
-        .deleteAssets = deleteAssetsSubject_.asObserver(),
-    };
     output_ = Output{
         .dataSource = dataSourceSubject_.asDriver(std::vector<Section>{}),
         .close = closeSubject_,
@@ -82,7 +75,7 @@ std::string SwipeTrashBinViewModel::totalSizeText(const Tiles& items) {
 void SwipeTrashBinViewModel::bind() {
     auto weak = weakAs<SwipeTrashBinViewModel>();
     publish(dataSource_);
-    closeTapSubject_.bind(closeSubject_).disposed(disposeBag);
+    input_.onCloseTap.bind(closeSubject_).disposed(disposeBag);
 
     auto items = dataSourceSubject_.distinctUntilChanged().map(firstItems);
     items.filter([](const Tiles& list) { return list.empty(); })
@@ -94,7 +87,7 @@ void SwipeTrashBinViewModel::bind() {
         .bind(totalSizeSubject_)
         .disposed(disposeBag);
 
-    cellTapSubject_.withLatestFrom(dataSourceSubject_.map(firstItems),
+    input_.onCellTap.withLatestFrom(dataSourceSubject_.map(firstItems),
                                    [](int64_t row, const Tiles& list) -> Tile {
                                        if (row < 0 || row >= static_cast<int64_t>(list.size())) return nullptr;
                                        return list[static_cast<size_t>(row)];
@@ -105,18 +98,18 @@ void SwipeTrashBinViewModel::bind() {
         })
         .disposed(disposeBag);
 
-    emptyTrashTapSubject_.observeOn(rx::MainScheduler::asyncInstance())
+    input_.onEmptyTrashTap.observeOn(rx::MainScheduler::asyncInstance())
         .bind(showDeleteConfirmationSubject_)
         .disposed(disposeBag);
 
     // Every deletion is followed to its end: a started library change is not undone by a newer request.
-    deleteAssetsSubject_.withLatestFrom(dataSourceSubject_.map(firstItems))
+    input_.deleteAssets.withLatestFrom(dataSourceSubject_.map(firstItems))
         .subscribe([weak](const Tiles& list) {
             if (auto self = weak.lock()) self->deleteItems(list);
         })
         .disposed(disposeBag);
 
-    restoreAllTapSubject_.delay(0.05, rx::MainScheduler::instance())
+    input_.onRestoreAllTap.delay(0.05, rx::MainScheduler::instance())
         .subscribe([weak](const Unit&) {
             auto self = weak.lock();
             if (!self) return;
@@ -199,7 +192,7 @@ rx::Observable<int64_t> SwipeTrashBinViewModel::itemCount() const {
 }
 
 rx::Observable<rx::Unit> SwipeTrashBinViewModel::cellTaps() const {
-    return cellTapSubject_.map([](const int64_t&) { return Unit{}; });
+    return input_.onCellTap.map([](const int64_t&) { return Unit{}; });
 }
 
 }  // namespace vevizor

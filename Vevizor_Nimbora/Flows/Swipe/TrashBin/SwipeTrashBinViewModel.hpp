@@ -8,6 +8,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDeletionSequence.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeTrashBinAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/AnimatableSection.hpp"
 
@@ -28,11 +29,11 @@ public:
     using Section = AnimatableSection<Tile>;
 
     struct Input {
-        rx::AnyObserver<rx::Unit> onCloseTap;
-        rx::AnyObserver<int64_t> onCellTap;  // the row
-        rx::AnyObserver<rx::Unit> onEmptyTrashTap;
-        rx::AnyObserver<rx::Unit> onRestoreAllTap;
-        rx::AnyObserver<rx::Unit> deleteAssets;
+        ViewModelInput<rx::Unit> onCloseTap;
+        ViewModelInput<int64_t> onCellTap;  // the row
+        ViewModelInput<rx::Unit> onEmptyTrashTap;
+        ViewModelInput<rx::Unit> onRestoreAllTap;
+        ViewModelInput<rx::Unit> deleteAssets;
     };
     struct Output {
         rx::Driver<std::vector<Section>> dataSource;
@@ -59,11 +60,11 @@ public:
     static std::string totalSizeText(const Tiles& items);
 
     rx::Observable<int64_t> itemCount() const override;
-    rx::Observable<rx::Unit> closeTaps() const override { return closeTapSubject_; }
+    rx::Observable<rx::Unit> closeTaps() const override { return input_.onCloseTap; }
     rx::Observable<rx::Unit> cellTaps() const override;
-    rx::Observable<rx::Unit> emptyTrashTaps() const override { return emptyTrashTapSubject_; }
-    rx::Observable<rx::Unit> restoreAllTaps() const override { return restoreAllTapSubject_; }
-    rx::Observable<rx::Unit> deleteAssetsRequests() const override { return deleteAssetsSubject_; }
+    rx::Observable<rx::Unit> emptyTrashTaps() const override { return input_.onEmptyTrashTap; }
+    rx::Observable<rx::Unit> restoreAllTaps() const override { return input_.onRestoreAllTap; }
+    rx::Observable<rx::Unit> deleteAssetsRequests() const override { return input_.deleteAssets; }
     rx::Observable<bool> photosDeleted() const override { return isPhotosDeleted_; }
 
     SwipeTrashBinViewModel(std::shared_ptr<MediaFetcher> assetFetcher, Tiles dataSource,
@@ -83,13 +84,8 @@ private:
     const std::shared_ptr<SwipeStorage> storage_;
     Tiles dataSource_;
 
-    rx::PublishSubject<rx::Unit> closeTapSubject_;
     rx::PublishSubject<rx::Unit> closeSubject_;
-    rx::PublishSubject<int64_t> cellTapSubject_;
-    rx::PublishSubject<rx::Unit> emptyTrashTapSubject_;
-    rx::PublishSubject<rx::Unit> restoreAllTapSubject_;
     rx::ReplaySubject<std::string> totalSizeSubject_{1};
-    rx::PublishSubject<rx::Unit> deleteAssetsSubject_;
     rx::PublishSubject<int64_t> showAssetsDeletingProgressSubject_;
     rx::PublishSubject<bool> isPhotosDeleted_;
     rx::PublishSubject<DeletedSizeCount> deletedAssetsSizeCountSubject_;

@@ -85,21 +85,20 @@ NewCompressVideoViewModel::NewCompressVideoViewModel(std::shared_ptr<CleanAssets
 int64_t NewCompressVideoViewModel::videoSize() const { return videoViewModel_->size(); }
 
 rx::Observable<rx::Unit> NewCompressVideoViewModel::compressTaps() const {
-    return tapSubject.filter([](SettingsTap tap) { return tap == SettingsTap::compress; }).map([](SettingsTap) { return rx::Unit{}; });
+    return input.tap.filter([](SettingsTap tap) { return tap == SettingsTap::compress; }).map([](SettingsTap) { return rx::Unit{}; });
 }
 
 void NewCompressVideoViewModel::bind() {
     videoViewModel_->loadAssetIfNeeded();
     const int64_t size = videoViewModel_->size();
     rx::Observable<photos::AssetPtr> assets = videoViewModel_->assetObservable();
-    auto taps = tapSubject;
-    input = Input{tapSubject.asObserver(), selectedCompressionModeSubject.asObserver(), previewRequestSubject.asObserver()};
+    auto taps = input.tap;
     output.nowSize = rx::Observable<std::string>::just(videoByteCountText(size));
-    output.willBeSize = selectedCompressionModeSubject.map([size](CompressionMode mode) {
+    output.willBeSize = input.selectedCompressionMode.map([size](CompressionMode mode) {
         return "~" + videoByteCountText(static_cast<int64_t>(static_cast<double>(keptShare(percent(mode))) * static_cast<double>(size) / 100));
     });
     output.back = taps.filter([](SettingsTap tap) { return tap == SettingsTap::back; }).map([](SettingsTap) { return rx::Unit{}; });
-    auto modes = selectedCompressionModeSubject.asObservable();
+    auto modes = input.selectedCompressionMode.asObservable();
     output.compress = compressTaps()
                           .withLatestFrom(assets)
                           .withLatestFrom(modes, [](const photos::AssetPtr& asset, const CompressionMode& mode) {
@@ -113,7 +112,7 @@ void NewCompressVideoViewModel::bind() {
     auto reported = [weak](std::exception_ptr error) {
         if (auto self = weak.lock()) self->configurateAlert(error, "compression_settings_screen");
     };
-    requestedPreviews(previewRequestSubject, assets, contentManager_, reported)
+    requestedPreviews(input.previewRequest.asObservable(), assets, contentManager_, reported)
         .subscribe([preview = previewSubject](const std::shared_ptr<ui::Image>& image) { preview.onNext(image); })
         .disposed(disposeBag);
     requestedPlayerItems(taps.filter([](SettingsTap tap) { return tap == SettingsTap::play; }).map([](SettingsTap) { return rx::Unit{}; }),

@@ -11,6 +11,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfo.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewCompressVideoAnalyticsPresentable.hpp"
 
 namespace ui {
@@ -36,9 +37,9 @@ class NewCompressVideoViewModel final : public BaseViewModel, public NewCompress
 public:
     struct Input {
         enum class Tap { back, compress, play };
-        rx::AnyObserver<Tap> tap;
-        rx::AnyObserver<CompressionMode> selectedCompressionMode;
-        rx::AnyObserver<foundation::CGSize> previewRequest;  // pixels
+        ViewModelInput<Tap> tap;
+        ReplayingInput<CompressionMode> selectedCompressionMode;
+        ViewModelInput<foundation::CGSize> previewRequest;  // pixels
     };
     struct Output {
         rx::Driver<std::shared_ptr<ui::Image>> preview;
@@ -54,14 +55,11 @@ public:
 
     Input input;
     Output output;
-    rx::PublishSubject<Input::Tap> tapSubject;
-    rx::ReplaySubject<CompressionMode> selectedCompressionModeSubject{1};
-    rx::PublishSubject<foundation::CGSize> previewRequestSubject;
     rx::ReplaySubject<std::shared_ptr<ui::Image>> previewSubject{1};
     rx::ReplaySubject<std::shared_ptr<media::PlayerItem>> videoSubject{1};
 
     int64_t videoSize() const override;
-    rx::Observable<CompressionMode> selectedCompressionMode() const override { return selectedCompressionModeSubject; }
+    rx::Observable<CompressionMode> selectedCompressionMode() const override { return input.selectedCompressionMode; }
     rx::Observable<rx::Unit> compressTaps() const override;
 
 private:

@@ -51,7 +51,7 @@ NewCompressingVideoViewModel::~NewCompressingVideoViewModel() {
 }
 
 rx::Observable<rx::Unit> NewCompressingVideoViewModel::abortCancelTaps() const {
-    return tapSubject.filter([](CompressingTap tap) { return tap == CompressingTap::cancel; }).map([](CompressingTap) { return rx::Unit{}; });
+    return input.tap.filter([](CompressingTap tap) { return tap == CompressingTap::cancel; }).map([](CompressingTap) { return rx::Unit{}; });
 }
 
 void NewCompressingVideoViewModel::deliver(std::optional<VideoOutput> result) {
@@ -64,8 +64,7 @@ void NewCompressingVideoViewModel::deliver(std::optional<VideoOutput> result) {
 
 void NewCompressingVideoViewModel::bind() {
     auto weak = weakAs<NewCompressingVideoViewModel>();
-    auto taps = tapSubject;
-    input = Input{abortModalViewSubject.asObserver(), tapSubject.asObserver()};
+    auto taps = input.tap;
     // Bound here, before any screen subscribes, so the flag is up before the sheet shows.
     taps.filter([](CompressingTap tap) { return tap == CompressingTap::back; })
         .subscribe([weak](CompressingTap) {

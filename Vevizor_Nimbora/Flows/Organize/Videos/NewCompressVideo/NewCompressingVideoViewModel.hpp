@@ -8,6 +8,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfo.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoOutput.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CompressingAnalitycPresentable.hpp"
 
 namespace vevizor {
@@ -21,8 +22,8 @@ class NewCompressingVideoViewModel final : public BaseViewModel, public NewCompr
 public:
     struct Input {
         enum class Tap { back, abort, cancel };
-        rx::AnyObserver<rx::Unit> abortModalView;
-        rx::AnyObserver<Tap> tap;
+        ReplayingInput<rx::Unit> abortModalView;
+        ViewModelInput<Tap> tap;
     };
     struct Output {
         rx::Driver<float> progress;
@@ -37,8 +38,6 @@ public:
 
     Input input;
     Output output;
-    rx::ReplaySubject<rx::Unit> abortModalViewSubject{1};
-    rx::PublishSubject<Input::Tap> tapSubject;
     rx::ReplaySubject<std::optional<VideoOutput>> compressionResultSubject{1};
     // Seconds counted by the timer from the start to the result (or to now).
     double execution() const { return execution_; }
@@ -47,8 +46,8 @@ public:
     const std::optional<VideoOutput>& heldResult() const { return compressionResult_; }
 
     // Analytics: each showing of the abort sheet counts as the back tap and the sheet's view.
-    rx::Observable<rx::Unit> back() const override { return abortModalViewSubject; }
-    rx::Observable<rx::Unit> showAbortCompression() const override { return abortModalViewSubject; }
+    rx::Observable<rx::Unit> back() const override { return input.abortModalView; }
+    rx::Observable<rx::Unit> showAbortCompression() const override { return input.abortModalView; }
     rx::Observable<double> abortTaps() const override { return abortTaps_; }
     rx::Observable<rx::Unit> abortCancelTaps() const override;
 

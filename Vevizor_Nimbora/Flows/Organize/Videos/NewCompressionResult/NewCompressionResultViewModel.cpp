@@ -66,7 +66,7 @@ NewCompressionResultViewModel::~NewCompressionResultViewModel() = default;
 
 rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> NewCompressionResultViewModel::taps() const {
     using Analytic = NewCompressionResultAnalyticsPresentable::Tap;
-    return tapSubject.map([](ResultTap tap) {
+    return input.tap.map([](ResultTap tap) {
         switch (tap) {
         case ResultTap::play: return Analytic::play;
         case ResultTap::keepBoth: return Analytic::keepBoth;
@@ -88,8 +88,7 @@ void NewCompressionResultViewModel::bind() {
 
     analyticResult_ = makeCompressionAnalyticResult(info_, result);
 
-    input = Input{deleteModalViewSubject.asObserver(), tapSubject.asObserver()};
-    auto taps = tapSubject;
+    auto taps = input.tap;
     auto tapped = [taps](ResultTap wanted) {
         return taps.filter([wanted](ResultTap tap) { return tap == wanted; }).map([](ResultTap) { return rx::Unit{}; });
     };

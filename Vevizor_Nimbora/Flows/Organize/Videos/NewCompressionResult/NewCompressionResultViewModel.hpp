@@ -10,6 +10,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfo.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoOutput.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CompressingAnalitycPresentable.hpp"
 
 namespace ui {
@@ -41,8 +42,8 @@ public:
     };
     struct Input {
         enum class Tap { play, keepBoth, removeOriginal, back, discard, cancelDiscard, cancel, delete_ };
-        rx::AnyObserver<rx::Unit> deleteModalView;
-        rx::AnyObserver<Tap> tap;
+        ReplayingInput<rx::Unit> deleteModalView;
+        ViewModelInput<Tap> tap;
     };
     struct Output {
         rx::Driver<std::shared_ptr<ui::Image>> preview;
@@ -62,14 +63,12 @@ public:
 
     Input input;
     Output output;
-    rx::ReplaySubject<rx::Unit> deleteModalViewSubject{1};
-    rx::PublishSubject<Input::Tap> tapSubject;
     rx::PublishSubject<Close> closeSubject;
     rx::PublishSubject<rx::Unit> trackVideoSaveEvent;
     const CompressionVideoAnalyticResult& analyticResult() const { return analyticResult_; }
 
     rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> taps() const override;
-    rx::Observable<rx::Unit> deleteModalViews() const override { return deleteModalViewSubject; }
+    rx::Observable<rx::Unit> deleteModalViews() const override { return input.deleteModalView; }
     rx::Observable<CompressionVideoAnalyticResult> videoSaved() const override { return output.videoSavedObservable; }
 
 private:

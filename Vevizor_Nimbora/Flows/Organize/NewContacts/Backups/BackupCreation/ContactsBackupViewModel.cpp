@@ -10,14 +10,6 @@ std::shared_ptr<ContactsBackupViewModel> ContactsBackupViewModel::make(std::shar
 
 ContactsBackupViewModel::ContactsBackupViewModel(std::shared_ptr<ContactsManager> manager)
     : contactsManager(std::move(manager)) {
-    input = Input{backSubject.asObserver(),
-                  selectedBackupSubject.asObserver(),
-                  createBackupSubject.asObserver(),
-                  backupCompletionModalWasShownSubject.asObserver(),
-                  backupDeletionActionSubject.asObserver(),
-                  backupDeletionConfirmationOnSystemModalSubject.asObserver(),
-                  backupDeletionDenialOnSystemModalSubject.asObserver(),
-                  backDeletionActionWasRevealedSubject.asObserver()};
 }
 
 rx::Observable<int64_t> ContactsBackupViewModel::backupCount() const {
@@ -25,7 +17,7 @@ rx::Observable<int64_t> ContactsBackupViewModel::backupCount() const {
 }
 
 rx::Observable<rx::Unit> ContactsBackupViewModel::selectedBackup() const {
-    return selectedBackupSubject.map([](const std::string&) { return rx::Unit{}; });
+    return input.selectedBackup.map([](const std::string&) { return rx::Unit{}; });
 }
 
 void ContactsBackupViewModel::bind() {
@@ -43,9 +35,9 @@ void ContactsBackupViewModel::bind() {
     };
 
     output = Output{
-        backSubject,
+        input.back,
         backupsSubject,
-        selectedBackupSubject.flatMap([weak](const std::string& name) {
+        input.selectedBackup.flatMap([weak](const std::string& name) {
             auto self = weak.lock();
             if (!self) return rx::Observable<ContactList>::empty();
             try {
@@ -84,7 +76,7 @@ void ContactsBackupViewModel::bind() {
     auto loader = showBackupLoaderSubject;
     auto active = backupProcessIsActiveSubject;
     auto completion = showBackupCompletionModalSubject;
-    createBackupSubject
+    input.createBackup
         .flatMap([weak, manager, loader, active, completion, refresh](const rx::Unit&) {
             loader.onNext(true);
             active.onNext(true);
@@ -107,13 +99,13 @@ void ContactsBackupViewModel::bind() {
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
 
-    backupCompletionModalWasShownSubject.subscribe([active](const rx::Unit&) { active.onNext(false); }).disposed(disposeBag);
+    input.backupCompletionModalWasShown.subscribe([active](const rx::Unit&) { active.onNext(false); }).disposed(disposeBag);
 
     // Delete: the newest row's question replaces an earlier one still open.
     auto appeared = backDeletionModalAppearedSubject;
     auto question = showSystemBackupDeletionConfirmingModalSubject;
-    auto confirmations = backupDeletionConfirmationOnSystemModalSubject;
-    backupDeletionActionSubject
+    auto confirmations = input.backupDeletionConfirmationOnSystemModal;
+    input.backupDeletionAction
         .flatMapLatest([appeared, question, confirmations](const ContactsBackupContentModel& model) {
             appeared.onNext(rx::Unit{});
             question.onNext(rx::Unit{});

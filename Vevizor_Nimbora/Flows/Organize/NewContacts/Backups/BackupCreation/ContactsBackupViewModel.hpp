@@ -6,6 +6,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ContactsBackupAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 
@@ -15,14 +16,14 @@ namespace vevizor {
 class ContactsBackupViewModel final : public BaseViewModel, public ContactsBackupAnalyticsPresentable {
 public:
     struct Input {
-        rx::AnyObserver<rx::Unit> back;
-        rx::AnyObserver<std::string> selectedBackup;
-        rx::AnyObserver<rx::Unit> createBackup;
-        rx::AnyObserver<rx::Unit> backupCompletionModalWasShown;
-        rx::AnyObserver<ContactsBackupContentModel> backupDeletionAction;
-        rx::AnyObserver<rx::Unit> backupDeletionConfirmationOnSystemModal;
-        rx::AnyObserver<rx::Unit> backupDeletionDenialOnSystemModal;
-        rx::AnyObserver<rx::Unit> backDeletionActionWasRevealed;
+        ViewModelInput<rx::Unit> back;
+        ViewModelInput<std::string> selectedBackup;
+        ViewModelInput<rx::Unit> createBackup;
+        ViewModelInput<rx::Unit> backupCompletionModalWasShown;
+        ViewModelInput<ContactsBackupContentModel> backupDeletionAction;
+        ViewModelInput<rx::Unit> backupDeletionConfirmationOnSystemModal;
+        ViewModelInput<rx::Unit> backupDeletionDenialOnSystemModal;
+        ViewModelInput<rx::Unit> backDeletionActionWasRevealed;
     };
     struct Output {
         rx::Observable<rx::Unit> back;
@@ -44,36 +45,28 @@ public:
 
     // ContactsBackupAnalyticsPresentable
     rx::Observable<int64_t> backupCount() const override;
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
-    rx::Observable<rx::Unit> createBackup() const override { return createBackupSubject; }
+    rx::Observable<rx::Unit> back() const override { return input.back; }
+    rx::Observable<rx::Unit> createBackup() const override { return input.createBackup; }
     rx::Observable<rx::Unit> selectedBackup() const override;
-    rx::Observable<rx::Unit> backupCompletionModalWasShown() const override { return backupCompletionModalWasShownSubject; }
-    rx::Observable<rx::Unit> backDeletionActionWasRevealed() const override { return backDeletionActionWasRevealedSubject; }
+    rx::Observable<rx::Unit> backupCompletionModalWasShown() const override { return input.backupCompletionModalWasShown; }
+    rx::Observable<rx::Unit> backDeletionActionWasRevealed() const override { return input.backDeletionActionWasRevealed; }
     rx::Observable<rx::Unit> backDeletionModalAppeared() const override { return backDeletionModalAppearedSubject; }
     rx::Observable<rx::Unit> backupDeletionConfirmationOnSystemModal() const override {
-        return backupDeletionConfirmationOnSystemModalSubject;
+        return input.backupDeletionConfirmationOnSystemModal;
     }
     rx::Observable<rx::Unit> backupDeletionDenialOnSystemModal() const override {
-        return backupDeletionDenialOnSystemModalSubject;
+        return input.backupDeletionDenialOnSystemModal;
     }
 
 private:
     void bind();
 
-    const rx::PublishSubject<rx::Unit> backSubject;
-    const rx::PublishSubject<std::string> selectedBackupSubject;
-    const rx::PublishSubject<rx::Unit> createBackupSubject;
     const rx::PublishSubject<rx::Unit> readingBackupsErrorOccurredSubject;
     const rx::BehaviorSubject<std::vector<ContactsBackupContentModel>> backupsSubject{{}};
     const rx::PublishSubject<bool> showBackupLoaderSubject;
     const rx::PublishSubject<rx::Unit> showBackupCompletionModalSubject;
-    const rx::PublishSubject<rx::Unit> backupCompletionModalWasShownSubject;
     const rx::PublishSubject<bool> backupProcessIsActiveSubject;
-    const rx::PublishSubject<ContactsBackupContentModel> backupDeletionActionSubject;
     const rx::PublishSubject<rx::Unit> showSystemBackupDeletionConfirmingModalSubject;
-    const rx::PublishSubject<rx::Unit> backupDeletionConfirmationOnSystemModalSubject;
-    const rx::PublishSubject<rx::Unit> backupDeletionDenialOnSystemModalSubject;
-    const rx::PublishSubject<rx::Unit> backDeletionActionWasRevealedSubject;
     const rx::PublishSubject<rx::Unit> backDeletionModalAppearedSubject;
     const std::shared_ptr<ContactsManager> contactsManager;
 };

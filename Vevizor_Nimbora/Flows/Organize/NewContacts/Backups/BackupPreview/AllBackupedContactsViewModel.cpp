@@ -19,12 +19,8 @@ std::shared_ptr<AllBackupedContactsViewModel> AllBackupedContactsViewModel::make
 
 AllBackupedContactsViewModel::AllBackupedContactsViewModel(std::shared_ptr<ContactsManager> manager, ContactList list)
     : contactsManager(std::move(manager)), contacts(std::move(list)) {
-    input = Input{backWithPerformedMergeSubject.asObserver(), restoreBackupSubject.asObserver(),
-                  restoreBackupConfirmationOnSystemModalSubject.asObserver(),
-                  restoreBackupDenialOnSystemModalSubject.asObserver(),
-                  backupRestorationCompletionModalWasShownSubject.asObserver()};
     output = Output{
-        backWithPerformedMergeSubject,
+        input.backWithPerformedRestoration,
         dataSourceSubject,
         showSystemRestoreBackupConfirmingModalSubject,
         showBackupRestorationLoaderSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn(false).share(1),
@@ -43,13 +39,13 @@ void AllBackupedContactsViewModel::bind() {
     std::weak_ptr<AllBackupedContactsViewModel> weak = weakAs<AllBackupedContactsViewModel>();
     auto tapped = backupRestoreTappedSubject;
     auto question = showSystemRestoreBackupConfirmingModalSubject;
-    auto confirmations = restoreBackupConfirmationOnSystemModalSubject;
+    auto confirmations = input.restoreBackupConfirmationOnSystemModal;
     auto loader = showBackupRestorationLoaderSubject;
     auto completion = showBackupRestorationCompletionModalSubject;
     auto failed = backupRestorationFailedSubject;
     std::weak_ptr<ContactsManager> manager = contactsManager;
     auto backup = contacts;
-    restoreBackupSubject
+    input.restoreBackup
         .flatMapLatest([tapped, question, confirmations](const rx::Unit&) {
             tapped.onNext(rx::Unit{});
             question.onNext(rx::Unit{});

@@ -8,6 +8,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/Rx/SectionModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/ContactsBackupAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 
@@ -28,11 +29,11 @@ using BackupedContactsSection = rx::SectionModel<std::string, BackupedContactRow
 class AllBackupedContactsViewModel final : public BaseViewModel, public AllBackupedContactsAnalyticsPresentable {
 public:
     struct Input {
-        rx::AnyObserver<bool> backWithPerformedRestoration;
-        rx::AnyObserver<rx::Unit> restoreBackup;
-        rx::AnyObserver<rx::Unit> restoreBackupConfirmationOnSystemModal;
-        rx::AnyObserver<rx::Unit> restoreBackupDenialOnSystemModal;
-        rx::AnyObserver<rx::Unit> backupRestorationCompletionModalWasShown;
+        ViewModelInput<bool> backWithPerformedRestoration;
+        ViewModelInput<rx::Unit> restoreBackup;
+        ViewModelInput<rx::Unit> restoreBackupConfirmationOnSystemModal;
+        ViewModelInput<rx::Unit> restoreBackupDenialOnSystemModal;
+        ViewModelInput<rx::Unit> backupRestorationCompletionModalWasShown;
     };
     struct Output {
         rx::Observable<bool> backWithPerformedRestoration;
@@ -54,33 +55,28 @@ public:
     Output output;
 
     // AllBackupedContactsAnalyticsPresentable
-    rx::Observable<bool> backWithPerformedRestoration() const override { return backWithPerformedMergeSubject; }
+    rx::Observable<bool> backWithPerformedRestoration() const override { return input.backWithPerformedRestoration; }
     rx::Observable<rx::Unit> backupRestoreTapped() const override { return backupRestoreTappedSubject; }
     rx::Observable<rx::Unit> showSystemRestoreBackupConfirmingModal() const override {
         return showSystemRestoreBackupConfirmingModalSubject;
     }
     rx::Observable<rx::Unit> restoreBackupConfirmationOnSystemModal() const override {
-        return restoreBackupConfirmationOnSystemModalSubject;
+        return input.restoreBackupConfirmationOnSystemModal;
     }
-    rx::Observable<rx::Unit> restoreBackupDenialOnSystemModal() const override { return restoreBackupDenialOnSystemModalSubject; }
+    rx::Observable<rx::Unit> restoreBackupDenialOnSystemModal() const override { return input.restoreBackupDenialOnSystemModal; }
     rx::Observable<rx::Unit> backupRestorationCompletionModalWasShown() const override {
-        return backupRestorationCompletionModalWasShownSubject;
+        return input.backupRestorationCompletionModalWasShown;
     }
     rx::Observable<std::string> backupRestorationFailed() const override { return backupRestorationFailedSubject; }
 
 private:
     void bind();
 
-    const rx::PublishSubject<bool> backWithPerformedMergeSubject;
-    const rx::PublishSubject<rx::Unit> restoreBackupSubject;
     const rx::ReplaySubject<std::vector<BackupedContactsSection>> dataSourceSubject{1};
     const rx::PublishSubject<rx::Unit> showSystemRestoreBackupConfirmingModalSubject;
-    const rx::PublishSubject<rx::Unit> restoreBackupConfirmationOnSystemModalSubject;
-    const rx::PublishSubject<rx::Unit> restoreBackupDenialOnSystemModalSubject;
     const rx::ReplaySubject<bool> showBackupRestorationLoaderSubject{1};
     const rx::PublishSubject<rx::Unit> showBackupRestorationCompletionModalSubject;
     const rx::PublishSubject<std::string> backupRestorationFailedSubject;
-    const rx::PublishSubject<rx::Unit> backupRestorationCompletionModalWasShownSubject;
     const rx::PublishSubject<rx::Unit> backupRestoreTappedSubject;
     const std::shared_ptr<ContactsManager> contactsManager;
     const ContactList contacts;
