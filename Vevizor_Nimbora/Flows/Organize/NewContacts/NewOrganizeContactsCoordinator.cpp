@@ -208,21 +208,11 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showContactsBackup() {
         })
         .disposed(disposeBag);
     viewModel->output.showSystemBackupDeletionConfirmingModal
-        .subscribe([weak, weakModel](const rx::Unit&) {
-            auto self = weak.lock();
-            if (!self) return;
-            auto cancel = ui::AlertAction::make(L10n::Optimize::Button::Title::deselectAll(), ui::AlertActionStyle::cancel,
-                                                [weakModel](ui::AlertAction&) {
-                                                    if (auto model = weakModel.lock())
-                                                        model->input.backupDeletionDenialOnSystemModal.onNext(rx::Unit{});
-                                                });
-            auto yes = ui::AlertAction::make(L10n::Quiz::yes(), ui::AlertActionStyle::defaultStyle,
-                                             [weakModel](ui::AlertAction&) {
-                                                 if (auto model = weakModel.lock())
-                                                     model->input.backupDeletionConfirmationOnSystemModal.onNext(rx::Unit{});
-                                             });
-            UIAlertController::make(std::static_pointer_cast<ui::ViewController>(self->router->rootController()), L10n::Contacts::Backup::deleteBackup(),
-                                    L10n::Contacts::Backup::yourContactsBackupWillBePermanentlyRemoved(), {cancel, yes});
+        .subscribe([weak, denied = rx::AnyObserver<rx::Unit>(viewModel->input.backupDeletionDenialOnSystemModal),
+                    confirmed = rx::AnyObserver<rx::Unit>(viewModel->input.backupDeletionConfirmationOnSystemModal)](const rx::Unit&) {
+            if (auto self = weak.lock())
+                self->presentSystemConfirmation(L10n::Contacts::Backup::deleteBackup(),
+                                                L10n::Contacts::Backup::yourContactsBackupWillBePermanentlyRemoved(), denied, confirmed);
         })
         .disposed(disposeBag);
     return popping(viewModel->output.back);
@@ -237,20 +227,12 @@ rx::Observable<bool> NewOrganizeContactsCoordinator::showBackupContents(const Co
     std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
     std::weak_ptr<AllBackupedContactsViewModel> weakModel = viewModel;
     viewModel->output.showSystemRestoreBackConfirmingModal
-        .subscribe([weak, weakModel](const rx::Unit&) {
-            auto self = weak.lock();
-            if (!self) return;
-            auto cancel = ui::AlertAction::make(L10n::Optimize::Button::Title::deselectAll(), ui::AlertActionStyle::cancel,
-                                                [weakModel](ui::AlertAction&) {
-                                                    if (auto model = weakModel.lock())
-                                                        model->input.restoreBackupDenialOnSystemModal.onNext(rx::Unit{});
-                                                });
-            auto yes = ui::AlertAction::make(L10n::Quiz::yes(), ui::AlertActionStyle::defaultStyle, [weakModel](ui::AlertAction&) {
-                if (auto model = weakModel.lock()) model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
-            });
-            UIAlertController::make(std::static_pointer_cast<ui::ViewController>(self->router->rootController()),
-                                    L10n::Contacts::Backup::areYouSure(),
-                                    L10n::Contacts::Backup::yourContactsWillBeRemovedFromYouriPhoneAndiCloud(), {cancel, yes});
+        .subscribe([weak, denied = rx::AnyObserver<rx::Unit>(viewModel->input.restoreBackupDenialOnSystemModal),
+                    confirmed = rx::AnyObserver<rx::Unit>(viewModel->input.restoreBackupConfirmationOnSystemModal)](const rx::Unit&) {
+            if (auto self = weak.lock())
+                self->presentSystemConfirmation(L10n::Contacts::Backup::areYouSure(),
+                                                L10n::Contacts::Backup::yourContactsWillBeRemovedFromYouriPhoneAndiCloud(), denied,
+                                                confirmed);
         })
         .disposed(disposeBag);
     viewModel->output.showBackupRestorationCompletionModal
@@ -266,6 +248,16 @@ rx::Observable<bool> NewOrganizeContactsCoordinator::showBackupContents(const Co
         if (auto self = weak.lock()) self->popScreen();
         return restored;
     });
+}
+
+// The system's Cancel / Yes question that every destructive step of the flow asks first.
+void NewOrganizeContactsCoordinator::presentSystemConfirmation(const std::string& title, const std::string& message,
+                                                               rx::AnyObserver<rx::Unit> denied, rx::AnyObserver<rx::Unit> confirmed) {
+    auto cancel = ui::AlertAction::make(L10n::Optimize::Button::Title::deselectAll(), ui::AlertActionStyle::cancel,
+                                        [denied](ui::AlertAction&) { denied.onNext(rx::Unit{}); });
+    auto yes = ui::AlertAction::make(L10n::Quiz::yes(), ui::AlertActionStyle::defaultStyle,
+                                     [confirmed](ui::AlertAction&) { confirmed.onNext(rx::Unit{}); });
+    UIAlertController::make(std::static_pointer_cast<ui::ViewController>(router->rootController()), title, message, {cancel, yes});
 }
 
 }  // namespace vevizor

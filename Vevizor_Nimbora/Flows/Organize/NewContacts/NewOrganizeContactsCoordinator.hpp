@@ -56,7 +56,8 @@ private:
     // The merge preview of the chosen groups; emits once it has been popped: true after a merge.
     rx::Observable<bool> showMergePreview(std::vector<ContactList> groups, MergeContactType type);
     // The system question before a merge; its buttons feed the two observers.
-    void presentMergeConfirmationAlert(rx::AnyObserver<rx::Unit> denied, rx::AnyObserver<rx::Unit> confirmed);
+    void presentSystemConfirmation(const std::string& title, const std::string& message, rx::AnyObserver<rx::Unit> denied,
+                                   rx::AnyObserver<rx::Unit> confirmed);
     void popScreen();
 };
 

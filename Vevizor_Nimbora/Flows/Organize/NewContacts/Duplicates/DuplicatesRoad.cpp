@@ -95,17 +95,6 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showMergeContacts(Merge
     return popping(viewModel->output.back);
 }
 
-void NewOrganizeContactsCoordinator::presentMergeConfirmationAlert(rx::AnyObserver<rx::Unit> denied,
-                                                                   rx::AnyObserver<rx::Unit> confirmed) {
-    auto cancel = ui::AlertAction::make(L10n::Optimize::Button::Title::deselectAll(), ui::AlertActionStyle::cancel,
-                                        [denied](ui::AlertAction&) { denied.onNext(rx::Unit{}); });
-    auto yes = ui::AlertAction::make(L10n::Quiz::yes(), ui::AlertActionStyle::defaultStyle,
-                                     [confirmed](ui::AlertAction&) { confirmed.onNext(rx::Unit{}); });
-    UIAlertController::make(std::static_pointer_cast<ui::ViewController>(router->rootController()),
-                            L10n::Contacts::Backup::areYouSureYouWantToMergeDuplicate(),
-                            L10n::Contacts::Backup::thisProcessCannotBeReversed(), {cancel, yes});
-}
-
 rx::Observable<bool> NewOrganizeContactsCoordinator::showMergePreview(std::vector<ContactList> groups, MergeContactType type) {
     auto viewModel = MergeContactsPreviewViewModel::make(std::move(groups), type, ContactsManagerImp::shared());
     auto controller = std::make_shared<MergeContactsPreviewViewController>(viewModel);
@@ -135,7 +124,9 @@ rx::Observable<bool> NewOrganizeContactsCoordinator::showMergePreview(std::vecto
         .subscribe([weak, input](const rx::Unit&) {
             auto self = weak.lock();
             if (!self) return;
-            self->presentMergeConfirmationAlert(input.mergeDeniedOnSystemModal, input.mergeConfirmationOnSystemModal);
+            self->presentSystemConfirmation(L10n::Contacts::Backup::areYouSureYouWantToMergeDuplicate(),
+                                            L10n::Contacts::Backup::thisProcessCannotBeReversed(), input.mergeDeniedOnSystemModal,
+                                            input.mergeConfirmationOnSystemModal);
             input.mergeSystemModalShown.onNext(rx::Unit{});
         })
         .disposed(disposeBag);

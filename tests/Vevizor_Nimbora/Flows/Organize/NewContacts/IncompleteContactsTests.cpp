@@ -30,6 +30,9 @@ protected:
 
     void open(const std::vector<MutableContact>& book) {
         testing::ContactsStage::add(book);
+        // The save's change notice comes from the store's queue: let it pass before the manager
+        // listens, or it takes the change throttle's first window and a later change waits for the clock.
+        foundation::RunLoop::main().runUntilIdle();
         manager = ContactsManagerImp::make();
         pump();
         menu = NewOrganizeContactsViewModel::make(manager, nullptr);
