@@ -38,30 +38,17 @@ rx::Observable<T> askThenTake(std::function<void()> ask, rx::Observable<T> answe
 
 }  // namespace
 
+namespace {
+const contacts::Contact& contactOfRow(const NewContactRow& row) { return row->contact; }
+}  // namespace
+
 std::vector<NewContactRow> AllContactsViewModel::rebuild(const std::vector<NewContactRow>& current, const ContactList& incoming) {
-    std::vector<NewContactRow> rows;
-    for (const auto& contact : incoming)
-        if (std::none_of(current.begin(), current.end(), [&contact](const NewContactRow& row) { return row->contact == contact; }))
-            rows.push_back(std::make_shared<NewContactCellViewModel>(contact));
-    for (const auto& row : current)
-        if (std::find(incoming.begin(), incoming.end(), row->contact) != incoming.end()) rows.push_back(row);
-    return rows;
+    return rebuildKeepingSelection(current, incoming, contactOfRow,
+                                   [](const contacts::Contact& contact) { return std::make_shared<NewContactCellViewModel>(contact); });
 }
 
 std::vector<NewContactsSection> AllContactsViewModel::sections(const std::vector<NewContactRow>& rows, const std::string& search) {
-    if (search.empty())
-        return sectionsByGivenName(rows, [](const NewContactRow& row) -> const contacts::Contact& { return row->contact; });
-    const auto needle = foundation::lowercased(search);
-    std::vector<NewContactRow> prefixed, containing;
-    for (const auto& row : rows)
-        if (foundation::hasPrefix(foundation::lowercased(ContactsHelper::fullName(row->contact)), needle)) prefixed.push_back(row);
-    for (const auto& row : rows) {
-        if (foundation::lowercased(ContactsHelper::fullName(row->contact)).find(needle) == std::string::npos) continue;
-        const bool listed = std::any_of(prefixed.begin(), prefixed.end(), [&row](const NewContactRow& p) { return p->contact == row->contact; });
-        if (!listed) containing.push_back(row);
-    }
-    prefixed.insert(prefixed.end(), containing.begin(), containing.end());
-    return {NewContactsSection(std::string(), std::move(prefixed))};
+    return contactSections(rows, search, contactOfRow);
 }
 
 std::shared_ptr<AllContactsViewModel> AllContactsViewModel::make(std::shared_ptr<ContactsManager> contactsManager,

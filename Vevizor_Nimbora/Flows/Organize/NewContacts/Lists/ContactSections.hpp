@@ -8,6 +8,7 @@
 #include "Platform/Contacts/Contact.hpp"
 #include "Platform/Foundation/Unicode.hpp"
 #include "Platform/Rx/SectionModel.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
 
 namespace vevizor {
 
@@ -31,6 +32,37 @@ std::vector<rx::SectionModel<std::string, Row>> sectionsByGivenName(const std::v
         sections.emplace_back(key, std::move(items));
     }
     return sections;
+}
+
+// The list after an address-book change: an item made by `make` for each contact not yet listed, in
+// the book's order, then the items whose contacts remain, in their old order, so their ticks survive.
+template <class Row, class ContactOf, class Make>
+std::vector<Row> rebuildKeepingSelection(const std::vector<Row>& current, const ContactList& incoming, ContactOf contactOf, Make make) {
+    std::vector<Row> rows;
+    for (const auto& contact : incoming)
+        if (std::none_of(current.begin(), current.end(), [&](const Row& row) { return contactOf(row) == contact; }))
+            rows.push_back(make(contact));
+    for (const auto& row : current)
+        if (std::find(incoming.begin(), incoming.end(), contactOf(row)) != incoming.end()) rows.push_back(row);
+    return rows;
+}
+
+// Empty search: sections by given name. Otherwise one section "": full names starting with the
+// text, then the other names containing it, case aside, each part in list order.
+template <class Row, class ContactOf>
+std::vector<rx::SectionModel<std::string, Row>> contactSections(const std::vector<Row>& rows, const std::string& search, ContactOf contactOf) {
+    if (search.empty()) return sectionsByGivenName(rows, contactOf);
+    const auto needle = foundation::lowercased(search);
+    std::vector<Row> prefixed, containing;
+    for (const auto& row : rows) {
+        const auto name = foundation::lowercased(ContactsHelper::fullName(contactOf(row)));
+        if (foundation::hasPrefix(name, needle))
+            prefixed.push_back(row);
+        else if (name.find(needle) != std::string::npos)
+            containing.push_back(row);
+    }
+    prefixed.insert(prefixed.end(), containing.begin(), containing.end());
+    return {rx::SectionModel<std::string, Row>(std::string(), std::move(prefixed))};
 }
 
 }  // namespace vevizor
