@@ -137,6 +137,23 @@ void BM_ImportWithThumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportWithThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// One photo imported at a time (its own folder, a hard link to the set's file), thumbnail included: the
+// import's cost for one photo, to set against one bare decode of it.
+void BM_ImportOnePhoto(benchmark::State& state) {
+    const auto& set = photos();
+    TemporaryLibrary library;
+    std::vector<fs::path> folders;
+    for (std::size_t i = 0; i < set.files().size(); ++i) {
+        folders.push_back(library.folder / ("one" + std::to_string(i)));
+        fs::create_directory(folders.back());
+        fs::create_hard_link(set.files()[i], folders.back() / set.files()[i].filename());
+    }
+    std::size_t next = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(library.library->import(folders[next++ % folders.size()]));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ImportOnePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(24);
+
 // A library holding the set, thumbnails made on import.
 struct ImportedSet {
     TemporaryLibrary store;

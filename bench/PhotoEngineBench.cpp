@@ -256,6 +256,8 @@ void ClassicEngine(benchmark::State& state) {
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && published > 0 && !fetcher->loadingStateSubject().value().isProcessing(); });
         foundation::RunLoop::main().runUntilIdle(600);
         state.counters["update_s"] = seconds(start);
+        // The engine's part: from the library's change (the import's end) until idle.
+        state.counters["update_engine_s"] = state.counters["update_s"] - state.counters["update_import_s"];
         state.counters["update_results_s"] = published.load();
         publications.dispose();
         tellPhase("update", start);
@@ -295,6 +297,7 @@ void SlicedEngine(benchmark::State& state) {
         state.counters["update_import_s"] = seconds(start);
         waitFor([&] { return fetcher->analysedCount() - before >= 10 && !fetcher->isLoadingSubject().value(); });
         state.counters["update_s"] = seconds(start);
+        state.counters["update_engine_s"] = state.counters["update_s"] - state.counters["update_import_s"];
         tellPhase("update", start);
         state.counters["update_analyses"] = static_cast<double>(fetcher->analysedCount() - before);
 
