@@ -14,18 +14,6 @@ namespace {
 
 const std::string screenName = "all_contacts_screen";
 
-std::vector<NewContactRow> ticked(const std::vector<NewContactRow>& rows) {
-    std::vector<NewContactRow> selected;
-    for (const auto& row : rows)
-        if (row->isSelected) selected.push_back(row);
-    return selected;
-}
-
-void setSelected(const NewContactRow& row, bool value) {
-    row->isSelected = value;
-    row->input.isSelected.onNext(value);
-}
-
 // Subscribes to `answers` before `ask` runs, so an answer given at once is not lost.
 template <class T>
 rx::Observable<T> askThenTake(std::function<void()> ask, rx::Observable<T> answers) {
@@ -59,15 +47,8 @@ std::shared_ptr<AllContactsViewModel> AllContactsViewModel::make(std::shared_ptr
 }
 
 AllContactsViewModel::AllContactsViewModel(std::shared_ptr<ContactsManager> manager) : contactsManager(std::move(manager)) {
-    input = Input{backSubject.asObserver(),
-                  selectAllSubject.asObserver(),
-                  contactSelectionSubject.asObserver(),
-                  deleteSubject.asObserver(),
-                  resultBackupProposalModalSubject.asObserver(),
-                  backupCompletionModalWasShownSubject.asObserver(),
-                  contactTapSubject.asObserver()};
     output = Output{
-        backSubject,
+        input.back,
         filteredDataSourceSubject,
         flatDataSourceSubject.map([](const std::vector<NewContactRow>& rows) { return rows.empty(); }),
         selectedContactsSubject.map([](const std::vector<NewContactRow>& rows) { return !rows.empty(); }),
@@ -80,7 +61,7 @@ AllContactsViewModel::AllContactsViewModel(std::shared_ptr<ContactsManager> mana
         showBackupProposalModalSubject,
         showSuccessfulContactsBackupModalSubject,
         lockScreenForInteractionDuringProcessingBackupSubject,
-        contactTapSubject.map([](const NewContactRow& row) { return row->contact; }),
+        input.contactTap.map([](const NewContactRow& row) { return row->contact; }),
     };
 }
 
@@ -88,7 +69,7 @@ rx::Observable<int64_t> AllContactsViewModel::selectedCount() const {
     return selectedContactsSubject.map([](const std::vector<NewContactRow>& rows) { return static_cast<int64_t>(rows.size()); });
 }
 
-void AllContactsViewModel::publishSelection() const { selectedContactsSubject.onNext(ticked(flatDataSourceSubject.value())); }
+void AllContactsViewModel::publishSelection() const { selectedContactsSubject.onNext(tickedRows(flatDataSourceSubject.value())); }
 
 bool AllContactsViewModel::everyShownRowSelected() const {
     return std::all_of(shownSections.begin(), shownSections.end(), [](const NewContactsSection& section) {
@@ -104,7 +85,7 @@ rx::Observable<rx::Unit> AllContactsViewModel::proposeBackup(int64_t count) {
     auto unlock = [weak] {
         if (auto self = weak.lock()) self->lockScreenForInteractionDuringProcessingBackupSubject.onNext(false);
     };
-    return askThenTake<bool>([show] { show.onNext(rx::Unit{}); }, resultBackupProposalModalSubject)
+    return askThenTake<bool>([show] { show.onNext(rx::Unit{}); }, input.resultBackupProposalModal)
         .flatMap([weak, unlock](const bool& backUp) -> rx::Observable<rx::Unit> {
             auto self = weak.lock();
             if (!self) return rx::Observable<rx::Unit>::empty();
@@ -113,7 +94,7 @@ rx::Observable<rx::Unit> AllContactsViewModel::proposeBackup(int64_t count) {
             auto strong = manager.lock();
             if (!strong) return rx::Observable<rx::Unit>::empty();
             auto done = self->showSuccessfulContactsBackupModalSubject;
-            auto shown = self->backupCompletionModalWasShownSubject;
+            auto shown = self->input.backupCompletionModalWasShown;
             return strong->backupContacts()
                 .take(1)
                 .flatMap([weak, done, shown](const rx::Unit&) {
@@ -140,7 +121,7 @@ void AllContactsViewModel::bind(rx::Observable<ContactList> contacts) {
             auto self = weak.lock();
             if (!self) return;
             auto rows = rebuild(self->flatDataSourceSubject.value(), list);
-            self->selectedContactsSubject.onNext(ticked(rows));
+            self->selectedContactsSubject.onNext(tickedRows(rows));
             self->flatDataSourceSubject.accept(rows);
         })
         .disposed(disposeBag);
@@ -155,11 +136,11 @@ void AllContactsViewModel::bind(rx::Observable<ContactList> contacts) {
         })
         .disposed(disposeBag);
 
-    contactSelectionSubject
+    input.contactSelection
         .subscribe([weak](const NewContactRow& row) {
             auto self = weak.lock();
             if (!self) return;
-            setSelected(row, !row->isSelected);
+            setRowSelected(row, !row->isSelected);
             self->someItemSelectedSubject.onNext(row->isSelected);
             self->isSelectionButtonSelectedSubject.onNext(self->everyShownRowSelected());
             self->publishSelection();
@@ -167,18 +148,18 @@ void AllContactsViewModel::bind(rx::Observable<ContactList> contacts) {
         .disposed(disposeBag);
 
     // Select all acts on the rows shown; ticked rows the search hides stay ticked.
-    selectAllSubject
+    input.selectAll
         .subscribe([weak](const bool& value) {
             auto self = weak.lock();
             if (!self) return;
             self->isSelectionButtonSelectedSubject.onNext(value);
             for (const auto& section : self->shownSections)
-                for (const auto& row : section.items) setSelected(row, value);
+                for (const auto& row : section.items) setRowSelected(row, value);
             self->publishSelection();
         })
         .disposed(disposeBag);
 
-    deleteSubject.withLatestFrom(selectedContactsSubject.asObservable())
+    input.delete_.withLatestFrom(selectedContactsSubject.asObservable())
         .subscribe([weak](const std::vector<NewContactRow>& selected) {
             auto self = weak.lock();
             if (self && !selected.empty()) self->onAlert().onNext(deleteContactsAlert(static_cast<int64_t>(selected.size())));
@@ -212,7 +193,7 @@ void AllContactsViewModel::bind(rx::Observable<ContactList> contacts) {
             if (!self) return;
             self->selectedContactsSubject.onNext({});
             self->isSelectionButtonSelectedSubject.onNext(false);
-            for (const auto& row : self->flatDataSourceSubject.value()) setSelected(row, false);
+            for (const auto& row : self->flatDataSourceSubject.value()) setRowSelected(row, false);
             self->deleteCompletedSubject.onNext(rx::Unit{});
         })
         .disposed(disposeBag);

@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/NewContactCellViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseTableController.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AllContactsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 
@@ -20,14 +21,14 @@ namespace vevizor {
 class AllContactsViewModel final : public BaseViewModel, public AllContactsAnalyticsPresentable, public Searchable {
 public:
     struct Input {
-        rx::AnyObserver<rx::Unit> back;
-        rx::AnyObserver<bool> selectAll;
-        rx::AnyObserver<NewContactRow> contactSelection;
-        rx::AnyObserver<rx::Unit> delete_;
-        rx::AnyObserver<bool> resultBackupProposalModal;
-        rx::AnyObserver<rx::Unit> backupCompletionModalWasShown;
+        ViewModelInput<rx::Unit> back;
+        ViewModelInput<bool> selectAll;
+        ViewModelInput<NewContactRow> contactSelection;
+        ViewModelInput<rx::Unit> delete_;
+        ViewModelInput<bool> resultBackupProposalModal;
+        ViewModelInput<rx::Unit> backupCompletionModalWasShown;
         // A tap on the row itself: the contact's card.
-        rx::AnyObserver<NewContactRow> contactTap;
+        ViewModelInput<NewContactRow> contactTap;
     };
     struct Output {
         rx::Observable<rx::Unit> back;
@@ -59,14 +60,14 @@ public:
     // Searchable
     rx::BehaviorRelay<std::string> searchValue() const override { return searchValueSubject; }
     // AllContactsAnalyticsPresentable
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
-    rx::Observable<bool> selectAll() const override { return selectAllSubject; }
+    rx::Observable<rx::Unit> back() const override { return input.back; }
+    rx::Observable<bool> selectAll() const override { return input.selectAll; }
     rx::Observable<bool> someItemSelected() const override { return someItemSelectedSubject; }
-    rx::Observable<rx::Unit> deleteTap() const override { return deleteSubject; }
+    rx::Observable<rx::Unit> deleteTap() const override { return input.delete_; }
     rx::Observable<int64_t> selectedCount() const override;
     rx::Observable<int64_t> deleteContactsModalTap() const override { return deleteContactsModalTapAnalyticSubject; }
     rx::Observable<rx::Unit> showBackupProposalModal() const override { return showBackupProposalModalSubject; }
-    rx::Observable<bool> resultBackupProposalModal() const override { return resultBackupProposalModalSubject; }
+    rx::Observable<bool> resultBackupProposalModal() const override { return input.resultBackupProposalModal; }
 
 private:
     void bind(rx::Observable<ContactList> contacts);
@@ -76,12 +77,7 @@ private:
     void publishSelection() const;
     bool everyShownRowSelected() const;
 
-    const rx::PublishSubject<rx::Unit> backSubject;
-    const rx::PublishSubject<bool> selectAllSubject;
     const rx::PublishSubject<bool> someItemSelectedSubject;
-    const rx::PublishSubject<NewContactRow> contactSelectionSubject;
-    const rx::PublishSubject<NewContactRow> contactTapSubject;
-    const rx::PublishSubject<rx::Unit> deleteSubject;
     const rx::ReplaySubject<std::vector<NewContactRow>> selectedContactsSubject{1};
     const rx::BehaviorRelay<std::vector<NewContactRow>> flatDataSourceSubject{{}};
     const rx::ReplaySubject<std::vector<NewContactsSection>> filteredDataSourceSubject{1};
@@ -89,9 +85,7 @@ private:
     const rx::BehaviorRelay<std::string> searchValueSubject{std::string()};
     const rx::PublishSubject<rx::Unit> deleteCompletedSubject;
     const rx::PublishSubject<rx::Unit> showBackupProposalModalSubject;
-    const rx::PublishSubject<bool> resultBackupProposalModalSubject;
     const rx::PublishSubject<rx::Unit> showSuccessfulContactsBackupModalSubject;
-    const rx::PublishSubject<rx::Unit> backupCompletionModalWasShownSubject;
     const rx::PublishSubject<bool> lockScreenForInteractionDuringProcessingBackupSubject;
     const rx::PublishSubject<int64_t> deleteContactsModalTapAnalyticSubject;
     const std::shared_ptr<ContactsManager> contactsManager;

@@ -29,7 +29,6 @@ DuplicateContactsViewModel::DuplicateContactsViewModel(rx::Observable<DuplicateG
                                                        rx::Observable<DuplicateGroups> phones,
                                                        rx::Observable<DuplicateGroups> emails) {
     using Kind = DuplicateContactsOption::Kind;
-    input = Input{backSubject.asObserver(), selectedOptionSubject.asObserver()};
     auto options = rx::combineLatest(names, phones, emails,
                                      [](const DuplicateGroups& n, const DuplicateGroups& p, const DuplicateGroups& e) {
                                          return std::vector<DuplicateContactsOption>{
@@ -37,7 +36,7 @@ DuplicateContactsViewModel::DuplicateContactsViewModel(rx::Observable<DuplicateG
                                              {Kind::duplicatedNumbers, static_cast<int64_t>(p.size())},
                                              {Kind::duplicatedEmails, static_cast<int64_t>(e.size())}};
                                      });
-    output = Output{options, backSubject, selectedOptionSubject, names, phones, emails};
+    output = Output{options, input.back, input.selectedOption, names, phones, emails};
 }
 
 rx::Observable<DuplicateGroups> DuplicateContactsViewModel::groups(DuplicateContactsOption::Kind kind) const {

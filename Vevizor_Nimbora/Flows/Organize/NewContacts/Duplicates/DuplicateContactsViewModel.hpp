@@ -8,6 +8,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/ContactOptionCell.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewOrganizeContactsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
 
@@ -31,8 +32,8 @@ public:
 class DuplicateContactsViewModel final : public BaseViewModel, public DuplicateContactsAnalyticsPresentable {
 public:
     struct Input {
-        rx::AnyObserver<rx::Unit> back;
-        rx::AnyObserver<DuplicateContactsOption> selectedOption;
+        ViewModelInput<rx::Unit> back;
+        ViewModelInput<DuplicateContactsOption> selectedOption;
     };
     struct Output {
         // Always the three rows, names, numbers, e-mails, once every stream has groups.
@@ -53,12 +54,8 @@ public:
     // The groups of the kind an option stands for.
     rx::Observable<DuplicateGroups> groups(DuplicateContactsOption::Kind kind) const;
 
-    rx::Observable<DuplicateContactsOption> selectedOption() const override { return selectedOptionSubject; }
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
-
-private:
-    const rx::PublishSubject<rx::Unit> backSubject;
-    const rx::PublishSubject<DuplicateContactsOption> selectedOptionSubject;
+    rx::Observable<DuplicateContactsOption> selectedOption() const override { return input.selectedOption; }
+    rx::Observable<rx::Unit> back() const override { return input.back; }
 };
 
 }  // namespace vevizor

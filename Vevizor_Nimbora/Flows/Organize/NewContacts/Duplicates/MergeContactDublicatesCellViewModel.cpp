@@ -10,8 +10,6 @@ namespace vevizor {
 
 MergeContactDublicatesCellViewModel::MergeContactDublicatesCellViewModel(std::string groupKey, ContactList members)
     : key(std::move(groupKey)), contacts(std::move(members)) {
-    input = Input{selectAllSubject.asObserver(), selectedIndexPathSubject.asObserver(),
-                  selectCheckBoxIndexPathSubject.asObserver()};
     output = Output{dataSourceSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn({}),
                     selectedContactsSubject,
                     isSectionSelectedSubject,
@@ -110,7 +108,7 @@ void MergeContactDublicatesCellViewModel::setup() {
         })
         .disposed(disposeBag);
 
-    selectAllSubject
+    input.onSelectAll
         .subscribe([weak](const GroupSelectAll& request) {
             auto self = weak.lock();
             if (!self) return;
@@ -125,7 +123,7 @@ void MergeContactDublicatesCellViewModel::setup() {
         })
         .disposed(disposeBag);
 
-    selectedIndexPathSubject
+    input.onSelectIndexPath
         .subscribe([weak](const foundation::IndexPath& path) {
             auto self = weak.lock();
             if (!self) return;
@@ -133,7 +131,7 @@ void MergeContactDublicatesCellViewModel::setup() {
         })
         .disposed(disposeBag);
 
-    selectCheckBoxIndexPathSubject
+    input.onSelectCheckBoxIndexPath
         .subscribe([weak](const foundation::IndexPath& path) {
             auto self = weak.lock();
             if (!self) return;

@@ -10,6 +10,7 @@
 #include "Platform/Rx/SectionModel.hpp"
 #include "Platform/Foundation/IndexPath.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCellViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
 
 namespace vevizor {
@@ -30,9 +31,9 @@ struct GroupSelectAll {
 class MergeContactDublicatesCellViewModel : public foundation::Object, public Selectable {
 public:
     struct Input {
-        rx::AnyObserver<GroupSelectAll> onSelectAll;
-        rx::AnyObserver<foundation::IndexPath> onSelectIndexPath;
-        rx::AnyObserver<foundation::IndexPath> onSelectCheckBoxIndexPath;
+        ViewModelInput<GroupSelectAll> onSelectAll;
+        ViewModelInput<foundation::IndexPath> onSelectIndexPath;
+        ViewModelInput<foundation::IndexPath> onSelectCheckBoxIndexPath;
     };
     struct Output {
         rx::Observable<std::vector<ContactRowSection>> dataSource;
@@ -90,10 +91,7 @@ private:
     const rx::BehaviorSubject<std::vector<ContactRowSection>> dataSourceSubject{{}};
     const rx::BehaviorRelay<ContactList> selectedContactsSubject{ContactList{}};
     const rx::BehaviorSubject<bool> isSectionSelectedSubject{false};
-    const rx::PublishSubject<GroupSelectAll> selectAllSubject;
     const rx::PublishSubject<GroupSelectAll> allSelectedSubject;
-    const rx::PublishSubject<foundation::IndexPath> selectedIndexPathSubject;
-    const rx::PublishSubject<foundation::IndexPath> selectCheckBoxIndexPathSubject;
     const rx::PublishSubject<bool> someItemSelectedSubject;
     const rx::PublishSubject<contacts::Contact> contactSelectedForSystemPreviewSubject;
 };

@@ -1,7 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewController.hpp"
 
-#include "Platform/Foundation/Locale.hpp"
-#include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
@@ -10,6 +8,7 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeScreenLayout.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -19,11 +18,6 @@ namespace vevizor {
 namespace {
 
 const std::string cellIdentifier = "MergePreviewContactCell";
-
-bool rightToLeft() {
-    auto language = foundation::Locale::current().languageCode().value_or("");
-    return language == "ar" || language == "he";
-}
 
 }  // namespace
 
@@ -52,7 +46,7 @@ MergePreviewContactCell::MergePreviewContactCell(ui::TableViewCellStyle style, s
     closeButton->accessibilityIdentifier = "removePreviewContact";
     title->setTextColor(UIColor::named("darkTextPrimary"));
     subTitle->setTextColor(UIColor::named("darkTextPrimary"));
-    subTitle->lineBreakMode = rightToLeft() ? ui::LineBreakMode::byTruncatingHead : ui::LineBreakMode::byTruncatingTail;
+    subTitle->lineBreakMode = contactDetailLineBreakMode();
     titleStack->setSpacing(8);
     titleStack->accessibilityIdentifier = "mergedContact";
 
@@ -125,50 +119,15 @@ void MergeContactsPreviewViewController::viewDidLoad() {
 }
 
 void MergeContactsPreviewViewController::setupNavigationBar() {
-    view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
     ui::ViewController::setTitle(L10n::Contacts::Backup::mergePreview());
-    auto item = navigationItem();
-    item->hidesBackButton = true;
-    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
-    ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
-
     tableView->registerCell<MergePreviewContactCell>(cellIdentifier);
-    tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
-    tableView->setBackgroundColor(UIColor::themed("backgroundNavigation"));
     tableView->setRowHeight(ui::TableView::automaticDimension);
     tableView->accessibilityIdentifier = "mergePreviewRows";
-    navigationDescriptionHeaderLabel->setTextColor(UIColor::named("darkTextTertiary"));
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "previewCount";
-
-    mergeButton->setImage(UIImage::named("icon24PxMergeContacts"));
     mergeButton->setTitleColor(UIColor::themed("textPrimary"));
     mergeButton->setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
-    mergeButton->layer()->setCornerRadius(12);
     mergeButton->accessibilityIdentifier = "mergeContacts";
-    mergeButtonContainerView->setBackgroundColor(UIColor::named("darkBackgroundModal"));
-    mergeButtonContainerView->layer()->setCornerRadius(40);
-
-    view()->addSubview(navigationDescriptionHeaderLabel);
-    view()->addSubview(tableView);
-    view()->addSubview(mergeButtonContainerView);
-    view()->addSubview(mergeButton);
-    ui::layout(navigationDescriptionHeaderLabel).make([this](ui::ConstraintMaker& make) {
-        make.top.equalTo(view()->safeAreaLayoutGuide());
-        (make.leading + make.trailing).equalToSuperview().inset(16);
-    });
-    ui::layout(mergeButton).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing + make.bottom).equalTo(view()->safeAreaLayoutGuide()).inset(24);
-    });
-    ui::layout(mergeButtonContainerView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalTo(view()->safeAreaLayoutGuide());
-        make.bottom.equalToSuperview();
-        make.top.equalTo(mergeButton->topAnchor()).offset(-24);
-    });
-    ui::layout(tableView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview().inset(16);
-        make.top.equalTo(navigationDescriptionHeaderLabel->bottomAnchor()).offset(8);
-        make.bottom.equalTo(mergeButtonContainerView->topAnchor());
-    });
+    layoutMergeScreen(*this, *navigationDescriptionHeaderLabel, *tableView, *mergeButtonContainerView, *mergeButton, 16);
 }
 
 void MergeContactsPreviewViewController::bind() {

@@ -20,16 +20,7 @@ std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::ma
 MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType mergeType,
                                                              std::shared_ptr<ContactsManager> manager)
     : type(mergeType), setsOfContactsForMergePreview(std::move(groups)), contactsManager(std::move(manager)) {
-    input = Input{backWithPerformedMergeSubject.asObserver(),
-                  removePreviewContactSubject.asObserver(),
-                  mergeSubject.asObserver(),
-                  mergeConfirmationOnSystemModalSubject.asObserver(),
-                  mergeDeniedOnSystemModalSubject.asObserver(),
-                  showSystemContactPreviewSubject.asObserver(),
-                  mergeSystemModalShownSubject.asObserver(),
-                  resultBackupProposalModalSubject.asObserver(),
-                  backupCompletionModalWasShownSubject.asObserver()};
-    output = Output{backWithPerformedMergeSubject,
+    output = Output{input.backWithPerformedMerge,
                     dataSourceSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn({}),
                     contactsCountSubject,
                     contactsCountAfterMergeSubject,
@@ -38,7 +29,7 @@ MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<Contact
                     type,
                     showSystemMergeConfirmingModalSubject,
                     lockSubject,
-                    showSystemContactPreviewSubject,
+                    input.showSystemContactPreview,
                     showBackupProposalModalSubject,
                     showSuccessfulContactsBackupModalSubject,
                     isShouldStayOnPreviewContactsFlowAfterMergeSubject};
@@ -56,7 +47,7 @@ MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<Contact
 }
 
 rx::Observable<rx::Unit> MergeContactsPreviewViewModel::showSystemContactPreview() const {
-    return showSystemContactPreviewSubject.map([](const contacts::Contact&) { return rx::Unit{}; });
+    return input.showSystemContactPreview.map([](const contacts::Contact&) { return rx::Unit{}; });
 }
 
 void MergeContactsPreviewViewModel::removeRow(int64_t index) {
@@ -70,7 +61,7 @@ void MergeContactsPreviewViewModel::removeRow(int64_t index) {
     contactsCountSubject.onNext(contactsTotal);
     contactsCountAfterMergeSubject.onNext(static_cast<int64_t>(rows.size()));
     removePreviewContactAnalyticsSubject.onNext(rx::Unit{});
-    if (rows.empty()) backWithPerformedMergeSubject.onNext(false);
+    if (rows.empty()) input.backWithPerformedMerge.onNext(false);
     dataSourceSubject.onNext(sections);
 }
 
@@ -84,12 +75,12 @@ rx::Observable<std::vector<ContactList>> MergeContactsPreviewViewModel::confirma
     std::weak_ptr<MergeContactsPreviewViewModel> weak = weakAs<MergeContactsPreviewViewModel>();
     mergeSelectedSubject.onNext(count);
     lock(true);
-    auto answer = resultBackupProposalModalSubject.take(1);
+    auto answer = input.resultBackupProposalModal.take(1);
     showBackupProposalModalSubject.onNext(rx::Unit{});
-    auto completionShown = backupCompletionModalWasShownSubject;
+    auto completionShown = input.backupCompletionModalWasShown;
     auto completion = showSuccessfulContactsBackupModalSubject;
     auto manager = contactsManager;
-    auto confirmed = mergeConfirmationOnSystemModalSubject;
+    auto confirmed = input.mergeConfirmationOnSystemModal;
     auto question = showSystemMergeConfirmingModalSubject;
     return answer
         .flatMapLatest([=](const bool& backUp) {
@@ -125,13 +116,13 @@ rx::Observable<std::vector<ContactList>> MergeContactsPreviewViewModel::confirma
 void MergeContactsPreviewViewModel::bind() {
     std::weak_ptr<MergeContactsPreviewViewModel> weak = weakAs<MergeContactsPreviewViewModel>();
 
-    removePreviewContactSubject
+    input.removePreviewContact
         .subscribe([weak](const int64_t& index) {
             if (auto self = weak.lock()) self->removeRow(index);
         })
         .disposed(disposeBag);
 
-    mergeSubject.withLatestFrom(rx::Observable<int64_t>(contactsCountAfterMergeSubject))
+    input.merge.withLatestFrom(rx::Observable<int64_t>(contactsCountAfterMergeSubject))
         .subscribe([weak](const int64_t& count) {
             auto self = weak.lock();
             if (!self) return;
@@ -156,7 +147,7 @@ void MergeContactsPreviewViewModel::bind() {
         .subscribe([subject = mergeContactsSubject](const std::vector<ContactList>& groups) { subject.onNext(groups); })
         .disposed(disposeBag);
 
-    mergeDeniedOnSystemModalSubject
+    input.mergeDeniedOnSystemModal
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->lock(false);
         })

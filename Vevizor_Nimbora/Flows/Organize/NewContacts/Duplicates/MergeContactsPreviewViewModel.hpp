@@ -7,6 +7,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/Rx/SectionModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMergeContactsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 
@@ -28,15 +29,15 @@ using MergePreviewSection = rx::SectionModel<std::string, MergeContactPreviewMod
 class MergeContactsPreviewViewModel final : public BaseViewModel, public MergeContactPreviewAnalyticsPresentable {
 public:
     struct Input {
-        rx::AnyObserver<bool> backWithPerformedMerge;
-        rx::AnyObserver<int64_t> removePreviewContact;
-        rx::AnyObserver<rx::Unit> merge;
-        rx::AnyObserver<rx::Unit> mergeConfirmationOnSystemModal;
-        rx::AnyObserver<rx::Unit> mergeDeniedOnSystemModal;
-        rx::AnyObserver<contacts::Contact> showSystemContactPreview;
-        rx::AnyObserver<rx::Unit> mergeSystemModalShown;
-        rx::AnyObserver<bool> resultBackupProposalModal;
-        rx::AnyObserver<rx::Unit> backupCompletionModalWasShown;
+        ViewModelInput<bool> backWithPerformedMerge;
+        ViewModelInput<int64_t> removePreviewContact;
+        ViewModelInput<rx::Unit> merge;
+        ViewModelInput<rx::Unit> mergeConfirmationOnSystemModal;
+        ViewModelInput<rx::Unit> mergeDeniedOnSystemModal;
+        ViewModelInput<contacts::Contact> showSystemContactPreview;
+        ViewModelInput<rx::Unit> mergeSystemModalShown;
+        ViewModelInput<bool> resultBackupProposalModal;
+        ViewModelInput<rx::Unit> backupCompletionModalWasShown;
     };
     struct Output {
         rx::Observable<bool> backWithPerformedMerge;
@@ -68,17 +69,17 @@ public:
 
     // MergeContactPreviewAnalyticsPresentable
     MergeContactType mergeType() const override { return type; }
-    rx::Observable<bool> backWithPerformedMerge() const override { return backWithPerformedMergeSubject; }
+    rx::Observable<bool> backWithPerformedMerge() const override { return input.backWithPerformedMerge; }
     rx::Observable<rx::Unit> removePreviewContact() const override { return removePreviewContactAnalyticsSubject; }
     rx::Observable<rx::Unit> showSystemContactPreview() const override;
     rx::Observable<rx::Unit> mergeTap() const override { return mergeTapSubject; }
     rx::Observable<int64_t> contactsCountAfterMerge() const override { return contactsCountAfterMergeSubject; }
     rx::Observable<int64_t> mergeSelected() const override { return mergeSelectedSubject; }
-    rx::Observable<rx::Unit> mergeSystemModalShown() const override { return mergeSystemModalShownSubject; }
-    rx::Observable<rx::Unit> mergeConfirmationOnSystemModal() const override { return mergeConfirmationOnSystemModalSubject; }
-    rx::Observable<rx::Unit> mergeDeniedOnSystemModal() const override { return mergeDeniedOnSystemModalSubject; }
+    rx::Observable<rx::Unit> mergeSystemModalShown() const override { return input.mergeSystemModalShown; }
+    rx::Observable<rx::Unit> mergeConfirmationOnSystemModal() const override { return input.mergeConfirmationOnSystemModal; }
+    rx::Observable<rx::Unit> mergeDeniedOnSystemModal() const override { return input.mergeDeniedOnSystemModal; }
     rx::Observable<rx::Unit> showBackupProposalModal() const override { return showBackupProposalModalSubject; }
-    rx::Observable<bool> resultBackupProposalModal() const override { return resultBackupProposalModalSubject; }
+    rx::Observable<bool> resultBackupProposalModal() const override { return input.resultBackupProposalModal; }
 
 private:
     void bind();
@@ -92,8 +93,6 @@ private:
     int64_t contactsTotal = 0;
     const std::shared_ptr<ContactsManager> contactsManager;
 
-    const rx::PublishSubject<bool> backWithPerformedMergeSubject;
-    const rx::PublishSubject<int64_t> removePreviewContactSubject;
     const rx::PublishSubject<rx::Unit> removePreviewContactAnalyticsSubject;
     const rx::BehaviorSubject<std::vector<MergePreviewSection>> dataSourceSubject{{}};
     const rx::BehaviorSubject<int64_t> contactsCountSubject{0};
@@ -101,19 +100,12 @@ private:
     const rx::PublishSubject<std::vector<ContactList>> mergeContactsSubject;
     const rx::PublishSubject<rx::Unit> showMergingLoaderSubject;
     const rx::PublishSubject<bool> isMergeCompletedSubject;
-    const rx::PublishSubject<rx::Unit> mergeSubject;
     const rx::PublishSubject<rx::Unit> showSystemMergeConfirmingModalSubject;
-    const rx::PublishSubject<rx::Unit> mergeConfirmationOnSystemModalSubject;
-    const rx::PublishSubject<rx::Unit> mergeDeniedOnSystemModalSubject;
     const rx::PublishSubject<bool> lockSubject;
-    const rx::PublishSubject<contacts::Contact> showSystemContactPreviewSubject;
     const rx::PublishSubject<rx::Unit> mergeTapSubject;
-    const rx::PublishSubject<rx::Unit> mergeSystemModalShownSubject;
     const rx::PublishSubject<int64_t> mergeSelectedSubject;
     const rx::PublishSubject<rx::Unit> showBackupProposalModalSubject;
-    const rx::PublishSubject<bool> resultBackupProposalModalSubject;
     const rx::PublishSubject<rx::Unit> showSuccessfulContactsBackupModalSubject;
-    const rx::PublishSubject<rx::Unit> backupCompletionModalWasShownSubject;
     const rx::BehaviorSubject<bool> isShouldStayOnPreviewContactsFlowAfterMergeSubject{false};
 };
 

@@ -1,6 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsController.hpp"
 
-#include "Platform/Foundation/Locale.hpp"
 #include "Platform/Rx/SectionModel.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
@@ -12,6 +11,7 @@
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeScreenLayout.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
@@ -25,11 +25,6 @@ namespace {
 using Group = std::shared_ptr<MergeContactDublicatesCellViewModel>;
 using CardSection = rx::SectionModel<Group, std::shared_ptr<ContactCellViewModel>>;
 const std::string cellIdentifier = "DuplicateContactRowCell";
-
-bool rightToLeft() {
-    auto language = foundation::Locale::current().languageCode().value_or("");
-    return language == "ar" || language == "he";
-}
 
 int64_t contactsIn(const NewMergeContactsViewModel::Groups& groups) {
     int64_t count = 0;
@@ -48,7 +43,7 @@ DuplicateContactRowCell::DuplicateContactRowCell(ui::TableViewCellStyle style, s
     selectionStyle = ui::TableViewCellSelectionStyle::none;
     title->setTextColor(UIColor::named("darkTextPrimary"));
     phoneLabel->setTextColor(UIColor::named("darkTextTertiary"));
-    phoneLabel->lineBreakMode = rightToLeft() ? ui::LineBreakMode::byTruncatingHead : ui::LineBreakMode::byTruncatingTail;
+    phoneLabel->lineBreakMode = contactDetailLineBreakMode();
     auto texts = VerticalStack::make({title, phoneLabel});
     texts->setSpacing(8);
     contentView()->addSubview(texts);
@@ -115,18 +110,11 @@ void NewMergeContactsController::setupNavigationBar() {
     selectionButton->setTitleColor(UIColor::themed("textPrimary"));
     selectionButton->accessibilityIdentifier = "selectAllGroups";
     item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(selectionButton));
-    item->hidesBackButton = true;
-    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
-    ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
     ui::ViewController::setTitle(viewModel->viewTitle());
-    view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
 
     tableView->registerCell<DuplicateContactRowCell>(cellIdentifier);
-    tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
-    tableView->setBackgroundColor(UIColor::themed("backgroundNavigation"));
     tableView->setRowHeight(72);
     tableView->accessibilityIdentifier = "duplicateGroups";
-    navigationDescriptionHeaderLabel->setTextColor(UIColor::named("darkTextTertiary"));
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "duplicatesCount";
 
     auto image = ui::ImageView::make();
@@ -144,34 +132,10 @@ void NewMergeContactsController::setupNavigationBar() {
     emptyStateStackView->setHidden(true);
 
     mergeButton->setTitle(L10n::Contacts::Backup::seeMergePreview());
-    mergeButton->setImage(UIImage::named("icon24PxMergeContacts"));
-    mergeButton->layer()->setCornerRadius(12);
     mergeButton->accessibilityIdentifier = "seeMergePreview";
-    mergeButtonContainerView->setBackgroundColor(UIColor::named("darkBackgroundModal"));
-    mergeButtonContainerView->layer()->setCornerRadius(40);
 
-    view()->addSubview(navigationDescriptionHeaderLabel);
-    view()->addSubview(tableView);
+    layoutMergeScreen(*this, *navigationDescriptionHeaderLabel, *tableView, *mergeButtonContainerView, *mergeButton, 0);
     tableView->addSubview(emptyStateStackView);
-    view()->addSubview(mergeButtonContainerView);
-    view()->addSubview(mergeButton);
-    ui::layout(navigationDescriptionHeaderLabel).make([this](ui::ConstraintMaker& make) {
-        make.top.equalTo(view()->safeAreaLayoutGuide());
-        (make.leading + make.trailing).equalToSuperview().inset(16);
-    });
-    ui::layout(mergeButton).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing + make.bottom).equalTo(view()->safeAreaLayoutGuide()).inset(24);
-    });
-    ui::layout(mergeButtonContainerView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalTo(view()->safeAreaLayoutGuide());
-        make.bottom.equalToSuperview();
-        make.top.equalTo(mergeButton->topAnchor()).offset(-24);
-    });
-    ui::layout(tableView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview();
-        make.top.equalTo(navigationDescriptionHeaderLabel->bottomAnchor()).offset(8);
-        make.bottom.equalTo(mergeButtonContainerView->topAnchor());
-    });
     ui::layout(emptyStateStackView).make([](ui::ConstraintMaker& make) {
         make.center.equalToSuperview();
         (make.leading + make.trailing).equalToSuperview().inset(16);

@@ -28,13 +28,12 @@ std::shared_ptr<NewMergeContactsViewModel> NewMergeContactsViewModel::make(Merge
 }
 
 NewMergeContactsViewModel::NewMergeContactsViewModel(MergeContactSource mergeSource) : source(std::move(mergeSource)) {
-    input = Input{backSubject.asObserver(), selectAllSubject.asObserver(), showMergePreviewSubject.asObserver()};
     const auto texts = mergeContactTypeTexts(source.type);
     setViewTitle(texts.viewTitle);
     const auto type = source.type;
     auto selection = mergeSelectionStream();
     output = Output{
-        backSubject,
+        input.back,
         dataSourceSubject,
         dataSourceSubject.map([](const Groups& groups) { return groups.empty(); }),
         selection.map([](const std::vector<ContactList>& groups) { return !groups.empty(); }),
@@ -48,7 +47,7 @@ NewMergeContactsViewModel::NewMergeContactsViewModel(MergeContactSource mergeSou
         texts.emptyTitle,
         texts.emptyImageName,
         showSystemContactPreviewSubject,
-        showMergePreviewSubject.withLatestFrom(selection).map([type](const std::vector<ContactList>& groups) {
+        input.mergePreview.withLatestFrom(selection).map([type](const std::vector<ContactList>& groups) {
             return std::make_pair(groups, type);
         }),
     };
@@ -107,7 +106,7 @@ void NewMergeContactsViewModel::bind() {
 
     auto groupsStream = rx::Observable<Groups>(dataSourceSubject);
     auto button = isSelectionButtonSelectedSubject;
-    selectAllSubject.withLatestFrom(groupsStream, [](const bool& selected, const Groups& groups) { return std::make_pair(selected, groups); })
+    input.selectAll.withLatestFrom(groupsStream, [](const bool& selected, const Groups& groups) { return std::make_pair(selected, groups); })
         .subscribe([button](const std::pair<bool, Groups>& request) {
             button.onNext(request.first);
             for (const auto& group : request.second) group->input.onSelectAll.onNext({request.first, false});

@@ -8,6 +8,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactDublicatesCellViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMergeContactsAnalyticsPresentable.hpp"
 
 namespace vevizor {
@@ -33,9 +34,9 @@ class NewMergeContactsViewModel final : public BaseViewModel, public NewMergeCon
 public:
     using Groups = std::vector<std::shared_ptr<MergeContactDublicatesCellViewModel>>;
     struct Input {
-        rx::AnyObserver<rx::Unit> back;
-        rx::AnyObserver<bool> selectAll;
-        rx::AnyObserver<rx::Unit> mergePreview;
+        ViewModelInput<rx::Unit> back;
+        ViewModelInput<bool> selectAll;
+        ViewModelInput<rx::Unit> mergePreview;
     };
     struct Output {
         rx::Observable<rx::Unit> back;
@@ -65,21 +66,18 @@ public:
 
     // NewMergeContactsAnalyticsPresentable
     MergeContactType mergeType() const override { return source.type; }
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
-    rx::Observable<bool> selectAll() const override { return selectAllSubject; }
+    rx::Observable<rx::Unit> back() const override { return input.back; }
+    rx::Observable<bool> selectAll() const override { return input.selectAll; }
     rx::Observable<bool> sectionSelected() const override { return sectionSelectedSubject; }
     rx::Observable<bool> someItemSelected() const override { return someItemSelectedSubject; }
     rx::Observable<rx::Unit> showSystemContactPreview() const override;
-    rx::Observable<rx::Unit> showMergePreview() const override { return showMergePreviewSubject; }
+    rx::Observable<rx::Unit> showMergePreview() const override { return input.mergePreview; }
     rx::Observable<int64_t> mergeSelectionGroupCount() const override;
 
 private:
     void bind();
     rx::Observable<std::vector<ContactList>> mergeSelectionStream() const;
 
-    const rx::PublishSubject<rx::Unit> backSubject;
-    const rx::PublishSubject<bool> selectAllSubject;
-    const rx::PublishSubject<rx::Unit> showMergePreviewSubject;
     const rx::ReplaySubject<std::vector<ContactList>> selectedContactsSubject{1};
     const rx::ReplaySubject<Groups> dataSourceSubject{1};
     const rx::ReplaySubject<bool> isSelectionButtonSelectedSubject{1};

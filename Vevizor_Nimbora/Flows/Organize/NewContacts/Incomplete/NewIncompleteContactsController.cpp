@@ -57,16 +57,7 @@ void NewIncompleteContactsController::viewWillLayoutSubviews() {
 void NewIncompleteContactsController::bind() {
     auto input = viewModel->input;
     auto output = viewModel->output;
-    ui::reactive::tap(backButton).bind(input.back).disposed(disposeBag);
-    std::weak_ptr<ContactsSelectionButton> weakSelection = selectionButton;
-    ui::reactive::tap(selectionButton)
-        .compactMap([weakSelection](const rx::Unit&) -> std::optional<bool> {
-            auto button = weakSelection.lock();
-            return button ? std::optional<bool>(!button->isSelected()) : std::nullopt;
-        })
-        .bind(input.selectAll)
-        .disposed(disposeBag);
-    ui::reactive::tap(deleteButton).bind(input.delete_).disposed(disposeBag);
+    bindContactsListInputs(*this, {input.back, input.selectAll, input.delete_}, selectionButton, deleteButton);
     bindContactsListOutputs(*this,
                             {output.showEmptyState, output.isDeleteButttonEnabled, output.deleteButtonTitle,
                              output.isSelectionButtonSelected},

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactSections.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
@@ -13,18 +14,6 @@ namespace vevizor {
 namespace {
 
 const std::string screenName = "incompleted_contacts_screen";
-
-std::vector<IncompleteContactRow> selected(const std::vector<IncompleteContactRow>& rows) {
-    std::vector<IncompleteContactRow> ticked;
-    for (const auto& row : rows)
-        if (row->isSelected) ticked.push_back(row);
-    return ticked;
-}
-
-void setSelected(const IncompleteContactRow& row, bool value) {
-    row->isSelected = value;
-    row->input.isSelected.onNext(value);
-}
 
 }  // namespace
 
@@ -72,11 +61,9 @@ NewIncompleteContactsViewModel::NewIncompleteContactsViewModel(std::shared_ptr<D
                                                                std::shared_ptr<ContactsManager> contactsManager,
                                                                rx::Observable<std::vector<IncompletedContact>>)
     : storage(std::move(storage)), contactsManager(std::move(contactsManager)) {
-    input = Input{backSubject.asObserver(), selectAllSubject.asObserver(), contactIndexSelectionSubject.asObserver(),
-                  deleteSubject.asObserver()};
     auto count = [](const std::vector<IncompleteContactRow>& rows) { return static_cast<int64_t>(distinctContacts(rows).size()); };
     output = Output{
-        backSubject,
+        input.back,
         dataSourceSubject,
         dataSourceSubject.map([](const std::vector<IncompleteContactsSection>& sections) {
             return std::all_of(sections.begin(), sections.end(), [](const auto& section) { return section.items.empty(); });
@@ -103,7 +90,7 @@ std::vector<IncompleteContactRow> NewIncompleteContactsViewModel::rows() const {
 }
 
 void NewIncompleteContactsViewModel::setAll(bool value) const {
-    for (const auto& row : rows()) setSelected(row, value);
+    for (const auto& row : rows()) setRowSelected(row, value);
 }
 
 void NewIncompleteContactsViewModel::bind(rx::Observable<std::vector<IncompletedContact>> incompletedContacts) {
@@ -118,32 +105,32 @@ void NewIncompleteContactsViewModel::bind(rx::Observable<std::vector<Incompleted
         })
         .disposed(disposeBag);
 
-    contactIndexSelectionSubject
+    input.contactIndexSelection
         .subscribe([weak](const int64_t& index) {
             auto self = weak.lock();
             if (!self) return;
             auto rows = self->rows();
             if (index < 0 || index >= static_cast<int64_t>(rows.size())) return;
             const auto& row = rows[static_cast<size_t>(index)];
-            setSelected(row, !row->isSelected);
+            setRowSelected(row, !row->isSelected);
             self->someItemSelectedSubject.onNext(row->isSelected);
             self->isSelectionButtonSelectedSubject.onNext(
                 std::all_of(rows.begin(), rows.end(), [](const IncompleteContactRow& r) { return r->isSelected; }));
-            self->selectedContactsSubject.onNext(selected(rows));
+            self->selectedContactsSubject.onNext(tickedRows(rows));
         })
         .disposed(disposeBag);
 
-    selectAllSubject
+    input.selectAll
         .subscribe([weak](const bool& value) {
             auto self = weak.lock();
             if (!self) return;
             self->isSelectionButtonSelectedSubject.onNext(value);
             self->setAll(value);
-            self->selectedContactsSubject.onNext(selected(self->rows()));
+            self->selectedContactsSubject.onNext(tickedRows(self->rows()));
         })
         .disposed(disposeBag);
 
-    deleteSubject.withLatestFrom(selectedContactsSubject.asObservable())
+    input.delete_.withLatestFrom(selectedContactsSubject.asObservable())
         .subscribe([weak](const std::vector<IncompleteContactRow>& ticked) {
             auto self = weak.lock();
             const auto n = static_cast<int64_t>(distinctContacts(ticked).size());

@@ -11,6 +11,7 @@
 #include "Platform/UI/Color.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/IncompletedContact.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AllContactsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 
@@ -55,10 +56,10 @@ using IncompleteContactsSection = rx::SectionModel<std::string, IncompleteContac
 class NewIncompleteContactsViewModel final : public BaseViewModel, public NewIncompleContactsAnalyticsPresentable {
 public:
     struct Input {
-        rx::AnyObserver<rx::Unit> back;
-        rx::AnyObserver<bool> selectAll;
-        rx::AnyObserver<int64_t> contactIndexSelection;
-        rx::AnyObserver<rx::Unit> delete_;
+        ViewModelInput<rx::Unit> back;
+        ViewModelInput<bool> selectAll;
+        ViewModelInput<int64_t> contactIndexSelection;
+        ViewModelInput<rx::Unit> delete_;
     };
     struct Output {
         rx::Observable<rx::Unit> back;
@@ -87,10 +88,10 @@ public:
     Output output;
 
     // NewIncompleContactsAnalyticsPresentable
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
-    rx::Observable<bool> selectAll() const override { return selectAllSubject; }
+    rx::Observable<rx::Unit> back() const override { return input.back; }
+    rx::Observable<bool> selectAll() const override { return input.selectAll; }
     rx::Observable<bool> someItemSelected() const override { return someItemSelectedSubject; }
-    rx::Observable<rx::Unit> deleteTap() const override { return deleteSubject; }
+    rx::Observable<rx::Unit> deleteTap() const override { return input.delete_; }
     rx::Observable<int64_t> selectedCount() const override;
 
 private:
@@ -98,11 +99,7 @@ private:
     std::vector<IncompleteContactRow> rows() const;
     void setAll(bool selected) const;
 
-    const rx::PublishSubject<rx::Unit> backSubject;
-    const rx::PublishSubject<bool> selectAllSubject;
     const rx::PublishSubject<bool> someItemSelectedSubject;
-    const rx::PublishSubject<int64_t> contactIndexSelectionSubject;
-    const rx::PublishSubject<rx::Unit> deleteSubject;
     const rx::ReplaySubject<std::vector<IncompleteContactRow>> selectedContactsSubject{1};
     const rx::BehaviorRelay<std::vector<IncompleteContactsSection>> dataSourceSubject{{}};
     const rx::ReplaySubject<bool> isSelectionButtonSelectedSubject{1};

@@ -47,6 +47,23 @@ std::vector<Row> rebuildKeepingSelection(const std::vector<Row>& current, const 
     return rows;
 }
 
+// The ticked rows of a live list (rows with an `isSelected` flag and an `input.isSelected` for the
+// check box), in row order.
+template <class Row>
+std::vector<Row> tickedRows(const std::vector<Row>& rows) {
+    std::vector<Row> ticked;
+    for (const auto& row : rows)
+        if (row->isSelected) ticked.push_back(row);
+    return ticked;
+}
+
+// Stores the tick first, so a reader of the flag sees it when the check box hears it.
+template <class Row>
+void setRowSelected(const Row& row, bool value) {
+    row->isSelected = value;
+    row->input.isSelected.onNext(value);
+}
+
 // Empty search: sections by given name. Otherwise one section "": full names starting with the
 // text, then the other names containing it, case aside, each part in list order.
 template <class Row, class ContactOf>

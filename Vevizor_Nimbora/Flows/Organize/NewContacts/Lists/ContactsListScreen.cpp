@@ -1,11 +1,14 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 
+#include <optional>
+
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
@@ -13,6 +16,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
@@ -80,6 +84,21 @@ void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table
     auto insets = table.contentInset();
     insets.bottom = deleteButton.frame().size.height + controller.view()->layoutMargins().bottom + 32;
     table.setContentInset(insets);
+}
+
+void bindContactsListInputs(ViewController& controller, const ContactsListInputs& inputs,
+                            const std::shared_ptr<ContactsSelectionButton>& selectionButton,
+                            const std::shared_ptr<ContactsDeleteButton>& deleteButton) {
+    ui::reactive::tap(controller.backButton).bind(inputs.back).disposed(controller.disposeBag);
+    std::weak_ptr<ContactsSelectionButton> weakSelection = selectionButton;
+    ui::reactive::tap(selectionButton)
+        .compactMap([weakSelection](const rx::Unit&) -> std::optional<bool> {
+            auto button = weakSelection.lock();
+            return button ? std::optional<bool>(!button->isSelected()) : std::nullopt;
+        })
+        .bind(inputs.selectAll)
+        .disposed(controller.disposeBag);
+    ui::reactive::tap(deleteButton).bind(inputs.delete_).disposed(controller.disposeBag);
 }
 
 void bindContactsListOutputs(ViewController& controller, const ContactsListOutputs& outputs,

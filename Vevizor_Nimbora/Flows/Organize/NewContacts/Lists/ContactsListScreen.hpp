@@ -40,6 +40,17 @@ void setPrefersLargeTitles(ui::ViewController& controller, bool on);
 // The last row can scroll fully above the delete button.
 void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton);
 
+struct ContactsListInputs {
+    rx::AnyObserver<rx::Unit> back;
+    rx::AnyObserver<bool> selectAll;
+    rx::AnyObserver<rx::Unit> delete_;
+};
+// The controller's back button and `deleteButton` send their taps; `selectionButton` sends the state a
+// tap switches it to. Bindings live in the controller's bag.
+void bindContactsListInputs(ViewController& controller, const ContactsListInputs& inputs,
+                            const std::shared_ptr<ContactsSelectionButton>& selectionButton,
+                            const std::shared_ptr<ContactsDeleteButton>& deleteButton);
+
 struct ContactsListOutputs {
     rx::Observable<bool> showEmptyState;
     rx::Observable<bool> isDeleteButttonEnabled;

@@ -46,10 +46,8 @@ std::shared_ptr<ContactsViewModel> ContactsViewModel::make(std::shared_ptr<Conta
 
 ContactsViewModel::ContactsViewModel(std::shared_ptr<ContactsManager> manager) : contactsManager(std::move(manager)) {
     setViewTitle(L10n::Organize::Contacts::All::Screen::title());
-    input = Input{backSubject.asObserver(), selectedIndexPathSubject.asObserver(), selectAllTapSubject.asObserver(),
-                  deleteSelectedSubject.asObserver()};
     output = Output{
-        backSubject,
+        input.onBackTap,
         sectionsSubject.asObservable().asDriver(std::vector<FavoritableContactsSection>{}),
         currentSelectionTypeSubject,
         selectedContactsSubject.map([](const std::vector<FavoritableContactItem>& selected) { return selected.empty(); }),
@@ -94,7 +92,7 @@ void ContactsViewModel::bind() {
         .disposed(disposeBag);
 
     // An index path from an older list is ignored rather than read past the end.
-    selectedIndexPathSubject
+    input.onSelectContact
         .subscribe([weak](const foundation::IndexPath& path) {
             auto self = weak.lock();
             if (!self || path.section < 0 || path.section >= static_cast<int64_t>(self->shownSections.size())) return;
@@ -122,7 +120,7 @@ void ContactsViewModel::bind() {
         .disposed(disposeBag);
 
     // Acts on the whole list, also the items a search hides.
-    selectAllTapSubject
+    input.onSelectAllTap
         .subscribe([weak](const rx::Unit&) {
             auto self = weak.lock();
             if (!self) return;
@@ -132,7 +130,7 @@ void ContactsViewModel::bind() {
         })
         .disposed(disposeBag);
 
-    deleteSelectedSubject
+    input.onDeleteSelectedTap
         .subscribe([weak](const rx::Unit&) {
             auto self = weak.lock();
             if (self) self->onAlert().onNext(deleteContactsAlert(static_cast<int64_t>(self->selectedContactsSubject.value().size())));

@@ -11,6 +11,7 @@
 #include "Platform/Rx/SectionModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseTableController.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Older/TitledAnimationInformation.hpp"
@@ -46,10 +47,10 @@ using FavoritableContactsSection = rx::SectionModel<std::string, FavoritableCont
 class ContactsViewModel final : public BaseViewModel, public Searchable, public TitledAnimationInformation {
 public:
     struct Input {
-        rx::AnyObserver<rx::Unit> onBackTap;
-        rx::AnyObserver<foundation::IndexPath> onSelectContact;
-        rx::AnyObserver<rx::Unit> onSelectAllTap;
-        rx::AnyObserver<rx::Unit> onDeleteSelectedTap;
+        ViewModelInput<rx::Unit> onBackTap;
+        ViewModelInput<foundation::IndexPath> onSelectContact;
+        ViewModelInput<rx::Unit> onSelectAllTap;
+        ViewModelInput<rx::Unit> onDeleteSelectedTap;
     };
     struct Output {
         rx::Observable<rx::Unit> backObservable;
@@ -68,11 +69,7 @@ public:
     Input input;
     Output output;
 
-    const rx::PublishSubject<rx::Unit> backSubject;
-    const rx::PublishSubject<foundation::IndexPath> selectedIndexPathSubject;
-    const rx::PublishSubject<rx::Unit> selectAllTapSubject;
     const rx::BehaviorSubject<SelectionType> currentSelectionTypeSubject{SelectionType::select};
-    const rx::PublishSubject<rx::Unit> deleteSelectedSubject;
     const rx::BehaviorRelay<std::vector<FavoritableContactItem>> selectedContactsSubject{{}};
 
     // Searchable

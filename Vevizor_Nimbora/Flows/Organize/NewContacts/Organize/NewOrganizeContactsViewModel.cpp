@@ -78,13 +78,10 @@ std::shared_ptr<NewOrganizeContactsViewModel> NewOrganizeContactsViewModel::make
 NewOrganizeContactsViewModel::NewOrganizeContactsViewModel(std::shared_ptr<ContactsManager> manager,
                                                            std::shared_ptr<DefaultStorage> storage)
     : contactsManager(std::move(manager)), storage(std::move(storage)) {
-    input = Input{backSubject.asObserver(), settingsSubject.asObserver(), selectedOptionSubject.asObserver(),
-                  updateBackupCounterSubject.asObserver()};
-
     // The backups count the menu shows; read and written on main only, by the computation below.
     auto lastBackupsCount = std::make_shared<int64_t>(0);
     std::weak_ptr<ContactsManager> weakManager = contactsManager;
-    auto backupsTrigger = updateBackupCounterSubject
+    auto backupsTrigger = input.updateBackupCounterIfNeeded
                               .map([weakManager](const rx::Unit&) -> int64_t {
                                   auto manager = weakManager.lock();
                                   return manager ? manager->backupsCount() : 0;
@@ -111,10 +108,10 @@ NewOrganizeContactsViewModel::NewOrganizeContactsViewModel(std::shared_ptr<Conta
                        .share(1);
 
     output = Output{
-        backSubject,
+        input.back,
         options,
-        selectedOptionSubject,
-        settingsSubject,
+        input.selectedOption,
+        input.settings,
         Permissions::requestContactsAccessSilently()
             .observeOn(rx::MainScheduler::instance())
             .map([](const bool& granted) { return !granted; }),

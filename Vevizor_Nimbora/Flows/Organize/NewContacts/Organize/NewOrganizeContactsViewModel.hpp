@@ -10,6 +10,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/IncompletedContact.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/ContactOptionCell.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewOrganizeContactsAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManager.hpp"
 
@@ -45,10 +46,10 @@ public:
     using Section = rx::SectionModel<std::string, Option>;
 
     struct Input {
-        rx::AnyObserver<rx::Unit> back;
-        rx::AnyObserver<rx::Unit> settings;
-        rx::AnyObserver<Option> selectedOption;
-        rx::AnyObserver<rx::Unit> updateBackupCounterIfNeeded;
+        ViewModelInput<rx::Unit> back;
+        ViewModelInput<rx::Unit> settings;
+        ViewModelInput<Option> selectedOption;
+        ViewModelInput<rx::Unit> updateBackupCounterIfNeeded;
     };
     struct Output {
         rx::Observable<rx::Unit> back;
@@ -83,15 +84,11 @@ public:
 
     // NewOrganizeContactsAnalyticsPresentable
     rx::Observable<NewOrganizeContactsOption> selectedOption() const override {
-        return selectedOptionSubject.map([](const Option& option) { return option.analytic(); });
+        return input.selectedOption.map([](const Option& option) { return option.analytic(); });
     }
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
+    rx::Observable<rx::Unit> back() const override { return input.back; }
 
 private:
-    const rx::PublishSubject<rx::Unit> backSubject;
-    const rx::PublishSubject<Option> selectedOptionSubject;
-    const rx::PublishSubject<rx::Unit> settingsSubject;
-    const rx::PublishSubject<rx::Unit> updateBackupCounterSubject;
     const rx::ReplaySubject<DuplicateGroups> namesSubject{1};
     const rx::ReplaySubject<DuplicateGroups> phonesSubject{1};
     const rx::ReplaySubject<DuplicateGroups> emailsSubject{1};

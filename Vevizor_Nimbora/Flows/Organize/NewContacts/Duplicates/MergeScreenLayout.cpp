@@ -1,0 +1,61 @@
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeScreenLayout.hpp"
+
+#include <initializer_list>
+
+#include "Platform/Foundation/Locale.hpp"
+#include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
+#include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+
+namespace vevizor {
+
+void layoutMergeScreen(ViewController& controller, ui::Label& countLabel, ui::TableView& table, ui::View& buttonPanel,
+                       ui::Button& mergeButton, foundation::CGFloat tableInset) {
+    auto view = controller.view();
+    view->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    auto item = controller.navigationItem();
+    item->hidesBackButton = true;
+    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(controller.backButton));
+    ui::layout(*controller.backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+
+    table.separatorStyle = ui::TableViewCellSeparatorStyle::none;
+    table.setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    countLabel.setTextColor(UIColor::named("darkTextTertiary"));
+    mergeButton.setImage(UIImage::named("icon24PxMergeContacts"));
+    mergeButton.layer()->setCornerRadius(12);
+    buttonPanel.setBackgroundColor(UIColor::named("darkBackgroundModal"));
+    buttonPanel.layer()->setCornerRadius(40);
+
+    for (ui::View* part : std::initializer_list<ui::View*>{&countLabel, &table, &buttonPanel, &mergeButton})
+        view->addSubview(std::static_pointer_cast<ui::View>(part->shared_from_this()));
+    ui::layout(countLabel).make([view](ui::ConstraintMaker& make) {
+        make.top.equalTo(view->safeAreaLayoutGuide());
+        (make.leading + make.trailing).equalToSuperview().inset(16);
+    });
+    ui::layout(mergeButton).make([view](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing + make.bottom).equalTo(view->safeAreaLayoutGuide()).inset(24);
+    });
+    ui::layout(buttonPanel).make([view, &mergeButton](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalTo(view->safeAreaLayoutGuide());
+        make.bottom.equalToSuperview();
+        make.top.equalTo(mergeButton.topAnchor()).offset(-24);
+    });
+    ui::layout(table).make([&countLabel, &buttonPanel, tableInset](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing).equalToSuperview().inset(tableInset);
+        make.top.equalTo(countLabel.bottomAnchor()).offset(8);
+        make.bottom.equalTo(buttonPanel.topAnchor());
+    });
+}
+
+ui::LineBreakMode contactDetailLineBreakMode() {
+    auto language = foundation::Locale::current().languageCode().value_or("");
+    return language == "ar" || language == "he" ? ui::LineBreakMode::byTruncatingHead : ui::LineBreakMode::byTruncatingTail;
+}
+
+}  // namespace vevizor
