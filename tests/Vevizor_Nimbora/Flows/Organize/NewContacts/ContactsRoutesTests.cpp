@@ -151,6 +151,47 @@ TEST(ContactsRoutesTests, ARowOfAllContactsOpensTheContactCardAndCancelClosesIt)
     EXPECT_TRUE(f.top<AllContactsController>());
 }
 
+// Select all, tapped on the screen, sends the state it switches to: every row ticked, then none.
+TEST(ContactsRoutesTests, SelectAllOnEitherListTicksEveryRowAndASecondTapClearsThem) {
+    RoutesFixture f({person("", "", {"+49 30 1"}), person("Bo", "", {}, {})});
+    struct Screen {
+        std::string row;
+        std::function<std::pair<ContactsSelectionButton*, ContactsDeleteButton*>()> buttons;
+    };
+    auto buttonsOf = [](auto screen) {
+        return screen ? std::make_pair(screen->selectionButton.get(), screen->deleteButton.get())
+                      : std::pair<ContactsSelectionButton*, ContactsDeleteButton*>{};
+    };
+    const std::vector<Screen> screens = {
+        {"Incomplete Contacts", [&] { return buttonsOf(f.top<NewIncompleteContactsController>()); }},
+        {"All Contacts", [&] { return buttonsOf(f.top<AllContactsController>()); }},
+    };
+    auto ticks = [] {
+        std::vector<bool> ticked;
+        for (const auto& box : Interaction::findAll(ui::ViewQuery::byIdentifier("contactCheckbox")))
+            ticked.push_back(std::static_pointer_cast<ui::Button>(box)->isSelected());
+        return ticked;
+    };
+    for (const auto& screen : screens) {
+        f.openFromMenu(screen.row);
+        auto [selection, deletion] = screen.buttons();
+        ASSERT_TRUE(selection && deletion) << screen.row << "\n" << Interaction::outline();
+        ASSERT_EQ(ticks(), (std::vector<bool>{false, false})) << screen.row;
+        f.tap(*selection);
+        EXPECT_EQ(ticks(), (std::vector<bool>{true, true})) << screen.row;
+        EXPECT_TRUE(selection->isSelected()) << screen.row;
+        EXPECT_TRUE(deletion->isEnabled()) << screen.row;
+        EXPECT_EQ(deletion->title().value_or(""), "Delete (2)") << screen.row;
+        f.tap(*selection);
+        EXPECT_EQ(ticks(), (std::vector<bool>{false, false})) << screen.row;
+        EXPECT_FALSE(selection->isSelected()) << screen.row;
+        EXPECT_FALSE(deletion->isEnabled()) << screen.row;
+        auto back = f.top<ViewController>();
+        ASSERT_TRUE(back);
+        f.tap(*back->backButton);
+    }
+}
+
 TEST(ContactsRoutesTests, AnEmptyBookShowsOnlyTheEmptyStatesOfBothLists) {
     RoutesFixture f({});
     f.openFromMenu("Incomplete Contacts");
