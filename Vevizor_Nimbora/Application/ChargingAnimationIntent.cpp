@@ -11,6 +11,7 @@
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/ChargingAnimationPlayer.hpp"
 
 namespace vevizor {
 
@@ -55,7 +56,7 @@ bool ChargingAnimationIntent::handle(const ui::UserActivity& activity) {
         player->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
         auto window = ui::Application::shared().keyWindow();
         auto top = window ? topMostViewController(window->rootViewController()) : nullptr;
-        if (top && top->className() != playerClassName) top->present(player, true);
+        if (top && !dynamic_cast<const ChargingAnimationPlayer*>(top.get())) top->present(player, true);
     });
     return true;
 }

@@ -18,15 +18,14 @@ namespace vevizor {
 // the selection file and the player; this is what the app delegate needs of them.
 struct ChargingAnimationIntent {
     static constexpr const char* intentClassName = "BatteryChargingAnimationIntent";
-    static constexpr const char* playerClassName = "FullScreenAnimationController";
 
     // "selectedAnimation.json" in the shared container: the selected animation as a JSON text.
     static foundation::URL archiveURL();
     // The selected animation; none when the file cannot be read or holds no animation.
     static std::optional<Animation> selectedAnimation();
 
-    // Makes the full-screen player of one animation; the animation feature installs it. Without
-    // one, the shortcut is not handled.
+    // Makes the full-screen player of one animation (a `ChargingAnimationPlayer`); the animation
+    // feature installs it. Without one, the shortcut is not handled.
     using PlayerMaker = std::function<std::shared_ptr<ui::ViewController>(Animation)>;
     static PlayerMaker& playerMaker();
 

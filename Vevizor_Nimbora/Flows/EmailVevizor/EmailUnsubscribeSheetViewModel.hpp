@@ -4,6 +4,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/EmailVevizorAnalyticsPresentable.hpp"
 
@@ -11,8 +12,8 @@ namespace vevizor {
 
 class AnalyticsServiceProtocol;
 
-// What both unsubscribe sheets share: the two choices read once from the storage, each value the
-// check boxes send, and storing the choices as they stand.
+// What both unsubscribe sheets share: the two choices read once from the storage, the check boxes'
+// inputs (each sheet's `Input` holds these same two), and storing the choices as they stand.
 class EmailUnsubscribeSheetViewModel : public BaseViewModel, public virtual EmailUnsubscribeChoicesAnalyticsPresentable {
 public:
     EmailUnsubscribeSheetViewModel(std::shared_ptr<EmailVevizorStorage> storage,
@@ -21,8 +22,8 @@ public:
     // The choices as they stand on the sheet.
     const EmailUnsubscribeSettings& settings() const { return settings_; }
 
-    rx::Observable<bool> isMoveEmailsToTrashSelected() const override { return moveSubject_; }
-    rx::Observable<bool> isDoNotAskForConfirmationAgainSelected() const override { return doNotAskSubject_; }
+    rx::Observable<bool> isMoveEmailsToTrashSelected() const override { return moveToTrashSelected_; }
+    rx::Observable<bool> isDoNotAskForConfirmationAgainSelected() const override { return doNotAskSelected_; }
 
 protected:
     // Follows the check boxes, and stores the choices at every element of `confirmingTaps`. Call it
@@ -36,8 +37,8 @@ protected:
     const std::shared_ptr<EmailVevizorStorage> storage_;
     const std::shared_ptr<AnalyticsServiceProtocol> analytics_;
     EmailUnsubscribeSettings settings_;
-    const rx::ReplaySubject<bool> moveSubject_{1};
-    const rx::ReplaySubject<bool> doNotAskSubject_{1};
+    const ReplayingInput<bool> moveToTrashSelected_;
+    const ReplayingInput<bool> doNotAskSelected_;
 };
 
 template <class Self, class T>
@@ -48,10 +49,10 @@ void EmailUnsubscribeSheetViewModel::bindChoices(const rx::Observable<T>& confir
             if (auto self = weak.lock()) saveEmailUnsubscribeSettings(self->settings_, *self->storage_, *self->analytics_);
         })
         .disposed(disposeBag);
-    moveSubject_.subscribe([weak](bool value) {
+    moveToTrashSelected_.subscribe([weak](bool value) {
         if (auto self = weak.lock()) self->settings_.moveMessagesToTrash = value;
     }).disposed(disposeBag);
-    doNotAskSubject_.subscribe([weak](bool value) {
+    doNotAskSelected_.subscribe([weak](bool value) {
         if (auto self = weak.lock()) self->settings_.dontAskConfirmationAgain = value;
     }).disposed(disposeBag);
 }

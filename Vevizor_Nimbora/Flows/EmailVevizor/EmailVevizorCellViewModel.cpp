@@ -16,7 +16,6 @@ EmailVevizorCellViewModel::EmailVevizorCellViewModel(EmailUnsubscribeItem item,
                                                      std::shared_ptr<EmailSenderHandling> unsubscriber)
     : email_(item.email), unsubscriber_(std::move(unsubscriber)), item_(item) {
     emailUnscubscribeItemSubject_.onNext(item);
-    input_ = Input{.tap = tapSubject_.asObserver(), .unsubscribe = unsubscribeSubject_.asObserver()};
     const rx::Observable<EmailUnsubscribeItem> items = emailUnscubscribeItemSubject_;
     output_ = Output{
         .unsubscribeState = unsubscribeStateSubject_.observeOn(rx::MainScheduler::asyncInstance()),
@@ -47,12 +46,12 @@ void EmailVevizorCellViewModel::replaceItem(EmailUnsubscribeItem item) {
 
 void EmailVevizorCellViewModel::bind() {
     auto weak = weakAs<EmailVevizorCellViewModel>();
-    unsubscribeSubject_
+    input_.unsubscribe
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->startCountdown();
         })
         .disposed(disposeBag_);
-    tapSubject_
+    input_.tap
         .subscribe([weak](const Tap& tap) {
             auto self = weak.lock();
             if (!self) return;

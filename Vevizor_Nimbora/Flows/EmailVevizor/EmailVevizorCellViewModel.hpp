@@ -12,6 +12,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailSenderHandling.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeItem.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/EmailVevizorAnalyticsPresentable.hpp"
 
 namespace vevizor {
@@ -26,9 +27,9 @@ public:
     using Tap = EmailVevizorCellAnalyticsPresentable::Tap;
 
     struct Input {
-        rx::AnyObserver<Tap> tap;
+        ViewModelInput<Tap> tap;
         // The user confirmed the unsubscription: the countdown starts.
-        rx::AnyObserver<rx::Unit> unsubscribe;
+        ViewModelInput<rx::Unit> unsubscribe;
     };
     struct Output {
         // Every transition, on main, later; a new subscriber first gets the latest one, if any.
@@ -60,7 +61,7 @@ public:
     const std::string& identity() const { return email_; }
     bool operator==(const EmailVevizorCellViewModel& other) const { return email_ == other.email_; }
 
-    rx::Observable<Tap> taps() const override { return tapSubject_; }
+    rx::Observable<Tap> taps() const override { return input_.tap; }
     rx::Observable<UnsubscribeState> unsubscribeStates() const override { return unsubscribeStateSubject_; }
 
 private:
@@ -83,8 +84,6 @@ private:
     rx::BehaviorSubject<std::string> undoCounterSubject_{std::to_string(countdownSeconds)};
     rx::ReplaySubject<UnsubscribeState> unsubscribeStateSubject_{1};
     rx::ReplaySubject<EmailUnsubscribeItem> emailUnscubscribeItemSubject_{1};
-    rx::PublishSubject<rx::Unit> unsubscribeSubject_;
-    rx::PublishSubject<Tap> tapSubject_;
     rx::DisposeBag disposeBag_;
     Input input_;
     Output output_;

@@ -14,7 +14,7 @@ using Kind = EmailVevizorViewModel::Tap::Kind;
 using Row = EmailVevizorViewModel::Row;
 using Section = EmailVevizorViewModel::Section;
 
-rx::Observable<rx::Unit> tapsOf(const rx::PublishSubject<EmailVevizorViewModel::Tap>& taps, Kind kind) {
+rx::Observable<rx::Unit> tapsOf(const rx::Observable<EmailVevizorViewModel::Tap>& taps, Kind kind) {
     return taps.filter([kind](const EmailVevizorViewModel::Tap& tap) { return tap.kind == kind; })
         .map([](const EmailVevizorViewModel::Tap&) { return rx::Unit{}; });
 }
@@ -34,7 +34,6 @@ std::shared_ptr<EmailVevizorViewModel> EmailVevizorViewModel::make(Services serv
 }
 
 EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std::move(services)) {
-    input_ = Input{.tap = tapSubject_.asObserver(), .unsubscribeConfirmed = unsubscribeConfirmedSubject_.asObserver()};
     const rx::Observable<Section> sections = dataSourceSubject_;
     const rx::Observable<bool> scanning = isScanningSubject_;
     const rx::Observable<bool> authorized = isUserAuthorizedSubject_;
@@ -43,9 +42,9 @@ EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std:
         .isScanning = isScanningSubject_.asDriver(),
         .isUserAuthorized = isUserAuthorizedSubject_.asDriver(),
         .showUnsubscribeConfirmation = showUnsubscribeConfirmationSubject_,
-        .showUnsubscribeSettings = tapsOf(tapSubject_, Kind::settings),
+        .showUnsubscribeSettings = tapsOf(input_.tap, Kind::settings),
         .showNoInternetConnection = showNoInternetConnectionSubject_,
-        .showPolicy = tapsOf(tapSubject_, Kind::policy),
+        .showPolicy = tapsOf(input_.tap, Kind::policy),
         .isEmptyStateShown = rx::combineLatest(sections, scanning, authorized,
                                                [](const Section& section, bool isScanning, bool signedIn) {
                                                    return !isScanning && section.items.empty() && signedIn;
@@ -60,7 +59,7 @@ EmailVevizorViewModel::~EmailVevizorViewModel() {
 
 rx::Observable<EmailVevizorAnalyticsPresentable::Tap> EmailVevizorViewModel::taps() const {
     using Event = EmailVevizorAnalyticsPresentable::Tap;
-    return tapSubject_.compactMap([](const Tap& tap) -> std::optional<Event> {
+    return input_.tap.compactMap([](const Tap& tap) -> std::optional<Event> {
         switch (tap.kind) {
         case Kind::googleSignIn: return Event::googleSignIn;
         case Kind::settings: return Event::settings;
@@ -79,17 +78,17 @@ void EmailVevizorViewModel::bind() {
             if (auto self = weak.lock()) self->reachable_ = reachable;
         })
         .disposed(disposeBag);
-    tapSubject_.filter([](const Tap& tap) { return tap.kind == Kind::cellUnsubscribe && tap.row; })
+    input_.tap.filter([](const Tap& tap) { return tap.kind == Kind::cellUnsubscribe && tap.row; })
         .subscribe([weak](const Tap& tap) {
             if (auto self = weak.lock()) self->handleUnsubscribeRequest(tap.row);
         })
         .disposed(disposeBag);
-    unsubscribeConfirmedSubject_
+    input_.unsubscribeConfirmed
         .subscribe([](const Row& row) {
             if (row) row->input().unsubscribe.onNext({});
         })
         .disposed(disposeBag);
-    tapSubject_.filter([](const Tap& tap) { return tap.kind == Kind::googleSignIn; })
+    input_.tap.filter([](const Tap& tap) { return tap.kind == Kind::googleSignIn; })
         .observeOn(rx::MainScheduler::asyncInstance())
         .subscribe([weak](const Tap& tap) {
             if (auto self = weak.lock()) self->signIn(tap.presenting);
@@ -139,7 +138,7 @@ void EmailVevizorViewModel::handleUnsubscribeRequest(const Row& row) {
         showNoInternetConnectionSubject_.onNext({});
         return;
     }
-    if (services_.storage->emailUnsubscribeSettings().dontAskConfirmationAgain) unsubscribeConfirmedSubject_.onNext(row);
+    if (services_.storage->emailUnsubscribeSettings().dontAskConfirmationAgain) input_.unsubscribeConfirmed.onNext(row);
     else showUnsubscribeConfirmationSubject_.onNext(row);
 }
 

@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCellViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorEngine.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/EmailVevizorAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/AnimatableSection.hpp"
 
@@ -42,9 +43,9 @@ public:
         bool operator==(const Tap& other) const;
     };
     struct Input {
-        rx::AnyObserver<Tap> tap;
+        ViewModelInput<Tap> tap;
         // The row whose unsubscribe the user confirmed on the sheet.
-        rx::AnyObserver<Row> unsubscribeConfirmed;
+        ViewModelInput<Row> unsubscribeConfirmed;
     };
     struct Output {
         rx::Driver<Section> dataSource;
@@ -99,8 +100,6 @@ private:
     rx::BehaviorRelay<Section> dataSourceSubject_{Section{}};
     rx::BehaviorRelay<bool> isScanningSubject_{true};
     rx::BehaviorRelay<bool> isUserAuthorizedSubject_{false};
-    rx::PublishSubject<Tap> tapSubject_;
-    rx::PublishSubject<Row> unsubscribeConfirmedSubject_;
     rx::PublishSubject<Row> showUnsubscribeConfirmationSubject_;
     rx::PublishSubject<rx::Unit> showNoInternetConnectionSubject_;
     rx::PublishSubject<rx::Unit> signInModalViewSubject_;

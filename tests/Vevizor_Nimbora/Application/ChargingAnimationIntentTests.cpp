@@ -8,12 +8,23 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/ChargingAnimationPlayer.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
 namespace {
 
 using testing::NamedController;
+
+// A player told by its type, whatever its class is called.
+class PlayerScreen : public NamedController, public ChargingAnimationPlayer {
+public:
+    PlayerScreen() : NamedController("RenamedPlayer") {}
+};
+
+bool isPlayer(const std::shared_ptr<ui::ViewController>& controller) {
+    return dynamic_cast<const ChargingAnimationPlayer*>(controller.get()) != nullptr;
+}
 
 class ChargingAnimationIntentTests : public ::testing::Test {
 protected:
@@ -28,7 +39,7 @@ protected:
     void installPlayer() {
         ChargingAnimationIntent::playerMaker() = [this](Animation animation) {
             made.push_back(animation);
-            return std::make_shared<NamedController>(ChargingAnimationIntent::playerClassName);
+            return std::make_shared<PlayerScreen>();
         };
     }
     static void select(const std::optional<std::string>& contents) {
@@ -84,7 +95,7 @@ TEST_F(ChargingAnimationIntentTests, ThePlayerOpensOverTheTopmostScreenOnce) {
     stage.settle();
     EXPECT_EQ(made, std::vector<Animation>{Animation::space});
     auto player = topMostViewController(root);
-    EXPECT_EQ(player->className(), ChargingAnimationIntent::playerClassName);
+    EXPECT_TRUE(isPlayer(player));
     EXPECT_EQ(player->modalPresentationStyle, ui::ModalPresentationStyle::overFullScreen);
 
     // With the player already on top, the shortcut is still answered but nothing new is shown.
@@ -92,6 +103,21 @@ TEST_F(ChargingAnimationIntentTests, ThePlayerOpensOverTheTopmostScreenOnce) {
     stage.settle();
     EXPECT_EQ(topMostViewController(root), player);
     EXPECT_EQ(player->presentedViewController(), nullptr);
+}
+
+// A screen that only bears the player's name is no player: the shortcut's player still opens over it.
+TEST_F(ChargingAnimationIntentTests, AScreenNamedLikeThePlayerIsNotOne) {
+    installPlayer();
+    select(R"("space")");
+    auto lookalike = std::make_shared<NamedController>("FullScreenAnimationController");
+    root->present(lookalike, false);
+    stage.settle();
+    ASSERT_EQ(topMostViewController(root), lookalike);
+
+    ASSERT_TRUE(ChargingAnimationIntent::handle(shortcut()));
+    stage.settle();
+    EXPECT_TRUE(isPlayer(topMostViewController(root)));
+    EXPECT_TRUE(isPlayer(lookalike->presentedViewController()));
 }
 
 }  // namespace

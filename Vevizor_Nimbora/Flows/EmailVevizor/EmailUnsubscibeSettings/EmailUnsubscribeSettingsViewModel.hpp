@@ -4,6 +4,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeSheetViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace vevizor {
 
@@ -14,9 +15,9 @@ class EmailUnsubscribeSettingsViewModel final : public EmailUnsubscribeSheetView
 public:
     enum class Tap { apply };
     struct Input {
-        rx::AnyObserver<Tap> tap;
-        rx::AnyObserver<bool> isMoveEmailsToTrashSelected;
-        rx::AnyObserver<bool> isDoNotAskForConfirmationSelected;
+        ViewModelInput<Tap> tap;
+        ReplayingInput<bool> isMoveEmailsToTrashSelected;
+        ReplayingInput<bool> isDoNotAskForConfirmationSelected;
     };
     struct Output {
         bool isMoveEmailsToTrashInitiallySelected = false;
@@ -32,10 +33,9 @@ public:
     const Input& input() const { return input_; }
     const Output& output() const { return output_; }
 
-    rx::Observable<EmailUnsubscribeChoices> appliedSettings() const override { return settingsAt(tapSubject_.asObservable()); }
+    rx::Observable<EmailUnsubscribeChoices> appliedSettings() const override { return settingsAt(input_.tap.asObservable()); }
 
 private:
-    const rx::PublishSubject<Tap> tapSubject_;
     Input input_;
     Output output_;
 };

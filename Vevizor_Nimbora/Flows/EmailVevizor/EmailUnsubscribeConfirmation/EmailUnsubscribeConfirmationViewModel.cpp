@@ -16,27 +16,27 @@ std::shared_ptr<EmailUnsubscribeConfirmationViewModel> EmailUnsubscribeConfirmat
 EmailUnsubscribeConfirmationViewModel::EmailUnsubscribeConfirmationViewModel(
     const std::string& email, std::shared_ptr<EmailVevizorStorage> storage,
     std::shared_ptr<AnalyticsServiceProtocol> analytics)
-    : EmailUnsubscribeSheetViewModel(std::move(storage), std::move(analytics)) {
-    input_ = Input{.tap = tapSubject_.asObserver(),
-                   .isMoveEmailsToTrashSelected = moveSubject_.asObserver(),
-                   .isDoNotAskForConfirmationAgainSeelected = doNotAskSubject_.asObserver()};
+    : EmailUnsubscribeSheetViewModel(std::move(storage), std::move(analytics)),
+      input_{.tap = {},
+             .isMoveEmailsToTrashSelected = moveToTrashSelected_,
+             .isDoNotAskForConfirmationAgainSeelected = doNotAskSelected_} {
     output_ = Output{
         .title = rx::Observable<std::string>::just(L10n::wouldYouLikeToStopGettingEmailsFrom(email)),
         .isMoveEmailsToTrashInitiallySelected = settings_.moveMessagesToTrash,
         .isDoNotAskForConfirmationAgainInitiallySelected = settings_.dontAskConfirmationAgain,
-        .confirmed = tapSubject_.map([](const Tap& tap) { return tap == Tap::unsubscribe; }),
+        .confirmed = input_.tap.map([](const Tap& tap) { return tap == Tap::unsubscribe; }),
     };
 }
 
 rx::Observable<EmailUnsubscribeConfirmationViewModel::Tap> EmailUnsubscribeConfirmationViewModel::unsubscribeTaps() const {
-    return tapSubject_.filter([](const Tap& tap) { return tap == Tap::unsubscribe; });
+    return input_.tap.filter([](const Tap& tap) { return tap == Tap::unsubscribe; });
 }
 
 // Bound before anyone reads `confirmed`, so the choices are stored before the answer is out.
 void EmailUnsubscribeConfirmationViewModel::bind() { bindChoices<EmailUnsubscribeConfirmationViewModel>(unsubscribeTaps()); }
 
 rx::Observable<rx::Unit> EmailUnsubscribeConfirmationViewModel::cancelTaps() const {
-    return tapSubject_.filter([](const Tap& tap) { return tap == Tap::cancel; }).map([](const Tap&) { return rx::Unit{}; });
+    return input_.tap.filter([](const Tap& tap) { return tap == Tap::cancel; }).map([](const Tap&) { return rx::Unit{}; });
 }
 
 rx::Observable<EmailUnsubscribeChoices> EmailUnsubscribeConfirmationViewModel::confirmedSettings() const {

@@ -18,9 +18,9 @@ class EmailUnsubscribeConfirmationViewModel final : public EmailUnsubscribeSheet
 public:
     enum class Tap { cancel, unsubscribe };
     struct Input {
-        rx::AnyObserver<Tap> tap;
-        rx::AnyObserver<bool> isMoveEmailsToTrashSelected;
-        rx::AnyObserver<bool> isDoNotAskForConfirmationAgainSeelected;
+        ViewModelInput<Tap> tap;
+        ReplayingInput<bool> isMoveEmailsToTrashSelected;
+        ReplayingInput<bool> isDoNotAskForConfirmationAgainSeelected;
     };
     struct Output {
         rx::Observable<std::string> title;
@@ -46,7 +46,6 @@ private:
 
     rx::Observable<Tap> unsubscribeTaps() const;
 
-    rx::PublishSubject<Tap> tapSubject_;
     Input input_;
     Output output_;
 };

@@ -13,16 +13,13 @@ std::shared_ptr<PinViewModel> PinViewModel::make(PINMode mode, PinStorage storag
 
 PinViewModel::PinViewModel(PINMode mode, PinStorage storage)
     : mode_(mode), storage_(std::move(storage)), settedPin_(storage_.pin().value_or("")) {
-    input.tap.skip = skipTapSubject_.asObserver();
-    input.tap.close = closeTapSubject_.asObserver();
-    input.stepCompleted = stepCompletedSubject_.asObserver();
     output.dataSource = dataSourceSubject_;
     output.scroll = scrollSubject_;
     output.pinMode = rx::Observable<PINMode>::just(mode);
     output.isCloseButtonHidden = rx::Observable<bool>::just(mode == PINMode::set);
     output.isSkipButtonHidden = rx::Observable<bool>::just(mode != PINMode::set);
-    output.close = rx::merge(skipTapSubject_.map([](const rx::Unit&) { return Close::skip; }),
-                             closeTapSubject_.map([](const rx::Unit&) { return Close::dismiss; }),
+    output.close = rx::merge(input.tap.skip.map([](const rx::Unit&) { return Close::skip; }),
+                             input.tap.close.map([](const rx::Unit&) { return Close::dismiss; }),
                              closeSubject_.asObservable());
     output.saveFailed = saveFailedSubject_;
 }
@@ -51,7 +48,7 @@ void PinViewModel::bind() {
     dataSourceSubject_.onNext(stepList());
     std::weak_ptr<PinViewModel> weak = weakAs<PinViewModel>();
     auto dataSource = dataSourceSubject_;
-    stepCompletedSubject_
+    input.stepCompleted
         .withLatestFrom(dataSourceSubject_.asObservable(),
                         [](const foundation::IndexPath& path, const PinSteps& steps) { return std::make_pair(path, steps); })
         .subscribe([weak, dataSource](const std::pair<foundation::IndexPath, PinSteps>& step) {

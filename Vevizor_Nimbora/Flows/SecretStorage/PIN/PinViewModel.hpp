@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
 
 namespace vevizor {
@@ -44,10 +45,10 @@ public:
     using Close = PinClose;
     struct Input {
         struct Tap {
-            rx::AnyObserver<rx::Unit> skip;
-            rx::AnyObserver<rx::Unit> close;
+            ViewModelInput<rx::Unit> skip;
+            ViewModelInput<rx::Unit> close;
         } tap;
-        rx::AnyObserver<foundation::IndexPath> stepCompleted;
+        ViewModelInput<foundation::IndexPath> stepCompleted;
     };
     struct Output {
         rx::Observable<PinSteps> dataSource;
@@ -77,9 +78,6 @@ private:
     const PINMode mode_;
     PinStorage storage_;
     std::string settedPin_;
-    rx::PublishSubject<rx::Unit> skipTapSubject_;
-    rx::PublishSubject<rx::Unit> closeTapSubject_;
-    rx::PublishSubject<foundation::IndexPath> stepCompletedSubject_;
     rx::BehaviorSubject<PinSteps> dataSourceSubject_{PinSteps{}};
     rx::PublishSubject<foundation::IndexPath> scrollSubject_;
     rx::PublishSubject<Close> closeSubject_;

@@ -15,10 +15,7 @@ SecretAssetPreviewViewModel::SecretAssetPreviewViewModel(std::shared_ptr<SecretA
                                                          std::shared_ptr<SecretStorageProvidable> provider)
     : provider_(std::move(provider)) {
     viewModelSubject_.onNext(viewModel);
-    input.tap = tapSubject_.asObserver();
-    input.toolbarFeature = toolbarFeatureSubject_.asObserver();
-    input.deleteConfirmed = deleteConfirmedSubject_.asObserver();
-    auto features = toolbarFeatureSubject_;
+    auto features = input.toolbarFeature;
     auto feature = [features](ToolbarFeature wanted) {
         return features.filter([wanted](const ToolbarFeature& f) { return f == wanted; });
     };
@@ -40,10 +37,10 @@ SecretAssetPreviewViewModel::SecretAssetPreviewViewModel(std::shared_ptr<SecretA
 
 void SecretAssetPreviewViewModel::bind() {
     auto close = closeSubject_;
-    tapSubject_.subscribe([close](const Tap&) { close.onNext(Close::back); }).disposed(disposeBag);
+    input.tap.subscribe([close](const Tap&) { close.onNext(Close::back); }).disposed(disposeBag);
     auto provider = provider_;
     auto item = output.viewModel->mediaType;
-    deleteConfirmedSubject_
+    input.deleteConfirmed
         .subscribe([close, provider, item](const rx::Unit&) {
             close.onNext(Close::delete_);
             provider->update({item}, true, [](bool) {});
@@ -52,7 +49,7 @@ void SecretAssetPreviewViewModel::bind() {
 }
 
 rx::Observable<SecretToolbarTap> SecretAssetPreviewViewModel::toolbarTaps() const {
-    return secretToolbarTaps(toolbarFeatureSubject_);
+    return secretToolbarTaps(input.toolbarFeature);
 }
 
 }  // namespace vevizor

@@ -7,6 +7,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace vevizor {
 
@@ -16,9 +17,9 @@ public:
     enum class Tap { close };
     enum class Close { delete_, back };
     struct Input {
-        rx::AnyObserver<Tap> tap;
-        rx::AnyObserver<ToolbarFeature> toolbarFeature;
-        rx::AnyObserver<rx::Unit> deleteConfirmed;
+        ViewModelInput<Tap> tap;
+        ViewModelInput<ToolbarFeature> toolbarFeature;
+        ViewModelInput<rx::Unit> deleteConfirmed;
     };
     struct Output {
         rx::Observable<std::shared_ptr<SecretAssetCellViewModel>> viewModelObservable;
@@ -38,15 +39,12 @@ public:
     Output output;
 
     rx::Observable<SecretToolbarTap> toolbarTaps() const override;
-    rx::Observable<rx::Unit> deleteConfirmations() const override { return deleteConfirmedSubject_; }
+    rx::Observable<rx::Unit> deleteConfirmations() const override { return input.deleteConfirmed; }
 
 private:
     void bind();
 
     std::shared_ptr<SecretStorageProvidable> provider_;
-    rx::PublishSubject<Tap> tapSubject_;
-    rx::PublishSubject<ToolbarFeature> toolbarFeatureSubject_;
-    rx::PublishSubject<rx::Unit> deleteConfirmedSubject_;
     rx::ReplaySubject<std::shared_ptr<SecretAssetCellViewModel>> viewModelSubject_{1};
     rx::PublishSubject<Close> closeSubject_;
 };

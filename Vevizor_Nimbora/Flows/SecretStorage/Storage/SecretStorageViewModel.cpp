@@ -63,14 +63,7 @@ std::shared_ptr<SecretStorageViewModel> SecretStorageViewModel::make(std::shared
 
 SecretStorageViewModel::SecretStorageViewModel(std::shared_ptr<SecretStorageProvidable> provider, Sources sources)
     : secretStorageProvider_(std::move(provider)), sources_(std::move(sources)) {
-    input.tap = tapSubject_.asObserver();
-    input.selectedIndexPath = selectedIndexPathSubject_.asObserver();
-    input.toolbarFeature = toolbarFeatureSubject_.asObserver();
-    input.deleteConfirmed = deleteConfirmedSubject_.asObserver();
-    input.galleryView = galleryViewSubject_.asObserver();
-    input.viewWillAppear = viewWillAppearSubject_.asObserver();
-
-    auto tapped = [taps = tapSubject_](Tap tap) {
+    auto tapped = [taps = input.tap](Tap tap) {
         return taps.filter([tap](const Tap& t) { return t == tap; }).map([](const Tap&) { return rx::Unit{}; });
     };
     auto& presentation = output.presentation;
@@ -78,7 +71,7 @@ SecretStorageViewModel::SecretStorageViewModel(std::shared_ptr<SecretStorageProv
         return pinSet ? PINMode::switchOff : PINMode::set;
     });
     auto selectedAssets = selectedAssetsSubject_;
-    auto features = toolbarFeatureSubject_;
+    auto features = input.toolbarFeature;
     auto feature = [features](ToolbarFeature wanted) {
         return features.filter([wanted](const ToolbarFeature& f) { return f == wanted; });
     };
@@ -92,7 +85,7 @@ SecretStorageViewModel::SecretStorageViewModel(std::shared_ptr<SecretStorageProv
     });
     auto dataSource = dataSourceSubject_;
     auto mode = selectionTypeSubject_;
-    presentation.preview = selectedIndexPathSubject_
+    presentation.preview = input.selectedIndexPath
                                .filter([mode](const foundation::IndexPath&) { return mode.value() == SelectionType::deselect; })
                                .compactMap([dataSource](const foundation::IndexPath& path) -> std::optional<std::shared_ptr<SecretAssetCellViewModel>> {
                                    const auto cells = dataSource.value();
@@ -138,17 +131,17 @@ void SecretStorageViewModel::bind() {
     auto mode = selectionTypeSubject_;
     auto selectedAssets = selectedAssetsSubject_;
 
-    tapSubject_
+    input.tap
         .subscribe([mode](const Tap& tap) {
             if (tap == Tap::select) mode.onNext(SelectionType::select);
             if (tap == Tap::cancel) mode.onNext(SelectionType::deselect);
         })
         .disposed(disposeBag);
-    tapSubject_.filter([](const Tap& tap) { return tap == Tap::openSettings; })
+    input.tap.filter([](const Tap& tap) { return tap == Tap::openSettings; })
         .map([](const Tap&) { return rx::Unit{}; })
         .subscribe(permissionsSettingsTapSubject_.asObserver())
         .disposed(disposeBag);
-    tapSubject_.filter([](const Tap& tap) { return tap == Tap::alertRemove || tap == Tap::alertKeepBoth; })
+    input.tap.filter([](const Tap& tap) { return tap == Tap::alertRemove || tap == Tap::alertKeepBoth; })
         .subscribe([weak](const Tap& tap) {
             auto self = weak.lock();
             if (!self) return;
@@ -185,7 +178,7 @@ void SecretStorageViewModel::bind() {
         })
         .disposed(disposeBag);
 
-    selectedIndexPathSubject_
+    input.selectedIndexPath
         .filter([mode](const foundation::IndexPath&) { return mode.value() == SelectionType::select; })
         .subscribe([weak, dataSource, selectedAssets](const foundation::IndexPath& path) {
             auto self = weak.lock();
@@ -198,7 +191,7 @@ void SecretStorageViewModel::bind() {
         })
         .disposed(disposeBag);
 
-    deleteConfirmedSubject_
+    input.deleteConfirmed
         .withLatestFrom(selectedAssetsSubject_.asObservable())
         .subscribe([weak, mode](const Cells& cells) {
             auto self = weak.lock();
@@ -323,7 +316,7 @@ void SecretStorageViewModel::finishImport(const std::shared_ptr<Import>& job) {
 
 rx::Observable<SecretStorageAnalyticPresentable::Tap> SecretStorageViewModel::taps() const {
     using Out = SecretStorageAnalyticPresentable::Tap;
-    return tapSubject_.compactMap([](const Tap& tap) -> std::optional<Out> {
+    return input.tap.compactMap([](const Tap& tap) -> std::optional<Out> {
         switch (tap) {
             case Tap::lock: return Out::lock;
             case Tap::select: return Out::select;
@@ -341,7 +334,7 @@ rx::Observable<bool> SecretStorageViewModel::isSelecting() const {
 
 rx::Observable<SecretStorageAnalyticPresentable::GalleryAlertTap> SecretStorageViewModel::galleryAlertTaps() const {
     using Out = GalleryAlertTap;
-    return tapSubject_.compactMap([](const Tap& tap) -> std::optional<Out> {
+    return input.tap.compactMap([](const Tap& tap) -> std::optional<Out> {
         if (tap == Tap::alertRemove) return Out::remove;
         if (tap == Tap::alertKeepBoth) return Out::keepBoth;
         return std::nullopt;
@@ -356,7 +349,7 @@ rx::Observable<SecretToolbarTap> secretToolbarTaps(const rx::Observable<ToolbarF
     });
 }
 
-rx::Observable<SecretToolbarTap> SecretStorageViewModel::toolbarTaps() const { return secretToolbarTaps(toolbarFeatureSubject_); }
+rx::Observable<SecretToolbarTap> SecretStorageViewModel::toolbarTaps() const { return secretToolbarTaps(input.toolbarFeature); }
 
 rx::Observable<int64_t> SecretStorageViewModel::addedItemCounts() const {
     return addedItemsSubject_.map([](const std::vector<StorageAsset>& items) { return static_cast<int64_t>(items.size()); });

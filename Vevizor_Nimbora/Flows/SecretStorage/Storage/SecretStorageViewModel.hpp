@@ -14,6 +14,7 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageProvider.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
 
 namespace vevizor {
@@ -36,12 +37,12 @@ public:
     enum class Tap { lock, select, cancel, addMedia, alertRemove, alertKeepBoth, openSettings };
 
     struct Input {
-        rx::AnyObserver<Tap> tap;
-        rx::AnyObserver<foundation::IndexPath> selectedIndexPath;
-        rx::AnyObserver<ToolbarFeature> toolbarFeature;
-        rx::AnyObserver<rx::Unit> deleteConfirmed;
-        rx::AnyObserver<rx::Unit> galleryView;
-        rx::AnyObserver<rx::Unit> viewWillAppear;
+        ViewModelInput<Tap> tap;
+        ViewModelInput<foundation::IndexPath> selectedIndexPath;
+        ViewModelInput<ToolbarFeature> toolbarFeature;
+        ViewModelInput<rx::Unit> deleteConfirmed;
+        ReplayingInput<rx::Unit> galleryView;
+        ViewModelInput<rx::Unit> viewWillAppear;
     };
     struct Output {
         struct Presentation {
@@ -90,14 +91,14 @@ public:
 
     // SecretStorageAnalyticPresentable
     rx::Observable<SecretStorageAnalyticPresentable::Tap> taps() const override;
-    rx::Observable<foundation::IndexPath> selectedIndexPaths() const override { return selectedIndexPathSubject_; }
+    rx::Observable<foundation::IndexPath> selectedIndexPaths() const override { return input.selectedIndexPath; }
     rx::Observable<bool> isSelecting() const override;
-    rx::Observable<rx::Unit> galleryViews() const override { return galleryViewSubject_; }
+    rx::Observable<rx::Unit> galleryViews() const override { return input.galleryView; }
     rx::Observable<GalleryAlertTap> galleryAlertTaps() const override;
     rx::Observable<SecretToolbarTap> toolbarTaps() const override;
     rx::Observable<int64_t> addedItemCounts() const override;
-    rx::Observable<rx::Unit> deleteConfirmations() const override { return deleteConfirmedSubject_; }
-    rx::Observable<rx::Unit> viewWillAppear() const override { return viewWillAppearSubject_; }
+    rx::Observable<rx::Unit> deleteConfirmations() const override { return input.deleteConfirmed; }
+    rx::Observable<rx::Unit> viewWillAppear() const override { return input.viewWillAppear; }
     rx::Observable<rx::Unit> noPhotoAccess() const override;
     rx::Observable<rx::Unit> permissionsSettingsTaps() const override { return permissionsSettingsTapSubject_; }
 
@@ -111,20 +112,14 @@ private:
 
     std::shared_ptr<SecretStorageProvidable> secretStorageProvider_;
     Sources sources_;
-    rx::PublishSubject<Tap> tapSubject_;
-    rx::ReplaySubject<rx::Unit> galleryViewSubject_{1};
     rx::PublishSubject<rx::Unit> permissionsSettingsTapSubject_;
     rx::PublishSubject<std::optional<rx::Unit>> pickerAlertSubject_;
-    rx::PublishSubject<foundation::IndexPath> selectedIndexPathSubject_;
     rx::PublishSubject<std::vector<StorageAsset>> addedItemsSubject_;
     rx::BehaviorSubject<SecretAssetCells> dataSourceSubject_{SecretAssetCells{}};
     rx::BehaviorSubject<SelectionType> selectionTypeSubject_{SelectionType::deselect};
-    rx::PublishSubject<ToolbarFeature> toolbarFeatureSubject_;
-    rx::PublishSubject<rx::Unit> deleteConfirmedSubject_;
     rx::ReplaySubject<SecretAssetCells> selectedAssetsSubject_{1};
     rx::PublishSubject<rx::Unit> scrollToTopSubject_;
     rx::ReplaySubject<std::shared_ptr<InformationViewPresentable>> permissionsSubject_{1};
-    rx::PublishSubject<rx::Unit> viewWillAppearSubject_;
     rx::BehaviorSubject<bool> isImportingSubject_{false};
     // The last non-empty pick, kept until the next one.
     std::vector<photosui::PickerResult> picked_;

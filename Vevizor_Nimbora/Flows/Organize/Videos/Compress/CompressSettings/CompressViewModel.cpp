@@ -27,21 +27,16 @@ CompressViewModel::CompressViewModel(std::shared_ptr<CleanAssetsPreviewModel> vi
 void CompressViewModel::bind() {
     videoViewModel->loadAssetIfNeeded();
     rx::Observable<photos::AssetPtr> assets = videoViewModel->assetObservable();
-    input.onBackTap = backSubject.asObserver();
-    input.compressTap = compressTapSubject.asObserver();
-    input.videoTap = videoTapSubject.asObserver();
-    input.percentTap = percentTapSubject.asObserver();
-    input.imageRequest = imageRequestSubject.asObserver();
-    output.back = backSubject;
+    output.back = input.onBackTap;
     output.durationText = assets.map([](const photos::AssetPtr& asset) { return videoDurationText(asset->duration()); });
     output.preview = imageSubject.asDriver(nullptr);
     output.video = videoSubject.asDriver(nullptr);
     output.originInfo = originInfoSubject;
     output.compressedInfo = compressedInfoSubject;
-    output.selectedPercent = percentTapSubject;
+    output.selectedPercent = input.percentTap;
     output.showSmallSize = showSmallSizeSubject;
     output.compress = compressModelSubject;
-    percentTapSubject.onNext(defaultPercent);
+    input.percentTap.onNext(defaultPercent);
 
     // The original once its asset is known; the copy at every share chosen.
     auto small = showSmallSizeSubject;
@@ -55,7 +50,7 @@ void CompressViewModel::bind() {
         .disposed(disposeBag);
     // Every share chosen once the asset is known (the default first).
     auto copies = compressedInfoSubject;
-    auto percents = percentTapSubject.asObservable();
+    auto percents = input.percentTap.asObservable();
     assets.take(1)
         .flatMapLatest([percents](const photos::AssetPtr& asset) {
             return percents.map([asset](const Percent& percent) { return VideoInfo(asset, percent, VideoType::compressed); });
@@ -64,7 +59,7 @@ void CompressViewModel::bind() {
         .disposed(disposeBag);
     // Compress starts only with a share the video can take.
     auto models = compressModelSubject;
-    compressTapSubject.withLatestFrom(compressedInfoSubject.asObservable())
+    input.compressTap.withLatestFrom(compressedInfoSubject.asObservable())
         .filter([](const VideoInfo& info) { return !isTooSmallToCompress(VideoInfo(info.asset, Percent::none, VideoType::original)); })
         .subscribe([models](const VideoInfo& info) { models.onNext(info); })
         .disposed(disposeBag);
@@ -73,10 +68,10 @@ void CompressViewModel::bind() {
     auto reported = [weak](std::exception_ptr error) {
         if (auto self = weak.lock()) self->configurateAlert(error, "compression_settings_screen");
     };
-    requestedPreviews(imageRequestSubject, assets, contentManager_, reported)
+    requestedPreviews(input.imageRequest, assets, contentManager_, reported)
         .subscribe([images = imageSubject](const std::shared_ptr<ui::Image>& image) { images.onNext(image); })
         .disposed(disposeBag);
-    requestedPlayerItems(videoTapSubject, assets, contentManager_, reported)
+    requestedPlayerItems(input.videoTap, assets, contentManager_, reported)
         .subscribe([videos = videoSubject](const std::shared_ptr<media::PlayerItem>& item) { videos.onNext(item); })
         .disposed(disposeBag);
 }

@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfo.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace ui {
 class Image;
@@ -26,9 +27,9 @@ class ContentManager;
 class CompressViewModel final : public BaseViewModel {
 public:
     struct Input final : BackInputPresentable {
-        rx::AnyObserver<rx::Unit> onBackTap, compressTap, videoTap;
-        rx::AnyObserver<Percent> percentTap;
-        rx::AnyObserver<foundation::CGSize> imageRequest;  // pixels
+        ViewModelInput<rx::Unit> onBackTap, compressTap, videoTap;
+        ReplayingInput<Percent> percentTap;
+        ViewModelInput<foundation::CGSize> imageRequest;  // pixels
         rx::AnyObserver<rx::Unit> backTap() const override { return onBackTap; }
     };
     struct Output {
@@ -49,9 +50,6 @@ public:
 
     Input input;
     Output output;
-    rx::PublishSubject<rx::Unit> backSubject, videoTapSubject, compressTapSubject;
-    rx::ReplaySubject<Percent> percentTapSubject{1};
-    rx::PublishSubject<foundation::CGSize> imageRequestSubject;
     rx::ReplaySubject<std::shared_ptr<ui::Image>> imageSubject{1};
     rx::ReplaySubject<std::shared_ptr<media::PlayerItem>> videoSubject{1};
     rx::ReplaySubject<VideoInfo> originInfoSubject{1}, compressedInfoSubject{1};

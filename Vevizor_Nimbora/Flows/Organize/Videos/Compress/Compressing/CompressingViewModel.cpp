@@ -19,8 +19,7 @@ CompressingViewModel::CompressingViewModel(VideoInfo info, std::shared_ptr<Compr
 
 void CompressingViewModel::bind() {
     setViewTitle(L10n::Video::Compressing::Progress::Screen::title());
-    input.onBackTap = backSubject.asObserver();
-    output.backObservable = backSubject;
+    output.backObservable = input.onBackTap;
     output.progressObservable = run->output.progress;
     output.outputObservable = run->output.compressionResult;
     output.closeObservable = closeSubject;
@@ -29,7 +28,7 @@ void CompressingViewModel::bind() {
     // The question holds a result that arrives meanwhile; Cancel sends it on.
     auto runTaps = run->input.tap;
     auto alerts = onAlert();
-    backSubject
+    input.onBackTap
         .subscribe([runTaps, alerts, taps = backTaps_](const rx::Unit&) {
             taps.onNext(rx::Unit{});
             runTaps.onNext(RunTap::back);

@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CompressingAnalitycPresentable.hpp"
 
 namespace vevizor {
@@ -20,7 +21,7 @@ class Compressor;
 class CompressingViewModel final : public BaseViewModel, public CompressingAnalitycPresentable {
 public:
     struct Input final : BackInputPresentable {
-        rx::AnyObserver<rx::Unit> onBackTap;
+        ViewModelInput<rx::Unit> onBackTap;
         rx::AnyObserver<rx::Unit> backTap() const override { return onBackTap; }
     };
     struct Output {
@@ -36,7 +37,6 @@ public:
 
     Input input;
     Output output;
-    rx::PublishSubject<rx::Unit> backSubject;
     rx::PublishSubject<rx::Unit> closeSubject;
     const std::shared_ptr<NewCompressingVideoViewModel> run;
 

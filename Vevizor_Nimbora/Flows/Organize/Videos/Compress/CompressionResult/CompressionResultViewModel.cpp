@@ -29,10 +29,6 @@ CompressionResultViewModel::CompressionResultViewModel(VideoInfo info, VideoOutp
 
 void CompressionResultViewModel::bind() {
     setViewTitle(L10n::Video::Compressing::Result::Screen::title());
-    input.onSaveTap = saveTapSubject.asObserver();
-    input.onBackTap = backSubject.asObserver();
-    input.onPlayOriginal = originalVideoTap.asObserver();
-    input.onPlayCompressed = compressedVideoTap.asObserver();
     output.playVideoObservable = playVideoSubject;
     output.originInfoObservable = rx::Observable<std::shared_ptr<const VideoInfoPresentable>>::just(std::make_shared<VideoInfo>(info_));
     output.compressedInfoObservable =
@@ -43,8 +39,8 @@ void CompressionResultViewModel::bind() {
     copy_->saves.bind(trackVideoSaveEvent).disposed(disposeBag);
 
     auto alerts = onAlert();
-    saveTapSubject.subscribe([alerts](const rx::Unit&) { alerts.onNext(Alert::replaceOriginal()); }).disposed(disposeBag);
-    backSubject.subscribe([alerts](const rx::Unit&) { alerts.onNext(Alert::unsavedChanges()); }).disposed(disposeBag);
+    input.onSaveTap.subscribe([alerts](const rx::Unit&) { alerts.onNext(Alert::replaceOriginal()); }).disposed(disposeBag);
+    input.onBackTap.subscribe([alerts](const rx::Unit&) { alerts.onNext(Alert::unsavedChanges()); }).disposed(disposeBag);
 
     // Each answer runs to its end (the latest only); a failed save shows why and the screen stays.
     auto weak = weakAs<CompressionResultViewModel>();
@@ -90,10 +86,10 @@ void CompressionResultViewModel::bind() {
             .disposed(disposeBag);
     }
     auto play = playVideoSubject;
-    originalVideoTap.withLatestFrom(originalURL->asObservable())
+    input.onPlayOriginal.withLatestFrom(originalURL->asObservable())
         .subscribe([play](const foundation::URL& url) { play.onNext(url); })
         .disposed(disposeBag);
-    compressedVideoTap.subscribe([play, url = videoOutput_.url](const rx::Unit&) { play.onNext(url); }).disposed(disposeBag);
+    input.onPlayCompressed.subscribe([play, url = videoOutput_.url](const rx::Unit&) { play.onNext(url); }).disposed(disposeBag);
 }
 
 }  // namespace vevizor

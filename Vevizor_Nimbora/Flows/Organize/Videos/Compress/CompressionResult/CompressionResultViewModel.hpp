@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoOutput.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
+#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/CompressingAnalitycPresentable.hpp"
 
 namespace vevizor {
@@ -26,7 +27,7 @@ enum class CompressionResult { replaced, duplicated, dontSave, cancel };
 class CompressionResultViewModel final : public BaseViewModel, public CompressionResultAnalitycPresentable {
 public:
     struct Input final : BackInputPresentable {
-        rx::AnyObserver<rx::Unit> onSaveTap, onBackTap, onPlayOriginal, onPlayCompressed;
+        ViewModelInput<rx::Unit> onSaveTap, onBackTap, onPlayOriginal, onPlayCompressed;
         rx::AnyObserver<rx::Unit> backTap() const override { return onBackTap; }
     };
     struct Output {
@@ -43,15 +44,15 @@ public:
 
     Input input;
     Output output;
-    rx::PublishSubject<rx::Unit> saveTapSubject, backSubject, originalVideoTap, compressedVideoTap, trackVideoSaveEvent;
+    rx::PublishSubject<rx::Unit> trackVideoSaveEvent;
     rx::PublishSubject<CompressionResult> closeSubject;
     rx::PublishSubject<foundation::URL> playVideoSubject;
     const CompressionVideoAnalyticResult& analyticResult() const { return analyticResult_; }
 
-    rx::Observable<rx::Unit> back() const override { return backSubject; }
-    rx::Observable<rx::Unit> originalPlayTaps() const override { return originalVideoTap; }
-    rx::Observable<rx::Unit> compressedPlayTaps() const override { return compressedVideoTap; }
-    rx::Observable<rx::Unit> saveTaps() const override { return saveTapSubject; }
+    rx::Observable<rx::Unit> back() const override { return input.onBackTap; }
+    rx::Observable<rx::Unit> originalPlayTaps() const override { return input.onPlayOriginal; }
+    rx::Observable<rx::Unit> compressedPlayTaps() const override { return input.onPlayCompressed; }
+    rx::Observable<rx::Unit> saveTaps() const override { return input.onSaveTap; }
     rx::Observable<CompressionVideoAnalyticResult> videoSaved() const override { return output.videoSavedObservable; }
 
 private:
