@@ -5,6 +5,8 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "Platform/Device/Device.hpp"
@@ -169,16 +171,19 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
     // fsyncs wait on the disk, not on a core), so a change of one photo costs about its decode. The
     // decodes read the files being copied in (the same bytes); a file the change writes itself is
     // decoded once it is in place.
+    std::unordered_map<std::string_view, const NewFile*> fileAt;
+    for (const auto& file : pending.files) fileAt.emplace(file.destination, &file);
     std::vector<ThumbnailBatch::Job> fromSources, fromPlaced;
     for (const auto& insert : pending.inserts) {
         if (insert.record.mediaType != AssetMediaType::image || insert.record.cloudOnly) continue;
         auto photo = std::find_if(insert.resources.begin(), insert.resources.end(),
                                   [](const ResourceRecord& r) { return r.type == AssetResourceType::photo; });
         if (photo == insert.resources.end()) continue;
-        auto placed = std::find_if(pending.files.begin(), pending.files.end(),
-                                   [&](const NewFile& file) { return file.destination == photo->path; });
-        if (placed == pending.files.end() || placed->source)
-            fromSources.push_back({insert.record.localIdentifier, placed == pending.files.end() ? folder / photo->path : *placed->source});
+        auto placed = fileAt.find(photo->path);
+        if (placed == fileAt.end())
+            fromSources.push_back({insert.record.localIdentifier, folder / photo->path});  // taken in place
+        else if (placed->second->source)
+            fromSources.push_back({insert.record.localIdentifier, *placed->second->source});
         else
             fromPlaced.push_back({insert.record.localIdentifier, folder / photo->path});
     }
