@@ -274,6 +274,12 @@ bool Index::hasImportSource(const std::string& source) const {
     return found;
 }
 
+bool Index::hasAsset(const std::string& localIdentifier) const {
+    bool found = false;
+    impl_->query("SELECT 1 FROM assets WHERE local_identifier = ?", {localIdentifier}, [&](sqlite3_stmt*) { found = true; });
+    return found;
+}
+
 Index::Transaction::Transaction(Index& index) : index_(index) { index_.impl_->execute("BEGIN IMMEDIATE"); }
 
 Index::Transaction::~Transaction() {

@@ -68,6 +68,7 @@ public:
     std::vector<StoredAsset> loadAssets(bool includeTrashed = false) const;
     std::optional<StoredAsset> asset(const std::string& localIdentifier) const;
     bool hasImportSource(const std::string& source) const;
+    bool hasAsset(const std::string& localIdentifier) const;  // trashed ones too
 
     // Writes run inside a transaction (begin ... commit); the destructor of an open one rolls back.
     class Transaction {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "Platform/Device/Device.hpp"
@@ -52,30 +54,51 @@ void placeFile(const fs::path& folder, const NewFile& file) {
     syncDirectory(destination.parent_path());
 }
 
-// Makes the thumbnails of (identifier, original) pairs side by side, one decode per processor, and
-// returns the identifiers that got one. A change of one photo decodes on the calling thread.
-std::vector<std::string> makeThumbnails(const ThumbnailStore& store,
-                                        const std::vector<std::pair<std::string, fs::path>>& wanted) {
-    std::vector<char> made(wanted.size(), 0);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < wanted.size(); i = next++) made[i] = store.make(wanted[i].first, wanted[i].second) ? 1 : 0;
+// Makes thumbnails side by side, one decode per processor: the calling thread's share runs in `finish`,
+// which then waits for the rest.
+class ThumbnailBatch {
+public:
+    struct Job {
+        std::string localIdentifier;
+        fs::path file;  // the original's bytes: its source while the copy is being made
     };
-    const auto width = std::min<size_t>(wanted.size(), static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
-    if (width > 1) {
-        auto group = std::make_shared<foundation::DispatchGroup>();
+
+    ThumbnailBatch(const ThumbnailStore& store, std::vector<Job> jobs) : work_(std::make_shared<Work>(store, std::move(jobs))) {
+        if (work_->jobs.empty()) return;
+        const auto processors = static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount()));
+        // The calling thread is one of them, in `finish`.
+        const size_t width = std::min(work_->jobs.size(), processors);
         auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
-        for (size_t w = 1; w < width; ++w) group->async(queue, work);
-        work();
-        group->wait();
-    } else {
-        work();
+        for (size_t w = 1; w < width; ++w) group_->async(queue, [work = work_] { work->run(); });
     }
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < wanted.size(); ++i)
-        if (made[i]) ids.push_back(wanted[i].first);
-    return ids;
-}
+    ThumbnailBatch(const ThumbnailBatch&) = delete;
+    ThumbnailBatch& operator=(const ThumbnailBatch&) = delete;
+    ~ThumbnailBatch() { group_->wait(); }
+
+    // The identifiers that got a thumbnail.
+    std::vector<std::string> finish() {
+        work_->run();
+        group_->wait();
+        std::vector<std::string> ids;
+        for (size_t i = 0; i < work_->jobs.size(); ++i)
+            if (work_->made[i]) ids.push_back(work_->jobs[i].localIdentifier);
+        return ids;
+    }
+
+private:
+    struct Work {
+        Work(const ThumbnailStore& store, std::vector<Job> jobs) : store(store), jobs(std::move(jobs)), made(this->jobs.size(), 0) {}
+        void run() {
+            for (size_t i = next++; i < jobs.size(); i = next++) made[i] = store.make(jobs[i].localIdentifier, jobs[i].file) ? 1 : 0;
+        }
+        const ThumbnailStore& store;
+        const std::vector<Job> jobs;
+        std::vector<char> made;
+        std::atomic<size_t> next{0};
+    };
+    std::shared_ptr<Work> work_;
+    std::shared_ptr<foundation::DispatchGroup> group_ = std::make_shared<foundation::DispatchGroup>();
+};
 
 }  // namespace
 
@@ -131,36 +154,39 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
         pending.inserts.push_back(std::move(asset));
     }
 
-    std::vector<fs::path> created;
-    auto removeCreated = [&] {
-        std::error_code ignored;
-        for (const auto& path : created) fs::remove(path, ignored);
-    };
-    try {
-        for (const auto& file : pending.files) {
-            placeFile(folder, file);
-            created.push_back(folder / file.destination);
+    // An identifier taken already would have its asset's original and thumbnail replaced by the new
+    // files before the index refused the row; nothing is written then.
+    {
+        std::set<std::string> adding;
+        std::lock_guard lock(mutex);
+        for (const auto& insert : pending.inserts) {
+            const std::string& id = insert.record.localIdentifier;
+            if (!adding.insert(id).second || index->hasAsset(id))
+                throw LibraryError(LibraryError::fileFailure, "the library has an asset " + id + " already");
         }
-    } catch (const LibraryError&) {
-        removeCreated();
-        throw;
-    } catch (const std::exception& e) {
-        removeCreated();
-        throw LibraryError(LibraryError::fileFailure, e.what());
     }
 
     // Every new image gets its thumbnail as it enters; one that cannot be made is made at first use.
-    std::vector<std::pair<std::string, fs::path>> wanted;
+    // The committing thread decodes while a pool thread copies the files in and writes the index (their
+    // fsyncs wait on the disk, not on a core), so a change of one photo costs about its decode. The
+    // decodes read the files being copied in (the same bytes); a file the change writes itself is
+    // decoded once it is in place.
+    std::unordered_map<std::string_view, const NewFile*> fileAt;
+    for (const auto& file : pending.files) fileAt.emplace(file.destination, &file);
+    std::vector<ThumbnailBatch::Job> fromSources, fromPlaced;
     for (const auto& insert : pending.inserts) {
         if (insert.record.mediaType != AssetMediaType::image || insert.record.cloudOnly) continue;
-        for (const auto& resource : insert.resources) {
-            if (resource.type != AssetResourceType::photo) continue;
-            wanted.emplace_back(insert.record.localIdentifier, folder / resource.path);
-            break;
-        }
+        auto photo = std::find_if(insert.resources.begin(), insert.resources.end(),
+                                  [](const ResourceRecord& r) { return r.type == AssetResourceType::photo; });
+        if (photo == insert.resources.end()) continue;
+        auto placed = fileAt.find(photo->path);
+        if (placed == fileAt.end())
+            fromSources.push_back({insert.record.localIdentifier, folder / photo->path});  // taken in place
+        else if (placed->second->source)
+            fromSources.push_back({insert.record.localIdentifier, *placed->second->source});
+        else
+            fromPlaced.push_back({insert.record.localIdentifier, folder / photo->path});
     }
-    for (const auto& id : makeThumbnails(*thumbnails, wanted))
-        if (auto file = thumbnails->fileOf(id)) created.push_back(*file);
 
     // Edits of assets that exist; unknown identifiers are skipped.
     std::vector<AssetRecord> updated;
@@ -197,72 +223,130 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
         deletions.push_back(std::move(deletion));
     }
 
-    std::vector<const PendingMove*> moved;
-    auto undoMoves = [&] {
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            std::error_code ignored;
-            fs::rename(folder / (*it)->toPath, folder / (*it)->fromPath, ignored);
-        }
-    };
+    // Files in, then the index; a failure undoes what was done and leaves the thumbnails to the caller.
     std::vector<std::pair<std::string, int64_t>> insertedOrders;
-    foundation::Date now;
-    try {
-        if (!moves.empty()) {
-            // The journal is durable before any file moves, so a crash can be undone at next open.
+    auto writeFilesAndIndex = [&] {
+        std::vector<fs::path> created;
+        auto removeCreated = [&] {
+            std::error_code ignored;
+            for (const auto& path : created) fs::remove(path, ignored);
+        };
+        try {
+            for (const auto& file : pending.files) {
+                placeFile(folder, file);
+                created.push_back(folder / file.destination);
+            }
+        } catch (const LibraryError&) {
+            removeCreated();
+            throw;
+        } catch (const std::exception& e) {
+            removeCreated();
+            throw LibraryError(LibraryError::fileFailure, e.what());
+        }
+
+        std::vector<const PendingMove*> moved;
+        auto undoMoves = [&] {
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                std::error_code ignored;
+                fs::rename(folder / (*it)->toPath, folder / (*it)->fromPath, ignored);
+            }
+        };
+        foundation::Date now;
+        try {
+            if (!moves.empty()) {
+                // The journal is durable before any file moves, so a crash can be undone at next open.
+                std::lock_guard lock(mutex);
+                Index::Transaction journal(*index);
+                index->addPendingMoves(moves);
+                journal.commit();
+            }
+            for (const auto& move : moves) {
+                fs::path to = folder / move.toPath;
+                fs::create_directories(to.parent_path());
+                fs::rename(folder / move.fromPath, to);
+                moved.push_back(&move);
+                syncDirectory(to.parent_path());
+            }
+            if (!moves.empty()) {
+                std::function<bool(FaultPoint)> hook;
+                {
+                    std::lock_guard lock(mutex);
+                    hook = faultHook;
+                }
+                if (hook && hook(FaultPoint::afterFileMoves)) {
+                    std::lock_guard lock(mutex);
+                    stopped = true;
+                    index.reset();
+                    throw LibraryStopped{};
+                }
+            }
             std::lock_guard lock(mutex);
-            Index::Transaction journal(*index);
-            index->addPendingMoves(moves);
-            journal.commit();
-        }
-        for (const auto& move : moves) {
-            fs::path to = folder / move.toPath;
-            fs::create_directories(to.parent_path());
-            fs::rename(folder / move.fromPath, to);
-            moved.push_back(&move);
-            syncDirectory(to.parent_path());
-        }
-        if (!moves.empty()) {
-            std::function<bool(FaultPoint)> hook;
+            Index::Transaction transaction(*index);
+            for (auto& insert : pending.inserts)
+                insertedOrders.emplace_back(insert.record.localIdentifier, index->insertAsset(insert));
+            for (const auto& record : updated) index->updateRecord(record);
+            for (const auto& deletion : deletions) {
+                index->setTrashed(deletion.asset->libraryOrder, now);
+                index->updateResources(deletion.asset->libraryOrder, deletion.resources);
+            }
+            index->clearPendingMoves();
+            transaction.commit();
+        } catch (const LibraryStopped&) {
+            throw;
+        } catch (const std::exception& e) {
+            undoMoves();
+            removeCreated();
             {
                 std::lock_guard lock(mutex);
-                hook = faultHook;
+                try {
+                    Index::Transaction cleanup(*index);
+                    index->clearPendingMoves();
+                    cleanup.commit();
+                } catch (const std::exception&) {
+                    // The journal stays; the next open finds every file back in place and clears it.
+                }
             }
-            if (hook && hook(FaultPoint::afterFileMoves)) {
-                std::lock_guard lock(mutex);
-                stopped = true;
-                index.reset();
-                throw LibraryStopped{};
-            }
+            if (dynamic_cast<const LibraryError*>(&e)) throw;
+            throw LibraryError(LibraryError::fileFailure, e.what());
         }
-        std::lock_guard lock(mutex);
-        Index::Transaction transaction(*index);
-        for (auto& insert : pending.inserts)
-            insertedOrders.emplace_back(insert.record.localIdentifier, index->insertAsset(insert));
-        for (const auto& record : updated) index->updateRecord(record);
-        for (const auto& deletion : deletions) {
-            index->setTrashed(deletion.asset->libraryOrder, now);
-            index->updateResources(deletion.asset->libraryOrder, deletion.resources);
-        }
-        index->clearPendingMoves();
-        transaction.commit();
-    } catch (const LibraryStopped&) {
-        throw;
-    } catch (const std::exception& e) {
-        undoMoves();
-        removeCreated();
+    };
+
+    if (fromSources.empty()) {
+        writeFilesAndIndex();
+    } else {
+        std::exception_ptr failure;
+        std::vector<std::string> made;
         {
-            std::lock_guard lock(mutex);
+            ThumbnailBatch decodes(*thumbnails, std::move(fromSources));
+            auto writing = std::make_shared<foundation::DispatchGroup>();
+            struct Join {
+                foundation::DispatchGroup& group;
+                ~Join() { group.wait(); }
+            } join{*writing};  // the writer uses this frame
+            writing->async(foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated), [&] {
+                try {
+                    writeFilesAndIndex();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            made = decodes.finish();
+        }
+        if (failure) {
+            // As after a crash, a stopped library keeps what was written.
             try {
-                Index::Transaction cleanup(*index);
-                index->clearPendingMoves();
-                cleanup.commit();
-            } catch (const std::exception&) {
-                // The journal stays; the next open finds every file back in place and clears it.
+                std::rethrow_exception(failure);
+            } catch (const LibraryStopped&) {
+                throw;
+            } catch (...) {
+                std::error_code ignored;
+                for (const auto& id : made)
+                    if (auto file = thumbnails->fileOf(id)) fs::remove(*file, ignored);
+                throw;
             }
         }
-        if (dynamic_cast<const LibraryError*>(&e)) throw;
-        throw LibraryError(LibraryError::fileFailure, e.what());
     }
+    ThumbnailBatch(*thumbnails, std::move(fromPlaced)).finish();
 
     // The new snapshot: unchanged assets keep their objects.
     auto after = std::make_shared<Snapshot>();

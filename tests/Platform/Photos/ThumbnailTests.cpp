@@ -107,6 +107,11 @@ TEST_F(ThumbnailTests, EveryWayInMakesAThumbnailThatServesTheAnalysis) {
         auto thumbnail = kept(c.id);
         ASSERT_TRUE(thumbnail);
         EXPECT_EQ(thumbnail->size, c.thumbnail);
+        // Byte for byte what the library's own copy of the original makes.
+        const fs::path file = *f.library->thumbnails().fileOf(c.id);
+        const auto madeOnEntry = foundation::fileio::readFile(file);
+        ASSERT_TRUE(f.library->thumbnails().make(c.id, originalOf(c.id)));
+        EXPECT_EQ(foundation::fileio::readFile(file), madeOnEntry);
         const PixelBuffer served = analysisImage(c.id);
         EXPECT_EQ(served, imaging::scaledFromData(thumbnail->encoded, c.analysed)) << "served from the thumbnail";
         const PixelBuffer original = fromOriginal(c.id);
@@ -176,6 +181,58 @@ TEST_F(ThumbnailTests, LostOrDamagedThumbnailsFallBackToTheOriginalAndAreRemade)
         EXPECT_EQ(remade->size, (PixelSize{200, 150}));
         manager = ImageManager::make(f.library);  // nothing from the first request's cache
         EXPECT_EQ(analysisImage(id), imaging::scaledFromData(remade->encoded, {200, 150}));
+    }
+}
+
+// A change that fails leaves no file and no thumbnail of its own, though its decodes ran beside the
+// copies, and takes nothing from the asset it collided with.
+TEST_F(ThumbnailTests, AFailedChangeLeavesNothingBehind) {
+    const fs::path outside = f.device.folder().root / "incoming";
+    for (int scene = 0; scene < 3; ++scene) writePhoto(outside / ("p" + std::to_string(scene) + ".jpg"), scene, 1024, 768);
+    auto photo = [&](const std::string& id, int scene, std::string name = {}) {
+        TestAsset asset;
+        asset.main.originalFilename = std::move(name);
+        asset.record.localIdentifier = id;
+        asset.record.mediaType = AssetMediaType::image;
+        asset.record.pixelWidth = 1024;
+        asset.record.pixelHeight = 768;
+        asset.main.source = outside / ("p" + std::to_string(scene) + ".jpg");
+        return asset;
+    };
+    f.add(photo("kept", 0));
+    const auto keptOriginal = foundation::fileio::readFile(originalOf("kept"));
+    const auto keptThumbnail = foundation::fileio::readFile(*f.library->thumbnails().fileOf("kept"));
+    // A plain file where the asset's folder would go: its copy cannot be placed.
+    foundation::fileio::writeFile(f.library->folder() / "Originals" / "blocked", std::vector<std::uint8_t>{1});
+
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(f.library->folder()))
+            if (entry.is_regular_file() && entry.path().filename().string().rfind("Photos.sqlite", 0) != 0)
+                names.push_back(entry.path().lexically_relative(f.library->folder()).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing();
+    struct Case {
+        const char* name;
+        std::vector<TestAsset> assets;
+    };
+    const Case cases[] = {
+        {"a copy that cannot be placed", {photo("first", 1), photo("second", 2), photo("blocked", 1)}},
+        {"an identifier taken already", {photo("fresh", 1), photo("kept", 2, "p0.jpg")}},
+        {"one identifier twice", {photo("twice", 1), photo("twice", 2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(f.library->edit([&](LibraryEditor& editor) {
+                         for (const auto& asset : c.assets) editor.add(asset);
+                     }),
+                     LibraryError);
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(f.library->fetchAssets()->count(), 1u);
+        EXPECT_EQ(foundation::fileio::readFile(originalOf("kept")), keptOriginal);
+        EXPECT_EQ(foundation::fileio::readFile(*f.library->thumbnails().fileOf("kept")), keptThumbnail);
     }
 }
 
