@@ -40,6 +40,14 @@ void syncDirectory(const fs::path& directory) {
     }
 }
 
+void syncFile(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) throw LibraryError(LibraryError::fileFailure, "cannot open " + file.string());
+    const int result = ::fsync(fd);
+    ::close(fd);
+    if (result != 0) throw LibraryError(LibraryError::fileFailure, "cannot write " + file.string());
+}
+
 bool isInside(const fs::path& child, const fs::path& parent) {
     auto c = child.lexically_normal().string();
     auto p = parent.lexically_normal().string();

@@ -31,12 +31,16 @@ LibraryEditor::Pending& requireChange(const char* what) {
     return *currentChange;
 }
 
-// Writes the file under a temporary name, then renames it into place.
-void placeFile(const fs::path& folder, const NewFile& file) {
-    fs::path destination = folder / file.destination;
-    fs::create_directories(destination.parent_path());
-    fs::path temporary = destination;
+fs::path temporaryOf(const fs::path& folder, const NewFile& file) {
+    fs::path temporary = folder / file.destination;
     temporary += ".partial";
+    return temporary;
+}
+
+// Writes the file under a temporary name; `placeFiles` flushes it and renames it into place.
+void writeTemporary(const fs::path& folder, const NewFile& file) {
+    const fs::path temporary = temporaryOf(folder, file);
+    fs::create_directories(temporary.parent_path());
     if (file.source) {
         fs::copy_file(*file.source, temporary, fs::copy_options::overwrite_existing);
         // The copy keeps the file's time: a file without a capture date is dated by it, then and after a
@@ -48,11 +52,39 @@ void placeFile(const fs::path& folder, const NewFile& file) {
         std::string block(4096, '\0');
         for (int64_t left = file.size; left > 0; left -= static_cast<int64_t>(block.size()))
             out.write(block.data(), static_cast<std::streamsize>(std::min<int64_t>(left, block.size())));
-        if (!out) throw LibraryError(LibraryError::fileFailure, "cannot write " + destination.string());
+        if (!out) throw LibraryError(LibraryError::fileFailure, "cannot write " + (folder / file.destination).string());
     }
-    fs::rename(temporary, destination);
-    syncDirectory(destination.parent_path());
 }
+
+// A file's data reaches the disk before its name does, and its name before the index names it: a power
+// cut never leaves the index naming an empty or cut copy (a creation's source may be gone by then). All
+// are written before any is flushed, so the disk takes them together. `placed` gets each file as it
+// lands, for the caller's undo.
+void placeFiles(const fs::path& folder, const std::vector<NewFile>& files, std::vector<fs::path>& placed) {
+    std::vector<fs::path> temporaries;
+    size_t renamed = 0;
+    auto removeTemporaries = [&] {
+        std::error_code ignored;
+        for (size_t i = renamed; i < temporaries.size(); ++i) fs::remove(temporaries[i], ignored);
+    };
+    try {
+        for (const auto& file : files) {
+            temporaries.push_back(temporaryOf(folder, file));
+            writeTemporary(folder, file);
+        }
+        for (const auto& temporary : temporaries) syncFile(temporary);
+        for (; renamed < files.size(); ++renamed) {
+            const fs::path destination = folder / files[renamed].destination;
+            fs::rename(temporaries[renamed], destination);
+            placed.push_back(destination);
+            syncDirectory(destination.parent_path());
+        }
+    } catch (...) {
+        removeTemporaries();
+        throw;
+    }
+}
+
 
 // Makes thumbnails side by side, one decode per processor: the calling thread's share runs in `finish`,
 // which then waits for the rest.
@@ -232,10 +264,7 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
             for (const auto& path : created) fs::remove(path, ignored);
         };
         try {
-            for (const auto& file : pending.files) {
-                placeFile(folder, file);
-                created.push_back(folder / file.destination);
-            }
+            placeFiles(folder, pending.files, created);
         } catch (const LibraryError&) {
             removeCreated();
             throw;

@@ -28,6 +28,8 @@ inline constexpr const char* thumbnailsDirectory = "Thumbnails";
 
 std::string authorizationKey();
 void syncDirectory(const std::filesystem::path& directory);
+// Flushes a file's data to the disk; throws LibraryError when it cannot.
+void syncFile(const std::filesystem::path& file);
 bool isInside(const std::filesystem::path& child, const std::filesystem::path& parent);
 
 struct Snapshot {
