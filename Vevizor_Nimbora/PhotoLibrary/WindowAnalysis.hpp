@@ -21,8 +21,11 @@ public:
     ReusableRecords() = default;
     explicit ReusableRecords(const std::vector<Record>& records) {
         index_.reserve(records.size());
-        for (const auto& record : records) index_.emplace(std::string_view(record.id), &record);
+        for (const auto& record : records) add(record);
     }
+    void reserve(size_t count) { index_.reserve(count); }
+    // `record` must stay alive and unchanged as long as this index.
+    void add(const Record& record) { index_.emplace(std::string_view(record.id), &record); }
     bool contains(std::string_view id) const { return index_.contains(id); }
     const Record* find(std::string_view id) const {
         auto found = index_.find(id);
@@ -45,7 +48,7 @@ struct WindowAnalysis {
 
     // `fresh[w]` holds the identifiers of window w to analyse, in window order (an identifier the
     // library no longer knows is skipped). Returns at once. `done` runs once per window, on a worker
-    // or, for a window with nothing to analyse, on the calling thread; windows end in any order.
+    // (windows with nothing to analyse too, side by side); windows end in any order.
     // `finished` runs once after the last `done` has returned. Once `alive` answers false, nothing
     // more starts and neither runs again. `analysed` counts the photos handed to the analysis.
     static void start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
