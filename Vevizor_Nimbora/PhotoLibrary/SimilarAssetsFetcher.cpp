@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <type_traits>
@@ -72,6 +73,22 @@ void sortNewestFirst(std::vector<S>& sections) {
     std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
 }
 
+// Where a regrouped group finds the first current group with its members in the same order, and the
+// tiles shown under an identifier (the first section of it).
+template <class E>
+struct GroupMatches {
+    std::unordered_map<MemberOrder, const Section<GalleryAsset>*, MemberOrderHash> known;
+    std::unordered_map<std::string_view, Section<E>*> shown;
+
+    GroupMatches() = default;
+    GroupMatches(const std::vector<Section<GalleryAsset>>& groups, std::vector<Section<E>>& tiles) {
+        known.reserve(groups.size());
+        for (const auto& existing : groups) known.emplace(MemberOrder{&existing.values}, &existing);
+        shown.reserve(tiles.size());
+        for (auto& section : tiles) shown.emplace(section.id, &section);
+    }
+};
+
 }  // namespace
 
 template <class T>
@@ -86,9 +103,22 @@ struct SimilarAssetsFetcher<T>::Run {
     std::shared_ptr<const Records> reusedRecords;
     ReusableRecords<GalleryAsset> snapshot;
     // The groups of an update and the seeds that gathered nobody, held back until every window is
-    // regrouped.
+    // regrouped, and the grouped members that were not relevant when it began.
     std::vector<Section<GalleryAsset>> pending;
     std::vector<GalleryAsset> pendingNotRelevant;
+    std::vector<GalleryAsset> joined;
+    // Made while the workers regroup, over the lists as the update began (and over `shownAtStart`).
+    GroupMatches<Element> matches;
+    const Section<Element>* shownAtStart = nullptr;
+    // Windows regrouped on the workers that the queue has not taken yet: one queue block takes every
+    // window that arrived meanwhile, rather than a block (and a woken pool thread) per window.
+    struct Regrouped {
+        SimilarGrouping::Result grouping;
+        std::vector<GalleryAsset> joined;
+        long slices;
+    };
+    std::mutex inboxMutex;
+    std::vector<Regrouped> inbox;
     // Groups of a first analysis not published yet.
     size_t unpublished = 0;
 };
@@ -250,26 +280,53 @@ void SimilarAssetsFetcher<T>::analyse(std::vector<Window> windows, bool isUpdate
             // The new records in window order, then the reused ones in window order.
             for (const auto& slice : window.slices)
                 if (const auto* found = run->snapshot.find(slice.id)) values.push_back(*found);
-            auto grouping = SimilarGrouping::groupSimilar(Section<GalleryAsset>({}, window.date, std::move(values)),
-                                                          self->threshold_);
-            long count = static_cast<long>(window.slices.size());
-            self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) mutable {
-                if (run->isUpdate) {
-                    std::ranges::move(grouping.notRelevant, std::back_inserter(run->pendingNotRelevant));
-                } else {
-                    auto& notRelevant = writable(fetcher.notRelevantAssets_);
-                    for (auto& seed : grouping.notRelevant) notRelevant.insert(std::move(seed));
-                }
-                for (auto& group : grouping.groups) fetcher.append(*run, std::move(group));
-                run->processed += count;
-                fetcher.setLoadingState(LoadingState::processing({run->total, run->processed}));
-            });
+            typename Run::Regrouped regrouped{
+                SimilarGrouping::groupSimilar(Section<GalleryAsset>({}, window.date, std::move(values)), self->threshold_),
+                {}, static_cast<long>(window.slices.size())};
+            if (run->reusedRecords)
+                for (const auto& group : regrouped.grouping.groups)
+                    for (const auto& member : group.values)
+                        if (run->reusedRecords->contains(member)) regrouped.joined.push_back(member);
+            bool first;
+            {
+                std::lock_guard lock(run->inboxMutex);
+                first = run->inbox.empty();
+                run->inbox.push_back(std::move(regrouped));
+            }
+            if (first) self->onQueue([run](SimilarAssetsFetcher& fetcher) { fetcher.takeRegrouped(*run); });
         },
         // Queued after every window's block.
         [weak, run] {
             if (auto self = weak.lock()) self->onQueue([run](SimilarAssetsFetcher& fetcher) { fetcher.finishAnalysis(*run); });
         },
         [weak] { return !weak.expired(); }, analysedCount_);
+    // While the workers regroup.
+    if (isUpdate) {
+        run->matches = GroupMatches<Element>(*internalSections_, externalSections_);
+        run->shownAtStart = externalSections_.data();
+    }
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::takeRegrouped(Run& run) {
+    std::vector<typename Run::Regrouped> taken;
+    {
+        std::lock_guard lock(run.inboxMutex);
+        taken.swap(run.inbox);
+    }
+    if (taken.empty()) return;
+    for (auto& [grouping, joined, slices] : taken) {
+        if (run.isUpdate) {
+            std::ranges::move(grouping.notRelevant, std::back_inserter(run.pendingNotRelevant));
+            std::ranges::move(joined, std::back_inserter(run.joined));
+        } else {
+            auto& notRelevant = writable(notRelevantAssets_);
+            for (auto& seed : grouping.notRelevant) notRelevant.insert(std::move(seed));
+        }
+        for (auto& group : grouping.groups) append(run, std::move(group));
+        run.processed += slices;
+    }
+    setLoadingState(LoadingState::processing({run.total, run.processed}));
 }
 
 template <class T>
@@ -291,11 +348,8 @@ void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
 
 template <class T>
 void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
+    takeRegrouped(run);
     if (run.unpublished) setExternalSections(std::move(externalSections_));
-    // Every window is done: the fetcher's lists are its own again, and change without a copy.
-    run.snapshot = {};
-    run.reusedGroups.reset();
-    run.reusedRecords.reset();
     if (run.isUpdate) adoptRegrouped(run);
     if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     running_ = false;
@@ -310,19 +364,27 @@ void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
 
 template <class T>
 void SimilarAssetsFetcher<T>::adoptRegrouped(Run& run) {
+    // A list replaced while the run went on (a removal, a restart) is matched anew: every change to a
+    // list the run shares makes a new one.
+    bool sameRecords = notRelevantAssets_ == run.reusedRecords;
+    bool sameGroups = internalSections_ == run.reusedGroups && externalSections_.data() == run.shownAtStart;
+    auto matches = sameGroups ? std::move(run.matches) : GroupMatches<Element>(*internalSections_, externalSections_);
+    // Every window is done: the fetcher's lists are its own again, and change without a copy.
+    run.snapshot = {};
+    run.reusedGroups.reset();
+    run.reusedRecords.reset();
     auto& notRelevant = writable(notRelevantAssets_);
     for (auto& seed : run.pendingNotRelevant) notRelevant.insert(std::move(seed));
-    for (const auto& group : run.pending)
-        for (const auto& member : group.values) notRelevant.erase(member);
+    if (sameRecords) {
+        for (const auto& member : run.joined) notRelevant.erase(member);
+    } else {
+        for (const auto& group : run.pending)
+            for (const auto& member : group.values) notRelevant.erase(member);
+    }
     // A regrouped group with the members of a current one, in the same order, takes its identifier
     // (the first such group's) and keeps its tiles, with the user's choices; the others get tiles
     // made anew.
-    std::unordered_map<MemberOrder, const Section<GalleryAsset>*, MemberOrderHash> known;
-    known.reserve(internalSections_->size());
-    for (const auto& existing : *internalSections_) known.emplace(MemberOrder{&existing.values}, &existing);
-    std::unordered_map<std::string_view, Section<Element>*> shown;
-    shown.reserve(externalSections_.size());
-    for (auto& section : externalSections_) shown.emplace(section.id, &section);
+    auto& [known, shown] = matches;
     Groups internal;
     std::vector<Section<Element>> external;
     internal.reserve(run.pending.size());

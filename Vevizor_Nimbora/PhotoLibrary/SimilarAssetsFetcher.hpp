@@ -80,6 +80,7 @@ private:
     void setLoadingState(LoadingState state);
     void startAnalysis();
     void analyse(std::vector<Window> windows, bool isUpdate);
+    void takeRegrouped(Run& run);
     void append(Run& run, Section<GalleryAsset> group);
     void adoptRegrouped(Run& run);
     void finishAnalysis(Run& run);
