@@ -1,6 +1,8 @@
 #include "Vevizor_Nimbora/PhotoLibrary/SimilarAssetsFetcher.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <type_traits>
@@ -33,21 +35,59 @@ std::vector<std::string> memberIds(const S& section) {
     return ids;
 }
 
-// The member identifiers in order, each after its length: one key for a list of members.
-std::string joinedIds(const Section<GalleryAsset>& section) {
-    std::string key;
-    for (const auto& value : section.values) {
-        key += std::to_string(value.id.size());
-        key += ':';
-        key += value.id;
+// A group's member identifiers in order, as a hash key over the group's own list (nothing copied).
+struct MemberOrder {
+    const std::vector<GalleryAsset>* members;
+    bool operator==(const MemberOrder& other) const {
+        return std::ranges::equal(*members, *other.members,
+                                  [](const GalleryAsset& a, const GalleryAsset& b) { return a.id == b.id; });
     }
-    return key;
+};
+struct MemberOrderHash {
+    size_t operator()(const MemberOrder& key) const noexcept {
+        size_t hash = key.members->size();
+        for (const auto& member : *key.members) hash = (hash * 1099511628211ull) ^ std::hash<std::string_view>{}(member.id);
+        return hash;
+    }
+};
+
+// Whether shown tiles hold the group's photos, in any order; mostly they are in the same order.
+template <class E>
+bool showsMembers(const Section<E>& tiles, const Section<GalleryAsset>& group) {
+    if (tiles.values.size() != group.values.size()) return false;
+    if (std::ranges::equal(tiles.values, group.values,
+                           [](const E& tile, const GalleryAsset& member) { return tile->id() == member.id; }))
+        return true;
+    return SimilarGrouping::sameMembers(memberIds(tiles), memberIds(group));
+}
+
+// The list itself when nobody else holds it, else a copy of it that takes its place.
+template <class L>
+L& writable(std::shared_ptr<L>& list) {
+    if (list.use_count() > 1) list = std::make_shared<L>(*list);
+    return *list;
 }
 
 template <class S>
 void sortNewestFirst(std::vector<S>& sections) {
     std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
 }
+
+// Where a regrouped group finds the first current group with its members in the same order, and the
+// tiles shown under an identifier (the first section of it).
+template <class E>
+struct GroupMatches {
+    std::unordered_map<MemberOrder, const Section<GalleryAsset>*, MemberOrderHash> known;
+    std::unordered_map<std::string_view, Section<E>*> shown;
+
+    GroupMatches() = default;
+    GroupMatches(const std::vector<Section<GalleryAsset>>& groups, std::vector<Section<E>>& tiles) {
+        known.reserve(groups.size());
+        for (const auto& existing : groups) known.emplace(MemberOrder{&existing.values}, &existing);
+        shown.reserve(tiles.size());
+        for (auto& section : tiles) shown.emplace(section.id, &section);
+    }
+};
 
 }  // namespace
 
@@ -57,12 +97,28 @@ struct SimilarAssetsFetcher<T>::Run {
     long total = 0;
     long processed = 0;
     std::vector<Window> windows;
-    // Records analysed before, reusable by identifier (the first record of an identifier); read by the
-    // window analyses, never changed. Empty in a first run.
-    std::vector<GalleryAsset> reused;
+    // The fetcher's lists as the update began, kept unchanged while it runs, and their records by
+    // identifier (the first record of an identifier), read by the window analyses. Empty in a first run.
+    std::shared_ptr<const Groups> reusedGroups;
+    std::shared_ptr<const Records> reusedRecords;
     ReusableRecords<GalleryAsset> snapshot;
-    // The groups of an update, held back until every window is regrouped.
+    // The groups of an update and the seeds that gathered nobody, held back until every window is
+    // regrouped, and the grouped members that were not relevant when it began.
     std::vector<Section<GalleryAsset>> pending;
+    std::vector<GalleryAsset> pendingNotRelevant;
+    std::vector<GalleryAsset> joined;
+    // Made while the workers regroup, over the lists as the update began (and over `shownAtStart`).
+    GroupMatches<Element> matches;
+    const Section<Element>* shownAtStart = nullptr;
+    // Windows regrouped on the workers that the queue has not taken yet: one queue block takes every
+    // window that arrived meanwhile, rather than a block (and a woken pool thread) per window.
+    struct Regrouped {
+        SimilarGrouping::Result grouping;
+        std::vector<GalleryAsset> joined;
+        long slices;
+    };
+    std::mutex inboxMutex;
+    std::vector<Regrouped> inbox;
     // Groups of a first analysis not published yet.
     size_t unpublished = 0;
 };
@@ -135,14 +191,14 @@ std::vector<Section<typename SimilarAssetsFetcher<T>::Element>> SimilarAssetsFet
 template <class T>
 std::vector<Section<GalleryAsset>> SimilarAssetsFetcher<T>::internalSections() const {
     std::vector<Section<GalleryAsset>> copy;
-    queue_->sync([&] { copy = internalSections_; });
+    queue_->sync([&] { copy = *internalSections_; });
     return copy;
 }
 
 template <class T>
 std::vector<GalleryAsset> SimilarAssetsFetcher<T>::notRelevantAssets() const {
     std::vector<GalleryAsset> copy;
-    queue_->sync([&] { copy.assign(notRelevantAssets_.begin(), notRelevantAssets_.end()); });
+    queue_->sync([&] { copy.assign(notRelevantAssets_->begin(), notRelevantAssets_->end()); });
     return copy;
 }
 
@@ -162,11 +218,11 @@ void SimilarAssetsFetcher<T>::restoreFromCache() {
     queue_->sync([&] {
         if (started_) return;
         bool photo = type_ == FetchType::photo;
-        internalSections_ = photo ? storage_->similarPhotos() : storage_->similarLivePhotos();
+        internalSections_ = std::make_shared<Groups>(photo ? storage_->similarPhotos() : storage_->similarLivePhotos());
         auto notRelevant = photo ? storage_->notRelevantPhotos() : storage_->notRelevantLivePhotos();
-        notRelevantAssets_ = {notRelevant.begin(), notRelevant.end()};
+        notRelevantAssets_ = std::make_shared<Records>(notRelevant.begin(), notRelevant.end());
         std::vector<Section<Element>> display;
-        for (const auto& section : internalSections_) display.push_back(displaySection(section));
+        for (const auto& section : *internalSections_) display.push_back(displaySection(section));
         setExternalSections(std::move(display));
     });
 }
@@ -177,17 +233,17 @@ void SimilarAssetsFetcher<T>::startAnalysis() {
     auto windows = this->windows();
     assetsLoaded_.accept(rx::Unit{});
     if (storage_->lastCachedAlgorithmVersion() != appAlgorithmVersion) {
-        internalSections_.clear();
+        internalSections_ = std::make_shared<Groups>();
         setExternalSections({});
-        notRelevantAssets_.clear();
+        notRelevantAssets_ = std::make_shared<Records>();
     }
     std::set<std::string> grouped, notRelevant;
-    for (const auto& section : internalSections_)
+    for (const auto& section : *internalSections_)
         for (const auto& member : section.values) grouped.insert(member.id);
-    for (const auto& record : notRelevantAssets_) notRelevant.insert(record.id);
+    for (const auto& record : *notRelevantAssets_) notRelevant.insert(record.id);
     auto standing = WindowAnalysis::standing(windows, grouped, notRelevant);
     if (!standing.gone.empty()) remove(standing.gone);
-    if (standing.anyNew) analyse(std::move(windows), !internalSections_.empty());
+    if (standing.anyNew) analyse(std::move(windows), !internalSections_->empty());
 }
 
 template <class T>
@@ -200,13 +256,15 @@ void SimilarAssetsFetcher<T>::analyse(std::vector<Window> windows, bool isUpdate
     auto run = std::make_shared<Run>();
     run->isUpdate = isUpdate;
     if (isUpdate) {
-        size_t count = notRelevantAssets_.size();
-        for (const auto& section : internalSections_) count += section.values.size();
-        run->reused.reserve(count);
-        for (const auto& section : internalSections_)
-            run->reused.insert(run->reused.end(), section.values.begin(), section.values.end());
-        run->reused.insert(run->reused.end(), notRelevantAssets_.begin(), notRelevantAssets_.end());
-        run->snapshot = ReusableRecords<GalleryAsset>(run->reused);
+        // Shared, not copied: the fetcher's own changes meanwhile go to copies of its own.
+        run->reusedGroups = internalSections_;
+        run->reusedRecords = notRelevantAssets_;
+        size_t count = notRelevantAssets_->size();
+        for (const auto& section : *internalSections_) count += section.values.size();
+        run->snapshot.reserve(count);
+        for (const auto& section : *internalSections_)
+            for (const auto& record : section.values) run->snapshot.add(record);
+        for (const auto& record : *notRelevantAssets_) run->snapshot.add(record);
     }
     // Every window is regrouped; only photos without a reusable record are analysed.
     for (const auto& window : windows) run->total += static_cast<long>(window.slices.size());
@@ -222,32 +280,65 @@ void SimilarAssetsFetcher<T>::analyse(std::vector<Window> windows, bool isUpdate
             // The new records in window order, then the reused ones in window order.
             for (const auto& slice : window.slices)
                 if (const auto* found = run->snapshot.find(slice.id)) values.push_back(*found);
-            auto grouping = SimilarGrouping::groupSimilar(Section<GalleryAsset>({}, window.date, std::move(values)),
-                                                          self->threshold_);
-            long count = static_cast<long>(window.slices.size());
-            self->onQueue([run, grouping = std::move(grouping), count](SimilarAssetsFetcher& fetcher) mutable {
-                for (auto& seed : grouping.notRelevant) fetcher.notRelevantAssets_.insert(std::move(seed));
-                for (auto& group : grouping.groups) fetcher.append(*run, std::move(group));
-                run->processed += count;
-                fetcher.setLoadingState(LoadingState::processing({run->total, run->processed}));
-            });
+            typename Run::Regrouped regrouped{
+                SimilarGrouping::groupSimilar(Section<GalleryAsset>({}, window.date, std::move(values)), self->threshold_),
+                {}, static_cast<long>(window.slices.size())};
+            if (run->reusedRecords)
+                for (const auto& group : regrouped.grouping.groups)
+                    for (const auto& member : group.values)
+                        if (run->reusedRecords->contains(member)) regrouped.joined.push_back(member);
+            bool first;
+            {
+                std::lock_guard lock(run->inboxMutex);
+                first = run->inbox.empty();
+                run->inbox.push_back(std::move(regrouped));
+            }
+            if (first) self->onQueue([run](SimilarAssetsFetcher& fetcher) { fetcher.takeRegrouped(*run); });
         },
         // Queued after every window's block.
         [weak, run] {
             if (auto self = weak.lock()) self->onQueue([run](SimilarAssetsFetcher& fetcher) { fetcher.finishAnalysis(*run); });
         },
         [weak] { return !weak.expired(); }, analysedCount_);
+    // While the workers regroup.
+    if (isUpdate) {
+        run->matches = GroupMatches<Element>(*internalSections_, externalSections_);
+        run->shownAtStart = externalSections_.data();
+    }
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::takeRegrouped(Run& run) {
+    std::vector<typename Run::Regrouped> taken;
+    {
+        std::lock_guard lock(run.inboxMutex);
+        taken.swap(run.inbox);
+    }
+    if (taken.empty()) return;
+    for (auto& [grouping, joined, slices] : taken) {
+        if (run.isUpdate) {
+            std::ranges::move(grouping.notRelevant, std::back_inserter(run.pendingNotRelevant));
+            std::ranges::move(joined, std::back_inserter(run.joined));
+        } else {
+            auto& notRelevant = writable(notRelevantAssets_);
+            for (auto& seed : grouping.notRelevant) notRelevant.insert(std::move(seed));
+        }
+        for (auto& group : grouping.groups) append(run, std::move(group));
+        run.processed += slices;
+    }
+    setLoadingState(LoadingState::processing({run.total, run.processed}));
 }
 
 template <class T>
 void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
-    for (const auto& member : group.values) notRelevantAssets_.erase(member);
     if (run.isUpdate) {
         run.pending.push_back(std::move(group));
         return;
     }
+    auto& notRelevant = writable(notRelevantAssets_);
+    for (const auto& member : group.values) notRelevant.erase(member);
     auto display = displaySection(group);
-    insertNewestFirst(internalSections_, std::move(group));
+    insertNewestFirst(writable(internalSections_), std::move(group));
     insertNewestFirst(externalSections_, std::move(display));
     if (publishesGrowth(++run.unpublished, externalSections_.size())) {
         sectionsSubject_.accept(externalSections_);
@@ -257,38 +348,9 @@ void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
 
 template <class T>
 void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
+    takeRegrouped(run);
     if (run.unpublished) setExternalSections(std::move(externalSections_));
-    if (run.isUpdate) {
-        // A regrouped group with the members of a current one, in the same order, takes its identifier
-        // (the first such group's) and keeps its tiles, with the user's choices; the others get tiles
-        // made anew.
-        std::unordered_map<std::string, const Section<GalleryAsset>*> known;
-        known.reserve(internalSections_.size());
-        for (const auto& existing : internalSections_) known.emplace(joinedIds(existing), &existing);
-        std::unordered_map<std::string_view, const Section<Element>*> shown;
-        shown.reserve(externalSections_.size());
-        for (const auto& section : externalSections_) shown.emplace(section.id, &section);
-        std::vector<Section<GalleryAsset>> internal;
-        std::vector<Section<Element>> external;
-        internal.reserve(run.pending.size());
-        external.reserve(run.pending.size());
-        for (auto& group : run.pending) {
-            auto ids = memberIds(group);
-            const Section<Element>* kept = nullptr;
-            if (auto found = known.find(joinedIds(group)); found != known.end()) {
-                group.id = found->second->id;
-                if (auto tiles = shown.find(group.id);
-                    tiles != shown.end() && SimilarGrouping::sameMembers(memberIds(*tiles->second), ids))
-                    kept = tiles->second;
-            }
-            external.push_back(kept ? Section<Element>(group.id, group.date, kept->values) : displaySection(group));
-            internal.push_back(std::move(group));
-        }
-        sortNewestFirst(internal);
-        sortNewestFirst(external);
-        internalSections_ = std::move(internal);
-        setExternalSections(std::move(external));
-    }
+    if (run.isUpdate) adoptRegrouped(run);
     if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     running_ = false;
     if (!removedDuringRun_.empty()) remove(std::exchange(removedDuringRun_, {}));
@@ -301,10 +363,57 @@ void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
 }
 
 template <class T>
+void SimilarAssetsFetcher<T>::adoptRegrouped(Run& run) {
+    // A list replaced while the run went on (a removal, a restart) is matched anew: every change to a
+    // list the run shares makes a new one.
+    bool sameRecords = notRelevantAssets_ == run.reusedRecords;
+    bool sameGroups = internalSections_ == run.reusedGroups && externalSections_.data() == run.shownAtStart;
+    auto matches = sameGroups ? std::move(run.matches) : GroupMatches<Element>(*internalSections_, externalSections_);
+    // Every window is done: the fetcher's lists are its own again, and change without a copy.
+    run.snapshot = {};
+    run.reusedGroups.reset();
+    run.reusedRecords.reset();
+    auto& notRelevant = writable(notRelevantAssets_);
+    for (auto& seed : run.pendingNotRelevant) notRelevant.insert(std::move(seed));
+    if (sameRecords) {
+        for (const auto& member : run.joined) notRelevant.erase(member);
+    } else {
+        for (const auto& group : run.pending)
+            for (const auto& member : group.values) notRelevant.erase(member);
+    }
+    // A regrouped group with the members of a current one, in the same order, takes its identifier
+    // (the first such group's) and keeps its tiles, with the user's choices; the others get tiles
+    // made anew.
+    auto& [known, shown] = matches;
+    Groups internal;
+    std::vector<Section<Element>> external;
+    internal.reserve(run.pending.size());
+    external.reserve(run.pending.size());
+    for (auto& group : run.pending) {
+        Section<Element>* kept = nullptr;
+        if (auto found = known.find(MemberOrder{&group.values}); found != known.end()) {
+            group.id = found->second->id;
+            if (auto tiles = shown.find(group.id); tiles != shown.end() && showsMembers(*tiles->second, group)) {
+                kept = tiles->second;
+                // No other group has these members: the shown list is replaced below, so its tiles move.
+                shown.erase(tiles);
+            }
+        }
+        external.push_back(kept ? Section<Element>(group.id, group.date, std::move(kept->values)) : displaySection(group));
+        internal.push_back(std::move(group));
+    }
+    sortNewestFirst(internal);
+    sortNewestFirst(external);
+    internalSections_ = std::make_shared<Groups>(std::move(internal));
+    setExternalSections(std::move(external));
+}
+
+template <class T>
 void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
     if (running_) removedDuringRun_.insert(ids.begin(), ids.end());
-    for (auto& section : internalSections_) SimilarGrouping::removeDeleted(section, ids);
-    std::erase_if(internalSections_, [](const auto& section) { return section.values.empty(); });
+    auto& groups = writable(internalSections_);
+    for (auto& section : groups) SimilarGrouping::removeDeleted(section, ids);
+    std::erase_if(groups, [](const auto& section) { return section.values.empty(); });
     auto external = externalSections_;
     for (auto& section : external) {
         // A published tile is never written to: a member whose mark changes is replaced by a new tile
@@ -324,11 +433,11 @@ void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
 
 template <class T>
 void SimilarAssetsFetcher<T>::saveCache() {
-    std::vector<GalleryAsset> notRelevant(notRelevantAssets_.begin(), notRelevantAssets_.end());
+    std::vector<GalleryAsset> notRelevant(notRelevantAssets_->begin(), notRelevantAssets_->end());
     if (type_ == FetchType::photo)
-        storage_->setPhotoAnalysis(internalSections_, notRelevant);
+        storage_->setPhotoAnalysis(*internalSections_, notRelevant);
     else
-        storage_->setLivePhotoAnalysis(internalSections_, notRelevant);
+        storage_->setLivePhotoAnalysis(*internalSections_, notRelevant);
 }
 
 template <class T>

@@ -80,7 +80,9 @@ private:
     void setLoadingState(LoadingState state);
     void startAnalysis();
     void analyse(std::vector<Window> windows, bool isUpdate);
+    void takeRegrouped(Run& run);
     void append(Run& run, Section<GalleryAsset> group);
+    void adoptRegrouped(Run& run);
     void finishAnalysis(Run& run);
     void remove(const std::set<std::string>& ids);
     void saveCache();
@@ -94,8 +96,12 @@ private:
     std::atomic<size_t> analysedCount_{0};
     // Owned by queue_.
     std::shared_ptr<photos::FetchResult> fetchResult_;
-    std::unordered_set<GalleryAsset> notRelevantAssets_;
-    std::vector<Section<GalleryAsset>> internalSections_;
+    // Shared with a running update, which reads its reused records from them on the workers: a
+    // change made while they are shared goes to a copy (see `writable`).
+    using Groups = std::vector<Section<GalleryAsset>>;
+    using Records = std::unordered_set<GalleryAsset>;
+    std::shared_ptr<Records> notRelevantAssets_ = std::make_shared<Records>();
+    std::shared_ptr<Groups> internalSections_ = std::make_shared<Groups>();
     std::vector<Section<Element>> externalSections_;
     LoadingState loadingState_;
     // One run at a time, so that every run reuses what the one before analysed; requests made

@@ -20,6 +20,8 @@ namespace vevizor {
 
 namespace {
 
+// A photo to analyse, or without an asset a window with nothing to analyse, handed on by a worker
+// too: the regrouping of the windows of reused records is spread over the workers.
 struct Job {
     size_t window;
     size_t slot;
@@ -51,6 +53,10 @@ struct Analysis {
             size_t index = next.fetch_add(1);
             if (index >= jobs.size() || !alive()) return;
             auto& job = jobs[index];
+            if (!job.asset) {
+                complete(job.window);
+                continue;
+            }
             try {
                 results[job.window][job.slot] = GalleryAsset::analysed(job.asset);
             } catch (const std::exception& error) {
@@ -66,7 +72,7 @@ struct Analysis {
 
 void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
                            std::function<void()> finished, std::function<bool()> alive,
-                           std::atomic<size_t>& analysed) {
+                           std::atomic<size_t>& analysed, IdleWindows idleWindows) {
     auto analysis = std::make_shared<Analysis>();
     analysis->done = std::move(done);
     analysis->finished = std::move(finished);
@@ -83,7 +89,7 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
     analysis->results.resize(windows);
     analysis->remaining = std::make_unique<std::atomic<size_t>[]>(windows);
     analysis->windowsLeft = windows;
-    std::vector<size_t> idle;
+    std::vector<Job> idle;
     for (size_t w = 0; w < windows; ++w) {
         size_t count = 0;
         for (const auto& id : fresh[w]) {
@@ -93,20 +99,23 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
         }
         analysis->results[w].resize(count);
         analysis->remaining[w] = count;
-        if (count == 0) idle.push_back(w);
+        if (count == 0) idle.push_back({w, 0, nullptr});
     }
     analysed += analysis->jobs.size();
     if (windows == 0) {
         analysis->finished();
         return;
     }
+    // The analyses first: they are the long ones, and the quick windows fill in behind them.
+    if (idleWindows == IdleWindows::onWorkers) analysis->jobs.insert(analysis->jobs.end(), idle.begin(), idle.end());
     auto width = std::min<size_t>(analysis->jobs.size(),
                                   static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
     auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
     for (size_t w = 0; w < width; ++w) queue->async([analysis] { analysis->work(); });
-    for (size_t window : idle) {
+    if (idleWindows == IdleWindows::onWorkers) return;
+    for (const auto& job : idle) {
         if (!analysis->alive()) return;
-        analysis->complete(window);
+        analysis->complete(job.window);
     }
 }
 
@@ -127,7 +136,7 @@ void WindowAnalysis::run(const std::vector<std::vector<std::string>>& fresh, con
             }
             handoff->signal.signal();
         },
-        [] {}, [] { return true; }, analysed);
+        [] {}, [] { return true; }, analysed, IdleWindows::onCaller);
     for (size_t taken = 0; taken < fresh.size(); ++taken) {
         handoff->signal.wait();
         std::pair<size_t, std::vector<GalleryAsset>> next;

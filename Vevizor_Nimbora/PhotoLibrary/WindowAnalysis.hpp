@@ -21,8 +21,11 @@ public:
     ReusableRecords() = default;
     explicit ReusableRecords(const std::vector<Record>& records) {
         index_.reserve(records.size());
-        for (const auto& record : records) index_.emplace(std::string_view(record.id), &record);
+        for (const auto& record : records) add(record);
     }
+    void reserve(size_t count) { index_.reserve(count); }
+    // `record` must stay alive and unchanged as long as this index.
+    void add(const Record& record) { index_.emplace(std::string_view(record.id), &record); }
     bool contains(std::string_view id) const { return index_.contains(id); }
     const Record* find(std::string_view id) const {
         auto found = index_.find(id);
@@ -43,14 +46,19 @@ struct WindowAnalysis {
     // cannot be analysed left out.
     using WindowDone = std::function<void(size_t window, std::vector<GalleryAsset> analysed)>;
 
+    // Where the windows with nothing to analyse are handed on: on the workers, side by side (for a
+    // `done` that does the window's work itself), or on the calling thread before `start` returns
+    // (for a `done` that only hands the window over).
+    enum class IdleWindows { onWorkers, onCaller };
+
     // `fresh[w]` holds the identifiers of window w to analyse, in window order (an identifier the
     // library no longer knows is skipped). Returns at once. `done` runs once per window, on a worker
-    // or, for a window with nothing to analyse, on the calling thread; windows end in any order.
+    // or as `idleWindows` says; windows end in any order.
     // `finished` runs once after the last `done` has returned. Once `alive` answers false, nothing
     // more starts and neither runs again. `analysed` counts the photos handed to the analysis.
     static void start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
                       std::function<void()> finished, std::function<bool()> alive,
-                      std::atomic<size_t>& analysed);
+                      std::atomic<size_t>& analysed, IdleWindows idleWindows = IdleWindows::onWorkers);
 
     // The same, waiting: `done` runs on the calling thread, in the order the windows end.
     static void run(const std::vector<std::vector<std::string>>& fresh, const WindowDone& done,

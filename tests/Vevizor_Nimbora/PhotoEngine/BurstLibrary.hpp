@@ -35,22 +35,35 @@ struct BurstLibrary : EngineFixture {
         return path.string();
     }
 
-    std::string addShot(const std::string& id, const imaging::PixelBuffer& image, double created,
-                        int64_t subtypes = 0) {
+    photos::TestAsset shot(const std::string& id, const imaging::PixelBuffer& image, double created,
+                           int64_t subtypes = 0) {
         auto asset = EngineFixture::image(id, created, subtypes);
         asset.main.source = write(id, image);
         asset.record.pixelWidth = image.width;
         asset.record.pixelHeight = image.height;
-        return add(std::move(asset));
+        return asset;
     }
 
-    // `count` shots of `photo`, named prefix0, prefix1..., `step` seconds apart from `first`.
+    std::string addShot(const std::string& id, const imaging::PixelBuffer& image, double created,
+                        int64_t subtypes = 0) {
+        return add(shot(id, image, created, subtypes));
+    }
+
+    // `count` shots of `photo`, named prefix0, prefix1..., `step` seconds apart from `first`; one
+    // library change each, or all in one when `oneChange`.
     std::vector<std::string> addBurst(const std::string& prefix, int photo, int count, double first, double step = 2,
-                                      int64_t subtypes = 0) {
+                                      int64_t subtypes = 0, bool oneChange = false) {
         auto shots = imagefixtures::makeBurst(scene(photo), count, static_cast<uint64_t>(photo) * 7 + 1);
+        std::vector<photos::TestAsset> assets;
+        for (int i = 0; i < count; ++i) assets.push_back(shot(prefix + std::to_string(i), shots[i], first + step * i, subtypes));
         std::vector<std::string> ids;
-        for (int i = 0; i < count; ++i)
-            ids.push_back(addShot(prefix + std::to_string(i), shots[i], first + step * i, subtypes));
+        if (oneChange) {
+            library->edit([&](photos::LibraryEditor& editor) {
+                for (auto& asset : assets) ids.push_back(editor.add(std::move(asset)));
+            });
+        } else {
+            for (auto& asset : assets) ids.push_back(add(std::move(asset)));
+        }
         return ids;
     }
 

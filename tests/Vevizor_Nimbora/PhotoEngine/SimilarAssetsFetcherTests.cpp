@@ -288,6 +288,77 @@ TEST(SimilarAssetsFetcher, AnUpdateRegroupsEveryWindowFromTheRecords) {
     EXPECT_EQ(groupsOf(l.storage->similarPhotos_), groupsOf(fetcher->internalSections()));
 }
 
+// Every field a group is cached with, in order.
+std::vector<std::string> described(const std::vector<Section<GalleryAsset>>& sections) {
+    std::vector<std::string> out;
+    for (const auto& section : sections) {
+        auto& text = out.emplace_back(section.id + "@" + std::to_string(section.date.timeIntervalSinceReferenceDate()));
+        for (const auto& member : section.values) text += " " + member.id + (member.isBestResult ? "*" : "");
+    }
+    return out;
+}
+
+TEST(SimilarAssetsFetcher, AnUpdateOverManyWindowsGivesBackEveryUntouchedGroupAsItWas) {
+    // More windows than workers, so that they are regrouped side by side and end in any order.
+    Library l;
+    for (int k = 0; k < 10; ++k) l.addBurst("w" + std::to_string(k) + "-", k, 2, 20000 + 300 * k);
+    l.addSingle("odd", 11, 20005);
+    auto fetcher = l.analysed();
+    auto groups = fetcher->internalSections();
+    auto shown = fetcher->externalSections();
+    auto notRelevant = sortedIds(fetcher->notRelevantAssets());
+    ASSERT_EQ(groups.size(), 12u);
+
+    size_t before = fetcher->analysedCount();
+    l.addBurst("new", 3, 2, 60000);
+    settle();
+    EXPECT_EQ(fetcher->analysedCount() - before, 2u);
+    auto after = fetcher->internalSections();
+    ASSERT_EQ(after.size(), 13u);
+    EXPECT_EQ(groupsOf({after[0]}), (std::vector<Ids>{{"new0", "new1"}}));
+    EXPECT_EQ(described({after.begin() + 1, after.end()}), described(groups));
+    EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), notRelevant);
+    EXPECT_EQ(described(l.storage->similarPhotos_), described(after));
+    EXPECT_EQ(sortedIds(l.storage->notRelevantPhotos_), notRelevant);
+    // The untouched groups keep their very tiles, each in its own group.
+    auto tiles = fetcher->externalSections();
+    ASSERT_EQ(tiles.size(), 13u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(tiles[i + 1].id, shown[i].id);
+        EXPECT_EQ(tiles[i + 1].values, shown[i].values) << shown[i].id;
+    }
+}
+
+TEST(SimilarAssetsFetcher, ARemovalWhileAnUpdateRunsLeavesTheRunsRecordsWhole) {
+    Library l;
+    auto fetcher = l.analysed();
+    // The update's first window block holds the fetcher's queue while a photo of a window without
+    // new photos leaves the library: the fetcher's lists change while the run still reads them (the
+    // two new photos are still being analysed then, as a rule; the outcome is the same either way).
+    Gate gate;
+    auto held = fetcher->loadingStateSubject().subscribe([&](const LoadingState& state) {
+        if (state.isProcessing()) gate.pass();
+    });
+    size_t before = fetcher->analysedCount();
+    std::thread adding([&] { l.addBurst("c", 7, 2, 12000, 2, 0, true); });
+    gate.waitForArrival();
+    l.library->edit([&](photos::LibraryEditor& editor) { editor.remove("a0"); });
+    gate.release();
+    adding.join();
+    settle();
+    held.dispose();
+    EXPECT_EQ(fetcher->analysedCount() - before, 2u);
+    const std::vector<Ids> expected{{"c0", "c1"}, {"b0", "b1"}, {"a1", "a2"}};
+    EXPECT_EQ(groupsOf(fetcher->internalSections()), expected);
+    EXPECT_EQ(sortedIds(fetcher->notRelevantAssets()), (Ids{"lone"}));
+    EXPECT_EQ(groupsOf(l.storage->similarPhotos_), expected);
+    auto shown = fetcher->externalSections();
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown[2].values.size(), 2u);
+    EXPECT_TRUE(shown[2].values[0]->isBestResult());
+    EXPECT_FALSE(shown[2].values[1]->isBestResult());
+}
+
 TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {
     Library l;
     auto defaults = foundation::UserDefaults::standard();
