@@ -325,8 +325,9 @@ void SimilarAssetsFetcher<T>::takeRegrouped(Run& run) {
         }
         for (auto& group : grouping.groups) append(run, std::move(group));
         run.processed += slices;
+        // One progress state per window, after its groups, as when each window had its own block.
+        setLoadingState(LoadingState::processing({run.total, run.processed}));
     }
-    setLoadingState(LoadingState::processing({run.total, run.processed}));
 }
 
 template <class T>
