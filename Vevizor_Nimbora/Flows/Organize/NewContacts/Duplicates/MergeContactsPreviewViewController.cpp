@@ -1,6 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewController.hpp"
 
-#include "Platform/Foundation/Locale.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -10,6 +9,7 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -18,12 +18,7 @@ namespace vevizor {
 
 namespace {
 
-const std::string cellIdentifier = "MergePreviewContactCell";
-
-bool rightToLeft() {
-    auto language = foundation::Locale::current().languageCode().value_or("");
-    return language == "ar" || language == "he";
-}
+const std::string mergePreviewCellIdentifier = "MergePreviewContactCell";
 
 }  // namespace
 
@@ -52,7 +47,8 @@ MergePreviewContactCell::MergePreviewContactCell(ui::TableViewCellStyle style, s
     closeButton->accessibilityIdentifier = "removePreviewContact";
     title->setTextColor(UIColor::named("darkTextPrimary"));
     subTitle->setTextColor(UIColor::named("darkTextPrimary"));
-    subTitle->lineBreakMode = rightToLeft() ? ui::LineBreakMode::byTruncatingHead : ui::LineBreakMode::byTruncatingTail;
+    subTitle->lineBreakMode = appLanguageIsRightToLeft() ? ui::LineBreakMode::byTruncatingHead
+                                                         : ui::LineBreakMode::byTruncatingTail;
     titleStack->setSpacing(8);
     titleStack->accessibilityIdentifier = "mergedContact";
 
@@ -132,7 +128,7 @@ void MergeContactsPreviewViewController::setupNavigationBar() {
     item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
     ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
 
-    tableView->registerCell<MergePreviewContactCell>(cellIdentifier);
+    tableView->registerCell<MergePreviewContactCell>(mergePreviewCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(UIColor::themed("backgroundNavigation"));
     tableView->setRowHeight(ui::TableView::automaticDimension);
@@ -182,8 +178,9 @@ void MergeContactsPreviewViewController::bind() {
 
     const auto type = output.mergeContactType;
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<MergePreviewSection>>(
-        [input, type](auto&, ui::TableView& table, const ui::IndexPath& path, const MergeContactPreviewModel& row) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+        [input, type](auto&, ui::TableView& table, const ui::IndexPath& path,
+                      const MergeContactPreviewModel& row) {
+            auto cell = table.dequeueReusableCell(mergePreviewCellIdentifier, path);
             auto typed = std::dynamic_pointer_cast<MergePreviewContactCell>(cell);
             if (!typed) return cell;
             typed->configure(row, row.duplicatedNumber, type);

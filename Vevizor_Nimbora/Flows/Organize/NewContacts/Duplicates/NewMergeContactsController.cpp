@@ -1,6 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsController.hpp"
 
-#include "Platform/Foundation/Locale.hpp"
 #include "Platform/Rx/SectionModel.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
@@ -12,6 +11,7 @@
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
@@ -24,12 +24,7 @@ namespace {
 
 using Group = std::shared_ptr<MergeContactDublicatesCellViewModel>;
 using CardSection = rx::SectionModel<Group, std::shared_ptr<ContactCellViewModel>>;
-const std::string cellIdentifier = "DuplicateContactRowCell";
-
-bool rightToLeft() {
-    auto language = foundation::Locale::current().languageCode().value_or("");
-    return language == "ar" || language == "he";
-}
+const std::string duplicateRowCellIdentifier = "DuplicateContactRowCell";
 
 int64_t contactsIn(const NewMergeContactsViewModel::Groups& groups) {
     int64_t count = 0;
@@ -48,7 +43,8 @@ DuplicateContactRowCell::DuplicateContactRowCell(ui::TableViewCellStyle style, s
     selectionStyle = ui::TableViewCellSelectionStyle::none;
     title->setTextColor(UIColor::named("darkTextPrimary"));
     phoneLabel->setTextColor(UIColor::named("darkTextTertiary"));
-    phoneLabel->lineBreakMode = rightToLeft() ? ui::LineBreakMode::byTruncatingHead : ui::LineBreakMode::byTruncatingTail;
+    phoneLabel->lineBreakMode = appLanguageIsRightToLeft() ? ui::LineBreakMode::byTruncatingHead
+                                                           : ui::LineBreakMode::byTruncatingTail;
     auto texts = VerticalStack::make({title, phoneLabel});
     texts->setSpacing(8);
     contentView()->addSubview(texts);
@@ -121,7 +117,7 @@ void NewMergeContactsController::setupNavigationBar() {
     ui::ViewController::setTitle(viewModel->viewTitle());
     view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
 
-    tableView->registerCell<DuplicateContactRowCell>(cellIdentifier);
+    tableView->registerCell<DuplicateContactRowCell>(duplicateRowCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(UIColor::themed("backgroundNavigation"));
     tableView->setRowHeight(72);
@@ -241,8 +237,9 @@ void NewMergeContactsController::bind() {
 
     tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<NewMergeContactsController>()));
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<CardSection>>(
-        [](auto& source, ui::TableView& table, const ui::IndexPath& path, const std::shared_ptr<ContactCellViewModel>& row) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+        [](auto& source, ui::TableView& table, const ui::IndexPath& path,
+           const std::shared_ptr<ContactCellViewModel>& row) {
+            auto cell = table.dequeueReusableCell(duplicateRowCellIdentifier, path);
             auto typed = std::dynamic_pointer_cast<DuplicateContactRowCell>(cell);
             if (!typed) return cell;
             typed->configure(row);
