@@ -1,6 +1,18 @@
 # Helpers that keep every folder's CMakeLists.txt to a few lines.
 # Sources are globbed per folder, so adding a file needs no edit here.
 
+# Unity builds: each unit compiles a batch of neighbouring sources, so the inline and template code
+# they all instantiate is generated and instrumented once per batch instead of once per file. On in
+# every configuration, so that two sources that cannot share a unit fail the desk build too.
+option(NIMBORA_UNITY "Compile sources in unity batches" ON)
+set(NIMBORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit")
+set(CMAKE_UNITY_BUILD ${NIMBORA_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NIMBORA_UNITY_BATCH_SIZE})
+# GCC skips that warning for types of the main file only; in a batch every source is an included one.
+if(NIMBORA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
 # nimbora_library(<target> [DIR <dir>] [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
 # One library (NIMBORA_LIBRARY_TYPE) from every .cpp below DIR (default: the current folder).
 # Includes are written from the repository root: #include "Platform/Foundation/Date.hpp".
@@ -42,6 +54,9 @@ function(nimbora_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} nimbora_test_support GTest::gmock)
+  # The tests' own code unoptimised: it is compiled once and run briefly, and the code under test,
+  # which does the work, keeps the libraries' optimisation. Under the sanitizers this halves a unit.
+  target_compile_options(${target} PRIVATE -O0)
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional> <map> <optional>)
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)

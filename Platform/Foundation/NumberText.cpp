@@ -74,4 +74,10 @@ std::string fixedDescription(double value, int fractionDigits) {
 
 std::string percentDescription(double value) { return fixedDescription(value, 0) + "%"; }
 
+std::string shortDescription(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
 }  // namespace foundation

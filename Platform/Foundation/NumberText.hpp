@@ -13,6 +13,9 @@ std::string floatDescription(float value);
 
 // "%.Nf": rounded to `fractionDigits` digits, C conventions, no grouping, '.' as separator.
 std::string fixedDescription(double value, int fractionDigits);
+// "%g": six significant digits, trailing zeros dropped ("0.5", "1e+06"): for descriptions and logs.
+std::string shortDescription(double value);
+
 // "%.0f%%": a whole number followed by a percent sign ("46%").
 std::string percentDescription(double value);
 

@@ -15,15 +15,6 @@ extern "C" {
 
 namespace media {
 
-namespace {
-
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
-
-}  // namespace
-
 // The one demuxer of a reader: packets of streams that have an output are queued per stream, so two
 // outputs read on two threads each take their own packets in file order.
 struct AssetReader::Demuxer {
@@ -37,7 +28,7 @@ struct AssetReaderTrackOutput::Decoder {
     int streamIndex = -1;
     AVRational timeBase{1, 1};
     libav::CodecContext context;
-    Resampler resampler;
+    libav::Resampler resampler;
     bool flushed = false;
     bool ended = false;
 };

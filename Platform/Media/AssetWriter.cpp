@@ -40,9 +40,6 @@ const UniformType* findType(const std::string& identifier) {
     return nullptr;
 }
 
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
 struct FifoFreer {
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };
@@ -82,7 +79,7 @@ struct AssetWriterInput::Encoder {
     // Video
     SwsContext* scaler = nullptr;
     // Audio
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler;
+    libav::Resampler resampler;
     std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
     int resamplerInputRate = 0;
     std::int64_t nextSample = 0;  // pts of the next audio frame, in samples

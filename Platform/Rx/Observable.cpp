@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 
 namespace rx::detail {
 
@@ -35,10 +36,6 @@ std::string describeInteger(long long value) { return std::to_string(value); }
 
 std::string describeUnsigned(unsigned long long value) { return std::to_string(value); }
 
-std::string describeFloating(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
+std::string describeFloating(double value) { return foundation::shortDescription(value); }
 
 }  // namespace rx::detail

@@ -10,7 +10,7 @@
 namespace sdk {
 
 namespace {
-constexpr const char* service = "adMediation";
+constexpr const char* adMediationService = "adMediation";
 
 foundation::JSON optionalJSON(const std::optional<std::string>& text) {
     return text ? foundation::JSON(*text) : foundation::JSON(nullptr);
@@ -42,7 +42,8 @@ void AdMediation::initialize(const std::string&, const std::vector<std::string>&
         std::lock_guard lock(mutex_);
         initialized_ = true;
     }
-    ServiceLog::shared().record(service, "initialize", {{"appKey", net::SecretMasking::mask}, {"adUnits", adUnits}});
+    ServiceLog::shared().record(adMediationService, "initialize",
+                                {{"appKey", net::SecretMasking::mask}, {"adUnits", adUnits}});
 }
 
 bool AdMediation::isInitialized() const {
@@ -61,10 +62,11 @@ void AdMediation::setBannerDelegate(std::weak_ptr<BannerDelegate> delegate) {
 }
 
 void AdMediation::loadBanner(const std::shared_ptr<foundation::Object>& viewController, const AdSize& size) {
-    ServiceLog::shared().record(service, "loadBanner", {{"size", size.description},
-                                                        {"width", size.width},
-                                                        {"height", size.height},
-                                                        {"viewController", viewController != nullptr}});
+    ServiceLog::shared().record(adMediationService, "loadBanner",
+                                {{"size", size.description},
+                                 {"width", size.width},
+                                 {"height", size.height},
+                                 {"viewController", viewController != nullptr}});
     std::string outcome = isInitialized() ? nextAdOutcome() : "notInitialized";
     std::weak_ptr<BannerDelegate> weak;
     {
@@ -92,7 +94,7 @@ void AdMediation::loadBanner(const std::shared_ptr<foundation::Object>& viewCont
 
 void AdMediation::destroyBanner(const std::shared_ptr<MediationBannerView>& bannerView) {
     if (bannerView) bannerView->destroyed_ = true;
-    ServiceLog::shared().record(service, "destroyBanner", {{"bannerView", bannerView != nullptr}});
+    ServiceLog::shared().record(adMediationService, "destroyBanner", {{"bannerView", bannerView != nullptr}});
 }
 
 void AdMediation::reportImpression(const ImpressionData& data) {
@@ -101,11 +103,12 @@ void AdMediation::reportImpression(const ImpressionData& data) {
         std::lock_guard lock(mutex_);
         weak = impressionDelegate_;
     }
-    ServiceLog::shared().record(service, "impression", {{"adNetwork", optionalJSON(data.adNetwork)},
-                                                        {"adUnit", optionalJSON(data.adUnit)},
-                                                        {"instanceName", optionalJSON(data.instanceName)},
-                                                        {"revenue", data.revenue ? foundation::JSON(*data.revenue)
-                                                                                 : foundation::JSON(nullptr)}});
+    ServiceLog::shared().record(
+        adMediationService, "impression",
+        {{"adNetwork", optionalJSON(data.adNetwork)},
+         {"adUnit", optionalJSON(data.adUnit)},
+         {"instanceName", optionalJSON(data.instanceName)},
+         {"revenue", data.revenue ? foundation::JSON(*data.revenue) : foundation::JSON(nullptr)}});
     foundation::DispatchQueue::main()->async([weak, data] {
         if (auto delegate = weak.lock()) delegate->impressionDataDidSucceed(data);
     });

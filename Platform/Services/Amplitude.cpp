@@ -6,7 +6,7 @@
 namespace sdk {
 
 namespace {
-constexpr const char* service = "amplitude";
+constexpr const char* amplitudeService = "amplitude";
 
 const char* operationName(Identify::Operation operation) {
     switch (operation) {
@@ -44,7 +44,7 @@ std::shared_ptr<Amplitude> Amplitude::instance() {
 }
 
 void Amplitude::setTrackingSessionEvents(bool enabled) {
-    ServiceLog::shared().record(service, "setTrackingSessionEvents", {{"enabled", enabled}});
+    ServiceLog::shared().record(amplitudeService, "setTrackingSessionEvents", {{"enabled", enabled}});
 }
 
 void Amplitude::initializeApiKey(const std::string& apiKey) {
@@ -52,13 +52,16 @@ void Amplitude::initializeApiKey(const std::string& apiKey) {
         std::lock_guard lock(mutex_);
         apiKey_ = apiKey;
     }
-    ServiceLog::shared().record(service, "initializeApiKey", {{"apiKey", net::SecretMasking::mask}});
+    ServiceLog::shared().record(amplitudeService, "initializeApiKey", {{"apiKey", net::SecretMasking::mask}});
 }
 
-void Amplitude::setServerUrl(const std::string& url) { ServiceLog::shared().record(service, "setServerUrl", {{"url", url}}); }
+void Amplitude::setServerUrl(const std::string& url) {
+    ServiceLog::shared().record(amplitudeService, "setServerUrl", {{"url", url}});
+}
 
 void Amplitude::logEvent(const std::string& name, const Parameters& eventProperties) {
-    ServiceLog::shared().record(service, "logEvent", {{"name", name}, {"eventProperties", toJSON(eventProperties)}});
+    ServiceLog::shared().record(amplitudeService, "logEvent",
+                                {{"name", name}, {"eventProperties", toJSON(eventProperties)}});
 }
 
 void Amplitude::setUserId(const std::optional<std::string>& userId) {
@@ -66,7 +69,7 @@ void Amplitude::setUserId(const std::optional<std::string>& userId) {
         std::lock_guard lock(mutex_);
         userId_ = userId;
     }
-    ServiceLog::shared().record(service, "setUserId",
+    ServiceLog::shared().record(amplitudeService, "setUserId",
                                 {{"userId", userId ? foundation::JSON(*userId) : foundation::JSON(nullptr)}});
 }
 
@@ -96,7 +99,7 @@ void Amplitude::identify(const Identify& identify) {
             }
         }
     }
-    ServiceLog::shared().record(service, "identify", {{"operations", operations}});
+    ServiceLog::shared().record(amplitudeService, "identify", {{"operations", operations}});
 }
 
 bool Amplitude::isInitialized() const {

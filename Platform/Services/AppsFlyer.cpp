@@ -14,10 +14,10 @@
 namespace sdk {
 
 namespace {
-constexpr const char* service = "appsFlyer";
+constexpr const char* appsFlyerService = "appsFlyer";
 
-ServiceState& state() {
-    static ServiceState stored(service);
+ServiceState& appsFlyerState() {
+    static ServiceState stored(appsFlyerService);
     return stored;
 }
 
@@ -45,7 +45,7 @@ std::shared_ptr<AppsFlyer> AppsFlyer::shared() {
 AppsFlyer::AppsFlyer() : delegateQueue_(foundation::DispatchQueue::make("sdk.attribution.delegate")) {}
 
 void AppsFlyer::setAppleAppID(const std::string& appID) {
-    ServiceLog::shared().record(service, "setAppleAppID", {{"appID", appID}});
+    ServiceLog::shared().record(appsFlyerService, "setAppleAppID", {{"appID", appID}});
 }
 
 void AppsFlyer::setAppsFlyerDevKey(const std::string& devKey) {
@@ -53,11 +53,12 @@ void AppsFlyer::setAppsFlyerDevKey(const std::string& devKey) {
         std::lock_guard lock(mutex_);
         devKey_ = devKey;
     }
-    ServiceLog::shared().record(service, "setAppsFlyerDevKey", {{"devKey", net::SecretMasking::mask}});
+    ServiceLog::shared().record(appsFlyerService, "setAppsFlyerDevKey",
+                                {{"devKey", net::SecretMasking::mask}});
 }
 
 void AppsFlyer::setCurrencyCode(const std::string& code) {
-    ServiceLog::shared().record(service, "setCurrencyCode", {{"code", code}});
+    ServiceLog::shared().record(appsFlyerService, "setCurrencyCode", {{"code", code}});
 }
 
 void AppsFlyer::setDelegate(std::weak_ptr<AppsFlyerDelegate> delegate) {
@@ -66,7 +67,7 @@ void AppsFlyer::setDelegate(std::weak_ptr<AppsFlyerDelegate> delegate) {
         std::lock_guard lock(mutex_);
         delegate_ = std::move(delegate);
     }
-    ServiceLog::shared().record(service, "setDelegate", {{"delegate", present}});
+    ServiceLog::shared().record(appsFlyerService, "setDelegate", {{"delegate", present}});
 }
 
 void AppsFlyer::waitForTrackingAuthorization(double timeoutSeconds) {
@@ -74,7 +75,8 @@ void AppsFlyer::waitForTrackingAuthorization(double timeoutSeconds) {
         std::lock_guard lock(mutex_);
         trackingTimeout_ = timeoutSeconds;
     }
-    ServiceLog::shared().record(service, "waitForTrackingAuthorization", {{"timeout", timeoutSeconds}});
+    ServiceLog::shared().record(appsFlyerService, "waitForTrackingAuthorization",
+                                {{"timeout", timeoutSeconds}});
 }
 
 void AppsFlyer::start() {
@@ -85,7 +87,7 @@ void AppsFlyer::start() {
         timeout = trackingTimeout_;
         firstStart = starts_++ == 0;
     }
-    ServiceLog::shared().record(service, "start");
+    ServiceLog::shared().record(appsFlyerService, "start");
     auto self = shared_from_this();
     if (!timeout || TrackingManager::trackingAuthorizationStatus() != TrackingAuthorizationStatus::notDetermined) {
         delegateQueue_->async([self, firstStart] { self->deliverConversionData(firstStart); });
@@ -128,7 +130,7 @@ void AppsFlyer::deliverConversionData(bool firstStart) {
 }
 
 void AppsFlyer::logEvent(const std::string& name, const Parameters& values) {
-    ServiceLog::shared().record(service, "logEvent", {{"name", name}, {"values", toJSON(values)}});
+    ServiceLog::shared().record(appsFlyerService, "logEvent", {{"name", name}, {"values", toJSON(values)}});
 }
 
 void AppsFlyer::setCustomerUserID(const std::string& userID) {
@@ -136,7 +138,7 @@ void AppsFlyer::setCustomerUserID(const std::string& userID) {
         std::lock_guard lock(mutex_);
         customerUserID_ = userID;
     }
-    ServiceLog::shared().record(service, "setCustomerUserID", {{"userID", userID}});
+    ServiceLog::shared().record(appsFlyerService, "setCustomerUserID", {{"userID", userID}});
 }
 
 std::optional<std::string> AppsFlyer::customerUserID() const {
@@ -146,22 +148,23 @@ std::optional<std::string> AppsFlyer::customerUserID() const {
 
 std::string AppsFlyer::appsFlyerUID() const {
     std::lock_guard lock(mutex_);
-    auto stored = state().read();
+    auto stored = appsFlyerState().read();
     if (auto found = stored.find("uid"); found != stored.end() && found->is_string()) return found->get<std::string>();
     auto uid = foundation::UUID().uuidString();
     stored["uid"] = uid;
-    state().write(stored);
+    appsFlyerState().write(stored);
     return uid;
 }
 
 void AppsFlyer::registerUninstall(const foundation::Data& deviceToken) {
-    ServiceLog::shared().record(service, "registerUninstall", {{"tokenBytes", deviceToken.count()}});
+    ServiceLog::shared().record(appsFlyerService, "registerUninstall", {{"tokenBytes", deviceToken.count()}});
 }
 
 void AppsFlyer::logCrossPromotionClick(const std::string& appID, const std::string& campaign,
                                        const Parameters& parameters, CrossPromotionCompletion completion) {
-    ServiceLog::shared().record(service, "logCrossPromotionClick",
-                                {{"appID", appID}, {"campaign", campaign}, {"parameters", toJSON(parameters)}});
+    ServiceLog::shared().record(
+        appsFlyerService, "logCrossPromotionClick",
+        {{"appID", appID}, {"campaign", campaign}, {"parameters", toJSON(parameters)}});
     std::optional<foundation::URL> url;
     if (auto base = net::BuildSettings::shared()->value("attributionClickURL")) {
         std::string text = *base + (base->find('?') == std::string::npos ? "?" : "&") + "app_id=" +

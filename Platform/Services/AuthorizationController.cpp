@@ -12,7 +12,7 @@ namespace sdk {
 
 namespace {
 
-constexpr const char* service = "appleSignIn";
+constexpr const char* appleSignInService = "appleSignIn";
 
 const char* scopeName(AuthorizationScope scope) { return scope == AuthorizationScope::email ? "email" : "fullName"; }
 
@@ -48,8 +48,9 @@ void AuthorizationController::performRequests() {
 
     std::shared_ptr<foundation::Object> anchor;
     if (auto provider = presentationContextProvider_.lock()) anchor = provider->presentationAnchor(*this);
-    ServiceLog::shared().record(service, "performRequests",
-                                {{"scopes", foundation::JSON::parse(scopeNames.dump())}, {"anchor", anchor != nullptr}});
+    ServiceLog::shared().record(
+        appleSignInService, "performRequests",
+        {{"scopes", foundation::JSON::parse(scopeNames.dump())}, {"anchor", anchor != nullptr}});
 
     auto self = sharedAs<AuthorizationController>();
     presentSystemPrompt(

@@ -10,18 +10,18 @@ namespace {
 struct FirebaseState {
     std::atomic<bool> configured{false};
 };
-std::shared_ptr<FirebaseState> state() {
+std::shared_ptr<FirebaseState> firebaseState() {
     static foundation::PerEnvironment<FirebaseState> states;
     return states.get([] { return std::make_shared<FirebaseState>(); });
 }
 }  // namespace
 
 void Firebase::configure() {
-    state()->configured = true;
+    firebaseState()->configured = true;
     ServiceLog::shared().record("firebase", "configure");
 }
 
-bool Firebase::isConfigured() { return state()->configured; }
+bool Firebase::isConfigured() { return firebaseState()->configured; }
 
 void Firebase::setLoggerLevel(int level) { ServiceLog::shared().record("firebase", "setLoggerLevel", {{"level", level}}); }
 

@@ -15,7 +15,7 @@ namespace sdk {
 
 namespace {
 
-constexpr const char* service = "googleSignIn";
+constexpr const char* googleSignInService = "googleSignIn";
 constexpr const char* keychainAccount = "googleSignIn";
 constexpr const char* keychainService = "sdk";
 constexpr double refreshMargin = 300;
@@ -109,7 +109,7 @@ std::string GoogleUser::description() const {
 void GoogleUser::refreshTokensIfNeeded(Completion completion) {
     auto self = sharedAs<GoogleUser>();
     auto fields = snapshot();
-    ServiceLog::shared().record(service, "refreshTokensIfNeeded");
+    ServiceLog::shared().record(googleSignInService, "refreshTokensIfNeeded");
     auto now = foundation::Date().timeIntervalSinceReferenceDate();
     if (fields.accessToken.expirationDate &&
         fields.accessToken.expirationDate->timeIntervalSinceReferenceDate() - now > refreshMargin)
@@ -164,9 +164,10 @@ void GoogleSignIn::store(const GoogleUser& user) {
 void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting, const std::optional<std::string>& hint,
                           const std::vector<std::string>& additionalScopes, SignInCompletion completion) {
     foundation::assertOnMain("GoogleSignIn::signIn");
-    ServiceLog::shared().record(service, "signIn", {{"presenting", presenting != nullptr},
-                                                   {"hint", hint ? foundation::JSON(*hint) : foundation::JSON(nullptr)},
-                                                   {"scopes", additionalScopes}});
+    ServiceLog::shared().record(googleSignInService, "signIn",
+                                {{"presenting", presenting != nullptr},
+                                 {"hint", hint ? foundation::JSON(*hint) : foundation::JSON(nullptr)},
+                                 {"scopes", additionalScopes}});
     std::vector<std::string> scopes{"email", "profile", "openid"};
     scopes.insert(scopes.end(), additionalScopes.begin(), additionalScopes.end());
     auto self = shared();
@@ -219,7 +220,7 @@ void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting,
 }
 
 void GoogleSignIn::restorePreviousSignIn(GoogleUser::Completion completion) {
-    ServiceLog::shared().record(service, "restorePreviousSignIn");
+    ServiceLog::shared().record(googleSignInService, "restorePreviousSignIn");
     auto read = foundation::Keychain::shared()->read(keychainAccount, keychainService);
     auto json = read.value ? foundation::json::parseIfValid<nlohmann::json>(*read.value).value_or(nlohmann::json())
                            : nlohmann::json();
@@ -247,7 +248,7 @@ bool GoogleSignIn::hasPreviousSignIn() const {
 }
 
 void GoogleSignIn::signOut() {
-    ServiceLog::shared().record(service, "signOut");
+    ServiceLog::shared().record(googleSignInService, "signOut");
     foundation::Keychain::shared()->remove(keychainAccount, keychainService);
     std::lock_guard lock(mutex_);
     currentUser_.reset();

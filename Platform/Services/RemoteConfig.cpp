@@ -16,10 +16,10 @@ namespace sdk {
 
 namespace {
 
-constexpr const char* service = "remoteConfig";
+constexpr const char* remoteConfigService = "remoteConfig";
 
-ServiceState& state() {
-    static ServiceState stored(service);
+ServiceState& remoteConfigState() {
+    static ServiceState stored(remoteConfigService);
     return stored;
 }
 
@@ -89,7 +89,7 @@ std::shared_ptr<RemoteConfig> RemoteConfig::remoteConfig() {
 RemoteConfig::RemoteConfig()
     : fetchQueue_(foundation::DispatchQueue::make("sdk.remote-config.fetch")),
       activationQueue_(foundation::DispatchQueue::make("sdk.remote-config.activation")) {
-    auto stored = state().read();
+    auto stored = remoteConfigState().read();
     active_ = textsOf(stored.value("active", foundation::JSON::object()));
     if (auto found = stored.find("lastFetchTime"); found != stored.end() && found->is_number())
         lastFetch_ = foundation::Date(found->get<double>());
@@ -100,7 +100,7 @@ void RemoteConfig::persist() {
     stored["active"] = jsonOf(active_);
     if (lastFetch_) stored["lastFetchTime"] = lastFetch_->timeIntervalSinceReferenceDate();
     stored["lastFetchStatus"] = statusName(lastStatus_);
-    state().write(stored);
+    remoteConfigState().write(stored);
 }
 
 void RemoteConfig::setDefaults(const std::optional<std::map<std::string, foundation::Value>>& defaults) {
@@ -111,7 +111,7 @@ void RemoteConfig::setDefaults(const std::optional<std::map<std::string, foundat
         std::lock_guard lock(mutex_);
         defaults_ = texts;
     }
-    ServiceLog::shared().record(service, "setDefaults",
+    ServiceLog::shared().record(remoteConfigService, "setDefaults",
                                 {{"defaults", defaults ? jsonOf(texts) : foundation::JSON(nullptr)}});
 }
 
@@ -125,12 +125,13 @@ void RemoteConfig::setConfigSettings(const RemoteConfigSettings& settings) {
         std::lock_guard lock(mutex_);
         settings_ = settings;
     }
-    ServiceLog::shared().record(service, "setConfigSettings", {{"minimumFetchInterval", settings.minimumFetchInterval},
-                                                               {"fetchTimeout", settings.fetchTimeout}});
+    ServiceLog::shared().record(
+        remoteConfigService, "setConfigSettings",
+        {{"minimumFetchInterval", settings.minimumFetchInterval}, {"fetchTimeout", settings.fetchTimeout}});
 }
 
 void RemoteConfig::fetch(double expirationDuration, FetchCompletion completion) {
-    ServiceLog::shared().record(service, "fetch", {{"expirationDuration", expirationDuration}});
+    ServiceLog::shared().record(remoteConfigService, "fetch", {{"expirationDuration", expirationDuration}});
     auto document = currentDevice().settings().remoteConfig;
     auto self = shared_from_this();
     auto work = [self, document, expirationDuration, completion] {
@@ -203,7 +204,7 @@ void RemoteConfig::finishFetch(std::optional<std::map<std::string, std::string>>
 }
 
 void RemoteConfig::activate(ActivateCompletion completion) {
-    ServiceLog::shared().record(service, "activate");
+    ServiceLog::shared().record(remoteConfigService, "activate");
     if (currentDevice().settings().remoteConfig.value("activationNeverEnds", false)) return;
     auto self = shared_from_this();
     activationQueue_->async([self, completion] {

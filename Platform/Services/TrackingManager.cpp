@@ -12,10 +12,10 @@ namespace sdk {
 
 namespace {
 
-constexpr const char* service = "tracking";
+constexpr const char* trackingService = "tracking";
 
-ServiceState& state() {
-    static ServiceState stored(service);
+ServiceState& trackingState() {
+    static ServiceState stored(trackingService);
     return stored;
 }
 
@@ -42,7 +42,7 @@ void notifyObservers(TrackingAuthorizationStatus status) {
 }  // namespace
 
 TrackingAuthorizationStatus TrackingManager::trackingAuthorizationStatus() {
-    auto stored = state().read();
+    auto stored = trackingState().read();
     auto found = stored.find("status");
     if (found == stored.end() || !found->is_number_integer()) return TrackingAuthorizationStatus::notDetermined;
     auto value = found->get<int>();
@@ -51,7 +51,7 @@ TrackingAuthorizationStatus TrackingManager::trackingAuthorizationStatus() {
 }
 
 void TrackingManager::requestTrackingAuthorization(std::function<void(TrackingAuthorizationStatus)> completion) {
-    ServiceLog::shared().record(service, "requestTrackingAuthorization");
+    ServiceLog::shared().record(trackingService, "requestTrackingAuthorization");
     auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::background);
     auto current = trackingAuthorizationStatus();
     if (current != TrackingAuthorizationStatus::notDetermined) {
@@ -63,9 +63,9 @@ void TrackingManager::requestTrackingAuthorization(std::function<void(TrackingAu
     presentSystemPrompt(device::PromptKind::tracking, {}, queue, [completion](const device::PromptAnswer& answer) {
         auto status = statusForAnswer(answer.value);
         if (status != TrackingAuthorizationStatus::notDetermined) {
-            auto stored = state().read();
+            auto stored = trackingState().read();
             stored["status"] = static_cast<int>(status);
-            state().write(stored);
+            trackingState().write(stored);
             notifyObservers(status);
         }
         if (completion) completion(status);
@@ -96,12 +96,12 @@ foundation::UUID IdentifierManager::advertisingIdentifier() {
         return *foundation::UUID::fromString("00000000-0000-0000-0000-000000000000");
     if (auto configured = currentDevice().settings().advertisingIdentifier)
         if (auto uuid = foundation::UUID::fromString(*configured)) return *uuid;
-    auto stored = state().read();
+    auto stored = trackingState().read();
     if (auto found = stored.find("advertisingIdentifier"); found != stored.end() && found->is_string())
         if (auto uuid = foundation::UUID::fromString(found->get<std::string>())) return *uuid;
     foundation::UUID made;
     stored["advertisingIdentifier"] = made.uuidString();
-    state().write(stored);
+    trackingState().write(stored);
     return made;
 }
 

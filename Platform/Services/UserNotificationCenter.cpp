@@ -8,10 +8,10 @@ namespace sdk {
 
 namespace {
 
-constexpr const char* service = "notifications";
+constexpr const char* notificationsService = "notifications";
 
-ServiceState& state() {
-    static ServiceState stored(service);
+ServiceState& notificationsState() {
+    static ServiceState stored(notificationsService);
     return stored;
 }
 
@@ -60,7 +60,7 @@ UserNotificationCenter::UserNotificationCenter()
                                              foundation::QualityOfService::background)) {}
 
 NotificationAuthorizationStatus UserNotificationCenter::status() const {
-    auto stored = state().read();
+    auto stored = notificationsState().read();
     auto name = stored.value("status", std::string("notDetermined"));
     for (auto status : {NotificationAuthorizationStatus::denied, NotificationAuthorizationStatus::authorized,
                         NotificationAuthorizationStatus::provisional, NotificationAuthorizationStatus::ephemeral})
@@ -69,9 +69,9 @@ NotificationAuthorizationStatus UserNotificationCenter::status() const {
 }
 
 void UserNotificationCenter::setAuthorizationStatus(NotificationAuthorizationStatus status) {
-    auto stored = state().read();
+    auto stored = notificationsState().read();
     stored["status"] = statusName(status);
-    state().write(stored);
+    notificationsState().write(stored);
 }
 
 void UserNotificationCenter::getNotificationSettings(std::function<void(NotificationSettings)> completion) {
@@ -83,7 +83,7 @@ void UserNotificationCenter::getNotificationSettings(std::function<void(Notifica
 
 void UserNotificationCenter::requestAuthorization(uint32_t options,
                                                   std::function<void(bool, std::optional<foundation::Error>)> completion) {
-    ServiceLog::shared().record(service, "requestAuthorization", {{"options", options}});
+    ServiceLog::shared().record(notificationsService, "requestAuthorization", {{"options", options}});
     auto current = status();
     if (current != NotificationAuthorizationStatus::notDetermined) {
         bool granted = current == NotificationAuthorizationStatus::authorized;
@@ -120,7 +120,7 @@ std::shared_ptr<UserNotificationCenterDelegate> UserNotificationCenter::delegate
 
 void UserNotificationCenter::registerForRemoteNotifications(
     std::function<void(std::optional<foundation::Data>, std::optional<foundation::Error>)> completion) {
-    ServiceLog::shared().record(service, "registerForRemoteNotifications");
+    ServiceLog::shared().record(notificationsService, "registerForRemoteNotifications");
     auto token = currentDevice().settings().pushToken;
     auto bytes = token ? bytesOfHex(*token) : std::nullopt;
     if (bytes) {
@@ -145,11 +145,13 @@ void UserNotificationCenter::deliver(const NotificationRequest& request) {
     foundation::DispatchQueue::main()->async([self, request] {
         auto delegate = self->delegate();
         if (!delegate) {
-            ServiceLog::shared().record(service, "willPresent", {{"request", requestJSON(request)}, {"options", 0}});
+            ServiceLog::shared().record(notificationsService, "willPresent",
+                                        {{"request", requestJSON(request)}, {"options", 0}});
             return;
         }
         delegate->willPresent(*self, Notification{request, foundation::Date()}, [request](uint32_t options) {
-            ServiceLog::shared().record(service, "willPresent", {{"request", requestJSON(request)}, {"options", options}});
+            ServiceLog::shared().record(notificationsService, "willPresent",
+                                        {{"request", requestJSON(request)}, {"options", options}});
         });
     });
 }
@@ -161,7 +163,8 @@ void UserNotificationCenter::tap(const NotificationRequest& request, std::string
         if (!delegate) return;
         NotificationResponse response{Notification{request, foundation::Date()}, actionIdentifier};
         delegate->didReceive(*self, response, [request] {
-            ServiceLog::shared().record(service, "didReceive", {{"request", requestJSON(request)}});
+            ServiceLog::shared().record(notificationsService, "didReceive",
+                                        {{"request", requestJSON(request)}});
         });
     });
 }

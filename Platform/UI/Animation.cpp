@@ -4,8 +4,12 @@
 #include <mutex>
 
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 
 namespace ui {
+
+using foundation::shortDescription;
+
 namespace {
 
 struct Pending {
@@ -37,12 +41,6 @@ TransactionState& currentTransaction() {
     return stack.empty() ? implicit : stack.back();
 }
 
-std::string number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
-
 }  // namespace
 
 double currentMediaTime() { return foundation::Clock::current().monotonic(); }
@@ -50,17 +48,23 @@ double currentMediaTime() { return foundation::Clock::current().monotonic(); }
 std::string describe(const AnimationValue& value) {
     struct Visitor {
         std::string operator()(std::monostate) const { return "nil"; }
-        std::string operator()(double v) const { return number(v); }
+        std::string operator()(double v) const { return shortDescription(v); }
         std::string operator()(bool v) const { return v ? "true" : "false"; }
-        std::string operator()(const CGPoint& p) const { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
-        std::string operator()(const CGSize& s) const { return "(" + number(s.width) + " x " + number(s.height) + ")"; }
+        std::string operator()(const CGPoint& p) const {
+            return "(" + shortDescription(p.x) + ", " + shortDescription(p.y) + ")";
+        }
+        std::string operator()(const CGSize& s) const {
+            return "(" + shortDescription(s.width) + " x " + shortDescription(s.height) + ")";
+        }
         std::string operator()(const CGRect& r) const {
-            return "(" + number(r.minX()) + ", " + number(r.minY()) + ", " + number(r.width()) + ", " + number(r.height()) + ")";
+            return "(" + shortDescription(r.minX()) + ", " + shortDescription(r.minY()) + ", " +
+                   shortDescription(r.width()) + ", " + shortDescription(r.height()) + ")";
         }
         std::string operator()(const Color& c) const { return c.name.empty() ? c.hexString() : c.name; }
         std::string operator()(const AffineTransform& t) const {
-            return "[" + number(t.a) + " " + number(t.b) + " " + number(t.c) + " " + number(t.d) + " " + number(t.tx) + " " +
-                   number(t.ty) + "]";
+            return "[" + shortDescription(t.a) + " " + shortDescription(t.b) + " " + shortDescription(t.c) +
+                   " " + shortDescription(t.d) + " " + shortDescription(t.tx) + " " + shortDescription(t.ty) +
+                   "]";
         }
     };
     return std::visit(Visitor{}, value);

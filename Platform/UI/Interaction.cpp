@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Control.hpp"
@@ -19,13 +20,10 @@
 #include "Platform/UI/Window.hpp"
 
 namespace ui {
-namespace {
 
-std::string number(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
+using foundation::shortDescription;
+
+namespace {
 
 CGRect visibleRect(const View& view) {
     CGRect rect = view.convertTo(view.bounds(), nullptr);
@@ -466,8 +464,8 @@ std::string Interaction::outline(bool withFrames) {
             for (const auto& s : states) entry += " [" + s + "]";
             if (withFrames) {
                 CGRect f = v.convertTo(v.bounds(), nullptr);
-                entry += " (" + number(f.minX()) + ", " + number(f.minY()) + ", " + number(f.width()) + ", " +
-                         number(f.height()) + ")";
+                entry += " (" + shortDescription(f.minX()) + ", " + shortDescription(f.minY()) + ", " +
+                         shortDescription(f.width()) + ", " + shortDescription(f.height()) + ")";
             }
             line(depth, entry);
             childDepth = depth + 1;

@@ -4,17 +4,15 @@
 #include <cstdio>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "Platform/UI/LayoutEngine.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace ui {
-namespace {
 
-std::string number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
+using foundation::shortDescription;
+
+namespace {
 
 bool isDimension(LayoutAttribute attribute) {
     return attribute == LayoutAttribute::width || attribute == LayoutAttribute::height;
@@ -168,13 +166,13 @@ std::string LayoutConstraint::description() const {
     std::string text = "<" + itemName(first_) + "." + attributeName(first_.attribute);
     text += relation_ == LayoutRelation::equal ? " == " : relation_ == LayoutRelation::lessThanOrEqual ? " <= " : " >= ";
     if (second_) {
-        if (multiplier_ != 1) text += number(multiplier_) + "*";
+        if (multiplier_ != 1) text += shortDescription(multiplier_) + "*";
         text += itemName(*second_) + "." + attributeName(second_->attribute);
-        if (constant_ != 0) text += (constant_ > 0 ? " + " : " - ") + number(std::fabs(constant_));
+        if (constant_ != 0) text += (constant_ > 0 ? " + " : " - ") + shortDescription(std::fabs(constant_));
     } else {
-        text += number(constant_);
+        text += shortDescription(constant_);
     }
-    if (priority_ < priority::required) text += " @" + number(priority_);
+    if (priority_ < priority::required) text += " @" + shortDescription(priority_);
     if (!identifier.empty()) text += " '" + identifier + "'";
     return text + ">";
 }

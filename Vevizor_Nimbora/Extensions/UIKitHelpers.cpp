@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Locale.hpp"
 #include "Platform/Foundation/TextValues.hpp"
 #include "Platform/Foundation/Unicode.hpp"
 #include "Platform/Render/ViewRenderer.hpp"
@@ -133,5 +134,12 @@ ui::EdgeInsets edgeInsets(std::initializer_list<std::pair<EdgeKey, double>> leng
 }
 
 ui::EdgeInsets equaly(double constant) { return ui::EdgeInsets::all(constant); }
+
+double mainScreenWidth() { return ui::Screen::main().bounds().width(); }
+
+bool appLanguageIsRightToLeft() {
+    auto language = foundation::Locale::current().languageCode().value_or("");
+    return language == "ar" || language == "he";
+}
 
 }  // namespace vevizor

@@ -56,4 +56,10 @@ enum class EdgeKey { top, left, bottom, right };
 ui::EdgeInsets edgeInsets(std::initializer_list<std::pair<EdgeKey, double>> lengths);
 ui::EdgeInsets equaly(double constant);
 
+// The main screen's width in points.
+double mainScreenWidth();
+
+// Whether the device's language is one the app lays out right to left ("ar" or "he").
+bool appLanguageIsRightToLeft();
+
 }  // namespace vevizor

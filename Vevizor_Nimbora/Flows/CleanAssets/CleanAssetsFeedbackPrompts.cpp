@@ -19,7 +19,7 @@
 namespace vevizor {
 
 using ReviewModal = new_feedback_2_4_3::ReviewModal;
-using Tap = EnjoyingVevizorNimboraView::Tap;
+using EnjoyingTap = EnjoyingVevizorNimboraView::Tap;
 
 std::string CleanAssetsCoordinator::surveySource() const {
     switch (referrer) {
@@ -44,7 +44,7 @@ rx::Observable<bool> CleanAssetsCoordinator::showFeedbackPrompts(ReviewModal rev
                           {{"screen_type", reviewModal == ReviewModal::fake ? "custom_modal" : "real_modal"}});
         storage->setIsPositiveReviewShown(true);
         return showEnjoyingPrompt()
-            .flatMapLatest([weak, reviewModal](Tap tap) {
+            .flatMapLatest([weak, reviewModal](EnjoyingTap tap) {
                 auto self = weak.lock();
                 if (!self) return rx::Observable<rx::Unit>::empty();
                 return reviewModal == ReviewModal::fake ? self->startFakeAppStoreReview(tap)
@@ -88,7 +88,7 @@ void CleanAssetsCoordinator::showThanks() {
     SurveyChain::showThanks(surveySource(), disposeBag, weakAs<CleanAssetsCoordinator>());
 }
 
-rx::Observable<Tap> CleanAssetsCoordinator::showEnjoyingPrompt() {
+rx::Observable<EnjoyingTap> CleanAssetsCoordinator::showEnjoyingPrompt() {
     auto view = EnjoyingVevizorNimboraView::make();
     ui::MessageConfig config;
     config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
@@ -96,7 +96,7 @@ rx::Observable<Tap> CleanAssetsCoordinator::showEnjoyingPrompt() {
     config.interactiveHide = false;
     config.dimMode = ui::MessageConfig::DimMode::blur(1.0, false);
     ui::MessagePresenter::shared().show(config, view);
-    auto answer = [](Tap tap, const char* event) {
+    auto answer = [](EnjoyingTap tap, const char* event) {
         return [tap, event](const rx::Unit&) {
             logAnalyticsEvent(event, {{"screenName", "new_feedback_modal"}});
             ui::MessagePresenter::shared().hideAll();
@@ -104,8 +104,10 @@ rx::Observable<Tap> CleanAssetsCoordinator::showEnjoyingPrompt() {
         };
     };
     // The card goes with the first answer; later taps cannot reach it.
-    return rx::merge(ui::reactive::tap(view->rateNowButton).map(answer(Tap::rateNow, "new_feedback_write_review_tap")),
-                     ui::reactive::tap(view->maybeLaterButton).map(answer(Tap::maybeLater, "new_feedback_close_tap")))
+    return rx::merge(ui::reactive::tap(view->rateNowButton)
+                         .map(answer(EnjoyingTap::rateNow, "new_feedback_write_review_tap")),
+                     ui::reactive::tap(view->maybeLaterButton)
+                         .map(answer(EnjoyingTap::maybeLater, "new_feedback_close_tap")))
         .take(1);
 }
 
@@ -113,13 +115,13 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::startPositiveFeedback() {
     return coordinate(std::make_shared<PositiveFeedbackCoordinator>(router, std::make_shared<CoordinatorFactory>()));
 }
 
-rx::Observable<rx::Unit> CleanAssetsCoordinator::startFakeAppStoreReview(Tap after) {
-    if (after != Tap::rateNow) return rx::Observable<rx::Unit>::just({});
+rx::Observable<rx::Unit> CleanAssetsCoordinator::startFakeAppStoreReview(EnjoyingTap after) {
+    if (after != EnjoyingTap::rateNow) return rx::Observable<rx::Unit>::just({});
     return coordinate(std::make_shared<FakeAppStoreReviewCoordinator>(router, std::make_shared<CoordinatorFactory>()));
 }
 
-rx::Observable<rx::Unit> CleanAssetsCoordinator::openStoreReview(Tap after) {
-    if (after == Tap::rateNow) openAppStoreWriteReview();
+rx::Observable<rx::Unit> CleanAssetsCoordinator::openStoreReview(EnjoyingTap after) {
+    if (after == EnjoyingTap::rateNow) openAppStoreWriteReview();
     return rx::Observable<rx::Unit>::just({});
 }
 

@@ -8,15 +8,15 @@ namespace vevizor {
 
 namespace {
 
-struct Row {
+struct ToolRow {
     const std::string& (*title)();
     const char* image;
     ExtraToolMainEvent::Case event;
 };
 
-const Row& row(ExtraTool::Kind kind) {
+const ToolRow& row(ExtraTool::Kind kind) {
     using Event = ExtraToolMainEvent::Case;
-    static const Row rows[] = {
+    static const ToolRow rows[] = {
         {&L10n::Main::manageContacts, "illustrationContacts", Event::manageContacts},
         {&L10n::widgetTab, "illustrationWidgetSmall", Event::widget},
         {&L10n::Swipe::chargeAnimations, "illustrationAnimSmall", Event::animation},

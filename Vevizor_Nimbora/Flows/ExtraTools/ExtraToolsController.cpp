@@ -15,14 +15,14 @@ namespace vevizor {
 
 namespace {
 
-using Section = rx::SectionModel<std::string, ExtraTool>;
-const std::string cellIdentifier = "ExtraToolCell";
+using ToolSection = rx::SectionModel<std::string, ExtraTool>;
+const std::string extraToolCellIdentifier = "ExtraToolCell";
 
 }  // namespace
 
 ExtraToolsController::ExtraToolsController(std::shared_ptr<ExtraToolsViewModel> viewModel)
     : BaseViewController(std::move(viewModel), nullptr), tableView(ui::TableView::make()) {
-    tableView->registerCell<ExtraToolCell>(cellIdentifier);
+    tableView->registerCell<ExtraToolCell>(extraToolCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setRowHeight(ui::TableView::automaticDimension);
@@ -50,17 +50,17 @@ void ExtraToolsController::setupNavigationBar() {
 }
 
 void ExtraToolsController::bind() {
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<ToolSection>>(
         [](auto&, ui::TableView& table, const ui::IndexPath& path, const ExtraTool& tool) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+            auto cell = table.dequeueReusableCell(extraToolCellIdentifier, path);
             if (auto typed = std::dynamic_pointer_cast<ExtraToolCell>(cell)) typed->configure(tool);
             return cell;
         });
-    ui::reactive::items(tableView, dataSource)(viewModel->output.dataSource.asObservable().map(
-                                                   [](const std::vector<ExtraTool>& tools) {
-                                                       return std::vector<Section>{{std::string(), tools}};
-                                                   }))
-        .disposed(disposeBag);
+    ui::reactive::items(
+        tableView,
+        dataSource)(viewModel->output.dataSource.asObservable().map([](const std::vector<ExtraTool>& tools) {
+        return std::vector<ToolSection>{{std::string(), tools}};
+    })).disposed(disposeBag);
 
     std::weak_ptr<ExtraToolsController> weak = weakAs<ExtraToolsController>();
     auto toolTap = viewModel->input.toolTap;

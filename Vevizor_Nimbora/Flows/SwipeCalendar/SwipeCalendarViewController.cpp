@@ -32,7 +32,7 @@ namespace vevizor {
 namespace {
 using Unit = rx::Unit;
 using swipeStyling::label;
-constexpr const char* cellIdentifier = "SwipeCalendarCell";
+constexpr const char* calendarCellIdentifier = "SwipeCalendarCell";
 
 std::string capitalisedWords(std::string text) {
     bool start = true;
@@ -177,7 +177,7 @@ SwipeCalendarViewController::SwipeCalendarViewController(std::shared_ptr<SwipeCa
     cleanedLabel->accessibilityIdentifier = "calendar.cleaned";
     emptyLabel->accessibilityIdentifier = "calendar.empty";
     tableView->accessibilityIdentifier = "calendar.months";
-    tableView->registerCell<SwipeCalendarCell>(cellIdentifier);
+    tableView->registerCell<SwipeCalendarCell>(calendarCellIdentifier);
     tableView->setRowHeight(133);
 }
 
@@ -218,7 +218,7 @@ void SwipeCalendarViewController::viewDidLoad() {
     using DataSource = ui::reactive::TableViewSectionedAnimatedDataSource<SwipeCalendarViewModel::Section>;
     dataSource_ = std::make_shared<DataSource>([](auto&, ui::TableView& table, const ui::IndexPath& path,
                                                   const SwipeCalendarViewModel::Month& month) {
-        auto cell = table.dequeueReusableCell(cellIdentifier, path);
+        auto cell = table.dequeueReusableCell(calendarCellIdentifier, path);
         if (auto typed = std::dynamic_pointer_cast<SwipeCalendarCell>(cell)) {
             month->reloadFromStorage();
             typed->configure(month);

@@ -11,6 +11,7 @@
 #include "tests/Support/TemporaryDirectory.hpp"
 
 using namespace render;
+using nimbora::testing::at;
 using nimbora::testing::inkBox;
 using nimbora::testing::Pixel;
 using nimbora::testing::pixelAt;
@@ -22,12 +23,6 @@ const ui::RGBA blue{0, 0, 1, 1};
 const Pixel redPixel{255, 0, 0, 255};
 const Pixel bluePixel{0, 0, 255, 255};
 const Pixel clearPixel{0, 0, 0, 0};
-
-// The pixel under a point given in points of a canvas at `scale`.
-Pixel at(const Canvas& canvas, double x, double y) {
-    ui::ImagePixels image = canvas.image();
-    return pixelAt(image, static_cast<int>(x * canvas.scale()), static_cast<int>(y * canvas.scale()));
-}
 
 }  // namespace
 

@@ -6,10 +6,12 @@
 #include "PixelProbe.hpp"
 #include "tests/Platform/UI/UITestSupport.hpp"
 
-using namespace declarative;
 using nimbora::testing::inkBox;
 using nimbora::testing::Pixel;
 using nimbora::testing::pixelAt;
+
+// In the declarative namespace: its names win over the renderer's that the other test files bring in.
+namespace declarative {
 
 namespace {
 
@@ -129,3 +131,5 @@ TEST(DeclarativeRenderer, aHostingViewDrawsItsTreeInAPictureOfTheScreen) {
     EXPECT_TRUE(pixelAt(image, x, y).near({0, 255, 0, 255})) << pixelAt(image, x, y);
     EXPECT_FALSE(pixelAt(image, 15, 15).near({0, 255, 0, 255})) << "nothing drawn outside the tree";
 }
+
+}  // namespace declarative

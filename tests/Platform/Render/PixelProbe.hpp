@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Platform/Render/Canvas.hpp"
 #include "Platform/UI/Image.hpp"
 
 namespace nimbora::testing {
@@ -19,6 +20,12 @@ struct Pixel {
 inline Pixel pixelAt(const ui::ImagePixels& image, int x, int y) {
     const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+// The pixel under a point given in points of a canvas at any scale.
+inline Pixel at(const render::Canvas& canvas, double x, double y) {
+    return pixelAt(canvas.image(), static_cast<int>(x * canvas.scale()),
+                   static_cast<int>(y * canvas.scale()));
 }
 
 inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {

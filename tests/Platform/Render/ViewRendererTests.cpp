@@ -10,20 +10,19 @@
 #include "Platform/UI/Window.hpp"
 #include "tests/Platform/Render/PixelProbe.hpp"
 
-using namespace render;
+using nimbora::testing::at;
 using nimbora::testing::inkBox;
 using nimbora::testing::Pixel;
 using nimbora::testing::pixelAt;
+
+// In the renderer's namespace: its names win over those the other test files bring in.
+namespace render {
 
 namespace {
 
 const Pixel white{255, 255, 255, 255};
 const Pixel red{255, 0, 0, 255};
 const Pixel blue{0, 0, 255, 255};
-
-Pixel at(const Canvas& canvas, double x, double y) {
-    return pixelAt(canvas.image(), static_cast<int>(x * canvas.scale()), static_cast<int>(y * canvas.scale()));
-}
 
 std::shared_ptr<ui::View> box(CGRect frame, ui::Color colour) {
     auto view = ui::View::make(frame);
@@ -242,3 +241,5 @@ TEST(ViewRenderer, theScreenShowsEveryVisibleWindowInItsFrame) {
     EXPECT_TRUE(at(renderScreen(1), 25, 25).near({0, 0, 0, 255}));
     foundation::Clock::setCurrent(nullptr);
 }
+
+}  // namespace render

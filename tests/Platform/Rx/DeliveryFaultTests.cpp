@@ -9,8 +9,6 @@ namespace {
 
 using namespace rxtest;
 using rx::Observable;
-template <class T>
-using Events = std::vector<Event<T>>;
 
 struct FreedCase {
     const char* name;

@@ -18,6 +18,10 @@ using rx::SubscriptionRecord;
 using rx::test::completed;
 using rx::test::next;
 
+// What an observer heard, in order.
+template <class T>
+using Events = std::vector<Event<T>>;
+
 struct Failure : foundation::Error {
     explicit Failure(std::string message = "failure") : foundation::Error("test", 1, std::move(message)) {}
 };

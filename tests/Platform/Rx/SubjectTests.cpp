@@ -6,7 +6,6 @@
 namespace {
 
 using namespace rxtest;
-using Events = std::vector<Event<int>>;
 
 struct AnySubject {
     rx::Observable<int> stream;
@@ -22,8 +21,8 @@ struct ReplayCase {
     const char* name;
     std::function<AnySubject()> make;
     bool fails;
-    Events early;  // subscribed after 1 and 2, before 3 and the end
-    Events late;   // subscribed after the end
+    Events<int> early;  // subscribed after 1 and 2, before 3 and the end
+    Events<int> late;   // subscribed after the end
 };
 
 TEST(SubjectTests, WhatEachSubjectHandsToEarlyAndLateSubscribers) {
@@ -80,10 +79,10 @@ TEST(SubjectTests, RelaysTakeOnlyElementsAndReemitEqualValues) {
     publish.accept(1);
     replay.accept(3);
     fromReplay.subscribe(replay);
-    EXPECT_EQ(fromBehavior.get(), (Events{N(7), N(7)}));
+    EXPECT_EQ(fromBehavior.get(), (Events<int>{N(7), N(7)}));
     EXPECT_EQ(behavior.value(), 7);
-    EXPECT_EQ(fromPublish.get(), (Events{N(1), N(1)}));
-    EXPECT_EQ(fromReplay.get(), (Events{N(3)}));
+    EXPECT_EQ(fromPublish.get(), (Events<int>{N(1), N(1)}));
+    EXPECT_EQ(fromReplay.get(), (Events<int>{N(3)}));
 
     // An error bound to a relay is reported and dropped; the relay goes on.
     foundation::LogCapture log;

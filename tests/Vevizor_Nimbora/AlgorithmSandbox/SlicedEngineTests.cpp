@@ -20,7 +20,7 @@ namespace {
 
 using testing::BurstLibrary;
 using Ids = std::vector<std::string>;
-using Fetcher = MediaAssetsFacade::SimilarFetcher;
+using SimilarFetcher = MediaAssetsFacade::SimilarFetcher;
 
 void settle() { foundation::RunLoop::main().runUntilIdle(30); }
 
@@ -36,8 +36,8 @@ std::vector<Ids> groupsOf(const std::vector<S>& sections) {
     return out;
 }
 
-Fetcher::StoredSections storedForm(const Fetcher::Sections& sections) {
-    Fetcher::StoredSections stored;
+SimilarFetcher::StoredSections storedForm(const SimilarFetcher::Sections& sections) {
+    SimilarFetcher::StoredSections stored;
     for (const auto& section : sections) {
         std::vector<MediaAsset> members;
         for (const auto& tile : section.values) members.push_back(tile->mediaAsset());
@@ -50,7 +50,7 @@ std::string fileText(const std::string& name) {
     return std::string(foundation::Data::contentsOf(FileManagerCommunicator().fileURL(name)).stringView());
 }
 
-void load(const std::shared_ptr<Fetcher>& fetcher) {
+void load(const std::shared_ptr<SimilarFetcher>& fetcher) {
     bool done = false;
     auto s = fetcher->fetch().subscribe([&](rx::Unit) { done = true; });
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done; }, 60));
@@ -118,7 +118,7 @@ TEST(SimilarMediaAssetsFetcher, LoadsAnalysesOnceAndReusesTheFileCaches) {
     // after a relaunch: two engines over one cache file would each regroup a changed window under a
     // fresh id, and the file would hold whichever wrote last.
     auto firstGroups = groupsOf(fetcher->sections());
-    std::weak_ptr<Fetcher> first = fetcher;
+    std::weak_ptr<SimilarFetcher> first = fetcher;
     s.dispose();
     fetcher.reset();
     facade.reset();

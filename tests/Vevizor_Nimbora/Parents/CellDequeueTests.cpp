@@ -29,9 +29,9 @@ public:
     using ui::CollectionReusableView::CollectionReusableView;
 };
 
-// Pages of the full width, one tile each; each shown tile subscribes to the page's subject.
-class Pages : public ui::CollectionViewDataSource {
-public:
+// PagesSource of the full width, one tile each; each shown tile subscribes to the page's subject.
+class PagesSource : public ui::CollectionViewDataSource {
+  public:
     int64_t count = 4;
     std::vector<rx::PublishSubject<int>> subjects = std::vector<rx::PublishSubject<int>>(4);
     std::map<TileCell*, std::vector<int>> heard;
@@ -49,7 +49,7 @@ protected:
     uitest::Stage stage;
     std::shared_ptr<ui::FlowLayout> layout = ui::FlowLayout::make();
     std::shared_ptr<ui::CollectionView> collection;
-    std::shared_ptr<Pages> pages = std::make_shared<Pages>();
+    std::shared_ptr<PagesSource> pages = std::make_shared<PagesSource>();
 
     void SetUp() override {
         layout->setScrollDirection(ui::ScrollDirection::horizontal);

@@ -22,7 +22,7 @@ namespace {
 
 using testing::BurstLibrary;
 using testing::MemoryStorage;
-using Fetcher = AssetsFacade::SimilarFetcher;
+using SimilarFetcher = AssetsFacade::SimilarFetcher;
 using Ids = std::vector<std::string>;
 
 std::vector<Ids> groupsOf(const std::vector<Section<GalleryAsset>>& sections) {
@@ -88,11 +88,11 @@ struct Library : BurstLibrary {
         addBurst("b", 9, 2, 5000);
         addSingle("alone", 2, 9000);
     }
-    std::shared_ptr<Fetcher> make() {
-        return Fetcher::make(Fetcher::FetchType::photo, AssetsFacade::prepareSection, std::make_shared<AssetFetcher>(),
-                             storage);
+    std::shared_ptr<SimilarFetcher> make() {
+        return SimilarFetcher::make(SimilarFetcher::FetchType::photo, AssetsFacade::prepareSection,
+                                    std::make_shared<AssetFetcher>(), storage);
     }
-    std::shared_ptr<Fetcher> analysed() {
+    std::shared_ptr<SimilarFetcher> analysed() {
         auto fetcher = make();
         fetcher->fetch();
         settle();
@@ -399,8 +399,8 @@ TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {
     defaults->set(foundation::Value(foundation::Data::fromString("[{\"id\":")), "similarPhotos");
     EXPECT_TRUE(storage.similarPhotos().empty());
     auto shared = std::make_shared<UserDefaultsCleanPhotosStorage>(defaults);
-    auto again = Fetcher::make(Fetcher::FetchType::photo, AssetsFacade::prepareSection,
-                               std::make_shared<AssetFetcher>(), shared);
+    auto again = SimilarFetcher::make(SimilarFetcher::FetchType::photo, AssetsFacade::prepareSection,
+                                      std::make_shared<AssetFetcher>(), shared);
     again->restoreFromCache();
     EXPECT_TRUE(again->externalSections().empty());
     again->fetch();
@@ -485,7 +485,7 @@ TEST(AssetsFacade, PreparesGroupsSharpestFirstAndFlagsTheBestShot) {
             r.variance = c.scores[i];
             records.push_back(r);
         }
-        auto tiles = AssetsFacade::prepareSection(records, Fetcher::FetchType::live);
+        auto tiles = AssetsFacade::prepareSection(records, SimilarFetcher::FetchType::live);
         Ids order;
         for (size_t i = 0; i < tiles.size(); ++i) {
             order.push_back(tiles[i]->id());

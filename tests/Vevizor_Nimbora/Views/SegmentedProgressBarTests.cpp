@@ -25,24 +25,24 @@ struct Listener : SegmentedProgressBarDelegate {
     void segmentedProgressBarFinished(int64_t index, bool isLast) override { finished.emplace_back(index, isLast); }
 };
 
-struct Fixture {
+struct ProgressBarFixture {
     uitest::Stage stage;
     std::shared_ptr<Source> source = std::make_shared<Source>();
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
     std::shared_ptr<SegmentedProgressBar> bar;
 
-    Fixture(int64_t count = 4, double duration = 8) {
+    ProgressBarFixture(int64_t count = 4, double duration = 8) {
         source->count = count;
         source->duration = duration;
         bar = SegmentedProgressBar::make(CGRect(0, 0, 327, 4), listener, source);
     }
-    ~Fixture() { bar->reset(); }
+    ~ProgressBarFixture() { bar->reset(); }
     double width(size_t i) const { return bar->segments()[i]->frame().size.width; }
     std::shared_ptr<ui::View> track(size_t i) const { return bar->segments()[i]->superview(); }
 };
 
 TEST(SegmentedProgressBar, buildsEqualTracksFromTheDataSource) {
-    Fixture f;
+    ProgressBarFixture f;
     ASSERT_EQ(f.bar->segments().size(), 4u);
     EXPECT_EQ(f.bar->segmentMaxWidth(), 78.75);
     EXPECT_EQ(f.track(1)->frame(), CGRect(82.75, 0, 78.75, 4));
@@ -53,7 +53,7 @@ TEST(SegmentedProgressBar, buildsEqualTracksFromTheDataSource) {
 }
 
 TEST(SegmentedProgressBar, fillsEachSegmentOverItsDurationAndTellsTheDelegate) {
-    Fixture f;
+    ProgressBarFixture f;
     f.bar->start();
     f.stage.advance(0.01);
     EXPECT_DOUBLE_EQ(f.width(0), 78.75 / 800);
@@ -81,7 +81,7 @@ TEST(SegmentedProgressBar, fillsEachSegmentOverItsDurationAndTellsTheDelegate) {
 }
 
 TEST(SegmentedProgressBar, navigationShowsSkippedSegmentsFullAndRefillsFromZero) {
-    Fixture f;
+    ProgressBarFixture f;
     f.bar->start();
     f.stage.advance(2);
     f.bar->pause();
@@ -111,7 +111,7 @@ TEST(SegmentedProgressBar, navigationShowsSkippedSegmentsFullAndRefillsFromZero)
 }
 
 TEST(SegmentedProgressBar, manualProgressResetAndRestart) {
-    Fixture f;
+    ProgressBarFixture f;
     f.bar->start();
     f.stage.advance(1);
     const double first = f.width(0);
@@ -137,7 +137,7 @@ TEST(SegmentedProgressBar, manualProgressResetAndRestart) {
 TEST(SegmentedProgressBar, withoutSegmentsOrDurationNothingDividesByZero) {
     const size_t timersBefore = foundation::Timer::validTimerCount();
     {
-        Fixture empty(0);
+        ProgressBarFixture empty(0);
         EXPECT_TRUE(empty.bar->segments().empty());
         EXPECT_TRUE(empty.bar->subviews().empty());
         EXPECT_EQ(empty.bar->segmentMaxWidth(), 0);
@@ -150,7 +150,7 @@ TEST(SegmentedProgressBar, withoutSegmentsOrDurationNothingDividesByZero) {
     }
     {
         // A zero duration fills a segment on each tick.
-        Fixture instant(2, 0);
+        ProgressBarFixture instant(2, 0);
         instant.bar->start();
         instant.stage.advance(0.01);
         EXPECT_EQ(instant.listener->finished.size(), 1u);

@@ -6,8 +6,8 @@
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
-#include "Platform/UI/Screen.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Test_236/OnboardingSliderCollectionCell_2_3_6.hpp"
 #include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -17,8 +17,6 @@
 namespace vevizor {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 std::shared_ptr<ui::Label> makeBasedOnLabel() {
     auto label = ui::Label::make();
@@ -33,7 +31,7 @@ std::shared_ptr<ui::Label> makeBasedOnLabel() {
 void SecuredWithAppleOnboardingController::setupNavigationBar() {
     applyOnboardingAppearance();
     const bool thai = foundation::Locale::current().languageCode() == std::optional<std::string>("th");
-    layoutPolicyBadgeAndButton(thai && screenWidth() > 375 ? 28 : 8);
+    layoutPolicyBadgeAndButton(thai && mainScreenWidth() > 375 ? 28 : 8);
     policyTextView()->textAlignment = ui::TextAlignment::center;
     layoutSlider(8);
 }
@@ -42,7 +40,7 @@ SecuredWithAppleOnboardingController_236_GroupB::SecuredWithAppleOnboardingContr
     std::shared_ptr<SliderViewModel> viewModel, OnboardingSliderCellType cellType)
     : SecuredWithAppleBadgeController(std::move(viewModel), std::move(cellType)),
       basedOnLabel(makeBasedOnLabel()),
-      isSmall(screenWidth() >= 0 && screenWidth() <= 375) {}
+      isSmall(mainScreenWidth() >= 0 && mainScreenWidth() <= 375) {}
 
 void SecuredWithAppleOnboardingController_236_GroupB::setupNavigationBar() {
     applyOnboardingAppearance();

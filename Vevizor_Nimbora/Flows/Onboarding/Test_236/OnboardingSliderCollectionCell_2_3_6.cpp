@@ -34,7 +34,7 @@ std::shared_ptr<ui::Label> makeLabel(std::optional<std::string> text, std::strin
     return label;
 }
 
-std::shared_ptr<ui::AnimationView> makeAnimationView() {
+std::shared_ptr<ui::AnimationView> makePlayOnceAnimationView() {
     auto view = ui::AnimationView::make();
     view->contentMode = ui::ContentMode::scaleAspectFit;
     view->loopMode = ui::LoopMode::playOnce();
@@ -48,10 +48,12 @@ std::shared_ptr<ui::AnimationView> makeAnimationView() {
 OnboardingSliderCollectionCell_2_3_6::OnboardingSliderCollectionCell_2_3_6(const foundation::CGRect& frame)
     : BaseCollectionCell(frame),
       titleLabel(makeLabel(std::nullopt, "darkTextOnboardingTitle", 0, ui::TextAlignment::natural)),
-      animationView(makeAnimationView()),
+      animationView(makePlayOnceAnimationView()),
       roundedView(RoundedView::make()),
-      withoutVevizorLabel(makeLabel(L10n::Onboarding::withoutVevizor(), "darkTextTertiary", 2, ui::TextAlignment::center)),
-      withVevizorLabel(makeLabel(L10n::Onboarding::withVevizor(), "darkBackgroundBestResultBardge", 2, ui::TextAlignment::center)),
+      withoutVevizorLabel(
+          makeLabel(L10n::Onboarding::withoutVevizor(), "darkTextTertiary", 2, ui::TextAlignment::center)),
+      withVevizorLabel(makeLabel(L10n::Onboarding::withVevizor(), "darkBackgroundBestResultBardge", 2,
+                                 ui::TextAlignment::center)),
       nowLabel(makeLabel(L10n::Reusable::now(), "darkTextTertiary", 1,
                          isArabic() ? ui::TextAlignment::right : ui::TextAlignment::left)),
       goalLabel(makeLabel(L10n::Onboarding::goal(), "darkTextTertiary", 1,

@@ -19,7 +19,7 @@
 namespace vevizor {
 
 namespace {
-constexpr const char* cellIdentifier = "SwipeTrashBinPreviewCell";
+constexpr const char* trashBinCellIdentifier = "SwipeTrashBinPreviewCell";
 
 using swipeStyling::button;
 using swipeStyling::label;
@@ -79,7 +79,7 @@ SwipeTrashBinViewController::SwipeTrashBinViewController(std::shared_ptr<SwipeTr
     restoreAllButton->setTitleColor(UIColor::themed("backgroundToggleOn"));
     collectionView->accessibilityIdentifier = "trashBin.grid";
     collectionView->setBackgroundColor(ui::Color::clear());
-    collectionView->registerCell<SwipeTrashBinPreviewCell>(cellIdentifier);
+    collectionView->registerCell<SwipeTrashBinPreviewCell>(trashBinCellIdentifier);
     // Three columns, 16-point margins and 8-point gaps; cells 1.3 times as high as wide.
     const double width = (ui::Screen::main().bounds().size.width - 48) / 3;
     auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
@@ -137,7 +137,7 @@ void SwipeTrashBinViewController::viewDidLoad() {
     using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<SwipeTrashBinViewModel::Section>;
     dataSource_ = std::make_shared<DataSource>([](auto&, ui::CollectionView& view, const ui::IndexPath& path,
                                                   const SwipeTrashBinViewModel::Tile& item) {
-        auto cell = view.dequeueReusableCell(cellIdentifier, path);
+        auto cell = view.dequeueReusableCell(trashBinCellIdentifier, path);
         if (auto typed = std::dynamic_pointer_cast<SwipeTrashBinPreviewCell>(cell)) typed->configure(item);
         return cell;
     });

@@ -17,9 +17,9 @@
 namespace vevizor {
 namespace {
 
-using Model = CleanAssetsViewModel;
+using ScreenModel = CleanAssetsViewModel;
 using Screen = CleanAssetsScreenType;
-using EmptyState = Model::EmptyState;
+using EmptyState = ScreenModel::EmptyState;
 using Tile = std::shared_ptr<CleanAssetsPreviewModel>;
 using Group = Section<Tile>;
 using foundation::Date;
@@ -74,14 +74,15 @@ protected:
     std::shared_ptr<FakeFetcher> fetcher = std::make_shared<FakeFetcher>();
     rx::BehaviorSubject<CleanAssetsGroups> groups{CleanAssetsGroups{}};
     rx::BehaviorSubject<CleanAssetsTiles> tiles{CleanAssetsTiles{}};
-    std::shared_ptr<Model> model;
+    std::shared_ptr<ScreenModel> model;
     std::vector<std::vector<CleanAssetsSection>> lists;
     std::vector<EmptyState> emptyStates;
     std::vector<bool> animations;
     rx::DisposeBag bag;
 
     void open(const Screen& screen, bool access = true) {
-        model = Model::make(screen, fetcher, DefaultStorage::shared(), rx::Observable<bool>::just(access));
+        model =
+            ScreenModel::make(screen, fetcher, DefaultStorage::shared(), rx::Observable<bool>::just(access));
         model->output().dataSource.subscribe([this](const auto& list) { lists.push_back(list); }).disposed(bag);
         model->output().showEmptyState.subscribe([this](EmptyState s) { emptyStates.push_back(s); }).disposed(bag);
         model->output().setAnimationsEnabled.subscribe([this](bool on) { animations.push_back(on); }).disposed(bag);
@@ -135,7 +136,7 @@ TEST_F(CleanAssetsViewModelTests, DateRangeKeepsTilesStrictlyInsideAndDropsEmpty
     EXPECT_EQ(shape(), (Shape{{"header"}, {"Bheader"}, {"b0", "b1"}, {"Aheader"}, {"a0", "a1", "a2"}}));
 
     // From a0's own instant to a2's: both bounds are exclusive, so only a1 stays.
-    model->input().selectedRangeSubject.onNext(Model::DateRange{Date(start), Date(start + 5 * day)});
+    model->input().selectedRangeSubject.onNext(ScreenModel::DateRange{Date(start), Date(start + 5 * day)});
     settle();
     EXPECT_EQ(shape(), (Shape{{"header"}, {"Aheader"}, {"a1"}}));
     EXPECT_EQ(groupHeader(1)->photosCount, "1 Similar");
@@ -148,7 +149,8 @@ TEST_F(CleanAssetsViewModelTests, DateRangeKeepsTilesStrictlyInsideAndDropsEmpty
     EXPECT_EQ(emptyStates.back(), EmptyState::hidden);
 
     // A range outside everything keeps the header section only.
-    model->input().selectedRangeSubject.onNext(Model::DateRange{Date(start + 10 * day), Date(start + 11 * day)});
+    model->input().selectedRangeSubject.onNext(
+        ScreenModel::DateRange{Date(start + 10 * day), Date(start + 11 * day)});
     settle();
     EXPECT_EQ(shape(), (Shape{{"header"}}));
     EXPECT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
@@ -158,7 +160,7 @@ TEST_F(CleanAssetsViewModelTests, DateRangeKeepsTilesStrictlyInsideAndDropsEmpty
 TEST_F(CleanAssetsViewModelTests, DateRangeReachesTheHeaderWithoutGroups) {
     openSimilar();
     const Date from(1000 * day), to(1003 * day);
-    model->input().selectedRangeSubject.onNext(Model::DateRange{from, to});
+    model->input().selectedRangeSubject.onNext(ScreenModel::DateRange{from, to});
     settle();
     auto header = std::dynamic_pointer_cast<CleanAssetsDescriptionModel>(lists.back()[0].items[0]);
     ASSERT_TRUE(header);
@@ -279,7 +281,7 @@ TEST_F(CleanAssetsViewModelTests, GroupedSelection) {
     auto b = similarTiles("b", 2, 1000);
     groups.onNext({group("A", 2000, a), group("B", 1000, b)});
     openSimilar();
-    std::vector<Model::SizeCount> summaries;
+    std::vector<ScreenModel::SizeCount> summaries;
     model->output().selectedAssetsSizeCount.subscribe([&](const auto& v) { summaries.push_back(v); }).disposed(bag);
     auto titles = [this] { return groupHeader(1)->actionTitle + "|" + groupHeader(3)->actionTitle; };
     auto all = [&] {
@@ -326,7 +328,7 @@ TEST_F(CleanAssetsViewModelTests, FlatSelectAllAndTheEmptyState) {
     EXPECT_EQ(selection(shots), (std::vector<bool>{true, true, true}));
 
     // While an empty state shows, select-all does nothing.
-    model->input().selectedRangeSubject.onNext(Model::DateRange{Date(100), Date(200)});
+    model->input().selectedRangeSubject.onNext(ScreenModel::DateRange{Date(100), Date(200)});
     settle();
     ASSERT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
     const auto published = lists.size();
@@ -336,9 +338,9 @@ TEST_F(CleanAssetsViewModelTests, FlatSelectAllAndTheEmptyState) {
 }
 
 TEST_F(CleanAssetsViewModelTests, SelectDatesAndTileTaps) {
-    std::vector<Model::DateBounds> pickers;
-    std::vector<std::optional<Model::DateRange>> ranges;
-    std::vector<Model::Preview> previews;
+    std::vector<ScreenModel::DateBounds> pickers;
+    std::vector<std::optional<ScreenModel::DateRange>> ranges;
+    std::vector<ScreenModel::Preview> previews;
     std::vector<Tile> videoPreviews;
     openFlat(true);
     model->output().showDatesPicker.subscribe([&](const auto& v) { pickers.push_back(v); }).disposed(bag);
@@ -350,17 +352,17 @@ TEST_F(CleanAssetsViewModelTests, SelectDatesAndTileTaps) {
     model->input().onSelectDatesTap.onNext({});
     settle();
     ASSERT_EQ(pickers.size(), 1u);
-    EXPECT_EQ(pickers[0], Model::DateBounds{});
+    EXPECT_EQ(pickers[0], ScreenModel::DateBounds{});
 
     auto v = std::vector<Tile>{tile("v0", 5, 40, CleanAssetsSectionItem::videos), tile("v1", 9, 10, CleanAssetsSectionItem::videos)};
     tiles.onNext(CleanAssetsTiles(v.begin(), v.end()));
     settle();
     model->input().onSelectDatesTap.onNext({});
     settle();
-    EXPECT_EQ(pickers.back(), (Model::DateBounds{Date(10), Date(40)}));
+    EXPECT_EQ(pickers.back(), (ScreenModel::DateBounds{Date(10), Date(40)}));
 
     // With a range, the tap clears it and opens nothing.
-    model->input().selectedRangeSubject.onNext(Model::DateRange{Date(5), Date(50)});
+    model->input().selectedRangeSubject.onNext(ScreenModel::DateRange{Date(5), Date(50)});
     settle();
     EXPECT_EQ(std::get<1>(model->toggleDateRangeParameters()), true);
     model->input().onSelectDatesTap.onNext({});
@@ -375,7 +377,7 @@ TEST_F(CleanAssetsViewModelTests, SelectDatesAndTileTaps) {
 }
 
 TEST_F(CleanAssetsViewModelTests, PhotoTapOpensThePagerWithTheTappedTilesSection) {
-    std::vector<Model::Preview> previews;
+    std::vector<ScreenModel::Preview> previews;
     auto a = similarTiles("a", 3, 2000);
     groups.onNext({group("A", 2000, a), group("B", 1000, similarTiles("b", 2, 1000))});
     openSimilar();
@@ -453,8 +455,8 @@ TEST_F(CleanAssetsViewModelTests, Analytics) {
     model->input().onToggleAllSelection.onNext({});
     // 2024-12-31 12:00 to 2025-01-02 12:00 UTC: the dates carry the calendar year (the week-based year
     // of the start would be 2025).
-    model->input().selectedRangeSubject.onNext(Model::DateRange{Date::fromTimeIntervalSince1970(1735646400),
-                                                                Date::fromTimeIntervalSince1970(1735819200)});
+    model->input().selectedRangeSubject.onNext(ScreenModel::DateRange{
+        Date::fromTimeIntervalSince1970(1735646400), Date::fromTimeIntervalSince1970(1735819200)});
     model->input().onDeleteTap.onNext({});
     model->input().onSortTap.onNext({});
     model->input().onBackTap.onNext({});

@@ -10,7 +10,7 @@ namespace vevizor {
 namespace {
 
 using State = EmailVevizorCellViewModel::UnsubscribeState;
-using Tap = EmailVevizorViewModel::Tap;
+using ScreenTap = EmailVevizorViewModel::Tap;
 using Senders = EmailVevizorEngine::Senders;
 using testing::mail;
 
@@ -172,7 +172,7 @@ TEST_F(EmailVevizorViewModelTests, anUnsubscribeRequestChecksTheNetworkThenTheCo
         publish({{"a@b.test", {mail("1", "a@b.test", 1), mail("2", "a@b.test", 2)}}});
         auto row = model->currentSection().items.at(0);
         journal->clear();
-        model->input().tap.onNext(Tap::cellUnsubscribe(row));
+        model->input().tap.onNext(ScreenTap::cellUnsubscribe(row));
         stage.settle();
         EXPECT_EQ(*journal, c.journal) << c.reachable << c.dontAsk;
         EXPECT_EQ(row->unsubscribeState(), c.rowState);
@@ -190,21 +190,21 @@ TEST_F(EmailVevizorViewModelTests, aSignInMarksTheFirstSuccessAndReportsEitherWa
     auto presenting = std::make_shared<foundation::Object>();
     journal->clear();
     accounts->refuses = true;
-    model->input().tap.onNext(Tap::googleSignIn(presenting));
+    model->input().tap.onNext(ScreenTap::googleSignIn(presenting));
     stage.settle();
     EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "denied"}));
     EXPECT_FALSE(authorized);
 
     journal->clear();
     accounts->refuses = false;
-    model->input().tap.onNext(Tap::googleSignIn(presenting));
+    model->input().tap.onNext(ScreenTap::googleSignIn(presenting));
     stage.settle();
     EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "signed in once true", "view", "granted"}));
     EXPECT_TRUE(authorized);
     EXPECT_EQ(accounts->presentedFrom, (std::vector<std::shared_ptr<foundation::Object>>{presenting, presenting}));
 
     journal->clear();
-    model->input().tap.onNext(Tap::googleSignIn(presenting));
+    model->input().tap.onNext(ScreenTap::googleSignIn(presenting));
     stage.settle();
     EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "view", "granted"})) << "the flag is only ever set once";
 }

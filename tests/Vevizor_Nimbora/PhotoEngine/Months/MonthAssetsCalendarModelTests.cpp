@@ -15,7 +15,7 @@ namespace {
 
 using testing::MonthsFixture;
 using testing::utc;
-using Ids = std::set<std::string>;
+using IdSet = std::set<std::string>;
 using Month = MonthAssetsCalendarModel;
 
 struct ModelFixture : MonthsFixture {
@@ -32,7 +32,7 @@ struct ModelFixture : MonthsFixture {
 TEST(MonthAssetsCalendarModel, AMonthBuiltWithoutRecordsStartsEmptyAndWritesItsOwnEntries) {
     ModelFixture x;
     Month month("2024-03", "March", x.photos(2));
-    EXPECT_EQ(month.modelIdsSet, (Ids{"p0", "p1"}));
+    EXPECT_EQ(month.modelIdsSet, (IdSet{"p0", "p1"}));
     EXPECT_TRUE(month.likedAssetsIds.empty());
     EXPECT_TRUE(month.dislikedAssetsIds.empty());
     EXPECT_TRUE(month.deletedAssetsIds.empty());
@@ -50,10 +50,10 @@ TEST(MonthAssetsCalendarModel, ConstructionCutsTheRecordsToTheMonthsPhotos) {
     x.setText(dislikedDictAssetsByMonthIdsKey, R"({"2024-03":["p1","gone2"]})");
     x.setText(deletedDictAssetsByMonthIdsKey, R"({"2024-03":["p2","d1"],"2024-01":["y"]})");
     Month month("2024-03", "March", assets);
-    EXPECT_EQ(month.likedAssetsIds, (Ids{"p0"}));
-    EXPECT_EQ(month.dislikedAssetsIds, (Ids{"p1"}));
+    EXPECT_EQ(month.likedAssetsIds, (IdSet{"p0"}));
+    EXPECT_EQ(month.dislikedAssetsIds, (IdSet{"p1"}));
     // A deleted identifier of a photo still in the month is not counted, and stays stored.
-    EXPECT_EQ(month.deletedAssetsIds, (Ids{"d1"}));
+    EXPECT_EQ(month.deletedAssetsIds, (IdSet{"d1"}));
     EXPECT_EQ(x.stored(likedDictAssetsByMonthIdsKey), (MonthDictionary{{"2024-01", {"x"}}, {"2024-03", {"p0"}}}));
     EXPECT_EQ(x.stored(dislikedDictAssetsByMonthIdsKey), (MonthDictionary{{"2024-03", {"p1"}}}));
     EXPECT_EQ(x.stored(deletedDictAssetsByMonthIdsKey), (MonthDictionary{{"2024-01", {"y"}}, {"2024-03", {"p2", "d1"}}}));
@@ -62,7 +62,7 @@ TEST(MonthAssetsCalendarModel, ConstructionCutsTheRecordsToTheMonthsPhotos) {
     x.setText(likedDictAssetsByMonthIdsKey, R"({"2024-03":["p0","p2","gone"]})");
     x.setText(deletedDictAssetsByMonthIdsKey, "not json");
     month.reloadFromStorage();
-    EXPECT_EQ(month.likedAssetsIds, (Ids{"p0", "p2"}));
+    EXPECT_EQ(month.likedAssetsIds, (IdSet{"p0", "p2"}));
     EXPECT_TRUE(month.deletedAssetsIds.empty());
     EXPECT_EQ(x.text(likedDictAssetsByMonthIdsKey), R"({"2024-03":["p0","p2","gone"]})");
 }

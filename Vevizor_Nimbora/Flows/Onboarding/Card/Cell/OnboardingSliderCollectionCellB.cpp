@@ -19,7 +19,7 @@ namespace {
 
 using Width = UIScreen::DeviceScreenWidth;
 
-std::shared_ptr<ui::AnimationView> makeAnimationView() {
+std::shared_ptr<ui::AnimationView> makeLoopingAnimationView() {
     auto view = ui::AnimationView::make();
     view->contentMode = ui::ContentMode::scaleAspectFit;
     view->loopMode = ui::LoopMode::loop();
@@ -50,7 +50,7 @@ std::shared_ptr<RoundedView> makeRoundedView(std::optional<ui::Color> background
 
 OnboardingSliderCardCell::OnboardingSliderCardCell(const foundation::CGRect& frame)
     : BaseCollectionCell(frame),
-      animationView(makeAnimationView()),
+      animationView(makeLoopingAnimationView()),
       roundedView(makeRoundedView(std::nullopt)),
       videoView(VideoPlayerView::make()),
       title(makeLabel()),

@@ -31,7 +31,7 @@ using foundation::IndexPath;
 // What the data source hands out when the screen is gone, and the base screen's own cell.
 constexpr const char* plainCellIdentifier = "plainCell";
 
-std::shared_ptr<ui::AnimationView> makeAnimationView() {
+std::shared_ptr<ui::AnimationView> makeBackgroundAnimationView() {
     auto view = ui::AnimationView::make();
     view->loopMode = ui::LoopMode::loop();
     view->contentMode = ui::ContentMode::scaleAspectFill;
@@ -65,7 +65,7 @@ OnboardingSliderController::OnboardingSliderController(std::shared_ptr<SliderVie
                                                        OnboardingSliderCellType cellType)
     : BaseViewController<SliderViewModel>(std::move(viewModel), nullptr),
       sliderCollectionCellType(std::move(cellType)),
-      animationView(makeAnimationView()),
+      animationView(makeBackgroundAnimationView()),
       pageControl(makePageControl()),
       sliderCollection(makeSliderCollection()) {}
 

@@ -1,9 +1,9 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
 
-#include "Platform/UI/Screen.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -38,8 +38,7 @@ Family family(C value) {
 }
 
 bool isIPhoneSE() { return vevizor::rawValue(UIDevice::model()) == "iPhone SE"; }
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-bool isNarrowScreen() { return screenWidth() >= 0 && screenWidth() <= 375; }
+bool isNarrowScreen() { return mainScreenWidth() >= 0 && mainScreenWidth() <= 375; }
 
 using NewTitleLetter = ABTestGroup<onboarding_new_title_2_3_3>::Letter;
 // The group the title test's texts are chosen by: none for a user the test is not for.
@@ -241,7 +240,7 @@ bool OnboardingSliderItem::showsTrustBlock() const { return value == C::welcome_
 
 bool OnboardingSliderItem::factTitlesFitOneLine() {
     static const bool fits = [] {
-        const double width = screenWidth() - 8;
+        const double width = mainScreenWidth() - 8;
         for (const auto& text : {L10n::Onboarding::moreStorage(), L10n::Onboarding::eliminateDuplicates(),
                                  L10n::Onboarding::saveHours(), L10n::Onboarding::boostPerfomance()})
             if (ui::TextMeasurer::current().measure(text, bold(34), width).neededLineCount > 1) return false;
@@ -255,7 +254,7 @@ double OnboardingSliderItem::newTitleSize() { return inNewTitleGroupsBToG() ? 38
 double OnboardingSliderItem::fittedNewTitleSize(double start) {
     std::vector<std::string> titles;
     for (int topic = 0; topic < 4; ++topic) titles.push_back(newTitle(topic).title());
-    const double limit = 0.8 * screenWidth();
+    const double limit = 0.8 * mainScreenWidth();
     double size = start;
     while (true) {
         bool allFit = true;

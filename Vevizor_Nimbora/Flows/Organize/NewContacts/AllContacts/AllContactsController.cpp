@@ -18,7 +18,7 @@
 namespace vevizor {
 
 namespace {
-const std::string cellIdentifier = "NewContactCell";
+const std::string newContactCellIdentifier = "NewContactCell";
 }
 
 AllContactsController::AllContactsController(std::shared_ptr<AllContactsViewModel> viewModel)
@@ -32,7 +32,7 @@ AllContactsController::AllContactsController(std::shared_ptr<AllContactsViewMode
 void AllContactsController::setupNavigationBar() {
     ui::ViewController::setTitle(L10n::Organize::Contacts::Cell::Title::all());
     definesPresentationContext = true;
-    tableView->registerCell<NewContactCell>(cellIdentifier);
+    tableView->registerCell<NewContactCell>(newContactCellIdentifier);
     tableView->keyboardDismissMode = ui::KeyboardDismissMode::onDrag;
     tableView->accessibilityIdentifier = "allContactsTable";
     // The stand-in navigation item has no search slot: the bar heads the table.
@@ -96,7 +96,7 @@ void AllContactsController::bind() {
     ui::reactive::modelSelected<NewContactRow>(tableView).bind(input.contactTap).disposed(disposeBag);
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<NewContactsSection>>(
         [input](auto&, ui::TableView& table, const ui::IndexPath& path, const NewContactRow& row) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+            auto cell = table.dequeueReusableCell(newContactCellIdentifier, path);
             if (auto typed = std::dynamic_pointer_cast<NewContactCell>(cell)) {
                 typed->configure(row);
                 ui::reactive::tap(typed->checkboxButton)

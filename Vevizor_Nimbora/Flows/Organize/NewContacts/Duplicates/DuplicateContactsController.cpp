@@ -16,7 +16,7 @@ namespace vevizor {
 
 namespace {
 using Section = rx::SectionModel<std::string, DuplicateContactsOption>;
-const std::string cellIdentifier = "ContactOptionCell";
+const std::string duplicateOptionCellIdentifier = "ContactOptionCell";
 }  // namespace
 
 DuplicateContactsController::DuplicateContactsController(std::shared_ptr<DuplicateContactsViewModel> viewModel)
@@ -30,8 +30,9 @@ void DuplicateContactsController::viewDidLoad() {
     ui::reactive::modelSelected<DuplicateContactsOption>(tableView).bind(input.selectedOption).disposed(disposeBag);
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
         [](auto&, ui::TableView& table, const ui::IndexPath& path, const DuplicateContactsOption& option) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
-            if (auto typed = std::dynamic_pointer_cast<ContactOptionCell>(cell)) typed->configure(DuplicateContactsOptionRow(option));
+            auto cell = table.dequeueReusableCell(duplicateOptionCellIdentifier, path);
+            if (auto typed = std::dynamic_pointer_cast<ContactOptionCell>(cell))
+                typed->configure(DuplicateContactsOptionRow(option));
             return cell;
         });
     ui::reactive::items(tableView, dataSource)(viewModel->output.options.map([](const std::vector<DuplicateContactsOption>& options) {
@@ -57,7 +58,7 @@ void DuplicateContactsController::setupNavigationBar() {
     ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
     ui::ViewController::setTitle(L10n::Contacts::duplicates());
     view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
-    tableView->registerCell<ContactOptionCell>(cellIdentifier);
+    tableView->registerCell<ContactOptionCell>(duplicateOptionCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setRowHeight(ui::TableView::automaticDimension);

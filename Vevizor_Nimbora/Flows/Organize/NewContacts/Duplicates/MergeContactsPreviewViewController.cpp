@@ -17,7 +17,7 @@ namespace vevizor {
 
 namespace {
 
-const std::string cellIdentifier = "MergePreviewContactCell";
+const std::string mergePreviewCellIdentifier = "MergePreviewContactCell";
 
 }  // namespace
 
@@ -120,7 +120,6 @@ void MergeContactsPreviewViewController::viewDidLoad() {
 
 void MergeContactsPreviewViewController::setupNavigationBar() {
     ui::ViewController::setTitle(L10n::Contacts::Backup::mergePreview());
-    tableView->registerCell<MergePreviewContactCell>(cellIdentifier);
     tableView->setRowHeight(ui::TableView::automaticDimension);
     tableView->accessibilityIdentifier = "mergePreviewRows";
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "previewCount";
@@ -141,8 +140,9 @@ void MergeContactsPreviewViewController::bind() {
 
     const auto type = output.mergeContactType;
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<MergePreviewSection>>(
-        [input, type](auto&, ui::TableView& table, const ui::IndexPath& path, const MergeContactPreviewModel& row) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+        [input, type](auto&, ui::TableView& table, const ui::IndexPath& path,
+                      const MergeContactPreviewModel& row) {
+            auto cell = table.dequeueReusableCell(mergePreviewCellIdentifier, path);
             auto typed = std::dynamic_pointer_cast<MergePreviewContactCell>(cell);
             if (!typed) return cell;
             typed->configure(row, row.duplicatedNumber, type);

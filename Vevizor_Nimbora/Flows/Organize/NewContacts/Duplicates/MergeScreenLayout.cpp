@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "Platform/Foundation/Locale.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -10,6 +9,7 @@
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
@@ -54,8 +54,7 @@ void layoutMergeScreen(ViewController& controller, ui::Label& countLabel, ui::Ta
 }
 
 ui::LineBreakMode contactDetailLineBreakMode() {
-    auto language = foundation::Locale::current().languageCode().value_or("");
-    return language == "ar" || language == "he" ? ui::LineBreakMode::byTruncatingHead : ui::LineBreakMode::byTruncatingTail;
+    return appLanguageIsRightToLeft() ? ui::LineBreakMode::byTruncatingHead : ui::LineBreakMode::byTruncatingTail;
 }
 
 }  // namespace vevizor

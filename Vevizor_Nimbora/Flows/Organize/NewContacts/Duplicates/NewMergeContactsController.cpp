@@ -24,7 +24,7 @@ namespace {
 
 using Group = std::shared_ptr<MergeContactDublicatesCellViewModel>;
 using CardSection = rx::SectionModel<Group, std::shared_ptr<ContactCellViewModel>>;
-const std::string cellIdentifier = "DuplicateContactRowCell";
+const std::string duplicateRowCellIdentifier = "DuplicateContactRowCell";
 
 int64_t contactsIn(const NewMergeContactsViewModel::Groups& groups) {
     int64_t count = 0;
@@ -112,7 +112,7 @@ void NewMergeContactsController::setupNavigationBar() {
     item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(selectionButton));
     ui::ViewController::setTitle(viewModel->viewTitle());
 
-    tableView->registerCell<DuplicateContactRowCell>(cellIdentifier);
+    tableView->registerCell<DuplicateContactRowCell>(duplicateRowCellIdentifier);
     tableView->setRowHeight(72);
     tableView->accessibilityIdentifier = "duplicateGroups";
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "duplicatesCount";
@@ -205,8 +205,9 @@ void NewMergeContactsController::bind() {
 
     tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<NewMergeContactsController>()));
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<CardSection>>(
-        [](auto& source, ui::TableView& table, const ui::IndexPath& path, const std::shared_ptr<ContactCellViewModel>& row) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+        [](auto& source, ui::TableView& table, const ui::IndexPath& path,
+           const std::shared_ptr<ContactCellViewModel>& row) {
+            auto cell = table.dequeueReusableCell(duplicateRowCellIdentifier, path);
             auto typed = std::dynamic_pointer_cast<DuplicateContactRowCell>(cell);
             if (!typed) return cell;
             typed->configure(row);

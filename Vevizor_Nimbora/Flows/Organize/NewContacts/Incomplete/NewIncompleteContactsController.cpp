@@ -13,7 +13,7 @@
 namespace vevizor {
 
 namespace {
-const std::string cellIdentifier = "IncompleteContactCell";
+const std::string incompleteContactCellIdentifier = "IncompleteContactCell";
 }
 
 NewIncompleteContactsController::NewIncompleteContactsController(std::shared_ptr<NewIncompleteContactsViewModel> viewModel)
@@ -27,7 +27,7 @@ NewIncompleteContactsController::NewIncompleteContactsController(std::shared_ptr
 void NewIncompleteContactsController::setupNavigationBar() {
     BaseViewController::setupNavigationBar();
     ui::ViewController::setTitle(L10n::Contacts::incompleteContacts());
-    tableView->registerCell<IncompleteContactCell>(cellIdentifier);
+    tableView->registerCell<IncompleteContactCell>(incompleteContactCellIdentifier);
     tableView->accessibilityIdentifier = "incompleteContactsTable";
     layoutContactsList(*this, *backButton, *selectionButton, *tableView, *emptyStateStackView, *deleteButton);
 }
@@ -63,19 +63,20 @@ void NewIncompleteContactsController::bind() {
                              output.isSelectionButtonSelected},
                             {tableView, deleteButton, selectionButton}, emptyStateStackView, deleteButton, selectionButton);
 
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<IncompleteContactsSection>>(
-        [input](auto&, ui::TableView& table, const ui::IndexPath& path, const IncompleteContactRow& row) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
-            if (auto typed = std::dynamic_pointer_cast<IncompleteContactCell>(cell)) {
-                typed->configure(row);
-                const int64_t index = path.row();
-                ui::reactive::tap(typed->checkboxButton)
-                    .map([index](const rx::Unit&) { return index; })
-                    .bind(input.contactIndexSelection)
-                    .disposed(typed->disposeBag);
-            }
-            return cell;
-        });
+    auto dataSource =
+        std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<IncompleteContactsSection>>(
+            [input](auto&, ui::TableView& table, const ui::IndexPath& path, const IncompleteContactRow& row) {
+                auto cell = table.dequeueReusableCell(incompleteContactCellIdentifier, path);
+                if (auto typed = std::dynamic_pointer_cast<IncompleteContactCell>(cell)) {
+                    typed->configure(row);
+                    const int64_t index = path.row();
+                    ui::reactive::tap(typed->checkboxButton)
+                        .map([index](const rx::Unit&) { return index; })
+                        .bind(input.contactIndexSelection)
+                        .disposed(typed->disposeBag);
+                }
+                return cell;
+            });
     ui::reactive::items(tableView, dataSource)(output.dataSource).disposed(disposeBag);
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 using Section = NewOrganizeContactsViewModel::Section;
 using Option = NewOrganizeContactsViewModel::Option;
-const std::string cellIdentifier = "ContactOptionCell";
+const std::string organizeOptionCellIdentifier = "ContactOptionCell";
 
 void setLargeTitles(ui::ViewController& controller, bool on) {
     if (auto* navigation = controller.navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = on;
@@ -38,7 +38,7 @@ NewOrganizeContactsController::NewOrganizeContactsController(std::shared_ptr<New
     : BaseViewController(std::move(viewModel), std::move(router)),
       tableView(ui::TableView::make()),
       noAccessEmptyView(NoPhotoAccessEmptyStateView::make()) {
-    tableView->registerCell<ContactOptionCell>(cellIdentifier);
+    tableView->registerCell<ContactOptionCell>(organizeOptionCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->bounces = false;
@@ -110,7 +110,7 @@ void NewOrganizeContactsController::bind() {
 
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
         [](auto&, ui::TableView& table, const ui::IndexPath& path, const Option& option) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+            auto cell = table.dequeueReusableCell(organizeOptionCellIdentifier, path);
             if (auto typed = std::dynamic_pointer_cast<ContactOptionCell>(cell)) typed->configure(option);
             return cell;
         });

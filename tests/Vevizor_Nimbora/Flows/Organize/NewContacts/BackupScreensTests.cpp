@@ -5,6 +5,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsViewModel.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowSupport.hpp"
 #include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
 
 namespace vevizor {
@@ -19,17 +20,8 @@ MutableContact named(const std::string& given, const std::string& phone = "") {
     return c;
 }
 
-// Every element a stream sends while the test runs.
-template <class T>
-struct Recorder {
-    std::vector<T> values;
-    rx::DisposeBag bag;
-    explicit Recorder(const rx::Observable<T>& stream) {
-        stream.subscribe([this](const T& value) { values.push_back(value); }).disposed(bag);
-    }
-};
-
-void pump() { foundation::RunLoop::main().runUntilIdle(); }
+using testing::pump;
+using testing::Recorder;
 
 TEST(BackupContentsTests, SectionsGoByTheFirstLetterAndRowsByGivenName) {
     struct Row {

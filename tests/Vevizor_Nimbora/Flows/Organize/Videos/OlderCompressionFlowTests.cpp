@@ -23,15 +23,10 @@ namespace {
 
 using nimbora::testing::clipOf;
 using testing::CompressedVideoFixture;
+using testing::heavyClip;
 using testing::PromptStage;
 using testing::Recorder;
 using testing::VideoScreensStage;
-
-mediafixtures::ClipSettings heavyClip() {
-    auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
-    clip.videoBitRate = 3'000'000;
-    return clip;
-}
 
 // The engine's bitrate floor, lowered for the test's small clips and restored after.
 struct BitrateFloor {

@@ -16,6 +16,7 @@ namespace vevizor {
 namespace {
 
 using nimbora::testing::clipOf;
+using testing::heavyClip;
 using ui::Interaction;
 using ui::ViewQuery;
 
@@ -137,13 +138,6 @@ TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedSha
         EXPECT_EQ(settings->segmentedPickerViewModel->selection.get(), choice.selection);
         EXPECT_EQ(settings->willBeCompressionInfoView->sizeLabel->text(), expected(choice.kept)) << choice.title;
     }
-}
-
-// A clip of a high bitrate, so that its copy comes out smaller and may replace it.
-mediafixtures::ClipSettings heavyClip() {
-    auto clip = clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
-    clip.videoBitRate = 3'000'000;
-    return clip;
 }
 
 TEST(VideoRoutesTests, ReplacingTheOriginalReturnsToTheGridAndRecordsNothing) {

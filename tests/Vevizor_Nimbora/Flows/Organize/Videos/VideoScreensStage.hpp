@@ -58,6 +58,13 @@ struct Recorder {
     }
 };
 
+// A clip of a high bitrate, so that its copy comes out smaller and may replace it.
+inline mediafixtures::ClipSettings heavyClip() {
+    auto clip = nimbora::testing::clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
+    clip.videoBitRate = 3'000'000;
+    return clip;
+}
+
 // A library video of a high bitrate and its finished compression at 85 %, smaller than it.
 struct CompressedVideoFixture {
     VideoScreensStage stage;
@@ -68,9 +75,7 @@ struct CompressedVideoFixture {
     std::shared_ptr<AnalyticsService> analytics = AnalyticsService::make();
 
     CompressedVideoFixture() {
-        auto clip = nimbora::testing::clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);
-        clip.videoBitRate = 3'000'000;
-        original = stage.addVideo("original", clip, created);
+        original = stage.addVideo("original", heavyClip(), created);
         info = VideoInfo(original, Percent::one, VideoType::compressed);
         auto compressor = Compressor::make();
         std::optional<foundation::URL> url;

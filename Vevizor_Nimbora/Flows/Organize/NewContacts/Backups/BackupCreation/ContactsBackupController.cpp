@@ -22,7 +22,7 @@ namespace vevizor {
 namespace {
 
 using Section = rx::SectionModel<std::string, ContactsBackupContentModel>;
-const std::string cellIdentifier = "ContactsBackupCell";
+const std::string backupCellIdentifier = "ContactsBackupCell";
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void ContactsBackupController::setupNavigationBar() {
     item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
     ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
 
-    tableView->registerCell<ContactsBackupCell>(cellIdentifier);
+    tableView->registerCell<ContactsBackupCell>(backupCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setRowHeight(ui::TableView::automaticDimension);
@@ -130,8 +130,9 @@ void ContactsBackupController::bind() {
         .disposed(disposeBag);
 
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
-        [input](auto&, ui::TableView& table, const ui::IndexPath& path, const ContactsBackupContentModel& model) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
+        [input](auto&, ui::TableView& table, const ui::IndexPath& path,
+                const ContactsBackupContentModel& model) {
+            auto cell = table.dequeueReusableCell(backupCellIdentifier, path);
             if (auto typed = std::dynamic_pointer_cast<ContactsBackupCell>(cell)) {
                 typed->configure(model);
                 typed->backDeletionActionSubject.map([model](const rx::Unit&) { return model; })

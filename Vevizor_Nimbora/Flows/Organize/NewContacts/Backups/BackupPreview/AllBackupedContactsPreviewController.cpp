@@ -19,7 +19,7 @@
 namespace vevizor {
 
 namespace {
-const std::string cellIdentifier = "BackupedContactCell";
+const std::string backupedContactCellIdentifier = "BackupedContactCell";
 }
 
 BackupedContactCell::BackupedContactCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -82,7 +82,7 @@ void AllBackupedContactsPreviewController::setupNavigationBar() {
     item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
     ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
 
-    tableView->registerCell<BackupedContactCell>(cellIdentifier);
+    tableView->registerCell<BackupedContactCell>(backupedContactCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setRowHeight(ui::TableView::automaticDimension);
@@ -129,12 +129,13 @@ void AllBackupedContactsPreviewController::bind() {
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return false; }).bind(input.backWithPerformedRestoration).disposed(disposeBag);
     ui::reactive::tap(restoreBackupButton).bind(input.restoreBackup).disposed(disposeBag);
 
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<BackupedContactsSection>>(
-        [](auto&, ui::TableView& table, const ui::IndexPath& path, const BackupedContactRow& row) {
-            auto cell = table.dequeueReusableCell(cellIdentifier, path);
-            if (auto typed = std::dynamic_pointer_cast<BackupedContactCell>(cell)) typed->configure(row);
-            return cell;
-        });
+    auto dataSource =
+        std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<BackupedContactsSection>>(
+            [](auto&, ui::TableView& table, const ui::IndexPath& path, const BackupedContactRow& row) {
+                auto cell = table.dequeueReusableCell(backupedContactCellIdentifier, path);
+                if (auto typed = std::dynamic_pointer_cast<BackupedContactCell>(cell)) typed->configure(row);
+                return cell;
+            });
     dataSource->titleForHeaderInSection = [](auto& source, int64_t section) -> std::optional<std::string> {
         return source.sectionModels()[static_cast<size_t>(section)].header;
     };
