@@ -18,7 +18,7 @@ namespace vevizor {
 
 namespace {
 
-ui::MessageConfig sheetConfig() {
+ui::MessageConfig ratingSheetConfig() {
     ui::MessageConfig config;
     config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
     config.duration = ui::MessageConfig::Duration::forever();
@@ -38,7 +38,7 @@ void logAnswer(const char* name, AnalyticsParameters extra = {}) {
 rx::Observable<rx::Unit> showRatingAnswer() {
     auto view = RatingAnswerView::make();
     view->setTitleText(L10n::Swipe::howCanWeImproveYourExperience());
-    ui::MessagePresenter::shared().show(sheetConfig(), view);
+    ui::MessagePresenter::shared().show(ratingSheetConfig(), view);
     logAnswer("swipe_nps_detail_answer_modal_view");
     return rx::merge(view->closeTapSubject.map([](const rx::Unit&) {
                          logAnswer("swipe_nps_detail_answer_close_tap");
@@ -84,7 +84,7 @@ void SwipeRatingPrompt::showIfNeeded(const std::shared_ptr<ViewController>& cont
     // Offered once whatever the user does next.
     storage->setIsSwipeRatingModalShown(true);
     auto sheet = SwipeRatingNumbersView::make();
-    ui::MessagePresenter::shared().show(sheetConfig(), sheet);
+    ui::MessagePresenter::shared().show(ratingSheetConfig(), sheet);
     logRating("swipe_nps_modal_view");
     sheet->rateSubject.subscribe([](int rating) { logRating("swipe_nps_rating_tap", {{"rating", rating}}); })
         .disposed(controller->disposeBag);

@@ -30,7 +30,7 @@ std::string appNameParameter(const std::string& title) {
     return name;
 }
 
-ui::MessageConfig sheetConfig() {
+ui::MessageConfig otherAppsSheetConfig() {
     ui::MessageConfig config;
     config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
     if (auto window = ui::Application::shared().keyWindow(); window && window->rootViewController()) {
@@ -51,7 +51,7 @@ rx::Observable<rx::Unit> showOtherApps(CoordinatorBase& coordinator, Constants::
     const AnalyticsParameters screen{{"screen_name", foundation::Value(otherAppsScreenName(tab))}};
     logAnalyticsEvent("more_apps_tap", screen);
     auto sheet = OtherAppsView::make();
-    ui::MessagePresenter::shared().show(sheetConfig(), sheet);
+    ui::MessagePresenter::shared().show(otherAppsSheetConfig(), sheet);
     logAnalyticsEvent("more_apps_modal_view", {});
 
     sheet->actionSubject.subscribe([tab](const OtherAppsView::Action&) { CoordinatorBase::moreAppsCloseEvent(tab); })
