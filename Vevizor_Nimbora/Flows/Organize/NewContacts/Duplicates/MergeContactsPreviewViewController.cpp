@@ -120,6 +120,7 @@ void MergeContactsPreviewViewController::viewDidLoad() {
 
 void MergeContactsPreviewViewController::setupNavigationBar() {
     ui::ViewController::setTitle(L10n::Contacts::Backup::mergePreview());
+    tableView->registerCell<MergePreviewContactCell>(mergePreviewCellIdentifier);
     tableView->setRowHeight(ui::TableView::automaticDimension);
     tableView->accessibilityIdentifier = "mergePreviewRows";
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "previewCount";
