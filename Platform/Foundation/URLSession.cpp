@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/ThreadPool.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
@@ -285,7 +286,10 @@ public:
         return transport;
     }
 
+    // A transfer counts as background work in flight until its outcome is queued, so a manual clock's
+    // advance waits for the network as it does for the pool.
     void start(std::shared_ptr<Transfer> transfer) {
+        detail::Activity::begin();
         std::lock_guard lock(mutex_);
         incoming_.push_back(std::move(transfer));
         curl_multi_wakeup(multi_);
@@ -365,6 +369,9 @@ private:
     void finish(const std::shared_ptr<Transfer>& transfer, std::optional<URLError> error) {
         curl_multi_remove_handle(multi_, transfer->easy);
         running_.erase(transfer->easy);
+        struct Ended {
+            ~Ended() { detail::Activity::end(); }
+        } ended;
         Transfer::finished(transfer, std::move(error));
     }
 

@@ -11,6 +11,7 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/Application.hpp"
@@ -105,7 +106,7 @@ std::shared_ptr<device::Device> openDevice(const std::filesystem::path& root, st
 
 }  // namespace
 
-const char* usageText() { return "usage: Vevizor_Nimbora --device DIR [--script FILE] [--verbose]\n"; }
+const char* usageText() { return "usage: Vevizor_Nimbora --device DIR [--script FILE] [--verbose] [--manual-clock]\n"; }
 
 AppOptions parseArguments(int argc, char** argv) {
     AppOptions options;
@@ -114,6 +115,10 @@ AppOptions parseArguments(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--verbose") {
             options.verbose = true;
+            continue;
+        }
+        if (argument == "--manual-clock") {
+            options.manualClock = true;
             continue;
         }
         if (argument != "--device" && argument != "--script") throw ConsoleError("unknown argument \"" + argument + "\"");
@@ -146,6 +151,14 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
 }
 
 namespace {
+struct ClockInstalled {
+    std::shared_ptr<foundation::Clock> previous = foundation::Clock::currentShared();
+    explicit ClockInstalled(std::shared_ptr<foundation::Clock> clock) { foundation::Clock::setCurrent(std::move(clock)); }
+    ~ClockInstalled() { foundation::Clock::setCurrent(previous); }
+    ClockInstalled(const ClockInstalled&) = delete;
+    ClockInstalled& operator=(const ClockInstalled&) = delete;
+};
+
 int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
         bool wholeProgram) {
     AppOptions options;
@@ -163,6 +176,9 @@ int run(int argc, char** argv, std::function<void()> launch, std::istream& in, s
             return 2;
         }
     }
+    // Installed before anything reads the time, and put back when an in-process run ends.
+    std::optional<ClockInstalled> clock;
+    if (options.manualClock) clock.emplace(std::make_shared<foundation::ManualClock>(foundation::SystemClock().now()));
     std::shared_ptr<device::Device> phone;
     try {
         phone = openDevice(options.device, err);

@@ -7,12 +7,15 @@
 
 namespace console {
 
-// How the program was started: `--device DIR` (required), `--script FILE` and `--verbose` (the
-// device's log lines also on standard error).
+// How the program was started: `--device DIR` (required), `--script FILE`, `--verbose` (the
+// device's log lines also on standard error) and `--manual-clock` (time moves only through the
+// script's waits and the settling after each command, from the real time at start: a tour takes the
+// time its work takes and does the same on a slow machine).
 struct AppOptions {
     std::filesystem::path device;
     std::optional<std::filesystem::path> script;
     bool verbose = false;
+    bool manualClock = false;
 };
 // Throws ConsoleError with what is wrong.
 AppOptions parseArguments(int argc, char** argv);

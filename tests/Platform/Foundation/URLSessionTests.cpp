@@ -180,6 +180,15 @@ TEST_F(URLSessionTests, ARequestWithNothingArrivingTimesOut) {
     EXPECT_FALSE(outcome.response);
 }
 
+// The main loop's idle (what a manual clock's advance waits for) includes transfers on the network.
+TEST_F(URLSessionTests, ATransferInFlightCountsAsBackgroundWork) {
+    auto session = URLSession::make({}, nullptr, foundation::DispatchQueue::main());
+    bool done = false;
+    session->dataTask(server.url("/hello"), [&](auto, auto, auto) { done = true; })->resume();
+    EXPECT_TRUE(foundation::RunLoop::main().runUntilIdle());
+    EXPECT_TRUE(done);
+}
+
 TEST_F(URLSessionTests, CancellingEndsATaskWithCancelledOnce) {
     auto session = URLSession::make({}, nullptr, foundation::DispatchQueue::main());
     int calls = 0;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ConsoleTestApp.hpp"
+#include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/UI/Application.hpp"
@@ -99,6 +100,23 @@ TEST_F(ConsoleApp, standardInputGoesOnAfterAnErrorUntilQuit) {
         << outcome.out;
     EXPECT_NE(outcome.out.find("AlertController \"Clean up?\""), std::string::npos);
     EXPECT_EQ(app.status->text(), "Ready") << "nothing is read after quit";
+}
+
+// --manual-clock runs the app on a clock of its own, set to the real time at start, that only the
+// script's waits and the settling move; the clock the caller had is back afterwards.
+TEST_F(ConsoleApp, theManualClockMovesOnlyWithTheScript) {
+    const auto before = foundation::Clock::currentShared();
+    std::shared_ptr<foundation::Clock> during;
+    duringLaunch = [&] { during = foundation::Clock::currentShared(); };
+    const double startedAt = foundation::SystemClock().now();
+    auto outcome = start({"--device", deviceFolder(), "--manual-clock", "--script", script("wait 3600\nwait 3600\n")});
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    ASSERT_TRUE(during);
+    EXPECT_NE(during, before);
+    EXPECT_TRUE(during->isManual());
+    EXPECT_GE(during->now(), startedAt + 7200);
+    EXPECT_LT(during->now(), foundation::SystemClock().now() + 7200 + 60) << "it started from the real time";
+    EXPECT_EQ(foundation::Clock::currentShared(), before);
 }
 
 // A folder that holds no device becomes a new phone with a phone's figures, not the host's, and the

@@ -16,6 +16,8 @@ fail() {
   echo "$(basename "$tour"): $*" >&2
   exit 1
 }
+# As every tour, on the app's manual clock (fresh-device.sh); the stand-in serves in real time.
+app_run() { "$app" --manual-clock "$@"; }
 
 mailbox=300 senders=30
 cp "$settings" "$work/settings.json"
@@ -48,7 +50,7 @@ device = json.load(open(path))
 device.setdefault("remoteConfig", {}).setdefault("values", {}).update({"email_cleanup_2_4_7": "b", "start_date_email_cleanup_2_4_7": "0"})
 json.dump(device, open(path, "w"))
 PY
-"$app" --device "$device" --script "$tour" > "$work/screens.txt" || { tail -60 "$work/screens.txt" >&2; fail "the tour failed"; }
+app_run --device "$device" --script "$tour" > "$work/screens.txt" || { tail -60 "$work/screens.txt" >&2; fail "the tour failed"; }
 
 python3 - "$work/record.json" "$work/screens.txt" "$mailbox" "$senders" <<'PY'
 import json, re, sys

@@ -13,7 +13,9 @@ if [ -n "${DEVICE_SETTINGS:-}" ]; then
   jq -s '.[0] * .[1]' "$device/device.json" "$DEVICE_SETTINGS" >"$work/device.json"
   mv "$work/device.json" "$device/device.json"
 fi
-"$app" --device "$device" --script "$tour"
+# Tours run on the app's manual clock: their waits take no time and a slow machine changes nothing.
+app_run() { "$app" --manual-clock "$@"; }
+app_run --device "$device" --script "$tour"
 
 fail() {
   echo "$(basename "$tour"): $*" >&2

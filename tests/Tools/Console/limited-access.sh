@@ -9,7 +9,7 @@ grep -q '"answer":{"identifiers":\["[^"]*","[^"]*"\],"value":"select"}' "$device
   fail "the device recorded no selection of two photos"
 again="$work/again.txt"
 printf 'wait 5\nexpect "2 photos"\nexpect "0 videos"\n' > "$again"
-"$app" --device "$device" --script "$again" > "$work/again.out" ||
+app_run --device "$device" --script "$again" > "$work/again.out" ||
   fail "the second launch did not see the two chosen photos: $(tail -5 "$work/again.out")"
 # A prompt is a line when shown and another when answered.
 asked=$(grep '"kind":"photoAuthorization"' "$device/prompts.jsonl" | grep -vc '"answer"')

@@ -11,7 +11,7 @@ count_moved() { find "$device/Photos/RecentlyDeleted" -type f | wc -l; }
 grep -q 'dislikedDictAssetsByMonthIds":{"string":"{[^}]*\\"2023-11\\":\[\\"[^]]*\\",\\"' "$defaults" ||
   fail "the two discarded photos are not stored for the next launch"
 
-"$app" --device "$device" --script "${tour%.txt}-relaunch.txt"
+app_run --device "$device" --script "${tour%.txt}-relaunch.txt"
 [ "$(count_moved)" -eq 2 ] || fail "the emptied trash bin did not move its two photos to recently deleted"
 grep -q '"deletedHistory"' "$defaults" || fail "no deletion history stored"
 grep -q '"deletedPhotosCount":{"int":2}' "$defaults" || fail "the deleted-photos counter is not 2"
