@@ -154,6 +154,60 @@ void BM_ImportOnePhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportOnePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(24);
 
+// The import aim's ratio taken pair by pair: each photo's import and a bare decode of the same file
+// timed back to back, in alternating order, so that a change in the machine's load meets both sides.
+// Rounds of the set go to fresh libraries (an imported file is skipped the second time).
+void BM_ImportOverBareDecode(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto& set = photos();
+    auto library = std::make_unique<TemporaryLibrary>();
+    std::vector<fs::path> folders;
+    auto link = [&] {
+        folders.clear();
+        for (std::size_t i = 0; i < set.files().size(); ++i) {
+            folders.push_back(library->folder / ("one" + std::to_string(i)));
+            fs::create_directory(folders.back());
+            fs::create_hard_link(set.files()[i], folders.back() / set.files()[i].filename());
+        }
+    };
+    link();
+    double bare = 0, imported = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::size_t i = next % folders.size();
+        if (next > 0 && i == 0) {
+            library = std::make_unique<TemporaryLibrary>();
+            link();
+        }
+        auto timeBare = [&] {
+            const auto start = Clock::now();
+            bareDecode(set.files()[i]);
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        auto timeImport = [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(library->library->import(folders[i]));
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        double b = 0, m = 0;
+        if (next % 2 == 0) {
+            b = timeBare();
+            m = timeImport();
+        } else {
+            m = timeImport();
+            b = timeBare();
+        }
+        bare += b;
+        imported += m;
+        state.SetIterationTime(m);
+        ++next;
+    }
+    state.counters["bare_ms"] = 1000 * bare / static_cast<double>(next);
+    state.counters["import_ms"] = 1000 * imported / static_cast<double>(next);
+    state.counters["import_over_bare"] = imported / bare;
+}
+BENCHMARK(BM_ImportOverBareDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(96);
+
 // A library holding the set, thumbnails made on import.
 struct ImportedSet {
     TemporaryLibrary store;

@@ -29,6 +29,20 @@ AreaResampler::Axis AreaResampler::makeAxis(int sourceLength, int destinationLen
             axis.weights[start] = 1.0f;
             total = 1.0;
         }
+        // Fixed-point weights sum to exactly one (largest remainders get the units left), so a flat
+        // area stays flat.
+        constexpr double unit = 1 << fixedBits;
+        int given = 0;
+        std::vector<std::pair<double, std::size_t>> remainders;
+        for (std::size_t w = start; w < axis.weights.size(); ++w) {
+            const double exact = axis.weights[w] / total * unit;
+            const auto whole = static_cast<std::uint16_t>(std::floor(exact));
+            axis.fixedWeights.push_back(whole);
+            given += whole;
+            remainders.emplace_back(exact - whole, w);
+        }
+        std::sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t k = 0; given < int(unit) && k < remainders.size(); ++k, ++given) ++axis.fixedWeights[remainders[k].second];
         for (std::size_t w = start; w < axis.weights.size(); ++w) axis.weights[w] = static_cast<float>(axis.weights[w] / total);
         axis.count.push_back(last - first + 1);
     }
@@ -107,10 +121,65 @@ void AreaResampler::resampleRGB(const imaging::PixelBuffer& source, float* red, 
         });
 }
 
+namespace {
+
+bool isOpaqueImage(const imaging::PixelBuffer& image) {
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.row(y);
+        std::uint8_t all = 255;
+        for (int x = 0; x < image.width; ++x) all &= row[4 * x + 3];
+        if (all != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Opaque images (every decoded JPEG) need no premultiplying: integer weights, and the vertical pass
+// first, so that the horizontal one runs over destination rows only. Each axis' weights are off by
+// under 2^-fixedBits per tap; with at most 16 taps that moves a result by under a quarter of a level.
+void AreaResampler::resampleOpaque(const imaging::PixelBuffer& source, imaging::PixelBuffer& result) const {
+    constexpr int narrowBits = fixedBits - 8;  // vertical sums kept with 8 bits of fraction
+    const int dw = x_.length;
+    const std::size_t rowBytes = static_cast<std::size_t>(sourceWidth_) * 4;
+    std::vector<std::uint32_t> column(rowBytes);
+    std::vector<std::uint16_t> narrowed(rowBytes);
+    for (int j = 0; j < y_.length; ++j) {
+        const std::uint16_t* w = y_.fixedWeights.data() + y_.offset[j];
+        const std::uint8_t* first = source.row(y_.first[j]);
+        const std::uint32_t w0 = w[0];
+        for (std::size_t i = 0; i < rowBytes; ++i) column[i] = w0 * first[i];
+        for (int k = 1; k < y_.count[j]; ++k) {
+            const std::uint8_t* row = source.row(y_.first[j] + k);
+            const std::uint32_t wk = w[k];
+            for (std::size_t i = 0; i < rowBytes; ++i) column[i] += wk * row[i];
+        }
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            narrowed[i] = static_cast<std::uint16_t>((column[i] + (1u << (narrowBits - 1))) >> narrowBits);
+        std::uint8_t* out = result.row(j);
+        for (int i = 0; i < dw; ++i) {
+            const std::uint16_t* weights = x_.fixedWeights.data() + x_.offset[i];
+            const std::uint16_t* in = narrowed.data() + 4 * static_cast<std::size_t>(x_.first[i]);
+            std::uint32_t sum[4] = {};  // alpha too: four lanes take one vector operation
+            for (int k = 0; k < x_.count[i]; ++k)
+                for (int c = 0; c < 4; ++c) sum[c] += std::uint32_t(weights[k]) * in[4 * k + c];
+            constexpr int shift = fixedBits + 8;
+            for (int c = 0; c < 3; ++c) out[4 * i + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>((sum[c] + (1u << (shift - 1))) >> shift, 255));
+            out[4 * i + 3] = 255;
+        }
+    }
+}
+
 imaging::PixelBuffer AreaResampler::resampleRGBA(const imaging::PixelBuffer& source) const {
     const int dw = x_.length;
     if (dw == 0 || y_.length == 0 || source.width != sourceWidth_ || source.height != sourceHeight_) return {};
     imaging::PixelBuffer result = imaging::PixelBuffer::make(dw, y_.length);
+    constexpr int mostTaps = 16;
+    const auto taps = [](const Axis& axis) { return *std::max_element(axis.count.begin(), axis.count.end()); };
+    if (taps(x_) <= mostTaps && taps(y_) <= mostTaps && isOpaqueImage(source)) {
+        resampleOpaque(source, result);
+        return result;
+    }
     const int sw = sourceWidth_;
     // Colours are premultiplied so that transparent pixels lend none.
     resample<4>(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Platform/Imaging/PixelBuffer.hpp"
@@ -32,10 +33,13 @@ private:
         std::vector<int> count;
         std::vector<int> offset;
         std::vector<float> weights;
+        std::vector<std::uint16_t> fixedWeights;  // the same in units of 2^-fixedBits, summing to exactly 1
     };
+    static constexpr int fixedBits = 15;
     static Axis makeAxis(int sourceLength, int destinationLength, double sourcePerDestination);
     template <int Channels, class Premultiply, class Emit>
     void resample(const imaging::PixelBuffer& source, Premultiply premultiply, Emit emit) const;
+    void resampleOpaque(const imaging::PixelBuffer& source, imaging::PixelBuffer& result) const;
 
     int sourceWidth_;
     int sourceHeight_;

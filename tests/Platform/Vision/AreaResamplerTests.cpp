@@ -43,6 +43,9 @@ TEST(AreaResampler, BothOutputsAreTheAreaMeanOfThePremultipliedSource) {
     const Case cases[] = {
         {"halved, opaque", 64, 48, 32, 24, false},
         {"uneven shrink, transparent", 97, 53, 13, 7, true},
+        {"uneven shrink, opaque", 97, 53, 13, 7, false},
+        {"a small decode's shrink, opaque", 504, 378, 200, 150, false},
+        {"more taps than the integer path takes, opaque", 200, 40, 11, 3, false},
         {"one axis only", 40, 30, 7, 30, true},
         {"enlarged", 6, 5, 17, 11, false},
         {"same size", 9, 9, 9, 9, true},
@@ -73,11 +76,27 @@ TEST(AreaResampler, BothOutputsAreTheAreaMeanOfThePremultipliedSource) {
                     const double straight = mean[3] > 0 ? std::min(255.0, mean[ch] * 255.0 / mean[3]) : 0.0;
                     // Rounding, and a near-opaque mean taken as opaque, move it by at most one.
                     if (mean[3] >= 16) {
-                        EXPECT_NEAR(out[ch], straight, 1.01) << c.name << " channel " << ch << " at " << i << "," << j;
+                        EXPECT_NEAR(out[ch], straight, c.transparent ? 1.01 : 0.6)
+                            << c.name << " channel " << ch << " at " << i << "," << j;
                     }
                 }
             }
         }
+    }
+}
+
+// Weights of every destination pixel sum to exactly one, so no shrink or stretch shifts a flat colour.
+TEST(AreaResampler, AFlatImageKeepsItsColour) {
+    const std::uint8_t colour[4] = {255, 137, 0, 255};
+    for (const auto& [width, height, toWidth, toHeight] :
+         {std::array{504, 378, 200, 150}, std::array{97, 53, 13, 7}, std::array{9, 7, 31, 3}, std::array{333, 10, 10, 1}}) {
+        auto source = imaging::PixelBuffer::make(width, height);
+        for (size_t i = 0; i < source.bytes.size(); ++i) source.bytes[i] = colour[i % 4];
+        const AreaResampler resampler(width, height, toWidth, toHeight, double(width) / toWidth, double(height) / toHeight);
+        const auto out = resampler.resampleRGBA(source);
+        ASSERT_EQ(out.bytes.size(), size_t(toWidth) * toHeight * 4);
+        for (size_t i = 0; i < out.bytes.size(); ++i)
+            ASSERT_EQ(out.bytes[i], colour[i % 4]) << width << "x" << height << " to " << toWidth << "x" << toHeight << " byte " << i;
     }
 }
 
