@@ -56,9 +56,9 @@ function(nimbora_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} nimbora_test_support GTest::gmock)
   # The tests' own code unoptimised: it is compiled once and run briefly, and the code under test,
   # which does the work, keeps the libraries' optimisation. Under the sanitizers this halves a unit.
+  # No precompiled header: in unity batches it saved about a second of a unit's 10 to 30 and cost
+  # four to build for every program.
   target_compile_options(${target} PRIVATE -O0)
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <functional> <map> <optional>)
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES TIMEOUT 900 ENVIRONMENT "${NIMBORA_TEST_ENVIRONMENT}")
   if(ARG_LABELS)

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<uint64_t> nextTaskIdentifier{1};
+std::atomic<bool> transfersCountAsWork{false};
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -157,6 +158,7 @@ struct URLSessionTask::Transfer {
     double lastActivity = 0;
     curl_off_t lastDown = 0, lastUp = 0;
     std::optional<URLError> failure;  // set by a callback that aborted the transfer
+    bool countedAsWork = false;       // holds one unit of background activity until it finishes
 
     ~Transfer() {
         if (file) std::fclose(file);
@@ -286,10 +288,11 @@ public:
         return transport;
     }
 
-    // A transfer counts as background work in flight until its outcome is queued, so a manual clock's
-    // advance waits for the network as it does for the pool.
     void start(std::shared_ptr<Transfer> transfer) {
-        detail::Activity::begin();
+        if (transfersCountAsWork.load()) {
+            transfer->countedAsWork = true;
+            detail::Activity::begin();
+        }
         std::lock_guard lock(mutex_);
         incoming_.push_back(std::move(transfer));
         curl_multi_wakeup(multi_);
@@ -370,8 +373,11 @@ private:
         curl_multi_remove_handle(multi_, transfer->easy);
         running_.erase(transfer->easy);
         struct Ended {
-            ~Ended() { detail::Activity::end(); }
-        } ended;
+            bool counted;
+            ~Ended() {
+                if (counted) detail::Activity::end();
+            }
+        } ended{std::exchange(transfer->countedAsWork, false)};
         Transfer::finished(transfer, std::move(error));
     }
 
@@ -559,6 +565,8 @@ URLSession::URLSession(URLSessionConfiguration configuration, std::shared_ptr<UR
 }
 
 URLSession::~URLSession() = default;
+
+void URLSession::setTransfersCountAsWork(bool counted) { transfersCountAsWork = counted; }
 
 std::shared_ptr<URLSession> URLSession::shared() {
     static std::shared_ptr<URLSession> session = make();

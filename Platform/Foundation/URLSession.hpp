@@ -201,6 +201,11 @@ public:
     using DataCompletion = URLSessionDataCompletion;
 
     static std::shared_ptr<URLSession> shared();
+    // Whether a transfer counts as background work in flight until its outcome is queued, so that the
+    // main loop's idle and a manual clock's advance wait for it. Off by default: tests script their
+    // servers against virtual time (an answer held for a day while the clock moves on). A program run
+    // on a manual clock against real peers (the console's tours) turns it on.
+    static void setTransfersCountAsWork(bool counted);
     // The delegate is held strongly until the session is invalidated and its tasks have ended.
     static std::shared_ptr<URLSession> make(URLSessionConfiguration configuration = {},
                                             std::shared_ptr<URLSessionDelegate> delegate = nullptr,

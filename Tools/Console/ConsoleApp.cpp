@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/URLSession.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Tools/Console/Command.hpp"
@@ -151,10 +152,18 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
 }
 
 namespace {
+// The peers a program talks to answer in real time, so on the manual clock their transfers are waited
+// for like the app's own work.
 struct ClockInstalled {
     std::shared_ptr<foundation::Clock> previous = foundation::Clock::currentShared();
-    explicit ClockInstalled(std::shared_ptr<foundation::Clock> clock) { foundation::Clock::setCurrent(std::move(clock)); }
-    ~ClockInstalled() { foundation::Clock::setCurrent(previous); }
+    explicit ClockInstalled(std::shared_ptr<foundation::Clock> clock) {
+        foundation::Clock::setCurrent(std::move(clock));
+        foundation::URLSession::setTransfersCountAsWork(true);
+    }
+    ~ClockInstalled() {
+        foundation::URLSession::setTransfersCountAsWork(false);
+        foundation::Clock::setCurrent(previous);
+    }
     ClockInstalled(const ClockInstalled&) = delete;
     ClockInstalled& operator=(const ClockInstalled&) = delete;
 };

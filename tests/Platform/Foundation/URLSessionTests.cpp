@@ -180,13 +180,24 @@ TEST_F(URLSessionTests, ARequestWithNothingArrivingTimesOut) {
     EXPECT_FALSE(outcome.response);
 }
 
-// The main loop's idle (what a manual clock's advance waits for) includes transfers on the network.
-TEST_F(URLSessionTests, ATransferInFlightCountsAsBackgroundWork) {
+// When asked, the main loop's idle (what a manual clock's advance waits for) includes transfers on
+// the network; by default a held answer does not hold it.
+TEST_F(URLSessionTests, ATransferInFlightCountsAsBackgroundWorkWhenAsked) {
     auto session = URLSession::make({}, nullptr, foundation::DispatchQueue::main());
+    bool slowDone = false;
+    session->dataTask(server.url("/slow"), [&](auto, auto, auto) { slowDone = true; })->resume();
+    EXPECT_TRUE(foundation::RunLoop::main().runUntilIdle());
+    EXPECT_FALSE(slowDone);
+
+    URLSession::setTransfersCountAsWork(true);
     bool done = false;
     session->dataTask(server.url("/hello"), [&](auto, auto, auto) { done = true; })->resume();
-    EXPECT_TRUE(foundation::RunLoop::main().runUntilIdle());
+    const bool idle = foundation::RunLoop::main().runUntilIdle();
+    URLSession::setTransfersCountAsWork(false);
+    EXPECT_TRUE(idle);
     EXPECT_TRUE(done);
+    server.release();
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return slowDone; }, 10));
 }
 
 TEST_F(URLSessionTests, CancellingEndsATaskWithCancelledOnce) {
