@@ -4,8 +4,8 @@
 # Usage: contacts-merge.sh MAKE_DEVICE APP TOUR SETTINGS
 source "$(dirname "$0")/fresh-device.sh" "$@"
 
-# The builder is seeded: a second device shows the book as the tour found it.
-"$make_device" "$work/before" >/dev/null
+# The builder is seeded: a second copy shows the book as the tour found it.
+make_fresh_device "$work/before"
 
 # Records (hex) of the group the tour merges: named "伟 王", with a phone number.
 group_records() {

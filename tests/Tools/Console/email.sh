@@ -41,7 +41,8 @@ PY
 export NIMBORA_SETTINGS="$work/settings.json"
 
 device="$work/device"
-"$make_device" "$device" >/dev/null
+source "$(dirname "$0")/device-cache.sh"
+make_fresh_device "$device"
 # The e-mail tab is offered to group B of its remote test.
 python3 - "$device/device.json" <<'PY'
 import json, sys

@@ -8,7 +8,8 @@ shift 4
 work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 device="$work/device"
-"$make_device" "$device" "$@" >/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/device-cache.sh"
+make_fresh_device "$device" "$@"
 if [ -n "${DEVICE_SETTINGS:-}" ]; then
   jq -s '.[0] * .[1]' "$device/device.json" "$DEVICE_SETTINGS" >"$work/device.json"
   mv "$work/device.json" "$device/device.json"
