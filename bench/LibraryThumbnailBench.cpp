@@ -137,17 +137,24 @@ void BM_ImportWithThumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportWithThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// One photo imported at a time (its own folder, a hard link to the set's file), thumbnail included: the
-// import's cost for one photo, to set against one bare decode of it.
-void BM_ImportOnePhoto(benchmark::State& state) {
+// A folder of its own for each photo of the set beside the library (a hard link to the set's file), so
+// that one import takes one photo.
+std::vector<fs::path> oneFolderEach(const TemporaryLibrary& library) {
     const auto& set = photos();
-    TemporaryLibrary library;
     std::vector<fs::path> folders;
     for (std::size_t i = 0; i < set.files().size(); ++i) {
         folders.push_back(library.folder / ("one" + std::to_string(i)));
         fs::create_directory(folders.back());
         fs::create_hard_link(set.files()[i], folders.back() / set.files()[i].filename());
     }
+    return folders;
+}
+
+// One photo imported at a time, thumbnail included: the import's cost for one photo, to set against one
+// bare decode of it.
+void BM_ImportOnePhoto(benchmark::State& state) {
+    TemporaryLibrary library;
+    const std::vector<fs::path> folders = oneFolderEach(library);
     std::size_t next = 0;
     for (auto _ : state) benchmark::DoNotOptimize(library.library->import(folders[next++ % folders.size()]));
     state.SetItemsProcessed(state.iterations());
@@ -158,37 +165,24 @@ BENCHMARK(BM_ImportOnePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // timed back to back, in alternating order, so that a change in the machine's load meets both sides.
 // Rounds of the set go to fresh libraries (an imported file is skipped the second time).
 void BM_ImportOverBareDecode(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const auto& set = photos();
     auto library = std::make_unique<TemporaryLibrary>();
-    std::vector<fs::path> folders;
-    auto link = [&] {
-        folders.clear();
-        for (std::size_t i = 0; i < set.files().size(); ++i) {
-            folders.push_back(library->folder / ("one" + std::to_string(i)));
-            fs::create_directory(folders.back());
-            fs::create_hard_link(set.files()[i], folders.back() / set.files()[i].filename());
-        }
+    std::vector<fs::path> folders = oneFolderEach(*library);
+    auto seconds = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    link();
     double bare = 0, imported = 0;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::size_t i = next % folders.size();
         if (next > 0 && i == 0) {
             library = std::make_unique<TemporaryLibrary>();
-            link();
+            folders = oneFolderEach(*library);
         }
-        auto timeBare = [&] {
-            const auto start = Clock::now();
-            bareDecode(set.files()[i]);
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        auto timeImport = [&] {
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(library->library->import(folders[i]));
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
+        auto timeBare = [&] { return seconds([&] { bareDecode(set.files()[i]); }); };
+        auto timeImport = [&] { return seconds([&] { benchmark::DoNotOptimize(library->library->import(folders[i])); }); };
         double b = 0, m = 0;
         if (next % 2 == 0) {
             b = timeBare();

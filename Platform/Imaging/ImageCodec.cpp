@@ -371,15 +371,6 @@ ImagePtr wrap(const PixelBuffer& buffer, std::vector<std::uint8_t>& storage) {
                  Kind::encodingFailed, "The image couldn't be encoded");
 }
 
-bool isOpaque(const PixelBuffer& buffer) {
-    for (int y = 0; y < buffer.height; ++y) {
-        const std::uint8_t* row = buffer.row(y);
-        for (int x = 0; x < buffer.width; ++x)
-            if (row[x * 4 + 3] != 255) return false;
-    }
-    return true;
-}
-
 std::vector<std::uint8_t> takeBuffer(void* data, std::size_t length) {
     const auto* begin = static_cast<const std::uint8_t*>(data);
     std::vector<std::uint8_t> bytes(begin, begin + length);
@@ -457,7 +448,7 @@ std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, con
     if (quality < 1 || quality > 100) throw ImagingError(Kind::invalidArgument, "JPEG quality must be 1...100");
     // Nothing to embed and nothing to flatten: libjpeg writes it directly (the library adds nothing here).
     const bool plain = metadata.orientation == 1 && !metadata.dateTimeOriginal && !metadata.screenshot;
-    if (plain && buffer.isValid() && isOpaque(buffer)) {
+    if (plain && buffer.isValid() && buffer.isOpaque()) {
         const bool halve = chroma == ChromaSubsampling::halved || quality < 90;
         if (auto bytes = jpeg::encode(buffer, quality, halve)) return std::move(*bytes);
     }
@@ -487,7 +478,7 @@ std::vector<std::uint8_t> encodePNG(const PixelBuffer& buffer, const EmbeddedMet
     std::vector<std::uint8_t> storage;
     ImagePtr image = wrap(buffer, storage);
     VipsImage* out = nullptr;
-    if (isOpaque(buffer)) {
+    if (buffer.isOpaque()) {
         image = apply(vips_extract_band(image.get(), &out, 0, "n", 3, nullptr) == 0 ? out : nullptr,
                       Kind::encodingFailed, "The image couldn't be encoded");
     }

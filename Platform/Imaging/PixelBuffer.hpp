@@ -33,6 +33,17 @@ struct PixelBuffer {
                bytes.size() >= stride * static_cast<std::size_t>(height - 1) + static_cast<std::size_t>(width) * 4;
     }
 
+    // Every pixel's alpha is 255 (an empty buffer is opaque).
+    bool isOpaque() const {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* line = row(y);
+            std::uint8_t all = 255;  // no early exit inside a row: the loop vectorises
+            for (int x = 0; x < width; ++x) all &= line[4 * x + 3];
+            if (all != 255) return false;
+        }
+        return true;
+    }
+
     std::uint8_t* row(int y) { return bytes.data() + stride * static_cast<std::size_t>(y); }
     const std::uint8_t* row(int y) const { return bytes.data() + stride * static_cast<std::size_t>(y); }
     std::uint8_t* pixel(int x, int y) { return row(y) + static_cast<std::size_t>(x) * 4; }

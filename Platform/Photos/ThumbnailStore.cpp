@@ -40,15 +40,6 @@ std::uint64_t get(const std::uint8_t* at, int bytes) {
     return value;
 }
 
-bool isOpaque(const imaging::PixelBuffer& image) {
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.row(y);
-        for (int x = 0; x < image.width; ++x)
-            if (row[4 * x + 3] != 255) return false;
-    }
-    return true;
-}
-
 // A plain identifier names its file; any other is written in hex, so no identifier leads elsewhere.
 std::optional<std::string> fileNameFor(const std::string& localIdentifier) {
     constexpr std::size_t longest = 200;
@@ -116,7 +107,7 @@ std::optional<imaging::KeptThumbnail> ThumbnailStore::make(const std::string& lo
     try {
         const std::vector<std::uint8_t> bytes = foundation::fileio::readFile(original);
         imaging::KeptThumbnail made = imaging::thumbnailForKeepingFromData(bytes, {longSide, longSide});
-        const auto encoded = isOpaque(made.image) ? imaging::encodeJPEG(made.image, 90) : imaging::encodePNG(made.image);
+        const auto encoded = made.image.isOpaque() ? imaging::encodeJPEG(made.image, 90) : imaging::encodePNG(made.image);
         std::vector<std::uint8_t> out;
         out.reserve(headerLength + encoded.size());
         out.insert(out.end(), magic, magic + 4);

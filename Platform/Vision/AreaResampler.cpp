@@ -121,20 +121,6 @@ void AreaResampler::resampleRGB(const imaging::PixelBuffer& source, float* red, 
         });
 }
 
-namespace {
-
-bool isOpaqueImage(const imaging::PixelBuffer& image) {
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.row(y);
-        std::uint8_t all = 255;
-        for (int x = 0; x < image.width; ++x) all &= row[4 * x + 3];
-        if (all != 255) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 // Opaque images (every decoded JPEG) need no premultiplying: integer weights, and the vertical pass
 // first, so that the horizontal one runs over destination rows only. Each axis' weights are off by
 // under 2^-fixedBits per tap; with at most 16 taps that moves a result by under a quarter of a level.
@@ -176,7 +162,7 @@ imaging::PixelBuffer AreaResampler::resampleRGBA(const imaging::PixelBuffer& sou
     imaging::PixelBuffer result = imaging::PixelBuffer::make(dw, y_.length);
     constexpr int mostTaps = 16;
     const auto taps = [](const Axis& axis) { return *std::max_element(axis.count.begin(), axis.count.end()); };
-    if (taps(x_) <= mostTaps && taps(y_) <= mostTaps && isOpaqueImage(source)) {
+    if (taps(x_) <= mostTaps && taps(y_) <= mostTaps && source.isOpaque()) {
         resampleOpaque(source, result);
         return result;
     }

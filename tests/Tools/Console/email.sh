@@ -16,8 +16,7 @@ fail() {
   echo "$(basename "$tour"): $*" >&2
   exit 1
 }
-# As every tour, on the app's manual clock (fresh-device.sh); the stand-in serves in real time.
-app_run() { "$app" --manual-clock "$@"; }
+source "$(dirname "$0")/tour-support.sh"
 
 mailbox=300 senders=30
 cp "$settings" "$work/settings.json"
@@ -41,7 +40,6 @@ PY
 export NIMBORA_SETTINGS="$work/settings.json"
 
 device="$work/device"
-source "$(dirname "$0")/device-cache.sh"
 make_fresh_device "$device"
 # The e-mail tab is offered to group B of its remote test.
 python3 - "$device/device.json" <<'PY'

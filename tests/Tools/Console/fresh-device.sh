@@ -8,14 +8,12 @@ shift 4
 work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 device="$work/device"
-source "$(dirname "${BASH_SOURCE[0]}")/device-cache.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tour-support.sh"
 make_fresh_device "$device" "$@"
 if [ -n "${DEVICE_SETTINGS:-}" ]; then
   jq -s '.[0] * .[1]' "$device/device.json" "$DEVICE_SETTINGS" >"$work/device.json"
   mv "$work/device.json" "$device/device.json"
 fi
-# Tours run on the app's manual clock: their waits take no time and a slow machine changes nothing.
-app_run() { "$app" --manual-clock "$@"; }
 app_run --device "$device" --script "$tour"
 
 fail() {

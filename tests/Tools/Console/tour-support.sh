@@ -1,6 +1,11 @@
-# Sourced by the tour scripts. The device builder is deterministic: a device for one set of options is
-# made once per build of the builder and day (its photos are dated from today), and every tour gets
-# a copy of its own, as fresh as one made for it. Needs $make_device.
+# Sourced by the tour scripts; needs $make_device and $app.
+
+# Tours run on the app's manual clock: their waits take no time and a slow machine changes nothing.
+app_run() { "$app" --manual-clock "$@"; }
+
+# The device builder is deterministic: a device for one set of options is made once per build of the
+# builder and day (its photos are dated from today), and every tour gets a copy of its own, as fresh
+# as one made for it.
 make_fresh_device() {
   local target=$1
   shift
