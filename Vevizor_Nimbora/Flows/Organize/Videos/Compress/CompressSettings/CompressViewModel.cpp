@@ -26,7 +26,8 @@ CompressViewModel::CompressViewModel(std::shared_ptr<CleanAssetsPreviewModel> vi
 
 void CompressViewModel::bind() {
     videoViewModel->loadAssetIfNeeded();
-    rx::Observable<photos::AssetPtr> assets = videoViewModel->assetObservable();
+    // The asset is fetched on a pool thread; everything made of it is for the screen.
+    rx::Observable<photos::AssetPtr> assets = videoViewModel->assetObservable().observeOn(rx::MainScheduler::instance());
     output.back = input.onBackTap;
     output.durationText = assets.map([](const photos::AssetPtr& asset) { return videoDurationText(asset->duration()); });
     output.preview = imageSubject.asDriver(nullptr);
