@@ -141,6 +141,13 @@ void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes
     if (fd.close() != 0) throw FileError::fromErrno(errno, path, false);
 }
 
+void writeAndClose(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    Descriptor file(fd);
+    FileFaults::check(FileOperation::write, path);
+    writeAll(file.get(), bytes, path);
+    if (file.close() != 0) throw FileError::fromErrno(errno, path, false);
+}
+
 void writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {
     FileFaults::check(FileOperation::write, path);
     auto directory = path.parent_path();

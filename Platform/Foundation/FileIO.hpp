@@ -21,6 +21,9 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumB
 // Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);
 
+// Writes `bytes` into `fd`, a file of `path` open for writing, then closes it (also on failure).
+void writeAndClose(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
 // Atomic and durable write: a temporary file in the same folder is written, flushed to disk and renamed
 // over `path`, then the folder is flushed. Readers see the old or the new content, never a part; a
 // failure at any step leaves the old file as it was. The file gets exactly `mode`.

@@ -324,22 +324,19 @@ bool isScreenshotComment(std::string_view comment) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-ImageMetadata metadata(const Input& input) {
-    SourcePtr source = input.open();
-    ImagePtr image = input.load(source.get());
+// What every format's metadata comes to: the EXIF fields' texts, then the XMP packet's for what they
+// lack.
+ImageMetadata interpret(ImageFormat format, int orientation, PixelSize upright, std::string_view dateTime,
+                        std::string_view subseconds, std::string_view offset, std::string_view comment,
+                        std::string_view xmp) {
     ImageMetadata result;
-    result.format = formatOf(image.get());
-    result.orientation = std::clamp(vips_image_get_orientation(image.get()), 1, 8);
-    result.pixelSize = uprightSize(image.get());
-    result.dateTimeOriginal = ExifDateTime::parse(exifValue(image.get(), "exif-ifd2-DateTimeOriginal"),
-                                                  exifValue(image.get(), "exif-ifd2-SubSecTimeOriginal"),
-                                                  exifValue(image.get(), "exif-ifd2-OffsetTimeOriginal"));
-    result.isScreenshot = isScreenshotComment(exifValue(image.get(), "exif-ifd2-UserComment"));
-    const void* xmp = nullptr;
-    std::size_t xmpLength = 0;
-    if (vips_image_get_typeof(image.get(), VIPS_META_XMP_NAME) &&
-        vips_image_get_blob(image.get(), VIPS_META_XMP_NAME, &xmp, &xmpLength) == 0) {
-        const XmpPacket packet(std::string_view(static_cast<const char*>(xmp), xmpLength));
+    result.format = format;
+    result.orientation = std::clamp(orientation, 1, 8);
+    result.pixelSize = upright;
+    result.dateTimeOriginal = ExifDateTime::parse(dateTime, subseconds, offset);
+    result.isScreenshot = isScreenshotComment(comment);
+    if (!xmp.empty() && (!result.dateTimeOriginal || !result.isScreenshot)) {
+        const XmpPacket packet(xmp);
         if (!result.dateTimeOriginal) {
             if (auto text = packet.property("exif:DateTimeOriginal")) result.dateTimeOriginal = ExifDateTime::parseISO8601(*text);
         }
@@ -347,8 +344,35 @@ ImageMetadata metadata(const Input& input) {
             if (auto text = packet.property("exif:UserComment")) result.isScreenshot = isScreenshotComment(*text);
         }
     }
+    return result;
+}
+
+ImageMetadata libraryMetadata(const Input& input) {
+    SourcePtr source = input.open();
+    ImagePtr image = input.load(source.get());
+    const ImageFormat format = formatOf(image.get());
+    std::string_view xmp;
+    const void* blob = nullptr;
+    std::size_t blobLength = 0;
+    if (vips_image_get_typeof(image.get(), VIPS_META_XMP_NAME) &&
+        vips_image_get_blob(image.get(), VIPS_META_XMP_NAME, &blob, &blobLength) == 0)
+        xmp = std::string_view(static_cast<const char*>(blob), blobLength);
+    ImageMetadata result = interpret(format, vips_image_get_orientation(image.get()), uprightSize(image.get()),
+                                     exifValue(image.get(), "exif-ifd2-DateTimeOriginal"),
+                                     exifValue(image.get(), "exif-ifd2-SubSecTimeOriginal"),
+                                     exifValue(image.get(), "exif-ifd2-OffsetTimeOriginal"),
+                                     exifValue(image.get(), "exif-ifd2-UserComment"), xmp);
     vips_error_clear();
     return result;
+}
+
+ImageMetadata metadata(const Input& input) {
+    // A JPEG's markers say it all; libjpeg checks them as the image library's header read would.
+    if (auto header = jpeg::readWholeHeader(input.bytes())) {
+        return interpret(ImageFormat::jpeg, header->orientation, uprightSizeOf(*header), header->dateTimeOriginal,
+                         header->subsecondsOriginal, header->offsetOriginal, header->userComment, header->xmp);
+    }
+    return libraryMetadata(input);
 }
 
 // A vips image over the buffer's pixels (tightly packed; `storage` keeps a packed copy when needed).
@@ -436,12 +460,13 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
 ImageMetadata metadataOfFile(const std::filesystem::path& path) {
     // A JPEG's metadata all comes before its first scan: a camera photo's header is read without the
     // megabytes of image data after it.
-    constexpr std::size_t headerRead = 256 * 1024;
+    constexpr std::size_t headerRead = 64 * 1024;
     const Input prefix(path, headerRead);
     if (!prefix.partial() || jpeg::hasScanWithin(prefix.bytes())) return metadata(prefix);
     return metadata(Input(path));
 }
 ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes) { return metadata(Input(bytes)); }
+ImageMetadata metadataThroughImageLibrary(std::span<const std::uint8_t> bytes) { return libraryMetadata(Input(bytes)); }
 
 std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, const EmbeddedMetadata& metadata,
                                      ChromaSubsampling chroma) {

@@ -44,6 +44,9 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
 // Reads the header and the metadata only.
 ImageMetadata metadataOfFile(const std::filesystem::path& path);
 ImageMetadata metadataOfData(std::span<const std::uint8_t> bytes);
+// The same read by the image library alone, without the codec's own JPEG header reading (which must
+// agree with it).
+ImageMetadata metadataThroughImageLibrary(std::span<const std::uint8_t> bytes);
 
 // How a JPEG stores colour: `automatic` keeps full chroma at quality 90 and above and halves it in
 // both directions below; `halved` always halves it, as phone cameras write their photos.

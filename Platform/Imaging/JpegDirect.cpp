@@ -56,6 +56,13 @@ public:
     }
     // A SHORT or LONG value held in the entry itself.
     std::uint32_t scalar(std::uint16_t type, std::size_t valueAt) const { return type == 3 ? u16(valueAt) : u32(valueAt); }
+    // The bytes of a one-byte-per-item value (ASCII, UNDEFINED): in the entry when they fit, else at
+    // the offset it holds. Empty when they lie outside the block.
+    std::string_view bytesOf(std::uint32_t count, std::size_t valueAt) const {
+        const std::size_t at = count <= 4 ? valueAt : u32(valueAt);
+        if (at > bytes_.size() || count > bytes_.size() - at) return {};
+        return {reinterpret_cast<const char*>(bytes_.data() + at), count};
+    }
 
 private:
     std::span<const std::uint8_t> bytes_;
@@ -63,14 +70,39 @@ private:
     bool valid_ = false;
 };
 
+// ASCII text ends at its first NUL.
+std::string_view text(std::string_view value) { return value.substr(0, value.find('\0')); }
+
+// A user comment's text: after its 8-byte character code when that is ASCII or undefined (zeros),
+// none for the codes whose text is not ASCII.
+std::string_view commentText(std::string_view value) {
+    if (value.size() >= 8) {
+        const std::string_view code = value.substr(0, 8);
+        if (code == std::string_view("ASCII\0\0\0", 8) || code == std::string_view("\0\0\0\0\0\0\0\0", 8))
+            return text(value.substr(8));
+        if (code == std::string_view("UNICODE\0", 8) || code == std::string_view("JIS\0\0\0\0\0", 8)) return {};
+    }
+    return text(value);
+}
+
 void readExif(std::span<const std::uint8_t> block, Header& header) {
     const Tiff tiff(block);
     if (!tiff.valid()) return;
+    std::uint32_t exifIFD = 0;
     const std::uint32_t next = tiff.walk(tiff.firstIFD(), [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::size_t at) {
         if (tag == 0x0112 && type == 3 && count == 1) {
             const int orientation = tiff.u16(at);
             header.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
         }
+        if (tag == 0x8769 && (type == 4 || type == 13) && count == 1) exifIFD = tiff.u32(at);
+    });
+    tiff.walk(exifIFD, [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::size_t at) {
+        if (type == 2) {
+            if (tag == 0x9003) header.dateTimeOriginal = text(tiff.bytesOf(count, at));
+            if (tag == 0x9291) header.subsecondsOriginal = text(tiff.bytesOf(count, at));
+            if (tag == 0x9011) header.offsetOriginal = text(tiff.bytesOf(count, at));
+        }
+        if (tag == 0x9286 && (type == 7 || type == 2)) header.userComment = commentText(tiff.bytesOf(count, at));
     });
     std::uint32_t thumbnailOffset = 0, thumbnailLength = 0;
     tiff.walk(next, [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::size_t at) {
@@ -105,9 +137,23 @@ jpeg_error_mgr* ErrorManager::attach() {
     return &pub;
 }
 
-// libjpeg reports errors by a long jump: nothing with a destructor is created after the setjmp, and the
-// caller's buffer is sized before it.
-bool decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, PixelBuffer& out) {
+// The rows of a whole buffer, for decodeInto.
+struct WholeBuffer {
+    PixelBuffer& buffer;
+    int written = 0;
+    int next(std::uint8_t** rows, int most) {
+        const int count = std::min(most, buffer.height - written);
+        for (int i = 0; i < count; ++i) rows[i] = buffer.row(written + i);
+        return count;
+    }
+    void wrote(int count) { written += count; }
+};
+
+// Decodes into `target`'s rows (`next` says where, `wrote` takes them), at `width` x `height`.
+// libjpeg reports errors by a long jump: nothing with a destructor is created after the setjmp, and
+// the target, made before it, neither allocates nor throws while it takes rows.
+template <class Target>
+bool decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, int width, int height, Target& target) {
     jpeg_decompress_struct info;
     ErrorManager errors;
     info.err = errors.attach();
@@ -126,16 +172,18 @@ bool decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, Pixel
     info.scale_num = 1;
     info.scale_denom = denominator;
     jpeg_calc_output_dimensions(&info);
-    if (int(info.output_width) != out.width || int(info.output_height) != out.height) {
+    if (int(info.output_width) != width || int(info.output_height) != height) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        const unsigned first = info.output_scanline;
-        const unsigned count = std::min<unsigned>(16, info.output_height - first);
-        for (unsigned i = 0; i < count; ++i) rows[i] = out.row(int(first + i));
-        jpeg_read_scanlines(&info, rows, count);
+        const int room = target.next(rows, 16);
+        if (room <= 0) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+        target.wrote(int(jpeg_read_scanlines(&info, rows, JDIMENSION(room))));
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -150,63 +198,89 @@ bool isJPEG(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
-    if (!isJPEG(bytes)) return std::nullopt;
-    Header header;
-    bool sawExif = false;
+namespace {
+
+enum class Until { frame, scan };
+
+// Walks the markers from the start of the image to the frame header, or on to the first scan's header;
+// false on damage or when the bytes end first.
+bool walkMarkers(std::span<const std::uint8_t> bytes, Until until, Header& header) {
+    if (!isJPEG(bytes)) return false;
+    bool sawExif = false, sawFrame = false;
+    constexpr std::string_view xmpNamespace("http://ns.adobe.com/xap/1.0/\0", 29);
     std::size_t at = 2;
     while (at + 4 <= bytes.size()) {
-        if (bytes[at] != 0xFF) return std::nullopt;
+        if (bytes[at] != 0xFF) return false;
         const std::uint8_t marker = bytes[at + 1];
         if (marker == 0xFF) {  // fill byte
             ++at;
             continue;
         }
         const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (length < 2 || at + 2 + length > bytes.size()) return std::nullopt;
+        if (length < 2 || at + 2 + length > bytes.size()) return false;
         const auto body = bytes.subspan(at + 4, length - 2);
         const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
         if (marker == 0xE1 && text.starts_with(std::string_view("Exif\0\0", 6)) && !sawExif) {
             sawExif = true;  // the first EXIF block is the one readers take
             readExif(body.subspan(6), header);
+        } else if (marker == 0xE1 && text.starts_with(xmpNamespace) && header.xmp.empty()) {
+            header.xmp = text.substr(xmpNamespace.size());
         } else if (marker == 0xE2 && text.starts_with(std::string_view("ICC_PROFILE\0", 12))) {
             header.hasColourProfile = true;
-        } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            if (body.size() < 6) return std::nullopt;
+        } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC && !sawFrame) {
+            if (body.size() < 6) return false;
             const int precision = body[0];
             header.stored = {int(body[3]) << 8 | body[4], int(body[1]) << 8 | body[2]};
             const int components = body[5];
             // Huffman or arithmetic, sequential or progressive; not lossless or hierarchical.
             const bool dct = marker <= 0xC2 || (marker >= 0xC9 && marker <= 0xCA);
             header.isPlainColour = dct && precision == 8 && (components == 1 || components == 3);
-            if (header.stored.width <= 0 || header.stored.height <= 0) return std::nullopt;
-            return header;
-        } else if (marker == 0xDA || marker == 0xD9) {
-            return std::nullopt;  // scan data before any frame header
+            if (header.stored.width <= 0 || header.stored.height <= 0) return false;
+            if (until == Until::frame) return true;
+            sawFrame = true;
+        } else if (marker == 0xDA) {
+            return sawFrame && until == Until::scan;  // scan data before any frame header is damage
+        } else if (marker == 0xD9) {
+            return false;
         }
-        at += 2 + length;
-    }
-    return std::nullopt;
-}
-
-bool hasScanWithin(std::span<const std::uint8_t> bytes) {
-    if (!isJPEG(bytes)) return false;
-    bool frame = false;
-    std::size_t at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (bytes[at] != 0xFF) return false;
-        const std::uint8_t marker = bytes[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (length < 2 || at + 2 + length > bytes.size()) return false;
-        if (marker == 0xDA) return frame;
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) frame = true;
         at += 2 + length;
     }
     return false;
+}
+
+// libjpeg's own reading of the header (its tables and frame), as any decode of the file would start.
+bool libjpegReadsHeader(std::span<const std::uint8_t> bytes) {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = errors.attach();
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    jpeg_destroy_decompress(&info);
+    return read;
+}
+
+}  // namespace
+
+std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
+    Header header;
+    if (!walkMarkers(bytes, Until::frame, header)) return std::nullopt;
+    return header;
+}
+
+bool hasScanWithin(std::span<const std::uint8_t> bytes) {
+    Header header;
+    return walkMarkers(bytes, Until::scan, header);
+}
+
+std::optional<Header> readWholeHeader(std::span<const std::uint8_t> bytes) {
+    Header header;
+    if (!walkMarkers(bytes, Until::scan, header) || !libjpegReadsHeader(bytes)) return std::nullopt;
+    return header;
 }
 
 std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright) {
@@ -225,15 +299,27 @@ std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, con
     const int height = int(scaledLength(header.stored.height, denominator));
     // A header may claim any size; refuse what could not be held rather than fail on allocation.
     if (static_cast<long long>(width) * height > 512ll * 1024 * 1024) return std::nullopt;
-    PixelBuffer decoded = PixelBuffer::make(width, height);
-    if (!decodeInto(bytes, denominator, decoded)) return std::nullopt;
     PixelBuffer sized;
+    auto decodeWhole = [&](PixelBuffer& whole) {
+        whole = PixelBuffer::make(width, height);
+        WholeBuffer rows{whole};
+        return decodeInto(bytes, denominator, width, height, rows);
+    };
     if (width == target.width && height == target.height) {
-        sized = std::move(decoded);
+        if (!decodeWhole(sized)) return std::nullopt;
     } else {
         const vision::AreaResampler resampler(width, height, target.width, target.height, double(width) / target.width,
                                               double(height) / target.height);
-        sized = resampler.resampleRGBA(decoded);
+        if (resampler.takesOpaqueRows()) {
+            // Decoded pixels are opaque: resampled as they come, never held whole.
+            vision::AreaResampler::OpaqueRows rows(resampler);
+            if (!decodeInto(bytes, denominator, width, height, rows)) return std::nullopt;
+            sized = rows.take();
+        } else {
+            PixelBuffer decoded;
+            if (!decodeWhole(decoded)) return std::nullopt;
+            sized = resampler.resampleRGBA(decoded);
+        }
     }
     return header.orientation == 1 ? sized : orient(sized, header.orientation);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Imaging/ImageMetadata.hpp"
@@ -22,10 +23,18 @@ struct Header {
     bool isPlainColour = false;  // 8-bit YCbCr or grey, which the direct path turns into RGBA
     // The camera's own small JPEG (EXIF IFD1), when there is one: where it lies in `bytes`.
     std::span<const std::uint8_t> embeddedThumbnail;
+    // The EXIF IFD's capture date, its sub-second and offset tags and the user comment's text, and the
+    // XMP packet: where they lie in `bytes` (empty when absent).
+    std::string_view dateTimeOriginal, subsecondsOriginal, offsetOriginal, userComment;
+    std::string_view xmp;
 };
+// The markers up to the frame header.
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes);
 // True when the markers up to the first scan, frame header included, lie whole within `bytes`.
 bool hasScanWithin(std::span<const std::uint8_t> bytes);
+// Every marker up to the first scan (what the image library reads for a JPEG's metadata), accepted
+// by libjpeg's own header read too; none when it is not whole within `bytes` or is damaged.
+std::optional<Header> readWholeHeader(std::span<const std::uint8_t> bytes);
 
 // The upright image stretched to exactly `upright` (area resampled), decoded at the smallest DCT scale
 // (1/8, 1/4, 1/2 or 1) that still covers it. None when the direct path does not apply or libjpeg

@@ -96,7 +96,7 @@ public:
     };
 
     ThumbnailBatch(const ThumbnailStore& store, std::vector<Job> jobs) : work_(std::make_shared<Work>(store, std::move(jobs))) {
-        if (work_->jobs.empty()) return;
+        if (work_->jobs.size() < 2) return;  // the calling thread's alone, in `finish`
         const auto processors = static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount()));
         // The calling thread is one of them, in `finish`.
         const size_t width = std::min(work_->jobs.size(), processors);
@@ -345,6 +345,16 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
     } else {
         std::exception_ptr failure;
         std::vector<std::string> made;
+        // The files the first decodes write into are made by the writer, before its flushes.
+        const size_t headStart =
+            fromSources.size() == 1
+                ? 1
+                : std::min(fromSources.size(),
+                           static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
+        struct Unprepare {
+            const ThumbnailStore& store;
+            ~Unprepare() { store.discardPreparedFiles(); }
+        } unprepare{*thumbnails};
         {
             ThumbnailBatch decodes(*thumbnails, std::move(fromSources));
             auto writing = std::make_shared<foundation::DispatchGroup>();
@@ -354,6 +364,7 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
             } join{*writing};  // the writer uses this frame
             writing->async(foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated), [&] {
                 try {
+                    thumbnails->prepareFiles(headStart);
                     writeFilesAndIndex();
                 } catch (...) {
                     failure = std::current_exception();

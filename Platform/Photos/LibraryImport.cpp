@@ -62,18 +62,17 @@ std::vector<fs::path> mediaFilesBelow(const fs::path& root, const fs::path& libr
 ImportReport Library::import(const fs::path& folder) {
     State& s = *state_;
     const fs::path libraryRoot = fs::weakly_canonical(s.folder);
-    return s.importFiles(mediaFilesBelow(fs::weakly_canonical(folder), libraryRoot, false), false);
+    return s.importFiles(mediaFilesBelow(fs::weakly_canonical(folder), libraryRoot, false), libraryRoot, false);
 }
 
 std::size_t Library::State::rebuildFromFiles() {
     const fs::path libraryRoot = fs::weakly_canonical(folder);
-    return importFiles(mediaFilesBelow(libraryRoot, libraryRoot, true), true).addedIdentifiers.size();
+    return importFiles(mediaFilesBelow(libraryRoot, libraryRoot, true), libraryRoot, true).addedIdentifiers.size();
 }
 
-ImportReport Library::State::importFiles(const std::vector<fs::path>& files, bool rebuilding) {
+ImportReport Library::State::importFiles(const std::vector<fs::path>& files, const fs::path& libraryRoot, bool rebuilding) {
     State& s = *this;
     ImportReport report;
-    const fs::path libraryRoot = fs::weakly_canonical(s.folder);
 
     std::vector<std::pair<int64_t, int64_t>> screenshotSizes;
     {

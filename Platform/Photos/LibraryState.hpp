@@ -169,7 +169,9 @@ struct Library::State {
 
     void commit(LibraryEditor::Pending& pending);
     // Adds the media files (sorted) in one change; `rebuilding` takes the library's own originals back in.
-    ImportReport importFiles(const std::vector<std::filesystem::path>& files, bool rebuilding);
+    // `libraryRoot`: the library folder, canonical.
+    ImportReport importFiles(const std::vector<std::filesystem::path>& files, const std::filesystem::path& libraryRoot,
+                             bool rebuilding);
     // A fresh index from every file of the folder; returns how many assets it holds.
     std::size_t rebuildFromFiles();
     std::optional<IndexRecovery> recovery;

@@ -1,5 +1,6 @@
 #include "Platform/Photos/ThumbnailStore.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -121,10 +122,15 @@ std::optional<imaging::KeptThumbnail> ThumbnailStore::make(const std::string& lo
         put(out, fnv1a(encoded.data(), encoded.size(), fnv1a(out.data(), out.size())), 8);
         out.insert(out.end(), encoded.begin(), encoded.end());
         // Written aside and renamed, so a reader never sees a part; not flushed: a lost one is remade.
-        fs::create_directories(folder_);
-        fs::path partial = *file;
-        partial += partialMarker + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++);
-        foundation::fileio::writeFile(partial, out, 0644);
+        fs::path partial;
+        if (auto prepared = takePreparedFile()) {
+            partial = prepared->path;
+            foundation::fileio::writeAndClose(prepared->fd, partial, out);
+        } else {
+            partial = newPartialFile();
+            fs::create_directories(folder_);
+            foundation::fileio::writeFile(partial, out, 0644);
+        }
         std::error_code error;
         fs::rename(partial, *file, error);
         if (error) {
@@ -136,6 +142,52 @@ std::optional<imaging::KeptThumbnail> ThumbnailStore::make(const std::string& lo
         return std::nullopt;
     }
 }
+
+fs::path ThumbnailStore::newPartialFile() const {
+    return folder_ / (partialMarker + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++));
+}
+
+std::optional<ThumbnailStore::Prepared> ThumbnailStore::takePreparedFile() const {
+    std::lock_guard lock(preparedMutex_);
+    if (prepared_.empty()) return std::nullopt;
+    Prepared file = std::move(prepared_.back());
+    prepared_.pop_back();
+    return file;
+}
+
+void ThumbnailStore::prepareFiles(std::size_t count) const {
+    std::size_t missing = 0;
+    {
+        std::lock_guard lock(preparedMutex_);
+        missing = count > prepared_.size() ? count - prepared_.size() : 0;
+    }
+    if (missing == 0) return;
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    for (std::size_t i = 0; i < missing; ++i) {
+        Prepared file{newPartialFile()};
+        // Only a head start: a file that cannot be made now is made by the write that needs it.
+        file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (file.fd < 0) return;
+        std::lock_guard lock(preparedMutex_);
+        prepared_.push_back(std::move(file));
+    }
+}
+
+void ThumbnailStore::discardPreparedFiles() const {
+    std::vector<Prepared> unused;
+    {
+        std::lock_guard lock(preparedMutex_);
+        unused.swap(prepared_);
+    }
+    std::error_code ignored;
+    for (const auto& file : unused) {
+        ::close(file.fd);
+        fs::remove(file.path, ignored);
+    }
+}
+
+ThumbnailStore::~ThumbnailStore() { discardPreparedFiles(); }
 
 void ThumbnailStore::removeLeftovers() const {
     std::error_code error;

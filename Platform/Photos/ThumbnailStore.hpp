@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     static constexpr int longSide = 200;
 
     explicit ThumbnailStore(std::filesystem::path folder);
+    ~ThumbnailStore();
+    ThumbnailStore(const ThumbnailStore&) = delete;
+    ThumbnailStore& operator=(const ThumbnailStore&) = delete;
     const std::filesystem::path& folder() const { return folder_; }
 
     struct Kept {
@@ -38,6 +42,13 @@ public:
     // the file cannot be decoded or the identifier cannot name a file. Safe from any thread.
     std::optional<imaging::KeptThumbnail> make(const std::string& localIdentifier, const std::filesystem::path& original) const;
 
+    // Makes up to `count` empty files for the next thumbnails to be written into, and removes those
+    // left unused. Creating a file is the slow part of writing a small one (the file system looks for
+    // a free inode): a change has them made on the thread that waits on its disk flushes, beside its
+    // decodes, then lets the rest go.
+    void prepareFiles(std::size_t count) const;
+    void discardPreparedFiles() const;
+
     // Removes what interrupted writes left behind.
     void removeLeftovers() const;
 
@@ -45,7 +56,18 @@ public:
     std::optional<std::filesystem::path> fileOf(const std::string& localIdentifier) const;
 
 private:
+    // A file made ahead, still open (opening it again would cost the same as making it: truncating a
+    // file makes the file system flush it when it is closed).
+    struct Prepared {
+        std::filesystem::path path;
+        int fd = -1;
+    };
+    std::filesystem::path newPartialFile() const;
+    std::optional<Prepared> takePreparedFile() const;
+
     std::filesystem::path folder_;
+    mutable std::mutex preparedMutex_;
+    mutable std::vector<Prepared> prepared_;
 };
 
 }  // namespace photos

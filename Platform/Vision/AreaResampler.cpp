@@ -5,6 +5,10 @@
 
 namespace vision {
 
+namespace {
+constexpr int mostOpaqueTaps = 16;  // the integer path's 32-bit sums hold this many taps
+}  // namespace
+
 AreaResampler::Axis AreaResampler::makeAxis(int sourceLength, int destinationLength, double sourcePerDestination) {
     Axis axis;
     axis.length = std::max(destinationLength, 0);
@@ -45,6 +49,15 @@ AreaResampler::Axis AreaResampler::makeAxis(int sourceLength, int destinationLen
         for (std::size_t k = 0; given < int(unit) && k < remainders.size(); ++k, ++given) ++axis.fixedWeights[remainders[k].second];
         for (std::size_t w = start; w < axis.weights.size(); ++w) axis.weights[w] = static_cast<float>(axis.weights[w] / total);
         axis.count.push_back(last - first + 1);
+    }
+    axis.taps = axis.count.empty() ? 0 : std::min(*std::max_element(axis.count.begin(), axis.count.end()), sourceLength);
+    for (int i = 0; i < axis.length; ++i) {
+        const int start = std::max(0, std::min(axis.first[i], sourceLength - axis.taps));
+        axis.tapsFirst.push_back(start);
+        const std::size_t at = axis.tapWeights.size();
+        axis.tapWeights.resize(at + static_cast<std::size_t>(axis.taps), 0);
+        for (int k = 0; k < axis.count[i]; ++k)
+            axis.tapWeights[at + static_cast<std::size_t>(axis.first[i] - start + k)] = axis.fixedWeights[static_cast<std::size_t>(axis.offset[i] + k)];
     }
     return axis;
 }
@@ -124,35 +137,100 @@ void AreaResampler::resampleRGB(const imaging::PixelBuffer& source, float* red, 
 // Opaque images (every decoded JPEG) need no premultiplying: integer weights, and the vertical pass
 // first, so that the horizontal one runs over destination rows only. Each axis' weights are off by
 // under 2^-fixedBits per tap; with at most 16 taps that moves a result by under a quarter of a level.
-void AreaResampler::resampleOpaque(const imaging::PixelBuffer& source, imaging::PixelBuffer& result) const {
+namespace {
+
+// The vertical pass's loops, each over distinct arrays (so that they vectorise).
+inline void weighFirst(std::uint32_t* __restrict column, const std::uint8_t* __restrict row, std::uint32_t weight, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) column[i] = weight * row[i];
+}
+inline void weighMore(std::uint32_t* __restrict column, const std::uint8_t* __restrict row, std::uint32_t weight, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) column[i] += weight * row[i];
+}
+inline void narrow(std::uint16_t* __restrict narrowed, const std::uint32_t* __restrict column, int bits, std::size_t n) {
+    const std::uint32_t half = 1u << (bits - 1);
+    for (std::size_t i = 0; i < n; ++i) narrowed[i] = static_cast<std::uint16_t>((column[i] + half) >> bits);
+}
+
+}  // namespace
+
+// Destination row j from the source rows it covers (`rows[k]` is row first + k). Built for the
+// machine's widest vectors too: the sums are 32-bit products of 8- and 16-bit values.
+__attribute__((target_clones("avx2", "default")))
+void AreaResampler::opaqueRow(int j, const std::uint8_t* const* rows, std::uint32_t* column, std::uint16_t* narrowed,
+                              std::uint8_t* out) const {
     constexpr int narrowBits = fixedBits - 8;  // vertical sums kept with 8 bits of fraction
     const int dw = x_.length;
     const std::size_t rowBytes = static_cast<std::size_t>(sourceWidth_) * 4;
+    const std::uint16_t* w = y_.fixedWeights.data() + y_.offset[j];
+    weighFirst(column, rows[0], w[0], rowBytes);
+    for (int k = 1; k < y_.count[j]; ++k) weighMore(column, rows[k], w[k], rowBytes);
+    narrow(narrowed, column, narrowBits, rowBytes);
+    // One pixel's four channels (alpha too) in one vector.
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    constexpr int shift = fixedBits + 8;
+    const int taps = x_.taps;
+    for (int i = 0; i < dw; ++i) {
+        const std::uint16_t* weights = x_.tapWeights.data() + static_cast<std::size_t>(i) * taps;
+        const std::uint16_t* in = narrowed + 4 * static_cast<std::size_t>(x_.tapsFirst[i]);
+        Lanes sum = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k, in += 4) {
+            const Lanes pixel = {in[0], in[1], in[2], in[3]};
+            sum += pixel * std::uint32_t(weights[k]);
+        }
+        sum = (sum + (1u << (shift - 1))) >> shift;
+        for (int c = 0; c < 3; ++c) out[4 * i + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sum[c], 255));
+        out[4 * i + 3] = 255;
+    }
+}
+
+void AreaResampler::resampleOpaque(const imaging::PixelBuffer& source, imaging::PixelBuffer& result) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(sourceWidth_) * 4;
     std::vector<std::uint32_t> column(rowBytes);
     std::vector<std::uint16_t> narrowed(rowBytes);
+    const std::uint8_t* rows[mostOpaqueTaps];
     for (int j = 0; j < y_.length; ++j) {
-        const std::uint16_t* w = y_.fixedWeights.data() + y_.offset[j];
-        const std::uint8_t* first = source.row(y_.first[j]);
-        const std::uint32_t w0 = w[0];
-        for (std::size_t i = 0; i < rowBytes; ++i) column[i] = w0 * first[i];
-        for (int k = 1; k < y_.count[j]; ++k) {
-            const std::uint8_t* row = source.row(y_.first[j] + k);
-            const std::uint32_t wk = w[k];
-            for (std::size_t i = 0; i < rowBytes; ++i) column[i] += wk * row[i];
-        }
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            narrowed[i] = static_cast<std::uint16_t>((column[i] + (1u << (narrowBits - 1))) >> narrowBits);
-        std::uint8_t* out = result.row(j);
-        for (int i = 0; i < dw; ++i) {
-            const std::uint16_t* weights = x_.fixedWeights.data() + x_.offset[i];
-            const std::uint16_t* in = narrowed.data() + 4 * static_cast<std::size_t>(x_.first[i]);
-            std::uint32_t sum[4] = {};  // alpha too: four lanes take one vector operation
-            for (int k = 0; k < x_.count[i]; ++k)
-                for (int c = 0; c < 4; ++c) sum[c] += std::uint32_t(weights[k]) * in[4 * k + c];
-            constexpr int shift = fixedBits + 8;
-            for (int c = 0; c < 3; ++c) out[4 * i + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>((sum[c] + (1u << (shift - 1))) >> shift, 255));
-            out[4 * i + 3] = 255;
-        }
+        for (int k = 0; k < y_.count[j]; ++k) rows[k] = source.row(y_.first[j] + k);
+        opaqueRow(j, rows, column.data(), narrowed.data(), result.row(j));
+    }
+}
+
+namespace {
+int mostTaps(const std::vector<int>& counts) { return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end()); }
+}  // namespace
+
+bool AreaResampler::takesOpaqueRows() const {
+    return x_.length > 0 && y_.length > 0 && mostTaps(x_.count) <= mostOpaqueTaps && mostTaps(y_.count) <= mostOpaqueTaps;
+}
+
+// A ring of the rows the next destination row covers, plus room for a decoder's batch of 16.
+AreaResampler::OpaqueRows::OpaqueRows(const AreaResampler& resampler)
+    : resampler_(resampler),
+      rowBytes_(static_cast<std::size_t>(std::max(resampler.sourceWidth_, 0)) * 4),
+      ringRows_(mostTaps(resampler.y_.count) + 16),
+      ring_(rowBytes_ * static_cast<std::size_t>(ringRows_)),
+      column_(rowBytes_),
+      narrowed_(rowBytes_),
+      result_(imaging::PixelBuffer::make(resampler.x_.length, resampler.y_.length)) {}
+
+int AreaResampler::OpaqueRows::next(std::uint8_t** rows, int most) {
+    const Axis& y = resampler_.y_;
+    // Rows above the next destination row's first are done with.
+    const int keptFrom = nextDestination_ < y.length ? std::min(y.first[nextDestination_], written_) : written_;
+    const int room = ringRows_ - (written_ - keptFrom);
+    const int count = std::max(0, std::min({most, room, resampler_.sourceHeight_ - written_}));
+    for (int i = 0; i < count; ++i) rows[i] = ring_.data() + static_cast<std::size_t>((written_ + i) % ringRows_) * rowBytes_;
+    return count;
+}
+
+void AreaResampler::OpaqueRows::wrote(int count) {
+    written_ += std::max(count, 0);
+    const Axis& y = resampler_.y_;
+    const std::uint8_t* rows[mostOpaqueTaps];
+    for (; nextDestination_ < y.length && y.first[nextDestination_] + y.count[nextDestination_] <= written_; ++nextDestination_) {
+        const int j = nextDestination_;
+        for (int k = 0; k < y.count[j]; ++k)
+            rows[k] = ring_.data() + static_cast<std::size_t>((y.first[j] + k) % ringRows_) * rowBytes_;
+        resampler_.opaqueRow(j, rows, column_.data(), narrowed_.data(), result_.row(j));
     }
 }
 
@@ -160,9 +238,7 @@ imaging::PixelBuffer AreaResampler::resampleRGBA(const imaging::PixelBuffer& sou
     const int dw = x_.length;
     if (dw == 0 || y_.length == 0 || source.width != sourceWidth_ || source.height != sourceHeight_) return {};
     imaging::PixelBuffer result = imaging::PixelBuffer::make(dw, y_.length);
-    constexpr int mostTaps = 16;
-    const auto taps = [](const Axis& axis) { return *std::max_element(axis.count.begin(), axis.count.end()); };
-    if (taps(x_) <= mostTaps && taps(y_) <= mostTaps && source.isOpaque()) {
+    if (takesOpaqueRows() && source.isOpaque()) {
         resampleOpaque(source, result);
         return result;
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
 
@@ -195,6 +196,80 @@ TEST(SmallDecodes, FileMetadataComesFromTheHeaderAlone) {
         EXPECT_EQ(fromFile.dateTimeOriginal, whole.dateTimeOriginal);
     }
     std::filesystem::remove_all(folder);
+}
+
+// `jpeg` with one more application segment right after its start.
+std::vector<std::uint8_t> withSegment(const std::vector<std::uint8_t>& jpeg, std::uint8_t marker, std::string_view payload) {
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    const std::size_t length = payload.size() + 2;
+    out.insert(out.end(), {0xFF, marker, std::uint8_t(length >> 8), std::uint8_t(length & 255)});
+    out.insert(out.end(), payload.begin(), payload.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+// An EXIF block (big-endian) whose EXIF IFD holds one entry: `tag` of `type` with `value`.
+std::string exifWith(std::uint16_t tag, std::uint16_t type, std::string_view value) {
+    std::string tiff("MM\0\x2a\0\0\0\x08", 8);
+    auto u16 = [&](unsigned v) { tiff += char(v >> 8 & 255), tiff += char(v & 255); };
+    auto u32 = [&](unsigned v) { u16(v >> 16), u16(v & 0xFFFF); };
+    u16(1), u16(0x8769), u16(4), u32(1), u32(26), u32(0);                                     // IFD0
+    u16(1), u16(tag), u16(type), u32(unsigned(value.size())), u32(44), u32(0);            // EXIF IFD
+    tiff += value;
+    return std::string("Exif\0\0", 6) + tiff;
+}
+
+// The codec reads a JPEG's markers itself; what it reads is what the image library reads, for camera
+// photos and for each way the facts can be written.
+TEST(SmallDecodes, JpegMetadataIsWhatTheImageLibraryReads) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/backgrounds/mate"))
+        if (entry.path().extension() == ".jpg") files.emplace_back(entry.path().string(), foundation::fileio::readFile(entry.path()));
+    ASSERT_GE(files.size(), 4u);
+    const PixelBuffer image = scene(64, 48);
+    const ExifDateTime date{2022, 7, 1, 23, 59, 58, 120, -5 * 3600};
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        files.emplace_back("orientation " + std::to_string(orientation),
+                           encodeJPEG(image, 85, {orientation, date, orientation % 2 == 0}));
+    files.emplace_back("date without offset", encodeJPEG(image, 85, {1, ExifDateTime{2020, 2, 29, 1, 2, 3, 0, std::nullopt}, false}));
+    const auto plain = encodeJPEG(image, 85);
+    files.emplace_back("plain", plain);
+    const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                            "<rdf:Description xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" exif:DateTimeOriginal=\"2019-05-06T07:08:09.5+02:00\""
+                            " exif:UserComment=\"Screenshot\"/></rdf:RDF></x:xmpmeta>";
+    files.emplace_back("xmp only", withSegment(plain, 0xE1, xmp));
+    files.emplace_back("exif date over xmp", withSegment(encodeJPEG(image, 85, {1, date, false}), 0xE1, xmp));
+    using namespace std::string_literals;
+    const std::pair<const char*, std::string> comments[] = {
+        {"ascii comment", "ASCII\0\0\0Screenshot"s},
+        {"ascii comment, padded", "ASCII\0\0\0  screenshot \0\0"s},
+        {"comment of undefined code", "\0\0\0\0\0\0\0\0Screenshot"s},
+        {"other comment", "ASCII\0\0\0Screenshots"s},
+        {"unicode comment", "UNICODE\0\0S\0c\0r\0e\0e\0n\0s\0h\0o\0t"s},
+    };
+    for (const auto& [name, comment] : comments) files.emplace_back(name, withSegment(plain, 0xE1, exifWith(0x9286, 7, comment)));
+    files.emplace_back("date tag of another type", withSegment(plain, 0xE1, exifWith(0x9003, 7, "2001:01:01 01:01:01\0"s)));
+    files.emplace_back("date pointing outside", withSegment(plain, 0xE1, exifWith(0x9003, 2, "")));
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const ImageMetadata ours = metadataOfData(bytes);
+        const ImageMetadata theirs = metadataThroughImageLibrary(bytes);
+        EXPECT_EQ(ours.format, theirs.format);
+        EXPECT_EQ(ours.pixelSize, theirs.pixelSize);
+        EXPECT_EQ(ours.orientation, theirs.orientation);
+        EXPECT_EQ(ours.dateTimeOriginal, theirs.dateTimeOriginal);
+        EXPECT_EQ(ours.isScreenshot, theirs.isScreenshot);
+    }
+    // Both refuse a header whose tables are damaged.
+    std::vector<std::uint8_t> damaged = plain;
+    for (std::size_t i = 2; i + 4 < damaged.size(); ++i)
+        if (damaged[i] == 0xFF && damaged[i + 1] == 0xDB) {
+            damaged[i + 4] = 0x7F;  // a quantisation table of an unknown precision and number
+            break;
+        }
+    EXPECT_THROW(metadataOfData(damaged), ImagingError);
+    EXPECT_THROW(metadataThroughImageLibrary(damaged), ImagingError);
 }
 
 }  // namespace

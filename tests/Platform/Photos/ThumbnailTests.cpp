@@ -236,6 +236,32 @@ TEST_F(ThumbnailTests, AFailedChangeLeavesNothingBehind) {
     }
 }
 
+// Files made ahead for thumbnails are written into when there are some, and the unused ones go.
+TEST_F(ThumbnailTests, FilesMadeAheadAreTakenOrLetGo) {
+    const fs::path root = f.device.folder().root / "ahead";
+    writePhoto(root / "photo.jpg", 1, 1024, 768);
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(root / "Thumbnails")) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    {
+        ThumbnailStore store(root / "Thumbnails");
+        store.prepareFiles(3);
+        EXPECT_EQ(names().size(), 3u);
+        ASSERT_TRUE(store.make("a", root / "photo.jpg"));
+        ASSERT_TRUE(store.make("b", root / "photo.jpg"));
+        EXPECT_EQ(names().size(), 3u) << "two taken, one left";
+        EXPECT_TRUE(store.read("a", root / "photo.jpg"));
+        store.discardPreparedFiles();
+        EXPECT_EQ(names(), (std::vector<std::string>{"a.thumb", "b.thumb"}));
+        ASSERT_TRUE(store.make("c", root / "photo.jpg")) << "none made ahead: made then";
+        store.prepareFiles(2);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.thumb", "b.thumb", "c.thumb"})) << "a store lets its own go";
+}
+
 // Images with transparency keep it in their thumbnail; images too small to shrink are served as they are.
 TEST_F(ThumbnailTests, TransparencyAndSmallImages) {
     auto pixels = PixelBuffer::make(600, 400, 255);

@@ -100,6 +100,43 @@ TEST(AreaResampler, AFlatImageKeepsItsColour) {
     }
 }
 
+// A decoder's rows, fed in batches of any size, come out as the whole buffer's resample, byte for byte.
+TEST(AreaResampler, OpaqueRowsGiveTheWholeResampleExactly) {
+    struct Case {
+        int width, height, toWidth, toHeight;
+        double sy;  // source rows per destination row (0: all of them)
+    };
+    const Case cases[] = {{504, 378, 200, 150, 0}, {97, 53, 13, 7, 0}, {64, 48, 32, 24, 0},
+                          {6, 5, 17, 11, 0},       {40, 30, 10, 5, 5.0}};  // the last leaves rows below unused
+    std::mt19937 random(11);
+    for (const auto& c : cases) {
+        auto source = imaging::PixelBuffer::make(c.width, c.height);
+        for (size_t i = 0; i < source.bytes.size(); ++i) source.bytes[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(random());
+        const AreaResampler resampler(c.width, c.height, c.toWidth, c.toHeight, double(c.width) / c.toWidth,
+                                      c.sy > 0 ? c.sy : double(c.height) / c.toHeight);
+        ASSERT_TRUE(resampler.takesOpaqueRows());
+        const auto whole = resampler.resampleRGBA(source);
+        for (int batch : {1, 3, 16}) {
+            AreaResampler::OpaqueRows rows(resampler);
+            std::uint8_t* pointers[16];
+            int fed = 0;
+            while (fed < c.height) {
+                const int count = rows.next(pointers, batch);
+                ASSERT_GT(count, 0) << c.width << "x" << c.height << " stalled at row " << fed;
+                // A decoder may write fewer rows than it was given room for.
+                const int written = std::max(1, count - fed % 2);
+                for (int i = 0; i < written; ++i) std::copy_n(source.row(fed + i), c.width * 4, pointers[i]);
+                rows.wrote(written);
+                fed += written;
+            }
+            EXPECT_EQ(rows.next(pointers, batch), 0) << "no room past the last row";
+            EXPECT_EQ(rows.take(), whole) << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight
+                                          << " in batches of " << batch;
+        }
+    }
+    EXPECT_FALSE(AreaResampler(200, 40, 11, 3, 200.0 / 11, 40.0 / 3).takesOpaqueRows()) << "more taps than it takes";
+}
+
 TEST(AreaResampler, ASourceOfAnotherSizeGivesNothing) {
     const AreaResampler resampler(8, 8, 4, 4, 2, 2);
     const auto other = imaging::PixelBuffer::make(9, 8, 200);
