@@ -251,6 +251,11 @@ TEST(SmallDecodes, JpegMetadataIsWhatTheImageLibraryReads) {
     for (const auto& [name, comment] : comments) files.emplace_back(name, withSegment(plain, 0xE1, exifWith(0x9286, 7, comment)));
     files.emplace_back("date tag of another type", withSegment(plain, 0xE1, exifWith(0x9003, 7, "2001:01:01 01:01:01\0"s)));
     files.emplace_back("date pointing outside", withSegment(plain, 0xE1, exifWith(0x9003, 2, "")));
+    files.emplace_back("two EXIF blocks", withSegment(withSegment(plain, 0xE1, exifWith(0x9003, 2, "2002:02:02 02:02:02\0"s)),
+                                                      0xE1, exifWith(0x9003, 2, "2003:03:03 03:03:03\0"s)));
+    files.emplace_back("two XMP packets", withSegment(withSegment(plain, 0xE1, xmp), 0xE1,
+                                                      std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                                          "<x:xmpmeta><rdf:Description exif:DateTimeOriginal=\"2011-01-01T00:00:00\"/></x:xmpmeta>"));
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         const ImageMetadata ours = metadataOfData(bytes);
