@@ -116,7 +116,7 @@ void SwipeCalendarCell::configure(const std::shared_ptr<MonthAssetsCalendarModel
     isFinished = model->progress() == 1.0f;
     if (isFinished) {
         ui::AttributedString struck(text);
-        struck.addAttributes(ui::TextAttributes{.strikethroughStyle = 1}, foundation::NSRange{0, text.size()});
+        struck.addAttributes(ui::TextAttributes{.strikethroughStyle = 1}, foundation::NSRange{0, static_cast<int64_t>(text.size())});
         title->setAttributedText(struck);
         mainIcon->setAlpha(0.3);
     } else {
@@ -161,7 +161,7 @@ void FinishedCalendarSwipeMonthView::configure(const std::string& monthText) {
     ui::AttributedString attributed(text);
     if (auto at = text.find(monthText); at != std::string::npos)
         attributed.addAttributes(ui::TextAttributes{.font = swipeStyling::font(CustomFont::FontType::systemBold(), 16)},
-                                foundation::NSRange{at, monthText.size()});
+                                foundation::NSRange{static_cast<int64_t>(at), static_cast<int64_t>(monthText.size())});
     subtitleLabel->setAttributedText(attributed);
 }
 

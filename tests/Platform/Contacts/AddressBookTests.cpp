@@ -115,7 +115,7 @@ TEST_F(AddressBookTests, ASaveIsAllOrNothingAndAnUpdateWritesOnlyItsKeys) {
 
     // A value the book could not read back is refused with the whole request.
     MutableContact broken;
-    broken.setGivenName("Sof\xC3\xADa\xFF");
+    broken.setGivenName("Sof\xC3\xAD" "a\xFF");
     SaveRequest refused;
     refused.addContact(broken);
     try {

@@ -93,7 +93,9 @@ TEST(AssetImageGeneratorTests, ThePosterFrameIsUprightAtOneSecondOrHalfwayThroug
         EXPECT_EQ(poster.width, c.width);
         EXPECT_EQ(poster.height, c.height);
         EXPECT_FALSE(generator->appliesPreferredTrackTransform) << "the generator's own setting is left alone";
-        if (c.rotation == 0) EXPECT_EQ(mediafixtures::frameNumber(poster), c.frame);
+        if (c.rotation == 0) {
+            EXPECT_EQ(mediafixtures::frameNumber(poster), c.frame);
+        }
         // The stored top-left corner shows where the turn puts it: the poster is as the video is shown.
         EXPECT_EQ(mediafixtures::markerCorner(poster), c.rotation == 90 ? Corner::topRight : Corner::topLeft);
     }

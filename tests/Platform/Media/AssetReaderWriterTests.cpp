@@ -146,7 +146,9 @@ TEST(AssetReaderTests, VideoFramesInOrderWithTheirTimesAndAudioAsStereoFloat) {
     int frames = 0;
     while (auto buffer = video->copyNextSampleBuffer()) {
         EXPECT_EQ(buffer->presentationTime(), Time::make(frames, 30));
-        if (frames % 7 == 0) EXPECT_EQ(mediafixtures::frameNumber(rgba(buffer->pixels())), frames);
+        if (frames % 7 == 0) {
+            EXPECT_EQ(mediafixtures::frameNumber(rgba(buffer->pixels())), frames);
+        }
         ++frames;
     }
     EXPECT_EQ(frames, 30);

@@ -274,7 +274,9 @@ TEST_F(ImageManagerTests, AVideosStillIsItsPosterFrameAtTheSizeAsked) {
         EXPECT_EQ(result->width, c.width);
         EXPECT_EQ(result->height, c.height);
         if (c.size == maximumSize) {
-            if (c.asset == plain) EXPECT_EQ(mediafixtures::frameNumber(*result), 30);
+            if (c.asset == plain) {
+                EXPECT_EQ(mediafixtures::frameNumber(*result), 30);
+            }
             EXPECT_EQ(mediafixtures::markerCorner(*result), c.asset == plain ? mediafixtures::Corner::topLeft : mediafixtures::Corner::topRight);
         }
     }

@@ -145,7 +145,9 @@ TEST(CompressorTests, EveryShareGivesAReadableSmallerFileOfTheSameDuration) {
             EXPECT_LE(bytes, original * keptShare(percent) / 100 * 13 / 10 + audio + 8192);
             // A tone's audio, written at 128 kb/s, can outweigh what the video saves: such a result is
             // larger and the result screen says so.
-            if (clip.audio != Audio::tone) EXPECT_LT(bytes, original);
+            if (clip.audio != Audio::tone) {
+                EXPECT_LT(bytes, original);
+            }
             EXPECT_EQ(compressor->compressor()->compressVideoPaths().at(0).deletingLastPathComponent().lastPathComponent(), "CompressedVideo");
         }
     }

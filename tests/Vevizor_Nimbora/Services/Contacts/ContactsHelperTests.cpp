@@ -210,8 +210,12 @@ TEST(ContactsHelperTests, AMergedContactHoldsTheUnionOfEveryMembersProperties) {
         EXPECT_EQ(merged.imageData(), image);
         // Every distinct note and organisation survives.
         for (const auto& m : group) {
-            if (!m.note().empty()) EXPECT_NE(merged.note().find(m.note()), std::string::npos);
-            if (!m.organizationName().empty()) EXPECT_EQ(merged.organizationName(), "Acme");
+            if (!m.note().empty()) {
+                EXPECT_NE(merged.note().find(m.note()), std::string::npos);
+            }
+            if (!m.organizationName().empty()) {
+                EXPECT_EQ(merged.organizationName(), "Acme");
+            }
         }
         // Names come together from the first named member.
         const Contact* donor = &group.front();
