@@ -46,9 +46,7 @@ protected:
 };
 
 TEST_F(ContactsManagerTests, AnAuthorisedManagerFetchesTheFetchKeysAndFollowsChangesThrottled) {
-    ContactsStage::add({named("Anna", "1", "private"), named("Bob", "2")});
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = ContactsStage::managerWith({named("Anna", "1", "private"), named("Bob", "2")});
     auto list = manager->contactsSubject().value();
     ASSERT_EQ(givenNames(list), (std::vector<std::string>{"Anna", "Bob"}));
     EXPECT_TRUE(list[0].areKeysAvailable(contactsFetchKeys()));
@@ -67,10 +65,9 @@ TEST_F(ContactsManagerTests, AnAuthorisedManagerFetchesTheFetchKeysAndFollowsCha
 }
 
 TEST_F(ContactsManagerTests, MergingReplacesEachGroupInOneSaveAndCarriesWhatTheListDidNotFetch) {
-    ContactsStage::add({named("Anna", "+49 171 7654321", "first note"), named("Anna", "0171 7654321", "second note"),
-                        named("Bob", "1"), named("Bob", "2"), named("Carl", "3")});
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = ContactsStage::managerWith({named("Anna", "+49 171 7654321", "first note"),
+                                               named("Anna", "0171 7654321", "second note"),
+                                               named("Bob", "1"), named("Bob", "2"), named("Carl", "3")});
     auto list = manager->contactsSubject().value();
     ContactList annas{list[0], list[1]}, bobs{list[2], list[3]};
     ContactStore::clearSaveLog();
@@ -99,9 +96,8 @@ TEST_F(ContactsManagerTests, MergingReplacesEachGroupInOneSaveAndCarriesWhatTheL
 }
 
 TEST_F(ContactsManagerTests, AMergeFailingHalfWayLeavesTheBookAsItWas) {
-    ContactsStage::add({named("Anna", "1"), named("Anna", "2"), named("Bob", "3"), named("Bob", "4")});
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = ContactsStage::managerWith(
+        {named("Anna", "1"), named("Anna", "2"), named("Bob", "3"), named("Bob", "4")});
     auto list = manager->contactsSubject().value();
     auto before = ContactsStage::stored();
     struct Row {
@@ -131,16 +127,19 @@ TEST_F(ContactsManagerTests, AMergeFailingHalfWayLeavesTheBookAsItWas) {
 }
 
 TEST_F(ContactsManagerTests, AMergeSavedButNotReadBackEndsWithTheListUnchanged) {
-    ContactsStage::add({named("Anna", "1"), named("Anna", "2")});
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = ContactsStage::managerWith({named("Anna", "1"), named("Anna", "2")});
     auto list = manager->contactsSubject().value();
     // The group's members are read, the save goes through, the read after it fails.
     ContactStore::Faults::failEnumerations(1, "The address book could not be read", 1);
-    auto outcome = await(manager->merge({{list[0], list[1]}}));
+    // Read as the merge ends: the save's own change notice comes later from the store's queue, and
+    // whether it lands before the end (dropped) or after it (followed) is the store's timing.
+    std::optional<ContactList> atTheEnd;
+    auto outcome = await(manager->merge({{list[0], list[1]}}).doOn({.onError = [&](std::exception_ptr) {
+        atTheEnd = manager->contactsSubject().value();
+    }}));
     EXPECT_TRUE(outcome.error) << "the merge ends, with the read's error";
     EXPECT_FALSE(manager->isMergingSubject().value());
-    EXPECT_EQ(manager->contactsSubject().value(), list);
+    EXPECT_EQ(atTheEnd, list);
     EXPECT_EQ(ContactsStage::stored().size(), 1u) << "the save itself went through";
     // The next change is followed again.
     ContactsStage::add({named("Bob", "3")});
@@ -172,9 +171,7 @@ TEST(ContactsManagerAccessTests, AccessIsAskedOnceAndAGrantStartsTheList) {
 }
 
 TEST_F(ContactsManagerTests, DeletingReportsTheStoresRefusal) {
-    ContactsStage::add({named("Anna", "1"), named("Bob", "2")});
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = ContactsStage::managerWith({named("Anna", "1"), named("Bob", "2")});
     auto list = manager->contactsSubject().value();
     EXPECT_FALSE(await(manager->deleteContacts({list[0]})).error);
     EXPECT_TRUE(await(manager->deleteContacts({list[0]})).error) << "a contact no longer there fails the request";
@@ -185,9 +182,7 @@ TEST_F(ContactsManagerTests, DeletingReportsTheStoresRefusal) {
 TEST_F(ContactsManagerTests, ABackupOfAThousandContactsRestoresEveryField) {
     std::vector<MutableContact> book;
     for (int i = 0; i < 1000; ++i) book.push_back(testsupport::fullContact(i));
-    ContactsStage::add(book);
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = ContactsStage::managerWith(book);
     auto original = ContactsStage::stored();
 
     ASSERT_FALSE(await(manager->backupContacts()).error);
@@ -255,9 +250,7 @@ TEST_F(ContactsManagerTests, BackupFilesAreListedNewestFirstAndBadOnesRefused) {
 }
 
 TEST_F(ContactsManagerTests, WithoutItsFolderOrItsBookABackupFailsAndNothingElseIsListed) {
-    ContactsStage::add({named("Anna", "1")});
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = ContactsStage::managerWith({named("Anna", "1")});
     auto documents = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::documentDirectory).front();
     foundation::Data::fromString("cache").write(documents.appendingPathComponent("mail-cache.json"));
     foundation::FileFaults::inject(foundation::FileOperation::createDirectory, "*ContactsBackups*");

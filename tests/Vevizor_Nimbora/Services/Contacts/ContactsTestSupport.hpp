@@ -11,6 +11,7 @@
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 
 namespace vevizor::testing {
 
@@ -31,13 +32,29 @@ struct ContactsStage {
         contacts::ContactStore::make()->requestAccess(contacts::EntityType::contacts, [&](bool, auto) { done = true; });
         foundation::RunLoop::main().runUntil([&] { return done.load(); });
     }
-    ~ContactsStage() { contacts::ContactStore::Faults::reset(); }
+    // What the test set going (a fetch on a pool thread, the store's change notice) ends while the
+    // device is still installed, and nothing of it reaches the next test.
+    ~ContactsStage() {
+        foundation::RunLoop::main().runUntilIdle();
+        contacts::ContactStore::Faults::reset();
+    }
 
     // Saved as another app would: the store posts its change notification.
     static std::vector<std::string> add(const std::vector<contacts::MutableContact>& list) {
         contacts::SaveRequest request;
         for (const auto& contact : list) request.addContact(contact);
         return contacts::AddressBook::current()->save(request);
+    }
+    // A manager that fetched `book`. The save's change notice comes from the store's queue: it passes
+    // before the manager listens, or it would take the change throttle's first window and the test's
+    // next change would wait for the clock.
+    static std::shared_ptr<ContactsManagerImp> managerWith(
+        const std::vector<contacts::MutableContact>& book) {
+        add(book);
+        foundation::RunLoop::main().runUntilIdle();
+        auto manager = ContactsManagerImp::make();
+        foundation::RunLoop::main().runUntilIdle();
+        return manager;
     }
     static std::vector<contacts::Contact> stored() { return contacts::AddressBook::current()->allContacts(); }
 };

@@ -70,12 +70,7 @@ protected:
 
     void TearDown() override { foundation::FileFaults::clear(); }
     void open(const std::vector<MutableContact>& book) {
-        testing::ContactsStage::add(book);
-        // The save's change notice comes from the store's queue: let it pass before the manager
-        // listens, or it takes the change throttle's first window and a later change waits for the clock.
-        foundation::RunLoop::main().runUntilIdle();
-        manager = ContactsManagerImp::make();
-        pump();
+        manager = testing::ContactsStage::managerWith(book);
         model = AllContactsViewModel::make(manager, manager->contactsSubject().asObservable());
         alerts.emplace(model->alertObservable());
         proposals.emplace(model->output.showBackupProposalModal);

@@ -48,13 +48,7 @@ protected:
     void TearDown() override { foundation::FileFaults::clear(); }
     testing::ContactsStage stage;
     std::shared_ptr<ContactsManagerImp> manager = [] {
-        testing::ContactsStage::add({named("Anna", "1"), named("Bob", "2")});
-        // The save's change notice comes from the store's queue: let it pass before the manager
-        // listens, or it takes the change throttle's first window and a later change waits for the clock.
-        foundation::RunLoop::main().runUntilIdle();
-        auto made = ContactsManagerImp::make();
-        pump();
-        return made;
+        return testing::ContactsStage::managerWith({named("Anna", "1"), named("Bob", "2")});
     }();
 };
 

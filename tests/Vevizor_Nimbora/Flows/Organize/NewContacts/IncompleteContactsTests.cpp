@@ -29,12 +29,7 @@ protected:
     std::optional<Recorder<std::vector<NewOrganizeContactsViewModel::Section>>> menus;
 
     void open(const std::vector<MutableContact>& book) {
-        testing::ContactsStage::add(book);
-        // The save's change notice comes from the store's queue: let it pass before the manager
-        // listens, or it takes the change throttle's first window and a later change waits for the clock.
-        foundation::RunLoop::main().runUntilIdle();
-        manager = ContactsManagerImp::make();
-        pump();
+        manager = testing::ContactsStage::managerWith(book);
         menu = NewOrganizeContactsViewModel::make(manager, nullptr);
         menus.emplace(menu->output.options);
         model = NewIncompleteContactsViewModel::make(nullptr, manager, menu->output.incompletedContacts);

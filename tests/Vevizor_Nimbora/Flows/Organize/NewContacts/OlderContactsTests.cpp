@@ -30,9 +30,7 @@ protected:
     std::optional<Recorder<bool>> deleteHidden;
 
     void open(const std::vector<MutableContact>& book) {
-        testing::ContactsStage::add(book);
-        manager = ContactsManagerImp::make();
-        pump();
+        manager = testing::ContactsStage::managerWith(book);
         model = ContactsViewModel::make(manager);
         shown.emplace(model->output.filteredItems.asObservable());
         selectionType.emplace(model->output.allSelectionTypeObservable);

@@ -98,12 +98,8 @@ TEST_F(OrganizeContactsTests, IncompleteEntriesComeByWhatIsMissingAndNeverAsBoth
 }
 
 TEST_F(OrganizeContactsTests, TheMenuFollowsTheBookAndRecomputesOnlyForAChangedBackupsCount) {
-    testing::ContactsStage::add({person("Anna", "", {"+49 30 1"}), person("Anna", "", {"+49 30 2"})});
-    // The save's change notice comes from the store's queue: let it pass before the manager
-    // listens, or it takes the change throttle's first window and a later change waits for the clock.
-    foundation::RunLoop::main().runUntilIdle();
-    auto manager = ContactsManagerImp::make();
-    pump();
+    auto manager = testing::ContactsStage::managerWith(
+        {person("Anna", "", {"+49 30 1"}), person("Anna", "", {"+49 30 2"})});
     ASSERT_FALSE(testing::await(manager->backupContacts()).error);
     auto model = NewOrganizeContactsViewModel::make(manager, nullptr);
     Recorder<ContactList> all(model->output.allContacts);

@@ -80,13 +80,7 @@ protected:
         MutableContact second = person("Ann", "", {"+49 30 2"});
         second.setEmailAddresses({LabeledValue<std::string>::make(labels::home, "ann@x.org")});
         second.setJobTitle("Pilot");
-        testing::ContactsStage::add({first, second, person("Bob", "", {"3"})});
-        // The save's change notice comes from the store's queue: let it pass before the manager
-        // listens, or it takes the change throttle's first window and a later change waits for the clock.
-        foundation::RunLoop::main().runUntilIdle();
-        auto made = ContactsManagerImp::make();
-        pump();
-        return made;
+        return testing::ContactsStage::managerWith({first, second, person("Bob", "", {"3"})});
     }();
     std::shared_ptr<MergeContactsPreviewViewModel> model = [this] {
         ContactList anns;
