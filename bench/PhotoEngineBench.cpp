@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -61,10 +62,16 @@ double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// NIMBORA_BENCH_DEBUG set to anything but empty or 0.
+bool debugging() {
+    const char* value = std::getenv("NIMBORA_BENCH_DEBUG");
+    return value && *value && std::string_view(value) != "0";
+}
+
 // With NIMBORA_BENCH_DEBUG, the monotonic time of a phase's start and end, to cut a profile to it
 // (perf record -k CLOCK_MONOTONIC, then perf report --time start,end).
 void tellPhase(const char* name, std::chrono::steady_clock::time_point start) {
-    if (!std::getenv("NIMBORA_BENCH_DEBUG")) return;
+    if (!debugging()) return;
     auto at = [](std::chrono::steady_clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); };
     std::fprintf(stderr, "phase %s %.6f,%.6f\n", name, at(start), at(std::chrono::steady_clock::now()));
 }
@@ -148,7 +155,7 @@ struct Library {
             }
         });
         auto all = library->fetchAssets();
-        if (std::getenv("NIMBORA_BENCH_DEBUG"))
+        if (debugging())
             for (const auto& asset : all->objects())
                 std::fprintf(stderr, "%s %f\n", asset->localIdentifier().c_str(),
                              asset->creationDate().value_or(foundation::Date(-1)).timeIntervalSinceReferenceDate());
