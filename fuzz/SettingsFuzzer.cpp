@@ -9,9 +9,21 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const auto file =
+namespace {
+// The run's scratch file, removed when the fuzzer exits.
+struct Scratch {
+    std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("nimbora-fuzz-settings-" + std::to_string(::getpid()) + ".json");
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const Scratch scratch;
+    const auto& file = scratch.path;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

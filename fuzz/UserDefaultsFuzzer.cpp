@@ -12,15 +12,23 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 
 namespace {
-const std::filesystem::path& folder() {
-    static const std::filesystem::path path = [] {
-        auto made = std::filesystem::temp_directory_path() / ("nimbora-fuzz-defaults-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
+// The run's scratch folder, removed when the fuzzer exits.
+struct Scratch {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("nimbora-fuzz-defaults-" + std::to_string(::getpid()));
+    Scratch() {
+        std::filesystem::create_directories(path);
         foundation::fileio::setFlushToDisk(false);
         foundation::setLogSink(foundation::LogChannel::systemLog, [](std::string_view) {});
-        return made;
-    }();
-    return path;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::filesystem::path& folder() {
+    static const Scratch scratch;
+    return scratch.path;
 }
 }  // namespace
 
