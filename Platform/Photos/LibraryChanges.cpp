@@ -95,11 +95,14 @@ public:
         fs::path file;  // the original's bytes: its source while the copy is being made
     };
 
+    // How many decode at once: one per processor, the calling thread among them, at most one per job.
+    static size_t widthFor(size_t jobs) {
+        if (jobs < 2) return jobs;  // no need to ask for the processors (a file read)
+        return std::min(jobs, static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
+    }
+
     ThumbnailBatch(const ThumbnailStore& store, std::vector<Job> jobs) : work_(std::make_shared<Work>(store, std::move(jobs))) {
-        if (work_->jobs.size() < 2) return;  // the calling thread's alone, in `finish`
-        const auto processors = static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount()));
-        // The calling thread is one of them, in `finish`.
-        const size_t width = std::min(work_->jobs.size(), processors);
+        const size_t width = widthFor(work_->jobs.size());
         auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
         for (size_t w = 1; w < width; ++w) group_->async(queue, [work = work_] { work->run(); });
     }
@@ -346,11 +349,7 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
         std::exception_ptr failure;
         std::vector<std::string> made;
         // The files the first decodes write into are made by the writer, before its flushes.
-        const size_t headStart =
-            fromSources.size() == 1
-                ? 1
-                : std::min(fromSources.size(),
-                           static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
+        const size_t headStart = ThumbnailBatch::widthFor(fromSources.size());
         struct Unprepare {
             const ThumbnailStore& store;
             ~Unprepare() { store.discardPreparedFiles(); }

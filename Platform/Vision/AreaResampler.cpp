@@ -194,19 +194,15 @@ void AreaResampler::resampleOpaque(const imaging::PixelBuffer& source, imaging::
     }
 }
 
-namespace {
-int mostTaps(const std::vector<int>& counts) { return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end()); }
-}  // namespace
-
 bool AreaResampler::takesOpaqueRows() const {
-    return x_.length > 0 && y_.length > 0 && mostTaps(x_.count) <= mostOpaqueTaps && mostTaps(y_.count) <= mostOpaqueTaps;
+    return x_.length > 0 && y_.length > 0 && x_.taps <= mostOpaqueTaps && y_.taps <= mostOpaqueTaps;
 }
 
 // A ring of the rows the next destination row covers, plus room for a decoder's batch of 16.
 AreaResampler::OpaqueRows::OpaqueRows(const AreaResampler& resampler)
     : resampler_(resampler),
       rowBytes_(static_cast<std::size_t>(std::max(resampler.sourceWidth_, 0)) * 4),
-      ringRows_(mostTaps(resampler.y_.count) + 16),
+      ringRows_(resampler.y_.taps + 16),
       ring_(rowBytes_ * static_cast<std::size_t>(ringRows_)),
       column_(rowBytes_),
       narrowed_(rowBytes_),
