@@ -11,7 +11,8 @@ constexpr int mostOpaqueTaps = 16;  // the integer path's 32-bit sums hold this 
 
 AreaResampler::Axis AreaResampler::makeAxis(int sourceLength, int destinationLength, double sourcePerDestination) {
     Axis axis;
-    axis.length = std::max(destinationLength, 0);
+    // Nothing is made of an empty source.
+    axis.length = sourceLength > 0 ? std::max(destinationLength, 0) : 0;
     for (int i = 0; i < axis.length; ++i) {
         const double begin = std::clamp(i * sourcePerDestination, 0.0, double(sourceLength));
         const double end = std::clamp((i + 1) * sourcePerDestination, 0.0, double(sourceLength));

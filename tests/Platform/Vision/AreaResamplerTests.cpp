@@ -144,6 +144,12 @@ TEST(AreaResampler, ASourceOfAnotherSizeGivesNothing) {
     std::vector<float> planes(48, -1.0f);
     resampler.resampleRGB(other, planes.data(), planes.data() + 16, planes.data() + 32);
     EXPECT_TRUE(std::ranges::all_of(planes, [](float v) { return v == -1.0f; }));
+    // Nor does an empty one, however it is declared.
+    const AreaResampler fromNothing(0, 0, 4, 4, 0, 0);
+    EXPECT_TRUE(fromNothing.resampleRGBA(imaging::PixelBuffer{}).empty());
+    EXPECT_FALSE(fromNothing.takesOpaqueRows());
+    fromNothing.resampleRGB(imaging::PixelBuffer{}, planes.data(), planes.data() + 16, planes.data() + 32);
+    EXPECT_TRUE(std::ranges::all_of(planes, [](float v) { return v == -1.0f; }));
 }
 
 }  // namespace
