@@ -1,7 +1,10 @@
 #include "Platform/UI/Window.hpp"
 
 #include <algorithm>
+#include <mutex>
 
+#include "Platform/Foundation/Bundle.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/ViewController.hpp"
 
@@ -79,7 +82,35 @@ void Window::resignVisible() {
 }
 
 EdgeInsets Window::screenSafeAreaInsets() const { return Screen::main().safeAreaInsets(); }
-UserInterfaceStyle Window::systemInterfaceStyle() const { return Screen::main().userInterfaceStyle(); }
+// An app that draws one style only says so in its bundle ("userInterfaceStyle": "dark" or "light"), as a
+// phone app's manifest does; its windows then resolve system colours in that style whatever the
+// phone's setting.
+UserInterfaceStyle Window::systemInterfaceStyle() const {
+    struct Declared {
+        std::mutex mutex;
+        uint64_t generation = 0;
+        bool read = false;
+        UserInterfaceStyle style = UserInterfaceStyle::unspecified;
+    };
+    static Declared declared;
+    UserInterfaceStyle style;
+    {
+        std::lock_guard lock(declared.mutex);
+        const uint64_t generation = foundation::environmentGeneration();
+        if (!declared.read || declared.generation != generation) {
+            declared.style = UserInterfaceStyle::unspecified;
+            if (auto bundle = foundation::Bundle::main()) {
+                auto value = bundle->object("userInterfaceStyle");
+                if (value == "dark") declared.style = UserInterfaceStyle::dark;
+                else if (value == "light") declared.style = UserInterfaceStyle::light;
+            }
+            declared.generation = generation;
+            declared.read = true;
+        }
+        style = declared.style;
+    }
+    return style == UserInterfaceStyle::unspecified ? Screen::main().userInterfaceStyle() : style;
+}
 double Window::screenScale() const { return Screen::main().scale(); }
 
 std::vector<std::shared_ptr<Window>> Window::visibleWindows() {
