@@ -22,10 +22,10 @@ using PaletteTests = testing::ResourcesTest;
 
 constexpr Theme paletteThemes[] = {Theme::dark, Theme::light};
 
-// Every role, from the themed table and from the literal "dark…"/"light…" names: the catalogue
-// holds each in both themes.
+// Every role, from the themed table, from the literal "dark…"/"light…" names and the few the screens
+// look up by a string of their own: the catalogue holds each in both themes.
 std::set<std::string> paletteRoles() {
-    std::set<std::string> roles;
+    std::set<std::string> roles{"textMutedGrey", "iconPlaceholderGrey", "textPolicyLine", "backgroundListStrokeActive"};
     for (auto name : AssetNames::themedColors()) roles.emplace(name);
     for (auto name : AssetNames::colors()) {
         std::string_view rest = name.substr(name.starts_with("dark") ? 4 : 5);
@@ -84,7 +84,7 @@ TEST_F(PaletteTests, EveryNameShowsPixelsAndTheAlphaItsNameStates) {
             }
         }
     }
-    EXPECT_EQ(paletteRoles().size(), 99u);
+    EXPECT_EQ(paletteRoles().size(), 103u);
 }
 
 struct PaletteHSV {
@@ -206,7 +206,7 @@ TEST_F(PaletteTests, TextReadsAtFourAndAHalfToOneOnWhatItSitsOn) {
           "buttonNavigationControlSelected", "buttonBackgroundDisabled", "textAccent", "textDisableButton",
           "textOnboardingAccent"}},
         {{"textOnboardingTitle", "textOnboardingSubtitle", "textOnboardingDiscountSelected", "textOnboardingNoPayment",
-          "textTestOnboardingActive", "textTestOnboardingDefault"},
+          "textTestOnboardingActive", "textTestOnboardingDefault", "textPolicyLine"},
          {"onboardingBackground", "onboardingListBackgroundDefault", "onboardingListBackgroundSelected"}},
         {{"textButtonPrimary"},
          {"buttonBackgroundPrimaryActive", "buttonBackgroundSecondary", "buttonBackgroundDestructive",
@@ -214,7 +214,9 @@ TEST_F(PaletteTests, TextReadsAtFourAndAHalfToOneOnWhatItSitsOn) {
         {{"textButtonOnboarding"}, {"buttonOnboarding"}},
         {{"textBardgeVideoInfo"}, {"backgroundBardgeVideoInfo"}},
         {{"textBestResult"}, {"backgroundBestResultBardge"}},
+        {{"iconPlaceholderGrey"}, {"buttonBackgroundSecondary"}},
         {{"textOpacity60W"}, {"textOnboardingAccent"}, true},
+        {{"textPrimary"}, {"backgroundListStrokeActive", "buttonBackgroundSecondary"}, true},
         {{"textPrimary"}, {"buttonPremiumBackground"}, true},
     };
     for (const auto& row : table)
