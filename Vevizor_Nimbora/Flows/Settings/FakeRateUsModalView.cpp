@@ -7,7 +7,6 @@
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
-#include "Vevizor_Nimbora/Flows/Settings/RatingColors.hpp"
 #include "Vevizor_Nimbora/Flows/Survey/PromptCard.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
@@ -25,7 +24,7 @@ std::shared_ptr<ui::Image> starImage(bool filled) {
 
 std::shared_ptr<ui::View> hairline() {
     auto line = ui::View::make();
-    line->setBackgroundColor(mutedGreyColor());
+    line->setBackgroundColor(UIColor::themed("textMutedGrey"));
     ui::layout(line).make([](ui::ConstraintMaker& make) { make.height.equalTo(0.5); });
     return line;
 }
@@ -61,7 +60,7 @@ FakeRateUsModalView::FakeRateUsModalView()
     cancelButton->accessibilityIdentifier = "rateUs.cancel";
     submitButton->setTitle(L10n::Reusable::submit());
     submitButton->titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::semibold));
-    submitButton->setTitleColor(mutedGreyColor());
+    submitButton->setTitleColor(UIColor::themed("textMutedGrey"));
     submitButton->setBackgroundColor(UIColor::themed("backgroundTabbar"));
     submitButton->setEnabled(false);
     submitButton->accessibilityIdentifier = "rateUs.submit";
@@ -99,7 +98,7 @@ void FakeRateUsModalView::setupView() {
     auto buttons = HorizontalStack::make({cancelButton, submitButton});
     buttons->setSpacing(1);
     buttons->setDistribution(ui::StackDistribution::fillEqually);
-    buttons->setBackgroundColor(mutedGreyColor());
+    buttons->setBackgroundColor(UIColor::themed("textMutedGrey"));
     ui::layout(cancelButton).make([](ui::ConstraintMaker& make) { make.height.greaterThanOrEqualTo(44); });
     auto card = VerticalStack::make({logoImageView, titles, starBlock, buttons});
     card->setSpacing(12);

@@ -11,7 +11,6 @@
 #include "Platform/UI/StackView.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
-#include "Vevizor_Nimbora/Flows/Settings/RatingColors.hpp"
 #include "Vevizor_Nimbora/Flows/Survey/PromptCard.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -54,8 +53,7 @@ void SwipeRatingNumbersView::setupView() {
         button->setClipsToBounds(true);
         button->layer()->setCornerRadius(8);
         button->setBackgroundImage(colorImage(UIColor::named("darkBackgroundOpacity42")), ui::stateNormal);
-        // The catalogue has no active list stroke: the list stroke of the theme marks a chosen number.
-        button->setBackgroundImage(colorImage(UIColor::themed("backgroundListStroke")), ui::stateSelected);
+        button->setBackgroundImage(colorImage(UIColor::themed("backgroundListStrokeActive")), ui::stateSelected);
         button->accessibilityIdentifier = "swipeRating." + std::to_string(number);
         ui::layout(button).make([](ui::ConstraintMaker& make) { make.height.equalTo(30); });
         rateButtonsArray.push_back(button);
@@ -95,7 +93,7 @@ RatingAnswerView::RatingAnswerView()
     : closeButton(promptCloseButton(UIColor::themed("iconIconDefault"))),
       titleLabel(promptLabel("", UIColor::themed("textPrimary"), ui::Font::boldSystemFont(20))),
       commentTextView(ui::TextView::make()),
-      placeholderLabel(promptLabel(L10n::Survey::Detail::placeholder(), placeholderGreyColor(),
+      placeholderLabel(promptLabel(L10n::Survey::Detail::placeholder(), UIColor::themed("iconPlaceholderGrey"),
                                    ui::Font::systemFont(14, ui::FontWeight::medium), false)),
       submitButton(promptSubmitButton()),
       mainStackView(VerticalStack::make()) {}
