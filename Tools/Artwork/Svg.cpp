@@ -85,6 +85,23 @@ bool hasInk(const ui::ImagePixels& pixels) {
     return false;
 }
 
+// Whether every run of the layout is set in `family` (Pango falls back to another font for a
+// character the family lacks, which would put a letter where an icon belongs).
+bool drawnInFamily(PangoLayout* layout, const std::string& family) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    bool inFamily = true;
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) continue;
+        PangoFontDescription* description = pango_font_describe(run->item->analysis.font);
+        const char* name = pango_font_description_get_family(description);
+        if (!name || g_ascii_strcasecmp(name, family.c_str()) != 0) inFamily = false;
+        pango_font_description_free(description);
+    } while (inFamily && pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return inFamily;
+}
+
 }  // namespace
 
 void drawSvg(render::Canvas& canvas, const std::filesystem::path& file, const render::CGRect& rect,
@@ -124,7 +141,7 @@ void drawGlyph(render::Canvas& canvas, const std::string& fontFamily, const std:
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
     pango_layout_set_text(layout, text.c_str(), -1);
-    if (pango_layout_get_unknown_glyphs_count(layout) > 0)
+    if (pango_layout_get_unknown_glyphs_count(layout) > 0 || !drawnInFamily(layout, fontFamily))
         throw artworkError("the font \"" + fontFamily + "\" has no glyph for \"" + text + "\"");
 
     PangoRectangle ink, logical;
