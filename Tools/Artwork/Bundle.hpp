@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace artwork {
+
+// The scale the bundle's artwork is drawn at (the phones the app is laid out for).
+constexpr double bundleScale = 3;
+
+struct BundleSources {
+    std::filesystem::path resources;  // the app's source resources folder (Assets.json and the rest)
+    std::filesystem::path iconTable;  // Tools/Artwork/Icons.json
+    std::filesystem::path bundle;     // the folder the bundle is assembled in
+};
+
+struct BundleReport {
+    int drawn = 0;                            // images drawn into Artwork/
+    std::vector<std::string> written;         // files of the bundle whose content changed, relative
+    std::vector<std::string> removed;         // files of the bundle no source gives any more
+    std::vector<std::string> notDrawn;        // illustrations the hook does not draw yet
+};
+
+// Assembles the app's bundle: every file of the resources folder copied, an Artwork/ folder with a
+// PNG at bundleScale of each catalogue image without a file (icons from the icon table,
+// illustrations from drawIllustration), and the bundle's own Assets.json, the source manifest with
+// each drawn image's file and scale filled in. Files are rewritten only when their content changes,
+// so an unchanged source leaves the bundle as it was. Throws foundation::Error listing every image
+// that cannot be drawn.
+BundleReport assembleBundle(const BundleSources& sources);
+
+}  // namespace artwork

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Platform/Render/Canvas.hpp"
+
+namespace artwork {
+
+// Packaged artwork drawn into a canvas rectangle (user space, through the canvas's transform) at the
+// canvas's pixel density. The picture is rasterised on a surface of its own and handed to the canvas
+// as an image, so nothing here needs the canvas's insides.
+
+// An SVG file fitted into `rect` (aspect kept, centred). With `tint`, only the picture's alpha is kept
+// and painted with that paint (how symbolic icons are recoloured). Throws foundation::Error when the
+// file is missing or not an SVG.
+void drawSvg(render::Canvas& canvas, const std::filesystem::path& file, const render::CGRect& rect,
+             std::optional<render::Paint> tint = std::nullopt);
+
+// One glyph (UTF-8 text, usually one character of an icon font) scaled so that its em fills
+// `rect`'s height, its ink centred in `rect`, painted with `paint`. With `outlineWidth` > 0 (points),
+// the glyph's outline is stroked at that width instead of filled. Throws foundation::Error when the
+// family has no glyph for the text (the font fell back or drew nothing).
+void drawGlyph(render::Canvas& canvas, const std::string& fontFamily, const std::string& text,
+               const render::CGRect& rect, const render::Paint& paint, double outlineWidth = 0);
+
+// The Material Design Icons font as the package installs it: its family name, and the character of
+// an icon by its name ("heart-outline"), read from the package's style sheet; none for a name the
+// set does not have.
+extern const char* const materialIconsFamily;
+std::optional<std::string> materialIcon(const std::string& name);
+
+}  // namespace artwork

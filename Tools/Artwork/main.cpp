@@ -1,0 +1,46 @@
+// Assembles the app's bundle at build time: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE]
+// The stamp is touched after a successful run, for the build's dependency check.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "Tools/Artwork/Bundle.hpp"
+
+int main(int argc, char** argv) {
+    artwork::BundleSources sources;
+    std::string stamp;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i], value = argv[i + 1];
+        if (flag == "--resources") sources.resources = value;
+        else if (flag == "--icons") sources.iconTable = value;
+        else if (flag == "--bundle") sources.bundle = value;
+        else if (flag == "--stamp") stamp = value;
+        else {
+            std::fprintf(stderr, "artwork: unknown option %s\n", flag.c_str());
+            return 2;
+        }
+    }
+    if (sources.resources.empty() || sources.iconTable.empty() || sources.bundle.empty()) {
+        std::fprintf(stderr, "usage: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE]\n");
+        return 2;
+    }
+    auto start = std::chrono::steady_clock::now();
+    try {
+        artwork::BundleReport report = artwork::assembleBundle(sources);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("artwork: %d images drawn, %zu files written, %zu removed in %.2f s\n", report.drawn,
+                    report.written.size(), report.removed.size(), seconds);
+        if (!report.notDrawn.empty()) {
+            std::printf("artwork: %zu illustrations not drawn yet:", report.notDrawn.size());
+            for (const auto& name : report.notDrawn) std::printf(" %s", name.c_str());
+            std::printf("\n");
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "artwork: %s\n", error.what());
+        return 1;
+    }
+    if (!stamp.empty()) std::ofstream(stamp, std::ios::trunc) << "bundle assembled\n";
+    return 0;
+}
