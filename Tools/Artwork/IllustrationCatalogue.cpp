@@ -232,48 +232,55 @@ void usersBadge(Scene& s, bool mirrored) {
 
 void appLogo(Scene& s, const CGRect& r) {
     appTile(s, r, s.named("azure"), s.named("purpleishBlue"));
-    // A sparkling broom head: three sparkles over a sweep.
-    ui::BezierPath sweep;
-    sweep.move(at(r, 0.22, 0.7));
-    sweep.addQuadCurve(at(r, 0.78, 0.7), at(r, 0.5, 0.5));
-    stroke(s, sweep, s.white(), r.width() * 0.08);
-    sparkle(s, at(r, 0.5, 0.36), r.width() * 0.16, s.white());
-    sparkle(s, at(r, 0.74, 0.26), r.width() * 0.08, withAlpha(s.white(), 0.85));
-    sparkle(s, at(r, 0.28, 0.3), r.width() * 0.06, withAlpha(s.white(), 0.7));
+    // A broom sweeping, with sparkles where it has cleaned.
+    stroke(s, line(at(r, 0.76, 0.2), at(r, 0.5, 0.56)), s.white(), r.width() * 0.07);
+    ui::BezierPath head;
+    head.move(at(r, 0.44, 0.5));
+    head.addLine(at(r, 0.6, 0.62));
+    head.addQuadCurve(at(r, 0.34, 0.86), at(r, 0.54, 0.8));
+    head.addLine(at(r, 0.18, 0.72));
+    head.addQuadCurve(at(r, 0.44, 0.5), at(r, 0.3, 0.56));
+    head.close();
+    s.canvas.fillPath(head, s.white());
+    for (double t : {0.3, 0.45, 0.6})
+        stroke(s, line(at(r, 0.24 + t * 0.4, 0.6 + t * 0.05), at(r, 0.12 + t * 0.4, 0.76 + t * 0.08)),
+               withAlpha(s.named("azure"), 0.6), r.width() * 0.02);
+    sparkle(s, at(r, 0.3, 0.3), r.width() * 0.12, s.white());
+    sparkle(s, at(r, 0.5, 0.18), r.width() * 0.06, withAlpha(s.white(), 0.85));
+    sparkle(s, at(r, 0.8, 0.74), r.width() * 0.07, withAlpha(s.white(), 0.8));
 }
 
 ui::RGBA paleInk(Scene& s) { return s.dark ? s.white() : s.ink(); }
 
 using List = std::vector<Illustration>;
 
-void add(List& list, const std::string& name, CGSize size, std::function<void(Scene&)> draw) {
-    list.push_back({name, size, true, std::move(draw)});
+void add(List& list, const std::string& name, std::function<void(Scene&)> draw) {
+    list.push_back({name, std::move(draw)});
 }
 // A themed picture: its "Dark" and "Light" variants.
-void addThemed(List& list, const std::string& name, CGSize size, const std::function<void(Scene&)>& draw) {
-    list.push_back({name + "Dark", size, true, draw});
-    list.push_back({name + "Light", size, false, draw});
+void addThemed(List& list, const std::string& name, const std::function<void(Scene&)>& draw) {
+    list.push_back({name + "Dark", draw});
+    list.push_back({name + "Light", draw});
 }
 
 List make() {
     List l;
-    const CGSize badgeSize{160, 160}, emptySize{200, 200}, pageSize{320, 360}, tileSize{164, 164};
 
     // The swipe screens' trash bin while photos are deleted.
-    addThemed(l, "illustrationBin", badgeSize, [](Scene& s) {
+    addThemed(l, "illustrationBin", [](Scene& s) {
         badge(s, redTone, 0, [&](const CGRect& r) { bin(s, r, s.white(), s.named("red")); });
     });
-    addThemed(l, "illustrationBattery", badgeSize, [](Scene& s) {
+    addThemed(l, "illustrationBattery", [](Scene& s) {
         badge(s, greenTone, 1, [&](const CGRect& r) { battery(s, r, 0.7, s.white(), s.named("algaeGreen")); });
     });
-    addThemed(l, "illustrationCreatePin", badgeSize, [](Scene& s) {
+    addThemed(l, "illustrationCreatePin", [](Scene& s) {
         badge(s, violetTone, 2, [&](const CGRect& r) {
             lock(s, sub(r, 0, -0.08, 1, 0.86), s.white(), s.white());
             for (int i = 0; i < 4; ++i)
                 s.canvas.fillPath(circle(at(r, 0.2 + i * 0.2, 0.98), r.width() * 0.05), s.white());
         });
     });
-    addThemed(l, "illustrationCancelDatesSortModal", {120, 120}, [](Scene& s) {
+    addThemed(l, "illustrationCancelDatesSortModal", [](Scene& s) {
         badge(s, blueTone, 3, [&](const CGRect& r) {
             calendar(s, r, s.named("red"), s.white(), s.named("purpleishBlue"));
             badgeCross(s, at(r, 0.86, 0.86), r.width() * 0.18, s.named("red"), s.white());
@@ -284,7 +291,7 @@ List make() {
         {"illustrationFineRisk", 0.17}, {"illustrationMiddleRisk", 0.5}, {"illustrationRisk", 0.83}};
     for (const auto& [name, level] : risks) {
         double value = level;
-        addThemed(l, name, {160, 120}, [value](Scene& s) {
+        addThemed(l, name, [value](Scene& s) {
             CGRect b = s.bounds();
             gauge(s, sub(b, 0.1, -0.06, 0.8, 1.07), value, s.page(), paleInk(s));
             sparkle(s, at(b, 0.1, 0.2), 5, ornamentColour(s));
@@ -292,7 +299,7 @@ List make() {
         });
     }
     // The "Recently Deleted" album that keeps deleted photos for thirty days.
-    addThemed(l, "illustrationDeleteRecent", {280, 100}, [](Scene& s) {
+    addThemed(l, "illustrationDeleteRecent", [](Scene& s) {
         CGRect b = s.bounds();
         s.canvas.fillRoundedRect(b, 16, s.card());
         for (int i = 0; i < 3; ++i) photo(s, sub(b, 0.05 + i * 0.2, 0.18, 0.18, 0.64), i, 8);
@@ -301,17 +308,17 @@ List make() {
         bin(s, sub(b, 0.78, 0.12, 0.2, 0.72), s.named("red"), s.white());
         clock(s, sub(b, 0.9, 0.02, 0.1, 0.36), s.named("amber"), s.white(), s.named("dark"));
     });
-    addThemed(l, "illustrationDone", {120, 120}, [](Scene& s) {
+    addThemed(l, "illustrationDone", [](Scene& s) {
         badge(s, greenTone, 4, [&](const CGRect& r) { stroke(s, checkMark(r), s.white(), r.width() * 0.16); });
     });
     // Empty lists.
-    addThemed(l, "illustrationEmptyGallery", emptySize, [](Scene& s) {
+    addThemed(l, "illustrationEmptyGallery", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             photo(s, sub(r, 0.12, 0.14, 0.76, 0.62), 0, 10);
             magnifier(s, sub(r, 0.5, 0.5, 0.5, 0.5), s.accent());
         });
     });
-    addThemed(l, "illustrationEmptyStateAllContacts", emptySize, [](Scene& s) {
+    addThemed(l, "illustrationEmptyStateAllContacts", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             s.canvas.fillPath(circle(at(r, 0.5, 0.4), r.width() * 0.26), s.named("azure"));
             person(s, sub(r, 0.32, 0.22, 0.36, 0.36), s.white());
@@ -319,7 +326,7 @@ List make() {
             magnifier(s, sub(r, 0.56, 0.5, 0.46, 0.46), s.accent());
         });
     });
-    addThemed(l, "illustrationEmptyStateDuplicates", emptySize, [](Scene& s) {
+    addThemed(l, "illustrationEmptyStateDuplicates", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             for (int i = 0; i < 2; ++i) {
                 CGRect row = sub(r, 0.05, 0.18 + i * 0.32, 0.9, 0.26);
@@ -331,13 +338,13 @@ List make() {
             }
         });
     });
-    add(l, "illustrationEmptyStateDuplicatedEmails", emptySize, [](Scene& s) {
+    add(l, "illustrationEmptyStateDuplicatedEmails", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             envelope(s, sub(r, 0.0, -0.1, 0.8, 0.8), s.named("azure"), s.white());
             envelope(s, sub(r, 0.24, 0.22, 0.8, 0.8), s.named("tangerine"), s.white());
         });
     });
-    add(l, "illustrationEmptyStateDuplicatedNames", emptySize, [](Scene& s) {
+    add(l, "illustrationEmptyStateDuplicatedNames", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             for (int i = 0; i < 2; ++i) {
                 CGRect row = sub(r, 0.05, 0.18 + i * 0.32, 0.9, 0.26);
@@ -346,7 +353,7 @@ List make() {
             stroke(s, line(at(r, 0.8, 0.44), at(r, 0.8, 0.5)), s.accent(), 3);
         });
     });
-    addThemed(l, "illustrationEmptyStateIncompleteContacts", emptySize, [](Scene& s) {
+    addThemed(l, "illustrationEmptyStateIncompleteContacts", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             s.canvas.fillPath(circle(at(r, 0.5, 0.3), r.width() * 0.2), s.named("tangerine"));
             person(s, sub(r, 0.36, 0.16, 0.28, 0.28), s.white());
@@ -357,36 +364,36 @@ List make() {
             s.canvas.strokePath(ui::BezierPath::roundedRect(sub(r, 0.22, 0.74, 0.56, 0.12), 5), s.accent(), dashed);
         });
     });
-    add(l, "illustrationEmailEmpty", emptySize, [](Scene& s) {
+    add(l, "illustrationEmailEmpty", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             envelope(s, sub(r, 0.05, 0.05, 0.9, 0.9), s.named("azure"), s.white());
             magnifier(s, sub(r, 0.56, 0.5, 0.46, 0.46), s.accent());
         });
     });
-    addThemed(l, "illustrationNoAccess", emptySize, [](Scene& s) {
+    addThemed(l, "illustrationNoAccess", [](Scene& s) {
         emptyState(s, [&](const CGRect& r) {
             photo(s, sub(r, 0.1, 0.12, 0.8, 0.66), 1, 10);
             s.canvas.fillPath(circle(at(r, 0.5, 0.45), r.width() * 0.2), withAlpha(s.named("black"), 0.4));
             lock(s, around(at(r, 0.5, 0.45), r.width() * 0.14), s.white(), s.white());
         });
     });
-    addThemed(l, "illustrationOffline", badgeSize, [](Scene& s) {
+    addThemed(l, "illustrationOffline", [](Scene& s) {
         badge(s, blueTone, 5, [&](const CGRect& r) {
             s.canvas.fillPath(cloud(sub(r, 0.0, 0.1, 1.0, 0.62)), withAlpha(s.white(), 0.3));
             wifiOff(s, sub(r, 0.15, 0.2, 0.7, 0.7), s.white(), s.named("red"));
         });
     });
-    addThemed(l, "illustrationPositiveReview", {220, 220}, [](Scene& s) {
+    addThemed(l, "illustrationPositiveReview", [](Scene& s) {
         CGRect b = s.bounds();
         badge(s, sub(b, 0, 0, 1, 0.86), redTone, 6, [&](const CGRect& r) {
             s.canvas.fillPath(heart(r.insetBy(r.width() * 0.04, r.width() * 0.08)), s.white());
         });
         stars(s, sub(b, 0.2, 0.82, 0.6, 0.14), 5, 5, s.named("amber"), s.named("amber"));
     });
-    addThemed(l, "illustrationFiveStars", {88, 16}, [](Scene& s) {
+    addThemed(l, "illustrationFiveStars", [](Scene& s) {
         stars(s, s.bounds(), 5, 5, s.named("amber"), s.named("amber"));
     });
-    addThemed(l, "illustrationReminder", badgeSize, [](Scene& s) {
+    addThemed(l, "illustrationReminder", [](Scene& s) {
         badge(s, warmTone, 7, [&](const CGRect& r) {
             bell(s, r, s.white(), s.named("tangerine"));
             s.canvas.fillPath(circle(at(r, 0.8, 0.2), r.width() * 0.12), s.named("red"));
@@ -395,18 +402,18 @@ List make() {
     const auto alarm = [](Scene& s) {
         badge(s, violetTone, 0, [&](const CGRect& r) { clock(s, r, s.white(), s.named("offWhite"), s.named("purpleishBlue")); });
     };
-    addThemed(l, "illustrationSetRemind", badgeSize, alarm);
-    add(l, "illustrationSetRemind", badgeSize, alarm);
-    addThemed(l, "illustrationSiri", badgeSize, [](Scene& s) {
+    addThemed(l, "illustrationSetRemind", alarm);
+    add(l, "illustrationSetRemind", alarm);
+    addThemed(l, "illustrationSiri", [](Scene& s) {
         badge(s, violetTone, 1, [&](const CGRect& r) { microphoneWave(s, r, s.white(), s.named("pink")); });
     });
-    addThemed(l, "illustrationNew", {40, 40}, [](Scene& s) {
+    addThemed(l, "illustrationNew", [](Scene& s) {
         CGRect b = s.bounds();
         CGPoint c{b.midX(), b.midY()};
         s.canvas.fillPath(star(c, b.width() * 0.5, b.width() * 0.4, 12), diagonal(b, s.named("tangerine"), s.named("red")));
         sparkle(s, c, b.width() * 0.24, s.white());
     });
-    addThemed(l, "illustrationOnboardingArrow", {48, 48}, [](Scene& s) {
+    addThemed(l, "illustrationOnboardingArrow", [](Scene& s) {
         CGRect b = s.bounds();
         ui::BezierPath curve;
         curve.move(at(b, 0.12, 0.3));
@@ -414,7 +421,7 @@ List make() {
         stroke(s, curve, paleInk(s), b.width() * 0.07);
         stroke(s, polygon({at(b, 0.6, 0.8), at(b, 0.82, 0.76), at(b, 0.86, 0.54)}), paleInk(s), b.width() * 0.07);
     });
-    addThemed(l, "illustrationPattern", {64, 64}, [](Scene& s) {
+    addThemed(l, "illustrationPattern", [](Scene& s) {
         CGRect b = s.bounds();
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 4; ++col) {
@@ -424,44 +431,44 @@ List make() {
             }
     });
     // The trusted-by line: laurel halves on either side of the text, and the same in fixed colours.
-    addThemed(l, "illustrationLtrust", {24, 56}, [](Scene& s) { laurel(s, s.bounds(), false, paleInk(s)); });
-    addThemed(l, "illustrationRtrust", {24, 56}, [](Scene& s) { laurel(s, s.bounds(), true, paleInk(s)); });
-    add(l, "illustrationTrustL", {24, 56}, [](Scene& s) { laurel(s, s.bounds(), false, s.named("amber")); });
-    add(l, "illustrationTrustR", {24, 56}, [](Scene& s) { laurel(s, s.bounds(), true, s.named("amber")); });
-    add(l, "illustrationTenMioUsers", {200, 56}, [](Scene& s) { usersBadge(s, false); });
-    add(l, "illustrationMioUsersBAr", {200, 56}, [](Scene& s) { usersBadge(s, true); });
-    add(l, "illustrationMioUsersBHe", {200, 56}, [](Scene& s) { usersBadge(s, true); });
+    addThemed(l, "illustrationLtrust", [](Scene& s) { laurel(s, s.bounds(), false, paleInk(s)); });
+    addThemed(l, "illustrationRtrust", [](Scene& s) { laurel(s, s.bounds(), true, paleInk(s)); });
+    add(l, "illustrationTrustL", [](Scene& s) { laurel(s, s.bounds(), false, s.named("amber")); });
+    add(l, "illustrationTrustR", [](Scene& s) { laurel(s, s.bounds(), true, s.named("amber")); });
+    add(l, "illustrationTenMioUsers", [](Scene& s) { usersBadge(s, false); });
+    add(l, "illustrationMioUsersBAr", [](Scene& s) { usersBadge(s, true); });
+    add(l, "illustrationMioUsersBHe", [](Scene& s) { usersBadge(s, true); });
     // A loading page's background glow.
-    addThemed(l, "illustrationLoaderImage", {375, 460}, [](Scene& s) {
+    addThemed(l, "illustrationLoaderImage", [](Scene& s) {
         CGRect b = s.bounds();
         s.canvas.fillRect(b, vertical(b, withAlpha(s.accent(), 0.0), withAlpha(s.accent(), 0.55)));
         s.canvas.fillPath(circle(at(b, 0.5, 0.78), b.width() * 0.4), withAlpha(s.named("azure"), 0.35));
         s.canvas.blur(b, 40);
     });
     // The feature pages of the onboarding (cleaning, contacts, videos).
-    addThemed(l, "illustrationFeature1", pageSize, [](Scene& s) {
+    addThemed(l, "illustrationFeature1", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { photoGridScreen(s, r, 3); }, blueTone, 0,
                        [&](const CGRect& r) { sparkle(s, {r.midX(), r.midY()}, r.width() * 0.5, s.white()); });
     });
-    addThemed(l, "illustrationFeature2", pageSize, [](Scene& s) {
+    addThemed(l, "illustrationFeature2", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { contactsScreen(s, r, 2); }, greenTone, 1,
                        [&](const CGRect& r) { person(s, r, s.white()); });
     });
-    addThemed(l, "illustrationFeature3", pageSize, [](Scene& s) {
+    addThemed(l, "illustrationFeature3", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { videosScreen(s, r); }, warmTone, 2,
                        [&](const CGRect& r) { playButton(s, {r.midX(), r.midY()}, r.width() * 0.5, withAlpha(s.white(), 0.0), s.white()); });
     });
     // The charging animation guide, one phone screen per step.
     for (int step = 1; step <= 6; ++step)
-        addThemed(l, "illustrationGuide" + std::to_string(step) + "Eng", {280, 440}, [step](Scene& s) {
+        addThemed(l, "illustrationGuide" + std::to_string(step) + "Eng", [step](Scene& s) {
             phoneScene(s, [&](const CGRect& r) { guideScreen(s, r, step); }, step);
         });
     // The photo-access prompt's tiles: a wall of photos, the second one fading out.
-    addThemed(l, "illustrationTiles1AlowAccess", {343, 180}, [](Scene& s) {
+    addThemed(l, "illustrationTiles1AlowAccess", [](Scene& s) {
         CGRect b = s.bounds();
         for (int i = 0; i < 8; ++i) photo(s, sub(b, 0.01 + (i % 4) * 0.25, 0.02 + (i / 4) * 0.5, 0.23, 0.45), i, 10);
     });
-    addThemed(l, "illustrationTiles2AlowAccess", {343, 180}, [](Scene& s) {
+    addThemed(l, "illustrationTiles2AlowAccess", [](Scene& s) {
         CGRect b = s.bounds();
         for (int i = 0; i < 8; ++i) photo(s, sub(b, 0.01 + (i % 4) * 0.25, 0.02 + (i / 4) * 0.5, 0.23, 0.45), i + 3, 10);
         s.canvas.fillRect(b, vertical(b, withAlpha(s.page(), 0.0), s.page()));
@@ -471,11 +478,11 @@ List make() {
     });
 
     // Pictures shown whatever the theme, on the app's dark screens.
-    add(l, "illustrationCrossedLineRedDark", {80, 20}, [](Scene& s) {
+    add(l, "illustrationCrossedLineRedDark", [](Scene& s) {
         CGRect b = s.bounds();
         stroke(s, line(at(b, 0.04, 0.85), at(b, 0.96, 0.15)), s.named("red"), 2.5);
     });
-    add(l, "illustrationEfficientStorageDark", badgeSize, [](Scene& s) {
+    add(l, "illustrationEfficientStorageDark", [](Scene& s) {
         badge(s, blueTone, 2, [&](const CGRect& r) {
             CGPoint c{r.midX(), r.midY()};
             stroke(s, circle(c, r.width() * 0.4), withAlpha(s.white(), 0.35), r.width() * 0.14);
@@ -486,20 +493,20 @@ List make() {
             stroke(s, checkMark(r.insetBy(r.width() * 0.3, r.width() * 0.3)), s.white(), r.width() * 0.09);
         });
     });
-    add(l, "illustrationPhotosOptimizeDark", badgeSize, [](Scene& s) {
+    add(l, "illustrationPhotosOptimizeDark", [](Scene& s) {
         badge(s, violetTone, 3, [&](const CGRect& r) {
             photo(s, sub(r, 0.02, 0.12, 0.8, 0.7), 0, 8);
             sparkle(s, at(r, 0.82, 0.2), r.width() * 0.2, s.white());
             sparkle(s, at(r, 0.92, 0.52), r.width() * 0.1, s.white());
         });
     });
-    add(l, "illustrationVideoDeletingDark", badgeSize, [](Scene& s) {
+    add(l, "illustrationVideoDeletingDark", [](Scene& s) {
         badge(s, redTone, 4, [&](const CGRect& r) {
             videoFrame(s, sub(r, 0.0, 0.1, 0.82, 0.62), 2);
             badgeCross(s, at(r, 0.8, 0.78), r.width() * 0.2, s.named("red"), s.white());
         });
     });
-    add(l, "illustrationShadeBlurDark", {375, 120}, [](Scene& s) {
+    add(l, "illustrationShadeBlurDark", [](Scene& s) {
         CGRect b = s.bounds();
         s.canvas.fillRect(b, vertical(b, withAlpha(s.page(), 0.0), s.page()));
     });
@@ -515,7 +522,7 @@ List make() {
     for (int i = 0; i < 5; ++i) {
         auto glyph = vaultGlyphs[i];
         Tone tone = vaultTones[i];
-        add(l, "illustrationSsfeature" + std::to_string(i + 1) + "Dark", {320, 240}, [glyph, tone, i](Scene& s) {
+        add(l, "illustrationSsfeature" + std::to_string(i + 1) + "Dark", [glyph, tone, i](Scene& s) {
             CGRect b = s.bounds();
             for (int k = 0; k < 3; ++k) card(s, sub(b, 0.08 + k * 0.3, 0.2 + (k % 2) * 0.1, 0.24, 0.5), (k - 1) * 0.12);
             badge(s, sub(b, 0.25, 0.05, 0.5, 0.9), tone, i, [&](const CGRect& r) { glyph(s, r); });
@@ -523,11 +530,11 @@ List make() {
     }
 
     // Onboarding pages.
-    add(l, "illustration14Onboarding1", pageSize, [](Scene& s) {
+    add(l, "illustration14Onboarding1", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { photoGridScreen(s, r, 4); }, redTone, 3,
                        [&](const CGRect& r) { bin(s, r, s.white(), s.named("red")); });
     });
-    add(l, "illustration14Onboarding2", pageSize, [](Scene& s) {
+    add(l, "illustration14Onboarding2", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { videosScreen(s, r); }, warmTone, 4, [&](const CGRect& r) {
             // Compress: two arrows meeting.
             stroke(s, line(at(r, 0.5, 0.0), at(r, 0.5, 0.36)), s.white(), r.width() * 0.12);
@@ -536,11 +543,11 @@ List make() {
             stroke(s, polygon({at(r, 0.3, 0.8), at(r, 0.5, 0.6), at(r, 0.7, 0.8)}), s.white(), r.width() * 0.1);
         });
     });
-    add(l, "illustration14Onboarding3", pageSize, [](Scene& s) {
+    add(l, "illustration14Onboarding3", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { contactsScreen(s, r, 3); }, greenTone, 5,
                        [&](const CGRect& r) { person(s, r, s.white()); });
     });
-    add(l, "illustrationOnboarding1SimilarPhotos", pageSize, [](Scene& s) {
+    add(l, "illustrationOnboarding1SimilarPhotos", [](Scene& s) {
         CGRect b = s.bounds();
         ornaments(s, b, 6, ornamentColour(s));
         card(s, sub(b, 0.08, 0.14, 0.5, 0.62), -0.1);
@@ -550,26 +557,26 @@ List make() {
         badgeCheck(s, at(b, 0.84, 0.3), 18, s.accent(), s.white());
         stars(s, sub(b, 0.5, 0.8, 0.36, 0.08), 3, 3, s.named("amber"), s.named("amber"));
     });
-    add(l, "illustrationOnboarding3BackupContacts", pageSize, [](Scene& s) {
+    add(l, "illustrationOnboarding3BackupContacts", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { contactsScreen(s, r, 0); }, blueTone, 7,
                        [&](const CGRect& r) { cloudStorage(s, r, s.white(), s.named("azure")); });
     });
-    add(l, "illustrationSwipeOnboarding", pageSize, [](Scene& s) {
+    add(l, "illustrationSwipeOnboarding", [](Scene& s) {
         phoneScene(s, [&](const CGRect& r) { swipeScreen(s, r); }, 0);
     });
     // The storage facts pages: cleaning, contacts, compressing.
-    add(l, "illustrationFactsPhone1", pageSize, [](Scene& s) {
+    add(l, "illustrationFactsPhone1", [](Scene& s) {
         phoneScene(s, [&](const CGRect& r) { storageScreen(s, r, 0.82); }, 1);
     });
-    add(l, "illustrationFactsPhone1New", pageSize, [](Scene& s) {
+    add(l, "illustrationFactsPhone1New", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { storageScreen(s, r, 0.82); }, blueTone, 2,
                        [&](const CGRect& r) { sparkle(s, {r.midX(), r.midY()}, r.width() * 0.5, s.white()); });
     });
-    add(l, "illustrationFactsPhone2", pageSize, [](Scene& s) {
+    add(l, "illustrationFactsPhone2", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { contactsScreen(s, r, 2); }, greenTone, 3,
                        [&](const CGRect& r) { person(s, r, s.white()); });
     });
-    add(l, "illustrationFactsPhone3", pageSize, [](Scene& s) {
+    add(l, "illustrationFactsPhone3", [](Scene& s) {
         phoneWithBadge(s, [&](const CGRect& r) { videosScreen(s, r); }, warmTone, 4,
                        [&](const CGRect& r) { playButton(s, {r.midX(), r.midY()}, r.width() * 0.5, withAlpha(s.white(), 0.0), s.white()); });
     });
@@ -581,50 +588,50 @@ List make() {
                               {"dusk", "darkTwo", "azure"}};
     for (int i = 0; i < 5; ++i) {
         const auto* back = backs[i];
-        add(l, "illustrationColorFactBack" + std::to_string(i + 1), {375, 812},
+        add(l, "illustrationColorFactBack" + std::to_string(i + 1),
             [back, i](Scene& s) { backdrop(s, back[0], back[1], back[2], i); });
     }
     // The analysis screen's rings and its round button.
-    add(l, "illustrationAnalyzeEllipseBack", {280, 280}, [](Scene& s) {
+    add(l, "illustrationAnalyzeEllipseBack", [](Scene& s) {
         CGRect b = s.bounds();
         CGPoint c{b.midX(), b.midY()};
         for (int i = 0; i < 4; ++i)
             s.canvas.fillPath(circle(c, b.width() * (0.5 - i * 0.1)), withAlpha(s.named("azure"), 0.1 + i * 0.06));
     });
-    add(l, "illustrationAnalyzeRoundButton", {120, 120}, [](Scene& s) {
+    add(l, "illustrationAnalyzeRoundButton", [](Scene& s) {
         CGRect b = s.bounds();
         gradientDisc(s, b.insetBy(6, 6), s.named("azure"), s.named("purpleishBlue"));
         magnifier(s, b.insetBy(b.width() * 0.3, b.width() * 0.3), s.white());
     });
     // Blurred photo tiles of the home screen while the library is closed; "lock" ones carry a lock.
     for (int i = 1; i <= 8; ++i) {
-        add(l, "illustrationRemoveAnalyzeBlurNoAccess" + std::to_string(i), tileSize,
+        add(l, "illustrationRemoveAnalyzeBlurNoAccess" + std::to_string(i),
             [i](Scene& s) { blurredTile(s, i, false); });
-        add(l, "illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(i), tileSize,
+        add(l, "illustrationRemoveAnalyzeBlurNoAccesslock" + std::to_string(i),
             [i](Scene& s) { blurredTile(s, i, true); });
     }
     // The extra tools' row icons.
-    add(l, "illustrationContacts", {48, 48}, [](Scene& s) {
+    add(l, "illustrationContacts", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("wintergreen"), s.named("algaeGreen"));
         person(s, b.insetBy(12, 11), s.white());
     });
-    add(l, "illustrationWidgetSmall", {48, 48}, [](Scene& s) {
+    add(l, "illustrationWidgetSmall", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("azure"), s.named("purpleishBlue"));
         widgetGrid(s, b.insetBy(12, 12), s.white(), withAlpha(s.white(), 0.6));
     });
-    add(l, "illustrationAnimSmall", {48, 48}, [](Scene& s) {
+    add(l, "illustrationAnimSmall", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("sunflowerYellow"), s.named("tangerine"));
         chargeRing(s, b.insetBy(10, 10), s.white(), s.white());
     });
-    add(l, "illustrationSecretSmall", {48, 48}, [](Scene& s) {
+    add(l, "illustrationSecretSmall", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("dusk"), s.named("purpleishBlue"));
         lock(s, b.insetBy(11, 11), s.white(), s.white());
     });
-    add(l, "illustrationMoreApps", {48, 48}, [](Scene& s) {
+    add(l, "illustrationMoreApps", [](Scene& s) {
         CGRect b = s.bounds();
         const char* tiles[][2] = {{"azure", "purpleishBlue"}, {"tangerine", "red"}, {"wintergreen", "algaeGreen"},
                                   {"dusk", "purpleishBlue"}};
@@ -632,20 +639,20 @@ List make() {
             appTile(s, sub(b, 0.04 + (i % 2) * 0.5, 0.04 + (i / 2) * 0.5, 0.42, 0.42), s.named(tiles[i][0]),
                     s.named(tiles[i][1]));
     });
-    add(l, "illustrationAppIcon80", {80, 80}, [](Scene& s) { appLogo(s, s.bounds()); });
-    add(l, "illustrationLogoSwipeDone", {40, 40}, [](Scene& s) {
+    add(l, "illustrationAppIcon80", [](Scene& s) { appLogo(s, s.bounds()); });
+    add(l, "illustrationLogoSwipeDone", [](Scene& s) {
         CGRect b = s.bounds();
         appLogo(s, b);
         badgeCheck(s, at(b, 0.78, 0.78), b.width() * 0.2, s.named("algaeGreen"), s.white());
     });
     // The other apps of the promotion: a notes app, a scanner and a translator.
-    add(l, "illustrationCrossSellingQuillet", {60, 60}, [](Scene& s) {
+    add(l, "illustrationCrossSellingQuillet", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("sunflowerYellow"), s.named("tangerine"));
         s.canvas.fillPath(leaf(at(b, 0.3, 0.74), b.width() * 0.52, b.width() * 0.1, -0.85), s.white());
         stroke(s, line(at(b, 0.26, 0.8), at(b, 0.62, 0.8)), s.white(), 2.5);
     });
-    add(l, "illustrationCrossSellingCorvel", {60, 60}, [](Scene& s) {
+    add(l, "illustrationCrossSellingCorvel", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("wintergreen"), s.named("algaeGreen"));
         for (const auto& corner : {std::pair{0.24, 0.24}, {0.76, 0.24}, {0.24, 0.76}, {0.76, 0.76}}) {
@@ -658,7 +665,7 @@ List make() {
         }
         stroke(s, line(at(b, 0.2, 0.5), at(b, 0.8, 0.5)), s.white(), 2.5);
     });
-    add(l, "illustrationCrossSellingVerbalo", {60, 60}, [](Scene& s) {
+    add(l, "illustrationCrossSellingVerbalo", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("azure"), s.named("purpleishBlue"));
         s.canvas.fillRoundedRect(sub(b, 0.18, 0.2, 0.44, 0.34), 6, s.white());
@@ -667,7 +674,7 @@ List make() {
         s.canvas.fillPath(polygon({at(b, 0.72, 0.74), at(b, 0.74, 0.84), at(b, 0.62, 0.74)}), withAlpha(s.white(), 0.7));
     });
     // Senders of the e-mail cleaner's sample rows: a shop, a social network, a bargain store.
-    add(l, "illustrationEmailAmazon", {40, 40}, [](Scene& s) {
+    add(l, "illustrationEmailAmazon", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("tangerine"), s.named("amber"));
         s.canvas.fillRoundedRect(sub(b, 0.24, 0.3, 0.52, 0.44), 3, s.named("brown"));
@@ -677,13 +684,13 @@ List make() {
         smile.addQuadCurve(at(b, 0.68, 0.6), at(b, 0.5, 0.7));
         stroke(s, smile, s.white(), 2);
     });
-    add(l, "illustrationEmailFacebook", {40, 40}, [](Scene& s) {
+    add(l, "illustrationEmailFacebook", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("azure"), s.named("purpleishBlue"));
         person(s, sub(b, 0.14, 0.26, 0.42, 0.42), withAlpha(s.white(), 0.7));
         person(s, sub(b, 0.4, 0.3, 0.46, 0.46), s.white());
     });
-    add(l, "illustrationEmailWish", {40, 40}, [](Scene& s) {
+    add(l, "illustrationEmailWish", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("wintergreen"), s.named("azure"));
         ui::BezierPath bag = ui::BezierPath::roundedRect(sub(b, 0.24, 0.36, 0.52, 0.42), 4);
@@ -694,16 +701,16 @@ List make() {
         s.canvas.fillPath(star(at(b, 0.5, 0.58), 6, 2.6), s.named("tangerine"));
     });
     // Rewards and praise.
-    add(l, "illustrationGift", {120, 120}, [](Scene& s) {
+    add(l, "illustrationGift", [](Scene& s) {
         badge(s, redTone, 2, [&](const CGRect& r) { gift(s, r, s.white(), s.named("red")); });
     });
-    add(l, "illustrationGoodJob", badgeSize, [](Scene& s) {
+    add(l, "illustrationGoodJob", [](Scene& s) {
         badge(s, greenTone, 3, [&](const CGRect& r) { thumbUp(s, r, s.white()); });
     });
-    add(l, "illustrationReward", {120, 120}, [](Scene& s) {
+    add(l, "illustrationReward", [](Scene& s) {
         badge(s, warmTone, 5, [&](const CGRect& r) { trophy(s, r, s.white(), s.named("offWhite")); });
     });
-    add(l, "illustrationReviewFlowAstronaut", {200, 200}, [](Scene& s) {
+    add(l, "illustrationReviewFlowAstronaut", [](Scene& s) {
         CGRect b = s.bounds();
         s.canvas.fillPath(circle(at(b, 0.5, 0.5), b.width() * 0.42), withAlpha(s.named("purpleishBlue"), 0.35));
         for (int i = 0; i < 6; ++i)
@@ -712,19 +719,19 @@ List make() {
         stroke(s, ui::BezierPath::ovalIn(sub(b, 0.74, 0.17, 0.2, 0.06)), s.named("maize"), 2);
         astronaut(s, b.insetBy(b.width() * 0.1, b.width() * 0.08));
     });
-    add(l, "illustrationStarsWelcome", {160, 48}, [](Scene& s) {
+    add(l, "illustrationStarsWelcome", [](Scene& s) {
         CGRect b = s.bounds();
         stars(s, sub(b, 0.1, 0.15, 0.8, 0.7), 5, 5, s.named("amber"), s.named("amber"));
         sparkle(s, at(b, 0.04, 0.2), 5, s.white());
         sparkle(s, at(b, 0.96, 0.78), 5, s.white());
     });
-    add(l, "illustrationTipsBulb", {20, 20}, [](Scene& s) { bulb(s, s.bounds(), s.named("sunflowerYellow"), s.named("stone")); });
-    add(l, "illustrationDots", {48, 8}, [](Scene& s) {
+    add(l, "illustrationTipsBulb", [](Scene& s) { bulb(s, s.bounds(), s.named("sunflowerYellow"), s.named("stone")); });
+    add(l, "illustrationDots", [](Scene& s) {
         CGRect b = s.bounds();
         for (int i = 0; i < 3; ++i)
             s.canvas.fillPath(circle(at(b, 0.2 + i * 0.3, 0.5), b.height() * 0.45), withAlpha(s.white(), 1.0 - i * 0.3));
     });
-    add(l, "illustrationTouchTargetArea", {80, 80}, [](Scene& s) {
+    add(l, "illustrationTouchTargetArea", [](Scene& s) {
         CGRect b = s.bounds();
         CGPoint c = at(b, 0.4, 0.36);
         for (int i = 0; i < 3; ++i) stroke(s, circle(c, 8 + i * 9), withAlpha(s.white(), 0.7 - i * 0.2), 2);
@@ -751,10 +758,10 @@ const Illustration* findIllustration(const std::string& name) {
     return it == byName.end() ? nullptr : it->second;
 }
 
-bool drawIllustrationNamed(const std::string& name, render::Canvas& canvas, const ColourLookup& lookup) {
+bool drawIllustrationNamed(const std::string& name, render::Canvas& canvas, const ColourLookup& lookup, bool dark) {
     const Illustration* entry = findIllustration(name);
     if (!entry) return false;
-    Scene scene{canvas, lookup, entry->dark};
+    Scene scene{canvas, lookup, dark};
     canvas.save();
     entry->draw(scene);
     canvas.restore();

@@ -1,7 +1,8 @@
 #pragma once
 
-// Every illustration of the app: its catalogue name, the size the screens show it at, and how it
-// is drawn. Themed pictures are listed once and give a "Dark" and a "Light" variant.
+// Every illustration of the app: its catalogue name and how it is drawn. The size each is shown at is
+// the catalogue's (Assets.json); a picture fills whatever canvas it is given. Themed pictures are
+// listed once and give a "Dark" and a "Light" variant.
 
 #include <functional>
 #include <optional>
@@ -14,8 +15,6 @@ namespace artwork::ill {
 
 struct Illustration {
     std::string name;  // the catalogue name
-    CGSize size;       // points
-    bool dark = true;  // drawn for a dark screen
     std::function<void(Scene&)> draw;
 };
 
@@ -23,7 +22,8 @@ struct Illustration {
 const std::vector<Illustration>& illustrations();
 // The illustration of that catalogue name, if there is one.
 const Illustration* findIllustration(const std::string& name);
-// Draws it on `canvas` (of the illustration's size); false when the name is none of ours.
-bool drawIllustrationNamed(const std::string& name, render::Canvas& canvas, const ColourLookup& lookup);
+// Draws it over the whole of `canvas`, for a dark screen or a light one; false when the name is none
+// of ours.
+bool drawIllustrationNamed(const std::string& name, render::Canvas& canvas, const ColourLookup& lookup, bool dark);
 
 }  // namespace artwork::ill
