@@ -190,9 +190,8 @@ void backdrop(Scene& s, const char* top, const char* bottom, const char* glow, i
     static const double spots[][3] = {{0.1, 0.15, 0.45}, {0.95, 0.4, 0.35}, {0.3, 0.85, 0.5}, {0.8, 0.05, 0.25}};
     for (int i = 0; i < 3; ++i) {
         const auto& spot = spots[(i + seed) % 4];
-        s.canvas.fillPath(circle(at(b, spot[0], spot[1]), b.width() * spot[2]), withAlpha(s.named(glow), 0.22));
+        softGlow(s, at(b, spot[0], spot[1]), b.width() * spot[2], s.named(glow), 0.3);
     }
-    s.canvas.blur(b, b.width() * 0.08);
     for (int i = 0; i < 5; ++i)
         sparkle(s, at(b, 0.12 + 0.19 * i, 0.08 + 0.17 * ((i * 3 + seed) % 5)), b.width() * 0.012, withAlpha(s.white(), 0.6));
 }
@@ -442,8 +441,7 @@ List make() {
     addThemed(l, "illustrationLoaderImage", [](Scene& s) {
         CGRect b = s.bounds();
         s.canvas.fillRect(b, vertical(b, withAlpha(s.accent(), 0.0), withAlpha(s.accent(), 0.55)));
-        s.canvas.fillPath(circle(at(b, 0.5, 0.78), b.width() * 0.4), withAlpha(s.named("azure"), 0.35));
-        s.canvas.blur(b, 40);
+        softGlow(s, at(b, 0.5, 0.78), b.width() * 0.5, s.named("azure"), 0.4);
     });
     // The feature pages of the onboarding (cleaning, contacts, videos).
     addThemed(l, "illustrationFeature1", [](Scene& s) {

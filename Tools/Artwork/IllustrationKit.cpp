@@ -145,6 +145,14 @@ void sparkle(Scene& s, CGPoint c, double r, ui::RGBA colour) {
     s.canvas.fillPath(path, colour);
 }
 
+void softGlow(Scene& s, CGPoint centre, double radius, ui::RGBA colour, double alpha) {
+    const int rings = 24;
+    for (int i = 0; i < rings; ++i) {
+        double t = 1.0 - double(i) / rings;
+        s.canvas.fillPath(circle(centre, radius * t), withAlpha(colour, alpha / rings * (1.0 + i * 0.075)));
+    }
+}
+
 void ornaments(Scene& s, const CGRect& r, int seed, ui::RGBA colour) {
     // Fixed places around the subject; the seed turns the pattern so neighbours differ.
     static const double places[][3] = {{0.08, 0.18, 0}, {0.9, 0.12, 1}, {0.94, 0.62, 2}, {0.06, 0.78, 3},

@@ -89,6 +89,8 @@ void gradientDisc(Scene& s, const CGRect& rect, ui::RGBA from, ui::RGBA to);
 // Small sparkles, dots and rings around `rect`, placed by `seed` (no randomness: a fixed pattern).
 void ornaments(Scene& s, const CGRect& rect, int seed, ui::RGBA colour);
 void sparkle(Scene& s, CGPoint centre, double radius, ui::RGBA colour);
+// A round glow fading out from its centre (rings of falling opacity: cheaper than a blur of the page).
+void softGlow(Scene& s, CGPoint centre, double radius, ui::RGBA colour, double alpha);
 
 // A photo: a sky, a sun and two hills, in one of a few colourways chosen by `variant`.
 void photo(Scene& s, const CGRect& rect, int variant, double radius = 8);
