@@ -25,14 +25,17 @@ IconLayer parseLayer(const std::string& name, const nlohmann::json& value) {
         if (value[key].is_string()) layer.source = value[key].get<std::string>();
     };
     kind("glyph", IconLayer::Kind::glyph);
+    kind("text", IconLayer::Kind::text);
     kind("svg", IconLayer::Kind::svg);
     kind("circle", IconLayer::Kind::circle);
     kind("ring", IconLayer::Kind::ring);
     kind("square", IconLayer::Kind::square);
     kind("squareRing", IconLayer::Kind::squareRing);
-    if (kinds != 1) throw iconError(name, "a layer needs exactly one of glyph, svg, circle, ring, square, squareRing");
-    if ((layer.kind == IconLayer::Kind::glyph || layer.kind == IconLayer::Kind::svg) && layer.source.empty())
-        throw iconError(name, "a glyph or SVG layer names its source");
+    if (kinds != 1) throw iconError(name, "a layer needs exactly one of glyph, text, svg, circle, ring, square, squareRing");
+    bool drawsSource = layer.kind == IconLayer::Kind::glyph || layer.kind == IconLayer::Kind::text || layer.kind == IconLayer::Kind::svg;
+    if (drawsSource && layer.source.empty()) throw iconError(name, "a glyph, text or SVG layer names its source");
+    layer.font = value.value("font", "");
+    if ((layer.kind == IconLayer::Kind::text) != !layer.font.empty()) throw iconError(name, "a text, and only a text, names its font");
     if (value.contains("color")) layer.colors.push_back(value["color"].get<std::string>());
     if (value.contains("gradient")) layer.colors = value["gradient"].get<std::vector<std::string>>();
     if (layer.colors.size() > 2) throw iconError(name, "a gradient has two colours");
@@ -118,6 +121,9 @@ void IconTable::draw(const std::string& name, render::Canvas& canvas, const Colo
                 drawGlyph(canvas, materialIconsFamily, *character, rect, paint, line);
                 break;
             }
+            case IconLayer::Kind::text:
+                drawGlyph(canvas, layer.font, layer.source, rect, paint, line);
+                break;
             case IconLayer::Kind::svg:
                 drawSvg(canvas, layer.source, rect, rgba.empty() ? std::nullopt : std::optional<render::Paint>(paint));
                 break;

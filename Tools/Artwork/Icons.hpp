@@ -13,9 +13,10 @@ namespace artwork {
 
 // One picture of an icon, over a box of the image (fractions of its width and height).
 struct IconLayer {
-    enum class Kind { glyph, svg, circle, ring, square, squareRing };
+    enum class Kind { glyph, text, svg, circle, ring, square, squareRing };
     Kind kind = Kind::glyph;
-    std::string source;               // the glyph's icon name, or the SVG file
+    std::string source;               // the glyph's icon name, the text, or the SVG file
+    std::string font;                 // a text's font family
     std::vector<std::string> colors;  // catalogue colours: one plain, two a diagonal gradient; none keeps an SVG's own
     std::array<double, 4> box{0, 0, 1, 1};
     double line = 0;    // a ring's width, or a glyph drawn as its outline: fraction of the image's height
@@ -35,8 +36,8 @@ struct IconEntry {
 //   "icon40PxPlay":      { "themed": true, "layers": [ { "circle": true, "color": "backgroundOpacity50" },
 //                                                      { "glyph": "play", "color": "textPrimary", "box": [0.25, 0.25, 0.5, 0.5] } ] }
 //
-// A layer is one of "glyph" (icon name), "svg" (file), "circle", "ring", "square" or "squareRing"
-// (true), with "color" or "gradient" ([from, to], top left to bottom right), "box" [x, y, w, h],
+// A layer is one of "glyph" (icon name), "text" (a few characters in the "font" family, a step's
+// number), "svg" (file), "circle", "ring", "square" or "squareRing" (true), with "color" or "gradient" ([from, to], top left to bottom right), "box" [x, y, w, h],
 // "line" and "radius"; an entry is one layer written inline, or "layers". In a themed entry colour
 // names are those of the themed table ("textPrimary" is "darkTextPrimary" in the Dark variant), or a
 // plain catalogue colour ("white") where the themed table has no such name.

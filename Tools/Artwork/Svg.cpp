@@ -85,6 +85,23 @@ bool hasInk(const ui::ImagePixels& pixels) {
     return false;
 }
 
+// Whether every run of the layout is set in `family` (Pango falls back to another font for a
+// character the family lacks, which would put a letter where an icon belongs).
+bool drawnInFamily(PangoLayout* layout, const std::string& family) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    bool inFamily = true;
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) continue;
+        PangoFontDescription* description = pango_font_describe(run->item->analysis.font);
+        const char* name = pango_font_description_get_family(description);
+        if (!name || g_ascii_strcasecmp(name, family.c_str()) != 0) inFamily = false;
+        pango_font_description_free(description);
+    } while (inFamily && pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return inFamily;
+}
+
 }  // namespace
 
 void drawSvg(render::Canvas& canvas, const std::filesystem::path& file, const render::CGRect& rect,
@@ -110,7 +127,7 @@ void drawSvg(render::Canvas& canvas, const std::filesystem::path& file, const re
     paintInto(canvas, straightPixels(surface.get()), rect, tint);
 }
 
-void drawGlyph(render::Canvas& canvas, const std::string& fontFamily, const std::string& text,
+void drawGlyph(render::Canvas& canvas, const std::string& font, const std::string& text,
                const render::CGRect& rect, const render::Paint& paint, double outlineWidth) {
     SurfaceHandle surface = surfaceFor(canvas, rect);
     double pixelWidth = cairo_image_surface_get_width(surface.get());
@@ -118,18 +135,20 @@ void drawGlyph(render::Canvas& canvas, const std::string& fontFamily, const std:
     ContextHandle context(cairo_create(surface.get()));
     PangoLayout* layout = pango_cairo_create_layout(context.get());
     std::unique_ptr<PangoLayout, void (*)(gpointer)> owner(layout, g_object_unref);
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, fontFamily.c_str());
+    // "Family [Style]", as Pango reads a font's name ("Manrope Bold").
+    PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+    const char* familyName = pango_font_description_get_family(description);
+    std::string family = familyName ? familyName : "";
     pango_font_description_set_absolute_size(description, pixelHeight * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
     pango_layout_set_text(layout, text.c_str(), -1);
-    if (pango_layout_get_unknown_glyphs_count(layout) > 0)
-        throw artworkError("the font \"" + fontFamily + "\" has no glyph for \"" + text + "\"");
+    if (family.empty() || pango_layout_get_unknown_glyphs_count(layout) > 0 || !drawnInFamily(layout, family))
+        throw artworkError("the font \"" + font + "\" has no glyph for \"" + text + "\"");
 
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
-    if (ink.width <= 0 || ink.height <= 0) throw artworkError("the glyph \"" + text + "\" of \"" + fontFamily + "\" has no ink");
+    if (ink.width <= 0 || ink.height <= 0) throw artworkError("the glyph \"" + text + "\" of \"" + font + "\" has no ink");
     double inkX = double(ink.x) / PANGO_SCALE, inkY = double(ink.y) / PANGO_SCALE;
     double inkW = double(ink.width) / PANGO_SCALE, inkH = double(ink.height) / PANGO_SCALE;
     cairo_move_to(context.get(), (pixelWidth - inkW) / 2 - inkX, (pixelHeight - inkH) / 2 - inkY);
@@ -144,7 +163,7 @@ void drawGlyph(render::Canvas& canvas, const std::string& fontFamily, const std:
         pango_cairo_show_layout(context.get(), layout);
     }
     ui::ImagePixels pixels = straightPixels(surface.get());
-    if (!hasInk(pixels)) throw artworkError("the glyph \"" + text + "\" of \"" + fontFamily + "\" drew nothing");
+    if (!hasInk(pixels)) throw artworkError("the glyph \"" + text + "\" of \"" + font + "\" drew nothing");
     paintInto(canvas, pixels, rect, paint);
 }
 

@@ -18,11 +18,12 @@ namespace artwork {
 void drawSvg(render::Canvas& canvas, const std::filesystem::path& file, const render::CGRect& rect,
              std::optional<render::Paint> tint = std::nullopt);
 
-// One glyph (UTF-8 text, usually one character of an icon font) scaled so that its em fills
+// One glyph (UTF-8 text, usually one character of an icon font) of `font` ("Family [Style]", as
+// Pango reads a font's name: "Material Design Icons", "Manrope Bold") scaled so that its em fills
 // `rect`'s height, its ink centred in `rect`, painted with `paint`. With `outlineWidth` > 0 (points),
 // the glyph's outline is stroked at that width instead of filled. Throws foundation::Error when the
-// family has no glyph for the text (the font fell back or drew nothing).
-void drawGlyph(render::Canvas& canvas, const std::string& fontFamily, const std::string& text,
+// font has no glyph for the text (Pango fell back to another font, or nothing was drawn).
+void drawGlyph(render::Canvas& canvas, const std::string& font, const std::string& text,
                const render::CGRect& rect, const render::Paint& paint, double outlineWidth = 0);
 
 // The Material Design Icons font as the package installs it: its family name, and the character of

@@ -1,5 +1,7 @@
-// Assembles the app's bundle at build time: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE]
-// The stamp is touched after a successful run, for the build's dependency check.
+// Assembles the app's bundle at build time:
+//   artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE] [--sheet PNG]
+// The stamp is touched after a successful run, for the build's dependency check; --sheet also draws a
+// contact sheet of every picture, for looking the artwork over.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -7,23 +9,25 @@
 #include <string>
 
 #include "Tools/Artwork/Bundle.hpp"
+#include "Tools/Artwork/Sheet.hpp"
 
 int main(int argc, char** argv) {
     artwork::BundleSources sources;
-    std::string stamp;
+    std::string stamp, sheet;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i], value = argv[i + 1];
         if (flag == "--resources") sources.resources = value;
         else if (flag == "--icons") sources.iconTable = value;
         else if (flag == "--bundle") sources.bundle = value;
         else if (flag == "--stamp") stamp = value;
+        else if (flag == "--sheet") sheet = value;
         else {
             std::fprintf(stderr, "artwork: unknown option %s\n", flag.c_str());
             return 2;
         }
     }
     if (sources.resources.empty() || sources.iconTable.empty() || sources.bundle.empty()) {
-        std::fprintf(stderr, "usage: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE]\n");
+        std::fprintf(stderr, "usage: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE] [--sheet PNG]\n");
         return 2;
     }
     auto start = std::chrono::steady_clock::now();
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("artwork: %d images drawn, %zu files written, %zu removed in %.2f s\n", report.drawn,
                     report.written.size(), report.removed.size(), seconds);
+        if (!sheet.empty()) artwork::writeContactSheet(sources.bundle, sheet);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "artwork: %s\n", error.what());
         return 1;

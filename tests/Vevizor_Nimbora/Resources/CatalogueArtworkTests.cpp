@@ -36,11 +36,18 @@ std::optional<std::string> artworkFault(const ui::AssetCatalog& catalog, const s
     return "fully transparent";
 }
 
+// The catalogue the tests and the app load is the bundle the build assembled: every image of the
+// source manifest is there, at the source's size, drawn.
 TEST_F(CatalogueArtworkTests, EveryImageOfTheBundleIsRealPixelsOfItsManifestSize) {
+    auto source = ui::AssetCatalog::load(NIMBORA_SOURCE_RESOURCES_DIR);
     auto& catalog = ui::AssetCatalog::main();
     auto names = catalog.imageNames();
-    for (const auto& name : names)
+    ASSERT_EQ(names, source->imageNames());
+    for (const auto& name : names) {
         if (auto fault = artworkFault(catalog, name)) ADD_FAILURE() << name << ": " << *fault;
+        EXPECT_EQ(catalog.image(name)->width, source->image(name)->width) << name;
+        EXPECT_EQ(catalog.image(name)->height, source->image(name)->height) << name;
+    }
     // Both kinds are there to be checked, every name the code can ask for among them.
     for (const auto* list : {&AssetNames::icons(), &AssetNames::illustrations()})
         for (auto name : *list) EXPECT_TRUE(std::find(names.begin(), names.end(), std::string(name)) != names.end()) << name;
