@@ -44,8 +44,6 @@ std::optional<double> sizeInName(const std::string& name) {
 }  // namespace
 
 BundleReport assembleBundle(const BundleSources& sources) {
-    // Build output: atomic renames keep readers safe, the flush to disk buys nothing here.
-    foundation::fileio::setFlushToDisk(false);
     BundleReport report;
     std::set<std::string> produced;
     auto emit = [&](const std::string& relative, const std::vector<uint8_t>& bytes) {

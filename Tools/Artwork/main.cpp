@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "Platform/Foundation/FileIO.hpp"
 #include "Tools/Artwork/Bundle.hpp"
 #include "Tools/Artwork/Sheet.hpp"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE] [--sheet PNG]\n");
         return 2;
     }
+    // Build output: the atomic renames keep readers safe; a flush to disk of every file buys nothing here.
+    foundation::fileio::setFlushToDisk(false);
     auto start = std::chrono::steady_clock::now();
     try {
         artwork::BundleReport report = artwork::assembleBundle(sources);

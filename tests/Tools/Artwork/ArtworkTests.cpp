@@ -185,6 +185,22 @@ TEST_F(BundleFixture, WhatCannotBeDrawnFailsWithItsName) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(sources.bundle / "Assets.json"));
+
+    // The size a name gives must be the manifest's.
+    write(sources.iconTable, R"({"icon24PxClose": {"glyph": "close", "color": "white"},
+                                 "icon16PxMark": {"themed": true, "circle": true, "color": "textPrimary"}})");
+    write(sources.resources / "Assets.json", R"({"colors": {"white": "#FFFFFFFF", "darkTextPrimary": "#00FF00FF"},
+        "images": {"icon24PxClose": {"width": 20, "height": 20}, "icon16PxMarkDark": {"width": 16, "height": 16}}})");
+    EXPECT_THROW(
+        {
+            try {
+                assembleBundle(sources);
+            } catch (const foundation::Error& error) {
+                EXPECT_THAT(error.what(), ::testing::HasSubstr("icon24PxClose: the name says 24 points"));
+                throw;
+            }
+        },
+        foundation::Error);
 }
 
 TEST_F(BundleFixture, AnIllustrationNothingDrawsFailsTheBundleToo) {
