@@ -331,8 +331,7 @@ List make() {
                 CGRect row = sub(r, 0.05, 0.18 + i * 0.32, 0.9, 0.26);
                 s.canvas.fillRoundedRect(row, row.height() * 0.3, s.card());
                 s.canvas.fillPath(circle(at(row, 0.18, 0.5), row.height() * 0.32), s.named("algaeGreen"));
-                // A handset on each row.
-                stroke(s, line(at(row, 0.14, 0.38), at(row, 0.22, 0.62)), s.white(), row.height() * 0.16);
+                icon(s, "phone", around(at(row, 0.18, 0.5), row.height() * 0.2), s.white());
                 textBars(s, sub(row, 0.36, 0.3, 0.5, 0.4), 2, s.ink());
             }
         });
@@ -341,6 +340,8 @@ List make() {
         emptyState(s, [&](const CGRect& r) {
             envelope(s, sub(r, 0.0, -0.1, 0.8, 0.8), s.named("azure"), s.white());
             envelope(s, sub(r, 0.24, 0.22, 0.8, 0.8), s.named("tangerine"), s.white());
+            s.canvas.fillPath(circle(at(r, 0.86, 0.2), r.width() * 0.13), s.accent());
+            icon(s, "at", around(at(r, 0.86, 0.2), r.width() * 0.09), s.white());
         });
     });
     add(l, "illustrationEmptyStateDuplicatedNames", [](Scene& s) {
@@ -685,8 +686,7 @@ List make() {
     add(l, "illustrationEmailFacebook", [](Scene& s) {
         CGRect b = s.bounds();
         appTile(s, b, s.named("azure"), s.named("purpleishBlue"));
-        person(s, sub(b, 0.14, 0.26, 0.42, 0.42), withAlpha(s.white(), 0.7));
-        person(s, sub(b, 0.4, 0.3, 0.46, 0.46), s.white());
+        icon(s, "account-multiple", b.insetBy(b.width() * 0.2, b.width() * 0.2), s.white());
     });
     add(l, "illustrationEmailWish", [](Scene& s) {
         CGRect b = s.bounds();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Foundation/Error.hpp"
+#include "Tools/Artwork/Svg.hpp"
+
 namespace artwork::ill {
 
 CGRect fitSquare(const CGRect& r) {
@@ -101,6 +104,12 @@ ui::BezierPath leaf(CGPoint base, double length, double width, double angle) {
     path.addQuadCurve(p(0, 0), p(length * 0.5, -width));
     path.close();
     return path;
+}
+
+void icon(Scene& s, const std::string& name, const CGRect& rect, const render::Paint& paint) {
+    auto glyph = materialIcon(name);
+    if (!glyph) throw foundation::Error("Artwork", 5, "no icon \"" + name + "\" in the icon font");
+    drawGlyph(s.canvas, materialIconsFamily, *glyph, rect, paint);
 }
 
 render::LinearGradient vertical(const CGRect& rect, ui::RGBA top, ui::RGBA bottom) {

@@ -76,6 +76,10 @@ ui::BezierPath line(CGPoint from, CGPoint to);
 ui::BezierPath cloud(const CGRect& rect);
 ui::BezierPath leaf(CGPoint base, double length, double width, double angle);
 
+// An icon of the packaged icon font by its name ("phone"), fitted into `rect`; throws for a name the
+// set lacks.
+void icon(Scene& s, const std::string& name, const CGRect& rect, const render::Paint& paint);
+
 // Fills and strokes.
 render::LinearGradient vertical(const CGRect& rect, ui::RGBA top, ui::RGBA bottom);
 render::LinearGradient diagonal(const CGRect& rect, ui::RGBA from, ui::RGBA to);
