@@ -1,5 +1,7 @@
 #include "Tools/Artwork/IllustrationCatalogue.hpp"
 
+#include "Tools/Artwork/Svg.hpp"
+
 #include <cmath>
 #include <map>
 
@@ -16,6 +18,8 @@ constexpr Tone greenTone{"wintergreen", "algaeGreen"};
 constexpr Tone warmTone{"sunflowerYellow", "tangerine"};
 constexpr Tone redTone{"pink", "red"};
 constexpr Tone violetTone{"dusk", "purpleishBlue"};
+
+ui::RGBA paleInk(Scene& s) { return s.dark ? s.white() : s.ink(); }
 
 ui::RGBA ornamentColour(Scene& s) { return s.dark ? withAlpha(s.white(), 0.7) : s.accent(); }
 
@@ -208,25 +212,24 @@ void blurredTile(Scene& s, int index, bool locked) {
     lock(s, around(c, b.width() * 0.13), s.white(), s.white());
 }
 
-// The people figure of the "million users" badges: three heads between two laurels and stars.
-void usersBadge(Scene& s, bool mirrored) {
+// The "ten million users" badges: three heads, the figure and five stars between two laurels; the
+// right-to-left variants put the heads on the right.
+void usersBadge(Scene& s, bool rightToLeft) {
     CGRect b = s.bounds();
-    if (mirrored) {
-        s.canvas.translate(b.width(), 0);
-        s.canvas.scaleBy(-1, 1);
-    }
+    auto x = [&](double fraction) { return rightToLeft ? 1 - fraction : fraction; };
     ui::RGBA gold = s.named("amber");
     laurel(s, sub(b, 0.02, 0.04, 0.14, 0.92), false, gold);
     laurel(s, sub(b, 0.84, 0.04, 0.14, 0.92), true, gold);
     static const char* heads[] = {"azure", "tangerine", "algaeGreen"};
     for (int i = 0; i < 3; ++i) {
-        CGRect spot = around(at(b, 0.28 + i * 0.09, 0.42), b.height() * 0.2);
+        CGRect spot = around(at(b, x(0.26 + i * 0.08), 0.5), b.height() * 0.2);
         s.canvas.fillPath(circle({spot.midX(), spot.midY()}, spot.width() * 0.55), s.page());
         s.canvas.fillPath(circle({spot.midX(), spot.midY()}, spot.width() * 0.48), s.named(heads[i]));
         person(s, spot.insetBy(spot.width() * 0.2, spot.width() * 0.2), s.white());
     }
-    stars(s, sub(b, 0.52, 0.22, 0.3, 0.22), 5, 5, gold, gold);
-    textBars(s, sub(b, 0.52, 0.56, 0.3, 0.2), 2, s.ink());
+    CGRect figure = sub(b, rightToLeft ? 0.18 : 0.5, 0.14, 0.32, 0.42);
+    drawGlyph(s.canvas, "Manrope ExtraBold", "10M+", figure, paleInk(s));
+    stars(s, sub(b, rightToLeft ? 0.2 : 0.52, 0.62, 0.28, 0.22), 5, 5, gold, gold);
 }
 
 void appLogo(Scene& s, const CGRect& r) {
@@ -248,8 +251,6 @@ void appLogo(Scene& s, const CGRect& r) {
     sparkle(s, at(r, 0.5, 0.18), r.width() * 0.06, withAlpha(s.white(), 0.85));
     sparkle(s, at(r, 0.8, 0.74), r.width() * 0.07, withAlpha(s.white(), 0.8));
 }
-
-ui::RGBA paleInk(Scene& s) { return s.dark ? s.white() : s.ink(); }
 
 using List = std::vector<Illustration>;
 
