@@ -203,8 +203,15 @@ void backdrop(Scene& s, const char* top, const char* bottom, const char* glow, i
 // A photo tile of the home screen while the library is closed: a blurred picture, and a lock.
 void blurredTile(Scene& s, int index, bool locked) {
     CGRect b = s.bounds();
+    // Five colourways; the tiles past the fifth see theirs mirrored, so no two tiles are alike.
+    s.canvas.save();
+    if (index >= 5) {
+        s.canvas.translate(b.width(), 0);
+        s.canvas.scaleBy(-1, 1);
+    }
     photo(s, b, index, b.width() * 0.12);
-    s.canvas.blur(b, b.width() * 0.07);
+    s.canvas.restore();
+    s.canvas.blur(b, b.width() * 0.11);
     s.canvas.fillRoundedRect(b, b.width() * 0.12, withAlpha(s.named("black"), 0.18));
     if (!locked) return;
     CGPoint c{b.midX(), b.midY()};
