@@ -219,7 +219,8 @@ TEST_F(BundleFixture, AnIllustrationNothingDrawsFailsTheBundleToo) {
 TEST(ArtworkIconTableTests, MalformedEntriesAreRefusedWithTheirName) {
     for (const char* table : {R"({"a": {"color": "white"}})", R"({"a": {"glyph": "x", "circle": true, "color": "white"}})",
                               R"({"a": {"ring": true, "color": "white"}})", R"({"a": {"glyph": "x"}})",
-                              R"({"a": {"circle": true, "color": "white", "box": [0, 0, 1]}})", R"({"a": []})"}) {
+                              R"({"a": {"circle": true, "color": "white", "box": [0, 0, 1]}})", R"({"a": []})",
+                              R"({"a": {"text": "1", "color": "white"}})", R"({"a": {"glyph": "x", "font": "Manrope", "color": "white"}})"}) {
         try {
             IconTable::fromJSON(table);
             ADD_FAILURE() << table;
