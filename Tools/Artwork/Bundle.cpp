@@ -86,13 +86,7 @@ BundleReport assembleBundle(const BundleSources& sources) {
             if (icon) {
                 icons.draw(name, canvas, colors);
             } else if (!drawIllustration(name, canvas, colors)) {
-                // Until every illustration is drawn, those the hook does not know yet are reported and
-                // left without a file; every other image must be drawn.
-                if (name.rfind("illustration", 0) == 0) {
-                    report.notDrawn.push_back(name);
-                } else {
-                    failures.push_back(name + ": neither the icon table nor the illustrations draw it");
-                }
+                failures.push_back(name + ": neither the icon table nor the illustrations draw it");
                 continue;
             }
         } catch (const std::exception& error) {

@@ -19,7 +19,6 @@ struct BundleReport {
     int drawn = 0;                            // images drawn into Artwork/
     std::vector<std::string> written;         // files of the bundle whose content changed, relative
     std::vector<std::string> removed;         // files of the bundle no source gives any more
-    std::vector<std::string> notDrawn;        // illustrations the hook does not draw yet
 };
 
 // Assembles the app's bundle: every file of the resources folder copied, an Artwork/ folder with a

@@ -39,11 +39,6 @@ int main(int argc, char** argv) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("artwork: %d images drawn, %zu files written, %zu removed in %.2f s\n", report.drawn,
                     report.written.size(), report.removed.size(), seconds);
-        if (!report.notDrawn.empty()) {
-            std::printf("artwork: %zu illustrations not drawn yet:", report.notDrawn.size());
-            for (const auto& name : report.notDrawn) std::printf(" %s", name.c_str());
-            std::printf("\n");
-        }
         if (!sheet.empty()) artwork::writeContactSheet(sources.bundle, sheet);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "artwork: %s\n", error.what());

@@ -101,7 +101,6 @@ struct BundleFixture : ::testing::Test {
                      "lightTextPrimary": "#0000FFFF", "clear": "#00000000"},
           "images": {"icon24PxClose": {"width": 24, "height": 24},
                      "icon16PxMarkDark": {"width": 16, "height": 16}, "icon16PxMarkLight": {"width": 16, "height": 16},
-                     "illustrationSomething": {"width": 120, "height": 120},
                      "shipped": {"file": "Images/shipped.png", "scale": 2}}})");
         write(sources.resources / "Images" / "shipped.png", "not really a picture");
         write(sources.resources / "en.lproj" / "Localizable.strings", "\"a\" = \"b\";\n");
@@ -127,7 +126,6 @@ struct BundleFixture : ::testing::Test {
 TEST_F(BundleFixture, TheBundleCopiesTheResourcesDrawsTheIconsAndNamesThemInItsManifest) {
     BundleReport report = assembleBundle(sources);
     EXPECT_EQ(report.drawn, 3);
-    EXPECT_THAT(report.notDrawn, ::testing::ElementsAre("illustrationSomething"));
     EXPECT_EQ(nimbora::testing::fileContents(sources.bundle / "Images" / "shipped.png"), "not really a picture");
     EXPECT_TRUE(std::filesystem::exists(sources.bundle / "en.lproj" / "Localizable.strings"));
 
@@ -137,7 +135,6 @@ TEST_F(BundleFixture, TheBundleCopiesTheResourcesDrawsTheIconsAndNamesThemInItsM
     EXPECT_EQ(images["icon24PxClose"]["scale"], 3.0);
     EXPECT_EQ(images["icon24PxClose"]["rendering"], "template");
     EXPECT_FALSE(images["icon16PxMarkDark"].contains("rendering"));
-    EXPECT_FALSE(images["illustrationSomething"].contains("file"));
     EXPECT_EQ(images["shipped"]["file"], "Images/shipped.png");
     EXPECT_EQ(manifest["colors"]["white"], "#FFFFFFFF");
 
@@ -204,6 +201,19 @@ TEST_F(BundleFixture, WhatCannotBeDrawnFailsWithItsName) {
             }
         },
         foundation::Error);
+}
+
+TEST_F(BundleFixture, AnIllustrationNothingDrawsFailsTheBundleToo) {
+    auto manifest = nlohmann::json::parse(nimbora::testing::fileContents(sources.resources / "Assets.json"));
+    manifest["images"]["illustrationSomething"] = {{"width", 120}, {"height", 120}};
+    write(sources.resources / "Assets.json", manifest.dump());
+    try {
+        assembleBundle(sources);
+        ADD_FAILURE() << "an illustration without a picture was let through";
+    } catch (const foundation::Error& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("illustrationSomething: neither the icon table nor the illustrations"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(sources.bundle / "Assets.json"));
 }
 
 TEST(ArtworkIconTableTests, MalformedEntriesAreRefusedWithTheirName) {
