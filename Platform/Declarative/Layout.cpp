@@ -20,6 +20,12 @@ namespace {
 
 thread_local const EnvironmentValues* currentEnvironment = nullptr;
 
+// The layout's whole area and the part of it inside the safe area, in the root's space.
+struct SafeAreaFrame {
+    CGRect bounds, safe;
+};
+thread_local const SafeAreaFrame* currentSafeArea = nullptr;
+
 constexpr CGFloat defaultSpacing = 8;
 constexpr CGFloat defaultSpacerLength = 8;
 constexpr CGFloat defaultFlexibleSize = 10;
@@ -789,6 +795,26 @@ LaidOutNode place(Element& element, ProposedSize proposal, CGPoint origin) {
         out.children.push_back(place(*content, slot.proposal, origin));
         return out;
     }
+    case Kind::ignoresSafeArea: {
+        // The frame grows past the safe area on each edge it names where it meets that edge, and
+        // the content is offered the grown size.
+        const SafeAreaFrame* area = currentSafeArea;
+        if (!area || !node.edges || arrangement.slots.empty()) break;
+        constexpr CGFloat touching = 0.5;
+        CGFloat minX = out.frame.minX(), minY = out.frame.minY(), maxX = out.frame.maxX(), maxY = out.frame.maxY();
+        if ((node.edges & Edge::top) && minY <= area->safe.minY() + touching) minY = std::min(minY, area->bounds.minY());
+        if ((node.edges & Edge::leading) && minX <= area->safe.minX() + touching) minX = std::min(minX, area->bounds.minX());
+        if ((node.edges & Edge::bottom) && maxY >= area->safe.maxY() - touching) maxY = std::max(maxY, area->bounds.maxY());
+        if ((node.edges & Edge::trailing) && maxX >= area->safe.maxX() - touching) maxX = std::max(maxX, area->bounds.maxX());
+        const CGRect grown(minX, minY, maxX - minX, maxY - minY);
+        if (grown == out.frame) break;
+        out.frame = grown;
+        Element* child = arrangement.slots.front().child;
+        const ProposedSize offered = ProposedSize::of(grown.size);
+        const CGSize inner = child->arrange(offered).size;
+        out.children.push_back(place(*child, offered, {minX + (grown.width() - inner.width) / 2, minY + (grown.height() - inner.height) / 2}));
+        return out;
+    }
     case Kind::mask: {
         const auto& contentSlot = arrangement.slots[0];
         const auto& maskSlot = arrangement.slots[1];
@@ -830,16 +856,6 @@ void mirror(LaidOutNode& node, CGFloat axis) {
     }
     for (auto& child : node.children) mirror(child, axis);
     if (node.mask) mirror(*node.mask, axis);
-}
-
-bool ignoresSafeArea(const View& view) {
-    const Node* node = view.node().get();
-    while (node) {
-        if (node->kind == Kind::ignoresSafeArea) return true;
-        if (node->children.empty() || node->kind == Kind::composite) return false;
-        node = node->children.front().node().get();
-    }
-    return false;
 }
 
 }  // namespace
@@ -916,11 +932,15 @@ CGSize sizeThatFits(const View& view, ProposedSize proposal, const EnvironmentVa
 }
 
 LaidOutNode layout(const View& view, CGRect bounds, const EnvironmentValues& environment, EdgeInsets safeArea) {
-    CGRect area = bounds;
-    if (!ignoresSafeArea(view))
-        area = CGRect(bounds.minX() + safeArea.leading, bounds.minY() + safeArea.top,
+    // Laid out in the safe area; views that ignore it grow past it where they meet its edges.
+    const CGRect area(bounds.minX() + safeArea.leading, bounds.minY() + safeArea.top,
                       std::max(0.0, bounds.width() - safeArea.leading - safeArea.trailing),
                       std::max(0.0, bounds.height() - safeArea.top - safeArea.bottom));
+    const SafeAreaFrame frames{bounds, area};
+    struct SafeAreaScope {
+        const SafeAreaFrame* previous;
+        ~SafeAreaScope() { currentSafeArea = previous; }
+    } scope{std::exchange(currentSafeArea, &frames)};
     auto element = expandOne(view, environment);
     ProposedSize proposal = ProposedSize::of(area.size);
     CGSize size = element->arrange(proposal).size;
