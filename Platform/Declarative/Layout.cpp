@@ -325,12 +325,20 @@ Arrangement arrangeStack(Element& element, ProposedSize proposal) {
         for (size_t i = 0; i < count; ++i) proposals[i] = make(std::nullopt, crossProposal);
     } else {
         // The least flexible children are offered their share first; what they leave goes on to
-        // the more flexible ones.
-        std::vector<CGFloat> flexibility(count);
+        // the more flexible ones. Spacers ask only their minimum of a child that has a limit (a
+        // text beside a spacer is offered the row less the spacer's minimum); they share what is
+        // left with the children that take any size.
+        std::vector<CGFloat> flexibility(count), least(count);
+        size_t spacersLeft = 0;
+        CGFloat spacerMinimums = 0;
         for (size_t i = 0; i < count; ++i) {
-            CGFloat least = along(children[i]->arrange(make(0.0, crossProposal)).size);
+            least[i] = along(children[i]->arrange(make(0.0, crossProposal)).size);
             CGFloat most = along(children[i]->arrange(make(infinity, crossProposal)).size);
-            flexibility[i] = most - least;
+            flexibility[i] = most - least[i];
+            if (children[i]->node->kind == Kind::spacer) {
+                ++spacersLeft;
+                spacerMinimums += least[i];
+            }
         }
         std::vector<size_t> order(count);
         std::iota(order.begin(), order.end(), 0);
@@ -338,9 +346,18 @@ Arrangement arrangeStack(Element& element, ProposedSize proposal) {
         CGFloat remaining = *mainProposal - totalSpacing;
         for (size_t k = 0; k < count; ++k) {
             size_t i = order[k];
-            CGFloat share = std::max(0.0, remaining / static_cast<CGFloat>(count - k));
-            proposals[i] = make(share, crossProposal);
+            const bool spacer = children[i]->node->kind == Kind::spacer;
+            CGFloat share = 0;
+            if (!spacer && spacersLeft > 0 && std::isfinite(flexibility[i]))
+                share = (remaining - spacerMinimums) / static_cast<CGFloat>(count - k - spacersLeft);
+            else
+                share = remaining / static_cast<CGFloat>(count - k);
+            proposals[i] = make(std::max(0.0, share), crossProposal);
             remaining -= along(children[i]->arrange(proposals[i]).size);
+            if (spacer) {
+                --spacersLeft;
+                spacerMinimums -= least[i];
+            }
         }
     }
 

@@ -147,4 +147,12 @@ TEST_F(DeclarativeContent, aTextBesideASpacerTakesItsIdealWidthAndTheSpacerTheRe
     EXPECT_EQ(spacer.width(), 300 - ideal) << dump(tree);
     EXPECT_EQ(spacer.minX(), text.maxX());
     EXPECT_EQ(tree.frame.width(), 300);
+    // A text wider than half the row is offered the row less the spacer's minimum of 8.
+    auto narrow = layout(HStack({Text("Battery level").id("text"), Spacer().id("spacer")}), CGRect(0, 0, 100, 100));
+    const CGFloat wrapped = sizeThatFits(Text("Battery level"), {92.0, 100.0}).width;
+    EXPECT_EQ(narrow.findIdentifier("text")->frame.width(), wrapped) << dump(narrow);
+    EXPECT_EQ(narrow.findIdentifier("spacer")->frame.width(), 100 - wrapped) << dump(narrow);
+    // Views that take any size share the row with a spacer evenly.
+    auto even = layout(HStack({View(Color::black()).id("fill"), Spacer().id("spacer")}), CGRect(0, 0, 100, 100));
+    EXPECT_EQ(even.findIdentifier("fill")->frame.width(), 50) << dump(even);
 }
