@@ -20,6 +20,12 @@ namespace {
 
 thread_local const EnvironmentValues* currentEnvironment = nullptr;
 
+// The layout's whole area and the part of it inside the safe area, in the root's space.
+struct SafeAreaFrame {
+    CGRect bounds, safe;
+};
+thread_local const SafeAreaFrame* currentSafeArea = nullptr;
+
 constexpr CGFloat defaultSpacing = 8;
 constexpr CGFloat defaultSpacerLength = 8;
 constexpr CGFloat defaultFlexibleSize = 10;
@@ -319,12 +325,20 @@ Arrangement arrangeStack(Element& element, ProposedSize proposal) {
         for (size_t i = 0; i < count; ++i) proposals[i] = make(std::nullopt, crossProposal);
     } else {
         // The least flexible children are offered their share first; what they leave goes on to
-        // the more flexible ones.
-        std::vector<CGFloat> flexibility(count);
+        // the more flexible ones. Spacers ask only their minimum of a child that has a limit (a
+        // text beside a spacer is offered the row less the spacer's minimum); they share what is
+        // left with the children that take any size.
+        std::vector<CGFloat> flexibility(count), least(count);
+        size_t spacersLeft = 0;
+        CGFloat spacerMinimums = 0;
         for (size_t i = 0; i < count; ++i) {
-            CGFloat least = along(children[i]->arrange(make(0.0, crossProposal)).size);
+            least[i] = along(children[i]->arrange(make(0.0, crossProposal)).size);
             CGFloat most = along(children[i]->arrange(make(infinity, crossProposal)).size);
-            flexibility[i] = most - least;
+            flexibility[i] = most - least[i];
+            if (children[i]->node->kind == Kind::spacer) {
+                ++spacersLeft;
+                spacerMinimums += least[i];
+            }
         }
         std::vector<size_t> order(count);
         std::iota(order.begin(), order.end(), 0);
@@ -332,9 +346,18 @@ Arrangement arrangeStack(Element& element, ProposedSize proposal) {
         CGFloat remaining = *mainProposal - totalSpacing;
         for (size_t k = 0; k < count; ++k) {
             size_t i = order[k];
-            CGFloat share = std::max(0.0, remaining / static_cast<CGFloat>(count - k));
-            proposals[i] = make(share, crossProposal);
+            const bool spacer = children[i]->node->kind == Kind::spacer;
+            CGFloat share = 0;
+            if (!spacer && spacersLeft > 0 && std::isfinite(flexibility[i]))
+                share = (remaining - spacerMinimums) / static_cast<CGFloat>(count - k - spacersLeft);
+            else
+                share = remaining / static_cast<CGFloat>(count - k);
+            proposals[i] = make(std::max(0.0, share), crossProposal);
             remaining -= along(children[i]->arrange(proposals[i]).size);
+            if (spacer) {
+                --spacersLeft;
+                spacerMinimums -= least[i];
+            }
         }
     }
 
@@ -789,6 +812,26 @@ LaidOutNode place(Element& element, ProposedSize proposal, CGPoint origin) {
         out.children.push_back(place(*content, slot.proposal, origin));
         return out;
     }
+    case Kind::ignoresSafeArea: {
+        // The frame grows past the safe area on each edge it names where it meets that edge, and
+        // the content is offered the grown size.
+        const SafeAreaFrame* area = currentSafeArea;
+        if (!area || !node.edges || arrangement.slots.empty()) break;
+        constexpr CGFloat touching = 0.5;
+        CGFloat minX = out.frame.minX(), minY = out.frame.minY(), maxX = out.frame.maxX(), maxY = out.frame.maxY();
+        if ((node.edges & Edge::top) && minY <= area->safe.minY() + touching) minY = std::min(minY, area->bounds.minY());
+        if ((node.edges & Edge::leading) && minX <= area->safe.minX() + touching) minX = std::min(minX, area->bounds.minX());
+        if ((node.edges & Edge::bottom) && maxY >= area->safe.maxY() - touching) maxY = std::max(maxY, area->bounds.maxY());
+        if ((node.edges & Edge::trailing) && maxX >= area->safe.maxX() - touching) maxX = std::max(maxX, area->bounds.maxX());
+        const CGRect grown(minX, minY, maxX - minX, maxY - minY);
+        if (grown == out.frame) break;
+        out.frame = grown;
+        Element* child = arrangement.slots.front().child;
+        const ProposedSize offered = ProposedSize::of(grown.size);
+        const CGSize inner = child->arrange(offered).size;
+        out.children.push_back(place(*child, offered, {minX + (grown.width() - inner.width) / 2, minY + (grown.height() - inner.height) / 2}));
+        return out;
+    }
     case Kind::mask: {
         const auto& contentSlot = arrangement.slots[0];
         const auto& maskSlot = arrangement.slots[1];
@@ -830,16 +873,6 @@ void mirror(LaidOutNode& node, CGFloat axis) {
     }
     for (auto& child : node.children) mirror(child, axis);
     if (node.mask) mirror(*node.mask, axis);
-}
-
-bool ignoresSafeArea(const View& view) {
-    const Node* node = view.node().get();
-    while (node) {
-        if (node->kind == Kind::ignoresSafeArea) return true;
-        if (node->children.empty() || node->kind == Kind::composite) return false;
-        node = node->children.front().node().get();
-    }
-    return false;
 }
 
 }  // namespace
@@ -916,11 +949,15 @@ CGSize sizeThatFits(const View& view, ProposedSize proposal, const EnvironmentVa
 }
 
 LaidOutNode layout(const View& view, CGRect bounds, const EnvironmentValues& environment, EdgeInsets safeArea) {
-    CGRect area = bounds;
-    if (!ignoresSafeArea(view))
-        area = CGRect(bounds.minX() + safeArea.leading, bounds.minY() + safeArea.top,
+    // Laid out in the safe area; views that ignore it grow past it where they meet its edges.
+    const CGRect area(bounds.minX() + safeArea.leading, bounds.minY() + safeArea.top,
                       std::max(0.0, bounds.width() - safeArea.leading - safeArea.trailing),
                       std::max(0.0, bounds.height() - safeArea.top - safeArea.bottom));
+    const SafeAreaFrame frames{bounds, area};
+    struct SafeAreaScope {
+        const SafeAreaFrame* previous;
+        ~SafeAreaScope() { currentSafeArea = previous; }
+    } scope{std::exchange(currentSafeArea, &frames)};
     auto element = expandOne(view, environment);
     ProposedSize proposal = ProposedSize::of(area.size);
     CGSize size = element->arrange(proposal).size;

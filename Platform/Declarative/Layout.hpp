@@ -109,8 +109,8 @@ std::string dump(const LaidOutNode& node);
 
 // The size a view takes for a proposal, its bodies evaluated in `environment`.
 CGSize sizeThatFits(const View& view, ProposedSize proposal, const EnvironmentValues& environment = {});
-// The view laid out in `bounds`: proposed the size of the area (less the safe area unless the
-// view ignores it) and centred in it.
+// The view laid out in `bounds`: proposed the size of the safe area and centred in it; views that
+// ignore the safe area grow past it on the edges they name where they meet it.
 LaidOutNode layout(const View& view, CGRect bounds, const EnvironmentValues& environment = {},
                    EdgeInsets safeArea = {});
 

@@ -189,6 +189,11 @@ View View::ignoresSafeArea(Edge::Set edges) const {
     return wrap(*this, Kind::ignoresSafeArea, "ignoresSafeArea", [&](Node& n) { n.edges = edges; });
 }
 
+View View::ignoresSafeArea(SafeAreaRegions regions, Edge::Set edges) const {
+    const bool container = static_cast<unsigned>(regions) & static_cast<unsigned>(SafeAreaRegions::container);
+    return ignoresSafeArea(container ? edges : Edge::Set{});
+}
+
 View View::offset(CGFloat x, CGFloat y) const {
     return wrap(*this, Kind::offset, "offset", [&](Node& n) { n.offset = {x, y}; });
 }

@@ -53,6 +53,10 @@ enum Set : unsigned {
 constexpr Set operator|(Set a, Set b) { return static_cast<Set>(static_cast<unsigned>(a) | static_cast<unsigned>(b)); }
 }
 
+// Which safe areas a view may extend into: the container's (bars, rounded corners) or the
+// keyboard's (none is ever shown in a declarative layout here).
+enum class SafeAreaRegions : unsigned { container = 1, keyboard = 2, all = 3 };
+
 enum class ContentMode { fit, fill };
 
 struct EdgeInsets {
@@ -161,7 +165,10 @@ public:
     View aspectRatio(CGSize ratio, ContentMode mode) const { return aspectRatio(ratio.width / ratio.height, mode); }
     View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
     View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
+    // Lets this view reach past the safe area on `edges` where its frame meets it, wherever it
+    // stands in the tree (inside stacks and custom views too).
     View ignoresSafeArea(Edge::Set edges = Edge::all) const;
+    View ignoresSafeArea(SafeAreaRegions regions, Edge::Set edges = Edge::all) const;
     View offset(CGFloat x, CGFloat y = 0) const;
     View hidden() const;
 

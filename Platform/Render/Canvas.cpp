@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "Platform/Foundation/FileIO.hpp"
-#include "Platform/UI/FontRegistry.hpp"
+#include "Platform/UI/PangoFonts.hpp"
 
 namespace render {
 
@@ -267,8 +268,7 @@ struct TextEngine {
     std::mutex mutex;
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
-    int generation = -1;
-    size_t filesLoaded = 0;
+    ui::RegisteredFontSync fonts;
 
     static TextEngine& shared() {
         static TextEngine* engine = new TextEngine();  // kept for the process: fontconfig state outlives it
@@ -288,29 +288,10 @@ struct TextEngine {
         cairo_font_options_destroy(options);
     }
 
-    void syncFonts() {
-        auto& registry = ui::FontRegistry::shared();
-        int current = registry.generation();
-        if (current == generation) return;
-        auto files = registry.files();
-        if (files.size() < filesLoaded) filesLoaded = 0;  // the registry was reset
-        for (size_t i = filesLoaded; i < files.size(); ++i)
-            FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(files[i].c_str()));
-        filesLoaded = files.size();
-        generation = current;
-        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
-        pango_context_changed(context);
-    }
+    void syncFonts() { fonts.update(fontMap, context); }
 };
 
-PangoFontDescription* describe(const ui::Font& font) {
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, font.familyName.c_str());
-    pango_font_description_set_weight(description, static_cast<PangoWeight>(ui::numericWeight(font.weight)));
-    pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(description, font.pointSize * PANGO_SCALE);
-    return description;
-}
+PangoFontDescription* describe(const ui::Font& font) { return ui::describePangoFont(font); }
 
 double fromPango(int units) { return static_cast<double>(units) / PANGO_SCALE; }
 guint16 pangoChannel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
@@ -586,52 +567,108 @@ void Canvas::strokeInsideRoundedRect(const CGRect& rect, double radius, double w
     fillPath(ring, paint, true);
 }
 
-void Canvas::drawShadow(const ui::BezierPath& path, const Shadow& shadow) {
-    if (shadow.color.alpha <= 0 || path.isEmpty()) return;
-    cairo_t* cr = impl_->cr;
-    // The silhouette is drawn in device pixels on a surface of its own, blurred there, then painted.
+namespace {
+
+// Paints a shadow: `silhouette` fills the caster's shape (in the shadow's colour, already set) on a
+// surface of its own in device pixels, moved by the shadow's offset; the surface is blurred there,
+// then painted under what follows. `extents` are the caster's device pixels.
+void castShadow(cairo_t* cr, double x1, double y1, double x2, double y2, int canvasWidth, int canvasHeight,
+                const Shadow& shadow, const std::function<void(cairo_t*)>& silhouette) {
     cairo_save(cr);
-    cairo_translate(cr, shadow.offset.width, shadow.offset.height);
-    tracePath(cr, path);
-    double x1, y1, x2, y2;
-    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_user_to_device(cr, &x1, &y1);
-    cairo_user_to_device(cr, &x2, &y2);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
+    double dx = shadow.offset.width, dy = shadow.offset.height;
+    cairo_user_to_device_distance(cr, &dx, &dy);
     double deviceScale = std::sqrt(std::fabs(matrix.xx * matrix.yy - matrix.xy * matrix.yx));
     int radius = boxRadius(shadow.blurRadius * deviceScale);
     int pad = radius * 3 + 2;
-    double left = std::floor(std::min(x1, x2)) - pad, top = std::floor(std::min(y1, y2)) - pad;
-    double right = std::ceil(std::max(x1, x2)) + pad, bottom = std::ceil(std::max(y1, y2)) + pad;
+    double left = std::floor(std::min(x1, x2) + dx) - pad, top = std::floor(std::min(y1, y2) + dy) - pad;
+    double right = std::ceil(std::max(x1, x2) + dx) + pad, bottom = std::ceil(std::max(y1, y2) + dy) + pad;
     // Only the part that can reach the canvas is drawn.
     left = std::max(left, -static_cast<double>(pad));
     top = std::max(top, -static_cast<double>(pad));
-    right = std::min(right, static_cast<double>(pixelWidth() + pad));
-    bottom = std::min(bottom, static_cast<double>(pixelHeight() + pad));
+    right = std::min(right, static_cast<double>(canvasWidth + pad));
+    bottom = std::min(bottom, static_cast<double>(canvasHeight + pad));
     int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
     if (w <= 0 || h <= 0) {
         cairo_restore(cr);
         return;
     }
-    cairo_surface_t* silhouette = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* sc = cairo_create(silhouette);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* sc = cairo_create(surface);
     cairo_matrix_t shifted = matrix;
-    shifted.x0 -= left;
-    shifted.y0 -= top;
+    shifted.x0 += dx - left;
+    shifted.y0 += dy - top;
     cairo_set_matrix(sc, &shifted);
-    tracePath(sc, path);
     setColor(sc, shadow.color);
-    cairo_fill(sc);
+    silhouette(sc);
     cairo_destroy(sc);
-    cairo_surface_flush(silhouette);
-    boxBlur(cairo_image_surface_get_data(silhouette), cairo_image_surface_get_stride(silhouette), 0, 0, w, h, radius);
-    cairo_surface_mark_dirty(silhouette);
+    cairo_surface_flush(surface);
+    boxBlur(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), 0, 0, w, h, radius);
+    cairo_surface_mark_dirty(surface);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, silhouette, left, top);
+    cairo_set_source_surface(cr, surface, left, top);
     cairo_paint(cr);
-    cairo_surface_destroy(silhouette);
+    cairo_surface_destroy(surface);
     cairo_restore(cr);
+}
+
+// The device pixels of a layer's picture that anything was drawn on: false when none.
+bool inkedExtents(cairo_pattern_t* group, double& x1, double& y1, double& x2, double& y2) {
+    cairo_surface_t* surface = nullptr;
+    if (cairo_pattern_get_surface(group, &surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            if (row[x] >> 24) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    }
+    if (maxX < 0) return false;
+    // The layer's pixels start where its device offset says.
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    x1 = minX - offsetX, y1 = minY - offsetY, x2 = maxX + 1 - offsetX, y2 = maxY + 1 - offsetY;
+    return true;
+}
+
+}  // namespace
+
+void Canvas::drawShadow(const ui::BezierPath& path, const Shadow& shadow) {
+    if (shadow.color.alpha <= 0 || path.isEmpty()) return;
+    cairo_t* cr = impl_->cr;
+    cairo_save(cr);
+    tracePath(cr, path);
+    double x1, y1, x2, y2;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    castShadow(cr, x1, y1, x2, y2, pixelWidth(), pixelHeight(), shadow, [&](cairo_t* sc) {
+        tracePath(sc, path);
+        cairo_fill(sc);
+    });
+}
+
+void Canvas::endLayerCastingShadow(const Shadow& shadow) {
+    cairo_t* cr = impl_->cr;
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    double x1, y1, x2, y2;
+    if (shadow.color.alpha > 0 && inkedExtents(group, x1, y1, x2, y2))
+        castShadow(cr, x1, y1, x2, y2, pixelWidth(), pixelHeight(), shadow, [&](cairo_t* sc) { cairo_mask(sc, group); });
+    cairo_set_source(cr, group);
+    cairo_paint(cr);
+    cairo_pattern_destroy(group);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
 }
 
 void Canvas::drawImage(const ui::ImagePixels& image, const CGRect& rect, double opacity) {

@@ -134,6 +134,9 @@ public:
     void beginLayer();
     void endLayer(double opacity = 1);
     void endLayerMasked(const ui::ImagePixels& mask, const CGRect& maskRect);
+    // Ends a layer that casts a shadow from its own alpha (a text's shadow takes its glyphs' shape),
+    // drawn under the picture.
+    void endLayerCastingShadow(const Shadow& shadow);
 
     // Shapes.
     void fillRect(const CGRect& rect, const Paint& paint);

@@ -54,14 +54,6 @@ StrokeStyle strokeOf(const declarative::ResolvedShape& shape) {
     return style;
 }
 
-// The outlines a shadow is cast from.
-void silhouettes(const LaidOutNode& node, ui::BezierPath& out) {
-    if (node.hidden) return;
-    if (node.shape) out.append(bezier(node.shape->path));
-    if (node.text || node.paint || (node.image && node.image->image)) out.append(ui::BezierPath::rect(node.frame));
-    for (const auto& child : node.children) silhouettes(child, out);
-}
-
 void drawContent(Canvas& canvas, const LaidOutNode& node) {
     if (node.text) {
         const auto& text = *node.text;
@@ -74,7 +66,10 @@ void drawContent(Canvas& canvas, const LaidOutNode& node) {
         canvas.drawText(block, CGRect(node.frame.minX(), node.frame.minY() + text.glyphOriginY, node.frame.width(),
                                       node.frame.height() - text.glyphOriginY));
     }
-    if (node.image && node.image->image) {
+    if (node.image && node.image->image && node.image->image->isSymbolImage()) {
+        // A symbol is its glyph in the tint, so a symbol mask or shadow takes the glyph's shape.
+        drawSymbol(canvas, node.image->image->assetName(), node.frame, node.image->tint.value_or(ui::RGBA{0, 0, 0, 1}));
+    } else if (node.image && node.image->image) {
         if (auto pixels = node.image->image->pixels()) {
             if (node.image->tint)
                 canvas.drawTemplateImage(*pixels, node.frame, *node.image->tint);
@@ -100,17 +95,12 @@ void drawNode(Canvas& canvas, const LaidOutNode& node) {
         canvas.translate(-anchor.x, -anchor.y);
     }
     if (node.clip) canvas.clipPath(bezier(*node.clip));
-    if (node.shadow) {
-        ui::BezierPath outline;
-        for (const auto& child : node.children) silhouettes(child, outline);
-        Shadow shadow;
-        shadow.color = node.shadow->color;
-        shadow.offset = {node.shadow->x, node.shadow->y};
-        shadow.blurRadius = node.shadow->radius;
-        if (!outline.isEmpty()) canvas.drawShadow(outline, shadow);
-    }
     const bool faded = node.opacity < 1;
     if (faded) canvas.beginLayer();
+    // A shadow is cast by the alpha of what its content draws: glyphs for a text, the result of an
+    // inner shadow for a stacked one.
+    const bool shadowed = node.shadow && node.shadow->color.alpha > 0;
+    if (shadowed) canvas.beginLayer();
     if (node.mask) {
         // Nothing shows outside the mask.
         canvas.clipRect(node.mask->frame);
@@ -129,6 +119,13 @@ void drawNode(Canvas& canvas, const LaidOutNode& node) {
         } else {
             canvas.endLayer(0);
         }
+    }
+    if (shadowed) {
+        Shadow shadow;
+        shadow.color = node.shadow->color;
+        shadow.offset = {node.shadow->x, node.shadow->y};
+        shadow.blurRadius = node.shadow->radius;
+        canvas.endLayerCastingShadow(shadow);
     }
     if (faded) canvas.endLayer(node.opacity);
     canvas.restore();

@@ -44,7 +44,21 @@ void enterLayer(Canvas& canvas, const ui::Layer& layer) {
     canvas.translate(-bounds.minX() - anchor.x * bounds.width(), -bounds.minY() - anchor.y * bounds.height());
 }
 
-// The few system symbols, drawn as strokes in the middle of `rect`.
+}  // namespace
+
+Paint DrawContext::paint(const ui::Color& color) const {
+    if (color.patternImage && color.patternImage->pixels()) {
+        CGSize size = color.patternImage->size();
+        return ImagePattern{color.patternImage->pixels(), CGRect(0, 0, size.width, size.height)};
+    }
+    return resolve(color);
+}
+
+void addContentPainter(ContentPainter painter) {
+    std::lock_guard lock(paintersMutex);
+    painters().push_back(std::move(painter));
+}
+
 void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, const Paint& paint) {
     double side = std::min(rect.width(), rect.height());
     if (side <= 0) return;
@@ -81,21 +95,6 @@ void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, con
         return;
     }
     canvas.strokePath(path, paint, style);
-}
-
-}  // namespace
-
-Paint DrawContext::paint(const ui::Color& color) const {
-    if (color.patternImage && color.patternImage->pixels()) {
-        CGSize size = color.patternImage->size();
-        return ImagePattern{color.patternImage->pixels(), CGRect(0, 0, size.width, size.height)};
-    }
-    return resolve(color);
-}
-
-void addContentPainter(ContentPainter painter) {
-    std::lock_guard lock(paintersMutex);
-    painters().push_back(std::move(painter));
 }
 
 namespace {

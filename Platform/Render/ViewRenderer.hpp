@@ -30,6 +30,9 @@ using ContentPainter = std::function<bool(Canvas&, const ui::View&, const DrawCo
 // Painters added later are asked first. Add them at start, before drawing begins on any thread.
 void addContentPainter(ContentPainter painter);
 
+// The few system symbols (`ui::Image::systemNamed`), drawn as strokes in the middle of `rect`.
+void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, const Paint& paint);
+
 // Draws `view` and everything inside it into the canvas, in the canvas's current coordinates
 // taken as the view's superview's (the view lands at its frame). Hidden views and views of no
 // opacity draw nothing.

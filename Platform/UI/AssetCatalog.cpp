@@ -99,7 +99,8 @@ std::shared_ptr<AssetCatalog> AssetCatalog::fromJSON(const std::string& text, co
                 face.familyName = value["family"].get<std::string>();
                 face.weight = parseWeight(value.value("weight", "regular"));
                 face.italic = value.value("italic", false);
-                FontRegistry::shared().registerAlias(name, face);
+                if (!FontRegistry::shared().registerAlias(name, face))
+                    throw manifestError("font \"" + name + "\" family \"" + face.familyName + "\" is not installed");
             } else {
                 throw manifestError("font \"" + name + "\" has neither file nor family");
             }

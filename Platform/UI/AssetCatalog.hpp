@@ -31,7 +31,8 @@ struct ImageAsset {
 //                 "Brand-Text": { "family": "DejaVu Sans", "weight": "medium" } },
 //     "data":   { "onboarding": "Data/onboarding.json" } }
 //
-// Relative files are read from the resources folder. Every lookup returns none on a miss (callers
+// Relative files are read from the resources folder. A font whose file is not a font, or whose
+// family no installed face has, fails the load rather than drawing in another font. Every lookup returns none on a miss (callers
 // decide whether that stops the app) and is recorded, so a test can check the names a screen used.
 class AssetCatalog {
 public:

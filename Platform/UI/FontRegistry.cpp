@@ -20,13 +20,25 @@ FontRegistry& FontRegistry::shared() {
 }
 
 const std::string& FontRegistry::systemFamily() {
-    static const std::string family = "DejaVu Sans";
+    static const std::string family = "Inter";
     return family;
 }
 
 const std::string& FontRegistry::monospacedFamily() {
     static const std::string family = "DejaVu Sans Mono";
     return family;
+}
+
+bool FontRegistry::familyInstalled(const std::string& family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* found = FcFontList(nullptr, pattern, objects);
+    bool installed = found && found->nfont > 0;
+    if (found) FcFontSetDestroy(found);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return installed;
 }
 
 bool FontRegistry::registerFile(const std::string& path, const std::string& name) {
@@ -59,9 +71,11 @@ bool FontRegistry::registerFile(const std::string& path, const std::string& name
     return true;
 }
 
-void FontRegistry::registerAlias(const std::string& name, Face face) {
+bool FontRegistry::registerAlias(const std::string& name, Face face) {
+    if (!familyInstalled(face.familyName)) return false;
     std::lock_guard lock(mutex_);
     faces_[name] = std::move(face);
+    return true;
 }
 
 std::optional<FontRegistry::Face> FontRegistry::face(const std::string& name) const {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "Platform/UI/FontRegistry.hpp"
+#include "Platform/UI/PangoFonts.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 
 namespace ui {
@@ -13,14 +13,7 @@ namespace {
 
 double fromPango(int units) { return static_cast<double>(units) / PANGO_SCALE; }
 
-PangoFontDescription* describe(const Font& font) {
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, font.familyName.c_str());
-    pango_font_description_set_weight(description, static_cast<PangoWeight>(numericWeight(font.weight)));
-    pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(description, font.pointSize * PANGO_SCALE);
-    return description;
-}
+PangoFontDescription* describe(const Font& font) { return describePangoFont(font); }
 
 }  // namespace
 
@@ -28,8 +21,7 @@ struct PangoTextMeasurer::Impl {
     std::mutex mutex;
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
-    int generation = -1;
-    size_t filesLoaded = 0;
+    RegisteredFontSync fonts;
 
     Impl() {
         fontMap = pango_ft2_font_map_new();
@@ -44,19 +36,7 @@ struct PangoTextMeasurer::Impl {
     }
 
     // Makes fonts registered since the last call visible to this font map.
-    void syncFonts() {
-        auto& registry = FontRegistry::shared();
-        int current = registry.generation();
-        if (current == generation) return;
-        auto files = registry.files();
-        FcConfig* config = FcConfigGetCurrent();
-        for (size_t i = filesLoaded; i < files.size(); ++i)
-            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(files[i].c_str()));
-        filesLoaded = files.size();
-        generation = current;
-        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
-        pango_context_changed(context);
-    }
+    void syncFonts() { fonts.update(fontMap, context); }
 };
 
 PangoTextMeasurer::PangoTextMeasurer() : impl_(std::make_unique<Impl>()) {}

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "Platform/UI/FontRegistry.hpp"
+#include "Platform/UI/PangoFonts.hpp"
 
 namespace ui {
 
@@ -39,27 +39,16 @@ ImagePixels rasterizeCenteredText(const std::string& text, const Font& font, con
     static std::mutex mutex;
     static PangoFontMap* fontMap = nullptr;
     static PangoContext* context = nullptr;
-    static size_t filesLoaded = 0;
+    static RegisteredFontSync fonts;
     std::lock_guard lock(mutex);
     if (!fontMap) {
         fontMap = pango_ft2_font_map_new();
         pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(fontMap), 72, 72);
         context = pango_font_map_create_context(fontMap);
     }
-    auto files = FontRegistry::shared().files();
-    if (files.size() < filesLoaded) filesLoaded = 0;  // the registry was reset
-    if (filesLoaded < files.size()) {
-        for (; filesLoaded < files.size(); ++filesLoaded)
-            FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(files[filesLoaded].c_str()));
-        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
-        pango_context_changed(context);
-    }
+    fonts.update(fontMap, context);
     PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, font.familyName.c_str());
-    pango_font_description_set_weight(description, static_cast<PangoWeight>(numericWeight(font.weight)));
-    pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(description, font.pointSize * scale * PANGO_SCALE);
+    PangoFontDescription* description = describePangoFont(font, scale);
     pango_layout_set_font_description(layout, description);
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
 

@@ -110,3 +110,49 @@ TEST_F(DeclarativeContent, aGeometryReaderKnowsWhereItIs) {
     layout(view, CGRect(0, 0, 100, 100));
     EXPECT_EQ(seen, CGRect(25, 55, 50, 20));
 }
+
+namespace {
+
+// A custom view whose body lets each child reach into the safe area on its own edges.
+struct SafeAreaBands {
+    View body() const {
+        return VStack(HorizontalAlignment::center, 0,
+                      {View(Color(1, 0, 0)).ignoresSafeArea(Edge::top).id("top"), View(Color(0, 1, 0)).id("middle"),
+                       View(Color(0, 0, 1)).ignoresSafeArea(SafeAreaRegions::all, Edge::bottom | Edge::leading).id("bottom")});
+    }
+};
+
+}  // namespace
+
+TEST_F(DeclarativeContent, aChildBelowACustomViewIgnoresTheSafeAreaOnItsOwnEdges) {
+    const EdgeInsets insets{20, 5, 30, 5};
+    auto tree = layout(View(SafeAreaBands()), CGRect(0, 0, 100, 200), {}, insets);
+    // The safe area is x 5…95, y 20…170; the three bands share its height, 50 each.
+    EXPECT_EQ(tree.findIdentifier("top")->frame, CGRect(5, 0, 90, 70)) << dump(tree);
+    EXPECT_EQ(tree.findIdentifier("middle")->frame, CGRect(5, 70, 90, 50)) << dump(tree);
+    EXPECT_EQ(tree.findIdentifier("bottom")->frame, CGRect(0, 120, 95, 80)) << dump(tree);
+    // A view away from the edges it names stays where it is; the keyboard region alone is not the
+    // container's safe area.
+    auto inner = layout(View(Color::black()).frame(40, 40).ignoresSafeArea().id("small"), CGRect(0, 0, 100, 200), {}, insets);
+    EXPECT_EQ(inner.findIdentifier("small")->frame, CGRect(30, 75, 40, 40)) << dump(inner);
+    auto keyboard = layout(View(Color::black()).ignoresSafeArea(SafeAreaRegions::keyboard).id("k"), CGRect(0, 0, 100, 200), {}, insets);
+    EXPECT_EQ(keyboard.findIdentifier("k")->frame, CGRect(5, 20, 90, 150)) << dump(keyboard);
+}
+
+TEST_F(DeclarativeContent, aTextBesideASpacerTakesItsIdealWidthAndTheSpacerTheRest) {
+    auto tree = layout(HStack({Text("Battery").id("text"), Spacer().id("spacer")}), CGRect(0, 0, 300, 40));
+    const CGFloat ideal = sizeThatFits(Text("Battery"), {}).width;
+    const CGRect text = tree.findIdentifier("text")->frame, spacer = tree.findIdentifier("spacer")->frame;
+    EXPECT_EQ(text.width(), ideal) << dump(tree);
+    EXPECT_EQ(spacer.width(), 300 - ideal) << dump(tree);
+    EXPECT_EQ(spacer.minX(), text.maxX());
+    EXPECT_EQ(tree.frame.width(), 300);
+    // A text wider than half the row is offered the row less the spacer's minimum of 8.
+    auto narrow = layout(HStack({Text("Battery level").id("text"), Spacer().id("spacer")}), CGRect(0, 0, 100, 100));
+    const CGFloat wrapped = sizeThatFits(Text("Battery level"), {92.0, 100.0}).width;
+    EXPECT_EQ(narrow.findIdentifier("text")->frame.width(), wrapped) << dump(narrow);
+    EXPECT_EQ(narrow.findIdentifier("spacer")->frame.width(), 100 - wrapped) << dump(narrow);
+    // Views that take any size share the row with a spacer evenly.
+    auto even = layout(HStack({View(Color::black()).id("fill"), Spacer().id("spacer")}), CGRect(0, 0, 100, 100));
+    EXPECT_EQ(even.findIdentifier("fill")->frame.width(), 50) << dump(even);
+}

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/Canvas.hpp"
+#include "Platform/UI/FontRegistry.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 #include "tests/Platform/Render/PixelProbe.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -109,7 +110,8 @@ TEST(Canvas, textLaysOutAsTheMeasurerSaysItWill) {
     // A label sized by the measurer must show its whole text: wrapping or ellipsis differences show here.
     ui::PangoTextMeasurer measurer;
     const std::vector<std::string> texts = {"Allow", "Ask App Not to Track", "Similar photos", "42.5 GB of 128 GB",
-                                            "Used 12 %", "Wi", "Don't Allow"};
+                                            "Used 12 %", "Wi", "Don't Allow", "💡The Recently Deleted album",
+                                            "Remember your PIN 💡"};
     for (double size : {12.0, 14.0, 17.0, 22.0}) {
         for (auto weight : {ui::FontWeight::regular, ui::FontWeight::bold}) {
             ui::Font font = ui::Font::systemFont(size, weight);
@@ -124,6 +126,25 @@ TEST(Canvas, textLaysOutAsTheMeasurerSaysItWill) {
                 EXPECT_NEAR(drawn.logical.height(), box.height, 2) << text << " " << size;
             }
         }
+    }
+}
+
+TEST(Canvas, pictographsDrawInColourFromTheEmojiFontWhateverTheTextsFont) {
+    ASSERT_TRUE(ui::FontRegistry::shared().registerFile("/usr/share/fonts/truetype/manrope/Manrope-Medium.ttf", "Test-Medium"));
+    for (const ui::Font& font : {ui::Font::systemFont(24), *ui::Font::named("Test-Medium", 24)}) {
+        SCOPED_TRACE(font.familyName);
+        EXPECT_TRUE(ui::resolvedFontFile(font, "💡").ends_with("/NotoColorEmoji.ttf")) << ui::resolvedFontFile(font, "💡");
+        Canvas canvas(60, 40, 2, ui::RGBA{1, 1, 1, 1});
+        canvas.drawText(TextBlock::plain("💡", font), CGRect(10, 5, 50, 35));
+        auto image = canvas.image();
+        // A missing glyph is a box in the text's colour (black); the bulb is yellow.
+        int yellow = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                Pixel p = pixelAt(image, x, y);
+                if (p.r > 200 && p.g > 150 && p.b < 110) ++yellow;
+            }
+        EXPECT_GT(yellow, 100);
     }
 }
 

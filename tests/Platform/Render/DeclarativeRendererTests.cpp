@@ -133,3 +133,68 @@ TEST(DeclarativeRenderer, aHostingViewDrawsItsTreeInAPictureOfTheScreen) {
 }
 
 }  // namespace declarative
+
+namespace declarative {
+
+namespace {
+
+bool reddish(const Pixel& p) { return p.r > p.g + 40 && p.r > p.b + 40; }
+bool bluish(const Pixel& p) { return p.b > p.r + 40 && p.b > p.g + 40; }
+
+// Whether any pixel of column `x` between rows `top` and `bottom` holds.
+bool columnHas(const ui::ImagePixels& image, int x, int top, int bottom, bool (*test)(const Pixel&)) {
+    for (int y = std::max(0, top); y < std::min(image.height, bottom); ++y)
+        if (test(pixelAt(image, x, y))) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(DeclarativeRenderer, stackedTextShadowsTakeTheGlyphsShape) {
+    // Two bars with a wide gap: a shadow cast by the text's box would fill the gap.
+    auto text = Text("I          I").font(Font::system(40, Font::Weight::bold)).foregroundColor(Color::black()).id("t");
+    auto view = text.shadow(Color(1, 0, 0), 2).shadow(Color(0, 0, 1), 2, 0, 30);
+    auto tree = layout(view, CGRect(0, 0, 300, 160));
+    render::Canvas canvas(300, 160, 1, ui::RGBA{1, 1, 1, 1});
+    render::drawDeclarative(canvas, tree);
+    auto image = canvas.image();
+    const CGRect frame = tree.findIdentifier("t")->frame;
+    const int middle = static_cast<int>(frame.midX());
+    const int top = static_cast<int>(frame.minY()), bottom = static_cast<int>(frame.maxY());
+
+    auto red = inkBox(image, reddish), blue = inkBox(image, bluish);
+    ASSERT_FALSE(red.empty()) << "the first shadow shows round the glyphs";
+    ASSERT_FALSE(blue.empty()) << "the second shadow shows below them";
+    EXPECT_FALSE(columnHas(image, middle, top - 4, bottom + 4, reddish)) << "no shadow in the gap between the letters";
+    EXPECT_FALSE(columnHas(image, middle, top + 26, bottom + 34, bluish)) << "nor of the second one";
+    // The second shadow is cast by the text and its first shadow together, 30 points lower.
+    EXPECT_GT(blue.maxY, red.maxY + 20);
+    auto black = inkBox(image, [](const Pixel& p) { return p.r < 60 && p.g < 60 && p.b < 60; });
+    ASSERT_FALSE(black.empty());
+    EXPECT_LT(black.maxX - black.minX, red.maxX - red.minX + 1) << "the shadows spread round the glyphs";
+}
+
+TEST(DeclarativeRenderer, aGradientMaskedByATextShowsTheGlyphs) {
+    LinearGradient gradient{Gradient::colors({Color(1, 0, 0), Color(0, 0, 1)}), UnitPoint::leading(), UnitPoint::trailing()};
+    auto mask = Text("I          I").font(Font::system(40, Font::Weight::bold));
+    auto view = Rectangle().fill(gradient).frame(260, 60).mask(mask).id("m");
+    auto tree = layout(view, CGRect(0, 0, 300, 100));
+    auto image = draw(view, {300, 100});
+    const CGRect frame = tree.findIdentifier("m")->frame;
+    auto coloured = inkBox(image, [](const Pixel& p) { return !isWhite(p); });
+    ASSERT_FALSE(coloured.empty()) << "the glyphs let the gradient through";
+    EXPECT_FALSE(columnHas(image, static_cast<int>(frame.midX()), 0, 100, [](const Pixel& p) { return !isWhite(p); }))
+        << "nothing between the letters";
+    EXPECT_GT(coloured.minX, frame.minX() + 20) << "nothing at the ends of the frame either";
+    EXPECT_TRUE(reddish(pixelAt(image, coloured.minX + 3, (coloured.minY + coloured.maxY) / 2))) << "the left bar is red";
+    EXPECT_TRUE(bluish(pixelAt(image, coloured.maxX - 3, (coloured.minY + coloured.maxY) / 2))) << "the right bar is blue";
+}
+
+TEST(DeclarativeRenderer, aSymbolMaskShowsTheSymbolsStrokes) {
+    auto image = draw(View(Color(1, 0, 0)).frame(40, 40).mask(SystemImage("plus").resizable()), {40, 40});
+    EXPECT_TRUE(reddish(pixelAt(image, 20, 20))) << "where the strokes cross: " << pixelAt(image, 20, 20);
+    EXPECT_TRUE(reddish(pixelAt(image, 20, 10))) << pixelAt(image, 20, 10);
+    EXPECT_TRUE(isWhite(pixelAt(image, 8, 8))) << "between the arms: " << pixelAt(image, 8, 8);
+}
+
+}  // namespace declarative

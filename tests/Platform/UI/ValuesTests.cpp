@@ -85,6 +85,7 @@ TEST_F(AssetCatalogTest, readsEveryKindAndRecordsMisses) {
 
 TEST_F(AssetCatalogTest, badManifestsFailLoudly) {
     for (const char* json : {R"({"colors": {"x": "#XYZ"}})", R"({"fonts": {"f": {"file": "nope.ttf"}}})",
+                             R"({"fonts": {"f": {"family": "No Such Family", "weight": "bold"}}})",
                              R"({"images": {"i": {"rendering": "sideways"}}})", "[1, 2"}) {
         write(json);
         EXPECT_THROW(AssetCatalog::load(dir), foundation::Error) << json;
