@@ -51,6 +51,17 @@ std::string phoneForm(int number, int form) {
     }
 }
 
+// The same number with the country code, written as people do: every form has the digits of
+// phoneForm's first, so the app's grouping by digits finds them together.
+std::string internationalForm(int number, int form) {
+    std::string digits = std::to_string(7000000 + number);
+    switch (form % 3) {
+    case 0: return "+49 (171) " + digits.substr(0, 3) + " " + digits.substr(3);
+    case 1: return "+49-171-" + digits.substr(0, 3) + "-" + digits.substr(3);
+    default: return "+49171" + digits;
+    }
+}
+
 std::vector<std::vector<uint8_t>> avatars() {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& photo : imagefixtures::samplePhotos()) {
@@ -106,10 +117,10 @@ AddressBookReport buildAddressBook(const fs::path& root, int count, std::uint64_
             c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::home, {"030 " + std::to_string(5000000 + i)})});
         } else if (kind == 1) {  // one number typed in two forms by two entries
             c.setGivenName(name.given);
-            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {phoneForm(i, 1)})});
+            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {internationalForm(i, 0)})});
             request.addContact(c);
             c.setFamilyName(name.family);
-            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::iPhone, {phoneForm(i, 2 + i % 3)})});
+            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::iPhone, {internationalForm(i, 1 + i % 2)})});
             report.samePhone += 2;
         } else if (kind == 2) {  // a shared address
             c.setGivenName(name.given);

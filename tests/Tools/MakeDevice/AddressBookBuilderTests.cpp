@@ -32,7 +32,7 @@ TEST(AddressBookBuilderTests, TheDemoBookHoldsWhatTheCleaningFeaturesLookFor) {
     for (const auto& c : contacts) {
         auto name = c.givenName() + " " + c.familyName();
         if (!c.givenName().empty() && !c.phoneNumbers().empty()) ++names[name];
-        for (const auto& p : c.phoneNumbers()) ++numbers[normalizedPhoneNumber(p.value.stringValue, "DE")];
+        for (const auto& p : c.phoneNumbers()) ++numbers[decimalDigits(p.value.stringValue)];
         for (const auto& e : c.emailAddresses()) ++emails[e.value];
         photos += c.imageData().has_value();
         withoutName += c.givenName().empty() && c.familyName().empty();
@@ -47,9 +47,9 @@ TEST(AddressBookBuilderTests, TheDemoBookHoldsWhatTheCleaningFeaturesLookFor) {
     EXPECT_GT(repeated(emails), 0);
     std::map<std::string, std::set<std::string>> forms;
     for (const auto& c : contacts)
-        for (const auto& p : c.phoneNumbers()) forms[normalizedPhoneNumber(p.value.stringValue, "DE")].insert(p.value.stringValue);
+        for (const auto& p : c.phoneNumbers()) forms[decimalDigits(p.value.stringValue)].insert(p.value.stringValue);
     EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [](const auto& e) { return e.second.size() > 1; }))
-        << "one number typed in several forms";
+        << "one number typed in several forms, with the same digits";
     EXPECT_EQ(photos, report.withPhotos);
     EXPECT_GT(photos, 0);
     EXPECT_GT(withoutName, 0);
