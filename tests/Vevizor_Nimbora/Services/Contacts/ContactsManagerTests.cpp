@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Platform/Contacts/ContactArchive.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -168,6 +170,24 @@ TEST(ContactsManagerAccessTests, AccessIsAskedOnceAndAGrantStartsTheList) {
         EXPECT_TRUE(again.value.has_value()) << answer << ": decided, it answers at once";
         EXPECT_EQ(device.device().promptLog().size(), 1u) << answer;
     }
+}
+
+TEST(ContactsManagerAccessTests, LimitedAccessIsNotFullAccess) {
+    // A part of the book is no book to find duplicates in, back up or restore over.
+    device::TestDevice device(device::TestDevice::Options{.manualClock = true});
+    contacts::AddressBook::current()->save([] {
+        SaveRequest request;
+        request.addContact(named("Anna", "1"));
+        return request;
+    }());
+    std::ofstream(device.device().folder().addressBookDirectory() / "Authorization.json") << R"({"status":4})";
+    ASSERT_EQ(contacts::ContactStore::authorizationStatus(contacts::EntityType::contacts), contacts::AuthorizationStatus::limited);
+    auto manager = ContactsManagerImp::make();
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(manager->contactsSubject().value().empty());
+    EXPECT_TRUE(await(manager->requestAccess()).value.has_value()) << "decided: it answers at once";
+    EXPECT_TRUE(manager->contactsSubject().value().empty());
+    EXPECT_TRUE(device.device().promptLog().empty());
 }
 
 TEST_F(ContactsManagerTests, DeletingReportsTheStoresRefusal) {
