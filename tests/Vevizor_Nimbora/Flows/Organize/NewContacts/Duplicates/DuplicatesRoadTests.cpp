@@ -131,6 +131,20 @@ TEST_F(DuplicatesRoadTests, AMemberRowOpensItsCardAndThePreviewsBackReturnsWithT
     EXPECT_EQ(AddressBook::current()->count(), 4);
 }
 
+TEST_F(DuplicatesRoadTests, AMemberRowShowsTheStoredContactAndNothingWhenItCannotBeRead) {
+    tap("Duplicates", true);
+    tap("Duplicated Names", true);
+    ContactStore::Faults::failEnumerations(1);
+    tap("member.0.0");
+    EXPECT_FALSE(stage.navigation->presentedViewController()) << "no card of a contact the store did not give";
+    tap("member.0.0");
+    auto card = std::dynamic_pointer_cast<ui::NavigationController>(stage.navigation->presentedViewController());
+    ASSERT_TRUE(card);
+    auto contact = std::dynamic_pointer_cast<contactsui::ContactViewController>(card->topViewController());
+    ASSERT_TRUE(contact);
+    EXPECT_TRUE(contact->contact().isKeyAvailable(ContactKey::note)) << "the stored contact, read whole";
+}
+
 TEST_F(DuplicatesRoadTests, TakingTheLastGroupOutOfThePreviewLeavesItWithoutAMerge) {
     openPreview("Duplicated Names");
     tap("removePreviewContact");
