@@ -41,7 +41,7 @@ BENCHMARK(BM_DuplicatesByName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 
 void BM_DuplicatesByPhone(benchmark::State& state) {
     const auto& contacts = book(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(vevizor::ContactsHelper::duplicatesByPhone(contacts, "DE"));
+    for (auto _ : state) benchmark::DoNotOptimize(vevizor::ContactsHelper::duplicatesByPhone(contacts));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DuplicatesByPhone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        auto cards = contacts::vcard::parse(std::string_view(reinterpret_cast<const char*>(data), size), 1 << 20);
-        for (const auto& card : cards) {
+        auto read = contacts::vcard::read(std::string_view(reinterpret_cast<const char*>(data), size), 1 << 20);
+        for (const auto& card : read.cards) {
             std::vector<contacts::vcard::Property> unmapped;
             auto contact = contacts::vcard::contactFromCard(card, &unmapped);
             // A written card reads back as one card.

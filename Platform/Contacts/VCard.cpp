@@ -237,16 +237,40 @@ std::vector<std::string> components(std::string_view value, char separator) {
     return parts;
 }
 
-std::vector<Card> parse(std::string_view text, size_t maximumBytes) {
-    if (text.size() > maximumBytes) throw ParseError("the vCard text is too long");
+namespace {
+
+// One logical line and the physical line it starts on (from 1).
+struct LogicalLine {
+    std::string text;
+    size_t line;
+};
+
+// The text as UTF-8 without a byte-order mark: exports from desktop tools start with one, and some
+// write UTF-16.
+std::string withoutByteOrderMark(std::string_view text) {
+    auto startsWith = [&](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
+    if (startsWith("\xEF\xBB\xBF")) return std::string(text.substr(3));
+    const char* from = startsWith("\xFF\xFE") ? "UTF-16LE" : startsWith("\xFE\xFF") ? "UTF-16BE" : nullptr;
+    if (!from) return std::string(text);
+    auto body = text.substr(2);
+    UErrorCode status = U_ZERO_ERROR;
+    std::string out(body.size() * 2 + 4, '\0');
+    int32_t length = ucnv_convert("UTF-8", from, out.data(), static_cast<int32_t>(out.size()), body.data(),
+                                  static_cast<int32_t>(body.size()), &status);
+    if (U_FAILURE(status)) return std::string(text);
+    out.resize(static_cast<size_t>(length));
+    return out;
+}
+
+std::vector<LogicalLine> logicalLines(std::string_view text) {
     auto lines = physicalLines(text);
-    // Logical lines: folded continuations, quoted-printable soft breaks, 2.1 base64 runs.
-    std::vector<std::string> logical;
+    // Folded continuations, quoted-printable soft breaks, 2.1 base64 runs.
+    std::vector<LogicalLine> logical;
     bool base64Run = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         auto line = lines[i];
         if (!logical.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-            logical.back().append(line.substr(1));
+            logical.back().text.append(line.substr(1));
             continue;
         }
         if (base64Run) {
@@ -255,54 +279,137 @@ std::vector<Card> parse(std::string_view text, size_t maximumBytes) {
                 continue;
             }
             if (valueColon(line) == std::string_view::npos) {
-                logical.back().append(trim(line));
+                logical.back().text.append(trim(line));
                 continue;
             }
             base64Run = false;
         }
         if (trim(line).empty()) continue;
-        logical.emplace_back(line);
+        logical.push_back({std::string(line), i + 1});
         auto colon = valueColon(line);
         auto head = colon == std::string_view::npos ? line : line.substr(0, colon);
         if (isQuotedPrintable(head)) {
-            while (!logical.back().empty() && logical.back().back() == '=' && i + 1 < lines.size()) {
-                logical.back().pop_back();
-                logical.back().append(lines[++i]);
+            while (!logical.back().text.empty() && logical.back().text.back() == '=' && i + 1 < lines.size()) {
+                logical.back().text.pop_back();
+                logical.back().text.append(lines[++i]);
             }
         } else if (isBase64(head)) {
             base64Run = true;
         }
     }
+    return logical;
+}
 
-    std::vector<Card> cards;
-    std::optional<Card> current;
-    int nested = 0;
-    for (const auto& line : logical) {
+// A card being read: what it holds so far and the first thing found wrong in it.
+struct OpenCard {
+    Card card;
+    size_t beginLine = 0;
+    std::optional<Problem> fault;
+    int nested = 0;            // an agent's card inside this one (2.1 writes "AGENT:" and the card)
+    bool agentPending = false;  // the last line was an empty AGENT value
+
+    // "card "Anna Lee" at line 12", from the name lines read so far.
+    std::string description() const {
+        std::string name;
+        for (const auto& property : card.properties) {
+            if (property.name == "FN" && !trim(property.value).empty()) {
+                name = trim(unescape(property.value));
+                break;
+            }
+            if (property.name == "N" && name.empty()) {
+                auto parts = components(property.value);
+                for (size_t index : {size_t(1), size_t(2), size_t(0)}) {
+                    if (index >= parts.size() || trim(parts[index]).empty()) continue;
+                    name += (name.empty() ? "" : " ") + trim(parts[index]);
+                }
+            }
+        }
+        return "the card at line " + std::to_string(beginLine) + (name.empty() ? "" : " (\"" + name + "\")");
+    }
+
+    void fail(size_t line, const std::string& reason) {
+        if (!fault) fault = Problem{line, reason};
+    }
+
+    // The problem that keeps the card out, with the card named; none for a good card.
+    std::optional<Problem> problem() const {
+        if (!fault) return std::nullopt;
+        return Problem{fault->line, description() + ": " + fault->message};
+    }
+};
+
+bool readableVersion(const std::string& version) { return version.empty() || version == "2.1" || version == "3.0"; }
+
+}  // namespace
+
+ReadResult read(std::string_view raw, size_t maximumBytes) {
+    ReadResult result;
+    if (raw.size() > maximumBytes) {
+        result.problems.push_back({0, "the vCard text is too long"});
+        return result;
+    }
+    auto text = withoutByteOrderMark(raw);
+    std::optional<OpenCard> current;
+    auto close = [&] {
+        if (!readableVersion(current->card.version))
+            current->fail(current->beginLine, "vCard " + current->card.version + " is not read (2.1 and 3.0 are)");
+        if (auto problem = current->problem()) result.problems.push_back(std::move(*problem));
+        else result.cards.push_back(std::move(current->card));
+        current.reset();
+    };
+    for (const auto& [line, number] : logicalLines(text)) {
         auto colon = valueColon(line);
         if (colon != std::string::npos) {
             auto name = upper(trim(std::string_view(line).substr(0, colon)));
             auto value = upper(trim(std::string_view(line).substr(colon + 1)));
             if (name == "BEGIN" && value == "VCARD") {
-                if (current) ++nested;
-                else current.emplace();
+                if (current && current->agentPending) {
+                    ++current->nested;
+                    current->agentPending = false;
+                    continue;
+                }
+                if (current) {
+                    current->fail(current->beginLine, "it has no END:VCARD before the next card");
+                    close();
+                }
+                current.emplace();
+                current->beginLine = number;
                 continue;
             }
             if (name == "END" && value == "VCARD") {
-                if (nested > 0) --nested;
-                else if (current) {
-                    cards.push_back(std::move(*current));
-                    current.reset();
-                }
+                if (current && current->nested > 0) --current->nested;
+                else if (current) close();
                 continue;
             }
         }
-        if (!current || nested > 0) continue;
-        auto property = parseLine(line);
-        if (property.name == "VERSION") current->version = trim(property.value);
-        else current->properties.push_back(std::move(property));
+        if (!current || current->nested > 0) continue;
+        current->agentPending = false;
+        try {
+            auto property = parseLine(line);
+            if (property.name == "VERSION") current->card.version = trim(property.value);
+            else {
+                current->agentPending = property.name == "AGENT" && trim(property.value).empty();
+                current->card.properties.push_back(std::move(property));
+            }
+        } catch (const ParseError& error) {
+            // The rest of the card is still read, so that its name can be told.
+            current->fail(number, error.what());
+        }
     }
-    if (current) throw ParseError("a card has no END:VCARD");
-    return cards;
+    if (current) {
+        current->fail(current->beginLine, "it has no END:VCARD");
+        close();
+    }
+    return result;
+}
+
+std::vector<Card> parse(std::string_view text, size_t maximumBytes) {
+    auto result = read(text, maximumBytes);
+    if (!result.problems.empty()) {
+        const auto& first = result.problems.front();
+        throw ParseError(first.line ? "line " + std::to_string(first.line) + ": " + first.message : first.message);
+    }
+    return std::move(result.cards);
 }
 
 // ---- cards to contacts

@@ -41,9 +41,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads every card of a .vcf text: 2.1 (bare types, quoted-printable with soft line breaks, base64
-// ending at a blank line, CHARSET) and 3.0 (folding, escapes, ENCODING=b). Lines outside a card are
-// skipped; a card without END, or over `maximumBytes` in total, throws ParseError.
+// What keeps a card out of a read: the physical line it was found on (from 1; 0 for the whole text)
+// and a message naming the card ("the card at line 12 ("Anna Lee"): a content line has no value").
+struct Problem {
+    size_t line = 0;
+    std::string message;
+};
+
+struct ReadResult {
+    std::vector<Card> cards;        // the good ones, in file order
+    std::vector<Problem> problems;  // one for each card left out, in file order
+};
+
+// Reads every card of a .vcf text it can: 2.1 (bare types, quoted-printable with soft line breaks,
+// base64 ending at a blank line, CHARSET) and 3.0 (folding, escapes, ENCODING=b), after a UTF-8 or
+// UTF-16 byte-order mark. Lines outside a card are skipped. A card with a line that does not read,
+// without END, or of another version (4.0) is left out with a problem; a text over `maximumBytes`
+// reads nothing.
+ReadResult read(std::string_view text, size_t maximumBytes = 64 * 1024 * 1024);
+// The same, all or nothing: the first problem throws ParseError.
 std::vector<Card> parse(std::string_view text, size_t maximumBytes = 64 * 1024 * 1024);
 
 // A structured or list value split at unescaped `separator`, each part unescaped (\n, \, \; \\).

@@ -8,6 +8,7 @@
 #include "Platform/Contacts/VCard.hpp"
 #include "Platform/Device/DeviceFolder.hpp"
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
 
@@ -51,6 +52,17 @@ std::string phoneForm(int number, int form) {
     }
 }
 
+// The same number with the country code, written as people do: every form has the digits of
+// phoneForm's first, so the app's grouping by digits finds them together.
+std::string internationalForm(int number, int form) {
+    std::string digits = std::to_string(7000000 + number);
+    switch (form % 3) {
+    case 0: return "+49 (171) " + digits.substr(0, 3) + " " + digits.substr(3);
+    case 1: return "+49-171-" + digits.substr(0, 3) + "-" + digits.substr(3);
+    default: return "+49171" + digits;
+    }
+}
+
 std::vector<std::vector<uint8_t>> avatars() {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& photo : imagefixtures::samplePhotos()) {
@@ -71,7 +83,9 @@ AddressBookReport finish(AddressBookReport report, AddressBook& book) {
 std::string AddressBookReport::summary() const {
     if (alreadyFilled) return "address book: kept as it was, " + std::to_string(bookContacts) + " contacts\n";
     std::string text;
-    if (imported > 0) text += "address book: imported " + std::to_string(imported) + " cards\n";
+    if (imported > 0 || !refused.empty())
+        text += "address book: imported " + std::to_string(imported) + " cards" +
+                (refused.empty() ? std::string() : ", left out " + std::to_string(refused.size()) + " (named above)") + "\n";
     if (contacts > 0)
         text += "address book: added " + std::to_string(contacts) + " contacts (" + std::to_string(withPhotos) +
                 " with photos; duplicates: " + std::to_string(sameName) + " by name, " + std::to_string(samePhone) +
@@ -106,10 +120,10 @@ AddressBookReport buildAddressBook(const fs::path& root, int count, std::uint64_
             c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::home, {"030 " + std::to_string(5000000 + i)})});
         } else if (kind == 1) {  // one number typed in two forms by two entries
             c.setGivenName(name.given);
-            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {phoneForm(i, 1)})});
+            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {internationalForm(i, 0)})});
             request.addContact(c);
             c.setFamilyName(name.family);
-            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::iPhone, {phoneForm(i, 2 + i % 3)})});
+            c.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::iPhone, {internationalForm(i, 1 + i % 2)})});
             report.samePhone += 2;
         } else if (kind == 2) {  // a shared address
             c.setGivenName(name.given);
@@ -150,15 +164,36 @@ AddressBookReport buildAddressBook(const fs::path& root, int count, std::uint64_
     return finish(report, *book);
 }
 
-AddressBookReport importVCardFile(const fs::path& root, const fs::path& file) {
+VCardFile readVCardFile(const fs::path& file) {
     auto data = foundation::Data::contentsOf(file);
-    auto cards = vcard::parse(data.stringView());
+    auto name = file.string();
+    if (data.count() == 0) throw foundation::Error(name + " is empty: no vCard to import");
+    auto result = vcard::read(data.stringView());
+    VCardFile read;
+    for (const auto& problem : result.problems)
+        read.refused.push_back(name + ":" + std::to_string(problem.line) + ": " + problem.message);
+    if (result.cards.empty()) {
+        if (read.refused.empty()) throw foundation::Error(name + " holds no vCard (no BEGIN:VCARD line): nothing imported");
+        std::string text = name + ": no card could be read, nothing imported";
+        for (const auto& line : read.refused) text += "\n  " + line;
+        throw foundation::Error(text);
+    }
+    for (const auto& card : result.cards) read.contacts.push_back(vcard::contactFromCard(card));
+    return read;
+}
+
+AddressBookReport importVCards(const fs::path& root, const VCardFile& read) {
     SaveRequest request;
-    for (const auto& card : cards) request.addContact(vcard::contactFromCard(card));
+    for (const auto& contact : read.contacts) request.addContact(contact);
     auto book = AddressBook::at(device::DeviceFolder(root).addressBookDirectory());
     AddressBookReport report;
     report.imported = static_cast<int>(book->save(request).size());
+    report.refused = read.refused;
     return finish(report, *book);
+}
+
+AddressBookReport importVCardFile(const fs::path& root, const fs::path& file) {
+    return importVCards(root, readVCardFile(file));
 }
 
 }  // namespace devicebuilder

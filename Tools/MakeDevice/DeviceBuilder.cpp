@@ -281,6 +281,10 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         options.videoWidth % 2 != 0 || options.videoHeight % 2 != 0)
         throw std::invalid_argument("the video size must be even, 16...4096 pixels a side");
 
+    // A card file that cannot be read stops the build before anything is made.
+    std::optional<VCardFile> cards;
+    if (options.vcf) cards = readVCardFile(*options.vcf);
+
     BuildReport report;
     bool hadSettings = fs::exists(device::DeviceFolder(root).settingsFile());
     auto phone = device::Device::open(root);
@@ -438,9 +442,10 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
             report.libraryBytes += resource->valueForKey("fileSize").value_or(0);
     }
     report.addressBook = buildAddressBook(root, options.contacts, options.seed);
-    if (options.vcf) {
-        auto imported = importVCardFile(root, *options.vcf);
+    if (cards) {
+        auto imported = importVCards(root, *cards);
         report.addressBook.imported = imported.imported;
+        report.addressBook.refused = imported.refused;
         report.addressBook.bookContacts = imported.bookContacts;
     }
     return report;

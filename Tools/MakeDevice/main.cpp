@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     if (directory.empty()) return usage();
     try {
         auto report = devicebuilder::buildDevice(directory, options);
+        for (const auto& line : report.addressBook.refused) std::fprintf(stderr, "make-device: %s\n", line.c_str());
         std::printf("%s", report.summary().c_str());
         return 0;
     } catch (const std::exception& error) {

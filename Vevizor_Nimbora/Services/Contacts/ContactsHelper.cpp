@@ -7,7 +7,6 @@
 
 #include "Platform/Contacts/PhoneNumbers.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
-#include "Platform/Foundation/Locale.hpp"
 #include "Platform/Foundation/Unicode.hpp"
 
 namespace vevizor::ContactsHelper {
@@ -73,6 +72,60 @@ std::string joinedDistinct(const ContactList& group, ContactKey key, const std::
     return out;
 }
 
+// The words of `text`, lower-cased, split at white space.
+std::vector<std::string> lowerWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string current;
+    for (char c : foundation::lowercased(text) + " ") {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!current.empty()) words.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return words;
+}
+
+bool holdsWords(const std::vector<std::string>& words, const std::vector<std::string>& part) {
+    if (part.empty() || part.size() > words.size()) return false;
+    for (size_t start = 0; start + part.size() <= words.size(); ++start)
+        if (std::equal(part.begin(), part.end(), words.begin() + static_cast<std::ptrdiff_t>(start))) return true;
+    return false;
+}
+
+// Names start from the first named member; a part it lacks comes from the first member that has it,
+// so a family name only a later member holds is kept. A part whose words the name already holds (one
+// member wrote "Anna Lee" as its given name, another split it) is not added twice.
+void mergeNames(const ContactList& group, MutableContact& merged) {
+    const Contact* donor = &group.front();
+    for (const auto& member : group)
+        if (member.isKeyAvailable(ContactKey::givenName) && isNamed(member)) {
+            donor = &member;
+            break;
+        }
+    using Getter = const std::string& (Contact::*)() const;
+    using Setter = void (MutableContact::*)(std::string);
+    struct Part {
+        ContactKey key;
+        Getter get;
+        Setter set;
+    };
+    const Part parts[] = {{ContactKey::givenName, &Contact::givenName, &MutableContact::setGivenName},
+                          {ContactKey::middleName, &Contact::middleName, &MutableContact::setMiddleName},
+                          {ContactKey::familyName, &Contact::familyName, &MutableContact::setFamilyName}};
+    for (const auto& part : parts)
+        if (donor->isKeyAvailable(part.key)) (merged.*part.set)((donor->*part.get)());
+    for (const auto& part : parts) {
+        if (!(merged.*part.get)().empty()) continue;
+        for (const auto& member : group) {
+            if (!member.isKeyAvailable(part.key) || (member.*part.get)().empty()) continue;
+            if (!holdsWords(lowerWords(fullName(merged)), lowerWords((member.*part.get)()))) (merged.*part.set)((member.*part.get)());
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 std::string fullName(const Contact& contact) {
@@ -86,11 +139,7 @@ std::string fullName(const Contact& contact) {
     return foundation::trimmingWhitespaceAndNewlines(out);
 }
 
-std::string deviceRegion() { return foundation::Locale::current().regionCode().value_or(""); }
-
-std::string phoneKey(const std::string& number, const std::string& region) {
-    return contacts::normalizedPhoneNumber(number, region);
-}
+std::string phoneDigits(const std::string& number) { return contacts::decimalDigits(number); }
 
 DuplicateGroups duplicatesByName(const ContactList& contacts) {
     DuplicateGroups groups;
@@ -101,7 +150,7 @@ DuplicateGroups duplicatesByName(const ContactList& contacts) {
     return groups;
 }
 
-DuplicateGroups duplicatesByPhone(const ContactList& contacts, const std::string& region) {
+DuplicateGroups duplicatesByPhone(const ContactList& contacts) {
     struct Candidate {
         const Contact* contact;
         size_t distinctTexts;
@@ -128,7 +177,7 @@ DuplicateGroups duplicatesByPhone(const ContactList& contacts, const std::string
         const auto& contact = *candidate.contact;
         if (candidate.distinctTexts == 0 || !isNamed(contact)) continue;
         std::unordered_set<std::string> keys;
-        for (const auto& phone : contact.phoneNumbers()) keys.insert(phoneKey(phone.value.stringValue, region));
+        for (const auto& phone : contact.phoneNumbers()) keys.insert(phoneDigits(phone.value.stringValue));
         // The number held by the fewest groups bounds the candidates.
         const std::vector<size_t>* fewest = nullptr;
         bool someNumberUnknown = false;
@@ -217,21 +266,11 @@ MutableContact mergedContact(const ContactList& group) {
     return merged;
 }
 
-MutableContact makeMergedContact(const ContactList& group, const std::string& region) {
+MutableContact makeMergedContact(const ContactList& group) {
     MutableContact merged;
     if (group.empty()) return merged;
     auto has = [](const Contact& c, ContactKey key) { return c.isKeyAvailable(key); };
-    // Names come together from the first member that has any.
-    const Contact* donor = &group.front();
-    for (const auto& member : group) {
-        if (has(member, ContactKey::givenName) && isNamed(member)) {
-            donor = &member;
-            break;
-        }
-    }
-    if (has(*donor, ContactKey::givenName)) merged.setGivenName(donor->givenName());
-    if (has(*donor, ContactKey::middleName)) merged.setMiddleName(donor->middleName());
-    if (has(*donor, ContactKey::familyName)) merged.setFamilyName(donor->familyName());
+    mergeNames(group, merged);
     merged.setOrganizationName(joinedDistinct(group, ContactKey::organizationName, &Contact::organizationName, " ", true));
     for (const auto& member : group) {
         if (has(member, ContactKey::imageDataAvailable) && member.imageDataAvailable() && has(member, ContactKey::imageData)) {
@@ -241,7 +280,7 @@ MutableContact makeMergedContact(const ContactList& group, const std::string& re
     }
     merged.setPhoneNumbers(unionOf<contacts::PhoneNumber>(
         group, ContactKey::phoneNumbers, &Contact::phoneNumbers,
-        [&](const contacts::PhoneNumber& phone) { return phoneKey(phone.stringValue, region); }));
+        [](const contacts::PhoneNumber& phone) { return phoneDigits(phone.stringValue); }));
     merged.setEmailAddresses(unionOf<std::string>(group, ContactKey::emailAddresses, &Contact::emailAddresses, same<std::string>()));
     merged.setUrlAddresses(unionOf<std::string>(group, ContactKey::urlAddresses, &Contact::urlAddresses, same<std::string>()));
     merged.setPostalAddresses(unionOf<contacts::PostalAddress>(
@@ -289,9 +328,9 @@ MutableContact makeMergedContact(const ContactList& group, const std::string& re
     return merged;
 }
 
-MutableContact makeMergePreviewContact(const ContactList& group, const std::string& region) {
+MutableContact makeMergePreviewContact(const ContactList& group) {
     if (group.size() < 2) return MutableContact();
-    return makeMergedContact(group, region);
+    return makeMergedContact(group);
 }
 
 MutableContact copyContact(const Contact& source) {

@@ -19,16 +19,15 @@ namespace ContactsHelper {
 // Trimmed given, middle and family names, the non-empty ones joined by one blank.
 std::string fullName(const contacts::Contact& contact);
 
-// The region phone numbers without a country code are read in: the device's.
-std::string deviceRegion();
-// A phone number in one form for comparison (the device region for numbers without a country).
-std::string phoneKey(const std::string& number, const std::string& region);
+// What two phone numbers are compared by: the decimal digits of any script, in order. Nothing else
+// is read into a number, so "+1 202 555 0133" and "+1 202 555 0133 ext. 5" are two numbers.
+std::string phoneDigits(const std::string& number);
 
 // Named contacts with a phone number, by lower-cased full name.
 DuplicateGroups duplicatesByName(const ContactList& contacts);
-// Named contacts with a phone number whose numbers (compared after normalisation) are all among the
+// Named contacts with a phone number whose numbers (compared by their digits) are all among the
 // numbers of the group's first member, which has the most numbers; keyed "1", "2"...
-DuplicateGroups duplicatesByPhone(const ContactList& contacts, const std::string& region = deviceRegion());
+DuplicateGroups duplicatesByPhone(const ContactList& contacts);
 // Named contacts, by each e-mail address exactly as stored.
 DuplicateGroups duplicatesByEmail(const ContactList& contacts);
 
@@ -39,11 +38,12 @@ ContactList contactsWithoutPhoneAndEmail(const ContactList& contacts);
 // What a group stands for in a list: the first member's names with every member's phones and e-mails.
 contacts::MutableContact mergedContact(const ContactList& group);
 // The contact that replaces a group: every field of every member the members hold (multi-valued ones
-// as their union without repeats, phones compared after normalisation; single-valued ones from the
-// first member that has one; distinct notes and organisations joined). Reads only available keys.
-contacts::MutableContact makeMergedContact(const ContactList& group, const std::string& region = deviceRegion());
+// as their union without repeats, phones compared by their digits; single-valued ones, each name part
+// too, from the first member that has one; distinct notes and organisations joined). Reads only
+// available keys.
+contacts::MutableContact makeMergedContact(const ContactList& group);
 // The same for a preview; an empty contact for fewer than two members.
-contacts::MutableContact makeMergePreviewContact(const ContactList& group, const std::string& region = deviceRegion());
+contacts::MutableContact makeMergePreviewContact(const ContactList& group);
 
 // A new contact (no identifier) with every property the source holds.
 contacts::MutableContact copyContact(const contacts::Contact& source);

@@ -23,9 +23,10 @@ using contacts::ContactStore;
 
 namespace {
 
+// Full access only: with a limited part of the book, duplicates, backups and restores would read a
+// part as the whole.
 bool authorized() {
-    auto status = ContactStore::authorizationStatus(contacts::EntityType::contacts);
-    return status == contacts::AuthorizationStatus::authorized || status == contacts::AuthorizationStatus::limited;
+    return ContactStore::authorizationStatus(contacts::EntityType::contacts) == contacts::AuthorizationStatus::authorized;
 }
 
 rx::SchedulerPtr userInteractive() {
@@ -97,7 +98,7 @@ rx::Observable<rx::Unit> ContactsManagerImp::requestAccess() {
         return Permissions::requestContactsAccess()
             .observeOn(rx::MainScheduler::instance())
             .map([weak](const bool& granted) {
-                if (auto self = weak.lock(); self && granted) {
+                if (auto self = weak.lock(); self && granted && authorized()) {
                     self->bindFetches();
                     self->observeStoreChanges();
                 }

@@ -166,6 +166,55 @@ TEST(VCardTests, DamagedCardsAreRefused) {
     ASSERT_EQ(latin.size(), 1u);
     EXPECT_EQ(vcard::contactFromCard(latin[0]).familyName(), "M\xC3\xBCller");
     EXPECT_TRUE(vcard::parse("no cards in here\r\n").empty());
+    EXPECT_THROW(vcard::parse("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Al\r\nEND:VCARD\r\n"), vcard::ParseError);
+}
+
+std::string cardOf(const char* version, const char* given) {
+    return std::string("BEGIN:VCARD\r\nVERSION:") + version + "\r\nN:;" + given + ";;;\r\nEND:VCARD\r\n";  // 4 lines
+}
+
+TEST(VCardTests, AReadKeepsTheGoodCardsAndNamesEachBadOneByItsLine) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> read;  // given names of the cards read
+        std::vector<size_t> lines;      // lines of the problems
+        const char* words;              // in every problem's text
+    };
+    std::string utf16{"\xFF\xFE", 2};
+    for (char c : cardOf("3.0", "Wu")) utf16 += std::string{c, '\0'};
+    const std::vector<Row> rows{
+        {"a byte-order mark", "\xEF\xBB\xBF" + cardOf("3.0", "Anna") + cardOf("2.1", "Bo"), {"Anna", "Bo"}, {}, ""},
+        {"UTF-16 with its mark", utf16, {"Wu"}, {}, ""},
+        {"a 4.0 card", cardOf("3.0", "Anna") + cardOf("4.0", "Bo") + cardOf("2.1", "Cy"), {"Anna", "Cy"}, {5}, "4.0"},
+        {"a card without END before the next",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Anna;;;\r\n" + cardOf("3.0", "Bo"), {"Bo"}, {1}, "END:VCARD"},
+        {"a card without END at the end", cardOf("3.0", "Anna") + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Bo;;;\r\n", {"Anna"}, {5},
+         "\"Bo\""},
+        {"a line without a value",
+         cardOf("3.0", "Anna") + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Bo;;;\r\nno colon here\r\nEND:VCARD\r\n" + cardOf("3.0", "Cy"),
+         {"Anna", "Cy"}, {8}, "\"Bo\""},
+        {"a photo that does not decode",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nPHOTO;ENCODING=b:@@@@\r\nFN:Dee\r\nEND:VCARD\r\n" + cardOf("3.0", "Cy"), {"Cy"}, {3},
+         "\"Dee\""},
+    };
+    for (const auto& row : rows) {
+        auto result = vcard::read(row.text);
+        std::vector<std::string> given;
+        for (const auto& card : result.cards) given.push_back(vcard::contactFromCard(card).givenName());
+        EXPECT_EQ(given, row.read) << row.name;
+        std::vector<size_t> lines;
+        for (const auto& problem : result.problems) {
+            lines.push_back(problem.line);
+            EXPECT_NE(problem.message.find(row.words), std::string::npos) << row.name << ": " << problem.message;
+        }
+        EXPECT_EQ(lines, row.lines) << row.name;
+    }
+    // An agent's card inside a 2.1 card is part of it, not a card of its own.
+    auto agent = vcard::read("BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Al;;;\r\nAGENT:\r\n" + cardOf("2.1", "Sec") + "END:VCARD\r\n");
+    EXPECT_TRUE(agent.problems.empty());
+    ASSERT_EQ(agent.cards.size(), 1u);
+    EXPECT_EQ(vcard::contactFromCard(agent.cards[0]).givenName(), "Al");
 }
 
 }  // namespace

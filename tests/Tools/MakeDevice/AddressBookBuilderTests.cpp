@@ -7,6 +7,7 @@
 #include "Platform/Contacts/AddressBook.hpp"
 #include "Platform/Contacts/PhoneNumbers.hpp"
 #include "Platform/Device/DeviceFolder.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Unicode.hpp"
 #include "Tools/MakeDevice/AddressBookBuilder.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -32,7 +33,7 @@ TEST(AddressBookBuilderTests, TheDemoBookHoldsWhatTheCleaningFeaturesLookFor) {
     for (const auto& c : contacts) {
         auto name = c.givenName() + " " + c.familyName();
         if (!c.givenName().empty() && !c.phoneNumbers().empty()) ++names[name];
-        for (const auto& p : c.phoneNumbers()) ++numbers[normalizedPhoneNumber(p.value.stringValue, "DE")];
+        for (const auto& p : c.phoneNumbers()) ++numbers[decimalDigits(p.value.stringValue)];
         for (const auto& e : c.emailAddresses()) ++emails[e.value];
         photos += c.imageData().has_value();
         withoutName += c.givenName().empty() && c.familyName().empty();
@@ -47,9 +48,9 @@ TEST(AddressBookBuilderTests, TheDemoBookHoldsWhatTheCleaningFeaturesLookFor) {
     EXPECT_GT(repeated(emails), 0);
     std::map<std::string, std::set<std::string>> forms;
     for (const auto& c : contacts)
-        for (const auto& p : c.phoneNumbers()) forms[normalizedPhoneNumber(p.value.stringValue, "DE")].insert(p.value.stringValue);
+        for (const auto& p : c.phoneNumbers()) forms[decimalDigits(p.value.stringValue)].insert(p.value.stringValue);
     EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [](const auto& e) { return e.second.size() > 1; }))
-        << "one number typed in several forms";
+        << "one number typed in several forms, with the same digits";
     EXPECT_EQ(photos, report.withPhotos);
     EXPECT_GT(photos, 0);
     EXPECT_GT(withoutName, 0);
@@ -73,6 +74,41 @@ TEST(AddressBookBuilderTests, ACardFileIsAddedToTheBook) {
     EXPECT_EQ(contacts[0].familyName(), "Lee");
     EXPECT_EQ(contacts[1].emailAddresses()[0].value, "bo@example.org");
     EXPECT_NE(report.summary().find("imported 2 cards"), std::string::npos);
+}
+
+TEST(AddressBookBuilderTests, AFileWithBadCardsAddsTheGoodOnesAndOneWithNoneIsRefused) {
+    nimbora::testing::TemporaryDirectory folder;
+    auto file = folder.path() / "export.vcf";
+    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    const std::string good = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Anna;;;\r\nEND:VCARD\r\n";
+    const std::string modern = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bo Kim\r\nEND:VCARD\r\n";
+
+    write("\xEF\xBB\xBF" + good + modern + good);
+    auto report = devicebuilder::importVCardFile(folder.path(), file);
+    EXPECT_EQ(report.imported, 2) << "the card after the byte-order mark too";
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_NE(report.refused[0].find(":5:"), std::string::npos) << report.refused[0];
+    EXPECT_NE(report.refused[0].find("Bo Kim"), std::string::npos) << report.refused[0];
+    EXPECT_EQ(book(folder.path()).size(), 2u);
+
+    struct Row {
+        const char* name;
+        std::string text;
+        const char* words;
+    };
+    for (const auto& row : std::vector<Row>{{"empty", "", "is empty"},
+                                            {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "no vCard"},
+                                            {"text without cards", "hello\n", "no vCard"},
+                                            {"only a 4.0 card", modern, "4.0"}}) {
+        write(row.text);
+        try {
+            devicebuilder::importVCardFile(folder.path(), file);
+            ADD_FAILURE() << row.name << ": imported";
+        } catch (const foundation::Error& error) {
+            EXPECT_NE(std::string(error.what()).find(row.words), std::string::npos) << row.name << ": " << error.what();
+        }
+    }
+    EXPECT_EQ(book(folder.path()).size(), 2u) << "a refused file adds nothing";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 
+#include "Platform/Contacts/ContactStore.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Rx/Deallocated.hpp"
 #include "Platform/UI/AlertController.hpp"
@@ -152,6 +154,17 @@ void NewOrganizeContactsCoordinator::presentSystemContactPreview(const contacts:
     card->allowsEditing = false;
     card->delegate = std::static_pointer_cast<contactsui::ContactViewControllerDelegate>(weakAs<NewOrganizeContactsCoordinator>().lock());
     router->present(std::make_shared<ui::NavigationController>(card), true);
+}
+
+void NewOrganizeContactsCoordinator::presentStoredContactPreview(const contacts::Contact& contact) {
+    std::optional<contacts::Contact> stored;
+    try {
+        stored = contacts::ContactStore::make()->unifiedContact(contact.identifier(), contacts::everyContactKey());
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("Failed to fetch contact to show system contact preview: " + error.localizedDescription());
+        return;
+    }
+    presentSystemContactPreview(*stored);
 }
 
 void NewOrganizeContactsCoordinator::didCompleteWith(contactsui::ContactViewController&, const std::optional<contacts::Contact>&) {

@@ -41,6 +41,9 @@ public:
     static void requestReviewIfNeverRated();
     // The phone's contact card of `contact`, over everything, with a Cancel button.
     void presentSystemContactPreview(const contacts::Contact& contact);
+    // The same card of the stored contact with `contact`'s identifier, read afresh; nothing when the
+    // store does not give it.
+    void presentStoredContactPreview(const contacts::Contact& contact);
     void didCompleteWith(contactsui::ContactViewController& controller, const std::optional<contacts::Contact>& contact) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <set>
 
@@ -61,10 +62,17 @@ TEST(ContactsHelperTests, DuplicatesAreFoundByNamePhoneAndEmail) {
         {"no phone, no name group", {person("Anna", "Lee", {"1"}), person("Anna", "Lee")}, {}, {}, {}},
         {"organisation only is not named",
          {person("", "", {"+49 171 7654321"}, {"a@x"}, "Acme"), person("", "", {"+49 171 7654321"}, {"a@x"}, "Acme")}, {}, {}, {}},
-        {"one number in three forms",
-         {person("A", "", {"+49 171 7654321"}), person("B", "", {"0171 7654321"}), person("C", "", {"+49-171-7654321"})},
+        {"the same digits in other forms group, other digits do not",
+         {person("A", "", {"+49 171 7654321"}), person("B", "", {"0171 7654321"}), person("C", "", {"+49-171-765 4321"})},
          {},
-         {{"A", "B", "C"}},
+         {{"A", "C"}},
+         {}},
+        {"an extension is a number of its own",
+         {person("A", "", {"+1 202 555 0133"}), person("B", "", {"+1 202 555 0133 ext. 5"})}, {}, {}, {}},
+        {"digits of other scripts count as digits",
+         {person("A", "", {"\xD9\xA1\xD9\xA2\xD9\xA3-4"}), person("B", "", {"(\xD9\xA1\xD9\xA2\xD9\xA3) 4"})},
+         {},
+         {{"A", "B"}},
          {}},
         {"subset joins the larger, partial overlap stays apart",
          {person("B", "", {"111"}), person("A", "", {"111", "222"}), person("C", "", {"111", "333"}), person("D", "", {"333"})},
@@ -81,12 +89,12 @@ TEST(ContactsHelperTests, DuplicatesAreFoundByNamePhoneAndEmail) {
     for (const auto& row : rows) {
         ContactList book(row.book.begin(), row.book.end());
         EXPECT_EQ(shape(ContactsHelper::duplicatesByName(book)), row.byName) << row.name;
-        EXPECT_EQ(shape(ContactsHelper::duplicatesByPhone(book, "DE")), row.byPhone) << row.name;
+        EXPECT_EQ(shape(ContactsHelper::duplicatesByPhone(book)), row.byPhone) << row.name;
         EXPECT_EQ(shape(ContactsHelper::duplicatesByEmail(book)), row.byEmail) << row.name;
     }
     // Each group's first member has the most numbers, so it gives the merged names.
     ContactList book{person("B", "", {"111"}), person("A", "", {"111", "222"})};
-    auto groups = ContactsHelper::duplicatesByPhone(book, "DE");
+    auto groups = ContactsHelper::duplicatesByPhone(book);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups.begin()->first, "1");
     EXPECT_EQ(groups.begin()->second.front().givenName(), "A");
@@ -107,9 +115,15 @@ TEST(ContactsHelperTests, IncompleteListsKeepInputOrder) {
 
 // ---- merging
 
-std::set<std::string> phoneKeys(const Contact& c) {
+// The ASCII digits of every number a contact holds: the test's own reading, not the code's.
+std::set<std::string> phoneDigits(const Contact& c) {
     std::set<std::string> out;
-    for (const auto& p : c.phoneNumbers()) out.insert(ContactsHelper::phoneKey(p.value.stringValue, "DE"));
+    for (const auto& p : c.phoneNumbers()) {
+        std::string digits;
+        for (char ch : p.value.stringValue)
+            if (ch >= '0' && ch <= '9') digits += ch;
+        out.insert(digits);
+    }
     return out;
 }
 
@@ -139,7 +153,8 @@ MutableContact randomMember(std::mt19937& random, int index) {
     if (coin()) c.setBirthday(full.birthday());
     if (coin()) c.setNonGregorianBirthday(full.nonGregorianBirthday());
     static const std::vector<std::vector<std::string>> forms{
-        {"+49 171 7654321", "0171 7654321", "+49-171-7654321"}, {"030 1234567", "+49 30 1234567"}, {"+1 555 010 9999"}};
+        {"+49 171 7654321", "0171 7654321", "+49-171-7654321"}, {"030 1234567", "+49 30 1234567"},
+        {"+1 555 010 9999", "+1 555 010 9999 ext. 5", "1 (555) 010-9999"}};
     std::vector<LabeledValue<PhoneNumber>> phones;
     for (int n = pick(3); n > 0; --n) {
         const auto& number = forms[pick(3)];
@@ -164,14 +179,18 @@ TEST(ContactsHelperTests, AMergedContactHoldsTheUnionOfEveryMembersProperties) {
         ContactList group;
         int size = 2 + static_cast<int>(random() % 3);
         for (int i = 0; i < size; ++i) group.push_back(randomMember(random, i));
-        auto merged = ContactsHelper::makeMergedContact(group, "DE");
+        auto merged = ContactsHelper::makeMergedContact(group);
         SCOPED_TRACE("round " + std::to_string(round));
 
-        // Multi-valued fields: the union after normalisation, each value once.
-        std::set<std::string> phones;
-        for (const auto& m : group) phones.merge(phoneKeys(m));
-        EXPECT_EQ(phoneKeys(merged), phones);
+        // Phones: one for each distinct run of digits, each one of the members' own texts.
+        std::set<std::string> phones, texts;
+        for (const auto& m : group) {
+            phones.merge(phoneDigits(m));
+            for (const auto& p : m.phoneNumbers()) texts.insert(p.value.stringValue);
+        }
+        EXPECT_EQ(phoneDigits(merged), phones);
         EXPECT_EQ(merged.phoneNumbers().size(), phones.size());
+        for (const auto& p : merged.phoneNumbers()) EXPECT_EQ(texts.count(p.value.stringValue), 1u) << p.value.stringValue;
         auto unionCheck = [&](auto field, auto tag) {
             using T = decltype(tag);
             std::vector<T> expected;
@@ -217,15 +236,9 @@ TEST(ContactsHelperTests, AMergedContactHoldsTheUnionOfEveryMembersProperties) {
                 EXPECT_EQ(merged.organizationName(), "Acme");
             }
         }
-        // Names come together from the first named member.
-        const Contact* donor = &group.front();
-        for (const auto& m : group)
-            if (!m.givenName().empty() || !m.familyName().empty()) {
-                donor = &m;
-                break;
-            }
-        EXPECT_EQ(merged.givenName(), donor->givenName());
-        EXPECT_EQ(merged.familyName(), donor->familyName());
+        // Each name part from the first member that has one.
+        EXPECT_EQ(merged.givenName(), first(&Contact::givenName));
+        EXPECT_EQ(merged.familyName(), first(&Contact::familyName));
         EXPECT_TRUE(merged.identifier().empty());
     }
 }
@@ -235,17 +248,60 @@ TEST(ContactsHelperTests, QuickMergeAndPreviewFollowTheirOwnRules) {
     auto quick = ContactsHelper::mergedContact(group);
     EXPECT_EQ(quick.givenName(), "") << "the quick merge takes the first member's names";
     EXPECT_EQ(quick.phoneNumbers().size(), 2u);
-    auto full = ContactsHelper::makeMergePreviewContact(group, "US");
+    auto full = ContactsHelper::makeMergePreviewContact(group);
     EXPECT_EQ(full.givenName(), "Bo");
     EXPECT_EQ(full.phoneNumbers().size(), 1u) << "same digits, one number";
     EXPECT_EQ(full.emailAddresses().size(), 2u) << "addresses differing in case both stay";
     EXPECT_EQ(full.organizationName(), "Acme") << "no trailing blank for the member without one";
-    EXPECT_EQ(ContactsHelper::makeMergePreviewContact({group[0]}, "US").phoneNumbers().size(), 0u);
-    EXPECT_EQ(ContactsHelper::makeMergePreviewContact({group[0]}, "US").organizationName(), "");
+    EXPECT_EQ(ContactsHelper::makeMergePreviewContact({group[0]}).phoneNumbers().size(), 0u);
+    EXPECT_EQ(ContactsHelper::makeMergePreviewContact({group[0]}).organizationName(), "");
     ContactList noOrganisation{person("A", ""), person("B", "")};
-    EXPECT_EQ(ContactsHelper::makeMergedContact(noOrganisation, "US").organizationName(), "");
+    EXPECT_EQ(ContactsHelper::makeMergedContact(noOrganisation).organizationName(), "");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ContactsHelper::mergedContact({}), "Trying to merge empty contacts set");
+}
+
+TEST(ContactsHelperTests, AMergeKeepsEveryNumberAndEveryNamePartAMemberHolds) {
+    auto texts = [](const Contact& c) {
+        std::multiset<std::string> out;
+        for (const auto& p : c.phoneNumbers()) out.insert(p.value.stringValue);
+        return out;
+    };
+    struct PhoneRow {
+        const char* name;
+        std::vector<std::string> first, second;
+        std::multiset<std::string> merged;
+    };
+    for (const auto& row : std::vector<PhoneRow>{
+             {"an extension", {"+1 202 555 0133"}, {"+1 202 555 0133 ext. 5"}, {"+1 202 555 0133", "+1 202 555 0133 ext. 5"}},
+             {"a national and an international form", {"+49 171 7654321"}, {"0171 7654321"}, {"+49 171 7654321", "0171 7654321"}},
+             {"the same digits written apart", {"+1 (555) 010-99"}, {"1555 01099"}, {"+1 (555) 010-99"}},
+         }) {
+        ContactList group{person("A", "", row.first), person("A", "", row.second)};
+        EXPECT_EQ(texts(ContactsHelper::makeMergedContact(group)), row.merged) << row.name;
+    }
+
+    struct NameRow {
+        const char* name;
+        std::vector<std::array<const char*, 3>> members;  // given, middle, family
+        std::array<const char*, 3> merged;
+    };
+    for (const auto& row : std::vector<NameRow>{
+             {"a family name only the second has", {{"Anna", "", ""}, {"Anna", "", "Lee"}}, {"Anna", "", "Lee"}},
+             {"parts from several members", {{"", "", "Lee"}, {"", "", ""}, {"Anna", "M.", "Kim"}}, {"Anna", "M.", "Lee"}},
+             {"a name written in one field is not doubled", {{"Anna Lee", "", ""}, {"Anna", "", "Lee"}}, {"Anna Lee", "", ""}},
+         }) {
+        ContactList group;
+        for (const auto& parts : row.members) {
+            MutableContact c = person(parts[0], parts[2], {"1"});
+            c.setMiddleName(parts[1]);
+            group.push_back(c);
+        }
+        auto merged = ContactsHelper::makeMergedContact(group);
+        EXPECT_EQ(merged.givenName(), row.merged[0]) << row.name;
+        EXPECT_EQ(merged.middleName(), row.merged[1]) << row.name;
+        EXPECT_EQ(merged.familyName(), row.merged[2]) << row.name;
+    }
 }
 
 TEST(ContactsHelperTests, CopyContactCarriesEveryAvailableFieldAndNoIdentity) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Platform/Contacts/ContactArchive.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -66,7 +68,7 @@ TEST_F(ContactsManagerTests, AnAuthorisedManagerFetchesTheFetchKeysAndFollowsCha
 
 TEST_F(ContactsManagerTests, MergingReplacesEachGroupInOneSaveAndCarriesWhatTheListDidNotFetch) {
     auto manager = ContactsStage::managerWith({named("Anna", "+49 171 7654321", "first note"),
-                                               named("Anna", "0171 7654321", "second note"),
+                                               named("Anna", "+49-171-765 4321", "second note"),
                                                named("Bob", "1"), named("Bob", "2"), named("Carl", "3")});
     auto list = manager->contactsSubject().value();
     ContactList annas{list[0], list[1]}, bobs{list[2], list[3]};
@@ -88,7 +90,7 @@ TEST_F(ContactsManagerTests, MergingReplacesEachGroupInOneSaveAndCarriesWhatTheL
     auto stored = ContactsStage::stored();
     ASSERT_EQ(stored.size(), 3u);
     const auto& anna = stored[1];
-    EXPECT_EQ(anna.phoneNumbers().size(), 1u) << "one number in two forms";
+    EXPECT_EQ(anna.phoneNumbers().size(), 1u) << "the same digits in two forms";
     EXPECT_NE(anna.note().find("first note"), std::string::npos);
     EXPECT_NE(anna.note().find("second note"), std::string::npos);
     EXPECT_EQ(anna.jobTitle(), "job of Anna") << "fields outside the list's keys survive the merge";
@@ -168,6 +170,24 @@ TEST(ContactsManagerAccessTests, AccessIsAskedOnceAndAGrantStartsTheList) {
         EXPECT_TRUE(again.value.has_value()) << answer << ": decided, it answers at once";
         EXPECT_EQ(device.device().promptLog().size(), 1u) << answer;
     }
+}
+
+TEST(ContactsManagerAccessTests, LimitedAccessIsNotFullAccess) {
+    // A part of the book is no book to find duplicates in, back up or restore over.
+    device::TestDevice device(device::TestDevice::Options{.manualClock = true});
+    contacts::AddressBook::current()->save([] {
+        SaveRequest request;
+        request.addContact(named("Anna", "1"));
+        return request;
+    }());
+    std::ofstream(device.device().folder().addressBookDirectory() / "Authorization.json") << R"({"status":4})";
+    ASSERT_EQ(contacts::ContactStore::authorizationStatus(contacts::EntityType::contacts), contacts::AuthorizationStatus::limited);
+    auto manager = ContactsManagerImp::make();
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(manager->contactsSubject().value().empty());
+    EXPECT_TRUE(await(manager->requestAccess()).value.has_value()) << "decided: it answers at once";
+    EXPECT_TRUE(manager->contactsSubject().value().empty());
+    EXPECT_TRUE(device.device().promptLog().empty());
 }
 
 TEST_F(ContactsManagerTests, DeletingReportsTheStoresRefusal) {

@@ -36,11 +36,9 @@ void presentMergingLoader() {
     auto loader = LoaderView::make();
     message->addSubview(loader);
     ui::layout(loader).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
-    ui::MessageConfig config;
-    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
-    config.duration = ui::MessageConfig::Duration::forever();
+    // The app's centre pop-up (its window level, until hidden, taps ignored), dimmed darker.
+    auto config = MessageViewFactory::config(AlertType::center);
     config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
-    config.interactiveHide = false;
     ui::MessagePresenter::shared().show(config, message);
 }
 
@@ -75,9 +73,10 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showMergeContacts(Merge
     router->push(controller, true);
 
     std::weak_ptr<NewOrganizeContactsCoordinator> weak = weakAs<NewOrganizeContactsCoordinator>();
+    // A member row is a stored contact: its card shows it as the store holds it now.
     viewModel->output.showSystemContactPreview
         .subscribe([weak](const contacts::Contact& contact) {
-            if (auto self = weak.lock()) self->presentSystemContactPreview(contact);
+            if (auto self = weak.lock()) self->presentStoredContactPreview(contact);
         })
         .disposed(disposeBag);
     viewModel->output.showMergeContactsPreview

@@ -1,7 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactDublicatesCellViewModel.hpp"
 
-#include <cctype>
-
 #include "Platform/Foundation/Diagnostics.hpp"
 
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -25,12 +23,8 @@ void MergeContactDublicatesCellViewModel::setIsSelected(bool selected) {
 
 std::string MergeContactDublicatesCellViewModel::matchingNumber(const contacts::Contact& contact, const std::string& key) {
     if (contact.isKeyAvailable(contacts::ContactKey::phoneNumbers)) {
-        for (const auto& number : contact.phoneNumbers()) {
-            std::string digits;
-            for (char c : number.value.stringValue)
-                if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-            if (digits == key) return number.value.stringValue;
-        }
+        for (const auto& number : contact.phoneNumbers())
+            if (ContactsHelper::phoneDigits(number.value.stringValue) == key) return number.value.stringValue;
     }
     return key;
 }

@@ -11,6 +11,7 @@
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactCollectionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeScreenLayout.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
@@ -23,8 +24,8 @@ namespace vevizor {
 namespace {
 
 using Group = std::shared_ptr<MergeContactDublicatesCellViewModel>;
-using CardSection = rx::SectionModel<Group, std::shared_ptr<ContactCellViewModel>>;
-const std::string duplicateRowCellIdentifier = "DuplicateContactRowCell";
+using GroupsSection = rx::SectionModel<std::string, Group>;
+const std::string groupCellIdentifier = "MergeContactCollectionCell";
 
 int64_t contactsIn(const NewMergeContactsViewModel::Groups& groups) {
     int64_t count = 0;
@@ -33,49 +34,6 @@ int64_t contactsIn(const NewMergeContactsViewModel::Groups& groups) {
 }
 
 }  // namespace
-
-DuplicateContactRowCell::DuplicateContactRowCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
-    : BaseTableCell(style, std::move(reuseIdentifier)),
-      title(SystemLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))),
-      phoneLabel(SystemLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))),
-      checkBox(CheckBox::make(false)) {
-    setBackgroundColor(UIColor::named("darkTwo"));
-    selectionStyle = ui::TableViewCellSelectionStyle::none;
-    title->setTextColor(UIColor::named("darkTextPrimary"));
-    phoneLabel->setTextColor(UIColor::named("darkTextTertiary"));
-    phoneLabel->lineBreakMode = contactDetailLineBreakMode();
-    auto texts = VerticalStack::make({title, phoneLabel});
-    texts->setSpacing(8);
-    contentView()->addSubview(texts);
-    contentView()->addSubview(checkBox);
-    ui::layout(checkBox).make([](ui::ConstraintMaker& make) {
-        (make.top + make.bottom).equalToSuperview();
-        make.trailing.equalToSuperview().inset(1);
-        make.width.equalTo(66);
-    });
-    ui::layout(texts).make([this](ui::ConstraintMaker& make) {
-        (make.top + make.bottom).equalToSuperview().inset(12);
-        make.leading.equalToSuperview().inset(16);
-        make.trailing.equalTo(checkBox->leadingAnchor());
-    });
-}
-
-void DuplicateContactRowCell::configure(const std::shared_ptr<ContactCellPresentable>& row) {
-    title->setText(row->contactTitle());
-    phoneLabel->setText(row->contactDetail());
-    checkBox->setHidden(!row->isSelectionAvailable());
-    checkBox->isChecked = row->isSelected();
-    checkBox->updateImage();
-    std::weak_ptr<CheckBox> box = checkBox;
-    row->selectionObservable()
-        .subscribe([box](const bool& selected) {
-            if (auto strong = box.lock()) {
-                strong->isChecked = selected;
-                strong->updateImage();
-            }
-        })
-        .disposed(disposeBag);
-}
 
 NewMergeContactsController::NewMergeContactsController(std::shared_ptr<NewMergeContactsViewModel> viewModel)
     : BaseViewController(std::move(viewModel), nullptr),
@@ -112,8 +70,7 @@ void NewMergeContactsController::setupNavigationBar() {
     item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(selectionButton));
     ui::ViewController::setTitle(viewModel->viewTitle());
 
-    tableView->registerCell<DuplicateContactRowCell>(duplicateRowCellIdentifier);
-    tableView->setRowHeight(72);
+    tableView->registerCell<MergeContactCollectionCell>(groupCellIdentifier);
     tableView->accessibilityIdentifier = "duplicateGroups";
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "duplicatesCount";
 
@@ -142,26 +99,9 @@ void NewMergeContactsController::setupNavigationBar() {
     });
 }
 
-std::shared_ptr<ui::View> NewMergeContactsController::viewForHeader(ui::TableView&, int64_t section) {
-    if (section < 0 || section >= static_cast<int64_t>(groups_.size())) return nullptr;
-    auto group = groups_[static_cast<size_t>(section)];
-    auto header = CollectionDuplicateContactsSectionHeader::make();
-    header->titleLabel->setText(std::to_string(group->contacts.size()) + " " + L10n::Optimize::Button::Title::dublicates());
-    header->selectAllButton->accessibilityIdentifier = "selectGroup." + std::to_string(section);
-    std::weak_ptr<MergeContactDublicatesCellViewModel> weakGroup = group;
-    header->didSelectButton = [weakGroup](bool selected) {
-        if (auto strong = weakGroup.lock()) strong->input.onSelectAll.onNext({selected, true});
-    };
-    std::weak_ptr<ui::Button> button = header->selectAllButton;
-    group->output.isSectionSelected
-        .subscribe([button](const bool& selected) {
-            auto strong = button.lock();
-            if (!strong) return;
-            strong->setSelected(selected);
-            strong->setTitle(selected ? L10n::CleanPhotos::deselectAll() : L10n::Optimize::Button::Title::selectAll());
-        })
-        .disposed(header->disposeBag);
-    return header;
+std::optional<foundation::CGFloat> NewMergeContactsController::heightForRow(ui::TableView&, const ui::IndexPath& path) {
+    if (path.row() < 0 || path.row() >= static_cast<int64_t>(groups_.size())) return std::nullopt;
+    return MergeContactCollectionCell::height(groups_[static_cast<size_t>(path.row())]->contacts.size());
 }
 
 void NewMergeContactsController::bind() {
@@ -204,43 +144,16 @@ void NewMergeContactsController::bind() {
         .disposed(disposeBag);
 
     tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<NewMergeContactsController>()));
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<CardSection>>(
-        [](auto& source, ui::TableView& table, const ui::IndexPath& path,
-           const std::shared_ptr<ContactCellViewModel>& row) {
-            auto cell = table.dequeueReusableCell(duplicateRowCellIdentifier, path);
-            auto typed = std::dynamic_pointer_cast<DuplicateContactRowCell>(cell);
-            if (!typed) return cell;
-            typed->configure(row);
-            const auto place = std::to_string(path.section) + "." + std::to_string(path.row());
-            typed->accessibilityIdentifier = "member." + place;
-            typed->checkBox->accessibilityIdentifier = "tick." + place;
-            std::weak_ptr<MergeContactDublicatesCellViewModel> group = source.sectionModels()[static_cast<size_t>(path.section)].header;
-            const auto rowPath = foundation::IndexPath::forRow(path.row(), 0);
-            typed->checkBox->checkBoxSelectedSubject
-                .subscribe([group, rowPath](const bool&) {
-                    if (auto strong = group.lock()) strong->input.onSelectCheckBoxIndexPath.onNext(rowPath);
-                })
-                .disposed(typed->disposeBag);
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<GroupsSection>>(
+        [](auto&, ui::TableView& table, const ui::IndexPath& path, const Group& group) {
+            auto cell = table.dequeueReusableCell(groupCellIdentifier, path);
+            if (auto typed = std::dynamic_pointer_cast<MergeContactCollectionCell>(cell)) typed->configure(group, path.row());
             return cell;
         });
     ui::reactive::items(tableView, dataSource)(output.dataSource.map([weak](const NewMergeContactsViewModel::Groups& groups) {
         if (auto self = weak.lock()) self->groups_ = groups;
-        std::vector<CardSection> sections;
-        for (const auto& group : groups) {
-            std::vector<std::shared_ptr<ContactCellViewModel>> rows;
-            for (const auto& section : group->currentDataSource()) rows.insert(rows.end(), section.items.begin(), section.items.end());
-            sections.emplace_back(group, rows);
-        }
-        return sections;
+        return std::vector<GroupsSection>{GroupsSection(std::string(), groups)};
     })).disposed(disposeBag);
-    // A tap on a member outside its check box opens the card of the stored contact.
-    ui::reactive::itemSelected(tableView)
-        .subscribe([weak](const ui::IndexPath& path) {
-            auto self = weak.lock();
-            if (!self || path.section >= static_cast<int64_t>(self->groups_.size())) return;
-            self->groups_[static_cast<size_t>(path.section)]->input.onSelectIndexPath.onNext(foundation::IndexPath::forRow(path.row(), 0));
-        })
-        .disposed(disposeBag);
     output.dataSource
         .map([](const NewMergeContactsViewModel::Groups& groups) { return L10n::Contacts::Backup::countOfContacts(contactsIn(groups)); })
         .subscribe([weak](const std::string& text) {

@@ -15,24 +15,11 @@ class ImageView;
 
 namespace vevizor {
 
-class CheckBox;
 class VerticalStack;
 
-// One member of a duplicate group: name, second line, and the check box that follows the row.
-class DuplicateContactRowCell final : public BaseTableCell {
-public:
-    explicit DuplicateContactRowCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
-                                     std::string reuseIdentifier = {});
-    std::string className() const override { return "DuplicateContactRowCell"; }
-    void configure(const std::shared_ptr<ContactCellPresentable>& row);
-
-    const std::shared_ptr<SystemLabel> title;
-    const std::shared_ptr<SystemLabel> phoneLabel;
-    const std::shared_ptr<CheckBox> checkBox;
-};
-
-// The duplicate groups of one kind: a card (a table section) per group with its members, each with a
-// check box, a select-all per card and one for the screen, and "See Merge Preview" at the bottom.
+// The duplicate groups of one kind: a row per group (MergeContactCollectionCell) with its members,
+// each with a check box, a select-all per group and one for the screen, and "See Merge Preview" at
+// the bottom.
 class NewMergeContactsController final : public BaseViewController<NewMergeContactsViewModel>, public ui::TableViewDelegate {
 public:
     explicit NewMergeContactsController(std::shared_ptr<NewMergeContactsViewModel> viewModel);
@@ -43,9 +30,8 @@ public:
     void viewWillDisappear(bool animated) override;
     void setupNavigationBar() override;
 
-    // TableViewDelegate: each card's header.
-    std::shared_ptr<ui::View> viewForHeader(ui::TableView& table, int64_t section) override;
-    std::optional<foundation::CGFloat> heightForHeader(ui::TableView&, int64_t) override { return 50; }
+    // TableViewDelegate: each group's row is as tall as its members.
+    std::optional<foundation::CGFloat> heightForRow(ui::TableView& table, const ui::IndexPath& path) override;
 
     const std::shared_ptr<SystemLabel> navigationDescriptionHeaderLabel;
     const std::shared_ptr<ui::TableView> tableView;

@@ -18,6 +18,10 @@ namespace vevizor {
 
 class DefaultStorage;
 
+// The seven kinds of contacts the flow sorts a book into, in the menu's order. The screens carry
+// their own narrower kinds (the menu's options, MergeContactType, IncompletedType).
+enum class ContactsOrganizeType { allContacts, name, phone, email, noName, noPhone, noNumberEmail };
+
 // The contacts menu: four rows with live counts, and the lists every screen of the contacts flow
 // shows (duplicate groups, incomplete contacts, all contacts), computed here once for the flow.
 class NewOrganizeContactsViewModel final : public BaseViewModel, public NewOrganizeContactsAnalyticsPresentable {

@@ -101,7 +101,7 @@ TEST_F(DuplicatesRoadTests, EachKindOpensItsGroupsAndBackLeavesThemAndTheMenu) {
         auto screen = std::dynamic_pointer_cast<NewMergeContactsController>(stage.navigation->topViewController());
         ASSERT_TRUE(screen) << c.row;
         EXPECT_EQ(screen->viewModel->viewTitle(), c.title);
-        EXPECT_EQ(screen->tableView->numberOfSections(), static_cast<int64_t>(c.groups)) << c.row;
+        EXPECT_EQ(screen->tableView->numberOfRows(0), static_cast<int64_t>(c.groups)) << c.row;
         tap("Back", true);
         EXPECT_EQ(top(), "DuplicateContactsController") << c.row;
     }
@@ -129,6 +129,25 @@ TEST_F(DuplicatesRoadTests, AMemberRowOpensItsCardAndThePreviewsBackReturnsWithT
     EXPECT_TRUE(screen->mergeButton->isEnabled()) << "the ticks survive the visit";
     EXPECT_EQ(screen->mergeButton->title(), "See Merge Preview (2)");
     EXPECT_EQ(AddressBook::current()->count(), 4);
+    // The group's own button, now "Deselect All", unticks every member; again, it ticks them all.
+    tap("selectGroup.0");
+    EXPECT_FALSE(screen->mergeButton->isEnabled());
+    tap("selectGroup.0");
+    EXPECT_EQ(screen->mergeButton->title(), "See Merge Preview (2)");
+}
+
+TEST_F(DuplicatesRoadTests, AMemberRowShowsTheStoredContactAndNothingWhenItCannotBeRead) {
+    tap("Duplicates", true);
+    tap("Duplicated Names", true);
+    ContactStore::Faults::failEnumerations(1);
+    tap("member.0.0");
+    EXPECT_FALSE(stage.navigation->presentedViewController()) << "no card of a contact the store did not give";
+    tap("member.0.0");
+    auto card = std::dynamic_pointer_cast<ui::NavigationController>(stage.navigation->presentedViewController());
+    ASSERT_TRUE(card);
+    auto contact = std::dynamic_pointer_cast<contactsui::ContactViewController>(card->topViewController());
+    ASSERT_TRUE(contact);
+    EXPECT_TRUE(contact->contact().isKeyAvailable(ContactKey::note)) << "the stored contact, read whole";
 }
 
 TEST_F(DuplicatesRoadTests, TakingTheLastGroupOutOfThePreviewLeavesItWithoutAMerge) {
