@@ -1,6 +1,7 @@
 #include "Tools/Console/Console.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -11,9 +12,12 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Device/PromptAlert.hpp"
 #include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Animation.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/PageViewController.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
@@ -180,17 +184,51 @@ void answer(const std::string& button) {
 
 }  // namespace
 
-void settle(double horizon, double limit) {
+namespace {
+// The latest end on the clock of the animations started so far (their records stay); one that repeats
+// for ever is a spinner and never ends.
+double animationsEnd() {
+    double end = 0;
+    for (const auto& record : ui::AnimationLog::shared().records())
+        if (std::isfinite(record.duration)) end = std::max(end, record.startTime + record.duration);
+    return end;
+}
+}  // namespace
+
+double transitionQuiet() {
+    return std::max({ui::NavigationController::transitionDuration, ui::ViewController::presentationDuration,
+                     ui::PageViewController::transitionDuration}) +
+           0.05;
+}
+
+void settle(double horizon, double limit, std::optional<double> quiet) {
     auto& clock = foundation::Clock::current();
+    if (!quiet && !clock.isManual()) quiet = transitionQuiet();
     const double start = clock.monotonic();
     ui::Interaction::settle();
+    std::string screen = quiet ? ScreenOutline::capture().text() : std::string();
+    double stillSince = clock.monotonic();
     for (;;) {
         auto next = clock.deadlines().earliest();
         const double now = clock.monotonic();
         if (!next || *next - now > horizon || now - start >= limit) break;
+        // Idle, no animation under way and nothing changed for `quiet`: what the next deadline does
+        // is the app's own time passing, not the answer to the command.
+        if (quiet && *next > std::max(stillSince + *quiet, animationsEnd())) break;
         letTimePass(std::max(0.0, *next - now));
         ui::Interaction::settle();
+        if (!quiet) continue;
+        auto after = ScreenOutline::capture().text();
+        if (after != screen) {
+            screen = std::move(after);
+            stillSince = clock.monotonic();
+        }
     }
+}
+
+void runUntilInput(const std::function<bool(double seconds)>& inputReady) {
+    constexpr double slice = 0.05;
+    while (!inputReady(slice)) foundation::RunLoop::main().runUntilIdle(slice);
 }
 
 Console::Console(std::ostream& out) : out_(out) {}
