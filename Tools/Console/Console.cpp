@@ -18,6 +18,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/PageViewController.hpp"
+#include "Platform/UI/Window.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
@@ -193,17 +194,31 @@ double animationsEnd() {
         if (std::isfinite(record.duration)) end = std::max(end, record.startTime + record.duration);
     return end;
 }
+// Whether a controller on screen is between the start and the end of a push, pop, presentation or
+// dismissal: those end on timers of their own and change the screen when they do.
+bool transitionUnderWay(const ui::ViewController& controller) {
+    if (controller.isBeingPresented() || controller.isBeingDismissed()) return true;
+    if (auto* navigation = dynamic_cast<const ui::NavigationController*>(&controller); navigation && navigation->isTransitioning())
+        return true;
+    for (const auto& child : controller.children())
+        if (child && transitionUnderWay(*child)) return true;
+    auto presented = controller.presentedViewController();
+    return presented && transitionUnderWay(*presented);
+}
+
+bool transitionUnderWay() {
+    for (const auto& window : ui::Window::visibleWindows())
+        if (auto root = window->rootViewController(); root && transitionUnderWay(*root)) return true;
+    return false;
+}
 }  // namespace
 
-double transitionQuiet() {
-    return std::max({ui::NavigationController::transitionDuration, ui::ViewController::presentationDuration,
-                     ui::PageViewController::transitionDuration}) +
-           0.05;
-}
+// A page turn's end is not to be asked: it is waited out.
+double terminalQuiet() { return ui::PageViewController::transitionDuration + 0.05; }
 
 void settle(double horizon, double limit, std::optional<double> quiet) {
     auto& clock = foundation::Clock::current();
-    if (!quiet && !clock.isManual()) quiet = transitionQuiet();
+    if (!quiet && !clock.isManual()) quiet = terminalQuiet();
     const double start = clock.monotonic();
     ui::Interaction::settle();
     std::string screen = quiet ? ScreenOutline::capture().text() : std::string();
@@ -214,7 +229,7 @@ void settle(double horizon, double limit, std::optional<double> quiet) {
         if (!next || *next - now > horizon || now - start >= limit) break;
         // Idle, no animation under way and nothing changed for `quiet`: what the next deadline does
         // is the app's own time passing, not the answer to the command.
-        if (quiet && *next > std::max(stillSince + *quiet, animationsEnd())) break;
+        if (quiet && *next > std::max(stillSince + *quiet, animationsEnd()) && !transitionUnderWay()) break;
         letTimePass(std::max(0.0, *next - now));
         ui::Interaction::settle();
         if (!quiet) continue;

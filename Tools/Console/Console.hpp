@@ -12,12 +12,12 @@ namespace console {
 // Runs the main loop until the app is idle and the screen is still: queued work drained, background
 // work done, and the timers due within `horizon` seconds fired, at most `limit` seconds. With `quiet`,
 // it ends once no animation is under way and the screen has not changed for that long, so a
-// repeating timer that changes nothing on screen (a poll, a progress tick) does not hold it. Without,
-// the clock decides: on the system clock a little longer than the platform's longest controller
-// transition (which ends on a timer of its own); on a manual clock none, so a script sees what the
-// timers within the horizon do, at no cost in real time, whatever the machine's speed.
+// repeating timer that changes nothing on screen (a poll, a progress tick) does not hold it; a
+// controller transition under way (push, pop, presentation, dismissal) counts as a change to come.
+// Without, the clock decides: on the system clock `terminalQuiet()`; on a manual clock none, so a
+// script sees what the timers within the horizon do, at no cost in real time, whatever the machine's speed.
 void settle(double horizon = 1.0, double limit = 3.0, std::optional<double> quiet = std::nullopt);
-double transitionQuiet();
+double terminalQuiet();
 
 // Keeps the app running (its main loop, timers and the work they start) until `inputReady` says a
 // line can be read. `inputReady(seconds)` waits up to that long for input and returns whether it is

@@ -239,7 +239,7 @@ struct ConsoleSettling : testing::Test {
     }
     double settleTime() {
         const double start = stage.clock->monotonic();  // the stage's manual clock
-        console::settle(1.0, 3.0, console::transitionQuiet());  // the system clock's rule
+        console::settle(1.0, 3.0, console::terminalQuiet());  // the system clock's rule
         return stage.clock->monotonic() - start;
     }
 };
