@@ -1,6 +1,7 @@
 #include "Tools/Console/Console.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -11,9 +12,13 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Device/PromptAlert.hpp"
 #include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Animation.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/PageViewController.hpp"
+#include "Platform/UI/Window.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
@@ -180,17 +185,65 @@ void answer(const std::string& button) {
 
 }  // namespace
 
-void settle(double horizon, double limit) {
+namespace {
+// The latest end on the clock of the animations started so far (their records stay); one that repeats
+// for ever is a spinner and never ends.
+double animationsEnd() {
+    double end = 0;
+    for (const auto& record : ui::AnimationLog::shared().records())
+        if (std::isfinite(record.duration)) end = std::max(end, record.startTime + record.duration);
+    return end;
+}
+// Whether a controller on screen is between the start and the end of a push, pop, presentation or
+// dismissal: those end on timers of their own and change the screen when they do.
+bool transitionUnderWay(const ui::ViewController& controller) {
+    if (controller.isBeingPresented() || controller.isBeingDismissed()) return true;
+    if (auto* navigation = dynamic_cast<const ui::NavigationController*>(&controller); navigation && navigation->isTransitioning())
+        return true;
+    for (const auto& child : controller.children())
+        if (child && transitionUnderWay(*child)) return true;
+    auto presented = controller.presentedViewController();
+    return presented && transitionUnderWay(*presented);
+}
+
+bool transitionUnderWay() {
+    for (const auto& window : ui::Window::visibleWindows())
+        if (auto root = window->rootViewController(); root && transitionUnderWay(*root)) return true;
+    return false;
+}
+}  // namespace
+
+// A page turn's end is not to be asked: it is waited out.
+double terminalQuiet() { return ui::PageViewController::transitionDuration + 0.05; }
+
+void settle(double horizon, double limit, std::optional<double> quiet) {
     auto& clock = foundation::Clock::current();
+    if (!quiet && !clock.isManual()) quiet = terminalQuiet();
     const double start = clock.monotonic();
     ui::Interaction::settle();
+    std::string screen = quiet ? ScreenOutline::capture().text() : std::string();
+    double stillSince = clock.monotonic();
     for (;;) {
         auto next = clock.deadlines().earliest();
         const double now = clock.monotonic();
         if (!next || *next - now > horizon || now - start >= limit) break;
+        // Idle, no animation under way and nothing changed for `quiet`: what the next deadline does
+        // is the app's own time passing, not the answer to the command.
+        if (quiet && *next > std::max(stillSince + *quiet, animationsEnd()) && !transitionUnderWay()) break;
         letTimePass(std::max(0.0, *next - now));
         ui::Interaction::settle();
+        if (!quiet) continue;
+        auto after = ScreenOutline::capture().text();
+        if (after != screen) {
+            screen = std::move(after);
+            stillSince = clock.monotonic();
+        }
     }
+}
+
+void runUntilInput(const std::function<bool(double seconds)>& inputReady) {
+    constexpr double slice = 0.05;
+    while (!inputReady(slice)) foundation::RunLoop::main().runUntilIdle(slice);
 }
 
 Console::Console(std::ostream& out) : out_(out) {}

@@ -3,11 +3,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <streambuf>
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Device/TestDevice.hpp"
@@ -23,15 +26,32 @@
 namespace console {
 namespace {
 
-// The app keeps running while the person at the terminal thinks: timers fire, work queued on main
-// runs. What it changes shows with the next command.
-void runUntilInput() {
-    while (std::cin.rdbuf()->in_avail() <= 0) {
+// Standard input read straight from its descriptor, so what is buffered is known: a pipe that
+// brought several lines at once has them here, where polling the descriptor would not see them.
+class StandardInput final : public std::streambuf {
+public:
+    // The app keeps running while the person at the terminal thinks: timers fire, work queued on
+    // main runs. What it changes shows with the next command.
+    bool ready(double seconds) {
+        if (gptr() < egptr()) return true;
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&input, 1, 50) != 0) return;  // input, end of input or an error: let the read see it
-        foundation::RunLoop::main().runUntilIdle(0.05);
+        return ::poll(&input, 1, static_cast<int>(seconds * 1000)) != 0;  // input, its end or an error
     }
-}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        ssize_t count;
+        do count = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+        while (count < 0 && errno == EINTR);
+        if (count <= 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + count);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    char buffer_[4096];
+};
 
 // Ends the app while everything it uses still exists: left to the process's exit, its screens would
 // be torn down after the statics they unregister from.
@@ -81,7 +101,7 @@ private:
             auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
             std::tm utc{};
             gmtime_r(&seconds, &utc);
-            char stamp[40];
+            char stamp[64];  // room for any year the fields can hold
             std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", utc.tm_year + 1900, utc.tm_mon + 1,
                           utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
             std::lock_guard lock(mutex);
@@ -140,15 +160,23 @@ AppOptions parseArguments(int argc, char** argv) {
 
 namespace {
 int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
-        bool wholeProgram);
+        const std::function<bool(double)>& inputReady, bool terminal, bool wholeProgram);
 }
 
 int runApp(int argc, char** argv, std::function<void()> launch) {
-    return run(argc, argv, std::move(launch), std::cin, std::cout, std::cerr, true);
+    // The shipped settings name no outside service of ours; started by hand, the program runs on the
+    // demo's placeholders, as scripts/run gives them. A file named on purpose is read as it is.
+    if (const char* named = std::getenv("NIMBORA_SETTINGS"); !named || !*named)
+        ::setenv("NIMBORA_SETTINGS", NIMBORA_DEMO_SETTINGS, 1);
+    StandardInput input;
+    std::istream in(&input);
+    return run(argc, argv, std::move(launch), in, std::cout, std::cerr, [&input](double seconds) { return input.ready(seconds); },
+               isatty(STDIN_FILENO), true);
 }
 
-int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err) {
-    return run(argc, argv, std::move(launch), in, out, err, false);
+int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
+           std::function<bool(double seconds)> inputReady) {
+    return run(argc, argv, std::move(launch), in, out, err, inputReady, false, false);
 }
 
 namespace {
@@ -169,7 +197,7 @@ struct ClockInstalled {
 };
 
 int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
-        bool wholeProgram) {
+        const std::function<bool(double)>& inputReady, bool terminal, bool wholeProgram) {
     AppOptions options;
     try {
         options = parseArguments(argc, argv);
@@ -211,8 +239,11 @@ int run(int argc, char** argv, std::function<void()> launch, std::istream& in, s
     if (options.script) {
         code = console.run(script, err, true, options.script->string(), true);
     } else {
-        const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
-        code = console.run(in, err, false, "input", !terminal, terminal, terminal ? runUntilInput : std::function<void()>());
+        // A person at the keyboard or at the other end of a pipe: the app lives on between the lines
+        // (on the manual clock time moves only with the commands).
+        std::function<void()> whileWaiting;
+        if (inputReady && !options.manualClock) whileWaiting = [&inputReady] { runUntilInput(inputReady); };
+        code = console.run(in, err, false, "input", !terminal, terminal, whileWaiting);
     }
     endApp();
     return code;

@@ -27,7 +27,10 @@ const char* usageText();
 // input or the --script file. Returns the exit code: 0, 1 when the script failed or the app could
 // not start, 2 for bad arguments.
 int runApp(int argc, char** argv, std::function<void()> launch);
-// The same, over given streams.
-int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err);
+// The same, over given streams. `inputReady(seconds)`, when given, says whether a line of `in` can be
+// read, waiting up to `seconds`: until it can, the app keeps running (on the system clock, in real
+// time; the manual clock moves only with the commands).
+int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
+           std::function<bool(double seconds)> inputReady = {});
 
 }  // namespace console

@@ -87,9 +87,9 @@ std::string AddressBookReport::summary() const {
         text += "address book: imported " + std::to_string(imported) + " cards" +
                 (refused.empty() ? std::string() : ", left out " + std::to_string(refused.size()) + " (named above)") + "\n";
     if (contacts > 0)
+        // What the app will find in them is counted by its own rules (ContactCounts).
         text += "address book: added " + std::to_string(contacts) + " contacts (" + std::to_string(withPhotos) +
-                " with photos; duplicates: " + std::to_string(sameName) + " by name, " + std::to_string(samePhone) +
-                " by phone, " + std::to_string(sameEmail) + " by e-mail; " + std::to_string(incomplete) + " incomplete)\n";
+                " with photos)\n";
     text += "address book: " + std::to_string(bookContacts) + " contacts\n";
     return text;
 }

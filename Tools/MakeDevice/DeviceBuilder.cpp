@@ -253,6 +253,11 @@ std::vector<photos::AssetPtr> everyAsset(photos::Library& library) {
 
 }  // namespace
 
+nlohmann::json demoRemoteValues() {
+    // The e-mail tab is offered to group "b" of its test, from any install date.
+    return {{"email_cleanup_2_4_7", "b"}, {"start_date_email_cleanup_2_4_7", "0"}};
+}
+
 std::string BuildReport::summary() const {
     auto megabytes = [](std::int64_t bytes) {
         char text[32];
@@ -269,6 +274,7 @@ std::string BuildReport::summary() const {
     if (alreadyPresent > 0) text += std::to_string(alreadyPresent) + " planned items were already in the library\n";
     text += "library: " + std::to_string(libraryAssets) + " assets, " + megabytes(libraryBytes) + "\n";
     text += addressBook.summary();
+    text += appContacts.summary();
     return text;
 }
 
@@ -289,7 +295,10 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
     bool hadSettings = fs::exists(device::DeviceFolder(root).settingsFile());
     auto phone = device::Device::open(root);
     if (!hadSettings) {
-        phone->update([](device::DeviceSettings& settings) { settings = device::TestDevice::phoneSettings(); });
+        phone->update([](device::DeviceSettings& settings) {
+            settings = device::TestDevice::phoneSettings();
+            settings.remoteConfig = {{"values", demoRemoteValues()}};
+        });
         report.settingsWritten = true;
     }
     auto settings = phone->settings();
@@ -335,7 +344,13 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         return shots[static_cast<std::size_t>(item.shotInBurst)];
     };
     std::set<int> burstsAdded;
+    std::size_t done = 0;
+    auto tell = [&](const std::string& what) {
+        if (options.progress) options.progress(what);
+    };
     for (const auto& item : items) {
+        if (++done % 10 == 0 || done == items.size())
+            tell("photos and videos: " + std::to_string(done) + " of " + std::to_string(items.size()));
         if (present.count(item.filename)) {
             ++report.alreadyPresent;
             continue;
@@ -430,6 +445,7 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
     }
 
     if (!additions.empty()) {
+        tell("adding " + std::to_string(additions.size()) + " items to the photo library");
         library->edit([&](photos::LibraryEditor& editor) {
             for (auto& asset : additions) editor.add(std::move(asset));
         });
@@ -441,6 +457,7 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         for (const auto& resource : library->assetResources(*asset))
             report.libraryBytes += resource->valueForKey("fileSize").value_or(0);
     }
+    tell("address book");
     report.addressBook = buildAddressBook(root, options.contacts, options.seed);
     if (cards) {
         auto imported = importVCards(root, *cards);
@@ -448,6 +465,7 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         report.addressBook.refused = imported.refused;
         report.addressBook.bookContacts = imported.bookContacts;
     }
+    report.appContacts = countContactsAsTheAppDoes(root, settings.region);
     return report;
 }
 

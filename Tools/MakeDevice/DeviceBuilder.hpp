@@ -3,10 +3,14 @@
 #include <optional>
 
 #include "Tools/MakeDevice/AddressBookBuilder.hpp"
+#include "Tools/MakeDevice/ContactCounts.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 // Builds a demo device folder from the sample photographs: single shots over several months, bursts,
 // series of shots of one scene taken one by one (what the similar-photo cleaning finds), screenshots, live photos (still plus a short clip) and videos of several lengths. The same seed and photo count plan the same items; a second run adds only the items
@@ -22,6 +26,7 @@ struct BuildOptions {
     int videoHeight = 360;
     int contacts = 300;                      // generated into an empty address book
     std::optional<std::filesystem::path> vcf;  // cards to add to the address book
+    std::function<void(const std::string&)> progress;  // told what is being made, every few items
 };
 
 struct BuildReport {
@@ -40,9 +45,14 @@ struct BuildReport {
     int libraryAssets = 0;       // every asset after the run
     std::int64_t libraryBytes = 0;
     AddressBookReport addressBook;
+    AppContactCounts appContacts;  // what the app's contacts screens will show
 
     std::string summary() const;
 };
+
+// The remote configuration a new demo device serves: the groups of the app's tests that show every
+// feature a person can reach (README lists the values and what each switches).
+nlohmann::json demoRemoteValues();
 
 // Throws foundation::Error (from the device, photo library or codec) and std::invalid_argument for
 // options out of range.

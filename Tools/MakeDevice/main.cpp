@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include <unistd.h>
+
 #include "Platform/Foundation/Error.hpp"
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 
@@ -52,8 +54,14 @@ int main(int argc, char** argv) {
         }
     }
     if (directory.empty()) return usage();
+    // The build takes a minute on the default figures: say where it is, on one line at a terminal.
+    const bool terminal = isatty(STDERR_FILENO);
+    options.progress = [terminal](const std::string& what) {
+        std::fprintf(stderr, terminal ? "\rmake-device: %s\033[K" : "make-device: %s\n", what.c_str());
+    };
     try {
         auto report = devicebuilder::buildDevice(directory, options);
+        if (terminal) std::fprintf(stderr, "\r\033[K");
         for (const auto& line : report.addressBook.refused) std::fprintf(stderr, "make-device: %s\n", line.c_str());
         std::printf("%s", report.summary().c_str());
         return 0;

@@ -7,6 +7,8 @@
 #include "ConsoleTestApp.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Timer.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Tools/Console/ConsoleApp.hpp"
@@ -28,7 +30,8 @@ struct ConsoleApp : testing::Test {
     std::function<void()> duringLaunch;
     std::weak_ptr<ui::ApplicationDelegate> delegate;
 
-    Outcome start(std::vector<std::string> arguments, const std::string& input = "") {
+    Outcome start(std::vector<std::string> arguments, const std::string& input = "",
+                  std::function<bool(double)> inputReady = {}) {
         arguments.insert(arguments.begin(), "Vevizor_Nimbora");
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
@@ -43,7 +46,7 @@ struct ConsoleApp : testing::Test {
             app.build();
             stage.show(app.navigation);
             if (duringLaunch) duringLaunch();
-        }, in, out, err);
+        }, in, out, err, std::move(inputReady));
         outcome.out = out.str();
         outcome.err = err.str();
         return outcome;
@@ -117,6 +120,45 @@ TEST_F(ConsoleApp, theManualClockMovesOnlyWithTheScript) {
     EXPECT_GE(during->now(), startedAt + 7200);
     EXPECT_LT(during->now(), foundation::SystemClock().now() + 7200 + 60) << "it started from the real time";
     EXPECT_EQ(foundation::Clock::currentShared(), before);
+}
+
+// While no line has come, the app lives on: its timers tick and the work they hand to other threads
+// comes back to main, as a person waiting at the prompt (or at the other end of a pipe) would see.
+// The person's time is a manual clock the input source moves while it reports nothing yet.
+TEST_F(ConsoleApp, theAppRunsOnWhileTheInputIsQuiet) {
+    auto clock = std::make_shared<foundation::ManualClock>(1000);
+    const auto previous = foundation::Clock::currentShared();
+    foundation::Clock::setCurrent(clock);
+    std::shared_ptr<foundation::Timer> timer;
+    int ticks = 0;
+    std::string reply;
+    duringLaunch = [&] {
+        timer = foundation::Timer::scheduledTimer(1, true, [&](const std::shared_ptr<foundation::Timer>&) {
+            app.status->setText("Ticks " + std::to_string(++ticks));
+        });
+        // An answer that comes from another thread after a while, as a network reply does.
+        foundation::DispatchQueue::global()->asyncAfter(12, [&] {
+            foundation::DispatchQueue::main()->async([&] { reply = "answered"; });
+        });
+    };
+    int quietTurns = 30;
+    std::vector<int> ticksAtAsk;  // each time the console asks whether a line is there
+    auto outcome = start({"--device", deviceFolder()}, "screen\nquit\n", [&](double) {
+        ticksAtAsk.push_back(ticks);
+        if (quietTurns == 0) return true;
+        --quietTurns;
+        clock->set(clock->monotonic() + 1);  // a second of the person's time, nothing fired yet
+        return false;
+    });
+    timer->invalidate();
+    foundation::Clock::setCurrent(previous);
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    ASSERT_EQ(ticksAtAsk.size(), 32u) << "30 quiet turns, then the two lines";
+    const int atPrompt = ticksAtAsk.front();
+    EXPECT_EQ(ticksAtAsk[30], atPrompt + 30) << "every second waited at the prompt ticked";
+    EXPECT_NE(outcome.out.find("Label #status \"Ticks " + std::to_string(atPrompt + 30) + "\""), std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(reply, "answered");
 }
 
 // A folder that holds no device becomes a new phone with a phone's figures, not the host's, and the

@@ -2,7 +2,10 @@
 
 #include "ConsoleSession.hpp"
 #include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/Timer.hpp"
+#include "Platform/UI/Interaction.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/Canvas.hpp"
 #include "Platform/UI/Screen.hpp"
@@ -212,3 +215,54 @@ TEST_F(ConsoleSession, aScreenshotIsThePictureOfTheScreenAddedToThePhotos) {
     EXPECT_THROW(run("screenshot " + (folder / "missing" / "x.png").string()), foundation::FileError);
     EXPECT_EQ(library->fetchAssets()->count(), before + 2);
 }
+
+namespace consoletest {
+
+// Settling after a command, as at the terminal, ends when the screen is still, however busy the app's timers are: a
+// quick repeating timer that changes nothing does not hold it, a change on screen a moment after the
+// command is waited for, and a pushed screen's transition is seen through to its end.
+struct ConsoleSettling : testing::Test {
+    nimbora::testing::TemporaryBundle bundle{R"({"displayName": "Sample App"})"};
+    device::TestDevice device{{.resourcesDirectory = bundle.path()}};
+    uitest::Stage stage;
+    TestApp app;
+    std::vector<std::shared_ptr<foundation::Timer>> timers;
+
+    void SetUp() override {
+        app.build();
+        stage.show(app.navigation);
+        console::settle();
+    }
+    void TearDown() override {
+        for (auto& timer : timers) timer->invalidate();
+        ui::Application::shared().reset();
+    }
+    double settleTime() {
+        const double start = stage.clock->monotonic();  // the stage's manual clock
+        console::settle(1.0, 3.0, console::terminalQuiet());  // the system clock's rule
+        return stage.clock->monotonic() - start;
+    }
+};
+
+TEST_F(ConsoleSettling, endsWhenTheScreenIsStill) {
+    int polls = 0;
+    timers.push_back(foundation::Timer::scheduledTimer(0.1, true, [&](const auto&) { ++polls; }));
+    EXPECT_LT(settleTime(), 1.0) << "a poll that changes nothing does not hold the settling";
+
+    // A label that changes 0.4 s after the command, then the polls alone.
+    foundation::DispatchQueue::main()->asyncAfter(0.4, [this] { app.status->setText("Later"); });
+    const double waited = settleTime();
+    EXPECT_GE(waited, 0.4);
+    EXPECT_LT(waited, 1.5);
+    EXPECT_EQ(app.status->text(), "Later");
+    EXPECT_GT(polls, 0);
+
+    // A push is over, the home screen gone, when the settling ends.
+    ui::Interaction::tap(*ui::Interaction::find("next"));
+    settleTime();
+    auto screen = console::ScreenOutline::capture().text();
+    EXPECT_NE(screen.find("Details here"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Delete photos"), std::string::npos) << screen;
+}
+
+}  // namespace consoletest

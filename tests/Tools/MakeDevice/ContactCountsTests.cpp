@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Contacts/AddressBook.hpp"
+#include "Platform/Device/DeviceFolder.hpp"
+#include "Tools/MakeDevice/ContactCounts.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
+
+namespace {
+
+contacts::MutableContact countsContact(const std::string& given, const std::string& family,
+                                       std::vector<std::string> phones, std::vector<std::string> emails = {}) {
+    contacts::MutableContact c;
+    c.setGivenName(given);
+    c.setFamilyName(family);
+    std::vector<contacts::LabeledValue<contacts::PhoneNumber>> numbers;
+    for (auto& phone : phones) numbers.push_back(contacts::LabeledValue<contacts::PhoneNumber>::make(contacts::labels::mobile, {phone}));
+    c.setPhoneNumbers(numbers);
+    std::vector<contacts::LabeledValue<std::string>> addresses;
+    for (auto& email : emails) addresses.push_back(contacts::LabeledValue<std::string>::make(contacts::labels::home, email));
+    c.setEmailAddresses(addresses);
+    return c;
+}
+
+// The builder's report counts the book as the contacts screens do: groups, not contacts, a number
+// written two ways as one, and a contact lacking both a number and an address once, in its own
+// entry, however the builder meant it.
+TEST(ContactCountsTests, theBookIsCountedAsTheAppsContactsScreensCountIt) {
+    nimbora::testing::TemporaryDirectory folder;
+    contacts::SaveRequest request;
+    request.addContact(countsContact("Ann", "Lee", {"+49 171 1234567"}));
+    request.addContact(countsContact("Ann", "Lee", {"030 5551234"}));
+    request.addContact(countsContact("Bo", "Berg", {"0171 1234567"}, {"team@example.org"}));
+    request.addContact(countsContact("Cy", "Moor", {}, {"team@example.org"}));  // no number
+    request.addContact(countsContact("Di", "", {}));                            // neither number nor address
+    request.addContact(countsContact("", "", {"0176 7654321"}));                // no name
+    contacts::AddressBook::at(device::DeviceFolder(folder.path()).addressBookDirectory())->save(request);
+
+    auto counts = devicebuilder::countContactsAsTheAppDoes(folder.path(), "DE");
+    EXPECT_EQ(counts.contacts, 6);
+    EXPECT_EQ(counts.nameGroups, 1);
+    EXPECT_EQ(counts.phoneGroups, 1) << "+49 171 1234567 and 0171 1234567 are one number in Germany";
+    EXPECT_EQ(counts.emailGroups, 1);
+    EXPECT_EQ(counts.incompleteEntries, 3);
+    EXPECT_NE(counts.summary().find("3 groups of duplicates (1 by name, 1 by phone, 1 by e-mail), 3 incomplete entries"),
+              std::string::npos)
+        << counts.summary();
+}
+
+}  // namespace
