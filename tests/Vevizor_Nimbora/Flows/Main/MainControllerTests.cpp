@@ -136,6 +136,9 @@ TEST_F(MainControllerTests, TheLastRowScrollsClearOfTheBarAfterAnotherTabWasShow
     // The container measures the key window's bottom inset when it is made, as in the app.
     ui::Application::shared().reset();
     ui::Application::shared().launch();
+    struct Relaunch {
+        ~Relaunch() { ui::Application::shared().reset(); }
+    } relaunch;
     auto window = stage.show(std::make_shared<ui::ViewController>());
     struct Flow final : Presentable {
         std::shared_ptr<ui::ViewController> controller;
@@ -168,7 +171,6 @@ TEST_F(MainControllerTests, TheLastRowScrollsClearOfTheBarAfterAnotherTabWasShow
         ASSERT_TRUE(ui::Interaction::tap("mainScreen"));
         stage.settle();
     }
-    ui::Application::shared().reset();
 }
 
 }  // namespace
