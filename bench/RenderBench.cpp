@@ -1,12 +1,16 @@
-// Drawing the home screen to pixels (what `screenshot` does) and the view tree of the home screen
-// alone, at the screen's scale of 3: milliseconds per frame. The large widget's drawing is measured
-// by DeclarativeBench (renderLargeWidget).
+// Drawing the home screen to pixels (what `screenshot` does), at the screen's scale of 3:
+// milliseconds per frame, split into the drawing on a new surface, the same drawing on one surface
+// kept from frame to frame, and the PNG encoding; each with the page faults a frame takes. The large
+// widget's drawing is measured by DeclarativeBench (renderLargeWidget).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 
 #include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
@@ -50,8 +54,25 @@ struct Home {
     }
 };
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Page faults per frame, the cost of touching a fresh surface's memory.
+struct FaultCounter {
+    benchmark::State& state;
+    long start = minorFaults();
+    ~FaultCounter() {
+        state.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - start),
+                                                      benchmark::Counter::kAvgIterations);
+    }
+};
+
 void renderHomeScreen(benchmark::State& state) {
     Home home;
+    FaultCounter faults{state};
     for (auto _ : state) {
         auto canvas = render::renderScreen(3);
         benchmark::DoNotOptimize(canvas.pixelWidth());
@@ -59,10 +80,37 @@ void renderHomeScreen(benchmark::State& state) {
 }
 BENCHMARK(renderHomeScreen)->Unit(benchmark::kMillisecond);
 
+// The same drawing on one surface cleared each frame: what a kept surface would save.
+void drawHomeScreenOnAKeptSurface(benchmark::State& state) {
+    Home home;
+    const auto bounds = ui::Screen::main().bounds();
+    render::Canvas canvas(bounds.width(), bounds.height(), 3);
+    FaultCounter faults{state};
+    for (auto _ : state) {
+        canvas.fillRect(bounds, ui::RGBA{0, 0, 0, 1});
+        for (const auto& window : ui::Window::visibleWindows()) {
+            window->layoutIfNeeded();
+            render::drawView(canvas, *window, {window->traitCollection().userInterfaceStyle});
+        }
+        benchmark::DoNotOptimize(canvas.pixelWidth());
+    }
+}
+BENCHMARK(drawHomeScreenOnAKeptSurface)->Unit(benchmark::kMillisecond);
+
 void renderHomeScreenToPNG(benchmark::State& state) {
     Home home;
+    FaultCounter faults{state};
     for (auto _ : state) benchmark::DoNotOptimize(render::renderScreen(3).pngData().size());
 }
 BENCHMARK(renderHomeScreenToPNG)->Unit(benchmark::kMillisecond);
+
+// The encoding alone, of one drawn frame.
+void encodeHomeScreenPNG(benchmark::State& state) {
+    Home home;
+    auto canvas = render::renderScreen(3);
+    FaultCounter faults{state};
+    for (auto _ : state) benchmark::DoNotOptimize(canvas.pngData().size());
+}
+BENCHMARK(encodeHomeScreenPNG)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -300,16 +300,18 @@ void LayoutEngine::readFrames(View& root) {
         Vars v = vars_.at(view);
         Vars s = vars_.at(view->superviewRaw_);
         CGRect superBounds = view->superviewRaw_->bounds();
-        frames_[view] = CGRect(snap(value(v.left) - value(s.left) + superBounds.minX()),
-                               snap(value(v.top) - value(s.top) + superBounds.minY()), value(v.width), value(v.height));
+        // The bounds origin, not its standardised corner: a superview solved to a negative size
+        // (squeezed past its contents) must not shift its subviews.
+        frames_[view] = CGRect(snap(value(v.left) - value(s.left) + superBounds.origin.x),
+                               snap(value(v.top) - value(s.top) + superBounds.origin.y), value(v.width), value(v.height));
     }
     for (LayoutGuide* guide : guides_) {
         Vars g = vars_.at(guide);
         View* owner = guide->owningView();
         Vars o = vars_.at(owner);
         CGRect ownerBounds = owner->bounds();
-        guide->solvedFrame_ = CGRect(snap(value(g.left) - value(o.left) + ownerBounds.minX()),
-                                     snap(value(g.top) - value(o.top) + ownerBounds.minY()), value(g.width),
+        guide->solvedFrame_ = CGRect(snap(value(g.left) - value(o.left) + ownerBounds.origin.x),
+                                     snap(value(g.top) - value(o.top) + ownerBounds.origin.y), value(g.width),
                                      value(g.height));
     }
 }
@@ -344,11 +346,15 @@ void LayoutEngine::updateSafeAreas(View& root) {
         } else {
             CGRect f = view.frame();
             // An edge of the superview with no unsafe strip gives none, however far a view reaches past it.
-            auto overlap = [](CGFloat parentInset, CGFloat distance) { return parentInset > 0 ? std::fmax(0, parentInset - distance) : 0; };
-            insets.top = overlap(parentInsets.top, f.minY() - parentBounds.minY());
-            insets.left = overlap(parentInsets.left, f.minX() - parentBounds.minX());
-            insets.bottom = overlap(parentInsets.bottom, parentBounds.maxY() - f.maxY());
-            insets.right = overlap(parentInsets.right, parentBounds.maxX() - f.maxX());
+            // Nor does one give a view more than its own extent: a bar squeezed to nothing on the
+            // bottom edge overlaps none of the strip.
+            auto overlap = [](CGFloat parentInset, CGFloat distance, CGFloat extent) {
+                return parentInset > 0 ? std::fmin(std::fmax(0, parentInset - distance), std::fmax(0, extent)) : 0;
+            };
+            insets.top = overlap(parentInsets.top, f.minY() - parentBounds.minY(), f.height());
+            insets.left = overlap(parentInsets.left, f.minX() - parentBounds.minX(), f.width());
+            insets.bottom = overlap(parentInsets.bottom, parentBounds.maxY() - f.maxY(), f.height());
+            insets.right = overlap(parentInsets.right, parentBounds.maxX() - f.maxX(), f.width());
         }
         for (const EdgeInsets& extra : {view.additionalSafeAreaInsets, view.barSafeAreaInsets})
             insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom, insets.right + extra.right};

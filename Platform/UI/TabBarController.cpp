@@ -34,7 +34,12 @@ void TabBarController::viewDidLayoutSubviews() {
     CGRect b = view()->bounds();
     double bottom = view()->safeAreaInsets().bottom;
     bar_->setFrame(CGRect(0, b.height() - TabBar::height - bottom, b.width(), TabBar::height + bottom));
+    // The bar may have been hidden or shown since the tab was placed; the next pass sees the change.
+    if (auto selected = selectedViewController(); selected && selected->isViewLoaded())
+        selected->view()->barSafeAreaInsets = barInsets();
 }
+
+EdgeInsets TabBarController::barInsets() const { return {0, 0, bar_ && !bar_->isHidden() ? TabBar::height : 0, 0}; }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::appearanceChildren() const {
     auto selected = selectedViewController();
@@ -80,7 +85,7 @@ void TabBarController::show(size_t index) {
     const auto& v = tabs_[index]->view();
     v->setFrame(view()->bounds());
     v->autoresizingMask = flexibleWidth | flexibleHeight;
-    v->barSafeAreaInsets = {0, 0, bar_ && !bar_->isHidden() ? TabBar::height : 0, 0};
+    v->barSafeAreaInsets = barInsets();
     view()->insertSubviewBelow(v, bar_);
 }
 

@@ -46,6 +46,8 @@ protected:
 private:
     void show(size_t index);
     void updateBar();
+    // What the bar covers of a tab's view: its height while it shows, nothing while it is hidden.
+    EdgeInsets barInsets() const;
 
     std::vector<std::shared_ptr<ViewController>> tabs_;
     size_t selected_ = 0;

@@ -311,9 +311,15 @@ void MainController::hideNoAccessView() {
 }
 
 void MainController::applyBottomInset(double inset) {
+    coveredHeight_ = inset;
     auto insets = scrollView->contentInset();
     insets.bottom = inset - view()->safeAreaInsets().bottom;
     scrollView->setContentInset(insets);
+}
+
+void MainController::viewSafeAreaInsetsDidChange() {
+    BaseViewController<MainViewModel>::viewSafeAreaInsetsDidChange();
+    if (coveredHeight_) applyBottomInset(*coveredHeight_);
 }
 
 }  // namespace vevizor

@@ -52,6 +52,9 @@ public:
     void setupNavigationBar() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The covered height is kept clear of again whenever the view's own safe area changes (the
+    // tab shown again, the bar's room given back).
+    void viewSafeAreaInsetsDidChange() override;
     std::string className() const override { return "MainController"; }
     std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
 
@@ -76,6 +79,7 @@ public:
 private:
     void bind();
     bool noAccessShown_ = false;
+    std::optional<double> coveredHeight_;
 };
 
 }  // namespace vevizor

@@ -50,6 +50,9 @@ NewTabBarController::NewTabBarController(std::shared_ptr<TabBarViewModel> viewMo
     bannerViewContainer->setHidden(true);
     bannerViewContainer->setBackgroundColor(barColor);
     bottomSafeAreaView->setBackgroundColor(barColor);
+    // Hidden, the container is squeezed to nothing on the bottom edge: the items it holds must not
+    // spill out of it over the screen.
+    containerView->setClipsToBounds(true);
 }
 
 std::shared_ptr<NewTabBarController> NewTabBarController::make(std::shared_ptr<TabBarViewModel> viewModel,
@@ -92,6 +95,8 @@ void NewTabBarController::setContainerHidden(bool hidden) {
 
 void NewTabBarController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
+    // Hidden from the first layout on, so no tab's screens keep room for the platform's bar.
+    tabBar()->setHidden(true);
     stackView->addArrangedSubview(tabBarView);
     stackView->addArrangedSubview(bannerViewContainer);
     containerView->addSubview(stackView);

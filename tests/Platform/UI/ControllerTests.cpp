@@ -126,6 +126,27 @@ TEST_F(Controllers, tabSwitchMovesAppearanceToTheSelectedTab) {
     EXPECT_EQ(tabs->selectedViewController(), y);
 }
 
+// A tab's screens keep room for the bar only while it shows: the tab placed before the bar was
+// hidden gives that room back at the next layout, like a tab placed after it.
+TEST_F(Controllers, aHiddenTabBarLeavesNoRoomInTheTabsSafeArea) {
+    auto x = make("X"), y = make("Y");
+    auto tabs = TabBarController::make();
+    tabs->setViewControllers({x, y});
+    stage.show(tabs);
+    const double screenBottom = tabs->view()->safeAreaInsets().bottom;
+    EXPECT_EQ(x->view()->safeAreaInsets().bottom, screenBottom + TabBar::height);
+    tabs->tabBar()->setHidden(true);
+    tabs->view()->setNeedsLayout();
+    tabs->view()->layoutIfNeeded();
+    EXPECT_EQ(x->view()->safeAreaInsets().bottom, screenBottom);
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(y->view()->safeAreaInsets().bottom, screenBottom);
+    tabs->tabBar()->setHidden(false);
+    tabs->view()->setNeedsLayout();
+    tabs->view()->layoutIfNeeded();
+    EXPECT_EQ(y->view()->safeAreaInsets().bottom, screenBottom + TabBar::height);
+}
+
 // Items without an intrinsic size take what their own constraints fit, and are fitted again when
 // what they show changes; a frame-based view without constraints keeps the frame it was given.
 TEST_F(Controllers, theBarFitsItemsToTheirConstraintsAndRefitsThemWhenTheyChange) {

@@ -148,4 +148,53 @@ TEST(Layout, safeAreaGuideFollowsTheScreen) {
     EXPECT_EQ(guide->layoutFrame(), CGRect(0, 47, 390, 763));
 }
 
+// A view gets of the screen's bottom strip only what it overlaps: squeezed to nothing on the bottom
+// edge (a bar moved out of view) it gets none, and it never gets more than its own height.
+TEST(Layout, aViewsSafeAreaIsTheStripItOverlapsAndNoMoreThanItsHeight) {
+    Screen::main().reset();
+    struct Case {
+        const char* name;
+        CGFloat top, height, bottomInset;
+    };
+    const std::vector<Case> cases = {
+        {"above the strip", 700, 100, 0},     {"reaching into it", 780, 40, 10},  {"down to the edge", 752, 92, 34},
+        {"inside the strip", 820, 24, 24},     {"nothing on the edge", 844, 0, 0}, {"past the edge", 800, 100, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = Window::make();
+        auto bar = View::make();
+        bar->setTranslatesAutoresizingMaskIntoConstraints(false);
+        window->addSubview(bar);
+        LayoutConstraint::activate({bar->leadingAnchor().equalTo(window->leadingAnchor()),
+                                    bar->trailingAnchor().equalTo(window->trailingAnchor()),
+                                    bar->topAnchor().equalTo(window->topAnchor(), c.top), bar->heightAnchor().equalTo(c.height)});
+        window->layoutIfNeeded();
+        EXPECT_EQ(bar->safeAreaInsets().bottom, c.bottomInset);
+    }
+}
+
+// A superview squeezed past its contents to a negative height keeps its subviews where the solver
+// put them, and they come back to their places when it grows again.
+TEST(Layout, aSuperviewSolvedToANegativeHeightDoesNotShiftItsSubviews) {
+    Fixture f;
+    auto inner = View::make();
+    inner->setTranslatesAutoresizingMaskIntoConstraints(false);
+    f.child->addSubview(inner);
+    auto height = f.child->heightAnchor().equalTo(100);
+    LayoutConstraint::activate({f.child->leadingAnchor().equalTo(f.root->leadingAnchor()),
+                                f.child->trailingAnchor().equalTo(f.root->trailingAnchor()),
+                                f.child->topAnchor().equalTo(f.root->topAnchor(), 500), height,
+                                inner->leadingAnchor().equalTo(f.child->leadingAnchor()),
+                                inner->trailingAnchor().equalTo(f.child->trailingAnchor()),
+                                inner->topAnchor().equalTo(f.child->topAnchor()), inner->heightAnchor().equalTo(20)});
+    f.root->layoutIfNeeded();
+    for (CGFloat value : {-30.0, 100.0}) {
+        SCOPED_TRACE(value);
+        height->setConstant(value);
+        f.root->layoutIfNeeded();
+        EXPECT_EQ(inner->convertTo(inner->bounds(), f.root.get()), CGRect(0, 500, 390, 20));
+    }
+}
+
 }  // namespace

@@ -5,50 +5,16 @@
 # Usage: email.sh MAKE_DEVICE APP TOUR SETTINGS SERVER
 set -euo pipefail
 make_device=$1 app=$2 tour=$3 settings=$4 server=$5
-work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
-server_pid=
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "$(basename "$tour"): $*" >&2
-  exit 1
-}
 source "$(dirname "$0")/tour-support.sh"
+scratch_folder
 
 mailbox=300 senders=30
-cp "$settings" "$work/settings.json"
-"$server" --port-file "$work/port" --mailbox "$mailbox" --senders "$senders" --settings "$work/settings.json" \
-  --record "$work/record.json" --seconds 300 --max-requests 5000 &
-server_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/port" ] && break
-  sleep 0.1
-done
-[ -s "$work/port" ] || fail "the Gmail stand-in did not start"
-port=$(cat "$work/port")
-# The senders' icons come from the stand-in too, so nothing leaves the machine.
-python3 - "$work/settings.json" "$port" <<'PY'
-import json, sys
-path, port = sys.argv[1], sys.argv[2]
-settings = json.load(open(path))
-settings["faviconBaseURL"] = "http://127.0.0.1:" + port
-json.dump(settings, open(path, "w"))
-PY
-export NIMBORA_SETTINGS="$work/settings.json"
+export NIMBORA_SETTINGS="$settings"
+start_gmail_standin "$server" "$work" "$mailbox" "$senders" || fail "the Gmail stand-in did not start"
 
 device="$work/device"
 make_fresh_device "$device"
-# The e-mail tab is offered to group B of its remote test.
-python3 - "$device/device.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-device = json.load(open(path))
-device.setdefault("remoteConfig", {}).setdefault("values", {}).update({"email_cleanup_2_4_7": "b", "start_date_email_cleanup_2_4_7": "0"})
-json.dump(device, open(path, "w"))
-PY
+offer_email_tab "$device"
 app_run --device "$device" --script "$tour" > "$work/screens.txt" || { tail -60 "$work/screens.txt" >&2; fail "the tour failed"; }
 
 python3 - "$work/record.json" "$work/screens.txt" "$mailbox" "$senders" <<'PY'

@@ -16,7 +16,3 @@ if [ -n "${DEVICE_SETTINGS:-}" ]; then
 fi
 app_run --device "$device" --script "$tour"
 
-fail() {
-  echo "$(basename "$tour"): $*" >&2
-  exit 1
-}

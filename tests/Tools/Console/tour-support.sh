@@ -25,3 +25,50 @@ make_fresh_device() {
   ) 9>"$cached.lock"
   cp -a "$cached" "$target"
 }
+
+# A scratch folder for a tour that starts its own peers: $work, removed on exit after the Gmail
+# stand-in (when started) is stopped; and `fail`, which names the tour.
+scratch_folder() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
+  gmail_pid=
+  trap 'if [ -n "$gmail_pid" ]; then kill "$gmail_pid" 2>/dev/null || true; wait "$gmail_pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+}
+fail() {
+  echo "$(basename "$tour"): $*" >&2
+  exit 1
+}
+
+# The Gmail stand-in on 127.0.0.1 for the e-mail tab: start_gmail_standin SERVER WORK MAILBOX SENDERS
+# starts it (its record in WORK/record.json; the caller stops $gmail_pid on exit) and points the
+# app's settings, copied from $NIMBORA_SETTINGS to WORK/settings.json, at it, icons included.
+start_gmail_standin() {
+  local server=$1 work=$2 mailbox=$3 senders=$4
+  cp "$NIMBORA_SETTINGS" "$work/settings.json"
+  "$server" --port-file "$work/port" --mailbox "$mailbox" --senders "$senders" --settings "$work/settings.json" \
+    --record "$work/record.json" --seconds 300 --max-requests 5000 &
+  gmail_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/port" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/port" ] || { echo "the Gmail stand-in did not start" >&2; return 1; }
+  python3 - "$work/settings.json" "$(cat "$work/port")" <<'PY'
+import json, sys
+path, port = sys.argv[1], sys.argv[2]
+settings = json.load(open(path))
+settings["faviconBaseURL"] = "http://127.0.0.1:" + port
+json.dump(settings, open(path, "w"))
+PY
+  export NIMBORA_SETTINGS="$work/settings.json"
+}
+
+# The e-mail tab is offered to group B of its remote test: offer_email_tab DEVICE.
+offer_email_tab() {
+  python3 - "$1/device.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+device = json.load(open(path))
+device.setdefault("remoteConfig", {}).setdefault("values", {}).update({"email_cleanup_2_4_7": "b", "start_date_email_cleanup_2_4_7": "0"})
+json.dump(device, open(path, "w"))
+PY
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ImageView.hpp"
@@ -11,6 +12,9 @@
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MultiAssetsPreviewerView.hpp"
 #include "Vevizor_Nimbora/Flows/Main/SingleAssetsPreviewerView.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabbarCoordinator.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
 #include "Vevizor_Nimbora/Views/GradientProgressBar.hpp"
@@ -123,6 +127,50 @@ TEST_F(MainControllerTests, TheTabBarsHeightClearsTheLastRowAndEachAppearanceIsR
     stack->popViewController(false);
     stage.settle();
     EXPECT_EQ(views, 2) << "the first appearance, then the return";
+}
+
+// In the tab container the contacts row, last on the screen, scrolls clear of the bar, and still does
+// when the home tab comes back after another tab was shown.
+TEST_F(MainControllerTests, TheLastRowScrollsClearOfTheBarAfterAnotherTabWasShown) {
+    stage.windows.front()->setRootViewController(nullptr);
+    // The container measures the key window's bottom inset when it is made, as in the app.
+    ui::Application::shared().reset();
+    ui::Application::shared().launch();
+    struct Relaunch {
+        ~Relaunch() { ui::Application::shared().reset(); }
+    } relaunch;
+    auto window = stage.show(std::make_shared<ui::ViewController>());
+    struct Flow final : Presentable {
+        std::shared_ptr<ui::ViewController> controller;
+        std::shared_ptr<ui::ViewController> toPresent() const override { return controller; }
+    };
+    auto flow = [](std::shared_ptr<ui::ViewController> controller) {
+        auto made = std::make_shared<Flow>();
+        made->controller = std::move(controller);
+        return made;
+    };
+    auto other = [&] { return flow(ui::NavigationController::make(std::make_shared<testing::NamedController>())); };
+    TabbarCoordinator::TabFlows flows{flow(stack), other(), other(), other(), other()};
+    auto tabs = NewTabBarController::make(TabBarViewModel::make(DefaultStorage::shared()),
+                                          TabbarCoordinator::tabItems(flows, false, false));
+    window->setRootViewController(tabs);
+    stage.settle();
+    ASSERT_EQ(tabs->initialBottomSafeArea, window->safeAreaInsets().bottom);
+    ASSERT_FALSE(screen->manageContactsView->isHidden());
+    auto lastRowReached = [&] {
+        for (int drag = 0; drag < 20 && ui::Interaction::scroll(*screen->scrollView, 0, 400); ++drag) stage.settle();
+        return ui::Interaction::reachability(*screen->manageContactsView);
+    };
+    for (const char* visit : {"first", "after the settings tab"}) {
+        SCOPED_TRACE(visit);
+        EXPECT_EQ(screen->scrollView->adjustedContentInset().bottom, tabs->containerView->frame().height());
+        auto reached = lastRowReached();
+        EXPECT_TRUE(reached) << reached.reason;
+        ASSERT_TRUE(ui::Interaction::tap("settings"));
+        stage.settle();
+        ASSERT_TRUE(ui::Interaction::tap("mainScreen"));
+        stage.settle();
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "Platform/Services/AdMediation.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
@@ -185,6 +188,79 @@ TEST_F(TabbarTests, PinGateTransitions) {
     }
 }
 
+// A tab's root screen, for which the router brings the bar back.
+class RootScreen final : public NamedController, public TabRootScreen {
+public:
+    RootScreen() : NamedController("SettingsController") {}
+};
+
+// A detail screen with its action button on the bottom of its safe area, as the cleaning grid and
+// the vault have theirs.
+class DetailScreen final : public NamedController {
+public:
+    DetailScreen() : NamedController("CleanAssetsViewController") {}
+    const std::shared_ptr<ui::Button> button = ui::Button::make();
+    void viewDidLoad() override {
+        button->setTitle("Delete 10 Similars");
+        view()->addSubview(button);
+        ui::layout(button).make([&](ui::ConstraintMaker& make) {
+            (make.leading + make.trailing).equalToSuperview().inset(16);
+            make.bottom.equalTo(view()->safeAreaLayoutGuide()->bottomAnchor()).offset(-16);
+            make.height.equalTo(56);
+        });
+    }
+};
+
+// What of a view shows on the screen: its frame in the window, cut by every superview that clips.
+foundation::CGRect shownFrame(const ui::View& view) {
+    foundation::CGRect shown = view.convertTo(view.bounds(), nullptr);
+    for (const ui::View* above = view.superview().get(); above; above = above->superview().get())
+        if (above->clipsToBounds()) shown = shown.intersection(above->convertTo(above->bounds(), nullptr));
+    return shown;
+}
+
+// A screen pushed on a tab shows no tab item anywhere over it, and its bottom button is whole and
+// reachable: the bar's container is out of view below the bottom edge, covering nothing. Back on
+// the tab's root the bar sits on the bottom edge again.
+TEST_F(TabbarTests, APushedScreenHasNoTabBarOverItAndItsBottomButtonIsUncovered) {
+    auto root = std::make_shared<RootScreen>();
+    flows.settings = stackWith(root);
+    auto tabs = show();
+    tabs->tabBarView->select(3);
+    tabs->setSelectedIndex(3);
+    stage.settle();
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tabs->tabItems[3]->controller);
+    ASSERT_TRUE(navigation);
+    auto router = RouterImp::make(navigation);
+    auto detail = std::make_shared<DetailScreen>();
+    router->push(detail, true);
+    stage.advance(1);
+
+    const foundation::CGRect screen = tabs->view()->window()->bounds();
+    const double screenBottom = tabs->view()->window()->safeAreaInsets().bottom;
+    const foundation::CGRect content = detail->view()->convertTo(detail->view()->bounds(), nullptr).intersection(screen);
+    ASSERT_FALSE(content.isEmpty());
+    for (const auto& item : tabs->tabItems) {
+        SCOPED_TRACE(item->title);
+        const foundation::CGRect shown = shownFrame(*item);
+        EXPECT_TRUE(shown.isEmpty() || !shown.intersects(content)) << shown.description();
+        EXPECT_FALSE(ui::Interaction::reachability(*item));
+    }
+    EXPECT_FALSE(shownFrame(*tabs->containerView).intersects(screen));
+    const foundation::CGRect button = detail->button->convertTo(detail->button->bounds(), nullptr);
+    EXPECT_EQ(button.intersection(screen), button) << button.description();
+    EXPECT_FALSE(button.intersects(shownFrame(*tabs->containerView)));
+    EXPECT_EQ(button.maxY(), screen.maxY() - screenBottom - 16) << "no room kept for a bar out of view";
+    EXPECT_TRUE(ui::Interaction::reachability(*detail->button));
+
+    router->popModule(true);
+    stage.advance(1);
+    const foundation::CGRect container = tabs->containerView->convertTo(tabs->containerView->bounds(), nullptr);
+    EXPECT_EQ(container.maxY(), screen.maxY());
+    EXPECT_EQ(container.height(), NewTabBarController::tabBarHeight + screenBottom);
+    for (const auto& item : tabs->tabItems) EXPECT_TRUE(ui::Interaction::reachability(*item)) << item->title;
+}
+
 TEST_F(TabbarTests, TenQuickSettingsTapsShowTheIdentifierOnce) {
     auto tabs = show();
     for (int i = 0; i < 11; ++i) {
@@ -202,3 +278,4 @@ TEST_F(TabbarTests, TenQuickSettingsTapsShowTheIdentifierOnce) {
 
 }  // namespace
 }  // namespace vevizor
+

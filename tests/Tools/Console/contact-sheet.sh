@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The contact sheet's walk on a fresh demo device with the e-mail tab shown (against the local Gmail
+# stand-in), then every screenshot the tour names checked as written and laid out by the sheet tool.
+# The sheet goes to $CONTACT_SHEET_OUT when set (scripts/contact-sheet), else beside the pictures.
+# Usage: contact-sheet.sh MAKE_DEVICE APP TOUR SETTINGS SERVER SHEET_TOOL
+set -euo pipefail
+make_device=$1 app=$2 tour=$3 settings=$4 server=$5 sheet_tool=$6
+source "$(dirname "$0")/tour-support.sh"
+scratch_folder
+
+export NIMBORA_SETTINGS="$settings"
+start_gmail_standin "$server" "$work" 300 30 || fail "the Gmail stand-in did not start"
+device="$work/device"
+make_fresh_device "$device"
+offer_email_tab "$device"
+# The tour names its screenshots relative to where it runs.
+mkdir "$work/screens"
+(cd "$work/screens" && app_run --device "$device" --script "$tour") > "$work/screens.txt" ||
+  { tail -60 "$work/screens.txt" >&2; fail "the tour failed"; }
+
+named=$(sed -n 's/^screenshot \([^ ]*\.png\)$/\1/p' "$tour")
+[ -n "$named" ] || fail "the tour takes no screenshot"
+for file in $named; do
+  [ -s "$work/screens/$file" ] || fail "no screenshot $file"
+done
+written=$(find "$work/screens" -name '*.png' | wc -l)
+[ "$written" = "$(echo "$named" | wc -l)" ] || fail "$written pictures for $(echo "$named" | wc -l) screenshots"
+out=${CONTACT_SHEET_OUT:-$work/contact-sheet.png}
+"$sheet_tool" "$out" "$work/screens" || fail "the sheet was not laid out"
+[ -s "$out" ] || fail "no sheet in $out"
