@@ -33,6 +33,9 @@ namespace {
 using Unit = rx::Unit;
 using swipeStyling::label;
 constexpr const char* calendarCellIdentifier = "SwipeCalendarCell";
+// The list ends this far above the safe area; the tab container covers more than that, so the rest
+// becomes the list's bottom inset and its last month can be scrolled clear of the container.
+constexpr double tableBottomSpace = 48;
 
 std::string capitalisedWords(std::string text) {
     bool start = true;
@@ -208,7 +211,7 @@ void SwipeCalendarViewController::viewDidLoad() {
         make.top.equalTo(plates->bottomAnchor()).offset(16);
         make.left.equalToSuperview().offset(16);
         make.right.equalToSuperview().offset(-16);
-        make.bottom.equalTo(root->safeAreaLayoutGuide()->bottomAnchor());
+        make.bottom.equalTo(root->safeAreaLayoutGuide()->bottomAnchor()).offset(-tableBottomSpace);
     });
     ui::layout(empty).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
 
@@ -278,12 +281,31 @@ void SwipeCalendarViewController::viewDidLoad() {
     ui::reactive::tap(sortButton).subscribe([weak](const Unit&) {
         if (auto self = weak.lock()) self->showSortSheet();
     }).disposed(disposeBag);
+    bottomInsetsSubject
+        .subscribe([weak](const double& inset) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->tabContainerInset_ = inset;
+            self->applyTabContainerInset();
+        })
+        .disposed(disposeBag);
     output.updateViewAfterSwipe.subscribe([weak](const Unit&) {
         auto self = weak.lock();
         if (!self) return;
         self->updateAfterSwipe();
         self->viewModel->input().cellAfterSwipeHasBeenUpdated.onNext({});
     }).disposed(disposeBag);
+}
+
+void SwipeCalendarViewController::viewSafeAreaInsetsDidChange() {
+    ViewController::viewSafeAreaInsetsDidChange();
+    applyTabContainerInset();
+}
+
+void SwipeCalendarViewController::applyTabContainerInset() {
+    auto insets = tableView->contentInset();
+    insets.bottom = std::max(0.0, tabContainerInset_ - view()->safeAreaInsets().bottom - tableBottomSpace);
+    tableView->setContentInset(insets);
 }
 
 void SwipeCalendarViewController::updateRewards() {

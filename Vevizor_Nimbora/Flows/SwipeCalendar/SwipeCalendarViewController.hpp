@@ -65,6 +65,7 @@ public:
     explicit SwipeCalendarViewController(std::shared_ptr<SwipeCalendarViewModel> viewModel);
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewSafeAreaInsetsDidChange() override;
     std::string className() const override { return "SwipeCalendarViewController"; }
     std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
     const rx::ReplaySubject<double> bottomInsetsSubject{1};
@@ -85,6 +86,9 @@ private:
     std::shared_ptr<ui::reactive::TableViewSectionedAnimatedDataSource<SwipeCalendarViewModel::Section>> dataSource_;
     void showOnboarding();
     void updateRewards();
+    // What of the list the tab container covers beyond its bottom space becomes its bottom inset.
+    void applyTabContainerInset();
+    double tabContainerInset_ = 0;
     std::optional<size_t> lastSelectedRow_;
     SwipeCalendarViewModel::RewardCompletion rewards_;
 };
