@@ -112,6 +112,12 @@ TEST(SwipeCalendarViewModel, AListBecomesOneSectionWithItsStateAndRewards) {
     // A month with no photo left counts as finished.
     EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{1, 2}));
     EXPECT_TRUE(x.model->hasMonths());
+    // On main too, the count follows the list on a later turn.
+    x.months.onNext({x.make("2024-04", 0, 0, 1)});
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-04"}));
+    EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{1, 2}));
+    x.settle();
+    EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{1, 1}));
 }
 
 TEST(SwipeCalendarViewModel, AppliedSorts) {

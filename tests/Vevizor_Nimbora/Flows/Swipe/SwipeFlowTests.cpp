@@ -21,6 +21,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
@@ -276,6 +277,22 @@ TEST_F(SwipeFlowTests, TheSortSheetReordersTheMonths) {
     };
     EXPECT_TRUE(tick("sort.oldest"));
     EXPECT_FALSE(tick("sort.newest"));
+}
+
+// The calendar is pushed onto the tab's stack, not set as its only screen, and hides the bar.
+TEST_F(SwipeFlowTests, TheCalendarIsPushed) {
+    TearDown();
+    auto first = std::make_shared<ui::ViewController>();
+    navigation->setViewControllers({first}, false);
+    window = ui::Window::make();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    start();
+    const auto stack = navigation->viewControllers();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0], first);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SwipeCalendarViewController>(stack[1]));
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
 }
 
 TEST_F(SwipeFlowTests, TheCalendarScreensTitleSortButtonAndPlates) {
