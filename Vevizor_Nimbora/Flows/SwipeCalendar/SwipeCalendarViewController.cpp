@@ -115,6 +115,8 @@ void SwipeCalendarCell::prepareForReuse() {
 }
 
 void SwipeCalendarCell::configure(const std::shared_ptr<MonthAssetsCalendarModel>& month, const ui::CGSize& size) {
+    // A cell configured again in place drops the requests and subscriptions of its last month.
+    disposeBag = rx::DisposeBag();
     model = month;
     accessibilityIdentifier = "calendar.month." + month->id;
     std::weak_ptr<ui::ImageView> weakIcon = mainIcon;
