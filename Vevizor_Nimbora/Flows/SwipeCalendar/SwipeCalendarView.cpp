@@ -76,6 +76,8 @@ std::string cleanedGigabytesText(float gigabytes) {
 
 CalendarProgressView::CalendarProgressView() : progressLayer(ui::ShapeLayer::make()) {
     setBackgroundColor(UIColor::darkTextDisableButton());
+    // The round cap at the start stays inside the rounded track.
+    setClipsToBounds(true);
     progressLayer->strokeColor = UIColor::darkTextTabbarActive();
     progressLayer->fillColor.reset();
     progressLayer->lineCap = ui::LineCap::round;
