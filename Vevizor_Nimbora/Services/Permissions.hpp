@@ -43,6 +43,9 @@ struct Permissions {
     // Full or limited access is true; restricted and denied are false.
     static rx::Observable<bool> requestPhotoLibraryAccess();
     static rx::Observable<bool> requestPhotoLibraryAccessSilently();
+    // What a screen checks as it appears: the silent request's decisions (a user who has not decided
+    // is asked first).
+    static rx::Observable<bool> checkPhotoLibraryAccess() { return requestPhotoLibraryAccessSilently(); }
 };
 
 // How notifications look while the app is open, and the record of one being opened.

@@ -52,7 +52,7 @@ CleanAssetsCoordinator::CleanAssetsCoordinator(std::shared_ptr<Router> router,
 }
 
 rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
-    auto viewModel = CleanAssetsViewModel::make(screenType, std::make_shared<AssetFetcher>());
+    auto viewModel = CleanAssetsViewModel::make(screenType, std::make_shared<AssetFetcher>(), gridRules());
     viewModel_ = viewModel;
     auto controller = std::make_shared<CleanAssetsViewController>(viewModel);
     bindGridAnalytics(viewModel);
@@ -184,7 +184,7 @@ rx::Observable<CleanAssetsCoordinator::DatePickerResult> CleanAssetsCoordinator:
     configuration.strokeColor = UIColor::themed("backgroundBottomSheetListStroke");
     configuration.innerStrokeColor = UIColor::themed("backgroundListStroke");
     configuration.separatorColor = UIColor::themed("backgroundListSubscriptionStrokeDefault");
-    configuration.rangeDateFormat = "d MMMM yyy";
+    configuration.rangeDateFormat = datePickerRangeFormat();
     configuration.rangePlaceholder = "";
     configuration.rangeTextColor = ColorAsset("white").color();
     configuration.clearImage = UIImage::named("closeDarkBackground24px");

@@ -80,12 +80,16 @@ public:
     // The review step: true shows the rate-us card while it was never answered, false asks for the
     // system's rating prompt.
     void bindReviewRequest(const rx::Observable<bool>& showReviewModel);
-    // The rate-us card, bound and on screen; one value on its first Submit or Cancel.
+    // The rate-us card, bound and on screen; one value on each Submit or Cancel.
     rx::Observable<rx::Unit> showFakeRateUsModal();
     // The survey's screen name: "clean_photos", "videos", "swipe" or "smart_analyzing" by referrer.
     std::string surveySource() const;
 
 protected:
+    // The grid's own rules for this flow.
+    virtual CleanAssetsViewModel::Rules gridRules() const { return CleanAssetsViewModel::Rules::classic(); }
+    // How the date picker writes the chosen range.
+    virtual std::string datePickerRangeFormat() const { return "d MMMM yyy"; }
     // The grid's analytics; each flow binds its own events.
     virtual void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
 

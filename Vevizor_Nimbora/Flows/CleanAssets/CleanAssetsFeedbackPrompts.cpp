@@ -154,7 +154,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showFakeRateUsModal() {
     config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
     config.interactiveHide = true;
     ui::MessagePresenter::shared().show(config, view);
-    return rx::merge(ui::reactive::tap(view->submitButton), ui::reactive::tap(view->cancelButton)).take(1);
+    return rx::merge(ui::reactive::tap(view->submitButton), ui::reactive::tap(view->cancelButton));
 }
 
 }  // namespace vevizor

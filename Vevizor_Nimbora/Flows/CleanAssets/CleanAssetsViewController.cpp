@@ -305,20 +305,6 @@ void CleanAssetsViewController::showHeader(bool visible) {
     toggleSelectionButton->updateContentOffset(!visible);
 }
 
-namespace {
-
-// An empty category of a library that holds photos says that this kind is what is missing.
-std::string noPhotosText(const CleanAssetsScreenType& type) {
-    auto library = photos::Library::shared();
-    if (type.isVideos() || library->fetchAssets(photos::AssetMediaType::image, nullptr)->count() == 0)
-        return L10n::CleanPhotos::seemsLikeNoPhotos();
-    std::string kind = type.kindName();
-    std::replace(kind.begin(), kind.end(), '_', ' ');
-    return L10n::CleanPhotos::noneOfThisKind(kind);
-}
-
-}  // namespace
-
 void CleanAssetsViewController::showEmptyState(CleanAssetsViewModel::EmptyState state) {
     using State = CleanAssetsViewModel::EmptyState;
     auto& panel = *emptyStateView;
@@ -338,7 +324,7 @@ void CleanAssetsViewController::showEmptyState(CleanAssetsViewModel::EmptyState 
     panel.titleLabel->setText(state == State::noVideos ? std::optional<std::string>(L10n::Reusable::noVideos()) : std::nullopt);
     switch (state) {
         case State::noVideos: panel.descriptionLabel->setText(L10n::CleanPhotos::seemsLikeNoVideos()); break;
-        case State::noPhotos: panel.descriptionLabel->setText(noPhotosText(viewModel->screenType())); break;
+        case State::noPhotos: panel.descriptionLabel->setText(L10n::CleanPhotos::seemsLikeNoPhotos()); break;
         case State::noFilteredPhotos: panel.descriptionLabel->setText(L10n::CleanPhotos::looksLikeNoPhotos()); break;
         default: panel.descriptionLabel->setText(L10n::CleanPhotos::looksLikeNoVideos()); break;
     }

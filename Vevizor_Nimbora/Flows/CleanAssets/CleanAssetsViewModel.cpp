@@ -95,19 +95,20 @@ void sortTiles(CleanAssetsTiles& tiles, AssetsSortType order) {
     }
 }
 
-CleanAssetsViewModel::CleanAssetsViewModel(CleanAssetsScreenType screenType) : screenType_(std::move(screenType)) {}
+CleanAssetsViewModel::CleanAssetsViewModel(CleanAssetsScreenType screenType, Rules rules)
+    : screenType_(std::move(screenType)), rules_(rules) {}
 
 std::shared_ptr<CleanAssetsViewModel> CleanAssetsViewModel::make(CleanAssetsScreenType screenType,
-                                                                 std::shared_ptr<const MediaFetcher> assetFetcher) {
+                                                                 std::shared_ptr<const MediaFetcher> assetFetcher, Rules rules) {
     return make(std::move(screenType), std::move(assetFetcher), DefaultStorage::shared(),
-                Permissions::requestPhotoLibraryAccessSilently());
+                Permissions::requestPhotoLibraryAccessSilently(), rules);
 }
 
 std::shared_ptr<CleanAssetsViewModel> CleanAssetsViewModel::make(CleanAssetsScreenType screenType,
                                                                  std::shared_ptr<const MediaFetcher> assetFetcher,
                                                                  std::shared_ptr<const SortingStorage> sortingStorage,
-                                                                 rx::Observable<bool> photoLibraryAccess) {
-    auto model = std::shared_ptr<CleanAssetsViewModel>(new CleanAssetsViewModel(std::move(screenType)));
+                                                                 rx::Observable<bool> photoLibraryAccess, Rules rules) {
+    auto model = std::shared_ptr<CleanAssetsViewModel>(new CleanAssetsViewModel(std::move(screenType), rules));
     model->bind(std::move(assetFetcher), std::move(sortingStorage), std::move(photoLibraryAccess));
     return model;
 }
@@ -321,8 +322,8 @@ void CleanAssetsViewModel::rebuildGroupedList(const std::shared_ptr<CleanAssetsD
     } else if (order == AssetsSortType::newest) {
         std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.date > b.date; });
     }
-    // The header shows the range whether or not any group is left to show.
-    applyRange(header, range);
+    // The range step belongs to the groups: with none, the header and the dates stay as they were.
+    if (!groups.empty()) applyRange(header, range);
     for (const auto& group : groups) {
         std::vector<Tile> kept;
         for (const auto& tile : group.values) {
@@ -364,7 +365,12 @@ void CleanAssetsViewModel::rebuildFlatList(const std::shared_ptr<CleanAssetsDesc
     if (kept.empty()) {
         if (range) showEmptyStateSubject_.onNext(videos ? EmptyState::noFilteredVideos : EmptyState::noFilteredPhotos);
         else showEmptyStateSubject_.onNext(videos ? EmptyState::noVideos : EmptyState::noPhotos);
-        publishTotals(header, 0, 0);
+        if (rules_.emptyFlatListKeepsTotal) {
+            header->sizeAndCount = cleanAssetsTexts::totalSizeAndCount(screenType_, 0, 0);
+            header->sizeAndCountSubject.onNext(header->sizeAndCount);
+        } else {
+            publishTotals(header, 0, 0);
+        }
     } else {
         // Screenshots arrive newest first already.
         if (videos || order != AssetsSortType::newest) sortTiles(kept, order);
@@ -420,11 +426,12 @@ void CleanAssetsViewModel::toggleGroupSelection(const Item& item) {
     for (const auto& i : list[*index + 1]) group.push_back(asTile(i));
     const bool anySelected = std::any_of(group.begin(), group.end(), [](const Tile& t) { return t->isSelected(); });
     const bool select = !anySelected;
-    isSectionSelectedSubject_.onNext(select);
+    if (!rules_.sectionSelectedAfterTiles) isSectionSelectedSubject_.onNext(select);
     for (const auto& tile : group) {
         if (select && tile->isBestResult()) continue;
         tile->setIsSelected(select);
     }
+    if (rules_.sectionSelectedAfterTiles) isSectionSelectedSubject_.onNext(select);
     header->setActionTitle(select ? cleanAssetsTexts::deselectAll() : cleanAssetsTexts::selectAll());
     filteredDataSource_.onNext(list);
 }

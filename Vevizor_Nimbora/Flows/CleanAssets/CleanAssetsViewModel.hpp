@@ -98,13 +98,27 @@ public:
         rx::Observable<bool> showReviewModel;
     };
 
+    // Where the classic and the sliced grids part ways.
+    struct Rules {
+        // A flat kind left with no tile keeps the total it showed last (the sliced grid) instead of
+        // showing a total of nothing (the classic one).
+        bool emptyFlatListKeepsTotal = false;
+        // A group toggle reports whether it selected after its tiles changed (the sliced grid) rather
+        // than before (the classic one).
+        bool sectionSelectedAfterTiles = false;
+        static Rules classic() { return {}; }
+        static Rules sliced() { return {true, true}; }
+    };
+
     // `photoLibraryAccess` answers once whether the app may read and write the library.
     static std::shared_ptr<CleanAssetsViewModel> make(CleanAssetsScreenType screenType,
                                                       std::shared_ptr<const MediaFetcher> assetFetcher,
                                                       std::shared_ptr<const SortingStorage> sortingStorage,
-                                                      rx::Observable<bool> photoLibraryAccess);
+                                                      rx::Observable<bool> photoLibraryAccess,
+                                                      Rules rules = Rules::classic());
     static std::shared_ptr<CleanAssetsViewModel> make(CleanAssetsScreenType screenType,
-                                                      std::shared_ptr<const MediaFetcher> assetFetcher);
+                                                      std::shared_ptr<const MediaFetcher> assetFetcher,
+                                                      Rules rules = Rules::classic());
 
     const Input& input() const { return input_; }
     const Output& output() const { return *output_; }
@@ -127,6 +141,8 @@ public:
     rx::Observable<List> filteredDataSourceEvents() const { return filteredDataSource_; }
     rx::Observable<rx::Unit> deleteAssetsEvents() const { return input_.deleteAssets; }
     rx::Observable<bool> photosDeletedEvents() const { return isPhotosDeleted_; }
+    // Whether each group toggle selected.
+    rx::Observable<bool> sectionSelectedEvents() const { return isSectionSelectedSubject_; }
 
     // (kind name, screen name).
     std::tuple<std::string, std::string> viewEventNames() const;
@@ -137,7 +153,7 @@ public:
     std::tuple<std::string, bool> screenNameAndFlag(bool flag) const;
 
 private:
-    explicit CleanAssetsViewModel(CleanAssetsScreenType screenType);
+    CleanAssetsViewModel(CleanAssetsScreenType screenType, Rules rules);
     void bind(std::shared_ptr<const MediaFetcher> assetFetcher, std::shared_ptr<const SortingStorage> sortingStorage,
               rx::Observable<bool> photoLibraryAccess);
     void bindContent(const SortingStorage& sortingStorage);
@@ -158,6 +174,7 @@ private:
     std::optional<size_t> listIndexHolding(const Item& item) const;
 
     CleanAssetsScreenType screenType_;
+    Rules rules_;
     Input input_;
     std::optional<Output> output_;  // made once the subjects are bound
     std::optional<foundation::Date> fromDate_;

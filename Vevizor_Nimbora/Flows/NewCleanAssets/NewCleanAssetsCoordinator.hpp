@@ -9,7 +9,8 @@ namespace vevizor {
 
 // The cleaning flow of one category over the sliced engine: the classic flow's grid, previews,
 // pickers, deletion road, recording and video roads, with its own grid analytics and its rating gate
-// (the deletion history, the remote "deleted_photo_count" and the prompt flags; no rating test).
+// (the deletion history, the remote "deleted_photo_count" and the prompt flags; no rating test); its
+// grid keeps the sliced rules, and its date picker writes the range's year in full.
 class NewCleanAssetsCoordinator final : public CleanAssetsCoordinator {
 public:
     NewCleanAssetsCoordinator(std::shared_ptr<Router> router, std::shared_ptr<CoordinatorFactory> coordinatorFactory,
@@ -18,6 +19,8 @@ public:
     rx::Observable<bool> showFeedbackPrompts() override;
 
 protected:
+    CleanAssetsViewModel::Rules gridRules() const override { return CleanAssetsViewModel::Rules::sliced(); }
+    std::string datePickerRangeFormat() const override { return "d MMMM y"; }
     void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) override;
 };
 

@@ -20,7 +20,7 @@ rx::Observable<int64_t> SwipeCalendarCoordinator::start() {
     auto viewModel = SwipeCalendarViewModel::make(UserDefaultsSwipeStorage::standard(), SwipeCalendarViewModel::appSources());
     auto controller = std::make_shared<SwipeCalendarViewController>(viewModel);
     analyticService->bindSwipeCalendarAnalytics(*viewModel);
-    router->setRootModule(controller, true);
+    router->push(controller, true);
     auto weak = weakAs<SwipeCalendarCoordinator>();
     rx::BehaviorRelay<int64_t> lastResult(0);
 

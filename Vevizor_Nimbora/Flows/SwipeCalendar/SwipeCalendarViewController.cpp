@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Platform/Foundation/DateFormatter.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
@@ -14,7 +15,7 @@
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
-#include "Platform/UI/Switch.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStorage.hpp"
@@ -49,36 +50,41 @@ std::string lowercased(std::string text) {
 }
 }  // namespace
 
-std::string cleanedGigabytesText(float gigabytes) {
-    const double hundredths = std::round(static_cast<double>(gigabytes) * 100) / 100;
-    char text[64];
-    if (hundredths != std::floor(hundredths)) {
-        std::snprintf(text, sizeof text, "%.2f", hundredths);
-        std::string trimmed = text;
-        while (!trimmed.empty() && trimmed.back() == '0') trimmed.pop_back();
-        if (!trimmed.empty() && trimmed.back() == '.') trimmed.pop_back();
-        return trimmed + " GB";
-    }
-    std::snprintf(text, sizeof text, "%.0f", hundredths);
-    return std::string(text) + " GB";
-}
-
 SwipeCalendarCell::SwipeCalendarCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)),
       mainIcon(ui::ImageView::make()),
-      title(label(CustomFont::FontType::systemBold(), 17)),
-      subTitle(label(CustomFont::FontType::systemMedium(), 14)),
-      progressView(ui::ProgressView::make()) {
+      mainIconCheckImage(ui::ImageView::make(UIImage::icon48PxCheckDone())),
+      title(label(CustomFont::FontType::systemMedium(), 17)),
+      subTitle(label(CustomFont::FontType::systemMedium(), 17)),
+      fullCellStack(HorizontalStack::make()),
+      rewardIcon(ui::ImageView::make()),
+      progressView(CalendarProgressView::make()) {
+    setBackgroundColor(UIColor::darkBackgroundPageBackground());
     selectionStyle = ui::TableViewCellSelectionStyle::none;
+    mainIcon->layer()->setCornerRadius(8);
     mainIcon->contentMode = ui::ContentMode::scaleAspectFill;
     mainIcon->setClipsToBounds(true);
-    auto texts = VerticalStack::make({title, subTitle, progressView});
-    texts->setSpacing(8);
-    auto row = HorizontalStack::make({mainIcon, texts});
-    row->setSpacing(12);
-    row->setAlignment(ui::StackAlignment::center);
-    contentView()->addSubview(row);
-    ui::layout(row).make([](ui::ConstraintMaker& make) {
+    rewardIcon->contentMode = ui::ContentMode::scaleAspectFit;
+    for (const auto& text : {title, subTitle}) {
+        text->setNumberOfLines(1);
+        text->setAdjustsFontSizeToFitWidth(true);
+    }
+    title->setTextColor(UIColor::darkBackgroundStrokeGalleryImage());
+    subTitle->setTextColor(UIColor::darkTextTertiary());
+    auto titleRow = HorizontalStack::make({title, rewardIcon});
+    titleRow->setAlignment(ui::StackAlignment::top);
+    rewardIcon->setContentHuggingPriority(title->contentHuggingPriority(ui::LayoutAxis::horizontal) + 1, ui::LayoutAxis::horizontal);
+    auto counts = VerticalStack::make({subTitle, progressView});
+    counts->setSpacing(8);
+    fullCellStack->addArrangedSubview(mainIcon);
+    fullCellStack->addArrangedSubview(VerticalStack::make({titleRow, counts}));
+    fullCellStack->setBackgroundColor(UIColor::darkBackgroundBottomSheet());
+    fullCellStack->layer()->setCornerRadius(12);
+    fullCellStack->setDirectionalLayoutMargins({20, 16, 20, 16});
+    fullCellStack->setLayoutMarginsRelativeArrangement(true);
+    fullCellStack->setSpacing(16);
+    contentView()->addSubview(fullCellStack);
+    ui::layout(fullCellStack).make([](ui::ConstraintMaker& make) {
         (make.leading + make.trailing).equalToSuperview();
         make.top.equalToSuperview().offset(6);
         make.bottom.equalToSuperview().offset(-6);
@@ -101,31 +107,56 @@ std::string SwipeCalendarCell::subtitleText(MonthAssetsCalendarModel& month) {
            lowercased(L10n::Optimize::Button::Title::photos());
 }
 
-void SwipeCalendarCell::configure(const std::shared_ptr<MonthAssetsCalendarModel>& model) {
+void SwipeCalendarCell::prepareForReuse() {
+    ui::TableViewCell::prepareForReuse();
     disposeBag = rx::DisposeBag();
-    accessibilityIdentifier = "calendar.month." + model->id;
+    mainIcon->setImage(nullptr);
+    progressView->progressLayer->setStrokeEnd(0);
+}
+
+void SwipeCalendarCell::configure(const std::shared_ptr<MonthAssetsCalendarModel>& month, const ui::CGSize& size) {
+    // A cell configured again in place drops the requests and subscriptions of its last month.
+    disposeBag = rx::DisposeBag();
+    model = month;
+    accessibilityIdentifier = "calendar.month." + month->id;
     std::weak_ptr<ui::ImageView> weakIcon = mainIcon;
-    model->firstAssetImage(foundation::CGSize{81, 81})
+    month->firstAssetImage(size)
         .catchAndReturn(UIImage::illustrationLogoSwipeDone())
         .observeOn(rx::MainScheduler::instance())
         .subscribe([weakIcon](const std::shared_ptr<ui::Image>& image) {
             if (auto icon = weakIcon.lock()) icon->setImage(image ? image : UIImage::illustrationLogoSwipeDone());
         })
         .disposed(disposeBag);
+    if (month->progress() == 1.0f) applyFinishedStyle();
+    else applyInProgressStyle();
+    progressView->setProgress(month->progress());
+}
+
+void SwipeCalendarCell::applyFinishedStyle() {
+    if (!model) return;
     const auto text = titleText(*model);
-    isFinished = model->progress() == 1.0f;
-    if (isFinished) {
-        ui::AttributedString struck(text);
-        struck.addAttributes(ui::TextAttributes{.strikethroughStyle = 1}, foundation::NSRange{0, static_cast<int64_t>(text.size())});
-        title->setAttributedText(struck);
-        mainIcon->setAlpha(0.3);
-    } else {
-        title->setAttributedText(std::nullopt);
-        title->setText(text);
-        mainIcon->setAlpha(1);
-    }
     subTitle->setText(subtitleText(*model));
-    progressView->setProgress(std::clamp(model->progress(), 0.0f, 1.0f));
+    ui::AttributedString struck(text);
+    struck.addAttributes(ui::TextAttributes{.strikethroughStyle = 1}, foundation::NSRange{0, static_cast<int64_t>(text.size())});
+    title->setAttributedText(struck);
+    rewardIcon->setImage(UIImage::icon48PxRewardOn()->withRenderingMode(ui::ImageRenderingMode::alwaysTemplate));
+    mainIcon->setAlpha(0.3);
+    if (!mainIconCheckImage->superview()) {
+        contentView()->addSubview(mainIconCheckImage);
+        ui::layout(mainIconCheckImage).make([&](ui::ConstraintMaker& make) { make.center.equalTo(mainIcon); });
+    }
+    if (completionRelay.value() != true) completionRelay.accept(true);
+}
+
+void SwipeCalendarCell::applyInProgressStyle() {
+    if (!model) return;
+    subTitle->setText(subtitleText(*model));
+    title->setAttributedText(std::nullopt);
+    title->setText(titleText(*model));
+    rewardIcon->setImage(UIImage::icon48PxRewardOff()->withRenderingMode(ui::ImageRenderingMode::alwaysTemplate));
+    mainIcon->setAlpha(1);
+    mainIconCheckImage->removeFromSuperview();
+    if (completionRelay.value() != false) completionRelay.accept(false);
 }
 
 FinishedCalendarSwipeMonthView::FinishedCalendarSwipeMonthView()
@@ -166,104 +197,63 @@ void FinishedCalendarSwipeMonthView::configure(const std::string& monthText) {
 }
 
 SwipeCalendarViewController::SwipeCalendarViewController(std::shared_ptr<SwipeCalendarViewModel> model)
-    : viewModel(std::move(model)),
-      sortButton(swipeStyling::button("calendar.sort", L10n::Sort::sortBy())),
-      rewardsLabel(label(CustomFont::FontType::systemMedium(), 14)),
-      cleanedLabel(label(CustomFont::FontType::systemMedium(), 14)),
-      emptyLabel(label(CustomFont::FontType::systemMedium(), 16)),
-      settingsButton(swipeStyling::button("calendar.settings", L10n::CleanPhotos::openSettings())),
-      tableView(ui::TableView::make()) {
-    rewardsLabel->accessibilityIdentifier = "calendar.rewards";
-    cleanedLabel->accessibilityIdentifier = "calendar.cleaned";
-    emptyLabel->accessibilityIdentifier = "calendar.empty";
-    tableView->accessibilityIdentifier = "calendar.months";
-    tableView->registerCell<SwipeCalendarCell>(calendarCellIdentifier);
-    tableView->setRowHeight(133);
-}
+    : viewModel(std::move(model)) {}
+
+void SwipeCalendarViewController::loadView() { setView(SwipeCalendarView::make(viewModel)); }
+
+SwipeCalendarView& SwipeCalendarViewController::calendarView() { return static_cast<SwipeCalendarView&>(*view()); }
 
 void SwipeCalendarViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    auto root = view();
-    root->setBackgroundColor(UIColor::darkBackgroundPageBackground());
-    auto plates = HorizontalStack::make({rewardsLabel, cleanedLabel});
-    plates->setDistribution(ui::StackDistribution::fillEqually);
-    auto header = VerticalStack::make({sortButton});
-    header->setAlignment(ui::StackAlignment::trailing);
-    auto empty = VerticalStack::make({emptyLabel, settingsButton});
-    empty->setHidden(true);
-    for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{header, plates, tableView, empty})
-        root->addSubview(subview);
-    ui::layout(header).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(root->safeAreaLayoutGuide()->topAnchor()).offset(8);
-        make.left.equalToSuperview().offset(16);
-        make.right.equalToSuperview().offset(-16);
-    });
-    ui::layout(plates).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(header->bottomAnchor()).offset(16);
-        make.left.equalToSuperview().offset(16);
-        make.right.equalToSuperview().offset(-16);
-        make.height.equalTo(64);
-    });
-    ui::layout(tableView).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(plates->bottomAnchor()).offset(16);
-        make.left.equalToSuperview().offset(16);
-        make.right.equalToSuperview().offset(-16);
-        make.bottom.equalTo(root->safeAreaLayoutGuide()->bottomAnchor());
-    });
-    ui::layout(empty).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
+    calendarView().calendarTableView->registerCell<SwipeCalendarCell>(calendarCellIdentifier);
+    bindViewModel();
+}
 
+void SwipeCalendarViewController::bindViewModel() {
     const auto& input = viewModel->input();
     const auto& output = viewModel->output();
+    auto table = calendarView().calendarTableView;
     auto weak = weakAs<SwipeCalendarViewController>();
+    viewModel->onView().onNext({});
     using DataSource = ui::reactive::TableViewSectionedAnimatedDataSource<SwipeCalendarViewModel::Section>;
-    dataSource_ = std::make_shared<DataSource>([](auto&, ui::TableView& table, const ui::IndexPath& path,
-                                                  const SwipeCalendarViewModel::Month& month) {
-        auto cell = table.dequeueReusableCell(calendarCellIdentifier, path);
-        if (auto typed = std::dynamic_pointer_cast<SwipeCalendarCell>(cell)) {
-            month->reloadFromStorage();
-            typed->configure(month);
-        }
+    dataSource_ = std::make_shared<DataSource>([weak](auto&, ui::TableView& tableView, const ui::IndexPath& path,
+                                                      const SwipeCalendarViewModel::Month& month) {
+        auto cell = tableView.dequeueReusableCell(calendarCellIdentifier, path);
+        auto typed = std::dynamic_pointer_cast<SwipeCalendarCell>(cell);
+        if (!typed) foundation::fatalError(std::string("Could not dequeue cell with identifier: ") + calendarCellIdentifier);
+        typed->configure(month, typed->bounds().size);
+        // Only a change of the finished look after this configuration moves the rewards count.
+        typed->completionRelay.asObservable()
+            .skip(1)
+            .compactMap([](const std::optional<bool>& finished) { return finished; })
+            .subscribe([weak](const bool& finished) {
+                if (auto self = weak.lock()) self->calendarView().updateRewardCounter(finished);
+            })
+            .disposed(typed->disposeBag);
         return cell;
     });
-    ui::reactive::items(tableView, dataSource_)(output.dataSource.asObservable()).disposed(disposeBag);
-    ui::reactive::itemSelected(tableView)
+    ui::reactive::items(table, dataSource_)(output.dataSource.asObservable()).disposed(disposeBag);
+    output.updateViewAfterSwipe.subscribe([weak](const Unit&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->updateAfterSwipe();
+        self->viewModel->input().cellAfterSwipeHasBeenUpdated.onNext({});
+    }).disposed(disposeBag);
+    ui::reactive::itemSelected(table)
         .subscribe([weak, tap = input.onCellTap](const ui::IndexPath& path) {
             auto self = weak.lock();
             if (!self) return;
-            const auto months = self->viewModel->shownMonths();
-            if (path.item < 0 || static_cast<size_t>(path.item) >= months.size()) return;
-            const auto& month = months[static_cast<size_t>(path.item)];
             // Every tapped row is remembered; finished months do not open.
-            self->lastSelectedRow_ = static_cast<size_t>(path.item);
+            self->lastSelectedIndexPath_ = path;
+            const auto months = self->viewModel->shownMonths();
+            if (path.section != 0 || path.item < 0 || static_cast<size_t>(path.item) >= months.size()) return;
+            const auto& month = months[static_cast<size_t>(path.item)];
             if (month->progress() != 1.0f) tap.onNext(month);
         })
         .disposed(disposeBag);
-    output.rewardCompletion.observeOn(rx::MainScheduler::instance())
-        .subscribe([weak](const SwipeCalendarViewModel::RewardCompletion& value) {
-            if (auto self = weak.lock()) {
-                self->rewards_ = value;
-                self->updateRewards();
-            }
-        })
-        .disposed(disposeBag);
-    std::weak_ptr<ui::View> weakEmpty = empty;
-    std::weak_ptr<ui::Label> weakEmptyLabel = emptyLabel;
-    output.showEmptyState.drive([weakEmpty, weakEmptyLabel](SwipeCalendarEmptyState state) {
-        auto box = weakEmpty.lock();
-        auto text = weakEmptyLabel.lock();
-        if (!box || !text) return;
-        box->setHidden(state == SwipeCalendarEmptyState::hidden);
-        text->setText(state == SwipeCalendarEmptyState::noAccess ? L10n::Main::provideAccess() : L10n::CleanPhotos::looksLikeNoPhotos());
+    ui::reactive::tap(calendarView().sortButton).subscribe([weak](const Unit&) {
+        if (auto self = weak.lock()) self->showSortSheet();
     }).disposed(disposeBag);
-    ui::reactive::tap(settingsButton).bind(input.onSettingsButtonTap).disposed(disposeBag);
-    // The plates only report their taps.
-    using Event = SwipeCalendarMainEvent;
-    for (const auto& [plate, event] : {std::pair{rewardsLabel, Event::Case::rewardsPlate}, std::pair{cleanedLabel, Event::Case::cleanedPlate}}) {
-        plate->setUserInteractionEnabled(true);
-        auto tap = ui::TapGestureRecognizer::make();
-        plate->addGestureRecognizer(tap);
-        ui::reactive::event(tap).subscribe([event = event](const auto&) { logAnalyticsEvent(Event(event)); }).disposed(disposeBag);
-    }
     // Shown once the months are there, never over an empty state.
     output.showSwipeOnboarding.take(1)
         .flatMap([states = output.showEmptyState.asObservable()](const Unit&) {
@@ -275,28 +265,35 @@ void SwipeCalendarViewController::viewDidLoad() {
             if (auto self = weak.lock()) self->showOnboarding();
         })
         .disposed(disposeBag);
-    ui::reactive::tap(sortButton).subscribe([weak](const Unit&) {
-        if (auto self = weak.lock()) self->showSortSheet();
-    }).disposed(disposeBag);
-    output.updateViewAfterSwipe.subscribe([weak](const Unit&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->updateAfterSwipe();
-        self->viewModel->input().cellAfterSwipeHasBeenUpdated.onNext({});
-    }).disposed(disposeBag);
+    bottomInsetsSubject
+        .subscribe([weak](const double& inset) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->tabContainerInset_ = inset;
+            self->applyTabContainerInset();
+        })
+        .disposed(disposeBag);
 }
 
-void SwipeCalendarViewController::updateRewards() {
-    rewardsLabel->setText(L10n::Swipe::rewards() + " " + std::to_string(rewards_.completedNumber) + "/" +
-                          std::to_string(rewards_.fullNumber));
-    cleanedLabel->setText(L10n::Swipe::cleaned() + " " +
-                          cleanedGigabytesText(UserDefaultsSwipeStorage::standard()->deletedAssetsSizeCount()));
+void SwipeCalendarViewController::viewSafeAreaInsetsDidChange() {
+    ViewController::viewSafeAreaInsetsDidChange();
+    applyTabContainerInset();
+}
+
+void SwipeCalendarViewController::applyTabContainerInset() {
+    auto table = calendarView().calendarTableView;
+    auto insets = table->contentInset();
+    insets.bottom = std::max(0.0, tabContainerInset_ - view()->safeAreaInsets().bottom - SwipeCalendarView::tableBottomSpace);
+    table->setContentInset(insets);
 }
 
 void SwipeCalendarViewController::showOnboarding() {
     auto root = view();
     auto weak = weakAs<SwipeCalendarViewController>();
+    auto sortButton = calendarView().sortButton;
+    auto table = calendarView().calendarTableView;
     sortButton->setUserInteractionEnabled(false);
+    table->setScrollEnabled(false);
     const double sortBottom = sortButton->convertTo(sortButton->bounds(), root.get()).maxY();
     showSwipeTip(root, {SwipeTipHolderView::State::under, sortBottom, L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin()},
                  "calendar_sort", sortButton)
@@ -304,9 +301,9 @@ void SwipeCalendarViewController::showOnboarding() {
         .flatMap([weak](const Unit&) {
             auto self = weak.lock();
             if (!self) return rx::Observable<Unit>::empty();
-            auto first = self->tableView->visibleCells();
+            auto first = self->calendarView().calendarTableView->cellForRow(ui::IndexPath{0, 0});
             double inset = 0;
-            if (!first.empty()) inset = first.front()->convertTo(first.front()->bounds(), self->view().get()).maxY() + 8;
+            if (first) inset = first->convertTo(first->bounds(), self->view().get()).maxY() + 8;
             return showSwipeTip(self->view(), {SwipeTipHolderView::State::under, inset,
                                                L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos()},
                                 "calendar_month", nullptr);
@@ -315,7 +312,8 @@ void SwipeCalendarViewController::showOnboarding() {
         .subscribe([weak](const Unit&) {
             auto self = weak.lock();
             if (!self) return;
-            self->sortButton->setUserInteractionEnabled(true);
+            self->calendarView().sortButton->setUserInteractionEnabled(true);
+            self->calendarView().calendarTableView->setScrollEnabled(true);
             self->viewModel->input().onboardingWasShown.onNext({});
         })
         .disposed(disposeBag);
@@ -323,8 +321,13 @@ void SwipeCalendarViewController::showOnboarding() {
 
 void SwipeCalendarViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     viewModel->input().onViewWillAppear.onNext({});
+}
+
+void SwipeCalendarViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
 }
 
 void SwipeCalendarViewController::showSortSheet() {
@@ -335,32 +338,38 @@ void SwipeCalendarViewController::showSortSheet() {
     ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
     logAnalyticsEvent(Event(Event::Case::sortScreen));
     std::weak_ptr<CalendarSortView> weakSheet = sheet;
-    auto model = viewModel;
-    ui::reactive::tap(sheet->applyButton).take(1).subscribe([weakSheet, model](const Unit&) {
+    auto weak = weakAs<SwipeCalendarViewController>();
+    ui::reactive::tap(sheet->applyButton).take(1).subscribe([weakSheet, weak](const Unit&) {
         auto shown = weakSheet.lock();
-        if (!shown) return;
-        model->selectedSortOption.accept(shown->sortOption);
-        model->input().applySortTap.onNext(shown->sortOption);
+        auto self = weak.lock();
+        if (!shown || !self) return;
+        const auto option = shown->sortOption;
+        self->viewModel->selectedSortOption.accept(option);
         ui::MessagePresenter::shared().hideAll();
+        if (self->viewModel->hasMonths())
+            self->calendarView().calendarTableView->scrollToRow(ui::IndexPath{0, 0}, ui::TableView::top, true);
+        self->viewModel->input().applySortTap.onNext(option);
     }).disposed(sheet->disposeBag);
 }
 
 void SwipeCalendarViewController::updateAfterSwipe() {
-    const auto months = viewModel->shownMonths();
-    if (!lastSelectedRow_ || *lastSelectedRow_ >= months.size()) return;
-    const auto& month = months[*lastSelectedRow_];
-    month->reloadFromStorage();
-    tableView->reloadData();
-    const bool finished = month->progress() == 1.0f;
-    // The months may have been rebuilt meanwhile (a deletion changes the library): count them as shown.
-    rewards_.completedNumber = std::count_if(months.begin(), months.end(), [](const auto& m) { return m->progress() == 1.0f; });
-    rewards_.fullNumber = static_cast<int64_t>(months.size());
-    updateRewards();
-    if (finished) {
-        auto text = SwipeCalendarCell::titleText(*month);
-        text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-        viewModel->input().finishedCalendarMonth.onNext(text);
+    if (!lastSelectedIndexPath_) return;
+    auto cell = std::dynamic_pointer_cast<SwipeCalendarCell>(calendarView().calendarTableView->cellForRow(*lastSelectedIndexPath_));
+    if (!cell) return;
+    if (cell->model) {
+        cell->model->reloadFromStorage();
+        const float progress = cell->model->progress();
+        cell->progressView->animateProgress(progress);
+        if (progress == 1.0f) cell->applyFinishedStyle();
+        else cell->applyInProgressStyle();
     }
+    const auto months = viewModel->shownMonths();
+    const auto row = static_cast<size_t>(lastSelectedIndexPath_->item);
+    if (lastSelectedIndexPath_->item < 0 || row >= months.size()) return;
+    if (months[row]->progress() != 1.0f) return;
+    auto text = cell->title->attributedText() ? cell->title->attributedText()->string() : cell->title->text().value_or("");
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    viewModel->input().finishedCalendarMonth.onNext(text);
 }
 
 }  // namespace vevizor

@@ -5,6 +5,7 @@
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarView.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
@@ -14,17 +15,20 @@ namespace ui {
 class Button;
 class ImageView;
 class Label;
-class ProgressView;
 }  // namespace ui
 
 namespace vevizor {
 
-// One month of the calendar: its title with the year, kept and deleted over all photos, the progress
-// bar, and the struck-through finished look.
+// One month of the calendar: its thumbnail, title with the year, kept and deleted over all photos,
+// the progress bar, and the struck-through finished look.
 class SwipeCalendarCell final : public ui::TableViewCell {
 public:
     SwipeCalendarCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
-    void configure(const std::shared_ptr<MonthAssetsCalendarModel>& model);
+    // The thumbnail is asked for at `size`.
+    void configure(const std::shared_ptr<MonthAssetsCalendarModel>& model, const ui::CGSize& size);
+    void applyFinishedStyle();
+    void applyInProgressStyle();
+    void prepareForReuse() override;
     std::string className() const override { return "SwipeCalendarCell"; }
 
     // "March, 2024"; the month name alone for a month without photos.
@@ -32,16 +36,18 @@ public:
     // "12/40 photos".
     static std::string subtitleText(MonthAssetsCalendarModel& month);
 
+    // True once the card shows the finished look, false once it shows the in-progress look.
+    const rx::BehaviorRelay<std::optional<bool>> completionRelay{std::nullopt};
     const std::shared_ptr<ui::ImageView> mainIcon;
+    const std::shared_ptr<ui::ImageView> mainIconCheckImage;
     const std::shared_ptr<ui::Label> title;
     const std::shared_ptr<ui::Label> subTitle;
-    const std::shared_ptr<ui::ProgressView> progressView;
-    bool isFinished = false;
+    const std::shared_ptr<HorizontalStack> fullCellStack;
+    const std::shared_ptr<ui::ImageView> rewardIcon;
+    const std::shared_ptr<CalendarProgressView> progressView;
     rx::DisposeBag disposeBag;
+    std::shared_ptr<MonthAssetsCalendarModel> model;
 };
-
-// The cleaned plate's gigabytes: to the hundredth, trailing zeros dropped ("1.5 GB", "4 GB").
-std::string cleanedGigabytesText(float gigabytes);
 
 // The pop-up for a month just finished.
 class FinishedCalendarSwipeMonthView final : public BaseDisposableView {
@@ -63,30 +69,31 @@ public:
 class SwipeCalendarViewController final : public ViewController, public TabBarBottomInsetObservable, public TabRootScreen {
 public:
     explicit SwipeCalendarViewController(std::shared_ptr<SwipeCalendarViewModel> viewModel);
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewSafeAreaInsetsDidChange() override;
     std::string className() const override { return "SwipeCalendarViewController"; }
     std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
     const rx::ReplaySubject<double> bottomInsetsSubject{1};
 
     void showSortSheet();
-    // After a swipe flow: the tapped month's progress again, and the pop-up if it is now finished.
+    // After a swipe flow: the tapped month's card brought up to date, and the pop-up if it is now
+    // finished.
     void updateAfterSwipe();
+    SwipeCalendarView& calendarView();
 
     const std::shared_ptr<SwipeCalendarViewModel> viewModel;
-    const std::shared_ptr<ui::Button> sortButton;
-    const std::shared_ptr<ui::Label> rewardsLabel;
-    const std::shared_ptr<ui::Label> cleanedLabel;
-    const std::shared_ptr<ui::Label> emptyLabel;
-    const std::shared_ptr<ui::Button> settingsButton;
-    const std::shared_ptr<ui::TableView> tableView;
 
 private:
+    void bindViewModel();
     std::shared_ptr<ui::reactive::TableViewSectionedAnimatedDataSource<SwipeCalendarViewModel::Section>> dataSource_;
     void showOnboarding();
-    void updateRewards();
-    std::optional<size_t> lastSelectedRow_;
-    SwipeCalendarViewModel::RewardCompletion rewards_;
+    // What of the list the tab container covers beyond its bottom space becomes its bottom inset.
+    void applyTabContainerInset();
+    double tabContainerInset_ = 0;
+    std::optional<ui::IndexPath> lastSelectedIndexPath_;
 };
 
 }  // namespace vevizor

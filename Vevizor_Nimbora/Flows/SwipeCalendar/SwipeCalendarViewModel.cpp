@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
@@ -72,7 +73,7 @@ SwipeCalendarViewModel::Sources SwipeCalendarViewModel::appSources() {
     return Sources{
         .months = fetcher->dataSourceSubject(),
         .assetsLoaded = fetcher->assetsLoaded(),
-        .checkPhotoLibraryAccess = [] { return Permissions::requestPhotoLibraryAccessSilently(); },
+        .checkPhotoLibraryAccess = [] { return Permissions::checkPhotoLibraryAccess(); },
     };
 }
 
@@ -147,7 +148,8 @@ void SwipeCalendarViewModel::showMonths(const std::vector<Month>& months) {
     RewardCompletion completion{0, static_cast<int64_t>(list.size())};
     for (const auto& month : list)
         if (month->progress() == 1.0f) ++completion.completedNumber;
-    rewardCompletionSubject_.onNext(completion);
+    // The count reaches the plate on a later turn of main.
+    foundation::DispatchQueue::main()->async([rewards = rewardCompletionSubject_, completion] { rewards.onNext(completion); });
 }
 
 void SwipeCalendarViewModel::applySort(SwipeCalendarSortOption option) {

@@ -229,9 +229,9 @@ TEST_F(CleanAssetsViewControllerTests, EmptyStateAndBack) {
     EXPECT_NE(navigation->topViewController(), grid) << "the coordinator pops the grid";
 }
 
-// An empty category says there are no photos only when the library holds none; otherwise it names
-// the kind that is missing.
-TEST_F(CleanAssetsViewControllerTests, EmptyCategoryTextFollowsTheLibrary) {
+// An emptied photo category says there are no photos to display here, whether or not the library
+// holds photos of other kinds.
+TEST_F(CleanAssetsViewControllerTests, EmptyCategoryTextIsTheSameWhateverTheLibraryHolds) {
     struct Row {
         const char* what;
         bool libraryHasPhotos;
@@ -242,12 +242,12 @@ TEST_F(CleanAssetsViewControllerTests, EmptyCategoryTextFollowsTheLibrary) {
         {"empty library, screenshots", false, [](auto flat, auto) { return Type::screenshots(flat, Type::PhotoScreenType::mainScreen); },
          L10n::CleanPhotos::seemsLikeNoPhotos()},
         {"screenshots deleted", true, [](auto flat, auto) { return Type::screenshots(flat, Type::PhotoScreenType::mainScreen); },
-         "There are no screenshots to clean up here right now."},
+         L10n::CleanPhotos::seemsLikeNoPhotos()},
         {"no similar shots", true,
          [](auto, auto grouped) { return Type::similar(grouped, Type::PhotoScreenType::mainScreen); },
-         "There are no similar photos to clean up here right now."},
+         L10n::CleanPhotos::seemsLikeNoPhotos()},
         {"no live photos", true, [](auto, auto grouped) { return Type::livePhotos(grouped, Type::PhotoScreenType::mainScreen); },
-         "There are no live photos to clean up here right now."},
+         L10n::CleanPhotos::seemsLikeNoPhotos()},
     };
     bool added = false;
     for (const auto& row : rows) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDescriptionModel.hpp"
@@ -80,9 +84,8 @@ protected:
     std::vector<bool> animations;
     rx::DisposeBag bag;
 
-    void open(const Screen& screen, bool access = true) {
-        model =
-            ScreenModel::make(screen, fetcher, DefaultStorage::shared(), rx::Observable<bool>::just(access));
+    void open(const Screen& screen, bool access = true, ScreenModel::Rules rules = ScreenModel::Rules::classic()) {
+        model = ScreenModel::make(screen, fetcher, DefaultStorage::shared(), rx::Observable<bool>::just(access), rules);
         model->output().dataSource.subscribe([this](const auto& list) { lists.push_back(list); }).disposed(bag);
         model->output().showEmptyState.subscribe([this](EmptyState s) { emptyStates.push_back(s); }).disposed(bag);
         model->output().setAnimationsEnabled.subscribe([this](bool on) { animations.push_back(on); }).disposed(bag);
@@ -157,15 +160,87 @@ TEST_F(CleanAssetsViewModelTests, DateRangeKeepsTilesStrictlyInsideAndDropsEmpty
 }
 
 // The header shows the chosen range also when the grouped content has no group at all.
-TEST_F(CleanAssetsViewModelTests, DateRangeReachesTheHeaderWithoutGroups) {
+// The range step runs once per group: with no group it leaves the header's range text and the
+// dates as they were; a group the range empties still takes them.
+TEST_F(CleanAssetsViewModelTests, TheRangeStepNeedsAGroup) {
     openSimilar();
     const Date from(1000 * day), to(1003 * day);
     model->input().selectedRangeSubject.onNext(ScreenModel::DateRange{from, to});
     settle();
     auto header = std::dynamic_pointer_cast<CleanAssetsDescriptionModel>(lists.back()[0].items[0]);
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->selectedDatesRange, cleanAssetsTexts::dateRange(from, to));
+    EXPECT_EQ(header->selectedDatesRange, std::nullopt);
+    EXPECT_EQ(model->fromDate(), std::nullopt);
     EXPECT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
+    groups.onNext({group("A", 2000 * day, similarTiles("a", 2, 2000 * day))});
+    settle();
+    EXPECT_EQ(header->selectedDatesRange, cleanAssetsTexts::dateRange(from, to));
+    EXPECT_EQ(model->fromDate(), from);
+    EXPECT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
+}
+
+// A flat kind that a range empties: the header reads zero in both grids; the sliced grid keeps the
+// total it showed, the classic one shows a total of nothing.
+TEST_F(CleanAssetsViewModelTests, AnEmptiedFlatListsTotalPerGrid) {
+    const double start = 1000 * day;
+    const std::vector<Tile> shots{tile("s0", 10, start, CleanAssetsSectionItem::screenshots),
+                                  tile("s1", 20, start + day, CleanAssetsSectionItem::screenshots)};
+    for (const auto& [rules, keeps] : {std::pair{ScreenModel::Rules::classic(), false}, std::pair{ScreenModel::Rules::sliced(), true}}) {
+        SCOPED_TRACE(keeps ? "sliced" : "classic");
+        tiles.onNext(shots);
+        const auto screen = Screen::screenshots(tiles, Screen::PhotoScreenType::mainScreen);
+        open(screen, true, rules);
+        std::vector<std::string> totals;
+        model->output().totalSizeAndCount.subscribe([&](const std::string& text) { totals.push_back(text); }).disposed(bag);
+        const auto full = cleanAssetsTexts::totalSizeAndCount(screen, 2, 30);
+        EXPECT_EQ(totals, std::vector<std::string>{full});
+        model->input().selectedRangeSubject.onNext(ScreenModel::DateRange{Date(start + 5 * day), Date(start + 9 * day)});
+        settle();
+        EXPECT_EQ(emptyStates.back(), EmptyState::noFilteredPhotos);
+        const auto none = cleanAssetsTexts::totalSizeAndCount(screen, 0, 0);
+        EXPECT_EQ(totals.back(), keeps ? full : none);
+        auto header = std::dynamic_pointer_cast<CleanAssetsDescriptionModel>(lists.back()[0].items[0]);
+        EXPECT_EQ(header->sizeAndCount, none);
+        bag = rx::DisposeBag();
+    }
+}
+
+// A group toggle reports whether it selected: in the sliced grid once its tiles show the change, in
+// the classic one just before.
+TEST_F(CleanAssetsViewModelTests, TheGroupToggleReportsBeforeOrAfterItsTiles) {
+    for (const auto& [rules, after] : {std::pair{ScreenModel::Rules::classic(), false}, std::pair{ScreenModel::Rules::sliced(), true}}) {
+        SCOPED_TRACE(after ? "sliced" : "classic");
+        auto a = similarTiles("a", 3, 2000);
+        groups.onNext({group("A", 2000, a)});
+        open(Screen::similar(groups, Screen::PhotoScreenType::mainScreen), true, rules);
+        std::vector<std::pair<bool, std::vector<bool>>> reports;
+        model->sectionSelectedEvents().subscribe([&](bool selected) { reports.push_back({selected, selection(a)}); }).disposed(bag);
+        model->input().onToggleSectionSelection.onNext(groupHeader(1));
+        const std::vector<bool> before{false, true, true}, unselected{false, false, false};
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_FALSE(reports[0].first);
+        EXPECT_EQ(reports[0].second, after ? unselected : before);
+        bag = rx::DisposeBag();
+    }
+}
+
+// The engine delivers on its own queue; the list is rebuilt and published on main, where the
+// selection handlers change the same tiles, in both grids.
+TEST_F(CleanAssetsViewModelTests, RebuildsArePublishedOnMain) {
+    for (auto rules : {ScreenModel::Rules::classic(), ScreenModel::Rules::sliced()}) {
+        open(Screen::similar(groups, Screen::PhotoScreenType::mainScreen), true, rules);
+        std::vector<bool> onMain;
+        model->filteredDataSourceEvents().subscribe([&](const ScreenModel::List&) { onMain.push_back(foundation::isMainThread()); }).disposed(bag);
+        onMain.clear();
+        std::thread engine([&] { groups.onNext({group("A", 2000, similarTiles("a", 3, 2000))}); });
+        engine.join();
+        settle();
+        settle();
+        ASSERT_FALSE(onMain.empty());
+        EXPECT_EQ(std::count(onMain.begin(), onMain.end(), false), 0);
+        EXPECT_EQ(shape(), (Shape{{"header"}, {"Aheader"}, {"a0", "a1", "a2"}}));
+        bag = rx::DisposeBag();
+    }
 }
 
 // Nothing to show, for every kind: the header alone, the kind's empty state and the total of nothing.

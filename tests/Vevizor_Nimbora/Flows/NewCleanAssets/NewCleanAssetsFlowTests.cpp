@@ -9,6 +9,7 @@
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/DateRangePicker.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -141,6 +142,35 @@ TEST_F(NewCleanAssetsFlowTests, DeletingFromTheSlicedGridIsRecordedLikeTheClassi
                              "delete_photo_allert_tap", "clean_photos_nps_screen_view"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
+}
+
+// The sliced flow's date picker writes the chosen range with the year in full ("d MMMM y").
+TEST_F(NewCleanAssetsFlowTests, TheDatePickerWritesTheRangeWithItsYear) {
+    ASSERT_TRUE(Interaction::tap("cleanAssets.selectDates")) << Interaction::outline();
+    advance(1);
+    std::shared_ptr<ui::DateRangePickerController> picker;
+    for (auto shown = navigation->presentedViewController(); shown && !picker; shown = shown->presentedViewController()) {
+        picker = std::dynamic_pointer_cast<ui::DateRangePickerController>(shown);
+        if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(shown); stack && !picker)
+            picker = std::dynamic_pointer_cast<ui::DateRangePickerController>(stack->topViewController());
+    }
+    ASSERT_TRUE(picker) << Interaction::outline();
+    EXPECT_EQ(picker->configuration().rangeDateFormat, "d MMMM y");
+}
+
+// A re-sort turns the grid's animations off until its rebuild; leaving the grid before that rebuild
+// turns them on again, so the rest of the app does not stay without animations.
+TEST_F(NewCleanAssetsFlowTests, LeavingRightAfterAReSortKeepsTheAppsAnimations) {
+    auto grid = std::dynamic_pointer_cast<CleanAssetsViewController>(navigation->topViewController());
+    ASSERT_TRUE(grid);
+    // The first re-sort is rebuilt at once; the second waits for the rebuild interval.
+    grid->viewModel->input().sortingType.onNext(AssetsSortType::oldest);
+    grid->viewModel->input().sortingType.onNext(AssetsSortType::newest);
+    EXPECT_FALSE(ui::View::areAnimationsEnabled());
+    auto backButton = Interaction::find(ViewQuery::byLabel("Back"));
+    ASSERT_TRUE(backButton) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tap(*backButton));
+    EXPECT_TRUE(ui::View::areAnimationsEnabled());
 }
 
 // Deleting every tile of the category, with the question answered before, leaves the grid: the flow

@@ -3,7 +3,13 @@
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/CalendarSortView.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewModel.hpp"
+#include "Platform/UI/Button.hpp"
 #include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Switch.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarView.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
+#include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Swipe/SwipeFixture.hpp"
 
@@ -106,6 +112,12 @@ TEST(SwipeCalendarViewModel, AListBecomesOneSectionWithItsStateAndRewards) {
     // A month with no photo left counts as finished.
     EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{1, 2}));
     EXPECT_TRUE(x.model->hasMonths());
+    // On main too, the count follows the list on a later turn.
+    x.months.onNext({x.make("2024-04", 0, 0, 1)});
+    EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-04"}));
+    EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{1, 2}));
+    x.settle();
+    EXPECT_EQ(rewards.values.back(), (SwipeCalendarViewModel::RewardCompletion{1, 1}));
 }
 
 TEST(SwipeCalendarViewModel, AppliedSorts) {
@@ -209,6 +221,84 @@ TEST(SwipeCalendarCell, CleanedGigabytes) {
     const std::pair<float, const char*> cases[] = {{0, "0 GB"}, {1.5f, "1.5 GB"}, {2.25f, "2.25 GB"}, {3.999f, "4 GB"},
                                                    {10, "10 GB"}, {0.1f, "0.1 GB"}, {12, "12 GB"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(cleanedGigabytesText(value), text) << value;
+}
+
+TEST(SwipeCalendarView, EmptyGalleryThenNoAccess) {
+    CalendarFixture x;
+    x.open();
+    auto view = SwipeCalendarView::make(x.model);
+    EXPECT_TRUE(view->progressIndicator->isAnimating());
+    EXPECT_TRUE(view->emptyStateView->isHidden());
+    x.months.onNext({});
+    x.settle();
+    EXPECT_FALSE(view->emptyStateView->isHidden());
+    EXPECT_EQ(view->emptyStateView->titleLabel->text(), "No Media");
+    EXPECT_EQ(view->emptyStateView->descriptionLabel->text(), "Seems like you have no media yet to display here");
+    EXPECT_TRUE(view->emptyStateView->settingsButton->isHidden());
+    EXPECT_FALSE(view->progressIndicator->isAnimating());
+    EXPECT_FALSE(view->calendarTableView->isScrollEnabled());
+    // No access afterwards changes only the picture: the gallery's texts and the hidden button stay.
+    x.access = false;
+    x.model->input().onViewWillAppear.onNext({});
+    x.settle();
+    EXPECT_EQ(view->emptyStateView->previewImageView->image()->assetName(), UIImage::themed("illustrationNoAccess")->assetName());
+    EXPECT_EQ(view->emptyStateView->titleLabel->text(), "No Media");
+    EXPECT_TRUE(view->emptyStateView->settingsButton->isHidden());
+    EXPECT_FALSE(view->emptyStateView->isHidden());
+}
+
+TEST(SwipeCalendarView, RewardCounterMovesByOne) {
+    CalendarFixture x;
+    x.open();
+    auto view = SwipeCalendarView::make(x.model);
+    x.months.onNext({x.make("2024-01", 0, 0, 5), x.make("2024-02", 3, 1, 0), x.make("2024-03", 2, 0, 0)});
+    x.settle();
+    EXPECT_EQ(view->rewordCounterView->subTitle->text(), "1/3");
+    view->updateRewardCounter(true);
+    EXPECT_EQ(view->rewordCounterView->subTitle->text(), "2/3");
+    view->updateRewardCounter(false);
+    EXPECT_EQ(view->rewordCounterView->subTitle->text(), "1/3");
+}
+
+TEST(CalendarProgressView, SetLaterAndClamped) {
+    SwipeFixture x;
+    auto bar = CalendarProgressView::make();
+    bar->setFrame({0, 0, 200, 5});
+    bar->layoutIfNeeded();
+    bar->setProgress(1.5f);
+    EXPECT_EQ(bar->fill(), 0);
+    x.advance(0.1);
+    EXPECT_EQ(bar->progress(), 1.0f);
+    EXPECT_EQ(bar->fill(), 1.0);
+    // Returning from a month animates from the fill shown to the new value; the kept progress stays.
+    bar->animateProgress(0.25f);
+    EXPECT_EQ(bar->fill(), 0.25);
+    EXPECT_EQ(bar->progress(), 1.0f);
+    // A later layout pass keeps the fill.
+    bar->setFrame({0, 0, 300, 5});
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->fill(), 0.25);
+}
+
+TEST(SwipeCalendarCell, LooksFollowTheMonth) {
+    CalendarFixture x;
+    auto cell = std::make_shared<SwipeCalendarCell>(ui::TableViewCellStyle::defaultStyle, "SwipeCalendarCell");
+    std::vector<std::optional<bool>> looks;
+    rx::DisposeBag bag;
+    cell->completionRelay.asObservable().subscribe([&](const std::optional<bool>& v) { looks.push_back(v); }).disposed(bag);
+    cell->configure(x.make("2024-01", 0, 0, 5), {81, 81});
+    EXPECT_EQ(cell->mainIcon->alpha(), 0.3);
+    EXPECT_TRUE(cell->mainIconCheckImage->superview());
+    EXPECT_EQ(cell->subTitle->text(), "5/5 photos");
+    // Reused for a month in progress: full opacity, no check mark.
+    cell->prepareForReuse();
+    cell->configure(x.make("2024-02", 40, 10, 2), {81, 81});
+    EXPECT_EQ(cell->mainIcon->alpha(), 1.0);
+    EXPECT_FALSE(cell->mainIconCheckImage->superview());
+    EXPECT_EQ(cell->subTitle->text(), "12/42 photos");
+    x.advance(0.1);
+    EXPECT_NEAR(cell->progressView->fill(), 12.0 / 42, 1e-6);
+    EXPECT_EQ(looks, (std::vector<std::optional<bool>>{std::nullopt, true, false}));
 }
 
 TEST(CalendarSortView, RowsAndTicks) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "Platform/Device/Device.hpp"
 
@@ -13,12 +14,14 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Switch.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
@@ -166,10 +169,10 @@ TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
     EXPECT_EQ(finished->attributedText()->string(), "You finished March 2024 ");
     tap("finishedMonth.close");
     EXPECT_FALSE(Interaction::find("finishedMonth.subtitle"));
-    EXPECT_EQ(text("calendar.rewards"), "Rewards: 1/1");
+    EXPECT_EQ(text("calendar.rewards.value"), "1/1");
     const auto allEvents = eventNames();
     // A few kilobytes freed: to the hundredth of a gigabyte, none yet.
-    EXPECT_EQ(text("calendar.cleaned"), "Cleaned: 0 GB");
+    EXPECT_EQ(text("calendar.cleaned.value"), "0 GB");
     sdk::ServiceLog::shared().clear();
     tap("calendar.rewards");
     tap("calendar.cleaned");
@@ -276,6 +279,39 @@ TEST_F(SwipeFlowTests, TheSortSheetReordersTheMonths) {
     EXPECT_FALSE(tick("sort.newest"));
 }
 
+// The calendar is pushed onto the tab's stack, not set as its only screen, and hides the bar.
+TEST_F(SwipeFlowTests, TheCalendarIsPushed) {
+    TearDown();
+    auto first = std::make_shared<ui::ViewController>();
+    navigation->setViewControllers({first}, false);
+    window = ui::Window::make();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    start();
+    const auto stack = navigation->viewControllers();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0], first);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SwipeCalendarViewController>(stack[1]));
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+}
+
+TEST_F(SwipeFlowTests, TheCalendarScreensTitleSortButtonAndPlates) {
+    EXPECT_EQ(text("calendar.title"), "Swipe Photos");
+    auto sort = std::dynamic_pointer_cast<ui::Button>(Interaction::find("calendar.sort"));
+    ASSERT_TRUE(sort);
+    EXPECT_EQ(sort->title(), "Sort");
+    EXPECT_EQ(text("calendar.rewards.value"), "0/1");
+    EXPECT_EQ(text("calendar.cleaned.value"), "0 GB");
+    // The engine is done: the loading indicator has stopped and left the list.
+    auto loading = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(Interaction::find("calendar.loading"));
+    EXPECT_TRUE(!loading || !loading->isAnimating());
+    // The freed size follows the stored value, whoever writes it.
+    std::thread writer([&] { storage->addDeletedAssetsSize(1.5f); });
+    writer.join();
+    settle();
+    EXPECT_EQ(text("calendar.cleaned.value"), "1.5 GB");
+}
+
 TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     TearDown();
     storage->setIsSwipeOnboardingShown(false);
@@ -350,7 +386,10 @@ TEST_F(SwipeFlowTests, WithoutPhotoAccessTheCalendarLeadsToSettings) {
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     start();
-    EXPECT_EQ(text("calendar.empty"), L10n::Main::provideAccess());
+    // The panel's own no-access texts over its no-access picture, with its Settings button.
+    auto empty = Interaction::find("calendar.empty");
+    ASSERT_TRUE(empty && Interaction::isVisible(*empty)) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Permission::Denied::Photos::Information::title())));
     const auto before = ui::Application::shared().openedURLs().size();
     tap("calendar.settings");
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), before + 1);

@@ -73,5 +73,20 @@ TEST_F(ReviewRequestTests, TheFirstAnswerEndsTheCardForGood) {
               (std::vector<std::string>{"rate_us_modal_view", "rate_us_star_tap", "rate_us_submit_tap"}));
 }
 
+// The card's own stream passes on every answer tap, not only the first.
+TEST_F(ReviewRequestTests, TheCardsStreamEmitsOnEachAnswerTap) {
+    int answers = 0;
+    rx::DisposeBag bag;
+    coordinator->showFakeRateUsModal().subscribe([&](const rx::Unit&) { ++answers; }).disposed(bag);
+    stage.advance();
+    // Submit is open once a star is chosen.
+    ASSERT_TRUE(Interaction::tap("rateUs.star.4")) << Interaction::outline();
+    for (const char* button : {"rateUs.cancel", "rateUs.submit", "rateUs.cancel"}) {
+        auto tapped = Interaction::tap(button);
+        ASSERT_TRUE(tapped) << button << ": " << tapped.reason << Interaction::outline();
+    }
+    EXPECT_EQ(answers, 3);
+}
+
 }  // namespace
 }  // namespace vevizor
