@@ -114,7 +114,17 @@ void GoogleUser::refreshTokensIfNeeded(Completion completion) {
     if (fields.accessToken.expirationDate &&
         fields.accessToken.expirationDate->timeIntervalSinceReferenceDate() - now > refreshMargin)
         return onMain([self, completion] { completion(self, std::nullopt); });
+    requestNewTokens(std::move(completion));
+}
 
+void GoogleUser::refreshTokens(Completion completion) {
+    ServiceLog::shared().record(googleSignInService, "refreshTokens");
+    requestNewTokens(std::move(completion));
+}
+
+void GoogleUser::requestNewTokens(Completion completion) {
+    auto self = sharedAs<GoogleUser>();
+    auto fields = snapshot();
     auto clientID = GoogleSignIn::shared()->clientID().value_or("");
     postToTokenEndpoint(
         "grant_type=refresh_token&refresh_token=" + formEscaped(fields.refreshToken.tokenString) +

@@ -44,6 +44,8 @@ public:
     // Asks the "googleTokenURL" build setting for a new access token when the current one expires
     // within five minutes; else answers at once. On main.
     void refreshTokensIfNeeded(Completion completion);
+    // Asks for a new access token whatever the current one's expiry (a server refused it). On main.
+    void refreshTokens(Completion completion);
 
     std::string description() const override;
 
@@ -58,6 +60,7 @@ private:
     };
     explicit GoogleUser(Fields fields) : fields_(std::move(fields)) {}
     Fields snapshot() const;
+    void requestNewTokens(Completion completion);
     void takeTokens(const std::string& accessToken, double lifetime, const std::optional<std::string>& refreshToken);
     // A token endpoint's answer: "access_token", "expires_in" (default an hour), "refresh_token" if given.
     void takeTokens(const nlohmann::json& answer);

@@ -246,10 +246,17 @@ rx::Observable<EmailMessagesList> API::messageIDs(const std::string& userID, int
     return net::rxRequest(gmailProvider_, GmailEndpoint::messagesIDs(userID, maxResults, query, pageToken))
         .asObservable()
         .map([](const net::Response& response) {
+            // An error answer (401, 429, 500...) decodes as a page without "messages": read that way,
+            // a failure would show as an empty mailbox.
+            if (!isSuccess(response.statusCode))
+                throw net::NetError::statusCode(std::make_shared<net::Response>(response));
             auto list = decodeBody<EmailMessagesListDTO>(response);
             EmailMessagesList page;
-            for (const auto& message : list.messages.value_or(std::vector<EmailMessagesListDTO::Message>{}))
-                page.ids.push_back(message.id);
+            for (const auto& message : list.messages.value_or(std::vector<EmailMessagesListDTO::Message>{})) {
+                // The ids go back into the batch body and its request lines.
+                if (GmailEndpoint::isPlainMessageID(message.id)) page.ids.push_back(message.id);
+                else foundation::debugPrint("Gmail listed a message id that is no plain token; left out");
+            }
             page.nextPageToken = list.nextPageToken;
             return page;
         })
@@ -259,6 +266,9 @@ rx::Observable<EmailMessagesList> API::messageIDs(const std::string& userID, int
 rx::Single<std::vector<EmailMessage>> API::messages(const std::string& userID,
                                                     const std::vector<std::string>& messageIDs) const {
     return net::rxRequest(gmailProvider_, GmailEndpoint::messages(userID, messageIDs)).map([](const net::Response& response) {
+        // A refused batch (an expired token, a rate limit) is an error to handle, not a batch of none.
+        if (!isSuccess(response.statusCode))
+            throw net::NetError::statusCode(std::make_shared<net::Response>(response));
         return messagesFromBatch(response);
     });
 }
