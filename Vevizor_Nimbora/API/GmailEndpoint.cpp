@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Platform/Net/BuildSettings.hpp"
+#include "Vevizor_Nimbora/API/GmailAnswers.hpp"
 #include "Vevizor_Nimbora/API/Overloaded.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Platform/Services/GoogleSignIn.hpp"
@@ -88,22 +89,13 @@ std::optional<foundation::HTTPHeaders> GmailEndpoint::headers() const {
 std::string GmailEndpoint::batchBody(const std::string& userID, const std::vector<std::string>& messageIDs) {
     std::string body;
     for (const auto& id : messageIDs) {
-        if (!isPlainMessageID(id)) continue;
+        if (!gmail::isPlainMessageID(id)) continue;
         body += std::string("--") + batchBoundary + "\nContent-Type: application/http\nContent-ID: <" + id + ">\n\n";
         body += "GET /gmail/v1/users/" + userID + "/messages/" + id +
                 "?format=metadata&metadataHeaders=from&metadataHeaders=date\n\n";
     }
     body += std::string("--") + batchBoundary + "--";
     return body;
-}
-
-bool GmailEndpoint::isPlainMessageID(const std::string& id) {
-    if (id.empty() || id.size() > 256) return false;
-    for (unsigned char c : id) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!plain) return false;
-    }
-    return true;
 }
 
 }  // namespace vevizor

@@ -61,10 +61,8 @@ public:
     std::optional<foundation::HTTPHeaders> headers() const override;
 
     // The multipart body of a metadata batch (lines end in a line feed). Ids that are no plain token
-    // get no part: they would write lines of their own into the body.
+    // (gmail::isPlainMessageID) get no part: they would write lines of their own into the body.
     static std::string batchBody(const std::string& userID, const std::vector<std::string>& messageIDs);
-    // A message id as Gmail issues them: letters, digits, "-" and "_", at most 256 of them.
-    static bool isPlainMessageID(const std::string& id);
 
     // Where the access token comes from when a request is built (default: the signed-in Google user).
     using AccessTokenProvider = std::function<std::optional<std::string>()>;
