@@ -89,6 +89,7 @@ int64_t rejectedStatus(const std::exception_ptr& error) {
     } catch (const net::NetError& failure) {
         if (failure.kind() == net::NetError::Kind::statusCode && failure.response()) return failure.response()->statusCode;
     } catch (...) {
+        return 0;  // no answer of Gmail's: the caller rethrows it as it is
     }
     return 0;
 }
@@ -105,6 +106,7 @@ double retryAfterSeconds(const std::exception_ptr& error) {
             if (code == std::errc() && end == text.data() + text.size() && seconds >= 0) return seconds;
         }
     } catch (...) {
+        return GmailUnsubscriber::defaultRetryAfterSeconds;  // only a 429's error reaches here
     }
     return GmailUnsubscriber::defaultRetryAfterSeconds;
 }
