@@ -34,9 +34,16 @@ nlohmann::json tokenJSON(const GoogleToken& token) {
     return json;
 }
 
+// A member of a stored record; a member of another type reads as absent (the record is outside input).
+std::string textMember(const nlohmann::json& json, const char* name) {
+    auto found = json.find(name);
+    return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 GoogleToken tokenFrom(const nlohmann::json& json) {
     GoogleToken token;
-    token.tokenString = json.value("token", "");
+    if (!json.is_object()) return token;
+    token.tokenString = textMember(json, "token");
     if (json.contains("expires") && json["expires"].is_number()) token.expirationDate = foundation::Date(json["expires"].get<double>());
     return token;
 }
@@ -62,15 +69,12 @@ void postToTokenEndpoint(const std::string& form, std::function<void(std::option
                    [reply](std::optional<foundation::Data> data, std::shared_ptr<foundation::URLResponse> response,
                            std::optional<foundation::URLError> error) {
                        auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
-                       auto json = foundation::json::parseIfValid<nlohmann::json>(data ? data->stringView() : "",
-                                                                                  net::Response::bodyLimits)
-                                       .value_or(nlohmann::json());
-                       if (error || !http || http->statusCode() != 200 || !json.is_object() ||
-                           !json.contains("access_token") || !json["access_token"].is_string())
+                       auto json = GoogleSignIn::tokenAnswer(data ? data->stringView() : "");
+                       if (error || !http || http->statusCode() != 200 || !json)
                            return reply(std::nullopt, error ? error->localizedDescription()
                                                             : "The token endpoint answered " +
                                                                   std::to_string(http ? http->statusCode() : 0));
-                       reply(std::move(json), "");
+                       reply(std::move(*json), "");
                    })
         ->resume();
 }
@@ -114,7 +118,17 @@ void GoogleUser::refreshTokensIfNeeded(Completion completion) {
     if (fields.accessToken.expirationDate &&
         fields.accessToken.expirationDate->timeIntervalSinceReferenceDate() - now > refreshMargin)
         return onMain([self, completion] { completion(self, std::nullopt); });
+    requestNewTokens(std::move(completion));
+}
 
+void GoogleUser::refreshTokens(Completion completion) {
+    ServiceLog::shared().record(googleSignInService, "refreshTokens");
+    requestNewTokens(std::move(completion));
+}
+
+void GoogleUser::requestNewTokens(Completion completion) {
+    auto self = sharedAs<GoogleUser>();
+    auto fields = snapshot();
     auto clientID = GoogleSignIn::shared()->clientID().value_or("");
     postToTokenEndpoint(
         "grant_type=refresh_token&refresh_token=" + formEscaped(fields.refreshToken.tokenString) +
@@ -148,7 +162,7 @@ void GoogleSignIn::setClientID(std::string clientID) {
     clientID_ = std::move(clientID);
 }
 
-void GoogleSignIn::store(const GoogleUser& user) {
+std::string GoogleSignIn::record(const GoogleUser& user) {
     auto fields = user.snapshot();
     nlohmann::json json{{"userID", fields.userID},
                         {"email", fields.profile.email},
@@ -156,9 +170,34 @@ void GoogleSignIn::store(const GoogleUser& user) {
                         {"accessToken", tokenJSON(fields.accessToken)},
                         {"refreshToken", tokenJSON(fields.refreshToken)},
                         {"scopes", fields.scopes}};
+    return json.dump();
+}
+
+std::shared_ptr<GoogleUser> GoogleSignIn::userFromRecord(std::string_view record) {
+    auto json = foundation::json::parseIfValid<nlohmann::json>(record, net::Response::bodyLimits).value_or(nlohmann::json());
+    if (!json.is_object()) return nullptr;
+    GoogleUser::Fields fields;
+    fields.userID = textMember(json, "userID");
+    fields.profile = {textMember(json, "email"), textMember(json, "name")};
+    fields.accessToken = tokenFrom(json.value("accessToken", nlohmann::json::object()));
+    fields.refreshToken = tokenFrom(json.value("refreshToken", nlohmann::json::object()));
+    if (auto scopes = json.find("scopes"); scopes != json.end() && scopes->is_array())
+        for (const auto& scope : *scopes)
+            if (scope.is_string()) fields.scopes.push_back(scope.get<std::string>());
+    return std::shared_ptr<GoogleUser>(new GoogleUser(std::move(fields)));
+}
+
+std::optional<nlohmann::json> GoogleSignIn::tokenAnswer(std::string_view body) {
+    auto json = foundation::json::parseIfValid<nlohmann::json>(body, net::Response::bodyLimits).value_or(nlohmann::json());
+    if (!json.is_object() || !json.contains("access_token") || !json["access_token"].is_string()) return std::nullopt;
+    return json;
+}
+
+void GoogleSignIn::store(const GoogleUser& user) {
+    auto text = record(user);
     auto keychain = foundation::Keychain::shared();
-    if (keychain->update(keychainAccount, json.dump(), keychainService) == foundation::KeychainStatus::itemNotFound)
-        keychain->add(keychainAccount, json.dump(), keychainService);
+    if (keychain->update(keychainAccount, text, keychainService) == foundation::KeychainStatus::itemNotFound)
+        keychain->add(keychainAccount, text, keychainService);
 }
 
 void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting, const std::optional<std::string>& hint,
@@ -222,20 +261,12 @@ void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting,
 void GoogleSignIn::restorePreviousSignIn(GoogleUser::Completion completion) {
     ServiceLog::shared().record(googleSignInService, "restorePreviousSignIn");
     auto read = foundation::Keychain::shared()->read(keychainAccount, keychainService);
-    auto json = read.value ? foundation::json::parseIfValid<nlohmann::json>(*read.value).value_or(nlohmann::json())
-                           : nlohmann::json();
-    if (!json.is_object())
+    auto user = read.value ? userFromRecord(*read.value) : nullptr;
+    if (!user)
         return onMain([completion] {
             completion(nullptr, GoogleSignInError(GoogleSignInError::hasNoAuthInKeychain,
                                                   "The user has never signed in before, or they have since signed out."));
         });
-    GoogleUser::Fields fields;
-    fields.userID = json.value("userID", "");
-    fields.profile = {json.value("email", ""), json.value("name", "")};
-    fields.accessToken = tokenFrom(json.value("accessToken", nlohmann::json::object()));
-    fields.refreshToken = tokenFrom(json.value("refreshToken", nlohmann::json::object()));
-    fields.scopes = json.value("scopes", std::vector<std::string>{});
-    auto user = std::shared_ptr<GoogleUser>(new GoogleUser(std::move(fields)));
     {
         std::lock_guard lock(mutex_);
         currentUser_ = user;

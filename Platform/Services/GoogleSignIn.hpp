@@ -44,6 +44,8 @@ public:
     // Asks the "googleTokenURL" build setting for a new access token when the current one expires
     // within five minutes; else answers at once. On main.
     void refreshTokensIfNeeded(Completion completion);
+    // Asks for a new access token whatever the current one's expiry (a server refused it). On main.
+    void refreshTokens(Completion completion);
 
     std::string description() const override;
 
@@ -58,9 +60,15 @@ private:
     };
     explicit GoogleUser(Fields fields) : fields_(std::move(fields)) {}
     Fields snapshot() const;
+    void requestNewTokens(Completion completion);
     void takeTokens(const std::string& accessToken, double lifetime, const std::optional<std::string>& refreshToken);
-    // A token endpoint's answer: "access_token", "expires_in" (default an hour), "refresh_token" if given.
+
+public:
+    // A token endpoint's answer that GoogleSignIn::tokenAnswer accepted: "access_token",
+    // "expires_in" (default an hour), "refresh_token" if given.
     void takeTokens(const nlohmann::json& answer);
+
+private:
     mutable std::mutex mutex_;
     Fields fields_;
 };
@@ -94,6 +102,13 @@ public:
 
     // Keeps a user's refreshed tokens.
     void store(const GoogleUser& user);
+
+    // The stored record of a user (JSON), and a user read back from one: none unless an object;
+    // members of another type read as absent.
+    static std::string record(const GoogleUser& user);
+    static std::shared_ptr<GoogleUser> userFromRecord(std::string_view record);
+    // A token endpoint's answer when it is one: an object with a string "access_token".
+    static std::optional<nlohmann::json> tokenAnswer(std::string_view body);
 
 private:
     mutable std::mutex mutex_;

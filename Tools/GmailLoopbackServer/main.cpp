@@ -1,4 +1,5 @@
 // gmail-loopback-server --port-file F [--mailbox N] [--senders S] [--hostile] [--token T]
+//     [--paging stuck|endless] [--refuse ROUTE:STATUS[:TIMES[:RETRY_AFTER]]]... [--broken-ids]
 //     [--settings FILE] [--record FILE] [--seconds T] [--max-requests R]
 // Serves a generated mailbox on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the request limit.
 #include <csignal>
@@ -6,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/Support/GmailLoopbackServer.hpp"
 
@@ -28,6 +31,7 @@ bool writeFile(const std::string& path, const std::string& text) {
 int usage(const std::string& message) {
     std::cerr << "gmail-loopback-server: " << message << "\n"
               << "usage: gmail-loopback-server --port-file F [--mailbox N] [--senders S] [--hostile] [--token T]\n"
+                 "       [--paging stuck|endless] [--refuse ROUTE:STATUS[:TIMES[:RETRY_AFTER]]]... [--broken-ids]\n"
                  "       [--settings FILE] [--record FILE] [--seconds T] [--max-requests R]\n";
     return 2;
 }
@@ -37,7 +41,32 @@ int usage(const std::string& message) {
 int main(int argc, char** argv) {
     std::string portFile, settingsFile, recordFile, token;
     long mailbox = 3000, senders = -1, seconds = 600, maxRequests = 20000;
-    bool hostile = false;
+    bool hostile = false, brokenIDs = false;
+    using Server = nimbora::testing::GmailLoopbackServer;
+    auto paging = Server::Paging::normal;
+    struct Refusal {
+        Server::Route route;
+        int status;
+        std::size_t times;
+        std::optional<std::string> retryAfter;
+    };
+    std::vector<Refusal> refusals;
+    // ROUTE:STATUS[:TIMES[:RETRY_AFTER]], TIMES 1 unless given.
+    auto refusal = [](const std::string& text) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (auto colon = text.find(':'); ; colon = text.find(':', start)) {
+            fields.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+            if (colon == std::string::npos) break;
+            start = colon + 1;
+        }
+        auto route = Server::routeNamed(fields[0]);
+        if (!route || fields.size() < 2 || fields.size() > 4) throw std::invalid_argument("--refuse " + text);
+        Refusal made{*route, std::stoi(fields[1]), fields.size() > 2 ? std::stoul(fields[2]) : 1, std::nullopt};
+        if (fields.size() > 3) made.retryAfter = fields[3];
+        if (made.status < 100 || made.status > 599) throw std::invalid_argument("--refuse " + text);
+        return made;
+    };
     try {
         for (int i = 1; i < argc; ++i) {
             std::string option = argv[i];
@@ -49,6 +78,14 @@ int main(int argc, char** argv) {
             else if (option == "--mailbox") mailbox = std::stol(next());
             else if (option == "--senders") senders = std::stol(next());
             else if (option == "--hostile") hostile = true;
+            else if (option == "--broken-ids") brokenIDs = true;
+            else if (option == "--refuse") refusals.push_back(refusal(next()));
+            else if (option == "--paging") {
+                auto value = next();
+                if (value == "stuck") paging = Server::Paging::stuckToken;
+                else if (value == "endless") paging = Server::Paging::endless;
+                else return usage("--paging is stuck or endless");
+            }
             else if (option == "--token") token = next();
             else if (option == "--settings") settingsFile = next();
             else if (option == "--record") recordFile = next();
@@ -67,6 +104,9 @@ int main(int argc, char** argv) {
         nimbora::testing::GmailLoopbackServer::sampleMailbox(static_cast<int>(mailbox), static_cast<int>(senders), hostile),
         static_cast<std::size_t>(maxRequests));
     if (!token.empty()) server.acceptToken(token);
+    server.setPaging(paging);
+    if (brokenIDs) server.listBrokenIDs();
+    for (const auto& each : refusals) server.refuse(each.route, each.status, each.times, each.retryAfter);
     if (!recordFile.empty()) {
         server.onChange([&server, recordFile] { writeFile(recordFile, server.record().dump(2) + "\n"); });
         writeFile(recordFile, server.record().dump(2) + "\n");

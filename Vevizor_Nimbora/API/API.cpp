@@ -2,15 +2,12 @@
 
 #include <mutex>
 
-#include "Platform/Foundation/DateFormatter.hpp"
-#include "Platform/Foundation/Locale.hpp"
-#include "Platform/Foundation/RegularExpression.hpp"
-#include "Platform/Foundation/UTF8.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 #include "Platform/Net/NetworkLoggerPlugin.hpp"
 #include "Platform/Net/Reactive.hpp"
 #include "Vevizor_Nimbora/API/CustomError.hpp"
+#include "Vevizor_Nimbora/API/GmailAnswers.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
 #include "Vevizor_Nimbora/Services/Reachabilit.hpp"
@@ -72,34 +69,6 @@ rx::Observable<std::optional<net::Response>> answerOrNothing(const net::Provider
             foundation::debugPrint(foundation::localizedDescription(error));
             return rx::Observable<std::optional<net::Response>>::just(std::nullopt);
         });
-}
-
-std::string trimmed(const std::string& text) {
-    const char* space = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    auto last = text.find_last_not_of(space);
-    return text.substr(first, last - first + 1);
-}
-
-const std::string* headerNamed(const MessageDTO& message, const std::string& name) {
-    for (const auto& header : message.payload.headers)
-        if (header.name == name) return &header.value;
-    return nullptr;
-}
-
-std::optional<EmailMessage::Sender> senderOf(const std::string& from, const std::string& fallbackDomain) {
-    auto open = from.find('<');
-    if (open == std::string::npos) return std::nullopt;
-    auto close = from.find('>', open + 1);
-    if (close == std::string::npos) return std::nullopt;
-    EmailMessage::Sender sender;
-    sender.email = from.substr(open + 1, close - open - 1);
-    for (char c : trimmed(from.substr(0, open)))
-        if (c != '"') sender.name += c;
-    auto at = sender.email.find('@');
-    sender.domain = at == std::string::npos ? fallbackDomain : sender.email.substr(at + 1);
-    return sender;
 }
 
 // A 400 of the filter request passes only when the filter is there already.
@@ -245,20 +214,14 @@ rx::Observable<EmailMessagesList> API::messageIDs(const std::string& userID, int
                                                   const std::optional<std::string>& pageToken) const {
     return net::rxRequest(gmailProvider_, GmailEndpoint::messagesIDs(userID, maxResults, query, pageToken))
         .asObservable()
-        .map([](const net::Response& response) {
-            auto list = decodeBody<EmailMessagesListDTO>(response);
-            EmailMessagesList page;
-            for (const auto& message : list.messages.value_or(std::vector<EmailMessagesListDTO::Message>{}))
-                page.ids.push_back(message.id);
-            page.nextPageToken = list.nextPageToken;
-            return page;
-        })
+        .map([](const net::Response& response) { return gmail::page(response); })
         .debug("");
 }
 
 rx::Single<std::vector<EmailMessage>> API::messages(const std::string& userID,
                                                     const std::vector<std::string>& messageIDs) const {
     return net::rxRequest(gmailProvider_, GmailEndpoint::messages(userID, messageIDs)).map([](const net::Response& response) {
+        gmail::requireSuccess(response);
         return messagesFromBatch(response);
     });
 }
@@ -286,60 +249,10 @@ rx::Observable<Unit> API::batchTrashModify(const std::string& userID, const std:
 
 // ---- batch answers
 
-std::optional<foundation::Date> API::parseMailDate(const std::string& value) {
-    static const foundation::RegularExpression comment(R"(\s*\([^\)]+\)$)");
-    auto text = comment.stringByReplacingMatches(value, "");
-    foundation::DateFormatter formatter;
-    formatter.setLocale(foundation::Locale("en_US_POSIX"));
-    for (const char* format : {"EEE, d MMM yyyy HH:mm:ss ZZZZ", "EEE, d MMM yyyy HH:mm:ss Z", "d MMM yyyy HH:mm:ss ZZZZ",
-                               "d MMM yyyy HH:mm:ss Z"}) {
-        formatter.setDateFormat(format);
-        if (auto date = formatter.date(text)) return date;
-    }
-    return std::nullopt;
-}
+std::optional<foundation::Date> API::parseMailDate(const std::string& value) { return gmail::mailDate(value); }
 
 std::vector<EmailMessage> API::messagesFromBatch(const net::Response& response) {
-    std::vector<EmailMessage> result;
-    if (!response.response) return result;
-    auto contentType = response.header("Content-Type");
-    if (!contentType) return result;
-    auto marker = contentType->find("boundary=");
-    if (marker == std::string::npos) return result;
-    auto boundary = contentType->substr(marker + 9);
-    auto body = std::string(response.data.stringView());
-    if (!foundation::utf8::isValid(body)) return result;
-    auto fallbackDomain = net::BuildSettings::shared()->require(SettingKey::mailFallbackDomain);
-
-    const std::string delimiter = "--" + boundary;
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        auto next = body.find(delimiter, start);
-        pieces.push_back(body.substr(start, next == std::string::npos ? std::string::npos : next - start));
-        if (next == std::string::npos) break;
-        start = next + delimiter.size();
-    }
-    for (const auto& piece : pieces) {
-        if (piece.find("HTTP/1.1 200 OK") == std::string::npos) continue;
-        auto open = piece.find('{');
-        auto close = piece.rfind('}');
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        MessageDTO message;
-        try {
-            message = foundation::JSONDecoder().decode<MessageDTO>(std::string_view(piece).substr(open, close - open + 1));
-        } catch (...) {
-            continue;  // one bad part costs that message only
-        }
-        auto* from = headerNamed(message, "From");
-        if (!from) continue;
-        auto sender = senderOf(*from, fallbackDomain);
-        if (!sender) continue;
-        auto* date = headerNamed(message, "Date");
-        std::optional<foundation::Date> sent = date ? parseMailDate(*date) : std::nullopt;
-        result.push_back(EmailMessage{message.id, *sender, sent.value_or(foundation::Date()), {}});
-    }
-    return result;
+    return gmail::messagesFromBatch(response, net::BuildSettings::shared()->require(SettingKey::mailFallbackDomain));
 }
 
 }  // namespace vevizor

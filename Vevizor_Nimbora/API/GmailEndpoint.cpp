@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Platform/Net/BuildSettings.hpp"
+#include "Vevizor_Nimbora/API/GmailAnswers.hpp"
 #include "Vevizor_Nimbora/API/Overloaded.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Platform/Services/GoogleSignIn.hpp"
@@ -88,6 +89,7 @@ std::optional<foundation::HTTPHeaders> GmailEndpoint::headers() const {
 std::string GmailEndpoint::batchBody(const std::string& userID, const std::vector<std::string>& messageIDs) {
     std::string body;
     for (const auto& id : messageIDs) {
+        if (!gmail::isPlainMessageID(id)) continue;
         body += std::string("--") + batchBoundary + "\nContent-Type: application/http\nContent-ID: <" + id + ">\n\n";
         body += "GET /gmail/v1/users/" + userID + "/messages/" + id +
                 "?format=metadata&metadataHeaders=from&metadataHeaders=date\n\n";

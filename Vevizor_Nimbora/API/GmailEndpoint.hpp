@@ -60,7 +60,8 @@ public:
     net::Task task() const override;
     std::optional<foundation::HTTPHeaders> headers() const override;
 
-    // The multipart body of a metadata batch (lines end in a line feed).
+    // The multipart body of a metadata batch (lines end in a line feed). Ids that are no plain token
+    // (gmail::isPlainMessageID) get no part: they would write lines of their own into the body.
     static std::string batchBody(const std::string& userID, const std::vector<std::string>& messageIDs);
 
     // Where the access token comes from when a request is built (default: the signed-in Google user).

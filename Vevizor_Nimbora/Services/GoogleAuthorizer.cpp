@@ -67,22 +67,28 @@ foundation::Task<void> GoogleAuthorizer::restoreSignIn() {
     self->setUser(std::move(user));
 }
 
-foundation::Task<void> GoogleAuthorizer::refreshTokens() {
+foundation::Task<void> GoogleAuthorizer::refreshTokens() { return refresh(false); }
+foundation::Task<void> GoogleAuthorizer::refreshRejectedTokens() { return refresh(true); }
+
+foundation::Task<void> GoogleAuthorizer::refresh(bool always) {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
     auto current = self->user();
     if (!current) throw NilUser();
-    auto refresh = [current](foundation::CheckedContinuation<void> continuation) {
-        current->refreshTokensIfNeeded([continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
+    const bool anyway = always;  // a local into the closure, as in signIn
+    auto ask = [current, anyway](foundation::CheckedContinuation<void> continuation) {
+        auto done = [continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
             if (error) {
                 continuation.resumeThrowing(*error);
                 return;
             }
             if (user) sdk::GoogleSignIn::shared()->store(*user);
             continuation.resume();
-        });
+        };
+        if (anyway) current->refreshTokens(std::move(done));
+        else current->refreshTokensIfNeeded(std::move(done));
     };
-    co_await foundation::withCheckedThrowingContinuation<void>(std::move(refresh));
+    co_await foundation::withCheckedThrowingContinuation<void>(std::move(ask));
 }
 
 void GoogleAuthorizer::signOut() {

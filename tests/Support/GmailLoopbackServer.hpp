@@ -22,8 +22,14 @@ namespace nimbora::testing {
 // batch of metadata requests (LF or CRLF lines in, CRLF parts out), filter creation (a repeated
 // criteria answers 400 "Filter already exists"), batchModify adding "TRASH" (204) and the token
 // endpoint "/token". API requests need a bearer token it issued or was told to accept.
+// Hostile answers on demand: refused requests of one route (any status, with Retry-After), paging
+// that never ends, listed ids holding line breaks, and issued access tokens revoked.
 class GmailLoopbackServer {
 public:
+    enum class Route { any, list, search, batch, filter, modify };
+    // How the message list pages: as Gmail does; every page naming the same next page; or next
+    // pages past the end that list the last page's ids again, without end.
+    enum class Paging { normal, stuckToken, endless };
     struct Message {
         std::string id;
         std::string from;  // the From header as sent
@@ -63,16 +69,16 @@ public:
         }
         auto& routes = server_.routes();
         routes.Get("/gmail/v1/users/me/messages", [this](const httplib::Request& q, httplib::Response& a) {
-            guarded(q, a, [&] { list(q, a); });
+            guarded(q.has_param("q") ? Route::search : Route::list, q, a, [&] { list(q, a); });
         });
         routes.Post("/batch/gmail/v1", [this](const httplib::Request& q, httplib::Response& a) {
-            guarded(q, a, [&] { batch(q, a); });
+            guarded(Route::batch, q, a, [&] { batch(q, a); });
         });
         routes.Post("/gmail/v1/users/me/settings/filters", [this](const httplib::Request& q, httplib::Response& a) {
-            guarded(q, a, [&] { createFilter(q, a); });
+            guarded(Route::filter, q, a, [&] { createFilter(q, a); });
         });
         routes.Post("/gmail/v1/users/me/messages/batchModify", [this](const httplib::Request& q, httplib::Response& a) {
-            guarded(q, a, [&] { batchModify(q, a); });
+            guarded(Route::modify, q, a, [&] { batchModify(q, a); });
         });
         routes.Post("/token", [this](const httplib::Request& q, httplib::Response& a) { token(q, a); });
     }
@@ -86,6 +92,38 @@ public:
     void acceptToken(const std::string& token) {
         std::lock_guard lock(mutex_);
         accessTokens_.insert(token);
+    }
+    // The next `times` requests of `route` answer `status` with Gmail's error body, and the header
+    // Retry-After when given ("list" is the listing without a search, "search" with one).
+    void refuse(Route route, int status, std::size_t times, std::optional<std::string> retryAfter = std::nullopt) {
+        std::lock_guard lock(mutex_);
+        refusals_.push_back({route, status, times, std::move(retryAfter)});
+    }
+    void setPaging(Paging paging) {
+        std::lock_guard lock(mutex_);
+        paging_ = paging;
+    }
+    // Every listed page also names an id holding CR LF and a header line.
+    void listBrokenIDs() {
+        std::lock_guard lock(mutex_);
+        brokenIDs_ = true;
+    }
+    // Access tokens issued so far stop working (refresh tokens go on working).
+    void revokeAccessTokens() {
+        std::lock_guard lock(mutex_);
+        for (const auto& token : issuedAccess_) accessTokens_.erase(token);
+    }
+    static std::optional<Route> routeNamed(const std::string& name) {
+        const std::map<std::string, Route> names{{"any", Route::any},       {"list", Route::list},
+                                                 {"search", Route::search}, {"batch", Route::batch},
+                                                 {"filter", Route::filter}, {"modify", Route::modify}};
+        auto found = names.find(name);
+        return found == names.end() ? std::nullopt : std::optional(found->second);
+    }
+    // The page tokens the list requests asked for, in order ("" for a first page).
+    std::vector<std::string> listTokens() const {
+        std::lock_guard lock(mutex_);
+        return listTokens_;
     }
     // Called after every change of the filters or the trash, on the server's thread.
     void onChange(std::function<void()> handler) {
@@ -123,14 +161,29 @@ private:
         answer.set_content(nlohmann::json{{"error", {{"code", status}, {"message", message}}}}.dump(), "application/json");
     }
 
-    // Counts the request, checks the bearer token, answers a body that is no JSON with 400.
-    void guarded(const httplib::Request& request, httplib::Response& answer, const std::function<void()>& handle) {
+    struct Refusal {
+        Route route;
+        int status;
+        std::size_t times;
+        std::optional<std::string> retryAfter;
+    };
+
+    // Counts the request, checks the bearer token, serves a refusal asked for, answers a body that is
+    // no JSON with 400.
+    void guarded(Route route, const httplib::Request& request, httplib::Response& answer,
+                 const std::function<void()>& handle) {
         {
             std::lock_guard lock(mutex_);
             if (++requests_ > maxRequests_) return error(answer, 429, "Too many requests");
             auto header = request.get_header_value("Authorization");
             if (header.rfind("Bearer ", 0) != 0 || !accessTokens_.count(header.substr(7)))
                 return error(answer, 401, "Request had invalid authentication credentials.");
+            for (auto& refusal : refusals_) {
+                if (refusal.times == 0 || (refusal.route != Route::any && refusal.route != route)) continue;
+                --refusal.times;
+                if (refusal.retryAfter) answer.set_header("Retry-After", *refusal.retryAfter);
+                return error(answer, refusal.status, refusal.status == 429 ? "Rate limit exceeded" : "Backend Error");
+            }
         }
         try {
             handle();
@@ -169,6 +222,7 @@ private:
             offset = std::stoul(token.substr(1));
         }
         std::lock_guard lock(mutex_);
+        listTokens_.push_back(request.has_param("pageToken") ? request.get_param_value("pageToken") : "");
         std::vector<std::string> matching;
         for (const auto& id : order_) {
             const auto& message = messages_.at(id);
@@ -177,12 +231,18 @@ private:
             matching.push_back(id);
         }
         nlohmann::json body{{"resultSizeEstimate", matching.size()}};
+        // Endless paging lists the last page again for every offset past the end.
+        if (paging_ == Paging::endless && offset >= matching.size() && !matching.empty())
+            offset = matching.size() - std::min(matching.size(), maxResults);
         auto end = std::min(matching.size(), offset + maxResults);
         if (offset < end) {
             body["messages"] = nlohmann::json::array();
             for (auto i = offset; i < end; ++i) body["messages"].push_back({{"id", matching[i]}, {"threadId", matching[i]}});
         }
+        if (brokenIDs_) body["messages"].push_back({{"id", "m1\r\nX-Injected: 1"}, {"threadId", "t"}});
         if (end < matching.size()) body["nextPageToken"] = "p" + std::to_string(end);
+        if (paging_ == Paging::stuckToken) body["nextPageToken"] = "p" + std::to_string(std::min(matching.size(), maxResults));
+        if (paging_ == Paging::endless) body["nextPageToken"] = "p" + std::to_string(listTokens_.size() * maxResults);
         answer.set_content(body.dump(), "application/json");
     }
 
@@ -298,6 +358,7 @@ private:
         auto serial = std::to_string(++issued_);
         auto access = "gat-" + serial, refresh = "grt-" + serial;
         accessTokens_.insert(access);
+        issuedAccess_.insert(access);
         nlohmann::json body{{"access_token", access}, {"expires_in", 3600}, {"token_type", "Bearer"}};
         if (grant == "authorization_code") {
             refreshTokens_.insert(refresh);
@@ -311,7 +372,11 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> order_;
     std::map<std::string, Message> messages_;
-    std::set<std::string> accessTokens_, refreshTokens_;
+    std::set<std::string> accessTokens_, refreshTokens_, issuedAccess_;
+    std::vector<Refusal> refusals_;
+    std::vector<std::string> listTokens_;
+    Paging paging_ = Paging::normal;
+    bool brokenIDs_ = false;
     std::vector<std::string> filters_, trashed_;
     std::vector<std::size_t> batchSizes_;
     std::size_t requests_ = 0;

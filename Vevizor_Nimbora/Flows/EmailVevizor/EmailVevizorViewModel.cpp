@@ -37,6 +37,7 @@ EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std:
     const rx::Observable<Section> sections = dataSourceSubject_;
     const rx::Observable<bool> scanning = isScanningSubject_;
     const rx::Observable<bool> authorized = isUserAuthorizedSubject_;
+    const rx::Observable<bool> scanned = lastScanSucceededSubject_;
     output_ = Output{
         .dataSource = dataSourceSubject_.asDriver(),
         .isScanning = isScanningSubject_.asDriver(),
@@ -45,10 +46,12 @@ EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std:
         .showUnsubscribeSettings = tapsOf(input_.tap, Kind::settings),
         .showNoInternetConnection = showNoInternetConnectionSubject_,
         .showPolicy = tapsOf(input_.tap, Kind::policy),
-        .isEmptyStateShown = rx::combineLatest(sections, scanning, authorized,
-                                               [](const Section& section, bool isScanning, bool signedIn) {
-                                                   return !isScanning && section.items.empty() && signedIn;
-                                               })
+        // A scan that failed found nothing out: "No email subscriptions found" would be a claim.
+        .isEmptyStateShown = rx::combineLatest(sections, scanning, authorized, scanned)
+                                 .map([](const std::tuple<Section, bool, bool, bool>& latest) {
+                                     const auto& [section, isScanning, signedIn, succeeded] = latest;
+                                     return !isScanning && section.items.empty() && signedIn && succeeded;
+                                 })
                                  .asDriver(false),
     };
 }
@@ -182,6 +185,7 @@ void EmailVevizorViewModel::followAccount(const GoogleAccountState& account) {
 
 void EmailVevizorViewModel::startScan(std::string email, bool loadCache) {
     std::weak_ptr<EmailVevizorViewModel> weak = weakAs<EmailVevizorViewModel>();
+    lastScanSucceededSubject_.accept(false);
     (void)foundation::Task<void>::run([weak, engine = services_.engine, email = std::move(email), loadCache]() -> foundation::Task<void> {
         bool failed = false;
         try {
@@ -190,7 +194,10 @@ void EmailVevizorViewModel::startScan(std::string email, bool loadCache) {
         } catch (...) {
             failed = true;
         }
-        if (auto self = weak.lock()) self->lastScanFailed_ = failed;
+        if (auto self = weak.lock()) {
+            self->lastScanFailed_ = failed;
+            self->lastScanSucceededSubject_.accept(!failed);
+        }
     });
 }
 

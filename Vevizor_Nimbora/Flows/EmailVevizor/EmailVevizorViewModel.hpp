@@ -111,6 +111,9 @@ private:
     std::mutex accountMutex_;
     std::optional<std::string> accountEmail_;
     std::atomic<bool> lastScanFailed_{false};
+    // The latest scan ended and did not fail; false while one runs, so a failure never flashes the
+    // empty state before its error arrives.
+    rx::BehaviorRelay<bool> lastScanSucceededSubject_{false};
     std::vector<foundation::Task<void>> streamTasks_;
     Input input_;
     Output output_;

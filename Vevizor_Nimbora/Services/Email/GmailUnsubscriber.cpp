@@ -3,7 +3,10 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Net/NetError.hpp"
+#include "Platform/Net/Response.hpp"
 #include "Platform/Rx/FirstValue.hpp"
 #include "Platform/Rx/RxError.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
@@ -14,6 +17,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
+#include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
 
 namespace vevizor {
 
@@ -45,27 +49,154 @@ std::vector<std::vector<std::string>> chunked(const std::vector<std::string>& id
     return chunks;
 }
 
+// One walk over a listing's pages. A server can answer every page with the same next token, or with
+// new tokens over the same ids: the walk ends at a token it has followed before or at a page that
+// lists nothing it has not listed already, instead of asking forever.
+class GmailListingWalk {
+public:
+    explicit GmailListingWalk(std::optional<std::string> first) : token_(std::move(first)) {
+        if (token_) tokens_.insert(*token_);
+    }
+    // The page to ask for next; none once the walk is done.
+    const std::optional<std::string>& token() const { return token_; }
+    bool done() const { return done_; }
+    // Takes the answer for token(): its ids not listed before in this walk, in order.
+    std::vector<std::string> take(const EmailMessagesList& page) {
+        std::vector<std::string> fresh;
+        for (const auto& id : page.ids)
+            if (ids_.insert(id).second) fresh.push_back(id);
+        token_ = page.nextPageToken;
+        if (!token_) done_ = true;
+        else if (fresh.empty() || !tokens_.insert(*token_).second) {
+            foundation::debugPrint("Gmail listing ended: the next page brings nothing new");
+            token_.reset();
+            done_ = true;
+        }
+        return fresh;
+    }
+
+private:
+    std::optional<std::string> token_;
+    std::unordered_set<std::string> tokens_;
+    std::unordered_set<std::string> ids_;
+    bool done_ = false;
+};
+
+// The status of a Gmail answer that failed, or 0 for any other failure.
+int64_t rejectedStatus(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const net::NetError& failure) {
+        if (failure.kind() == net::NetError::Kind::statusCode && failure.response()) return failure.response()->statusCode;
+    } catch (...) {
+        return 0;  // no answer of Gmail's: the caller rethrows it as it is
+    }
+    return 0;
+}
+
+// The seconds a 429 asks to wait: Retry-After in seconds; none or a date: the default.
+double retryAfterSeconds(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const net::NetError& failure) {
+        if (auto value = failure.response() ? failure.response()->header("Retry-After") : std::nullopt) {
+            double seconds = 0;
+            auto text = std::string_view(*value);
+            auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (code == std::errc() && end == text.data() + text.size() && seconds >= 0) return seconds;
+        }
+    } catch (...) {
+        return GmailUnsubscriber::defaultRetryAfterSeconds;  // only a 429's error reaches here
+    }
+    return GmailUnsubscriber::defaultRetryAfterSeconds;
+}
+
+// Sends one Gmail request through `send`. A 401 (the token was refused: revoked, or expired before the
+// client thought) refreshes the token once and asks again; a 429 waits as Retry-After says, on the
+// app's clock, up to rateLimitRetries times and never longer than longestRetryAfterSeconds at once.
+// Every other failure, and one past those limits, is the caller's.
+// `send` is the caller's named local, alive while it awaits (GCC 12 frees a temporary argument of a
+// coroutine twice).
+template <class T>
+foundation::Task<T> askGmail(const std::function<foundation::Task<T>()>& send) {
+    bool refreshed = false;
+    int waits = 0;
+    while (true) {
+        std::exception_ptr failure;
+        try {
+            co_return co_await send();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        auto status = rejectedStatus(failure);
+        if (status == 401 && !refreshed) {
+            refreshed = true;
+            bool renewed = false;
+            try {
+                co_await GoogleAuthorizer::shared()->refreshRejectedTokens();
+                renewed = true;
+            } catch (...) {
+                foundation::debugPrint("Gmail refused the token and it could not be renewed: " +
+                                       foundation::localizedDescription(std::current_exception()));
+            }
+            if (renewed) continue;
+        } else if (status == 429 && waits < GmailUnsubscriber::rateLimitRetries) {
+            auto seconds = retryAfterSeconds(failure);
+            if (seconds <= GmailUnsubscriber::longestRetryAfterSeconds) {
+                ++waits;
+                co_await foundation::Task<>::sleep(seconds);
+                continue;
+            }
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
 }  // namespace
 
 GmailUnsubscriber::Operations GmailUnsubscriber::Operations::gmail() {
     Operations operations;
+    // Locals, not the parameters, go into the closures: GCC 12 copies a captured coroutine parameter
+    // from the caller's object, which is gone by then.
     operations.messageIDsLister = [](std::string userID, int64_t maxResults, std::optional<std::string> query,
                                      std::optional<std::string> pageToken) -> foundation::Task<EmailMessagesList> {
-        auto api = DependencyContainer::shared().gmailService();
-        co_return required(co_await rx::firstValue(api->messageIDs(userID, maxResults, query, pageToken)));
+        auto user = userID;
+        auto count = maxResults;
+        auto search = query;
+        auto token = pageToken;
+        const std::function<foundation::Task<EmailMessagesList>()> send = [user, count, search, token]() -> foundation::Task<EmailMessagesList> {
+            auto api = DependencyContainer::shared().gmailService();
+            co_return required(co_await rx::firstValue(api->messageIDs(user, count, search, token)));
+        };
+        co_return co_await askGmail<EmailMessagesList>(send);
     };
     operations.messagesGetter = [](std::string userID,
                                    std::vector<std::string> ids) -> foundation::Task<std::vector<EmailMessage>> {
-        auto api = DependencyContainer::shared().gmailService();
-        co_return co_await rx::value(api->messages(userID, ids));
+        auto user = userID;
+        auto chunk = ids;
+        const std::function<foundation::Task<std::vector<EmailMessage>>()> send = [user, chunk]() -> foundation::Task<std::vector<EmailMessage>> {
+            auto api = DependencyContainer::shared().gmailService();
+            co_return co_await rx::value(api->messages(user, chunk));
+        };
+        co_return co_await askGmail<std::vector<EmailMessage>>(send);
     };
     operations.filterCreator = [](std::string userID, std::string query) -> foundation::Task<void> {
-        auto api = DependencyContainer::shared().gmailService();
-        required(co_await rx::firstValue(api->createFilter(userID, query)));
+        auto user = userID;
+        auto criteria = query;
+        const std::function<foundation::Task<rx::Unit>()> send = [user, criteria]() -> foundation::Task<rx::Unit> {
+            auto api = DependencyContainer::shared().gmailService();
+            co_return required(co_await rx::firstValue(api->createFilter(user, criteria)));
+        };
+        co_await askGmail<rx::Unit>(send);
     };
     operations.batchTrashModifier = [](std::string userID, std::vector<std::string> ids) -> foundation::Task<void> {
-        auto api = DependencyContainer::shared().gmailService();
-        required(co_await rx::firstValue(api->batchTrashModify(userID, ids)));
+        auto user = userID;
+        auto chunk = ids;
+        const std::function<foundation::Task<rx::Unit>()> send = [user, chunk]() -> foundation::Task<rx::Unit> {
+            auto api = DependencyContainer::shared().gmailService();
+            co_return required(co_await rx::firstValue(api->batchTrashModify(user, chunk)));
+        };
+        co_await askGmail<rx::Unit>(send);
     };
     return operations;
 }
@@ -182,19 +313,19 @@ foundation::Task<void> GmailUnsubscriber::scan(std::optional<std::string> pageTo
     // Another account was loaded meanwhile: this scan's results are not its to keep.
     auto superseded = [this, generation] { return generation != generation_; };
     try {
-        auto token = std::move(pageToken);
+        GmailListingWalk walk(std::move(pageToken));
         while (true) {
             setScanning(true);
             if (isCacheEmpty_) loadingTimeTracker_->begin();
-            auto page = co_await operations_.messageIDsLister(me, scanPageSize, std::nullopt, token);
+            auto page = co_await operations_.messageIDsLister(me, scanPageSize, std::nullopt, walk.token());
             if (superseded()) co_return;
 
             std::unordered_set<std::string> known;
             for (const auto& [email, messages] : senders_)
                 for (const auto& message : messages) known.insert(message.id);
             std::vector<std::string> fresh;
-            for (const auto& id : page.ids)
-                if (known.insert(id).second) fresh.push_back(id);
+            for (auto& id : walk.take(page))
+                if (known.insert(id).second) fresh.push_back(std::move(id));
 
             std::vector<EmailMessage> collected;
             for (auto& chunk : chunked(fresh, metadataBatchSize)) {
@@ -213,14 +344,13 @@ foundation::Task<void> GmailUnsubscriber::scan(std::optional<std::string> pageTo
             publishSenders();
             saveSenders();
 
-            if (!page.nextPageToken) break;
+            if (walk.done()) break;
             if (isCacheEmpty_) {
                 if (auto seconds = loadingTimeTracker_->finish()) {
                     logAnalyticsEvent("email_loaded", {{"loading_time", foundation::Value(doubleText(*seconds))}});
                     isCacheEmpty_ = false;
                 }
             }
-            token = page.nextPageToken;
         }
         setScanning(false);
     } catch (...) {
@@ -240,12 +370,12 @@ foundation::Task<void> GmailUnsubscriber::unsubscribe(std::string email) {
     if (!storage_->emailUnsubscribeSettings().moveMessagesToTrash) co_return;
 
     std::vector<std::string> ids;
-    std::optional<std::string> token;
+    GmailListingWalk walk(std::nullopt);
     do {
-        auto page = co_await operations_.messageIDsLister(me, trashListPageSize, listQuery(email), token);
-        ids.insert(ids.end(), page.ids.begin(), page.ids.end());
-        token = page.nextPageToken;
-    } while (token);
+        auto page = co_await operations_.messageIDsLister(me, trashListPageSize, listQuery(email), walk.token());
+        auto fresh = walk.take(page);
+        ids.insert(ids.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    } while (!walk.done());
     for (auto& chunk : chunked(ids, trashBatchSize)) {
         co_await operations_.batchTrashModifier(me, std::move(chunk));
         co_await foundation::Task<>::sleep(pauseSeconds);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/Keychain.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 #include "Platform/Net/JWT.hpp"
 #include "Platform/Services/AuthorizationController.hpp"
@@ -70,6 +71,25 @@ TEST(GoogleSignInTests, SignInRestoreAndSignOutFollowTheSheetsAnswers) {
     relaunched->restorePreviousSignIn([&](auto, auto error) { code = error ? error->code() : 0; });
     ASSERT_TRUE(waitUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, sdk::GoogleSignInError::hasNoAuthInKeychain);
+}
+
+// The stored record is outside input: members of another type read as absent instead of stopping
+// the restore at launch with the JSON library's exception.
+TEST(GoogleSignInTests, AMistypedStoredRecordRestoresWhatReads) {
+    device::TestDevice device(deviceWith(nlohmann::json::object()));
+    foundation::Keychain::shared()->add(
+        "googleSignIn",
+        R"({"userID":7,"email":"me@mail.test","name":null,"accessToken":"x","refreshToken":{"token":5},"scopes":["email",3]})",
+        "sdk");
+    std::shared_ptr<sdk::GoogleUser> restored;
+    GoogleSignIn::shared()->restorePreviousSignIn([&](auto user, auto) { restored = user; });
+    ASSERT_TRUE(waitUntil([&] { return restored != nullptr; }));
+    EXPECT_EQ(restored->profile().email, "me@mail.test");
+    EXPECT_EQ(restored->userID(), "");
+    EXPECT_EQ(restored->profile().name, "");
+    EXPECT_EQ(restored->accessToken().tokenString, "");
+    EXPECT_EQ(restored->refreshToken().tokenString, "");
+    EXPECT_EQ(restored->grantedScopes(), std::vector<std::string>{"email"});
 }
 
 TEST(GoogleSignInTests, TokensAreRefreshedAtTheConfiguredTokenEndpointOnlyWhenNeeded) {

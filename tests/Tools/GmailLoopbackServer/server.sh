@@ -60,4 +60,29 @@ PY
 kill -TERM "$pid"
 wait "$pid" || fail "the server did not stop cleanly"
 pid=
+# Hostile answers: a refusal with Retry-After first, then pages whose next token never changes and
+# ids that hold a line break.
+rm -f "$work/port"
+"$program" --port-file "$work/port" --mailbox 150 --senders 5 --token t1 --paging stuck --broken-ids \
+  --refuse list:429:1:7 --seconds 60 --max-requests 100 &
+pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+[ -s "$work/port" ] || fail "no port file for the hostile server"
+base="http://127.0.0.1:$(cat "$work/port")"
+auth=(-H "Authorization: Bearer t1")
+[ "$(curl -s -D "$work/headers" -o "$work/body" -w '%{http_code}' "${auth[@]}" "$base/gmail/v1/users/me/messages")" = 429 ] ||
+  fail "the refusal was not served"
+grep -qi '^retry-after: 7' "$work/headers" || fail "no Retry-After with the refusal"
+for page in "" "?pageToken=p100"; do
+  [ "$(status "${auth[@]}" "$base/gmail/v1/users/me/messages$page")" = 200 ] || fail "listing failed"
+  python3 - "$work/body" <<'PY' || fail "paging or ids not hostile"
+import json, sys
+page = json.load(open(sys.argv[1]))
+assert page["nextPageToken"] == "p100", page
+assert any("\r\n" in m["id"] for m in page["messages"]), page
+PY
+done
+kill -TERM "$pid"
+wait "$pid" || fail "the hostile server did not stop cleanly"
+pid=
 echo "server.sh: the stand-in served, recorded and stopped"

@@ -165,6 +165,14 @@ TEST_F(APITests, GmailList) {
                   Answer::json(200, R"({"messages":[{"id":"m1","threadId":"t"},{"id":"m2"}],"nextPageToken":"p2"})"));
     server.answer("GET", "/gmail/v1/users/me/messages", Answer::json(200, R"({"resultSizeEstimate":0})"));
     server.answer("GET", "/gmail/v1/users/me/messages", Answer::text(401, "Unauthorized"));
+    // Error answers carry no "messages" either: they are errors, not empty pages.
+    const std::vector<int> refusals{401, 403, 429, 500, 503};
+    for (int status : refusals)
+        server.answer("GET", "/gmail/v1/users/me/messages",
+                      Answer::json(status, nlohmann::json{{"error", {{"code", status}, {"message", "refused"}}}}.dump()));
+    // An id holding a line break would write its own lines into the batch body.
+    server.answer("GET", "/gmail/v1/users/me/messages",
+                  Answer::json(200, R"({"messages":[{"id":"m1\r\nX-Injected: 1"},{"id":"m2 m3"},{"id":""},{"id":"19a2f0c_-Z"}]})"));
     start();
     GmailEndpoint::setAccessTokenProvider([] { return std::optional<std::string>("google-secret"); });
     API api;
@@ -176,6 +184,23 @@ TEST_F(APITests, GmailList) {
     ASSERT_EQ(empty->values.size(), 1u);
     EXPECT_EQ(empty->values[0], EmailMessagesList{});
     EXPECT_TRUE(await(api.messageIDs("me", 500, std::nullopt, std::nullopt))->error);
+    for (int status : refusals) {
+        SCOPED_TRACE(status);
+        auto refused = await(api.messageIDs("me", 500, std::nullopt, std::nullopt));
+        EXPECT_TRUE(refused->values.empty());
+        ASSERT_TRUE(refused->error);
+        try {
+            std::rethrow_exception(refused->error);
+        } catch (const net::NetError& error) {
+            ASSERT_TRUE(error.response());
+            EXPECT_EQ(error.response()->statusCode, status);
+        } catch (...) {
+            ADD_FAILURE() << refused->errorText();
+        }
+    }
+    auto plain = await(api.messageIDs("me", 500, std::nullopt, std::nullopt));
+    ASSERT_EQ(plain->values.size(), 1u) << plain->errorText();
+    EXPECT_EQ(plain->values[0].ids, (std::vector<std::string>{"19a2f0c_-Z"}));
 
     auto requests = server.requests();
     EXPECT_EQ(requests[0].headers.find("Authorization")->second, "Bearer google-secret");

@@ -106,6 +106,9 @@ TEST_F(GmailBatchTests, BatchRequestOverTheWire) {
               "--batch_boundary\nContent-Type: application/http\nContent-ID: <B>\n\n"
               "GET /gmail/v1/users/me/messages/B?format=metadata&metadataHeaders=from&metadataHeaders=date\n\n"
               "--batch_boundary--");
+    // An id that is no plain token gets no part: it cannot add lines or requests of its own.
+    EXPECT_EQ(GmailEndpoint::batchBody("me", {"A", "B\r\nGET /gmail/v1/users/me/settings/filters", "C D", ""}),
+              GmailEndpoint::batchBody("me", {"A"}));
     server.stop();
     nimbora::testing::LoopbackServer gmail;
     Answer answer{200, part("batch_q1", "200 OK", message("A", "A <a@b.c>", "")) + "--batch_q1--",

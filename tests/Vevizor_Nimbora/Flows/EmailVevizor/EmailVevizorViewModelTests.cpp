@@ -140,11 +140,13 @@ TEST_F(EmailVevizorViewModelTests, aFailedScanIsTriedAgainAtTheNextAppearanceOnl
     engine->publishScanning(false);
     stage.settle();
     EXPECT_EQ(engine->calls().size(), 2u);
+    EXPECT_FALSE(emptyState) << "a failed scan found no empty mailbox";
     engine->scanFails = false;
     model->onView().onNext({});
     stage.settle();
     EXPECT_EQ(engine->calls().back(), "scan");
     EXPECT_EQ(engine->calls().size(), 3u);
+    EXPECT_TRUE(emptyState) << "the scan that succeeded found nothing to list";
     model->onView().onNext({});
     stage.settle();
     EXPECT_EQ(engine->calls().size(), 3u) << "a scan that succeeded is not repeated";

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Net/NetError.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
@@ -54,7 +55,12 @@ std::string senderOf(const std::string& id) { return "s" + std::to_string(std::s
 // A mailbox behind the four operations: ids "m0".."mN" in pages, each from senderOf(id). Every call is
 // written down with the clock's time.
 struct FakeGmail {
+    // How pages go on: as they should; every page naming the same next token; or new tokens past the
+    // end listing the last page again.
+    enum class Paging { normal, stuckToken, endless };
     std::vector<std::string> ids;
+    Paging paging = Paging::normal;
+    int listCalls = 0;
     std::optional<std::string> failListAtToken;
     bool failFilter = false;
     std::vector<std::string> calls;
@@ -70,11 +76,16 @@ struct FakeGmail {
         std::vector<std::string> matching;
         for (const auto& id : ids)
             if (!query || *query == "from:" + senderOf(id)) matching.push_back(id);
-        std::size_t offset = token ? std::stoul(token->substr(1)) : 0;
+        std::size_t offset = std::min(matching.size(), token ? std::stoul(token->substr(1)) : 0);
         EmailMessagesList list;
         auto end = std::min(matching.size(), offset + static_cast<std::size_t>(size));
         list.ids.assign(matching.begin() + static_cast<long>(offset), matching.begin() + static_cast<long>(end));
         if (end < matching.size()) list.nextPageToken = "p" + std::to_string(end);
+        if (paging == Paging::stuckToken) list.nextPageToken = "p" + std::to_string(size);
+        if (paging == Paging::endless) {
+            if (list.ids.empty()) list.ids.assign(matching.end() - std::min<long>(size, matching.size()), matching.end());
+            list.nextPageToken = "p" + std::to_string(offset + size);
+        }
         return list;
     }
 
@@ -85,6 +96,8 @@ struct FakeGmail {
             {
                 std::lock_guard lock(mutex);
                 calls.push_back("list " + std::to_string(size) + " " + query.value_or("-") + " " + token.value_or("-"));
+                // A listing that does not end is the fault under test: stop it rather than hang.
+                if (++listCalls > 50) throw foundation::Error("test", 9, "the listing does not end");
             }
             if (failListAtToken && token == failListAtToken) throw foundation::Error("test", 7, "list failed");
             co_return page(size, query, token);
@@ -150,6 +163,41 @@ protected:
         auto task = start(call);
         drive(task);
         task.result();
+    }
+    // Real requests between the pauses: waits for the task to finish or to park on the clock, then
+    // moves the clock on by a pause.
+    Task<void> finishLive(std::function<Task<void>()> call) {
+        auto task = Task<void>::run([call]() -> Task<void> { co_await call(); });
+        for (int i = 0; i < 1000 && !task.isFinished(); ++i) {
+            foundation::RunLoop::main().runUntil(
+                [&] { return task.isFinished() || foundation::taskReport().parkedOnClock > 0; });
+            if (!task.isFinished()) clock->advance(GmailUnsubscriber::pauseSeconds);
+        }
+        EXPECT_TRUE(task.isFinished());
+        return task;
+    }
+    // Points the Gmail hosts at `server` and signs in with tokens it issues.
+    void signInAt(nimbora::testing::GmailLoopbackServer& server) {
+        net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(std::map<std::string, std::string>{
+            {"gmailUsersBaseURL", server.url("/gmail/v1/users")},
+            {"googleAPIsRootURL", server.url("")},
+            {"googleTokenURL", server.url("/token")},
+            {"mailFallbackDomain", "gmail.com"},
+        }));
+        finishLive([] { return vevizor::GoogleAuthorizer::shared()->signIn(std::make_shared<foundation::Object>()); }).result();
+    }
+    std::shared_ptr<GmailUnsubscriber> liveEngine() const {
+        return GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
+                                       GmailUnsubscriber::Operations::gmail());
+    }
+    // Starts `server`, signs in there and loads `account` into an engine on the real operations.
+    std::shared_ptr<GmailUnsubscriber> liveEngineAt(nimbora::testing::GmailLoopbackServer& server,
+                                                    const std::string& account = "me@mail.test") {
+        server.start();
+        signInAt(server);
+        auto live = liveEngine();
+        finishLive([live, account] { return live->loadCache(account); }).result();
+        return live;
     }
     std::filesystem::path file(const std::string& name) const { return files->fileURL(name).path(); }
     std::string contents(const std::string& name) const { return nimbora::testing::fileContents(file(name)); }
@@ -258,6 +306,43 @@ TEST_F(GmailUnsubscriberTests, AFailedPageKeepsEarlierPagesAndLowersTheFlag) {
     gmail.calls.clear();
     run([](auto& e) { return e.scan(); });
     EXPECT_EQ(gmail.calls, (std::vector<std::string>{"list 100 - -", "list 100 - p100", "get 20", "get 20", "get 10"}));
+}
+
+// A server whose pages never end (the same next token every time, or new tokens over the same ids)
+// ends the scan's and the trash listing's walk instead of being asked forever.
+TEST_F(GmailUnsubscriberTests, ListingsThatGoRoundEnd) {
+    struct Case {
+        FakeGmail::Paging paging;
+        std::string account;
+        std::vector<std::string> scanCalls;
+    };
+    const std::vector<Case> cases{
+        {FakeGmail::Paging::stuckToken, "stuck@mail.test",
+         {"list 100 - -", "get 20", "get 20", "get 20", "get 20", "get 20", "list 100 - p100", "get 20", "get 20", "get 10"}},
+        {FakeGmail::Paging::endless, "endless@mail.test",
+         {"list 100 - -", "get 20", "get 20", "get 20", "get 20", "get 20", "list 100 - p100", "get 20", "get 20", "get 10",
+          "list 100 - p200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        gmail.fill(150);
+        gmail.paging = c.paging;
+        gmail.calls.clear();
+        gmail.listCalls = 0;
+        run([account = c.account](auto& e) { return e.loadCache(account); });
+        run([](auto& e) { return e.scan(); });
+        EXPECT_EQ(gmail.calls, c.scanCalls);
+        EXPECT_EQ(engine->senders().size(), 7u);
+        EXPECT_FALSE(engine->isScanning());
+
+        gmail.calls.clear();
+        gmail.listCalls = 0;
+        settings->settings.moveMessagesToTrash = true;
+        run([](auto& e) { return e.unsubscribe("s2@x.test"); });
+        EXPECT_EQ(gmail.calls, (std::vector<std::string>{"filter me {from: s2@x.test}", "list 500 from:s2@x.test -",
+                                                         "list 500 from:s2@x.test p500", "trash 22"}));
+        settings->settings.moveMessagesToTrash = false;
+    }
 }
 
 // A cancelled caller ends the scan at its next pause; the flag comes down with it.
@@ -430,19 +515,8 @@ TEST_F(GmailUnsubscriberTests, AgainstTheLoopbackServerOnlyTheUnsubscribedSender
         {"googleTokenURL", server.url("/token")},
         {"mailFallbackDomain", "gmail.com"},
     }));
-    auto live = GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
-                                        GmailUnsubscriber::Operations::gmail());
-    // Real requests between the pauses: wait for the task to finish or to park on the clock.
-    auto finish = [&](std::function<Task<void>()> call) {
-        auto task = Task<void>::run([call]() -> Task<void> { co_await call(); });
-        for (int i = 0; i < 1000 && !task.isFinished(); ++i) {
-            foundation::RunLoop::main().runUntil(
-                [&] { return task.isFinished() || foundation::taskReport().parkedOnClock > 0; });
-            if (!task.isFinished()) clock->advance(GmailUnsubscriber::pauseSeconds);
-        }
-        EXPECT_TRUE(task.isFinished());
-        return task;
-    };
+    auto live = liveEngine();
+    auto finish = [this](std::function<Task<void>()> call) { return finishLive(std::move(call)); };
     finish([] { return vevizor::GoogleAuthorizer::shared()->signIn(std::make_shared<foundation::Object>()); }).result();
     finish([live] { return live->loadCache("me@mail.test"); }).result();
     finish([live] { return live->scan(); }).result();
@@ -473,6 +547,86 @@ TEST_F(GmailUnsubscriberTests, AgainstTheLoopbackServerOnlyTheUnsubscribedSender
     EXPECT_THROW(refused.result(), vevizor::UnsafeSenderAddress);
     EXPECT_EQ(server.filters().size(), 1u);
     EXPECT_EQ(server.trashedIDs().size(), 10u);
+    server.stop();
+    net::BuildSettings::setShared(nullptr);
+}
+
+// Gmail's error answers are errors, never an empty mailbox: a refused token is renewed once and the
+// request asked again, a rate limit is waited out on the clock as Retry-After says (up to a limit),
+// any other refusal fails the scan.
+TEST_F(GmailUnsubscriberTests, GmailErrorAnswersAreErrorsNotEmptyPages) {
+    using nimbora::testing::GmailLoopbackServer;
+    using Route = GmailLoopbackServer::Route;
+    struct Case {
+        std::string name;
+        std::function<void(GmailLoopbackServer&)> arrange;
+        bool scans;
+        double waited;  // besides the pauses
+    };
+    const std::vector<Case> cases{
+        {"token revoked", [](GmailLoopbackServer& s) { s.revokeAccessTokens(); }, true, 0},
+        {"rate limited", [](GmailLoopbackServer& s) { s.refuse(Route::any, 429, 2, "30"); }, true, 60},
+        {"rate limited without a figure", [](GmailLoopbackServer& s) { s.refuse(Route::batch, 429, 1); }, true,
+         GmailUnsubscriber::defaultRetryAfterSeconds},
+        {"rate limited for an hour", [](GmailLoopbackServer& s) { s.refuse(Route::list, 429, 1, "3600"); }, false, 0},
+        {"rate limited for good", [](GmailLoopbackServer& s) { s.refuse(Route::list, 429, 10, "1"); }, false, 3},
+        {"server error", [](GmailLoopbackServer& s) { s.refuse(Route::list, 500, 1); }, false, 0},
+        {"refused again after renewal", [](GmailLoopbackServer& s) { s.refuse(Route::list, 401, 2); }, false, 0},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        GmailLoopbackServer server(GmailLoopbackServer::sampleMailbox(60, 6));
+        auto live = liveEngineAt(server, "case" + std::to_string(i) + "@mail.test");  // each from an empty cache
+        c.arrange(server);
+        double begin = clock->now();
+        auto scan = finishLive([live] { return live->scan(); });
+        if (c.scans) {
+            EXPECT_NO_THROW(scan.result());
+            EXPECT_EQ(live->senders().size(), 6u);
+            EXPECT_DOUBLE_EQ(clock->now() - begin, c.waited + 3 * GmailUnsubscriber::pauseSeconds);
+        } else {
+            EXPECT_THROW(scan.result(), net::NetError);
+            EXPECT_TRUE(live->senders().empty());
+            EXPECT_DOUBLE_EQ(clock->now() - begin, c.waited);
+        }
+        EXPECT_FALSE(live->isScanning());
+        server.stop();
+    }
+    net::BuildSettings::setShared(nullptr);
+}
+
+// When the trash listing is refused, the unsubscribe fails: the row must not say it is done.
+TEST_F(GmailUnsubscriberTests, AnUnsubscribeWhoseTrashListingIsRefusedFails) {
+    using nimbora::testing::GmailLoopbackServer;
+    GmailLoopbackServer server(GmailLoopbackServer::sampleMailbox(60, 6));
+    auto live = liveEngineAt(server);
+    settings->settings.moveMessagesToTrash = true;
+    server.refuse(GmailLoopbackServer::Route::search, 500, 1);
+    const auto sender = GmailLoopbackServer::senderAddress(2);
+    auto refused = finishLive([live, sender] { return live->unsubscribe(sender); });
+    EXPECT_THROW(refused.result(), net::NetError);
+    EXPECT_EQ(server.filters(), (std::vector<std::string>{"{from: " + sender + "}"}));
+    EXPECT_TRUE(server.trashedIDs().empty());
+
+    // Asked again, the filter exists already and the mail goes.
+    finishLive([live, sender] { return live->unsubscribe(sender); }).result();
+    EXPECT_EQ(server.trashedIDs().size(), 10u);
+    server.stop();
+    net::BuildSettings::setShared(nullptr);
+}
+
+// Ids from the list go back into the batch body: one holding a line break is left out.
+TEST_F(GmailUnsubscriberTests, ListedIdsThatAreNoPlainTokensAreNotSentBack) {
+    using nimbora::testing::GmailLoopbackServer;
+    GmailLoopbackServer server(GmailLoopbackServer::sampleMailbox(30, 3));
+    auto live = liveEngineAt(server);
+    server.listBrokenIDs();
+    finishLive([live] { return live->scan(); }).result();
+    EXPECT_EQ(server.batchSizes(), (std::vector<std::size_t>{20, 10}));
+    std::size_t grouped = 0;
+    for (const auto& [email, messages] : live->senders()) grouped += messages.size();
+    EXPECT_EQ(grouped, 30u);
     server.stop();
     net::BuildSettings::setShared(nullptr);
 }
