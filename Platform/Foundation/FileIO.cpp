@@ -107,7 +107,7 @@ namespace {
 std::vector<uint8_t> readBounded(const std::filesystem::path& path, size_t maximumBytes, bool regularOnly) {
     FileFaults::check(FileOperation::read, path);
     // Not blocking: a FIFO with no writer would hold the open for good.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOFOLLOW : 0)));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
     if (fd.get() < 0) throw FileError::fromErrno(errno, path, true);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, path, true);
