@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "Platform/Device/TestDevice.hpp"
@@ -331,30 +335,60 @@ bool waitForFile(const std::filesystem::path& folder, const std::string& name) {
     return found;
 }
 
+// The widget-host program on the test's device, in a process of its own.
+struct HostProgram {
+    pid_t pid = 0;
+    HostProgram(const WidgetHostTest& test, std::vector<std::string> extra) {
+        std::vector<std::string> words = {NIMBORA_WIDGET_HOST, "--device", test.device.folder().root.string(),
+                                          "--extension", NIMBORA_TEST_EXTENSION, "--resources", test.bundle.path().string()};
+        words.insert(words.end(), extra.begin(), extra.end());
+        std::vector<char*> arguments;
+        for (auto& word : words) arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        if (posix_spawn(&pid, NIMBORA_WIDGET_HOST, nullptr, nullptr, arguments.data(), environ) != 0) pid = 0;
+    }
+    // Its exit status, watched through a descriptor; none past a bound far beyond what it may take.
+    std::optional<int> waitForExit() {
+        int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        pollfd event{exited, POLLIN, 0};
+        bool ended = exited >= 0 && ::poll(&event, 1, 60000) == 1;
+        if (exited >= 0) ::close(exited);
+        if (!ended) ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = 0;
+        if (!ended) return std::nullopt;
+        return status;
+    }
+    ~HostProgram() {
+        if (pid) waitForExit();
+    }
+};
+
 TEST_F(WidgetHostTest, theProgramEndsOnSIGTERMWhileACallIsStuck) {
     host.reset();
     configure({{"text", "Stuck"}, {"mode", "block"}});
-    auto group = device.folder().appGroupContainer(groupIdentifier);
-    std::string folder = device.folder().root.string(), extension = NIMBORA_TEST_EXTENSION, resources = bundle.path().string();
-    char* arguments[] = {const_cast<char*>(NIMBORA_WIDGET_HOST), const_cast<char*>("--device"), folder.data(),
-                         const_cast<char*>("--extension"), extension.data(), const_cast<char*>("--resources"),
-                         resources.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, NIMBORA_WIDGET_HOST, nullptr, nullptr, arguments, environ), 0);
-    bool stuck = waitForFile(group, "testWidgetStuck");
-    ::kill(child, SIGTERM);
-    // Its exit, watched through a descriptor; the bound is far beyond the second it may take.
-    int exited = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    ASSERT_GE(exited, 0);
-    pollfd event{exited, POLLIN, 0};
-    int ready = ::poll(&event, 1, 60000);
-    ::close(exited);
-    if (ready <= 0) ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(stuck);
-    EXPECT_EQ(ready, 1) << "the host did not end on SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    HostProgram program(*this, {});
+    ASSERT_NE(program.pid, 0);
+    EXPECT_TRUE(waitForFile(device.folder().appGroupContainer(groupIdentifier), "testWidgetStuck"));
+    ::kill(program.pid, SIGTERM);
+    auto status = program.waitForExit();
+    ASSERT_TRUE(status) << "the host did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+TEST_F(WidgetHostTest, theProgramWritesWhyIntoTheDevicesLog) {
+    host.reset();
+    configure({{"text", "Broken"}, {"mode", "throw"}});
+    HostProgram program(*this, {"--once"});
+    ASSERT_NE(program.pid, 0);
+    auto status = program.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    auto bytes = foundation::fileio::readFile(device.folder().logFile());
+    std::string log(bytes.begin(), bytes.end());
+    EXPECT_NE(log.find("WidgetHost: test.widget systemSmall: the provider threw: the selection file is broken"),
+              std::string::npos);
 }
 
 }  // namespace
