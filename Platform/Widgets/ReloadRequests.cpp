@@ -53,7 +53,7 @@ std::vector<std::string> ReloadRequestQueue::take() const {
     std::vector<std::string> kinds;
     for (const auto& file : files) {
         try {
-            // Only what the app writes is read: a FIFO, a device or a link is dropped unopened.
+            // Only what the app writes is read: a FIFO or a device is dropped without waiting on it.
             if (auto kind = parse(foundation::fileio::readRegularFile(file, maximumRequestBytes))) kinds.push_back(*kind);
         } catch (const std::exception& failure) {
             foundation::systemLog("WidgetReloadRequests: dropped " + file.filename().string() + ": " + failure.what());
