@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,15 @@ int main(int argc, char** argv) {
     // Before anything can call into the extension: a stuck call must not keep SIGTERM from ending the host.
     std::signal(SIGINT, stop);
     std::signal(SIGTERM, stop);
+    // The loop sees a stop request within a round, unless it waits on a drawing the extension holds
+    // up (given up only after the timeout): a stop is kept to within a second all the same.
+    std::thread([] {
+        while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(0);
+    }).detach();
     int status = run(arguments);
     // A call the host gave up may still be inside the extension: the process ends without running the
     // extension's static destructors under it.
