@@ -8,6 +8,7 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/IcuSupport.hpp"
 #include "Platform/Foundation/Locale.hpp"
 
@@ -19,12 +20,25 @@ namespace {
 
 constexpr const char* infoManifest = "Info.json";
 
+// A manifest or strings table as the bundle holds it: bounded, and only a regular file, so a device
+// or a FIFO in its place costs nothing. A missing file is no fault; another failure is logged.
 std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::error_code error;
+    if (!fs::exists(path, error)) return std::nullopt;
+    try {
+        auto bytes = fileio::readRegularFile(path, Bundle::maximumManifestBytes);
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const std::exception& failure) {
+        debugPrint("Bundle: cannot read " + path.string() + ": " + failure.what());
+        return std::nullopt;
+    }
+}
+
+// Info.json's text: its top-level object, or none when it is not one.
+std::optional<nlohmann::json> parseManifest(const std::string& bytes) {
+    auto parsed = nlohmann::json::parse(bytes, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
 }
 
 icu::UnicodeString decodeTable(const std::string& bytes) {
@@ -266,12 +280,9 @@ struct Bundle::State {
     const nlohmann::json& manifest(const fs::path& folder) {
         if (!info) {
             auto bytes = readFile(folder / infoManifest);
-            auto parsed = bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json::object();
-            if (parsed.is_discarded() || !parsed.is_object()) {
-                debugPrint("Bundle: cannot read " + (folder / infoManifest).string());
-                parsed = nlohmann::json::object();
-            }
-            info = std::move(parsed);
+            auto parsed = bytes ? parseManifest(*bytes) : nlohmann::json::object();
+            if (!parsed) debugPrint("Bundle: cannot read " + (folder / infoManifest).string());
+            info = parsed ? std::move(*parsed) : nlohmann::json::object();
         }
         return *info;
     }

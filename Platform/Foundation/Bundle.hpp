@@ -23,6 +23,9 @@ class Bundle : public Object {
 
     const std::filesystem::path& bundlePath() const { return folder_; }
 
+    // The most of Info.json or of a strings table that is read; a larger file is taken as broken.
+    static constexpr size_t maximumManifestBytes = 4 * 1024 * 1024;
+
     // "<name>.<extension>" (or `name` alone when the extension is empty) in `subdirectory`, looked up in
     // the folder itself, then in the language folders of the device language, "en" and "Base". None
     // when missing, with a line on the debug console.

@@ -103,13 +103,16 @@ bool isLeftover(const std::string& fileName) {
 void setFlushToDisk(bool enabled) { flushToDisk = enabled; }
 bool flushesToDisk() { return flushToDisk.load(); }
 
-std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes) {
+namespace {
+std::vector<uint8_t> readBounded(const std::filesystem::path& path, size_t maximumBytes, bool regularOnly) {
     FileFaults::check(FileOperation::read, path);
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: a FIFO with no writer would hold the open for good.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
     if (fd.get() < 0) throw FileError::fromErrno(errno, path, true);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, path, true);
     if (S_ISDIR(info.st_mode)) throw FileError::fromErrno(EISDIR, path, true);
+    if (regularOnly && !S_ISREG(info.st_mode)) throw FileError::fromErrno(EINVAL, path, true);
     if (static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(path, maximumBytes);
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
@@ -127,6 +130,16 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumB
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes) {
+    return readBounded(path, maximumBytes, false);
+}
+
+std::vector<uint8_t> readRegularFile(const std::filesystem::path& path, size_t maximumBytes) {
+    return readBounded(path, maximumBytes, true);
 }
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path) {

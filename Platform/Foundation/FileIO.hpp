@@ -17,6 +17,9 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path);
 // At most `maximumBytes`: a longer file (or an endless one, /dev/zero) is a fileReadTooLarge error
 // after reading no more than one byte past the bound.
 std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes);
+// The same for input another process may have placed: only a regular file (no FIFO or device, also
+// behind a link), opened without blocking.
+std::vector<uint8_t> readRegularFile(const std::filesystem::path& path, size_t maximumBytes);
 
 // Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);

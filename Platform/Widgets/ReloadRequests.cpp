@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 
 namespace widgets {
@@ -31,6 +32,12 @@ void ReloadRequestQueue::post(const std::string& kind) const {
     foundation::fileio::writeFileAtomically(folder_ / name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+std::optional<std::string> ReloadRequestQueue::parse(std::span<const uint8_t> bytes) {
+    auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (json.is_object() && json.contains("kind") && json["kind"].is_string()) return json["kind"].get<std::string>();
+    return std::nullopt;
+}
+
 std::vector<std::string> ReloadRequestQueue::take() const {
     std::vector<fs::path> files;
     std::error_code error;
@@ -38,18 +45,18 @@ std::vector<std::string> ReloadRequestQueue::take() const {
         std::string name = it->path().filename().string();
         // A request still being written is a temporary file: it is taken once renamed into place.
         if (foundation::fileio::isTemporaryName(name) || it->path().extension() != ".json") continue;
+        std::error_code ignored;
+        if (it->is_directory(ignored)) continue;
         files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     std::vector<std::string> kinds;
     for (const auto& file : files) {
         try {
-            auto bytes = foundation::fileio::readFile(file, 64 * 1024);
-            auto json = nlohmann::json::parse(bytes.begin(), bytes.end());
-            if (json.is_object() && json.contains("kind") && json["kind"].is_string())
-                kinds.push_back(json["kind"].get<std::string>());
-        } catch (const std::exception&) {
-            // Unreadable or not a request: dropped below like the others.
+            // Only what the app writes is read: a FIFO or a device is dropped without waiting on it.
+            if (auto kind = parse(foundation::fileio::readRegularFile(file, maximumRequestBytes))) kinds.push_back(*kind);
+        } catch (const std::exception& failure) {
+            foundation::systemLog("WidgetReloadRequests: dropped " + file.filename().string() + ": " + failure.what());
         }
         fs::remove(file, error);
     }

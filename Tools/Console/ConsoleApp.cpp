@@ -13,6 +13,7 @@
 #include <streambuf>
 
 #include "Platform/Device/Device.hpp"
+#include "Platform/Device/DeviceLog.hpp"
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -66,52 +67,6 @@ void endApp() {
     app.reset();
     settle();
 }
-
-// While alive, what the app prints and logs goes to the device's log file, as a phone keeps it,
-// and not between the screens on the terminal; `echo` (--verbose) also gets every line.
-class DeviceLog {
-public:
-    DeviceLog(const std::filesystem::path& file, std::ostream* echo) : state_(std::make_shared<State>()) {
-        state_->file.open(file, std::ios::app);
-        state_->echo = echo;
-        auto sink = [state = state_](std::string_view line) { state->write(line); };
-        for (auto channel : channels) previous_.push_back(foundation::setLogSink(channel, sink));
-    }
-    ~DeviceLog() {
-        if (keepToExit) return;
-        for (size_t i = 0; i < std::size(channels); ++i) foundation::setLogSink(channels[i], std::move(previous_[i]));
-    }
-    // The program's own run: what the app logs while it is torn down at exit still goes to the file.
-    bool keepToExit = false;
-    DeviceLog(const DeviceLog&) = delete;
-    DeviceLog& operator=(const DeviceLog&) = delete;
-
-private:
-    static constexpr foundation::LogChannel channels[] = {foundation::LogChannel::debugConsole,
-                                                          foundation::LogChannel::systemLog,
-                                                          foundation::LogChannel::standardOutput};
-    // Lines come from any thread.
-    struct State {
-        std::mutex mutex;
-        std::ofstream file;
-        std::ostream* echo = nullptr;
-        void write(std::string_view line) {
-            auto now = std::chrono::system_clock::now();
-            auto seconds = std::chrono::system_clock::to_time_t(now);
-            auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-            std::tm utc{};
-            gmtime_r(&seconds, &utc);
-            char stamp[64];  // room for any year the fields can hold
-            std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", utc.tm_year + 1900, utc.tm_mon + 1,
-                          utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
-            std::lock_guard lock(mutex);
-            if (file) file << stamp << line << '\n' << std::flush;
-            if (echo) *echo << line << '\n' << std::flush;
-        }
-    };
-    std::shared_ptr<State> state_;
-    std::vector<foundation::LogSink> previous_;
-};
 
 // Opens the device; a folder that holds no device yet becomes a new phone (the figures the demo
 // device has, no photos), and the person is told so.
@@ -223,7 +178,8 @@ int run(int argc, char** argv, std::function<void()> launch, std::istream& in, s
         err << "the device could not be opened: " << error.what() << "\n";
         return 1;
     }
-    DeviceLog log(phone->folder().logFile(), options.verbose ? &err : nullptr);
+    // What the app prints and logs goes to the device's log, not between the screens on the terminal.
+    device::DeviceLog log(phone->folder().logFile(), options.verbose ? &err : nullptr);
     log.keepToExit = wholeProgram;
     try {
         phone->install(device::ProcessRole::app, NIMBORA_APP_RESOURCES_DIR);

@@ -6,12 +6,14 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
@@ -44,6 +46,138 @@ std::string describe(const std::exception_ptr& error) {
 
 }  // namespace
 
+// The extension library, closed when the last holder lets go: the host, or a thread still inside a
+// call the host gave up.
+struct LoadedLibrary {
+    void* handle = nullptr;
+    ~LoadedLibrary() {
+        if (handle) dlclose(handle);
+    }
+};
+
+// The threads every call into the extension runs on. A call that outlives its timeout is given up:
+// its thread is left to it, another takes its place, and the library stays loaded until it returns.
+struct ProviderThreads {
+    struct Call {
+        std::function<void()> work;  // the worker's alone once started
+        bool started = false, finished = false, givenUp = false, replaced = false;
+    };
+    struct Worker {
+        std::thread thread;
+        bool busy = false, exited = false;
+    };
+    // Stuck calls that get a thread in their place; beyond them new calls wait for a free one.
+    static constexpr int mostReplaced = 8;
+
+    std::shared_ptr<LoadedLibrary> library;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Call>> queue;
+    std::list<Worker> workers;
+    int wanted = 0;  // live workers to keep
+    int live = 0;
+    int inside = 0, givenUpInside = 0, replacedInside = 0;
+    bool stopping = false;
+
+    // Callers hold `mutex`.
+    void spawn(const std::shared_ptr<ProviderThreads>& self) {
+        for (auto it = workers.begin(); it != workers.end();) {
+            if (it->exited) {
+                it->thread.join();
+                it = workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        Worker& worker = workers.emplace_back();
+        ++live;
+        worker.thread = std::thread([self, raw = &worker] { self->work(*raw); });
+    }
+
+    void work(Worker& worker) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stopping || !queue.empty() || live > wanted; });
+            if (stopping || live > wanted) break;
+            auto call = std::move(queue.front());
+            queue.pop_front();
+            call->started = true;
+            worker.busy = true;
+            ++inside;
+            lock.unlock();
+            call->work();
+            // The closure holds extension code: it ends here, before anything may close the library.
+            call->work = nullptr;
+            lock.lock();
+            worker.busy = false;
+            --inside;
+            call->finished = true;
+            if (call->givenUp) --givenUpInside;
+            if (call->replaced) {
+                --replacedInside;
+                --wanted;  // its stand-in stays; one thread goes
+            }
+            changed.notify_all();
+        }
+        --live;
+        worker.exited = true;
+        changed.notify_all();
+    }
+
+    std::shared_ptr<Call> post(std::function<void()> work) {
+        auto call = std::make_shared<Call>();
+        call->work = std::move(work);
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(call);
+        }
+        changed.notify_all();
+        return call;
+    }
+
+    void giveUp(const std::shared_ptr<ProviderThreads>& self, const std::shared_ptr<Call>& call) {
+        std::function<void()> dropped;
+        std::lock_guard lock(mutex);
+        if (!call || call->finished || call->givenUp) return;
+        call->givenUp = true;
+        if (!call->started) {
+            queue.erase(std::remove(queue.begin(), queue.end(), call), queue.end());
+            dropped = std::move(call->work);
+            return;
+        }
+        ++givenUpInside;
+        if (replacedInside < mostReplaced) {
+            call->replaced = true;
+            ++replacedInside;
+            ++wanted;
+            spawn(self);
+        }
+    }
+
+    // Until no call runs or waits but those given up.
+    void waitUntilIdle() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return queue.empty() && inside == givenUpInside; });
+    }
+
+    // Ends the idle threads and leaves those inside a call to it.
+    void stop() {
+        std::deque<std::shared_ptr<Call>> dropped;
+        std::unique_lock lock(mutex);
+        stopping = true;
+        dropped.swap(queue);
+        changed.notify_all();
+        changed.wait(lock, [&] { return live == inside; });
+        for (auto& worker : workers) {
+            if (worker.busy) worker.thread.detach();
+            else worker.thread.join();
+        }
+        workers.clear();
+        lock.unlock();
+        for (auto& call : dropped) call->work = nullptr;
+    }
+};
+
 struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
     struct Instance {
         size_t widget = 0;
@@ -55,6 +189,7 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         bool hasPicture = false;
         unsigned long request = 0;  // the answer expected; older ones are stale
         double requestStarted = 0;
+        std::shared_ptr<ProviderThreads::Call> call;
         bool reloadAfterAnswer = false;
     };
     // What a provider thread hands back to the host's thread.
@@ -65,32 +200,25 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         std::string failure;
     };
 
+    // First, so that it goes last: everything below may hold the extension's code.
+    std::shared_ptr<ProviderThreads> threads = std::make_shared<ProviderThreads>();
     HostOptions options;
-    void* library = nullptr;
     std::vector<widgets::WidgetConfiguration> configurations;
     std::vector<Instance> instances;
 
     mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::function<void()>> jobs;
-    int running = 0;
-    bool stopping = false;
-    std::vector<std::thread> threads;
     std::vector<Answer> answers;
     std::vector<std::string> lines;
 
     ~State() {
+        threads->stop();
+        // The extension's code must outlive every object it made.
         {
             std::lock_guard lock(mutex);
-            stopping = true;
+            answers.clear();
         }
-        changed.notify_all();
-        for (auto& thread : threads) thread.join();
-        // The extension's code must outlive every object it made.
-        jobs.clear();
         instances.clear();
         configurations.clear();
-        if (library) dlclose(library);
     }
 
     void note(const std::string& line) {
@@ -103,32 +231,37 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         return instance.info.kind + " " + widgets::familyName(instance.info.family);
     }
 
-    void work() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopping || !jobs.empty(); });
-                if (stopping) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-                ++running;
+    // Runs `work` on a provider thread and waits for its result, no longer than the timeout on the
+    // clock: nothing is returned when it was given up or threw (`failure` says which). `work` owns
+    // what it reads, since a call given up may go on after this returns.
+    template <class T>
+    std::optional<T> callWithin(std::function<T()> work, std::string& failure) {
+        struct Outcome {
+            foundation::DispatchSemaphore done{0};
+            std::optional<T> value;
+            std::string failure;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        auto call = threads->post([work = std::move(work), outcome] {
+            try {
+                outcome->value = work();
+            } catch (...) {
+                outcome->failure = describe(std::current_exception());
             }
-            job();
-            {
-                std::lock_guard lock(mutex);
-                --running;
-            }
-            changed.notify_all();
+            outcome->done.signal();
+        });
+        if (outcome->done.wait(foundation::DispatchTime::now() + options.requestTimeout) !=
+            foundation::DispatchTimeoutResult::success) {
+            threads->giveUp(threads, call);
+            failure = "it " + timeoutText();
+            return std::nullopt;
         }
+        failure = outcome->failure;
+        return std::move(outcome->value);
     }
 
-    void post(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
-        }
-        changed.notify_all();
+    std::string timeoutText() const {
+        return "did not answer within " + std::to_string(static_cast<int>(options.requestTimeout)) + " s";
     }
 
     void deliver(Answer answer) {
@@ -152,7 +285,7 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         auto timeline = configurations[instance.widget].timeline;
         auto context = instance.context;
         std::weak_ptr<State> weak = weak_from_this();
-        post([weak, timeline, context, index, request] {
+        instance.call = threads->post([weak, timeline, context, index, request] {
             auto answered = std::make_shared<std::once_flag>();
             auto answer = [weak, index, request, answered](Answer a) {
                 std::call_once(*answered, [&] {
@@ -178,34 +311,45 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
     }
 
     // An entry's view as the home screen shows the widget: its size, rounded corners, the system
-    // background and content margins unless the widget turned them off.
-    ui::ImagePixels draw(const Instance& instance, const RenderableEntry& entry) const {
-        if (!entry.view) throw HostError("the entry has no view");
+    // background and content margins unless the widget turned them off. Drawn on a provider thread,
+    // since building the view runs the extension's code.
+    std::optional<ui::ImagePixels> draw(const Instance& instance, const RenderableEntry& entry, std::string& failure) {
+        if (!entry.view) {
+            failure = "the entry has no view";
+            return std::nullopt;
+        }
         foundation::CGSize size = instance.context.displaySize;
         bool dark = options.colorScheme == declarative::ColorScheme::dark;
-        render::Canvas canvas(size.width, size.height, options.scale);
-        canvas.clipPath(ui::BezierPath::roundedRect(foundation::CGRect({}, size), cornerRadius));
-        canvas.fillRect(foundation::CGRect({}, size), dark ? ui::RGBA{0.11, 0.11, 0.12, 1} : ui::RGBA{1, 1, 1, 1});
+        double scale = options.scale;
         double margin = configurations[instance.widget].contentMarginsDisabled ? 0 : contentMargin;
-        foundation::CGRect area(margin, margin, size.width - 2 * margin, size.height - 2 * margin);
-        render::drawDeclarative(canvas, declarative::layout(entry.view(), area, environment(instance)));
-        return canvas.image();
+        std::function<ui::ImagePixels()> work = [view = entry.view, size, dark, scale, margin, values = environment(instance)] {
+            render::Canvas canvas(size.width, size.height, scale);
+            canvas.clipPath(ui::BezierPath::roundedRect(foundation::CGRect({}, size), cornerRadius));
+            canvas.fillRect(foundation::CGRect({}, size), dark ? ui::RGBA{0.11, 0.11, 0.12, 1} : ui::RGBA{1, 1, 1, 1});
+            foundation::CGRect area(margin, margin, size.width - 2 * margin, size.height - 2 * margin);
+            render::drawDeclarative(canvas, declarative::layout(view(), area, values));
+            return canvas.image();
+        };
+        return callWithin(std::move(work), failure);
     }
 
     // Replaces the family's picture by the entry's; on failure the last picture stays.
     bool writePicture(Instance& instance, const RenderableEntry& entry) {
+        std::string failure;
         try {
-            ui::ImagePixels pixels = draw(instance, entry);
-            fs::create_directories(instance.info.picture.parent_path());
-            render::writePNG(pixels, instance.info.picture);
-            instance.hasPicture = true;
-            ++instance.info.picturesWritten;
-            instance.info.shownEntryDate = entry.date;
-            return true;
+            if (auto pixels = draw(instance, entry, failure)) {
+                fs::create_directories(instance.info.picture.parent_path());
+                render::writePNG(*pixels, instance.info.picture);
+                instance.hasPicture = true;
+                ++instance.info.picturesWritten;
+                instance.info.shownEntryDate = entry.date;
+                return true;
+            }
         } catch (const std::exception& error) {
-            note(name(instance) + ": the entry could not be drawn (" + error.what() + "); the widget keeps its last picture");
-            return false;
+            failure = error.what();
         }
+        note(name(instance) + ": the entry could not be drawn (" + failure + "); the widget keeps its last picture");
+        return false;
     }
 
     void take(Answer answer) {
@@ -276,16 +420,29 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
 std::unique_ptr<WidgetHost> WidgetHost::load(const fs::path& library, HostOptions options) {
     auto state = std::make_shared<State>();
     state->options = std::move(options);
-    state->library = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!state->library) {
+    auto loaded = std::make_shared<LoadedLibrary>();
+    loaded->handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    state->threads->library = loaded;
+    if (!loaded->handle) {
         const char* why = dlerror();
         throw HostError("cannot load " + library.string() + ": " + (why ? why : "unknown error"));
     }
-    auto entry = reinterpret_cast<widgets::WidgetBundleEntryPoint>(dlsym(state->library, widgets::widgetBundleEntryPoint));
+    auto entry = reinterpret_cast<widgets::WidgetBundleEntryPoint>(dlsym(loaded->handle, widgets::widgetBundleEntryPoint));
     if (!entry) throw HostError(library.string() + " has no " + widgets::widgetBundleEntryPoint);
-    const widgets::WidgetBundle* bundle = entry();
-    if (!bundle) throw HostError(library.string() + " gave no widget bundle");
-    state->configurations = bundle->body();
+    {
+        std::lock_guard lock(state->threads->mutex);
+        state->threads->wanted = std::max(1, state->options.threads);
+        for (int i = 0; i < state->threads->wanted; ++i) state->threads->spawn(state->threads);
+    }
+    std::function<std::optional<std::vector<widgets::WidgetConfiguration>>()> read = [entry] {
+        const widgets::WidgetBundle* bundle = entry();
+        return bundle ? std::optional(bundle->body()) : std::nullopt;
+    };
+    std::string failure;
+    auto configurations = state->callWithin(std::move(read), failure);
+    if (!configurations) throw HostError(library.string() + ": reading its widgets failed: " + failure);
+    if (!*configurations) throw HostError(library.string() + " gave no widget bundle");
+    state->configurations = std::move(**configurations);
     if (state->configurations.empty()) throw HostError(library.string() + " offers no widget");
     for (size_t w = 0; w < state->configurations.size(); ++w) {
         const auto& configuration = state->configurations[w];
@@ -304,7 +461,6 @@ std::unique_ptr<WidgetHost> WidgetHost::load(const fs::path& library, HostOption
         }
     }
     foundation::fileio::removeLeftoverTemporaryFiles(widgets::ReloadRequestQueue(state->options.groupContainer).folder());
-    for (int i = 0; i < std::max(1, state->options.threads); ++i) state->threads.emplace_back([raw = state.get()] { raw->work(); });
     return std::unique_ptr<WidgetHost>(new WidgetHost(std::move(state)));
 }
 
@@ -316,11 +472,13 @@ void WidgetHost::start() {
     for (size_t i = 0; i < state_->instances.size(); ++i) {
         auto& instance = state_->instances[i];
         if (!instance.hasPicture) {
-            try {
-                state_->writePicture(instance, state_->configurations[instance.widget].placeholder(instance.context));
-            } catch (const std::exception& error) {
-                state_->note(state_->name(instance) + ": the placeholder failed: " + error.what());
-            }
+            std::string failure;
+            std::function<RenderableEntry()> ask = [placeholder = state_->configurations[instance.widget].placeholder,
+                                                    context = instance.context] { return placeholder(context); };
+            if (auto entry = state_->callWithin(std::move(ask), failure))
+                state_->writePicture(instance, *entry);
+            else
+                state_->note(state_->name(instance) + ": the placeholder failed: " + failure);
         }
         state_->requestTimeline(i);
     }
@@ -343,8 +501,8 @@ std::optional<double> WidgetHost::tick() {
     for (size_t i = 0; i < s.instances.size(); ++i) {
         auto& instance = s.instances[i];
         if (instance.info.requestInFlight && time - instance.requestStarted >= s.options.requestTimeout) {
-            s.note(s.name(instance) + ": the provider did not answer within " +
-                   std::to_string(static_cast<int>(s.options.requestTimeout)) + " s; the widget keeps its last picture");
+            s.note(s.name(instance) + ": the provider " + s.timeoutText() + "; the widget keeps its last picture");
+            s.threads->giveUp(s.threads, instance.call);
             instance.info.requestInFlight = false;
             instance.info.nextReload = time;
         }
@@ -357,55 +515,35 @@ std::optional<double> WidgetHost::tick() {
     return next;
 }
 
-void WidgetHost::waitUntilIdle() {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return state_->jobs.empty() && state_->running == 0; });
-}
+void WidgetHost::waitUntilIdle() { state_->threads->waitUntilIdle(); }
 
 std::optional<std::vector<uint8_t>> WidgetHost::snapshotPNG(const std::string& kind, widgets::WidgetFamily family) {
     State& s = *state_;
     for (auto& instance : s.instances) {
         if (instance.info.kind != kind || instance.info.family != family) continue;
-        // Asked on a provider thread like every other request; an answer after the call returned is not waited for.
-        struct Outcome {
-            std::mutex mutex;
-            std::condition_variable done;
-            bool finished = false;
-            std::optional<RenderableEntry> entry;
-            std::string failure;
+        // Asked on a provider thread like every other call; an answer after the call returned is not waited for.
+        std::function<std::optional<RenderableEntry>()> ask = [snapshot = s.configurations[instance.widget].snapshot,
+                                                               context = instance.context] {
+            auto entry = std::make_shared<std::optional<RenderableEntry>>();
+            snapshot(context, [entry](RenderableEntry e) {
+                if (!*entry) *entry = std::move(e);
+            });
+            return std::move(*entry);
         };
-        auto outcome = std::make_shared<Outcome>();
-        auto snapshot = s.configurations[instance.widget].snapshot;
-        auto context = instance.context;
-        s.post([outcome, snapshot, context] {
-            std::string failure;
-            try {
-                snapshot(context, [outcome](RenderableEntry e) {
-                    std::lock_guard lock(outcome->mutex);
-                    if (!outcome->finished && !outcome->entry) outcome->entry = std::move(e);
-                });
-            } catch (...) {
-                failure = "the provider threw: " + describe(std::current_exception());
-            }
-            std::lock_guard lock(outcome->mutex);
-            outcome->failure = failure;
-            outcome->finished = true;
-            outcome->done.notify_all();
-        });
-        std::optional<RenderableEntry> entry;
-        {
-            std::unique_lock lock(outcome->mutex);
-            outcome->done.wait(lock, [&] { return outcome->finished; });
-            entry = std::move(outcome->entry);
-            if (!outcome->failure.empty()) s.note(s.name(instance) + ": the snapshot failed: " + outcome->failure);
-        }
-        if (!entry) return std::nullopt;
-        try {
-            return render::encodePNG(s.draw(instance, *entry));
-        } catch (const std::exception& error) {
-            s.note(s.name(instance) + ": the snapshot could not be drawn (" + error.what() + ")");
+        std::string failure;
+        auto entry = s.callWithin(std::move(ask), failure);
+        if (!entry) {
+            s.note(s.name(instance) + ": the snapshot failed: " + failure);
             return std::nullopt;
         }
+        if (!*entry) return std::nullopt;
+        try {
+            if (auto pixels = s.draw(instance, **entry, failure)) return render::encodePNG(*pixels);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        s.note(s.name(instance) + ": the snapshot could not be drawn (" + failure + ")");
+        return std::nullopt;
     }
     return std::nullopt;
 }

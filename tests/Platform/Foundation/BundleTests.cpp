@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -166,6 +170,29 @@ TEST_F(BundleTests, InfoValuesAndTheMainBundle) {
     EXPECT_FALSE(Bundle::main()->shortVersion());
     EXPECT_EQ(Bundle::main()->bundleIdentifier(), "com.example.widget");
     foundation::setEnvironment(saved);
+}
+
+TEST_F(BundleTests, AManifestOrTableThatIsNoSmallFileIsTakenAsMissing) {
+    // An endless device, a FIFO nobody writes and a file past the bound, each in place of Info.json and
+    // of a strings table: read no further than the bound and without waiting.
+    const std::function<void(const fs::path&)> replacements[] = {
+        [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+        [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        [](const fs::path& path) {
+            std::ofstream(path, std::ios::binary) << "{\"bundleIdentifier\": \"too.long\"}";
+            fs::resize_file(path, Bundle::maximumManifestBytes + 1);
+        },
+    };
+    for (const auto& replace : replacements) {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "en.lproj");
+        replace(folder / "Info.json");
+        replace(folder / "en.lproj" / "Localizable.strings");
+        auto bundle = Bundle::make(folder);
+        ASSERT_TRUE(bundle);
+        EXPECT_FALSE(bundle->object("bundleIdentifier"));
+        EXPECT_EQ(bundle->localizedString("main.used", "fallback"), "fallback");
+    }
 }
 
 }  // namespace

@@ -1,8 +1,18 @@
 #include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +46,8 @@ struct ExtensionRecord {
     int threads() const { return function<int (*)()>("widget_test_extension_threads")(); }
     // Timeline calls that found the others running at the same time.
     int met() const { return function<int (*)()>("widget_test_extension_met")(); }
+    bool waitEntered(int count) const { return function<bool (*)(int)>("widget_test_extension_wait_entered")(count); }
+    void release() const { function<void (*)()>("widget_test_extension_release")(); }
     ~ExtensionRecord() {
         if (library) dlclose(library);
     }
@@ -57,6 +69,9 @@ struct WidgetHostTest : testing::Test {
     void SetUp() override {
         foundation::fileio::setFlushToDisk(false);
         configure({{"text", "First"}});
+        load();
+    }
+    void load() {
         widgethost::HostOptions options;
         options.picturesDirectory = device.folder().widgetHostDirectory();
         options.groupContainer = device.folder().appGroupContainer(groupIdentifier);
@@ -65,7 +80,11 @@ struct WidgetHostTest : testing::Test {
         // The extension's record lives as long as the library: start each test from nothing.
         ExtensionRecord().function<void (*)()>("widget_test_extension_reset")();
     }
-    void TearDown() override { host.reset(); }
+    void TearDown() override {
+        host.reset();
+        // Calls a test left stuck inside the extension may go now.
+        if (ExtensionRecord record; record.library) record.release();
+    }
 
     // Lets every provider call finish and the host take the answers in.
     void settle() {
@@ -243,6 +262,133 @@ TEST_F(WidgetHostTest, snapshotsAndLoadFailures) {
     EXPECT_THROW(WidgetHost::load(device.folder().root / "missing.so", options), widgethost::HostError);
     // A library that is not an extension has no entry point.
     EXPECT_THROW(WidgetHost::load("libm.so.6", options), widgethost::HostError);
+}
+
+TEST_F(WidgetHostTest, aProviderThatNeverReturnsIsGivenUpWithoutHoldingTheHost) {
+    for (const char* mode : {"block", "spin"}) {
+        configure({{"text", "Stuck"}, {"mode", mode}});
+        host->start();
+        ASSERT_TRUE(ExtensionRecord().waitEntered(3)) << mode;
+        const std::string last = pictureBytes(WidgetFamily::systemMedium);
+        configure({{"text", std::string("Back from ") + mode}});
+        device.clock()->advance(30);
+        host->tick();
+        EXPECT_TRUE(logMentions("test.widget systemSmall: the provider did not answer within 30 s")) << mode;
+        // The stuck calls keep their threads; the requests made again are served by others.
+        settle();
+        for (auto family : families) EXPECT_EQ(timelines(family), 2) << mode;
+        EXPECT_TRUE(pictureBytes(WidgetFamily::systemMedium) != last) << mode;
+        // Closing the host does not wait for them, and the library stays loaded until they return.
+        host.reset();
+        ExtensionRecord record;
+        ASSERT_TRUE(record.library) << mode;
+        record.release();
+        configure({{"text", "First"}});
+        load();
+    }
+}
+
+TEST_F(WidgetHostTest, onlyRegularFilesAreTakenAsReloadRequests) {
+    host->start();
+    settle();
+    auto folder = widgets::ReloadRequestQueue(device.folder().appGroupContainer(groupIdentifier)).folder();
+    std::filesystem::create_directories(folder / "directory.json");
+    ASSERT_EQ(::mkfifo((folder / "0-fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "0-fifo.json", folder / "1-link.json");
+    std::filesystem::create_symlink("/dev/zero", folder / "2-zero.json");
+    widgets::ReloadRequestQueue(device.folder().appGroupContainer(groupIdentifier)).post("test.widget");
+    settle();
+    for (auto family : families) EXPECT_EQ(timelines(family), 2);
+    // What is not a request is gone, but a folder is left alone.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "0-fifo.json")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "2-zero.json")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "directory.json"));
+}
+
+TEST_F(WidgetHostTest, closingRightAfterAnAnswerCameEndsItBeforeTheLibraryCloses) {
+    host->start();
+    settle();
+    widgets::ReloadRequestQueue(device.folder().appGroupContainer(groupIdentifier)).post("test.widget");
+    host->tick();
+    host->waitUntilIdle();
+    // The answers, holding the extension's code, have arrived and not been taken in.
+    host.reset();
+    EXPECT_FALSE(ExtensionRecord().library) << "the host left the extension loaded";
+}
+
+// Waits, without a guessed delay, until `name` appears in `folder`; false after a bound only a broken
+// host reaches.
+bool waitForFile(const std::filesystem::path& folder, const std::string& name) {
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0) return false;
+    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    bool found = std::filesystem::exists(folder / name);
+    for (int rounds = 0; !found && rounds < 60; ++rounds) {
+        pollfd event{watch, POLLIN, 0};
+        ::poll(&event, 1, 1000);
+        char buffer[4096];
+        while (::read(watch, buffer, sizeof buffer) > 0) {
+        }
+        found = std::filesystem::exists(folder / name);
+    }
+    ::close(watch);
+    return found;
+}
+
+// The widget-host program on the test's device, in a process of its own.
+struct HostProgram {
+    pid_t pid = 0;
+    HostProgram(const WidgetHostTest& test, std::vector<std::string> extra) {
+        std::vector<std::string> words = {NIMBORA_WIDGET_HOST, "--device", test.device.folder().root.string(),
+                                          "--extension", NIMBORA_TEST_EXTENSION, "--resources", test.bundle.path().string()};
+        words.insert(words.end(), extra.begin(), extra.end());
+        std::vector<char*> arguments;
+        for (auto& word : words) arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        if (posix_spawn(&pid, NIMBORA_WIDGET_HOST, nullptr, nullptr, arguments.data(), environ) != 0) pid = 0;
+    }
+    // Its exit status, watched through a descriptor; none past a bound far beyond what it may take.
+    std::optional<int> waitForExit() {
+        int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        pollfd event{exited, POLLIN, 0};
+        bool ended = exited >= 0 && ::poll(&event, 1, 60000) == 1;
+        if (exited >= 0) ::close(exited);
+        if (!ended) ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = 0;
+        if (!ended) return std::nullopt;
+        return status;
+    }
+    ~HostProgram() {
+        if (pid) waitForExit();
+    }
+};
+
+TEST_F(WidgetHostTest, theProgramEndsOnSIGTERMWhileACallIsStuck) {
+    host.reset();
+    configure({{"text", "Stuck"}, {"mode", "block"}});
+    HostProgram program(*this, {});
+    ASSERT_NE(program.pid, 0);
+    EXPECT_TRUE(waitForFile(device.folder().appGroupContainer(groupIdentifier), "testWidgetStuck"));
+    ::kill(program.pid, SIGTERM);
+    auto status = program.waitForExit();
+    ASSERT_TRUE(status) << "the host did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+TEST_F(WidgetHostTest, theProgramWritesWhyIntoTheDevicesLog) {
+    host.reset();
+    configure({{"text", "Broken"}, {"mode", "throw"}});
+    HostProgram program(*this, {"--once"});
+    ASSERT_NE(program.pid, 0);
+    auto status = program.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    auto bytes = foundation::fileio::readFile(device.folder().logFile());
+    std::string log(bytes.begin(), bytes.end());
+    EXPECT_NE(log.find("WidgetHost: test.widget systemSmall: the provider threw: the selection file is broken"),
+              std::string::npos);
 }
 
 }  // namespace

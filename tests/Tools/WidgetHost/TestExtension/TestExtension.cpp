@@ -1,3 +1,4 @@
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -19,7 +20,8 @@ using widgets::TimelineProviderContext;
 
 constexpr const char* groupIdentifier = "group.gen.halvren.app.vevizor";
 
-// What the tests ask for: {"text", "mode": "normal" | "throw" | "empty" | "silent", "policy":
+// What the tests ask for: {"text", "mode": "normal" | "throw" | "empty" | "silent" | "block" | "spin",
+// "policy":
 // "after" | "atEnd" | "never", "reloadAfter": seconds, "entries": count, "meet": callers}.
 nlohmann::json settings() {
     auto groups = foundation::environment().appGroupContainers;
@@ -41,6 +43,8 @@ struct Record {
     std::set<std::thread::id> threads;
     int entered = 0;  // timeline calls begun since the last reset
     int met = 0;  // calls that found all the others in
+    bool released = false;  // lets blocked calls go
+    std::atomic<bool> spinning{true};  // spinning calls loop while it holds
 };
 
 Record& record() {
@@ -86,6 +90,20 @@ struct Provider : widgets::TimelineProvider<Entry> {
                 ++record().met;
         }
         std::string mode = wanted.value("mode", "normal");
+        if (mode == "block" || mode == "spin") {
+            // A file beside the settings says a call is stuck inside, for a host in another process.
+            auto groups = foundation::environment().appGroupContainers;
+            if (auto group = groups.find(groupIdentifier); group != groups.end())
+                foundation::fileio::writeFileAtomically(group->second / "testWidgetStuck", std::vector<uint8_t>{'1'});
+            if (mode == "block") {
+                std::unique_lock lock(record().mutex);
+                record().arrived.wait(lock, [] { return record().released; });
+            } else {
+                while (record().spinning.load()) {
+                }
+            }
+            return;
+        }
         if (mode == "throw") throw std::runtime_error("the selection file is broken");
         if (mode == "silent") return;
         widgets::Timeline<Entry> timeline;
@@ -140,4 +158,22 @@ extern "C" void widget_test_extension_reset() {
     record().threads.clear();
     record().entered = 0;
     record().met = 0;
+    record().released = false;
+    record().spinning = true;
+}
+
+// Waits until `count` timeline calls are inside (bounded only so that a broken host fails the test).
+extern "C" bool widget_test_extension_wait_entered(int count) {
+    std::unique_lock lock(record().mutex);
+    return record().arrived.wait_for(lock, std::chrono::minutes(1), [&] { return record().entered >= count; });
+}
+
+// Lets every blocked and spinning call return.
+extern "C" void widget_test_extension_release() {
+    {
+        std::lock_guard lock(record().mutex);
+        record().released = true;
+    }
+    record().spinning = false;
+    record().arrived.notify_all();
 }
