@@ -401,12 +401,65 @@ TextBlock TextBlock::plain(std::string text, ui::Font font, Paint paint) {
     return block;
 }
 
+namespace {
+
+// A screen-sized surface is kept for the next canvas of its size on the same thread: a fresh one is
+// faulted in page by page on its first touch, which cost most of a screenshot's drawing time.
+class SurfacePool {
+public:
+    ~SurfacePool() {
+        for (auto* surface : kept_) cairo_surface_destroy(surface);
+    }
+    // A kept surface of that size, cleared, or none.
+    cairo_surface_t* take(int width, int height) {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            cairo_surface_t* surface = *it;
+            if (cairo_image_surface_get_width(surface) != width || cairo_image_surface_get_height(surface) != height)
+                continue;
+            kept_.erase(it);
+            cairo_surface_flush(surface);
+            std::memset(cairo_image_surface_get_data(surface), 0,
+                        static_cast<size_t>(cairo_image_surface_get_stride(surface)) * static_cast<size_t>(height));
+            cairo_surface_mark_dirty(surface);
+            return surface;
+        }
+        return nullptr;
+    }
+    void give(cairo_surface_t* surface) {
+        const bool large = static_cast<int64_t>(cairo_image_surface_get_width(surface)) *
+                               cairo_image_surface_get_height(surface) >= smallest;
+        // Someone else still holding it (a pattern made of it) keeps it as it is.
+        if (!large || cairo_surface_get_reference_count(surface) != 1 ||
+            cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return;
+        }
+        kept_.push_back(surface);
+        if (kept_.size() > most) {
+            cairo_surface_destroy(kept_.front());
+            kept_.erase(kept_.begin());
+        }
+    }
+
+private:
+    static constexpr int64_t smallest = 512 * 512;  // pixels; smaller surfaces are cheap to make
+    static constexpr size_t most = 2;
+    std::vector<cairo_surface_t*> kept_;
+};
+
+SurfacePool& surfacePool() {
+    thread_local SurfacePool pool;
+    return pool;
+}
+
+}  // namespace
+
 struct Canvas::Impl {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     ~Impl() {
         if (cr) cairo_destroy(cr);
-        if (surface) cairo_surface_destroy(surface);
+        if (surface) surfacePool().give(surface);
     }
 };
 
@@ -417,7 +470,8 @@ Canvas::Canvas(double width, double height, double scale, std::optional<ui::RGBA
     constexpr double largest = 32767;
     int pw = static_cast<int>(std::clamp(std::round(width_ * scale_), 1.0, largest));
     int ph = static_cast<int>(std::clamp(std::round(height_ * scale_), 1.0, largest));
-    impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    impl_->surface = surfacePool().take(pw, ph);
+    if (!impl_->surface) impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     impl_->cr = cairo_create(impl_->surface);
     cairo_scale(impl_->cr, scale_, scale_);
     if (background) {

@@ -356,3 +356,23 @@ TEST(CanvasPNG, roundTripsStraightPixelsAndReplacesFilesWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
     EXPECT_THROW(writePNG(pixels, folder / "missing" / "picture.png"), foundation::FileError);
 }
+
+// A screen-sized canvas may be drawn on the pixels of the one before it: it still starts clear, or
+// filled with its own background, never with the last picture.
+TEST(Canvas, aNewCanvasOfTheLastOnesSizeStartsAfresh) {
+    const double side = 600;
+    {
+        Canvas first(side, side, 1, red);
+        first.fillRect(CGRect(0, 0, side, side / 2), blue);
+        EXPECT_TRUE(at(first, 10, 10).near(bluePixel)) << at(first, 10, 10);
+    }
+    {
+        Canvas clear(side, side);
+        EXPECT_TRUE(at(clear, 10, 10).near(clearPixel)) << at(clear, 10, 10);
+        EXPECT_TRUE(at(clear, 10, side - 10).near(clearPixel)) << at(clear, 10, side - 10);
+        clear.fillRect(CGRect(0, 0, side, side), red);
+    }
+    Canvas filled(side, side, 1, blue);
+    EXPECT_TRUE(at(filled, 10, 10).near(bluePixel)) << at(filled, 10, 10);
+    EXPECT_TRUE(at(filled, side - 10, side - 10).near(bluePixel)) << at(filled, side - 10, side - 10);
+}
