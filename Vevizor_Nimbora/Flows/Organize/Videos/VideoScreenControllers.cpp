@@ -7,6 +7,7 @@
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/ProgressOverlay.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/Switch.hpp"
@@ -51,6 +52,11 @@ void useBackButton(ViewController& controller) {
     controller.navigationItem()->hidesBackButton = true;
     controller.navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(controller.backButton));
     ui::layout(controller.backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+}
+
+// The edge swipe would pop a screen whose leaving must be asked first.
+void allowBackSwipe(ViewController& controller, bool allowed) {
+    if (auto navigation = controller.navigationController()) navigation->interactivePopGestureRecognizer()->setEnabled(allowed);
 }
 
 }  // namespace
@@ -250,7 +256,27 @@ void NewCompressingVideoController::viewDidLoad() {
         .disposed(disposeBag);
 }
 
+void NewCompressingVideoController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    allowBackSwipe(*this, false);
+}
+
+void NewCompressingVideoController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    allowBackSwipe(*this, true);
+}
+
 // ---- Result
+
+void NewCompressionResultController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    allowBackSwipe(*this, false);
+}
+
+void NewCompressionResultController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    allowBackSwipe(*this, true);
+}
 
 NewCompressionResultController::NewCompressionResultController(std::shared_ptr<NewCompressionResultViewModel> model)
     : viewModel(std::move(model)) {}
@@ -267,7 +293,12 @@ void NewCompressionResultController::viewDidLoad() {
     youSaveSizeLabel->accessibilityIdentifier = "compressionResult.saved";
     keepBothButton = videoButton(L10n::Compression::keepBothVideos(), "compressionResult.keepBoth");
     removeOriginalButton = videoButton(L10n::Compression::removeOriginalVideo(), "compressionResult.removeOriginal");
-    removeOriginalButton->setEnabled(viewModel->output.canReplaceOriginal);
+    if (!viewModel->output.isSmaller) {
+        // Nothing to keep or to replace with: the label says why, and the one button leaves.
+        afterCompressionYouSaveLabel->setHidden(true);
+        removeOriginalButton->setHidden(true);
+        keepBothButton->setTitle(L10n::Button::Title::ok());
+    }
     fillWithStack(*view(), {previewView, afterCompressionYouSaveLabel, youSaveSizeLabel, keepBothButton, removeOriginalButton});
     bindAlert(viewModel);
 
