@@ -305,9 +305,9 @@ void NewCompressionResultController::viewDidLoad() {
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
-    ui::reactive::tap(previewView->playButton).map([](const rx::Unit&) { return Tap::play; }).bind(tap).disposed(disposeBag);
     ui::reactive::tap(keepBothButton).map([](const rx::Unit&) { return Tap::keepBoth; }).bind(tap).disposed(disposeBag);
     ui::reactive::tap(removeOriginalButton).map([](const rx::Unit&) { return Tap::removeOriginal; }).bind(tap).disposed(disposeBag);
+    previewView->playOnImageTap([tap] { tap.onNext(Tap::play); });
     std::weak_ptr<VideoPreviewView> preview = previewView;
     viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
     std::weak_ptr<ui::Label> saved = youSaveSizeLabel;
