@@ -294,5 +294,29 @@ TEST(NewCompressionResultViewModelTests, ACopyNoSmallerThanItsOriginalIsNeverAdd
     EXPECT_FALSE(std::filesystem::exists(url.path()));
 }
 
+// The share a mode promises is what the copy keeps, near enough (the container's own bytes aside),
+// and a stronger mode never comes out larger: a flat clip is where the encoder overshot most.
+TEST(CompressedSizeTests, EachModeKeepsCloseToItsShare) {
+    VideoScreensStage stage;
+    auto flat = clipOf(10, 30, 0, mediafixtures::Audio::none, 640, 360);
+    flat.videoBitRate.reset();
+    auto original = stage.addVideo("flat", flat);
+    const int64_t originalSize = *fileSize(*original);
+    int64_t previous = 0;
+    for (Percent share : {Percent::one, Percent::two, Percent::three}) {
+        const VideoInfo info(original, share, VideoType::compressed);
+        std::optional<foundation::URL> url;
+        rx::DisposeBag bag;
+        auto compressor = Compressor::make();
+        compressor->compress(info).subscribe([&](const std::optional<foundation::URL>& value) { url = value; }).disposed(bag);
+        stage.settle();
+        ASSERT_TRUE(url);
+        const auto size = static_cast<int64_t>(std::filesystem::file_size(url->path()));
+        EXPECT_LE(size, originalSize * (keptShare(share) + 10) / 100) << "keeping " << keptShare(share) << "%";
+        EXPECT_GT(size, previous) << "keeping " << keptShare(share) << "%";
+        previous = size;
+    }
+}
+
 }  // namespace
 }  // namespace vevizor
