@@ -221,7 +221,14 @@ void NewCompressingVideoController::viewDidLoad() {
     dontCloseAppLabel = label(L10n::Video::Compressing::Progress::Description::Message::only(), ui::Font::boldSystemFont(20), "textPrimary");
     progressView = ui::ProgressView::make();
     progressView->accessibilityIdentifier = "compressing.progress";
-    fillWithStack(*view(), {magicLabel, dontCloseAppLabel, progressView});
+    // Spaced 48 apart, 48 from the top and the bottom, 16 from the sides.
+    auto stack = ui::StackView::make({magicLabel, dontCloseAppLabel, progressView});
+    stack->setAxis(ui::LayoutAxis::vertical);
+    stack->setSpacing(48);
+    stack->setLayoutMargins({48, 16, 48, 16});
+    stack->setLayoutMarginsRelativeArrangement(true);
+    view()->addSubview(stack);
+    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     bindAlert(viewModel);
 
     viewModel->onView().onNext({});
