@@ -526,7 +526,13 @@ void AssetWriterInput::openVideo(AVFormatContext* format, Encoder& encoder) {
         c->framerate = av_d2q(*properties.expectedSourceFrameRate, 100000);
     }
     c->pix_fmt = hevc ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
-    if (properties.averageBitRate && *properties.averageBitRate > 0) c->bit_rate = static_cast<std::int64_t>(*properties.averageBitRate);
+    if (properties.averageBitRate && *properties.averageBitRate > 0) {
+        // The average is a promise over the file, as a phone's encoder keeps it: without a rate buffer
+        // the encoder's estimate overshoots on short or flat clips (key frames cost what they cost).
+        c->bit_rate = static_cast<std::int64_t>(*properties.averageBitRate);
+        c->rc_max_rate = c->bit_rate;
+        c->rc_buffer_size = static_cast<int>(std::min<std::int64_t>(c->bit_rate, INT32_MAX));
+    }
     if (properties.maxKeyFrameInterval && *properties.maxKeyFrameInterval > 0) c->gop_size = *properties.maxKeyFrameInterval;
     if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;

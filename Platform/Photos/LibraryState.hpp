@@ -8,13 +8,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Photos/Index.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Photos/ThumbnailStore.hpp"
@@ -83,15 +86,48 @@ struct Library::State {
         return visible;
     }
 
+    // The system's record of each app's access, beside the index: a rebuilt index has lost its copy,
+    // and an app that was given access keeps it.
+    std::filesystem::path accessFile() const { return folder / "Access.json"; }
+
+    nlohmann::json storedAccess() const {
+        std::error_code missing;
+        if (!std::filesystem::exists(accessFile(), missing)) return nlohmann::json::object();
+        try {
+            auto bytes = foundation::fileio::readFile(accessFile(), 1 << 20);
+            auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+            if (json.is_object()) return json;
+        } catch (const std::exception& error) {
+            foundation::systemLog(std::string("Photos: the access record does not read: ") + error.what());
+        }
+        return nlohmann::json::object();
+    }
+
     void saveAuthorizationLocked() {
         nlohmann::json json{{"status", static_cast<int64_t>(status)},
                             {"limited", std::vector<std::string>(limited.begin(), limited.end())}};
         index->setMeta(authorizationKey(), json.dump());
+        nlohmann::json access = storedAccess();
+        access[authorizationKey()] = json.dump();
+        const std::string text = access.dump();
+        try {
+            foundation::fileio::writeFileAtomically(accessFile(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        } catch (const std::exception& error) {
+            // The index holds it still; only a rebuild would lose it.
+            foundation::systemLog(std::string("Photos: the access record was not written: ") + error.what());
+        }
     }
 
     void loadAuthorizationLocked() {
         auto text = index->meta(authorizationKey());
-        if (!text) return;
+        if (!text) {
+            // A rebuilt (or new) index: the access given before is the record's.
+            const nlohmann::json access = storedAccess();
+            auto found = access.find(authorizationKey());
+            if (found == access.end() || !found->is_string()) return;
+            text = found->get<std::string>();
+            index->setMeta(authorizationKey(), *text);
+        }
         auto json = nlohmann::json::parse(*text, nullptr, false);
         if (json.is_discarded() || !json.is_object()) return;
         int64_t raw = json.value("status", int64_t{0});

@@ -197,7 +197,7 @@ const char* helpText() {
            "  swipe left|right|up|down [TARGET]  swipe (over the screen when no target)\n"
            "  scroll up|down|left|right [TARGET]  scroll the list the target is in (the largest when none)\n"
            "  type TEXT                       type into the focused text field (\\b deletes, in quotes)\n"
-           "  back                            the swipe-back gesture\n"
+           "  back                            the swipe-back gesture, else the screen's own back button\n"
            "  answer BUTTON                   tap a button of the alert or system prompt on screen\n"
            "  wait SECONDS                    let the app run\n"
            "  expect TARGET                   fail unless TARGET is on screen\n"

@@ -13,6 +13,7 @@
 #include "Platform/Device/PromptAlert.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Animation.hpp"
+#include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -29,6 +30,19 @@ namespace {
 
 void check(const ui::InteractionResult& result) {
     if (!result) throw ConsoleError(result.reason);
+}
+
+// Back as a person goes back: the edge swipe, or, where the screen turned it off and shows its own
+// back button in place of the system's, a tap on that button.
+ui::InteractionResult goBack() {
+    ui::InteractionResult swiped = ui::Interaction::swipeBack();
+    if (swiped) return swiped;
+    auto top = ui::Interaction::topViewController();
+    if (!top || !top->navigationItem()->hidesBackButton) return swiped;
+    auto item = top->navigationItem()->leftBarButtonItem();
+    auto button = item ? std::dynamic_pointer_cast<ui::Control>(item->customView) : nullptr;
+    if (!button) return swiped;
+    return ui::Interaction::tap(*button);
 }
 
 // Lets `seconds` pass on the clock with the main loop running: real time on the system clock,
@@ -283,7 +297,7 @@ bool Console::execute(const Command& command) {
         case CommandKind::swipe: swipe(command); break;
         case CommandKind::scroll: scroll(command); break;
         case CommandKind::type: type(command); break;
-        case CommandKind::back: check(ui::Interaction::swipeBack()); break;
+        case CommandKind::back: check(goBack()); break;
         case CommandKind::answer: answer(command.text); break;
         case CommandKind::wait: letTimePass(command.seconds); break;
         case CommandKind::screenshot: {

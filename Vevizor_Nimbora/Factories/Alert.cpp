@@ -33,4 +33,9 @@ Alert Alert::unsavedChanges() {
     return bottomAlert(Saving::title() + "\n", Saving::message(), {Action::save(), Action::dontSave(), Action::cancel()});
 }
 
+Alert Alert::originalKept() {
+    using namespace L10n::Alert::Video;
+    return bottomAlert(OriginalKept::title() + "\n", OriginalKept::message(), {Action::ok()});
+}
+
 }  // namespace vevizor

@@ -33,6 +33,8 @@ struct Alert {
     static Alert abortCompression();
     static Alert replaceOriginal();
     static Alert unsavedChanges();
+    // The copy was saved, but the original's deletion was refused: both videos stay.
+    static Alert originalKept();
 };
 
 }  // namespace vevizor

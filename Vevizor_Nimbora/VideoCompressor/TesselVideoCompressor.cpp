@@ -303,6 +303,8 @@ void TesselVideoCompressor::pumpAudio(const std::shared_ptr<Run>& run) {
 void TesselVideoCompressor::finishWriting(const std::shared_ptr<Run>& run) {
     auto status = run->writer->status();
     if (status != media::AssetWriter::Status::writing && status != media::AssetWriter::Status::completed) {
+        // The writer took its partial file away; the folders made for it go too when empty.
+        removeCompressedFile(run->outputURL);
         fail(run->completion, errorOf(SomethingWrong()));
         return;
     }

@@ -1,5 +1,8 @@
 #include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -195,6 +198,22 @@ foundation::URL makeWorkingDirectory(const std::string& name) {
         }
     }
     return directory;
+}
+
+void removeCompressedFile(const foundation::URL& url) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path file = url.path();
+    fs::remove(file, ignored);
+    // The working folder, then the replacement folder it was made in; `remove` leaves a folder that
+    // still holds something.
+    fs::path folder = file.parent_path();
+    for (int level = 0; level < 2 && !folder.empty(); ++level) {
+        const std::string name = folder.filename().string();
+        const bool ours = level == 0 ? name == "CompressedVideo" : name.starts_with("Replacement-");
+        if (!ours || !fs::remove(folder, ignored)) break;
+        folder = folder.parent_path();
+    }
 }
 
 std::pair<int, int> videoOrientation(const media::AssetTrack& track) {

@@ -108,6 +108,9 @@ int64_t configuredAudioBitrate(const CompressionConfig& config, float sourceAudi
 std::string fileExtension(const std::string& fileType);
 // A folder named `name` in a fresh temporary folder (created; the temporary folder's own when that fails).
 foundation::URL makeWorkingDirectory(const std::string& name);
+// Removes a file a run wrote into its working folder, then that folder and the fresh temporary folder
+// made for it, each only when nothing else is left in it.
+void removeCompressedFile(const foundation::URL& url);
 // (orientation, variant) of a track's transform: 1 and 2 are the quarter turns, 3 the identity, 4 the
 // half turn; variant 2 marks a mirrored form, 0 an unknown one.
 std::pair<int, int> videoOrientation(const media::AssetTrack& track);

@@ -123,16 +123,33 @@ TEST(IndexRecoveryTests, EveryDamageOfTheIndexRebuildsTheLibraryFromItsFiles) {
         EXPECT_EQ(recovery->error().code(), LibraryError::indexRebuilt);
         EXPECT_TRUE(log.contains(recovery->keptAs.filename().string())) << "and said in the log";
 
-        reopened->setAuthorization(AuthorizationStatus::authorized);  // kept in the index: asked again
+        EXPECT_EQ(reopened->authorizationStatus(), AuthorizationStatus::authorized) << "the app's access survives";
         EXPECT_EQ(holdings(*reopened), before) << "no photo drops out";
         EXPECT_EQ(reopened->fetchAssets(std::vector<std::string>{"deleted"})->count(), 0u) << "a deleted one stays deleted";
 
         reopened.reset();
         auto again = Library::open(folder, f.device.shared());
         EXPECT_FALSE(again->indexRecovery()) << "the rebuilt index reads";
-        again->setAuthorization(AuthorizationStatus::authorized);
         EXPECT_EQ(holdings(*again).first, before.first);
     }
+}
+
+// A limited choice survives a rebuild too, with its subset (by identifier, which originals keep).
+TEST(IndexRecoveryTests, TheAppsLimitedAccessSurvivesARebuild) {
+    LibraryFixture f;
+    fill(f);
+    const auto all = f.library->fetchAssets();
+    ASSERT_GE(all->count(), 2u);
+    std::string chosen;
+    for (const auto& asset : all->objects())
+        if (asset->localIdentifier() != "deleted") chosen = asset->localIdentifier();
+    f.library->setAuthorization(AuthorizationStatus::limited, {chosen});
+    const fs::path folder = f.library->folder();
+    f.library.reset();
+    rewrite(folder / "Photos.sqlite", [](auto& b) { b.resize(4096 + 100); });
+    auto reopened = Library::open(folder, f.device.shared());
+    ASSERT_TRUE(reopened->indexRecovery());
+    EXPECT_EQ(reopened->authorizationStatus(), AuthorizationStatus::limited);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ partial=$(find "$device" -name '.*.partial' | wc -l)
 # Every compressed file was saved or discarded: none is left in the engine's working directories.
 left=$(find "$device/Containers" -path '*/CompressedVideo/*' -type f | wc -l)
 [ "$left" -eq 0 ] || fail "$left compressed files were left in the working directories"
+# Nor any working folder made for them.
+folders=$(find "$device/Containers" -path '*/TemporaryItems/Replacement-*' | wc -l)
+[ "$folders" -eq 0 ] || fail "$folders working folders were left in the temporary folder"
 # The four copies are in the library, each dated as the replaced original and smaller than it.
 library="$device/Photos/Photos.sqlite"
 original=$(sqlite3 "$library" "select a.creation_date || ' ' || r.file_size from assets a join resources r on r.asset = a.library_order

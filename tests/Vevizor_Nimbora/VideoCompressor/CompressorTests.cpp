@@ -203,7 +203,7 @@ TEST(CompressorTests, CancelStopsTheRunWithNoFileAndWorksWithoutARun) {
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], std::nullopt);
     auto folder = compressor->compressor()->compressVideoPaths().at(0).deletingLastPathComponent();
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_FALSE(std::filesystem::exists(folder.path())) << "no file, and no empty working folder, is left";
 }
 
 TEST(CompressorTests, ScratchNamesLosePunctuation) {

@@ -8,6 +8,7 @@
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
+#include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
 
 namespace vevizor {
 
@@ -18,10 +19,7 @@ public:
     VideoNotSaved() : foundation::Error("Vevizor.Compression", 2, "The compressed video could not be saved to the library.") {}
 };
 
-void removeFile(const foundation::URL& url) {
-    std::error_code ignored;
-    std::filesystem::remove(url.path(), ignored);
-}
+void removeFile(const foundation::URL& url) { removeCompressedFile(url); }
 
 }  // namespace
 
@@ -49,7 +47,12 @@ std::shared_ptr<CompressedCopy> CompressedCopy::make(foundation::URL url, photos
 }
 
 CompressedCopy::CompressedCopy(foundation::URL url, photos::AssetPtr original, std::shared_ptr<MediaFetcher> fetcher)
-    : url_(std::move(url)), original_(std::move(original)), fetcher_(std::move(fetcher)) {}
+    : url_(std::move(url)), original_(std::move(original)), fetcher_(std::move(fetcher)) {
+    std::error_code missing;
+    const auto bytes = std::filesystem::file_size(url_.path(), missing);
+    const std::optional<int64_t> originalBytes = original_ ? fileSize(*original_) : std::nullopt;
+    smaller_ = !missing && originalBytes && static_cast<int64_t>(bytes) < *originalBytes;
+}
 
 CompressedCopy::~CompressedCopy() {
     // A copy the user left without saving takes its file with it; a saved one was removed already.
@@ -60,6 +63,7 @@ void CompressedCopy::discard() { removeFile(url_); }
 
 rx::Observable<rx::Unit> CompressedCopy::save() {
     if (saved_) return rx::Observable<rx::Unit>::just(rx::Unit{});
+    if (!smaller_) return rx::Observable<rx::Unit>::error(std::make_exception_ptr(CopyNotSmaller()));
     auto weak = weakAs<CompressedCopy>();
     const foundation::URL url = url_;
     auto confirmed = saves;

@@ -20,20 +20,24 @@ class MediaFetcher;
 // A finished compression's file and what may become of it, for both generations of result screens:
 // saved to the library (dated as the original), the original replaced, or discarded. The original is
 // deleted only after the copy is saved, and the file goes once the library holds its own copy or it
-// is discarded; a copy never saved goes with this object. Main thread.
+// is discarded; a copy never saved goes with this object. A copy no smaller than the original is
+// never saved: it would only take more room than the video it stands for. Main thread.
 class CompressedCopy final : public foundation::Object {
 public:
     static std::shared_ptr<CompressedCopy> make(foundation::URL url, photos::AssetPtr original, std::shared_ptr<MediaFetcher> fetcher);
     ~CompressedCopy() override;
 
     // Saves once: one value on the main thread after the library took it (and `saves` got one), an
-    // error when it did not; after a success, one value at once.
+    // error when it did not (`CopyNotSmaller` at once for a copy that is not smaller); after a
+    // success, one value at once.
     rx::Observable<rx::Unit> save();
     // Saves, then deletes the original; a refused deletion fails, with the copy saved (`isSaved`).
     rx::Observable<rx::Unit> replaceOriginal();
     // Removes the file without saving.
     void discard();
     bool isSaved() const { return saved_; }
+    // Whether the file is smaller than the original's (false when either size is unknown).
+    bool isSmaller() const { return smaller_; }
     const foundation::URL& url() const { return url_; }
 
     // One value per save the library confirmed.
@@ -45,6 +49,13 @@ private:
     photos::AssetPtr original_;
     std::shared_ptr<MediaFetcher> fetcher_;
     bool saved_ = false;
+    bool smaller_ = false;
+};
+
+// The compressed file is not smaller than its original: nothing was added to the library.
+class CopyNotSmaller : public foundation::Error {
+public:
+    CopyNotSmaller() : foundation::Error("Vevizor.Compression", 3, "The video could not be made smaller.") {}
 };
 
 // Adds the file at `url` to the library as a video dated `creationDate`; one value on success, an

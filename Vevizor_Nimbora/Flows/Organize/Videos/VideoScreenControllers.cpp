@@ -7,6 +7,7 @@
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/ProgressOverlay.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/Switch.hpp"
@@ -51,6 +52,11 @@ void useBackButton(ViewController& controller) {
     controller.navigationItem()->hidesBackButton = true;
     controller.navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(controller.backButton));
     ui::layout(controller.backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+}
+
+// The edge swipe would pop a screen whose leaving must be asked first.
+void allowBackSwipe(ViewController& controller, bool allowed) {
+    if (auto navigation = controller.navigationController()) navigation->interactivePopGestureRecognizer()->setEnabled(allowed);
 }
 
 }  // namespace
@@ -215,7 +221,14 @@ void NewCompressingVideoController::viewDidLoad() {
     dontCloseAppLabel = label(L10n::Video::Compressing::Progress::Description::Message::only(), ui::Font::boldSystemFont(20), "textPrimary");
     progressView = ui::ProgressView::make();
     progressView->accessibilityIdentifier = "compressing.progress";
-    fillWithStack(*view(), {magicLabel, dontCloseAppLabel, progressView});
+    // Spaced 48 apart, 48 from the top and the bottom, 16 from the sides.
+    auto stack = ui::StackView::make({magicLabel, dontCloseAppLabel, progressView});
+    stack->setAxis(ui::LayoutAxis::vertical);
+    stack->setSpacing(48);
+    stack->setLayoutMargins({48, 16, 48, 16});
+    stack->setLayoutMarginsRelativeArrangement(true);
+    view()->addSubview(stack);
+    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     bindAlert(viewModel);
 
     viewModel->onView().onNext({});
@@ -250,7 +263,27 @@ void NewCompressingVideoController::viewDidLoad() {
         .disposed(disposeBag);
 }
 
+void NewCompressingVideoController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    allowBackSwipe(*this, false);
+}
+
+void NewCompressingVideoController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    allowBackSwipe(*this, true);
+}
+
 // ---- Result
+
+void NewCompressionResultController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    allowBackSwipe(*this, false);
+}
+
+void NewCompressionResultController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    allowBackSwipe(*this, true);
+}
 
 NewCompressionResultController::NewCompressionResultController(std::shared_ptr<NewCompressionResultViewModel> model)
     : viewModel(std::move(model)) {}
@@ -267,16 +300,21 @@ void NewCompressionResultController::viewDidLoad() {
     youSaveSizeLabel->accessibilityIdentifier = "compressionResult.saved";
     keepBothButton = videoButton(L10n::Compression::keepBothVideos(), "compressionResult.keepBoth");
     removeOriginalButton = videoButton(L10n::Compression::removeOriginalVideo(), "compressionResult.removeOriginal");
-    removeOriginalButton->setEnabled(viewModel->output.canReplaceOriginal);
+    if (!viewModel->output.isSmaller) {
+        // Nothing to keep or to replace with: the label says why, and the one button leaves.
+        afterCompressionYouSaveLabel->setHidden(true);
+        removeOriginalButton->setHidden(true);
+        keepBothButton->setTitle(L10n::Button::Title::ok());
+    }
     fillWithStack(*view(), {previewView, afterCompressionYouSaveLabel, youSaveSizeLabel, keepBothButton, removeOriginalButton});
     bindAlert(viewModel);
 
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
-    ui::reactive::tap(previewView->playButton).map([](const rx::Unit&) { return Tap::play; }).bind(tap).disposed(disposeBag);
     ui::reactive::tap(keepBothButton).map([](const rx::Unit&) { return Tap::keepBoth; }).bind(tap).disposed(disposeBag);
     ui::reactive::tap(removeOriginalButton).map([](const rx::Unit&) { return Tap::removeOriginal; }).bind(tap).disposed(disposeBag);
+    previewView->playOnImageTap([tap] { tap.onNext(Tap::play); });
     std::weak_ptr<VideoPreviewView> preview = previewView;
     viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
     std::weak_ptr<ui::Label> saved = youSaveSizeLabel;

@@ -70,6 +70,9 @@ class NewCompressingVideoController final : public ViewController {
 public:
     explicit NewCompressingVideoController(std::shared_ptr<NewCompressingVideoViewModel> viewModel);
     void viewDidLoad() override;
+    // Leaving goes through the back button's question: the edge swipe is off while this shows.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     std::string className() const override { return "NewCompressingVideoController"; }
 
     const std::shared_ptr<NewCompressingVideoViewModel> viewModel;
@@ -82,6 +85,9 @@ class NewCompressionResultController final : public ViewController {
 public:
     explicit NewCompressionResultController(std::shared_ptr<NewCompressionResultViewModel> viewModel);
     void viewDidLoad() override;
+    // Leaving goes through the back button's discard question: the edge swipe is off while this shows.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     std::string className() const override { return "NewCompressionResultController"; }
 
     const std::shared_ptr<NewCompressionResultViewModel> viewModel;

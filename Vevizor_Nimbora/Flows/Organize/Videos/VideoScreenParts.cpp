@@ -32,6 +32,15 @@ void VideoPreviewView::setupView() {
     ui::layout(durationLabel).make([](ui::ConstraintMaker& make) { (make.trailing + make.bottom).equalToSuperview().inset(12); });
 }
 
+void VideoPreviewView::playOnImageTap(std::function<void()> play) {
+    playButton->setUserInteractionEnabled(false);
+    imageView->setUserInteractionEnabled(true);
+    imageView->accessibilityIdentifier = playButton->accessibilityIdentifier;
+    playButton->accessibilityIdentifier.clear();
+    tap = ui::TapGestureRecognizer::make([play = std::move(play)](ui::GestureRecognizer&) { play(); });
+    imageView->addGestureRecognizer(tap);
+}
+
 std::shared_ptr<VideoQuestionView> VideoQuestionView::make(std::string className, const std::string& title, const std::string& message,
                                                            const std::vector<std::string>& buttons) {
     auto view = std::make_shared<VideoQuestionView>();

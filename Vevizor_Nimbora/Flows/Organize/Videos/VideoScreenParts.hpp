@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/StackView.hpp"
@@ -12,7 +14,8 @@
 
 namespace vevizor {
 
-// The still of a video with its play button (the one tap target) and, where shown, its duration.
+// The still of a video with its play button (the tap target, unless `playOnImageTap`) and, where
+// shown, its duration.
 class VideoPreviewView final : public BaseDisposableView {
 public:
     static std::shared_ptr<VideoPreviewView> make(std::string identifier);
@@ -22,6 +25,10 @@ public:
     std::shared_ptr<ui::ImageView> imageView;
     std::shared_ptr<ui::Button> playButton;
     std::shared_ptr<ui::Label> durationLabel;
+    // Set by `playOnImageTap`: the whole still is the target, the button only shows.
+    std::shared_ptr<ui::TapGestureRecognizer> tap;
+    // Makes a tap anywhere on the still call `play`; the identifier moves to the still.
+    void playOnImageTap(std::function<void()> play);
 };
 
 // A bottom sheet of a title, a description and its buttons (the compression screens' questions).

@@ -58,7 +58,14 @@ SecretStorageProvider::SecretStorageProvider(std::shared_ptr<foundation::FileMan
 
 void SecretStorageProvider::loadIndex() {
     auto data = storage_->dataForKey(cacheKey);
-    if (!data) return;
+    if (!data) {
+        // No index was ever written here, so nothing tells a lost index from a first import cut
+        // short: what the folder holds is listed rather than removed.
+        assets_ = itemsInFolder();
+        if (!assets_.empty()) saveIndex();
+        assetsSubject_.onNext(assets_);
+        return;
+    }
     std::optional<std::vector<StorageAsset>> decoded;
     auto json = nlohmann::json::parse(data->bytes().begin(), data->bytes().end(), nullptr, false);
     if (!json.is_discarded()) decoded = decodeIndex(json);
@@ -71,7 +78,49 @@ void SecretStorageProvider::loadIndex() {
     }
     assets_.clear();
     for (auto& asset : *decoded) assets_.push_back(resolved(std::move(asset)));
+    removeUnlisted();
     assetsSubject_.onNext(assets_);
+}
+
+void SecretStorageProvider::removeUnlisted() {
+    std::set<foundation::UUID> keep;
+    for (const auto& asset : assets_) keep.insert(asset.id());
+    {
+        std::lock_guard lock(savingLock_);
+        keep.insert(saving_.begin(), saving_.end());
+    }
+    std::vector<std::string> names;
+    try {
+        names = fileManager_->contentsOfDirectory(archiveURL_.path());
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("The vault folder cannot be listed: " + error.localizedDescription());
+        return;
+    }
+    int removed = 0;
+    for (const auto& name : names) {
+        const std::filesystem::path path(name);
+        std::string stem = path.stem().string();
+        const auto extension = path.extension().string();
+        const std::string previewSuffix = "_preview";
+        const bool preview = extension == ".png" && stem.ends_with(previewSuffix);
+        if (preview) stem.resize(stem.size() - previewSuffix.size());
+        auto id = foundation::UUID::fromString(stem);
+        // Only the vault's own copies; anything else in the folder is not ours to judge.
+        if (!id || (extension != ".png" && extension != ".mp4") || keep.contains(*id)) continue;
+        removeFile(archiveURL_.appendingPathComponent(name));
+        ++removed;
+    }
+    if (removed > 0) foundation::debugPrint("Removed " + std::to_string(removed) + " vault files no entry names");
+}
+
+void SecretStorageProvider::beginSaving(const foundation::UUID& id) {
+    std::lock_guard lock(savingLock_);
+    saving_.insert(id);
+}
+
+void SecretStorageProvider::endSaving(const foundation::UUID& id) {
+    std::lock_guard lock(savingLock_);
+    saving_.erase(id);
 }
 
 bool SecretStorageProvider::saveIndex() {
@@ -105,6 +154,11 @@ std::vector<StorageAsset> SecretStorageProvider::itemsInFolder() const {
         auto id = foundation::UUID::fromString(path.stem().string());
         const auto extension = path.extension().string();
         if (!id || (extension != ".png" && extension != ".mp4")) continue;
+        {
+            // A copy being saved now is listed by its own update.
+            std::lock_guard lock(savingLock_);
+            if (saving_.contains(*id)) continue;
+        }
         const auto url = archiveURL_.appendingPathComponent(name);
         std::error_code ignored;
         auto modified = std::filesystem::last_write_time(url.path(), ignored);
@@ -129,11 +183,14 @@ StorageAsset SecretStorageProvider::resolved(StorageAsset asset) const {
 std::optional<StorageAsset> SecretStorageProvider::savePhoto(const SecretStorage::Resource& resource) {
     const foundation::UUID id;
     const auto destination = archiveURL_.appendingPathComponent(id.uuidString()).appendingPathExtension("png");
+    beginSaving(id);
     try {
         if (resource.kind == SecretStorage::Resource::Kind::data) resource.data.write(destination);
         else fileManager_->copyItem(resource.url, destination);
     } catch (const foundation::Error& error) {
         foundation::debugPrint("A photo was not stored in the vault: " + error.localizedDescription());
+        if (fileManager_->fileExists(destination.path())) removeFile(destination);
+        endSaving(id);
         return std::nullopt;
     }
     return StorageAsset::photo({id, destination});
@@ -143,6 +200,7 @@ std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::U
     const foundation::UUID id;
     const auto destination = archiveURL_.appendingPathComponent(id.uuidString()).appendingPathExtension("mp4");
     const auto preview = archiveURL_.appendingPathComponent(id.uuidString() + "_preview").appendingPathExtension("png");
+    beginSaving(id);
     try {
         fileManager_->copyItem(url, destination);
         auto generator = media::AssetImageGenerator::make(media::URLAsset::make(destination));
@@ -152,6 +210,10 @@ std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::U
         if (!png.empty()) foundation::Data(std::move(png)).write(preview);
     } catch (const foundation::Error& error) {
         foundation::debugPrint("A video was not stored in the vault: " + error.localizedDescription());
+        // A copy that will never be listed goes at once.
+        for (const auto& file : {destination, preview})
+            if (fileManager_->fileExists(file.path())) removeFile(file);
+        endSaving(id);
         return std::nullopt;
     }
     return StorageAsset::video({id, destination});
@@ -183,6 +245,7 @@ void SecretStorageProvider::update(const std::vector<StorageAsset>& assets, bool
             });
         } else {
             self->assets_.insert(self->assets_.begin(), assets.begin(), assets.end());
+            for (const auto& asset : assets) self->endSaving(asset.id());
         }
         const bool written = self->saveIndex();
         if (!written) foundation::debugPrint("The vault's index did not reach the disk");

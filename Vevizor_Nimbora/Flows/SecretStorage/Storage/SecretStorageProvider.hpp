@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +80,12 @@ private:
     void loadIndex();
     bool saveIndex();
     void keepAside(const foundation::Data& unreadable);
+    // Removes the copies no entry names: what an import cut short between its copies and its index
+    // write left (its originals are still in the library). Copies being saved now are not touched.
+    void removeUnlisted();
+    // Marks a save's copy as not listed yet, or no longer pending.
+    void beginSaving(const foundation::UUID& id);
+    void endSaving(const foundation::UUID& id);
     // The items whose files are in the folder, newest first: what a lost index is rebuilt from.
     std::vector<StorageAsset> itemsInFolder() const;
     // The entry's file by its name in today's folder: the container may have moved since it was written.
@@ -90,6 +98,8 @@ private:
     rx::ReplaySubject<std::vector<StorageAsset>> assetsSubject_{1};
     std::vector<StorageAsset> assets_;  // only on the queue
     std::shared_ptr<foundation::DispatchQueue> storagProviderQueue_;
+    mutable std::mutex savingLock_;
+    std::set<foundation::UUID> saving_;  // copies made, not yet listed
 };
 
 }  // namespace vevizor

@@ -232,10 +232,10 @@ void SecretStorageViewModel::pickerDidFinishPicking(photosui::PickerViewControll
 }
 
 void SecretStorageViewModel::startImport() {
-    // One import at a time; a pick imports once.
+    // One import at a time; the pick stays until the next one, so each answer imports it.
     if (picked_.empty() || isImportingSubject_.value()) return;
     auto job = std::make_shared<Import>();
-    job->results = std::exchange(picked_, {});
+    job->results = picked_;
     job->deleteAfterPicking = deleteAfterPicking_;
     isImportingSubject_.onNext(true);
     std::weak_ptr<SecretStorageViewModel> weak = weakAs<SecretStorageViewModel>();

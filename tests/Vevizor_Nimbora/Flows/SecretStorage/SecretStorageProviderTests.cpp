@@ -122,14 +122,14 @@ TEST_F(SecretStorageProviderTests, AVideoIsStoredWithItsFrameAndRemovedWithIt) {
     ASSERT_GE(png.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
 
-    // Too short for a frame at one second: nothing comes back, the copy stays unlisted.
+    // Too short for a frame at one second: nothing comes back, and no unlisted copy stays behind.
     settings.duration = 0.5;
     const auto shortClip = fs::path(foundation::NSTemporaryDirectory()) / "short.mp4";
     settings.container = mediafixtures::Container::mp4;
     mediafixtures::writeClip(shortClip, settings);
-    const auto before = stage.filesInVault().size();
+    const auto before = stage.filesInVault();
     EXPECT_FALSE(provider->saveVideo(foundation::URL::fileURL(shortClip)));
-    EXPECT_EQ(stage.filesInVault().size(), before + 1);
+    EXPECT_EQ(stage.filesInVault(), before);
 
     VaultStage::update(*provider, {*video}, false);
     VaultStage::update(*provider, {*video}, true);
@@ -165,6 +165,33 @@ TEST_F(SecretStorageProviderTests, AnUnreadableIndexIsKeptAsideAndTheListRebuilt
     EXPECT_EQ(foundation::UserDefaults::standard()->dataForKey(SecretStorageProvider::unreadableKey), broken);
     EXPECT_EQ(foundation::UserDefaults::standard()->dataForKey(std::string(SecretStorageProvider::unreadableKey) + ".2"), brokenAgain);
     EXPECT_EQ(VaultStage::published(*third)->size(), 2u);
+}
+
+// An import killed after its copies and before its index write: the next open removes the copies no
+// entry names (their originals are still in the library) and keeps the listed ones and strangers.
+TEST_F(SecretStorageProviderTests, CopiesOfAnImportKilledBeforeItsIndexWriteGoAtTheNextOpen) {
+    const auto kept = photo("kept");
+    auto clip = fs::path(foundation::NSTemporaryDirectory()) / "listed.mp4";
+    mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+    const auto keptVideo = *provider->saveVideo(foundation::URL::fileURL(clip));
+    ASSERT_TRUE(VaultStage::update(*provider, {kept, keptVideo}, false));
+    std::ofstream(stage.folder() / "notes.txt") << "not an item";
+    const auto listed = stage.filesInVault();
+
+    // The import's copying step, then the process ends before anything writes the index: nothing of
+    // the provider that made the copies is left to list them.
+    {
+        auto dying = stage.open();
+        VaultStage::update(*dying, {}, false);
+        ASSERT_TRUE(dying->savePhoto(SecretStorage::Resource::fromData(foundation::Data::fromString("orphan"))));
+        ASSERT_TRUE(dying->saveVideo(foundation::URL::fileURL(clip)));
+    }
+    ASSERT_EQ(stage.filesInVault().size(), listed.size() + 3) << "the killed import left its copies";
+
+    auto reopened = stage.open();
+    VaultStage::update(*reopened, {}, false);
+    EXPECT_EQ(VaultStage::published(*reopened), (std::vector<StorageAsset>{kept, keptVideo}));
+    EXPECT_EQ(stage.filesInVault(), listed);
 }
 
 // Entries written under another container path name today's files.

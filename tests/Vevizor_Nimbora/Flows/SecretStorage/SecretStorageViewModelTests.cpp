@@ -186,6 +186,12 @@ TEST_F(GridTests, ANothingPickKeepsTheEarlierPickAndImportsNothing) {
     viewModel->input.tap.onNext(Tap::alertKeepBoth);
     foundation::RunLoop::main().runUntil([&] { return !imported.empty(); });
     EXPECT_EQ(imported, std::vector<int64_t>{1});
+    // The pick stays until the next one: another answer imports it again.
+    viewModel->input.tap.onNext(Tap::alertKeepBoth);
+    foundation::RunLoop::main().runUntil([&] { return imported.size() > 1; });
+    EXPECT_EQ(imported, (std::vector<int64_t>{1, 1}));
+    VaultStage::settle();
+    EXPECT_EQ(cells.size(), 2u);
 }
 
 TEST(SecretAssetCellTests, DurationTexts) {

@@ -129,8 +129,7 @@ void NewCompressingVideoViewModel::bind() {
             self->compressor_->cancelCompression().subscribe([](rx::Unit) {}).disposed(self->disposeBag);
             // A result held back behind the question is dropped with its file.
             if (self->compressionResult_) {
-                std::error_code ignored;
-                std::filesystem::remove(self->compressionResult_->url.path(), ignored);
+                removeCompressedFile(self->compressionResult_->url);
                 self->compressionResult_.reset();
             }
         })

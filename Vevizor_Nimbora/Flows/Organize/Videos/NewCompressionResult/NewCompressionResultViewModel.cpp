@@ -14,6 +14,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
 
@@ -94,11 +95,12 @@ void NewCompressionResultViewModel::bind() {
     };
     output.preview = videoStill(result.url).asDriver(nullptr);
     output.video = tapped(ResultTap::play).map([url = result.url](const rx::Unit&) { return media::PlayerItem::make(url); });
-    output.savedSize = rx::Observable<std::string>::just(videoByteCountText(result.totallySavedSize));
+    output.isSmaller = copy_->isSmaller();
+    const bool smaller = output.isSmaller;
+    output.savedSize = rx::Observable<std::string>::just(smaller ? videoByteCountText(result.totallySavedSize)
+                                                                 : L10n::Compression::couldNotBeMadeSmaller());
     output.showDiscardProcess = tapped(ResultTap::back);
-    output.canReplaceOriginal = result.totallySavedSize > 0;
-    const bool canReplace = output.canReplaceOriginal;
-    output.showDeleteModal = tapped(ResultTap::removeOriginal).filter([canReplace](const rx::Unit&) { return canReplace; });
+    output.showDeleteModal = tapped(ResultTap::removeOriginal).filter([smaller](const rx::Unit&) { return smaller; });
     output.close = closeSubject;
     const CompressionVideoAnalyticResult record = analyticResult_;
     output.videoSavedObservable = trackVideoSaveEvent.map([record](const rx::Unit&) { return record; });
@@ -122,6 +124,11 @@ void NewCompressionResultViewModel::bind() {
         .flatMapLatest([weak, failed](const rx::Unit&) {
             auto self = weak.lock();
             if (!self) return rx::Observable<ResultClose>::empty();
+            if (!self->copy_->isSmaller()) {
+                // Nothing worth keeping: the original stays alone and the file goes.
+                self->copy_->discard();
+                return rx::Observable<ResultClose>::just(ResultClose::discard());
+            }
             return self->copy_->save().map([](const rx::Unit&) { return ResultClose::keepBoth(); }).catchError(failed);
         })
         .subscribe([close](const ResultClose& value) { close.onNext(value); })
@@ -132,14 +139,17 @@ void NewCompressionResultViewModel::bind() {
     tapped(ResultTap::delete_)
         .flatMapLatest([weak, failed, originalSize](const rx::Unit&) {
             auto self = weak.lock();
-            if (!self || !self->output.canReplaceOriginal) return rx::Observable<ResultClose>::empty();
+            if (!self || !self->copy_->isSmaller()) return rx::Observable<ResultClose>::empty();
             std::weak_ptr<CompressedCopy> copy = self->copy_;
             return self->copy_->replaceOriginal()
                 .map([originalSize](const rx::Unit&) { return ResultClose::deleteOrigin(originalSize); })
                 .observeOn(rx::MainScheduler::asyncInstance())
-                .catchError([failed, copy](std::exception_ptr error) {
-                    // A refused deletion after a saved copy is no failure to report: both videos stay.
-                    if (auto c = copy.lock(); c && c->isSaved()) return rx::Observable<ResultClose>::empty();
+                .catchError([weak, failed, copy](std::exception_ptr error) {
+                    // A refused deletion after a saved copy: both videos stay, and the screen says so.
+                    if (auto c = copy.lock(); c && c->isSaved()) {
+                        if (auto self = weak.lock()) self->onAlert().onNext(Alert::originalKept());
+                        return rx::Observable<ResultClose>::empty();
+                    }
                     return failed(error);
                 });
         })

@@ -27,7 +27,9 @@ class MediaFetcher;
 
 // Saves a finished compression to the library, keeping the original or replacing it. The original is
 // deleted only after the copy is saved; a failed save keeps the compressed file and says so, and the
-// same action tries again. A copy larger than the original is reported as such and cannot replace it.
+// same action tries again. A copy no smaller than the original is reported as such and is never added
+// to the library: its one action leaves the original alone. A refused deletion after the saved copy is
+// reported too: both videos stay.
 class NewCompressionResultViewModel final : public BaseViewModel, public NewCompressionResultAnalyticsPresentable {
 public:
     struct Close {
@@ -53,8 +55,9 @@ public:
         rx::Observable<rx::Unit> showDeleteModal;
         rx::Observable<Close> close;
         rx::Observable<CompressionVideoAnalyticResult> videoSavedObservable;
-        // False when the copy came out no smaller than the original: it cannot replace it.
-        bool canReplaceOriginal = true;
+        // False when the copy came out no smaller than the original: it is neither kept nor can it
+        // replace the original, and `savedSize` says so.
+        bool isSmaller = true;
     };
 
     static std::shared_ptr<NewCompressionResultViewModel> make(VideoInfo info, VideoOutput output,

@@ -67,7 +67,7 @@ TEST(VideoRoutesTests, ATileOpensItsDetailsAndBackReturnsToTheGrid) {
 }
 
 TEST(VideoRoutesTests, CompressKeepBothReturnsToTheGridAndCountsTheCompression) {
-    RouteFixture f;
+    RouteFixture f(testing::heavyClip());  // its copy comes out smaller, so keeping both adds it
     ASSERT_TRUE(f.openTile());
     f.tap(*f.top<VideoDetailsController>()->compressRow);
     auto settings = f.top<NewCompressVideoController>();
@@ -118,7 +118,7 @@ TEST(VideoRoutesTests, TheDetailsAndSettingsShowTheVideosStill) {
 }
 
 TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedShare) {
-    RouteFixture f;
+    RouteFixture f(testing::heavyClip());  // its copy comes out smaller, so keeping both adds it
     ASSERT_TRUE(f.openTile());
     f.tap(*f.top<VideoDetailsController>()->compressRow);
     auto settings = f.top<NewCompressVideoController>();

@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
+#include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 
 namespace vevizor {
@@ -125,6 +126,7 @@ TEST(NewCompressingVideoViewModelTests, AbortDropsTheHeldResultAndLogsTheSeconds
     EXPECT_EQ(backs.values.size(), 1u);
     EXPECT_TRUE(results.values.empty());
     EXPECT_FALSE(std::filesystem::exists(file.path()));
+    EXPECT_EQ(VideoScreensStage::temporaryItems(), std::vector<std::string>{});
     auto events = PromptStage::events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].first, "compressing_abort_tap");
@@ -192,6 +194,7 @@ TEST(NewCompressionResultViewModelTests, KeepBothSavesTheCopyWithTheOriginalsDat
     f.stage.settle();
     EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::keepBoth()});
     EXPECT_FALSE(std::filesystem::exists(f.output.url.path()));
+    EXPECT_EQ(VideoScreensStage::temporaryItems(), std::vector<std::string>{}) << "no empty working folder is left";
     auto ids = f.stage.videoIds();
     ASSERT_EQ(ids.size(), 2u);
     auto copy = photos::Library::shared()->fetchAssets(std::vector<std::string>{ids[0] == "original" ? ids[1] : ids[0]})->objectAt(0);
@@ -209,11 +212,15 @@ TEST(NewCompressionResultViewModelTests, ReplaceSavesFirstAndARefusedDeletionKee
     ResultFixture f;
     auto model = f.model();
     Recorder<ResultClose> closes(model->output.close);
+    Recorder<Alert> alerts(model->alertObservable());
     const int64_t originalSize = *fileSize(*f.original);
     model->input.tap.onNext(ResultTap::delete_);
     ASSERT_TRUE(f.stage.answerPrompt("deny"));
     EXPECT_TRUE(closes.values.empty());
     EXPECT_EQ(f.stage.videoIds().size(), 2u);  // the copy was saved before the deletion was asked
+    // The screen says that both stayed.
+    ASSERT_EQ(alerts.values.size(), 1u);
+    EXPECT_EQ(alerts.values[0].title->string(), "The original video was not deleted\n");
     EXPECT_FALSE(std::filesystem::exists(f.output.url.path()));
     // The next Delete only deletes: no second copy.
     model->input.tap.onNext(ResultTap::delete_);
@@ -246,24 +253,69 @@ TEST(NewCompressionResultViewModelTests, AFailedSaveKeepsTheFileAndTheOriginal) 
     EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::keepBoth()});
 }
 
-TEST(NewCompressionResultViewModelTests, ALargerCopyCannotReplaceAndDiscardRemovesTheFile) {
+TEST(NewCompressionResultViewModelTests, DiscardRemovesTheFileAndAddsNothing) {
     ResultFixture f;
-    f.output.totallySavedSize = -10;
     {
         auto model = f.model();
-        EXPECT_FALSE(model->output.canReplaceOriginal);
-        Recorder<rx::Unit> asks(model->output.showDeleteModal);
         Recorder<ResultClose> closes(model->output.close);
-        model->input.tap.onNext(ResultTap::removeOriginal);
-        model->input.tap.onNext(ResultTap::delete_);
-        f.stage.settle();
-        EXPECT_TRUE(asks.values.empty());
-        EXPECT_TRUE(f.stage.device.device().pendingPrompts().empty());
         model->input.tap.onNext(ResultTap::discard);
         EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::discard()});
     }
     EXPECT_FALSE(std::filesystem::exists(f.output.url.path()));
     EXPECT_EQ(f.stage.videoIds(), std::vector<std::string>{"original"});
+}
+
+// A copy that came out larger than its original (as closer key frames make a flat clip's).
+TEST(NewCompressionResultViewModelTests, ACopyNoSmallerThanItsOriginalIsNeverAddedToTheLibrary) {
+    VideoScreensStage stage;
+    auto original = stage.addVideo("flat", clipOf(1));
+    const VideoInfo info(original, Percent::five, VideoType::compressed);
+    const auto url = makeWorkingDirectory("CompressedVideo").appendingPathComponent("copy.mp4");
+    mediafixtures::writeClip(url.path(), clipOf(10, 30, 0, mediafixtures::Audio::none, 192, 144));
+    const VideoOutput output = makeVideoOutput(info, url);
+    ASSERT_GE(output.volume, *fileSize(*original));  // the case this test is about
+
+    auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
+    EXPECT_FALSE(model->output.isSmaller);
+    Recorder<std::string> saved(model->output.savedSize);
+    EXPECT_EQ(saved.values, std::vector<std::string>{"This video could not be made smaller"});
+    Recorder<rx::Unit> asks(model->output.showDeleteModal);
+    Recorder<ResultClose> closes(model->output.close);
+    model->input.tap.onNext(ResultTap::removeOriginal);
+    model->input.tap.onNext(ResultTap::delete_);
+    stage.settle();
+    EXPECT_TRUE(asks.values.empty());
+    EXPECT_TRUE(stage.device.device().pendingPrompts().empty());
+    // Its one action leaves the original alone and takes the file away.
+    model->input.tap.onNext(ResultTap::keepBoth);
+    stage.settle();
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::discard()});
+    EXPECT_EQ(stage.videoIds(), std::vector<std::string>{"flat"});
+    EXPECT_FALSE(std::filesystem::exists(url.path()));
+}
+
+// The share a mode promises is what the copy keeps, near enough (the container's own bytes aside),
+// and a stronger mode never comes out larger: a flat clip is where the encoder overshot most.
+TEST(CompressedSizeTests, EachModeKeepsCloseToItsShare) {
+    VideoScreensStage stage;
+    auto flat = clipOf(10, 30, 0, mediafixtures::Audio::none, 640, 360);
+    flat.videoBitRate.reset();
+    auto original = stage.addVideo("flat", flat);
+    const int64_t originalSize = *fileSize(*original);
+    int64_t previous = 0;
+    for (Percent share : {Percent::one, Percent::two, Percent::three}) {
+        const VideoInfo info(original, share, VideoType::compressed);
+        std::optional<foundation::URL> url;
+        rx::DisposeBag bag;
+        auto compressor = Compressor::make();
+        compressor->compress(info).subscribe([&](const std::optional<foundation::URL>& value) { url = value; }).disposed(bag);
+        stage.settle();
+        ASSERT_TRUE(url);
+        const auto size = static_cast<int64_t>(std::filesystem::file_size(url->path()));
+        EXPECT_LE(size, originalSize * (keptShare(share) + 10) / 100) << "keeping " << keptShare(share) << "%";
+        EXPECT_GT(size, previous) << "keeping " << keptShare(share) << "%";
+        previous = size;
+    }
 }
 
 }  // namespace

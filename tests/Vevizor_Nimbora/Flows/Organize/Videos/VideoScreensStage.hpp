@@ -40,6 +40,14 @@ struct VideoScreensStage : PromptStage {
         settle();
         return true;
     }
+    // What the compressions left in the temporary folder's replacement folders.
+    static std::vector<std::string> temporaryItems() {
+        std::vector<std::string> names;
+        const auto folder = std::filesystem::path(foundation::NSTemporaryDirectory()) / "TemporaryItems";
+        if (!std::filesystem::exists(folder)) return names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+        return names;
+    }
     std::vector<std::string> videoIds() const {
         std::vector<std::string> ids;
         auto videos = photos::Library::shared()->fetchAssets(photos::AssetMediaType::video);
