@@ -17,6 +17,31 @@
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
+namespace {
+
+// The vault's own files: "<UUID>.png", "<UUID>.mp4" and a video's "<UUID>_preview.png". Nothing else
+// is listed or removed as one of them, so no name the stored index holds can reach outside the folder.
+struct VaultFileName {
+    foundation::UUID id;
+    bool preview = false;
+    bool video = false;
+};
+
+std::optional<VaultFileName> vaultFileName(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return std::nullopt;
+    const std::filesystem::path path(name);
+    std::string stem = path.stem().string();
+    const auto extension = path.extension().string();
+    if (extension != ".png" && extension != ".mp4") return std::nullopt;
+    const std::string previewSuffix = "_preview";
+    const bool preview = extension == ".png" && stem.ends_with(previewSuffix);
+    if (preview) stem.resize(stem.size() - previewSuffix.size());
+    auto id = foundation::UUID::fromString(stem);
+    if (!id) return std::nullopt;
+    return VaultFileName{*id, preview, extension == ".mp4"};
+}
+
+}  // namespace
 
 std::shared_ptr<SecretStorageProvider> SecretStorageProvider::shared() {
     static foundation::PerEnvironment<SecretStorageProvider> instance;
@@ -77,7 +102,8 @@ void SecretStorageProvider::loadIndex() {
         return;
     }
     assets_.clear();
-    for (auto& asset : *decoded) assets_.push_back(resolved(std::move(asset)));
+    for (auto& asset : *decoded)
+        if (auto found = resolved(std::move(asset))) assets_.push_back(std::move(*found));
     removeUnlisted();
     assetsSubject_.onNext(assets_);
 }
@@ -98,15 +124,9 @@ void SecretStorageProvider::removeUnlisted() {
     }
     int removed = 0;
     for (const auto& name : names) {
-        const std::filesystem::path path(name);
-        std::string stem = path.stem().string();
-        const auto extension = path.extension().string();
-        const std::string previewSuffix = "_preview";
-        const bool preview = extension == ".png" && stem.ends_with(previewSuffix);
-        if (preview) stem.resize(stem.size() - previewSuffix.size());
-        auto id = foundation::UUID::fromString(stem);
         // Only the vault's own copies; anything else in the folder is not ours to judge.
-        if (!id || (extension != ".png" && extension != ".mp4") || keep.contains(*id)) continue;
+        auto file = vaultFileName(name);
+        if (!file || keep.contains(file->id)) continue;
         removeFile(archiveURL_.appendingPathComponent(name));
         ++removed;
     }
@@ -150,19 +170,17 @@ std::vector<StorageAsset> SecretStorageProvider::itemsInFolder() const {
         foundation::debugPrint("The vault folder cannot be listed: " + error.localizedDescription());
     }
     for (const auto& name : names) {
-        const std::filesystem::path path(name);
-        auto id = foundation::UUID::fromString(path.stem().string());
-        const auto extension = path.extension().string();
-        if (!id || (extension != ".png" && extension != ".mp4")) continue;
+        auto file = vaultFileName(name);
+        if (!file || file->preview) continue;
         {
             // A copy being saved now is listed by its own update.
             std::lock_guard lock(savingLock_);
-            if (saving_.contains(*id)) continue;
+            if (saving_.contains(file->id)) continue;
         }
         const auto url = archiveURL_.appendingPathComponent(name);
         std::error_code ignored;
         auto modified = std::filesystem::last_write_time(url.path(), ignored);
-        found.push_back({{extension == ".png" ? StorageAsset::Kind::photo : StorageAsset::Kind::video, {*id, url}}, modified});
+        found.push_back({{file->video ? StorageAsset::Kind::video : StorageAsset::Kind::photo, {file->id, url}}, modified});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.modified != b.modified) return a.modified > b.modified;
@@ -173,8 +191,14 @@ std::vector<StorageAsset> SecretStorageProvider::itemsInFolder() const {
     return assets;
 }
 
-StorageAsset SecretStorageProvider::resolved(StorageAsset asset) const {
-    asset.value.url = archiveURL_.appendingPathComponent(asset.value.url.lastPathComponent());
+std::optional<StorageAsset> SecretStorageProvider::resolved(StorageAsset asset) const {
+    const auto name = asset.value.url.lastPathComponent();
+    auto file = vaultFileName(name);
+    if (!file || file->preview) {
+        foundation::debugPrint("A vault index entry names no file of the vault and is left out: \"" + name + "\"");
+        return std::nullopt;
+    }
+    asset.value.url = archiveURL_.appendingPathComponent(name);
     return asset;
 }
 
@@ -222,6 +246,16 @@ std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::U
 // ---- Changes ----
 
 void SecretStorageProvider::removeFile(const foundation::URL& url) const {
+    // One file of the vault's own, never a folder: a removal cannot reach past the vault's folder.
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(url.path(), error);
+    const auto folder = [](const std::string& path) { return std::filesystem::path(path).lexically_normal() / ""; };
+    if (!vaultFileName(url.lastPathComponent()) ||
+        folder(std::filesystem::path(url.path()).parent_path().string()) != folder(archiveURL_.path()) ||
+        std::filesystem::is_directory(status)) {
+        foundation::debugPrint("Not a vault file, left where it is: " + url.path());
+        return;
+    }
     try {
         fileManager_->removeItem(url);
     } catch (const foundation::Error& error) {

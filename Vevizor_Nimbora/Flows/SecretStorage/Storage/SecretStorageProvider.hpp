@@ -89,7 +89,8 @@ private:
     // The items whose files are in the folder, newest first: what a lost index is rebuilt from.
     std::vector<StorageAsset> itemsInFolder() const;
     // The entry's file by its name in today's folder: the container may have moved since it was written.
-    StorageAsset resolved(StorageAsset asset) const;
+    // The entry re-rooted in today's folder; none when it names no file of the vault's own.
+    std::optional<StorageAsset> resolved(StorageAsset asset) const;
     void removeFile(const foundation::URL& url) const;
 
     std::shared_ptr<foundation::FileManager> fileManager_;

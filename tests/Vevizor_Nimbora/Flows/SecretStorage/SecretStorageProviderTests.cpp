@@ -216,5 +216,36 @@ TEST_F(SecretStorageProviderTests, AFailedIndexWriteIsReported) {
     EXPECT_FALSE(VaultStage::update(*provider, {a}, false));
 }
 
+// The stored index is trusted for one plain name of the vault's own per entry: an entry naming a path
+// out of the folder, "..", or any other file is left out, and no removal reaches past the folder or
+// takes a folder with it.
+TEST_F(SecretStorageProviderTests, IndexEntriesNamingAnythingButAVaultFileAreLeftOutAndRemoveNothing) {
+    const auto a = photo("a");
+    const auto outside = stage.folder().parent_path().parent_path() / "outside.txt";
+    std::ofstream(outside) << "not the vault's";
+    std::vector<StorageAsset> hostile;
+    for (const char* url : {"file:///x/..%2F..%2Foutside.txt", "file:///x/..", "file:///x/notes.txt",
+                            "file:///x/secretStorage"}) {
+        auto entry = a;
+        entry.value.url = *foundation::URL::string(url);
+        hostile.push_back(entry);
+    }
+    auto index = hostile;
+    index.push_back(a);
+    foundation::UserDefaults::standard()->set(foundation::Value(foundation::Data::fromString(encodeIndex(index).dump())),
+                                              SecretStorageProvider::cacheKey);
+    auto reopened = stage.open();
+    VaultStage::update(*reopened, {}, false);
+    EXPECT_EQ(VaultStage::published(*reopened), std::vector<StorageAsset>{a});
+
+    auto removal = hostile;
+    removal.push_back(a);
+    EXPECT_TRUE(VaultStage::update(*reopened, removal, true));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_TRUE(std::filesystem::is_directory(stage.folder())) << "the folder itself stays";
+    EXPECT_FALSE(std::filesystem::exists(a.url().path())) << "the vault's own file goes";
+    std::filesystem::remove(outside);
+}
+
 }  // namespace
 }  // namespace vevizor
