@@ -14,13 +14,13 @@ std::string AppContactCounts::summary() const {
            " incomplete entries, " + std::to_string(contacts) + " contacts\n";
 }
 
-AppContactCounts countContactsAsTheAppDoes(const std::filesystem::path& root, const std::string& region) {
+AppContactCounts countContactsAsTheAppDoes(const std::filesystem::path& root) {
     auto book = contacts::AddressBook::at(device::DeviceFolder(root).addressBookDirectory());
     const auto list = book->allContacts();
     AppContactCounts counts;
     counts.contacts = static_cast<int>(list.size());
     counts.nameGroups = static_cast<int>(vevizor::ContactsHelper::duplicatesByName(list).size());
-    counts.phoneGroups = static_cast<int>(vevizor::ContactsHelper::duplicatesByPhone(list, region).size());
+    counts.phoneGroups = static_cast<int>(vevizor::ContactsHelper::duplicatesByPhone(list).size());
     counts.emailGroups = static_cast<int>(vevizor::ContactsHelper::duplicatesByEmail(list).size());
     counts.incompleteEntries = static_cast<int>(vevizor::NewOrganizeContactsViewModel::incompleteContacts(list).size());
     return counts;

@@ -18,7 +18,7 @@ struct AppContactCounts {
     std::string summary() const;
 };
 
-// Reads the device's book with the rules the app applies, numbers compared in `region`.
-AppContactCounts countContactsAsTheAppDoes(const std::filesystem::path& root, const std::string& region);
+// Reads the device's book with the rules the app applies.
+AppContactCounts countContactsAsTheAppDoes(const std::filesystem::path& root);
 
 }  // namespace devicebuilder

@@ -465,7 +465,7 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         report.addressBook.refused = imported.refused;
         report.addressBook.bookContacts = imported.bookContacts;
     }
-    report.appContacts = countContactsAsTheAppDoes(root, settings.region);
+    report.appContacts = countContactsAsTheAppDoes(root);
     return report;
 }
 
