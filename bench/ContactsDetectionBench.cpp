@@ -53,4 +53,19 @@ void BM_DuplicatesByEmail(benchmark::State& state) {
 }
 BENCHMARK(BM_DuplicatesByEmail)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// A 10,000-contact book holding one contact with `range` e-mail addresses of its own.
+void BM_DuplicatesByEmailOutlier(benchmark::State& state) {
+    auto contacts = book(10000);
+    MutableContact outlier;
+    outlier.setGivenName("Outlier");
+    std::vector<LabeledValue<std::string>> addresses;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        addresses.push_back(LabeledValue<std::string>::make(labels::work, "o" + std::to_string(i) + "@example.org"));
+    outlier.setEmailAddresses(addresses);
+    contacts.push_back(outlier);
+    for (auto _ : state) benchmark::DoNotOptimize(vevizor::ContactsHelper::duplicatesByEmail(contacts));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DuplicatesByEmailOutlier)->Arg(1000)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

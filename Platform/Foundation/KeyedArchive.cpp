@@ -1,5 +1,6 @@
 #include "Platform/Foundation/KeyedArchive.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/Foundation/UTF8.hpp"
@@ -9,6 +10,10 @@ namespace foundation {
 namespace {
 constexpr char magic[4] = {'N', 'M', 'K', 'A'};
 constexpr int maximumDepth = 512;
+// What a tree may hold for each byte of its archive, and above that for any archive. The app's
+// archives stay far below (a contact's, its keys and empty fields included, about eight).
+constexpr uint64_t maximumExpansion = 24;
+constexpr uint64_t expansionAllowance = 1 << 20;
 
 enum Tag : uint8_t {
     tagNull = 0,
@@ -103,7 +108,8 @@ public:
 
 class Reader {
 public:
-    Reader(const Data& data, const std::set<std::string>& allowed) : data_(data), allowed_(allowed) {}
+    Reader(const Data& data, const std::set<std::string>& allowed)
+        : data_(data), allowed_(allowed), budget_(maximumExpansion * data.count() + expansionAllowance) {}
 
     Value root() {
         if (data_.count() < 5 || std::memcmp(data_.data(), magic, 4) != 0) throw ArchiveError("the data is not an archive");
@@ -158,6 +164,7 @@ private:
         Value::Dictionary dictionary;
         uint64_t n = count();
         for (uint64_t i = 0; i < n; ++i) {
+            charge(sizeof(Value));  // the key and its entry
             std::string key = text();
             Value element = node(depth + 1);
             if (!dictionary.emplace(std::move(key), std::move(element)).second)
@@ -166,8 +173,16 @@ private:
         return dictionary;
     }
 
+    // What the tree being built holds, charged before it is made: nodes of one byte (null, false,
+    // true) each take a whole value, so a crafted archive could grow fifty times its size.
+    void charge(uint64_t bytes) {
+        if (bytes > budget_) throw ArchiveError("the archive holds more than its size allows");
+        budget_ -= bytes;
+    }
+
     Value node(int depth) {
         if (depth > maximumDepth) throw ArchiveError("the object graph is nested too deeply");
+        charge(sizeof(Value));
         uint8_t tag = byte();
         switch (tag) {
         case tagNull: return nullptr;
@@ -188,7 +203,8 @@ private:
         case tagArray: {
             Value::Array array;
             uint64_t n = count();
-            array.reserve(n);
+            // Never more room than the bytes left could fill.
+            array.reserve(std::min<uint64_t>(n, (data_.count() - offset_) / sizeof(Value) + 1));
             for (uint64_t i = 0; i < n; ++i) array.push_back(node(depth + 1));
             return array;
         }
@@ -211,6 +227,7 @@ private:
 
     const Data& data_;
     const std::set<std::string>& allowed_;
+    uint64_t budget_;
     size_t offset_ = 0;
 };
 }  // namespace

@@ -38,11 +38,17 @@ foundation::URL appGroupContainerURL() {
     return *url;
 }
 
+std::optional<foundation::URL> contactsBackupsDirectory() {
+    auto documents = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::documentDirectory);
+    if (documents.empty()) return std::nullopt;
+    return documents.front().appendingPathComponent("ContactsBackups", true);
+}
+
 std::optional<foundation::URL> makeContactsBackupsDirectory() {
     auto manager = foundation::FileManager::default_();
-    auto documents = manager->urls(foundation::SearchPathDirectory::documentDirectory);
-    if (documents.empty()) return std::nullopt;
-    auto url = documents.front().appendingPathComponent("ContactsBackups", true);
+    auto found = contactsBackupsDirectory();
+    if (!found) return std::nullopt;
+    auto url = *found;
     if (manager->fileExists(url.path())) return url;
     try {
         manager->createDirectory(url, true);

@@ -51,6 +51,8 @@ foundation::URL appGroupContainerURL();
 
 // "ContactsBackups" in the documents directory, made when missing; none when it cannot be made.
 std::optional<foundation::URL> makeContactsBackupsDirectory();
+// The same folder, whether or not it exists; none without a documents directory.
+std::optional<foundation::URL> contactsBackupsDirectory();
 
 }  // namespace vevizor
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -214,12 +215,20 @@ DuplicateGroups duplicatesByPhone(const ContactList& contacts) {
 }
 
 DuplicateGroups duplicatesByEmail(const ContactList& contacts) {
-    DuplicateGroups groups;
-    for (const auto& contact : contacts) {
-        if (!isNamed(contact)) continue;
-        for (const auto& email : contact.emailAddresses()) groups[email.value].push_back(contact);
+    // Positions first, copies only into the groups that stay: a contact with thousands of addresses
+    // was copied once per address.
+    std::unordered_map<std::string_view, std::vector<size_t>> positions;
+    for (size_t index = 0; index < contacts.size(); ++index) {
+        if (!isNamed(contacts[index])) continue;
+        for (const auto& email : contacts[index].emailAddresses()) positions[email.value].push_back(index);
     }
-    std::erase_if(groups, [](const auto& entry) { return entry.second.size() < 2; });
+    DuplicateGroups groups;
+    for (const auto& [address, members] : positions) {
+        if (members.size() < 2) continue;
+        auto& group = groups[std::string(address)];
+        group.reserve(members.size());
+        for (auto index : members) group.push_back(contacts[index]);
+    }
     return groups;
 }
 

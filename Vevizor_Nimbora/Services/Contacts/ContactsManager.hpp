@@ -38,12 +38,16 @@ public:
     virtual std::optional<foundation::URL> backupsDirectoryURL() const = 0;
     virtual rx::Observable<rx::Unit> backupContacts() = 0;
     virtual rx::Observable<std::vector<ContactsBackupContentModel>> fetchBackups() = 0;
-    // Throws foundation::Error when the file cannot be read or is no backup.
+    // Throws foundation::Error when the file cannot be read, is larger than
+    // contactsBackupMaximumBytes or is no backup.
     virtual ContactList readBackup(const std::string& name) = 0;
     virtual rx::Observable<rx::Unit> restoreBackup(ContactList contacts) = 0;
     virtual void removeBackup(const std::string& name) = 0;
     virtual int64_t backupsCount() const = 0;
 };
+
+// The largest backup file read.
+inline constexpr size_t contactsBackupMaximumBytes = 64u << 20;
 
 // The keys every contact of contactsSubject carries.
 const std::vector<contacts::ContactKey>& contactsFetchKeys();

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/KeyedArchive.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
@@ -36,9 +37,17 @@ rx::SchedulerPtr userInteractive() {
 // Backup file names come from the folder's listing; one that would leave the folder is refused.
 std::optional<foundation::URL> backupFile(const std::optional<foundation::URL>& directory, const std::string& name) {
     if (!directory || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos)
+        name.find('\0') != std::string::npos || foundation::fileio::isTemporaryName(name))
         return std::nullopt;
     return directory->appendingPathComponent(name);
+}
+
+// The backups in the folder's listing: a write in flight or one a kill interrupted leaves a hidden
+// temporary file beside them, which is no backup.
+std::vector<std::string> backupNames(const foundation::URL& directory) {
+    auto names = foundation::FileManager::default_()->contentsOfDirectory(directory.path());
+    std::erase_if(names, [](const std::string& name) { return foundation::fileio::isTemporaryName(name); });
+    return names;
 }
 
 foundation::Error noBackupsFolder() { return foundation::Error("", 0, "The contacts backups folder cannot be created"); }
@@ -75,6 +84,8 @@ std::shared_ptr<ContactsManagerImp> ContactsManagerImp::shared() {
 
 std::shared_ptr<ContactsManagerImp> ContactsManagerImp::make() {
     auto manager = std::make_shared<ContactsManagerImp>();
+    // What a backup interrupted by a kill left behind goes when the service starts.
+    if (auto directory = contactsBackupsDirectory()) foundation::fileio::removeLeftoverTemporaryFiles(directory->path());
     if (authorized()) {
         manager->bindFetches();
         manager->observeStoreChanges();
@@ -274,7 +285,7 @@ rx::Observable<std::vector<ContactsBackupContentModel>> ContactsManagerImp::fetc
         if (!directory) return rx::Observable<List>::just(List{});  // never list another folder instead
         std::vector<std::string> names;
         try {
-            names = foundation::FileManager::default_()->contentsOfDirectory(directory->path());
+            names = backupNames(*directory);
         } catch (const foundation::Error& error) {
             foundation::debugPrint("Error during reading contacts backups: " + error.localizedDescription());
             return rx::Observable<List>::error(error);
@@ -292,7 +303,7 @@ int64_t ContactsManagerImp::backupsCount() const {
     auto directory = backupsDirectoryURL();
     if (!directory) return 0;
     try {
-        return static_cast<int64_t>(foundation::FileManager::default_()->contentsOfDirectory(directory->path()).size());
+        return static_cast<int64_t>(backupNames(*directory).size());
     } catch (const foundation::Error&) {
         return 0;
     }
@@ -301,10 +312,14 @@ int64_t ContactsManagerImp::backupsCount() const {
 ContactList ContactsManagerImp::readBackup(const std::string& name) {
     auto file = backupFile(backupsDirectoryURL(), name);
     if (!file) throw foundation::Error("", 0, "Failed to unarchive contacts backup");
-    auto data = foundation::Data::contentsOf(*file);
+    // Bounded: a file put in the folder (a link to a device, a crafted archive) is outside input.
+    foundation::Data data(foundation::fileio::readFile(file->path(), contactsBackupMaximumBytes));
     try {
         return contacts::ContactArchive::unarchive(data);
-    } catch (const foundation::ArchiveError&) {
+    } catch (const std::exception& error) {
+        // Whatever the decoding ran into (an archive fault, no memory for what it declared) is the
+        // one error the screen shows.
+        foundation::debugPrint(std::string("Error reading contacts backup: ") + error.what());
         throw foundation::Error("", 0, "Failed to unarchive contacts backup");
     }
 }

@@ -67,6 +67,26 @@ TEST(KeyedArchiveTests, AnythingUndecodableFailsTheWholeArchive) {
     EXPECT_NO_THROW(KeyedUnarchiver::unarchivedValue(data, {"Contact", "LabeledValue"}));
 }
 
+// A node of one byte becomes a whole value in memory: an archive that is mostly such nodes would
+// grow tens of times its size, and is refused; one as long in real values reads.
+TEST(KeyedArchiveTests, AnArchiveThatWouldGrowFarPastItsSizeIsRefused) {
+    auto arrayOf = [](uint64_t count, std::vector<uint8_t> element) {
+        std::vector<uint8_t> bytes{'N', 'M', 'K', 'A', 1, 9};
+        for (uint64_t n = count; ; n >>= 7) {
+            bytes.push_back(static_cast<uint8_t>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0)));
+            if (n < 0x80) break;
+        }
+        for (uint64_t i = 0; i < count; ++i) bytes.insert(bytes.end(), element.begin(), element.end());
+        return Data(std::move(bytes));
+    };
+    EXPECT_THROW(KeyedUnarchiver::unarchivedValue(arrayOf(2'000'000, {0}), allowed), ArchiveError) << "nulls";
+    EXPECT_THROW(KeyedUnarchiver::unarchivedValue(arrayOf(2'000'000, {1}), allowed), ArchiveError) << "falses";
+    auto integers = KeyedUnarchiver::unarchivedValue(arrayOf(200'000, {3, 1, 0, 0, 0, 0, 0, 0, 0}), allowed);
+    ASSERT_TRUE(integers.arrayValue());
+    EXPECT_EQ(integers.arrayValue()->size(), 200'000u);
+    EXPECT_EQ(KeyedUnarchiver::unarchivedValue(arrayOf(1000, {0}), allowed).arrayValue()->size(), 1000u) << "a small one reads";
+}
+
 TEST(KeyedArchiveTests, DeepNestingIsRefusedInsteadOfOverflowingTheStack) {
     std::vector<uint8_t> bytes{'N', 'M', 'K', 'A', 1};
     for (int i = 0; i < 100000; ++i) bytes.insert(bytes.end(), {9, 1});

@@ -100,6 +100,20 @@ TEST(ContactsHelperTests, DuplicatesAreFoundByNamePhoneAndEmail) {
     EXPECT_EQ(groups.begin()->second.front().givenName(), "A");
 }
 
+// One contact with thousands of addresses, one of them also another contact's: a single group of
+// the two, each once, and the outlier's other addresses leave nothing behind.
+TEST(ContactsHelperTests, AContactWithThousandsOfAddressesGroupsOnlyWhereOneIsShared) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 5000; ++i) many.push_back("a" + std::to_string(i) + "@x.org");
+    ContactList book{person("Outlier", "", {}, many), person("Other", "", {}, {"a2500@x.org", "b@x.org"}),
+                     person("", "", {}, many)};
+    auto groups = ContactsHelper::duplicatesByEmail(book);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.begin()->first, "a2500@x.org");
+    EXPECT_EQ(shape(groups), (std::multiset<std::multiset<std::string>>{{"Outlier", "Other"}}));
+    EXPECT_EQ(groups.begin()->second[0].emailAddresses().size(), 5000u) << "members are whole contacts";
+}
+
 TEST(ContactsHelperTests, IncompleteListsKeepInputOrder) {
     MutableContact blank;
     ContactList book{person("", "", {}, {"a@b"}), person("Named", "", {"1"}), person("", "", {}, {}, "Acme"), blank};

@@ -269,6 +269,30 @@ TEST_F(ContactsManagerTests, BackupFilesAreListedNewestFirstAndBadOnesRefused) {
     EXPECT_TRUE(foundation::FileManager::default_()->fileExists(directory->path()));
 }
 
+// The atomic writer's temporary file is ".<name>.tmp-<pid>-<run>-<n>": one of a process that is gone
+// (pid 0 never runs) is what a kill during a backup leaves; one of a live process (pid 1) is a write
+// in flight.
+TEST_F(ContactsManagerTests, TemporaryFilesOfABackupAreNeverListedAndAKilledOnesGoAtStart) {
+    auto directory = ContactsManagerImp::make()->backupsDirectoryURL();
+    ASSERT_TRUE(directory);
+    const std::string kept = "2024-01-01 10:00:00 +0000\\3";
+    const std::string killed = ".2024-01-02 10:00:00 +0000\\345.tmp-0-77-0";
+    const std::string inFlight = ".2024-01-03 10:00:00 +0000\\12.tmp-1-77-0";
+    for (const auto& name : {kept, killed, inFlight})
+        foundation::Data::fromString("archive").write(directory->appendingPathComponent(name));
+
+    auto manager = ContactsManagerImp::make();
+    pump();
+    auto files = foundation::FileManager::default_();
+    EXPECT_FALSE(files->fileExists(directory->appendingPathComponent(killed).path()));
+    EXPECT_TRUE(files->fileExists(directory->appendingPathComponent(inFlight).path()));
+    auto list = await(manager->fetchBackups()).value.value_or(std::vector<ContactsBackupContentModel>{});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].backupFileName, kept);
+    EXPECT_EQ(manager->backupsCount(), 1);
+    EXPECT_THROW(manager->readBackup(inFlight), foundation::Error);
+}
+
 TEST_F(ContactsManagerTests, WithoutItsFolderOrItsBookABackupFailsAndNothingElseIsListed) {
     auto manager = ContactsStage::managerWith({named("Anna", "1")});
     auto documents = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::documentDirectory).front();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
@@ -113,6 +116,34 @@ TEST_F(BackupScreensTests, ABackupGoesOnlyAfterTheConfirmationAndABadOneDoesNotE
     pump();
     ASSERT_EQ(backups.values.back().size(), 1u);
     EXPECT_EQ(backups.values.back()[0].backupFileName, junk.backupFileName);
+}
+
+// Files put in the folder by hand are outside input: a link to an endless device, a file past the
+// size a backup may have, an archive declaring millions of elements. Each pick is the error alert,
+// and the good backup still opens after them.
+TEST_F(BackupScreensTests, HostileBackupFilesEachShowTheAlertAndTheScreenGoesOn) {
+    ASSERT_FALSE(testing::await(manager->backupContacts()).error);
+    auto directory = std::filesystem::path(manager->backupsDirectoryURL()->path());
+    std::filesystem::create_symlink("/dev/zero", directory / "2020-01-01 00:00:00 +0000\\1");
+    {
+        std::ofstream large(directory / "2020-01-02 00:00:00 +0000\\2", std::ios::binary);
+    }
+    std::filesystem::resize_file(directory / "2020-01-02 00:00:00 +0000\\2", contactsBackupMaximumBytes + 1);
+    std::vector<uint8_t> declared{'N', 'M', 'K', 'A', 1, 9, 0xC0, 0x8D, 0xB7, 0x01};  // 3,000,000 nulls
+    declared.resize(declared.size() + 3'000'000, 0);
+    foundation::Data(declared).write(directory / "2020-01-03 00:00:00 +0000\\3");
+
+    auto model = ContactsBackupViewModel::make(manager);
+    Recorder<std::vector<ContactsBackupContentModel>> backups(model->output.backups);
+    Recorder<ContactList> shown(model->output.showBackup);
+    Recorder<Alert> alerts(model->alertObservable());
+    ASSERT_EQ(backups.values.back().size(), 4u);
+    for (size_t i = 1; i < 4; ++i) model->input.selectedBackup.onNext(backups.values.back()[i].backupFileName);
+    model->input.selectedBackup.onNext(backups.values.back()[0].backupFileName);
+    pump();
+    EXPECT_EQ(alerts.values.size(), 3u);
+    ASSERT_EQ(shown.values.size(), 1u);
+    EXPECT_EQ(shown.values[0].size(), 2u);
 }
 
 TEST_F(BackupScreensTests, AFolderThatCannotBeListedShowsTheAlertOnceTheViewIsThere) {

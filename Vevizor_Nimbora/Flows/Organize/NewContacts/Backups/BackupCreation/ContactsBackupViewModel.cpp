@@ -42,9 +42,10 @@ void ContactsBackupViewModel::bind() {
             if (!self) return rx::Observable<ContactList>::empty();
             try {
                 return rx::Observable<ContactList>::just(self->contactsManager->readBackup(name));
-            } catch (const foundation::Error& error) {
-                // The pick fails alone: the alert tells the user, the stream goes on for the next one.
-                self->configurateAlert(error, "");
+            } catch (const std::exception&) {
+                // The pick fails alone, whatever it ran into: the alert tells the user, the stream
+                // goes on for the next one.
+                self->configurateAlert(std::current_exception(), "");
                 return rx::Observable<ContactList>::empty();
             }
         }),
