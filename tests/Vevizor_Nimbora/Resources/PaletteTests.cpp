@@ -183,7 +183,9 @@ double paletteLuminance(const ui::RGBA& c) {
 }
 
 double paletteContrast(const ui::RGBA& a, const ui::RGBA& b) {
-    auto [low, high] = std::minmax(paletteLuminance(a), paletteLuminance(b));
+    // std::minmax of two temporaries would hand back references to them.
+    const double first = paletteLuminance(a), second = paletteLuminance(b);
+    const double low = std::min(first, second), high = std::max(first, second);
     return (high + 0.05) / (low + 0.05);
 }
 
