@@ -73,7 +73,9 @@ struct ProviderThreads {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::shared_ptr<Call>> queue;
-    std::list<Worker> workers;
+    // Each thread holds its own worker too: one left inside a given-up call when the host stops still
+    // writes to it after the list is gone.
+    std::list<std::shared_ptr<Worker>> workers;
     int wanted = 0;  // live workers to keep
     int live = 0;
     int inside = 0, givenUpInside = 0, replacedInside = 0;
@@ -82,16 +84,17 @@ struct ProviderThreads {
     // Callers hold `mutex`.
     void spawn(const std::shared_ptr<ProviderThreads>& self) {
         for (auto it = workers.begin(); it != workers.end();) {
-            if (it->exited) {
-                it->thread.join();
+            if ((*it)->exited) {
+                (*it)->thread.join();
                 it = workers.erase(it);
             } else {
                 ++it;
             }
         }
-        Worker& worker = workers.emplace_back();
+        auto worker = std::make_shared<Worker>();
+        workers.push_back(worker);
         ++live;
-        worker.thread = std::thread([self, raw = &worker] { self->work(*raw); });
+        worker->thread = std::thread([self, worker] { self->work(*worker); });
     }
 
     void work(Worker& worker) {
@@ -169,8 +172,8 @@ struct ProviderThreads {
         changed.notify_all();
         changed.wait(lock, [&] { return live == inside; });
         for (auto& worker : workers) {
-            if (worker.busy) worker.thread.detach();
-            else worker.thread.join();
+            if (worker->busy) worker->thread.detach();
+            else worker->thread.join();
         }
         workers.clear();
         lock.unlock();

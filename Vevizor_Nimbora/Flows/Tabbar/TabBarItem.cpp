@@ -56,6 +56,9 @@ void TabBarItem::setupView() {
     titleLabel->textAlignment = ui::TextAlignment::center;
     addSubview(stack);
     ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    // One 14-point title line whatever the system font's metrics, so the bar stays the 58 points the
+    // container tells the tab screens it covers (margins 8 + icon 24 + 4 + 14 + 8).
+    ui::layout(titleLabel).make([](ui::ConstraintMaker& make) { make.height.equalTo(titleLineHeight); });
 }
 
 void TabBarItem::updateAppearance() {

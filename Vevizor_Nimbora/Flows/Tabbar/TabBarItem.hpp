@@ -36,6 +36,7 @@ public:
     const std::shared_ptr<SystemLabel> titleLabel;
     const std::shared_ptr<ui::ImageView> imageView;
     bool isSelected = false;
+    static constexpr double titleLineHeight = 14;
 
     void setupView() override;
     void updateAppearance();

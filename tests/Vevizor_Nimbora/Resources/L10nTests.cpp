@@ -26,10 +26,10 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
     // The shared texts, the two counted button captions and the three delete-button formats of
     // the cleaning grids (the videos one was already in the shared texts), the screen of a feature
     // not built yet, the names and taglines of the three promoted apps, the subscription terms' link
-    // title, the card-slider titles and subtitles of the title test's groups b and c, and the empty
-    // category's text.
-    EXPECT_EQ(L10n::entries().size(), 519u);
-    EXPECT_EQ(formatted, 27u);
+    // title, the card-slider titles and subtitles of the title test's groups b and c, the compression
+    // result's text for a copy that is not smaller, and the alert of an original that was kept.
+    EXPECT_EQ(L10n::entries().size(), 521u);
+    EXPECT_EQ(formatted, 26u);
 }
 
 // The bytes that are easy to lose on the way from the table to the screen.
