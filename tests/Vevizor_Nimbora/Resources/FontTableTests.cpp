@@ -40,10 +40,15 @@ TEST_F(FontTableTests, EveryNamedFontDrawsWithItsOwnFaceAtItsWeight) {
         // The face fontconfig really picks is the table's file, not a look-alike or the default.
         EXPECT_EQ(ui::resolvedFontFile(named(name)), face->file);
         auto endsWith = [&](const char* suffix) { return name.ends_with(suffix); };
-        if (endsWith("ExtraBold") || endsWith("Heavy")) EXPECT_EQ(face->weight, ui::FontWeight::heavy);
-        else if (endsWith("-Bold") || endsWith("-BoldItalic")) EXPECT_EQ(face->weight, ui::FontWeight::bold);
-        else if (endsWith("-Medium")) EXPECT_EQ(face->weight, ui::FontWeight::medium);
-        else if (endsWith("-Light")) EXPECT_EQ(face->weight, ui::FontWeight::light);
+        if (endsWith("ExtraBold") || endsWith("Heavy")) {
+            EXPECT_EQ(face->weight, ui::FontWeight::heavy);
+        } else if (endsWith("-Bold") || endsWith("-BoldItalic")) {
+            EXPECT_EQ(face->weight, ui::FontWeight::bold);
+        } else if (endsWith("-Medium")) {
+            EXPECT_EQ(face->weight, ui::FontWeight::medium);
+        } else if (endsWith("-Light")) {
+            EXPECT_EQ(face->weight, ui::FontWeight::light);
+        }
         EXPECT_EQ(face->italic, endsWith("Italic"));
     }
 }
