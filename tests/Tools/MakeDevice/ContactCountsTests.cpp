@@ -4,35 +4,24 @@
 #include "Platform/Device/DeviceFolder.hpp"
 #include "Tools/MakeDevice/ContactCounts.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowSupport.hpp"
 
 namespace {
 
-contacts::MutableContact countsContact(const std::string& given, const std::string& family,
-                                       std::vector<std::string> phones, std::vector<std::string> emails = {}) {
-    contacts::MutableContact c;
-    c.setGivenName(given);
-    c.setFamilyName(family);
-    std::vector<contacts::LabeledValue<contacts::PhoneNumber>> numbers;
-    for (auto& phone : phones) numbers.push_back(contacts::LabeledValue<contacts::PhoneNumber>::make(contacts::labels::mobile, {phone}));
-    c.setPhoneNumbers(numbers);
-    std::vector<contacts::LabeledValue<std::string>> addresses;
-    for (auto& email : emails) addresses.push_back(contacts::LabeledValue<std::string>::make(contacts::labels::home, email));
-    c.setEmailAddresses(addresses);
-    return c;
-}
+using vevizor::testing::person;
 
-// The builder's report counts the book as the contacts screens do: groups, not contacts, a number
-// written two ways as one, and a contact lacking both a number and an address once, in its own
+// The builder's report counts the book as the contacts screens do: groups, not contacts, numbers
+// with the same digits as one, and a contact lacking both a number and an address once, in its own
 // entry, however the builder meant it.
 TEST(ContactCountsTests, theBookIsCountedAsTheAppsContactsScreensCountIt) {
     nimbora::testing::TemporaryDirectory folder;
     contacts::SaveRequest request;
-    request.addContact(countsContact("Ann", "Lee", {"+49 171 1234567"}));
-    request.addContact(countsContact("Ann", "Lee", {"030 5551234"}));
-    request.addContact(countsContact("Bo", "Berg", {"+49 (171) 123 45 67"}, {"team@example.org"}));
-    request.addContact(countsContact("Cy", "Moor", {}, {"team@example.org"}));  // no number
-    request.addContact(countsContact("Di", "", {}));                            // neither number nor address
-    request.addContact(countsContact("", "", {"0176 7654321"}));                // no name
+    request.addContact(person("Ann", "Lee", {"+49 171 1234567"}));
+    request.addContact(person("Ann", "Lee", {"030 5551234"}));
+    request.addContact(person("Bo", "Berg", {"+49 (171) 123 45 67"}, {"team@example.org"}));
+    request.addContact(person("Cy", "Moor", {}, {"team@example.org"}));  // no number
+    request.addContact(person("Di", "", {}));                            // neither number nor address
+    request.addContact(person("", "", {"0176 7654321"}));                // no name
     contacts::AddressBook::at(device::DeviceFolder(folder.path()).addressBookDirectory())->save(request);
 
     auto counts = devicebuilder::countContactsAsTheAppDoes(folder.path());
