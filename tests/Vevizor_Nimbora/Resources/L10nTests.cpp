@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -18,18 +19,29 @@ std::string fallbackOf(std::string_view key) {
 }
 
 TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
+    // Every line of the bundle's table is one entry of the generated accessors, none dropped or
+    // doubled on the way, and an entry has placeholders exactly when its text has a format.
+    std::ifstream table(std::filesystem::path(NIMBORA_RESOURCES_DIR) / "en.lproj" / "Localizable.strings");
+    ASSERT_TRUE(table) << "no strings table in the bundle";
+    size_t lines = 0, formats = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] != '"') continue;
+        ++lines;
+        const auto text = line.substr(line.find("= \""));
+        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 2))
+            if (at + 1 < text.size() && text[at + 1] != '%') {
+                ++formats;
+                break;
+            }
+    }
     size_t formatted = 0;
     for (const auto& entry : L10n::entries()) {
         EXPECT_FALSE(entry.fallback.empty()) << entry.key;
         if (!entry.placeholders.empty()) ++formatted;
     }
-    // The shared texts, the two counted button captions and the three delete-button formats of
-    // the cleaning grids (the videos one was already in the shared texts), the screen of a feature
-    // not built yet, the names and taglines of the three promoted apps, the subscription terms' link
-    // title, the card-slider titles and subtitles of the title test's groups b and c, the compression
-    // result's text for a copy that is not smaller, and the alert of an original that was kept.
-    EXPECT_EQ(L10n::entries().size(), 521u);
-    EXPECT_EQ(formatted, 26u);
+    EXPECT_GT(lines, 500u);
+    EXPECT_EQ(L10n::entries().size(), lines);
+    EXPECT_EQ(formatted, formats);
 }
 
 // The bytes that are easy to lose on the way from the table to the screen.
