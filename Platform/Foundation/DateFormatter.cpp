@@ -47,7 +47,7 @@ std::string stylePattern(DateFormatter::Style dateStyle, DateFormatter::Style ti
 }
 
 // Pattern generators are costly to make; one per locale, used under a lock.
-std::optional<std::string> bestPattern(const std::string& skeleton, const icu::Locale& locale) {
+std::optional<std::string> bestPattern(const std::string& skeleton, const icu::Locale& locale, bool keepHourLength) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<icu::DateTimePatternGenerator>> generators;
     std::lock_guard lock(mutex);
@@ -59,7 +59,9 @@ std::optional<std::string> bestPattern(const std::string& skeleton, const icu::L
         if (!generator) return std::nullopt;
     }
     UErrorCode status = U_ZERO_ERROR;
-    auto pattern = generator->getBestPattern(icu_support::toUnicode(skeleton), status);
+    auto pattern = generator->getBestPattern(icu_support::toUnicode(skeleton),
+                                             keepHourLength ? UDATPG_MATCH_HOUR_FIELD_LENGTH : UDATPG_MATCH_NO_OPTIONS,
+                                             status);
     if (U_FAILURE(status)) return std::nullopt;
     return icu_support::toUtf8(pattern);
 }
@@ -152,15 +154,15 @@ void DateFormatter::setDateFormat(std::string format) {
     state_->changed();
 }
 
-void DateFormatter::setLocalizedDateFormatFromTemplate(const std::string& dateTemplate) {
+void DateFormatter::setLocalizedDateFormatFromTemplate(const std::string& dateTemplate, HourLength hourLength) {
     auto locale = this->locale();
-    auto pattern = dateFormatFromTemplate(dateTemplate, locale);
+    auto pattern = dateFormatFromTemplate(dateTemplate, locale, hourLength);
     setDateFormat(pattern.value_or(""));
 }
 
 std::optional<std::string> DateFormatter::dateFormatFromTemplate(const std::string& dateTemplate,
-                                                                 const Locale& locale) {
-    return bestPattern(dateTemplate, icu_support::toIcuLocale(locale));
+                                                                 const Locale& locale, HourLength hourLength) {
+    return bestPattern(dateTemplate, icu_support::toIcuLocale(locale), hourLength == HourLength::template_);
 }
 
 DateFormatter::Style DateFormatter::dateStyle() const {

@@ -19,6 +19,9 @@ namespace foundation {
 class DateFormatter : public Object {
   public:
     enum class Style { none, short_, medium, long_, full };
+    // Whether a template's hour keeps the length it is written with: by default the locale's own
+    // length wins ("jj" writes nine o'clock "9" in en_US); kept, "jj" writes "09".
+    enum class HourLength { locale, template_ };
 
     DateFormatter();
     ~DateFormatter() override;
@@ -26,11 +29,12 @@ class DateFormatter : public Object {
     std::string dateFormat() const;
     void setDateFormat(std::string format);
     // Sets the format to the locale's best pattern for the template's fields (see dateFormatFromTemplate).
-    void setLocalizedDateFormatFromTemplate(const std::string& dateTemplate);
+    void setLocalizedDateFormatFromTemplate(const std::string& dateTemplate, HourLength hourLength = HourLength::locale);
     // The locale's pattern for the fields a template names: "j" is the locale's hour (12- or 24-hour),
     // "jj:mm" its hour and minutes. None for a template the locale cannot resolve.
     static std::optional<std::string> dateFormatFromTemplate(const std::string& dateTemplate,
-                                                             const Locale& locale);
+                                                             const Locale& locale,
+                                                             HourLength hourLength = HourLength::locale);
 
     // Setting a style replaces the format with the locale's pattern for the two styles.
     Style dateStyle() const;

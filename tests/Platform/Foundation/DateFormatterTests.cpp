@@ -82,6 +82,30 @@ TEST_F(DateFormatterTests, TemplatesResolveToTheLocalesHourCycle) {
     }
 }
 
+TEST_F(DateFormatterTests, ATemplateCanKeepTheLengthOfItsHour) {
+    struct Case {
+        const char* locale;
+        const char* dateTemplate;
+        std::string text;  // 09:05 UTC
+    };
+    const Case cases[] = {
+        {"en_US", "jj", "09" + nnbsp + "AM"},
+        {"en_US", "jj:mm", "09:05" + nnbsp + "AM"},
+        {"en_US", "j", "9" + nnbsp + "AM"},
+        {"en_GB", "jj", "09"},
+        {"en_GB", "j", "09"},
+    };
+    for (const auto& c : cases) {
+        auto f = formatter(c.locale, "UTC");
+        f->setLocalizedDateFormatFromTemplate(c.dateTemplate, DateFormatter::HourLength::template_);
+        EXPECT_EQ(f->string(utc(2024, 3, 8, 9, 5)), c.text) << c.locale << " " << c.dateTemplate;
+    }
+    // The locale's own length stays the default.
+    auto f = formatter("en_US", "UTC");
+    f->setLocalizedDateFormatFromTemplate("jj");
+    EXPECT_EQ(f->string(utc(2024, 3, 8, 9, 5)), "9" + nnbsp + "AM");
+}
+
 TEST_F(DateFormatterTests, DayPeriodSymbolsCanBeReplaced) {
     auto f = formatter("en_US", "UTC");
     f->setLocalizedDateFormatFromTemplate("jj:mm");
