@@ -1,0 +1,106 @@
+#include "Widgets/Holiday/HolidayViews.hpp"
+
+#include "Widgets/KindSupport.hpp"
+
+namespace vevizor {
+
+namespace {
+
+declarative::View holidayBackground(const std::string& image) {
+    // An empty name is no picture at all: the view takes no room and draws nothing.
+    return declarative::Image(image).resizable();
+}
+
+declarative::View holidayText(const std::string& text, const std::string& fontName, float fontSize) {
+    return declarative::Text(text)
+        .font(declarative::Font::custom(fontName, fontSize))
+        .multilineTextAlignment(declarative::TextAlignment::center)
+        .foregroundColor(declarative::Color::whiteColor());
+}
+
+declarative::View whiteText(const std::string& text, double size, declarative::Font::Weight weight) {
+    return declarative::Text(text)
+        .font(declarative::Font::system(size, weight))
+        .foregroundColor(declarative::Color::whiteColor());
+}
+
+}  // namespace
+
+std::string dayCountLabel(int64_t count) {
+    return count == 1 ? kindText("duration.day", "Day") : kindText("duration.days", "Days ");
+}
+
+declarative::View dayCountBadge(int64_t count, const std::string& blurColorName, float blurWidth, float blurCornerRadius,
+                                double fontSize) {
+    auto tile = declarative::Rectangle()
+                    .fill(declarative::Color::named(blurColorName))
+                    .frame(blurWidth, 50)
+                    .clipShape(declarative::RoundedRectangle(blurCornerRadius, declarative::RoundedCornerStyle::continuous));
+    return declarative::HStack(
+        declarative::VerticalAlignment::center, std::nullopt,
+        {
+            declarative::ZStack(declarative::Alignment::center(),
+                                {tile, declarative::LocalizedText("%lld", {static_cast<long long>(count)})
+                                           .font(declarative::Font::system(fontSize, declarative::Font::Weight::bold))
+                                           .foregroundColor(declarative::Color::whiteColor())}),
+            whiteText(dayCountLabel(count), fontSize, declarative::Font::Weight::bold),
+        });
+}
+
+declarative::View SUHolidayDayView::body() const {
+    return dayCountBadge(style.dayCount, style.blurColorName, style.blurWidth, style.blurCornerRadius, 26);
+}
+
+declarative::View SUWeekendDayView::body(const declarative::EnvironmentValues& environment) const {
+    return dayCountBadge(daysUntilWeekend(environment.now, environment.calendar), style.blurColorName, style.blurWidth,
+                         style.blurCornerRadius, 28);
+}
+
+declarative::View SUHolidayLargeView::body() const {
+    std::vector<declarative::View> column = {holidayText(style.text, style.fontName, style.fontSize).minimumScaleFactor(0.5)};
+    if (style.dayCount >= 1) column.push_back(declarative::View(SUHolidayDayView{style}).fixedSize());
+    column.push_back(declarative::VStack(declarative::HorizontalAlignment::center, std::nullopt,
+                                         {
+                                             whiteText(style.weekday, 22, declarative::Font::Weight::medium).opacity(0.8),
+                                             whiteText(style.dayMonth, 22, declarative::Font::Weight::bold),
+                                         }));
+    return declarative::ZStack(style.alignment,
+                               {
+                                   holidayBackground(style.image).scaledToFill(),
+                                   declarative::VStack(declarative::HorizontalAlignment::center, 40, std::move(column)).padding(40),
+                               })
+        .ignoresSafeArea();
+}
+
+declarative::View SUHolidayView::body() const {
+    std::vector<declarative::View> column = {holidayText(style.text, style.fontName, style.fontSize)
+                                                 .lineSpacing(2)
+                                                 .lineLimit(std::nullopt)
+                                                 .minimumScaleFactor(0.9)
+                                                 .fixedSize(false, true)};
+    if (style.dayCount >= 1) column.push_back(declarative::View(SUHolidayDayView{style}).fixedSize());
+    return declarative::ZStack(style.alignment,
+                               {
+                                   holidayBackground(style.image)
+                                       .frame(declarative::FrameLimits{.maxWidth = declarative::infinity,
+                                                                       .maxHeight = declarative::infinity}),
+                                   declarative::VStack(style.titleAlignment, 8, std::move(column)).padding(12),
+                               });
+}
+
+declarative::View SUWeekendView::body() const {
+    return declarative::ZStack(style.alignment,
+                               {
+                                   holidayBackground(style.image).scaledToFill(),
+                                   declarative::VStack(declarative::HorizontalAlignment::leading, 14,
+                                                       {
+                                                           holidayText(style.text, style.fontName, style.fontSize)
+                                                               .minimumScaleFactor(0.5),
+                                                           declarative::View(SUWeekendDayView{style}).fixedSize(),
+                                                       })
+                                       .padding(16),
+                               })
+        .ignoresSafeArea();
+}
+
+}  // namespace vevizor
