@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "Platform/Foundation/URL.hpp"
 
@@ -9,6 +10,10 @@ namespace vevizor {
 // Asks the system for its rating prompt in the first foreground-active scene met; with none, or
 // when that scene is no window scene, nothing is asked. The system decides whether it shows.
 void requestReviewInActiveScene();
+
+// The app's store page, "https://<store host>/app/id<identifier>", from the build settings: what the
+// share message of the settings sends. None when the host or a decimal identifier is missing.
+std::optional<std::string> appStoreLink();
 
 // "https://<store host>/app/id<identifier>?action=write-review" from the build settings; none when
 // the host or a decimal identifier is missing or the text is no URL.

@@ -30,6 +30,7 @@ TEST_F(StoreReviewTests, TheSystemPromptIsAskedOnlyInAnActiveScene) {
 
 TEST_F(StoreReviewTests, WriteReviewPageLogsOnceThenOpensTheAddress) {
     settings({{"storeWebHost", "apps.store.example"}, {"appStoreIdentifier", "1234567"}});
+    EXPECT_EQ(appStoreLink(), "https://apps.store.example/app/id1234567");
     ASSERT_TRUE(appStoreWriteReviewURL());
     EXPECT_EQ(appStoreWriteReviewURL()->absoluteString(), "https://apps.store.example/app/id1234567?action=write-review");
     openAppStoreWriteReview();
@@ -43,6 +44,7 @@ TEST_F(StoreReviewTests, WithoutAnAddressNothingIsLoggedOrOpened) {
     for (const auto& values : std::vector<std::map<std::string, std::string>>{
              {}, {{"storeWebHost", "apps.store.example"}}, {{"storeWebHost", "apps.store.example"}, {"appStoreIdentifier", "12a"}}}) {
         settings(values);
+        EXPECT_FALSE(appStoreLink());
         EXPECT_FALSE(appStoreWriteReviewURL());
         openAppStoreWriteReview();
     }
