@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Platform/Declarative/Layout.hpp"
+#include "Platform/Device/TestDevice.hpp"
+#include "tests/Widgets/Kinds/KindTestSupport.hpp"
+#include "Widgets/Clock/TimeViews.hpp"
+#include "Widgets/OtherKindViews.hpp"
+
+namespace vevizor {
+namespace {
+
+using kindtests::wallTime;
+
+std::vector<std::string> timeTexts(const declarative::View& view, const std::string& locale) {
+    declarative::EnvironmentValues environment;
+    environment.locale = foundation::Locale(locale);
+    environment.timeZone = foundation::TimeZone::utc();
+    return declarative::layout(view, {{0, 0}, {364, 170}}, environment).texts();
+}
+
+// The three time views at 21:07 and 09:05, in a 12-hour and a 24-hour locale.
+TEST(ClockViewsTests, theTimeViewsWriteTheHourTheirWay) {
+    TimeStyle style{std::nullopt, "Poppins-Bold", 40, "white", TimeStyle::StyleType::empty};
+    struct Case {
+        const char* locale;
+        int hour, minute;
+        std::vector<std::string> full, flip, plain;
+    };
+    const Case cases[] = {
+        {"en_US", 21, 7, {"09:07\npm"}, {"9", "07"}, {"09:", "07"}},
+        {"en_US", 9, 5, {"09:05\nam"}, {"9", "05"}, {"09:", "05"}},
+        {"en_GB", 21, 7, {"21:07"}, {"21", "07"}, {"21:", "07"}},
+    };
+    for (const auto& c : cases) {
+        WidgetContent entry{wallTime("UTC", 2026, 3, 4, c.hour, c.minute), WidgetType::aesthetic(AestheticType::one)};
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.hour));
+        EXPECT_EQ(timeTexts(SUFullTimeView{style, entry}, c.locale), c.full);
+        EXPECT_EQ(timeTexts(SUFlipTimeView{style, entry}, c.locale), c.flip);
+        EXPECT_EQ(timeTexts(SUTimeView{style, entry}, c.locale), c.plain);
+        // The style's type picks the view.
+        style.type = TimeStyle::StyleType::flip;
+        EXPECT_EQ(timeTexts(timeView(style, entry), c.locale), c.flip);
+        style.type = TimeStyle::StyleType::empty;
+    }
+}
+
+// A battery the device cannot read shows no negative figure on the clock's badge.
+TEST(ClockViewsTests, anUnknownBatteryLevelReadsAsDashes) {
+    device::TestDevice testDevice{device::TestDevice::Options{
+        .manualClock = true, .configure = [](device::DeviceSettings& settings) { settings.batteryLevel = -1; }}};
+    auto texts = declarative::layout(otherKindView(WidgetContent{foundation::Date::now(), WidgetType::clock(ClockType::three)},
+                                                   WidgetSize::small),
+                                     {{0, 0}, {170, 170}})
+                     .texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "--%"), texts.end());
+    EXPECT_TRUE(testDevice.device().isBatteryMonitoringEnabled());
+}
+
+}  // namespace
+}  // namespace vevizor
