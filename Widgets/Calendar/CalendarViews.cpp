@@ -8,7 +8,7 @@ namespace vevizor {
 
 namespace {
 
-using CalendarComponent = foundation::Calendar::Component;
+using CalendarGridComponent = foundation::Calendar::Component;
 
 foundation::DateComponents midnightComponents() {
     foundation::DateComponents components;
@@ -19,9 +19,9 @@ foundation::DateComponents midnightComponents() {
 }
 
 bool inSameMonth(foundation::Date a, foundation::Date b, const foundation::Calendar& calendar) {
-    return calendar.component(CalendarComponent::era, a) == calendar.component(CalendarComponent::era, b) &&
-           calendar.component(CalendarComponent::year, a) == calendar.component(CalendarComponent::year, b) &&
-           calendar.component(CalendarComponent::month, a) == calendar.component(CalendarComponent::month, b);
+    return calendar.component(CalendarGridComponent::era, a) == calendar.component(CalendarGridComponent::era, b) &&
+           calendar.component(CalendarGridComponent::year, a) == calendar.component(CalendarGridComponent::year, b) &&
+           calendar.component(CalendarGridComponent::month, a) == calendar.component(CalendarGridComponent::month, b);
 }
 
 std::string dateIdentifier(foundation::Date date) { return date.description(); }
@@ -64,7 +64,7 @@ std::vector<foundation::Date> monthStarts(const foundation::Calendar& calendar, 
 }
 
 std::vector<foundation::Date> weekStarts(const foundation::Calendar& calendar, foundation::Date month) {
-    auto interval = calendar.dateInterval(CalendarComponent::month, month);
+    auto interval = calendar.dateInterval(CalendarGridComponent::month, month);
     if (!interval) return {};
     auto components = midnightComponents();
     components.weekday = calendar.firstWeekday();
@@ -72,7 +72,7 @@ std::vector<foundation::Date> weekStarts(const foundation::Calendar& calendar, f
 }
 
 std::vector<foundation::Date> weekDays(const foundation::Calendar& calendar, foundation::Date week) {
-    auto interval = calendar.dateInterval(CalendarComponent::weekOfYear, week);
+    auto interval = calendar.dateInterval(CalendarGridComponent::weekOfYear, week);
     if (!interval) return {};
     return collectDates(calendar, *interval, midnightComponents());
 }
@@ -139,8 +139,8 @@ declarative::View SelectedDayView::body() const {
 
 declarative::View SUCalendarView::dayCell(foundation::Date date, foundation::Date now, const foundation::Calendar& calendar,
                                           const CalendarStyle& style) {
-    auto day = calendar.component(CalendarComponent::day, date);
-    auto today = calendar.component(CalendarComponent::day, now);
+    auto day = calendar.component(CalendarGridComponent::day, date);
+    auto today = calendar.component(CalendarGridComponent::day, now);
     auto dayString = std::to_string(day);
     declarative::View cell = day == today ? declarative::View(SelectedDayView{dayString, style})
                                           : declarative::View(DayView{dayString, style});
@@ -150,7 +150,7 @@ declarative::View SUCalendarView::dayCell(foundation::Date date, foundation::Dat
 declarative::View SUCalendarView::body(const declarative::EnvironmentValues& environment) const {
     auto calendar = environment.calendar;
     auto now = environment.now;
-    auto month = calendar.dateInterval(CalendarComponent::month, now);
+    auto month = calendar.dateInterval(CalendarGridComponent::month, now);
     // A calendar that cannot place today in a month has no grid to show.
     if (!month) return declarative::EmptyView();
     auto cellStyle = style;

@@ -13,7 +13,7 @@ TimeTextContext timeContext(const std::string& locale) {
     return {foundation::Locale(locale), foundation::TimeZone::utc()};
 }
 
-const std::string nnbsp = "\u202F";
+const std::string timeTextNarrowSpace = "\u202F";
 
 TEST(TimeTextsTests, theHourTextsFollowTheLocalesHourCycle) {
     struct Case {
@@ -26,9 +26,9 @@ TEST(TimeTextsTests, theHourTextsFollowTheLocalesHourCycle) {
         std::string shortTime;  // the quote widget's
     };
     const Case cases[] = {
-        {"en_US", 21, 7, "9:", "9", "09:", "09:07\npm", "9:07" + nnbsp + "PM"},
-        {"en_US", 9, 5, "9:", "9", "09:", "09:05\nam", "9:05" + nnbsp + "AM"},
-        {"en_US", 14, 5, "2:", "2", "02:", "02:05\npm", "2:05" + nnbsp + "PM"},
+        {"en_US", 21, 7, "9:", "9", "09:", "09:07\npm", "9:07" + timeTextNarrowSpace + "PM"},
+        {"en_US", 9, 5, "9:", "9", "09:", "09:05\nam", "9:05" + timeTextNarrowSpace + "AM"},
+        {"en_US", 14, 5, "2:", "2", "02:", "02:05\npm", "2:05" + timeTextNarrowSpace + "PM"},
         {"en_GB", 21, 7, "21:", "21", "21:", "21:07", "21:07"},
         {"en_GB", 9, 5, "09:", "09", "09:", "09:05", "09:05"},
         {"en_GB", 14, 5, "14:", "14", "14:", "14:05", "14:05"},

@@ -12,7 +12,7 @@ namespace {
 
 using kindtests::wallTime;
 
-foundation::CGRect familyBounds(WidgetSize size) {
+foundation::CGRect kindFamilyBounds(WidgetSize size) {
     switch (size) {
     case WidgetSize::small: return {{0, 0}, {170, 170}};
     case WidgetSize::medium: return {{0, 0}, {364, 170}};
@@ -21,7 +21,7 @@ foundation::CGRect familyBounds(WidgetSize size) {
     return {};
 }
 
-std::string shortName(std::string name) {
+std::string kindShortName(std::string name) {
     const std::string prefix = "vevizor::";
     return name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name;
 }
@@ -32,7 +32,7 @@ class OtherKindViewsTests : public ::testing::Test {
 protected:
     declarative::LaidOutNode draw(WidgetType type, WidgetSize size, std::optional<foundation::Date> date = {}) {
         WidgetContent content{date.value_or(foundation::Date::now()), type};
-        return declarative::layout(otherKindView(content, size), familyBounds(size));
+        return declarative::layout(otherKindView(content, size), kindFamilyBounds(size));
     }
     // The names of the designs (views of this library) from the root down.
     std::vector<std::string> designs(const declarative::LaidOutNode& tree) {
@@ -40,7 +40,7 @@ protected:
         for (const auto* node : tree.findAll([](const declarative::LaidOutNode& n) {
                  return n.kind == declarative::detail::Kind::composite && n.name.rfind("vevizor::", 0) == 0;
              }))
-            names.push_back(shortName(node->name));
+            names.push_back(kindShortName(node->name));
         return names;
     }
 
