@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Platform/Render/DeclarativeRenderer.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
 #include "Widgets/FamilyViews.hpp"
 #include "WidgetViewTestSupport.hpp"
 
@@ -28,6 +29,7 @@ size_t inkedPixels(const ui::ImagePixels& image) {
 // phone, scale 2) on the fixed device and clock, into widget-pictures/ of the build folder.
 TEST(WidgetPicturesTests, everyDesignDrawsSomethingInEveryFamily) {
     auto device = testing::widgetDevice();
+    const auto missesBefore = ui::AssetCatalog::main().misses().size();
     const std::filesystem::path folder = NIMBORA_WIDGET_PICTURES_DIR;
     std::filesystem::create_directories(folder);
     int index = 0;
@@ -47,6 +49,20 @@ TEST(WidgetPicturesTests, everyDesignDrawsSomethingInEveryFamily) {
             render::writePNG(image, folder / (name + ".png"));
         }
     }
+    // Every colour and image a design names is in the catalogue.
+    auto misses = ui::AssetCatalog::main().misses();
+    EXPECT_EQ(std::vector<std::string>(misses.begin() + static_cast<long>(missesBefore), misses.end()),
+              std::vector<std::string>{});
+}
+
+// The app's strings table gives every design the title the widgets fall back to.
+TEST(WidgetPicturesTests, theAppsTableHasEveryWidgetTitle) {
+    std::vector<std::string> fallbacks;
+    for (const WidgetType& type : allWidgetTypes()) fallbacks.push_back(type.title());
+    auto device = testing::widgetDevice();
+    auto types = allWidgetTypes();
+    for (size_t i = 0; i < types.size(); ++i)
+        EXPECT_EQ(types[i].title(), fallbacks[i]) << jsonKey(types[i].kind()) << " " << types[i].styleRawValue();
 }
 
 }  // namespace
