@@ -6,9 +6,14 @@ namespace vevizor {
 
 namespace {
 
-declarative::View holidayBackground(const std::string& image) {
-    // An empty name is no picture at all: the view takes no room and draws nothing.
-    return declarative::Image(image).resizable();
+// The style's picture, stretched or filled, under the content: it fills the widget, so the stack's
+// alignment places the content in it. An empty name (what every builder gives) names no artwork and
+// draws nothing.
+declarative::View holidayBackground(const std::string& image, bool fill) {
+    if (image.empty()) return declarative::View(declarative::Color::clear());
+    auto picture = declarative::Image(image).resizable();
+    if (fill) return picture.scaledToFill();
+    return picture.frame(declarative::FrameLimits{.maxWidth = declarative::infinity, .maxHeight = declarative::infinity});
 }
 
 declarative::View holidayText(const std::string& text, const std::string& fontName, float fontSize) {
@@ -66,7 +71,7 @@ declarative::View SUHolidayLargeView::body() const {
                                          }));
     return declarative::ZStack(style.alignment,
                                {
-                                   holidayBackground(style.image).scaledToFill(),
+                                   holidayBackground(style.image, true),
                                    declarative::VStack(declarative::HorizontalAlignment::center, 40, std::move(column)).padding(40),
                                })
         .ignoresSafeArea();
@@ -81,9 +86,7 @@ declarative::View SUHolidayView::body() const {
     if (style.dayCount >= 1) column.push_back(declarative::View(SUHolidayDayView{style}).fixedSize());
     return declarative::ZStack(style.alignment,
                                {
-                                   holidayBackground(style.image)
-                                       .frame(declarative::FrameLimits{.maxWidth = declarative::infinity,
-                                                                       .maxHeight = declarative::infinity}),
+                                   holidayBackground(style.image, false),
                                    declarative::VStack(style.titleAlignment, 8, std::move(column)).padding(12),
                                });
 }
@@ -91,7 +94,7 @@ declarative::View SUHolidayView::body() const {
 declarative::View SUWeekendView::body() const {
     return declarative::ZStack(style.alignment,
                                {
-                                   holidayBackground(style.image).scaledToFill(),
+                                   holidayBackground(style.image, true),
                                    declarative::VStack(declarative::HorizontalAlignment::leading, 14,
                                                        {
                                                            holidayText(style.text, style.fontName, style.fontSize)

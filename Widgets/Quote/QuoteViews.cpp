@@ -5,13 +5,16 @@ namespace vevizor {
 namespace {
 
 declarative::View quoteLayout(const QuoteStyle& style, const std::string& text) {
-    std::vector<declarative::View> layers;
+    // The bottom layer fills the widget, so that the content alignment places the text in it. An
+    // empty picture name selects the picture and names no artwork: nothing is drawn there (an absent
+    // picture filled to the widget would grow to its own square).
+    declarative::View background = declarative::View(declarative::Color::clear());
     if (style.imageName) {
-        // An empty name selects the picture too, and draws nothing.
-        layers.push_back(declarative::Image(*style.imageName).resizable().scaledToFill());
+        if (!style.imageName->empty()) background = declarative::Image(*style.imageName).resizable().scaledToFill();
     } else if (style.backgroundColorName) {
-        layers.push_back(declarative::View(declarative::Color::named(*style.backgroundColorName)));
+        background = declarative::View(declarative::Color::named(*style.backgroundColorName));
     }
+    std::vector<declarative::View> layers = {background};
     layers.push_back(declarative::Text(text)
                          .font(declarative::Font::custom(style.fontName, style.fontSize))
                          .lineLimit(std::nullopt)

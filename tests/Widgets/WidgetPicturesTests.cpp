@@ -25,6 +25,15 @@ size_t inkedPixels(const ui::ImagePixels& image) {
     return inked;
 }
 
+bool isPlainPlate(const WidgetType& type, WidgetSize size) {
+    if (type.kind() == WidgetKind::motivation) return size == WidgetSize::small;
+    if (auto quote = type.as<QuoteWidgetModel>()) {
+        if (size == WidgetSize::small) return quote->type == QuoteType::one || quote->type == QuoteType::two;
+        if (size == WidgetSize::large) return quote->type == QuoteType::five;
+    }
+    return false;
+}
+
 // Every kind and style in every family, drawn as the home screen shows it (its size on a 390-point
 // phone, scale 2) on the fixed device and clock, into widget-pictures/ of the build folder.
 TEST(WidgetPicturesTests, everyDesignDrawsSomethingInEveryFamily) {
@@ -45,7 +54,12 @@ TEST(WidgetPicturesTests, everyDesignDrawsSomethingInEveryFamily) {
             std::string name = number + "-" + std::string(jsonKey(type.kind())) + "-" + type.styleRawValue() + "-" +
                                testing::sizeName(size);
             EXPECT_EQ(image.width, static_cast<int>(area.width * 2)) << name;
-            EXPECT_GT(inkedPixels(image), static_cast<size_t>(image.width * image.height / 500)) << name;
+            // A few designs are a plain plate by their tables: no text of their own (font size 0)
+            // over no picture, or the large fifth quote's claret alone. They stay exactly plain.
+            if (isPlainPlate(type, size))
+                EXPECT_EQ(inkedPixels(image), 0u) << name;
+            else
+                EXPECT_GT(inkedPixels(image), static_cast<size_t>(image.width * image.height / 500)) << name;
             render::writePNG(image, folder / (name + ".png"));
         }
     }

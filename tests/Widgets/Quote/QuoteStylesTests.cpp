@@ -139,7 +139,8 @@ TEST(QuoteStylesTests, theModelsCodeSizeAndStyle) {
                  foundation::DecodingError);
 }
 
-// What the quote view puts behind its text: a picture name (even an empty one) wins over a colour.
+// What the quote view puts behind its text: a picture name (even an empty one, which draws nothing)
+// wins over a colour; without either, a clear layer that lets the widget's own background show.
 TEST(QuoteStylesTests, theBackgroundIsThePictureTheColourOrNothing) {
     auto backgroundOf = [](QuoteStyle style) {
         auto tree = declarative::layout(SUQuoteView{style, WidgetContent{}, false, nullptr}, {{0, 0}, {170, 170}});
@@ -154,8 +155,17 @@ TEST(QuoteStylesTests, theBackgroundIsThePictureTheColourOrNothing) {
     auto claret = quoteStyle(QuoteType::five, WidgetSize::small);
     EXPECT_EQ(backgroundOf(claret), std::vector<std::string>{"colour claret"});
     claret.imageName = "";
-    EXPECT_EQ(backgroundOf(claret), std::vector<std::string>{"image "});
-    EXPECT_TRUE(backgroundOf(quoteStyle(QuoteType::six, WidgetSize::large)).empty());
+    EXPECT_EQ(backgroundOf(claret), std::vector<std::string>{"colour "});
+    EXPECT_EQ(backgroundOf(quoteStyle(QuoteType::six, WidgetSize::large)), std::vector<std::string>{"colour "});
+
+    // The sixth style's text stands at the top of the widget, 16 points in, in every size.
+    for (auto size : allWidgetSizes) {
+        foundation::CGRect bounds{{0, 0}, {338, size == WidgetSize::large ? 354.0 : 158.0}};
+        auto tree = declarative::layout(SUQuoteView{quoteStyle(QuoteType::six, size), WidgetContent{}, false, nullptr}, bounds);
+        const auto* text = tree.findText("Don\u2019t fear failure.");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->frame.minY(), 16) << declarative::dump(tree);
+    }
 }
 
 }  // namespace
