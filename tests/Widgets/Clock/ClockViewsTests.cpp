@@ -5,6 +5,8 @@
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/Device/TestDevice.hpp"
 #include "tests/Widgets/Kinds/KindTestSupport.hpp"
+#include "tests/Widgets/WidgetViewTestSupport.hpp"
+#include "Widgets/Clock/ClockViews.hpp"
 #include "Widgets/Clock/TimeViews.hpp"
 #include "Widgets/OtherKindViews.hpp"
 
@@ -44,6 +46,24 @@ TEST(ClockViewsTests, theTimeViewsWriteTheHourTheirWay) {
         EXPECT_EQ(timeTexts(timeView(style, entry), c.locale), c.flip);
         style.type = TimeStyle::StyleType::empty;
     }
+}
+
+// The weekday casts the style's two shadows at half their configured blur, in the catalogue's
+// colours; "clear" ones draw nothing.
+TEST(ClockViewsTests, theWeekdayCastsTheStylesShadowsAtHalfTheirRadius) {
+    auto device = testing::widgetDevice();
+    auto shadowsOf = [](ClockType type) {
+        auto tree = testing::layOutWidget(SUClockView{mediumClockStyle(type), WidgetContent{}, false}, WidgetSize::medium);
+        std::vector<std::pair<double, double>> shadows;  // radius, alpha
+        for (const auto* node : tree.findAll([](const declarative::LaidOutNode& n) { return n.shadow.has_value(); }))
+            shadows.emplace_back(node->shadow->radius, node->shadow->color.alpha);
+        return shadows;
+    };
+    auto neon = shadowsOf(ClockType::two);
+    ASSERT_EQ(neon.size(), 2u);
+    EXPECT_EQ(neon[0], (std::pair<double, double>{2, 1}));    // the second, over the first
+    EXPECT_EQ(neon[1], (std::pair<double, double>{0.5, 1}));
+    for (const auto& shadow : shadowsOf(ClockType::six)) EXPECT_EQ(shadow.second, 0);
 }
 
 // A battery the device cannot read shows no negative figure on the clock's badge.
