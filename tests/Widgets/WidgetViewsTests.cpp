@@ -226,5 +226,23 @@ TEST(WidgetDeviceViewsTests, storageLinesShowFreeOverUsedAndTheGridCaptionsTheSt
                                                       "Memory", "84%"}));
 }
 
+TEST(WidgetDeviceViewsTests, theBlackAndWhiteStorageDesignDrawsEveryGaugeInWhite) {
+    auto device = testing::widgetDevice();
+    for (WidgetSize size : allWidgetSizes) {
+        auto tree = testing::layOutWidget(widgetView({foundation::Date(1), WidgetType::device(DeviceWidgetType::five)}, size),
+                                          size);
+        auto gradients = tree.findAll([](const LaidOutNode& n) {
+            return n.shape && declarative::dump(n).find("LinearGradient") != std::string::npos;
+        });
+        ASSERT_FALSE(gradients.empty()) << testing::sizeName(size);
+        for (const LaidOutNode* gauge : gradients) {
+            auto line = declarative::dump(*gauge);
+            auto stops = line.substr(line.find("LinearGradient["));
+            stops = stops.substr(0, stops.find(']') + 1);
+            EXPECT_EQ(stops, "LinearGradient[#FFFFFFFF@0, #FFFFFFFF@1]") << testing::sizeName(size) << ": " << line;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vevizor
