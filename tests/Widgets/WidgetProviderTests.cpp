@@ -39,14 +39,14 @@ protected:
     std::vector<std::string> reloads_;
 };
 
-const std::string deviceKind = "gen.halvren.app.vevizor.device.widget";
+const std::string deviceWidgetKindText = "gen.halvren.app.vevizor.device.widget";
 
 TEST_F(WidgetProviderTest, theFirstSaveWritesTheFileAndAsksForAReload) {
     ASSERT_FALSE(std::filesystem::exists(file()));
     EXPECT_EQ(provider().save({{foundation::Date(700.5), WidgetType::device(DeviceWidgetType::three)}}), std::nullopt);
     EXPECT_EQ(foundation::JSON::parse(nimbora::testing::fileContents(file())),
               foundation::JSON::parse(R"([{"date":700.5,"type":{"device":{"type":"three"}}}])"));
-    EXPECT_EQ(reloads(), std::vector<std::string>{deviceKind});
+    EXPECT_EQ(reloads(), std::vector<std::string>{deviceWidgetKindText});
 }
 
 TEST_F(WidgetProviderTest, theCurrentContentIsTheStoredDeviceWidgetWithItsDate) {

@@ -85,7 +85,7 @@ TEST(WidgetProgressViewsTests, ringsAndBarsHoldTheirProgressToWholeAndEmpty) {
 }
 
 // The names of the custom views on the way down to the first of `names` found, outermost first.
-std::vector<std::string> viewNames(const LaidOutNode& tree) {
+std::vector<std::string> widgetViewNames(const LaidOutNode& tree) {
     std::vector<std::string> names;
     for (const LaidOutNode* node : tree.findAll([](const LaidOutNode& n) { return n.kind == declarative::detail::Kind::composite; }))
         names.push_back(node->name);
@@ -127,7 +127,7 @@ TEST(WidgetFamilyViewsTests, everyDeviceStyleDrawsItsDesignInEveryFamily) {
         auto label = std::string(row.design);
         WidgetContent content{foundation::Date(100), WidgetType::device(row.style)};
         auto tree = testing::layOutWidget(widgetView(content, row.size), row.size);
-        auto names = viewNames(tree);
+        auto names = widgetViewNames(tree);
         ASSERT_GE(names.size(), 3u) << label;
         EXPECT_EQ(names[1], "vevizor::" + std::string(row.design)) << label;
         EXPECT_EQ(names[2], "vevizor::" + std::string(row.component)) << label;
