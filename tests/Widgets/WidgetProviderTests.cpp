@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Widgets/ReloadRequests.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Widgets/WidgetProvider.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -142,6 +143,11 @@ TEST(WidgetProviderSharedTests, firstUseFromManyThreadsGivesOneStoreOverTheGroup
     EXPECT_EQ(stores.size(), 1u);
     EXPECT_EQ(deviceOnes.load(), threadCount);
     EXPECT_EQ(seen[0]->archiveURL().path(), device.folder() / "widgetGroup" / "selectedWidget.json");
+
+    // The shared store's save reaches the widget host through the container.
+    EXPECT_EQ(seen[0]->save({WidgetProvider::defaultContent()}), std::nullopt);
+    EXPECT_EQ(widgets::ReloadRequestQueue(device.folder() / "widgetGroup").take(),
+              std::vector<std::string>{deviceWidgetKindText});
 }
 
 }  // namespace
