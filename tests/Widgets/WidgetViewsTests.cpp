@@ -126,7 +126,9 @@ TEST(WidgetFamilyViewsTests, everyDeviceStyleDrawsItsDesignInEveryFamily) {
     for (const auto& row : rows) {
         auto label = std::string(row.design);
         WidgetContent content{foundation::Date(100), WidgetType::device(row.style)};
+        device.device().setBatteryMonitoringEnabled(false);
         auto tree = testing::layOutWidget(widgetView(content, row.size), row.size);
+        EXPECT_TRUE(device.device().isBatteryMonitoringEnabled()) << label << " reads a fresh model";
         auto names = widgetViewNames(tree);
         ASSERT_GE(names.size(), 3u) << label;
         EXPECT_EQ(names[1], "vevizor::" + std::string(row.design)) << label;
@@ -210,6 +212,26 @@ TEST(WidgetDeviceViewsTests, theLevelFillTakesTheBatteryBandAndAnUnknownLevelFil
             EXPECT_FALSE(fill) << "an unknown level draws no fill";
         }
         EXPECT_TRUE(tree.findText(row.figure)) << row.level;
+    }
+}
+
+TEST(WidgetDeviceViewsTests, theBatteryFillStacksItsFigureInTheSmallFamilyOnly) {
+    auto device = testing::widgetDevice();
+    struct Row {
+        WidgetSize size;
+        const char* figure;
+        double points;
+    };
+    for (const Row& row : {Row{WidgetSize::small, "80\n%", 50}, Row{WidgetSize::medium, "80%", 102}}) {
+        auto tree = testing::layOutWidget(widgetView({foundation::Date(1), WidgetType::device(DeviceWidgetType::one)},
+                                                     row.size),
+                                          row.size);
+        const LaidOutNode* figure = tree.findText(row.figure);
+        ASSERT_TRUE(figure) << testing::sizeName(row.size);
+        EXPECT_EQ(figure->text->font.pointSize, row.points) << testing::sizeName(row.size);
+        // The fill stays the widget's size, whatever room the figure takes.
+        auto fill = tree.find([](const LaidOutNode& n) { return n.name == "vevizor::SUProgressAngleGradientView"; });
+        EXPECT_EQ(fill->frame, tree.frame) << testing::sizeName(row.size);
     }
 }
 
