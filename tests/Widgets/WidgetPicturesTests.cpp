@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Platform/Render/DeclarativeRenderer.hpp"
@@ -67,6 +68,28 @@ TEST(WidgetPicturesTests, everyDesignDrawsSomethingInEveryFamily) {
     auto misses = ui::AssetCatalog::main().misses();
     EXPECT_EQ(std::vector<std::string>(misses.begin() + static_cast<long>(missesBefore), misses.end()),
               std::vector<std::string>{});
+}
+
+// The colours, images and fonts the widget designs name, in the app's catalogue.
+TEST(WidgetPicturesTests, theCatalogueHasEveryNameTheDesignsUse) {
+    auto device = testing::widgetDevice();
+    const auto& catalogue = ui::AssetCatalog::main();
+    for (const char* name :
+         {"amber", "azure", "azureThree", "barbiePink", "black", "black20", "black50", "brown", "burgundy", "cerulean",
+          "claret", "dark", "darkBrown50", "darkPink", "darkSkyBlue", "darkTwo", "dirtyBlue", "greyishTeal",
+          "lightishBlue", "lightishBlueTwo", "maize", "offWhite", "orangered", "paleBrown", "pink", "purpleishBlue",
+          "purpleyGrey", "putty", "red", "stone", "sunflowerYellow", "tangerine", "white", "white10", "white20",
+          "white50", "wintergreen"})
+        EXPECT_TRUE(catalogue.color(name)) << name;
+    for (const char* name : {"batteryIcon", "batteryIconWhite", "widgetBatteryIcon", "iconOutlineSun", "iconOutlineMoon",
+                             "iconOutlineCalendar"})
+        EXPECT_TRUE(catalogue.image(name)) << name;
+    auto fonts = catalogue.fontNames();
+    for (const char* name : {"AbrilFatface-Regular", "BadScript-Regular", "Cormorant-Bold", "Kalam-Bold", "Norican-Regular",
+                             "Pacifico-Regular", "Poppins-Bold", "Poppins-ExtraBold", "SFCompactDisplay-Bold",
+                             "SFUIDisplay-Heavy", "Sansita-BoldItalic", "SedgwickAve-Regular", "Volkhov-Bold",
+                             "SF UI Display Heavy"})
+        EXPECT_NE(std::find(fonts.begin(), fonts.end(), name), fonts.end()) << name;
 }
 
 // The app's strings table gives every design the title the widgets fall back to.
