@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails on an include that goes up the app's order (Vevizor_Nimbora/Levels.txt), on an app file that
-# no level holds, and on a platform file that includes the app.
+# no level holds, on a platform file that includes the app, and on a widget library file that includes
+# the app, the extension or the renderer.
 # Run: cmake -DROOT=<checkout> -P scripts/check-layers.cmake (scripts/check-layers; CTest's AppLayers).
 if(NOT ROOT)
   get_filename_component(ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
@@ -33,15 +34,25 @@ foreach(rel IN LISTS app_files)
   endforeach()
 endforeach()
 
-file(GLOB_RECURSE platform_files ${ROOT}/Platform/*.hpp ${ROOT}/Platform/*.cpp)
-foreach(path IN LISTS platform_files)
-  file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"Vevizor_Nimbora/")
-  if(includes)
-    file(RELATIVE_PATH rel ${ROOT} ${path})
-    message("${rel}: the platform includes the app")
-    math(EXPR faults "${faults} + 1")
-  endif()
-endforeach()
+# Files below `dir` that include a file whose path matches `pattern` are faults, told with `why`.
+function(nimbora_forbid_includes dir pattern why)
+  file(GLOB_RECURSE paths ${ROOT}/${dir}/*.hpp ${ROOT}/${dir}/*.cpp)
+  set(found ${faults})
+  foreach(path IN LISTS paths)
+    file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${pattern}")
+    if(includes)
+      file(RELATIVE_PATH rel ${ROOT} ${path})
+      message("${rel}: ${why}")
+      math(EXPR found "${found} + 1")
+    endif()
+  endforeach()
+  set(faults ${found} PARENT_SCOPE)
+endfunction()
+nimbora_forbid_includes(Platform "Vevizor_Nimbora/" "the platform includes the app")
+# The widget library (Widgets/) is linked by the app and by the extension, which has none of the app
+# and only the platform the widget host exports: no app file and no drawing library.
+nimbora_forbid_includes(Widgets "(Vevizor_Nimbora|Glintwell|Platform/Render)/"
+                        "the widget library includes the app, the extension or the renderer")
 
 if(faults GREATER 0)
   message(FATAL_ERROR "${faults} fault(s) against the order of the app; see docs/architecture.md")

@@ -15,21 +15,9 @@ std::string decimalString(int64_t value) {
     return formatter.string(value).value_or("");
 }
 
-std::string percentString(float fraction) {
-    foundation::NumberFormatter formatter;
-    formatter.setLocale(foundation::Locale("en_US_POSIX"));
-    formatter.setNumberStyle(foundation::NumberFormatter::Style::percent);
-    formatter.setMaximumFractionDigits(0);
-    return formatter.string(static_cast<double>(fraction)).value_or("");
-}
-
 std::string byteCountString(int64_t bytes, uint32_t allowedUnits, ZeroByteCount zero) {
     if (bytes == 0 && zero == ZeroByteCount::gigabytes) return "0 " + localizedText("main.gb", "GB");
     return byteCountFormatter(allowedUnits).string(bytes);
-}
-
-std::string localizedText(const std::string& key, const std::string& english) {
-    return foundation::Bundle::main()->localizedString(key, english);
 }
 
 }  // namespace vevizor

@@ -2,14 +2,6 @@
 
 namespace vevizor {
 
-foundation::ByteCountFormatter byteCountFormatter(uint32_t allowedUnits) {
-    foundation::ByteCountFormatter formatter;
-    formatter.allowedUnits = allowedUnits;
-    formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
-    formatter.isAdaptive = false;
-    return formatter;
-}
-
 double formattedByteCount(int64_t byteCount, uint32_t allowedUnits) {
     return byteCountFormatter(allowedUnits).figure(byteCount).value;
 }

@@ -4,6 +4,8 @@
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/UI/Screen.hpp"
+// byteCountFormatter, the one set-up of byte counts, shared with the widgets.
+#include "Widgets/DeviceFigures.hpp"
 
 namespace vevizor {
 
@@ -12,8 +14,6 @@ namespace vevizor {
 // Worked out from the count, not read back from the localised text, so digit systems and separators
 // of the device locale cannot turn it into 0.
 double formattedByteCount(int64_t byteCount, uint32_t allowedUnits);
-// The formatter of the app's byte-count texts and figures: those units, file style, not adaptive.
-foundation::ByteCountFormatter byteCountFormatter(uint32_t allowedUnits);
 
 // Size classes of the screen, decided by the height of its bounds.
 namespace UIScreen {

@@ -138,36 +138,9 @@ Model UIDevice::model() {
     return deviceModel(machine, info->environmentVariable("SIMULATOR_MODEL_IDENTIFIER"));
 }
 
-int64_t UIDevice::totalDiskSpaceInBytes() {
-    try {
-        return foundation::FileManager::default_()->attributesOfFileSystem(foundation::NSHomeDirectory()).systemSize;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-int64_t UIDevice::freeDiskSpaceInBytes() {
-    try {
-        auto home = foundation::URL::fileURL(foundation::NSHomeDirectory(), true);
-        return foundation::FileManager::default_()->volumeAvailableCapacityForImportantUsage(home).value_or(0);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-int64_t UIDevice::usedDiskSpacePercent() {
-    auto total = totalDiskSpaceInBytes();
-    auto used = std::llabs(total - freeDiskSpaceInBytes());
-    return usagePercent(static_cast<double>(used), static_cast<double>(total));
-}
-
-float usageFraction(double part, double whole) {
-    if (!(whole > 0) || !std::isfinite(part)) return 0;
-    return static_cast<float>(part) / static_cast<float>(whole);
-}
-
-int64_t usagePercent(double part, double whole) {
-    return static_cast<int64_t>(std::trunc(usageFraction(part, whole) * 100.0f));
-}
+// The figures live with the widgets, which draw them in the extension too.
+int64_t UIDevice::totalDiskSpaceInBytes() { return diskTotalBytes(); }
+int64_t UIDevice::freeDiskSpaceInBytes() { return diskFreeBytes(); }
+int64_t UIDevice::usedDiskSpacePercent() { return diskUsedPercent(); }
 
 }  // namespace vevizor

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Widgets/DeviceFigures.hpp"
+
 namespace vevizor {
 
 // Device models by their machine identifiers; the raw value is the text shown and logged.
@@ -43,9 +45,5 @@ struct UIDevice {
     static int64_t usedDiskSpacePercent();
 };
 
-// part ÷ whole in single precision; 0 when whole is not above 0 (figures that could not be read).
-float usageFraction(double part, double whole);
-// The same as a whole percentage, truncated toward zero.
-int64_t usagePercent(double part, double whole);
 
 }  // namespace vevizor

@@ -2,16 +2,12 @@
 
 #include <memory>
 
-#include "Vevizor_Nimbora/Extensions/DiagramPresentable.hpp"
-
-namespace device {
-class Device;
-}
+#include "Widgets/DiagramPresentable.hpp"
 
 namespace vevizor {
 
-// A share of the device's volume.
-struct StorageDiagram : public DiagramPresentable, public GradientPresentable {
+// A share of the device's volume. A volume whose size cannot be read is an empty gauge without colours.
+struct StorageDiagram : public LevelFigure {
     explicit StorageDiagram(std::shared_ptr<device::Device> device) : device(std::move(device)) {}
     std::shared_ptr<device::Device> device;
 
@@ -19,22 +15,22 @@ struct StorageDiagram : public DiagramPresentable, public GradientPresentable {
     virtual int64_t bytes() const = 0;
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> valueText() const override { return std::nullopt; }
+    std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override;
+    std::vector<std::string> levelColors() const override;
 };
 
 struct FreeStorage final : public StorageDiagram {
     using StorageDiagram::StorageDiagram;
     int64_t bytes() const override;
-    std::string title() const override;
-    std::vector<std::string> gradientColors() const override;
+    std::optional<std::string> diagramTitle() const override;
 };
 
+// |total - free|, so a free figure above the total still reads as a positive share.
 struct UsedStorage final : public StorageDiagram {
     using StorageDiagram::StorageDiagram;
     int64_t bytes() const override;
-    std::string title() const override;
-    std::vector<std::string> gradientColors() const override;
+    std::optional<std::string> diagramTitle() const override;
 };
 
 struct StorageModel {
@@ -45,17 +41,19 @@ struct StorageModel {
     UsedStorage usedStorageModel;
 };
 
-// Memory in use; the statistics are read anew at every access.
-struct MemoryModel final : public DiagramPresentable, public GradientPresentable {
+// Memory in use: (active + inactive + wired) of (those + free) pages; the statistics are read anew at
+// every access. No counted pages is an empty gauge without colours.
+struct MemoryModel final : public LevelFigure {
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> valueText() const override { return std::nullopt; }
+    std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override;
-    std::string title() const override;
-    std::vector<std::string> gradientColors() const override;
+    std::optional<std::string> diagramTitle() const override;
+    std::vector<std::string> levelColors() const override;
 };
 
-// The four figures the device widgets draw. Making one turns battery monitoring on.
+// The four figures the device widgets draw. Making one turns battery monitoring on; it reads no figure
+// until asked.
 class DeviceSystemModel {
 public:
     // The installed device.

@@ -1,0 +1,89 @@
+#include "Widgets/WidgetProvider.hpp"
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Widgets/WidgetCenter.hpp"
+
+namespace vevizor {
+
+namespace {
+
+constexpr const char* selectedWidgetFileName = "selectedWidget.json";
+// The stored list is one small record; anything far larger is not ours.
+constexpr size_t selectedWidgetMaximumBytes = 1024 * 1024;
+
+foundation::URL selectedWidgetURL() {
+    auto container = foundation::FileManager::default_()->containerURL(std::string(widgetAppGroupIdentifier));
+    if (!container)
+        foundation::fatalError("The app is not a member of the app group " + std::string(widgetAppGroupIdentifier));
+    return container->appendingPathComponent(selectedWidgetFileName);
+}
+
+}  // namespace
+
+std::shared_ptr<WidgetProvider> WidgetProvider::shared() {
+    static foundation::PerEnvironment<WidgetProvider> instance;
+    return instance.get([] { return std::make_shared<WidgetProvider>(selectedWidgetURL()); });
+}
+
+WidgetProvider::WidgetProvider(foundation::URL archiveURL, Reload reload)
+    : archiveURL_(std::move(archiveURL)), reload_(std::move(reload)) {
+    if (!reload_) reload_ = [](const std::string& kind) { widgets::WidgetCenter::shared().reloadTimelines(kind); };
+}
+
+std::optional<WidgetSaveError> WidgetProvider::save(const std::vector<WidgetContent>& contents) const {
+    foundation::Data data;
+    try {
+        data = foundation::JSONEncoder().encode(contents);
+    } catch (const std::exception& error) {
+        foundation::print(std::string("WidgetProvider: the selection was not encoded: ") + error.what());
+        return WidgetSaveError::encoding;
+    }
+    // No removal first: the rename replaces the old file whole, so a failed write keeps the old choice
+    // and a reader never finds the file missing.
+    try {
+        data.write(archiveURL_, foundation::Data::WritingOptions::atomicWrite());
+    } catch (const std::exception& error) {
+        foundation::print(std::string("WidgetProvider: the selection was not written: ") + error.what());
+        return WidgetSaveError::writing;
+    }
+    reload_(std::string(deviceWidgetKind));
+    return std::nullopt;
+}
+
+std::vector<WidgetContent> WidgetProvider::load() const {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = foundation::fileio::readRegularFile(archiveURL_.path(), selectedWidgetMaximumBytes);
+    } catch (const foundation::FileError& error) {
+        // No file before the first save: the default widget shows.
+        if (error.fileCode() != foundation::FileError::fileReadNoSuchFile &&
+            error.fileCode() != foundation::FileError::fileNoSuchFile)
+            foundation::print("WidgetProvider: the selection was not read: " + error.localizedDescription());
+        return {};
+    }
+    try {
+        return foundation::JSONDecoder().decode<std::vector<WidgetContent>>(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::exception& error) {
+        // A corrupt or foreign file is no selection.
+        foundation::print(std::string("WidgetProvider: the stored selection is ignored: ") + error.what());
+        return {};
+    }
+}
+
+WidgetContent WidgetProvider::currentContent() const {
+    auto stored = load();
+    if (!stored.empty() && stored.front().type.kind() == WidgetKind::device) return stored.front();
+    return defaultContent();
+}
+
+WidgetContent WidgetProvider::defaultContent() {
+    return WidgetContent{foundation::Date::now(), WidgetType::device(DeviceWidgetType::two)};
+}
+
+}  // namespace vevizor

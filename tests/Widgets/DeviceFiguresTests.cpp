@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Widgets/DeviceFigures.hpp"
+#include "Widgets/DeviceSystemModel.hpp"
+
+namespace vevizor {
+namespace {
+
+using ColorNames = std::vector<std::string>;
+
+device::TestDevice figuresDevice(std::function<void(device::DeviceSettings&)> configure) {
+    return device::TestDevice({.configure = std::move(configure)});
+}
+
+TEST(DeviceFiguresTests, colourScaleBoundaries) {
+    struct Row {
+        int64_t percent;
+        ColorNames quarter, battery;
+    };
+    const Row rows[] = {
+        {-100, {}, {}},
+        {-1, {}, {}},
+        {0, greenGradient(), redGradient()},
+        {20, greenGradient(), redGradient()},
+        {21, greenGradient(), yellowGradient()},
+        {25, greenGradient(), yellowGradient()},
+        {26, blueGradient(), yellowGradient()},
+        {50, blueGradient(), yellowGradient()},
+        {51, yellowGradient(), greenGradient()},
+        {75, yellowGradient(), greenGradient()},
+        {76, redGradient(), greenGradient()},
+        {100, redGradient(), greenGradient()},
+        {101, {}, {}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(quarterLevelColors(row.percent), row.quarter) << row.percent;
+        EXPECT_EQ(batteryLevelColors(row.percent), row.battery) << row.percent;
+    }
+    EXPECT_EQ(greenGradient(), (ColorNames{"wintergreen", "azure"}));
+    EXPECT_EQ(yellowGradient(), (ColorNames{"tangerine", "sunflowerYellow"}));
+    EXPECT_EQ(blueGradient(), (ColorNames{"lightishBlueTwo", "purpleishBlue"}));
+    EXPECT_EQ(redGradient(), (ColorNames{"orangered", "red"}));
+}
+
+TEST(DeviceFiguresTests, usedStorageTruncatesToItsBand) {
+    // Used share of 100 bytes' volume: the band follows the truncated percentage (25.9 stays green).
+    struct Row {
+        int64_t free;
+        int64_t percent;
+        ColorNames colors;
+    };
+    const Row rows[] = {
+        {75, 25, greenGradient()},  {74, 26, blueGradient()},    {7410, 25, greenGradient()},
+        {25, 75, yellowGradient()}, {24, 76, redGradient()},
+    };
+    for (const auto& row : rows) {
+        int64_t total = row.free > 100 ? 10'000 : 100;  // 7410 of 10 000 free: 25.9 % used
+        auto device = figuresDevice([&](device::DeviceSettings& s) { s.storage = {total, row.free}; });
+        UsedStorage used(device.shared());
+        EXPECT_EQ(diskUsedPercent(), row.percent) << row.free;
+        EXPECT_EQ(wholePercent(used.diagramValue()), row.percent) << row.free;
+        EXPECT_EQ(used.levelColors(), row.colors) << row.free;
+    }
+}
+
+TEST(DeviceFiguresTests, figuresTheDeviceCannotGiveAreEmptyGauges) {
+    // A volume of unknown size, no memory statistics and an unknown battery level: fraction 0,
+    // percent 0, no colours, never NaN or a negative width.
+    auto device = figuresDevice([](device::DeviceSettings& s) {
+        s.storage = {0, 0};
+        s.memory.fails = true;
+    });
+    DeviceSystemModel model;
+    device.device().update([](device::DeviceSettings& s) { s.batteryLevel = -1; });
+    const LevelFigure* figures[] = {&model.storage.freeStorageModel, &model.storage.usedStorageModel, &model.memory,
+                                    &model.battery};
+    for (const LevelFigure* figure : figures) {
+        EXPECT_EQ(figure->diagramValue(), 0.0f) << *figure->diagramTitle();
+        EXPECT_TRUE(figure->levelColors().empty()) << *figure->diagramTitle();
+    }
+    EXPECT_EQ(model.storage.usedStorageModel.percentText(), "0%");
+    EXPECT_EQ(model.memory.percentText(), "0%");
+    EXPECT_EQ(model.battery.percentText(), "--%");
+    EXPECT_EQ(model.battery.stackedPercentText(), "--\n%");
+    EXPECT_EQ(usageFraction(5, 0), 0.0f);
+    EXPECT_EQ(usageFraction(NAN, 10), 0.0f);
+    EXPECT_EQ(wholePercent(NAN), 0);
+}
+
+TEST(DeviceFiguresTests, fourFiguresOfTheStandardDevice) {
+    device::TestDevice device;  // 128 GB with 32 GB free; pages 40000 free, 210000 used of 16 KiB
+    DeviceSystemModel model;
+    EXPECT_TRUE(device.device().isBatteryMonitoringEnabled());
+    EXPECT_EQ(model.battery.percentText(), "80%");
+    EXPECT_EQ(model.battery.stackedPercentText(), "80\n%");
+    EXPECT_EQ(model.battery.levelColors(), greenGradient());
+    EXPECT_EQ(model.battery.diagramTitle(), "Battery");
+    EXPECT_FLOAT_EQ(model.storage.freeStorageModel.diagramValue(), 0.25f);
+    EXPECT_EQ(model.storage.freeStorageModel.amountText(), "32 GB");
+    EXPECT_EQ(model.storage.freeStorageModel.levelColors(), greenGradient());
+    EXPECT_EQ(model.storage.freeStorageModel.diagramTitle(), "Free");
+    EXPECT_EQ(model.storage.usedStorageModel.percentText(), "75%");
+    EXPECT_EQ(model.storage.usedStorageModel.amountText(), "96 GB");
+    EXPECT_EQ(model.storage.usedStorageModel.levelColors(), yellowGradient());
+    EXPECT_EQ(model.storage.usedStorageModel.diagramTitle(), "Used");
+    EXPECT_EQ(model.memory.percentText(), "84%");
+    EXPECT_EQ(model.memory.amountText(), "4.1 GB");
+    EXPECT_EQ(model.memory.levelColors(), redGradient());
+    EXPECT_EQ(model.memory.diagramTitle(), "Memory");
+    EXPECT_EQ(model.brightness.percentText(), "50%");
+    EXPECT_EQ(model.brightness.levelColors(), blueGradient());
+    EXPECT_EQ(model.brightness.diagramTitle(), "Brightness");
+}
+
+TEST(DeviceFiguresTests, batteryTextsRoundAndTruncate) {
+    struct Row {
+        double level;
+        const char* percent;
+        const char* stacked;
+        ColorNames colors;
+    };
+    const Row rows[] = {
+        {0.2, "20%", "20\n%", redGradient()},
+        {0.21, "21%", "21\n%", yellowGradient()},
+        {0.5, "50%", "50\n%", yellowGradient()},
+        {0.51, "51%", "51\n%", greenGradient()},
+        {0.996, "100%", "99\n%", greenGradient()},  // the plain text rounds, the stacked one truncates
+        {1.0, "100%", "100\n%", greenGradient()},
+    };
+    for (const auto& row : rows) {
+        auto device = figuresDevice([&](device::DeviceSettings& s) { s.batteryLevel = row.level; });
+        DeviceSystemModel model;
+        EXPECT_EQ(model.battery.percentText(), row.percent) << row.level;
+        EXPECT_EQ(model.battery.stackedPercentText(), row.stacked) << row.level;
+        EXPECT_EQ(model.battery.levelColors(), row.colors) << row.level;
+    }
+    // Monitoring off: the level is unknown.
+    device::TestDevice device;
+    BatteryModel battery(device.shared());
+    EXPECT_EQ(battery.percentText(), "--%");
+    EXPECT_TRUE(battery.levelColors().empty());
+}
+
+TEST(DeviceFiguresTests, textsAndAmounts) {
+    device::TestDevice device;
+    EXPECT_EQ(percentString(0.457f), "46%");
+    EXPECT_EQ(percentString(0.3f), "30%");
+    EXPECT_EQ(percentString(-1.0f), "-100%");
+    EXPECT_EQ(widgetAmountText(1'500'000'000), "1.5 GB");
+    EXPECT_EQ(widgetAmountText(2'000'000'000'000), "2000 GB");  // no terabytes
+    EXPECT_EQ(widgetAmountText(2'000'000), "2 MB");
+}
+
+TEST(DeviceFiguresTests, memoryStatisticsOrZerosWithALogLine) {
+    device::TestDevice device;
+    auto statistics = fetchMemoryStatistics();
+    EXPECT_EQ(memoryPageSize.load(), 16384u);
+    EXPECT_EQ(statistics.free_count, 40'000u);
+    EXPECT_EQ(statistics.active_count, 120'000u);
+    EXPECT_EQ(statistics.inactive_count, 60'000u);
+    EXPECT_EQ(statistics.wire_count, 30'000u);
+
+    device.device().update([](device::DeviceSettings& settings) { settings.memory.fails = true; });
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    EXPECT_EQ(fetchMemoryStatistics(), VMStatistics{});
+    EXPECT_TRUE(log.contains("Error: Failed to fetch vm statistics"));
+}
+
+TEST(DeviceFiguresTests, diskFiguresAndTheirFallback) {
+    struct Row {
+        std::optional<int64_t> total, available;
+        int64_t usedPercent;
+    };
+    const Row rows[] = {{128'000'000'000, 32'000'000'000, 75}, {0, 0, 0}, {0, 5'000, 0}, {1'000, 1'000, 0},
+                        {1'000, 1'500, 50}};
+    for (const auto& row : rows) {
+        auto device = figuresDevice([&](device::DeviceSettings& settings) { settings.storage = {row.total, row.available}; });
+        EXPECT_EQ(diskTotalBytes(), *row.total);
+        EXPECT_EQ(diskFreeBytes(), *row.available);
+        EXPECT_EQ(diskUsedPercent(), row.usedPercent) << *row.total;
+    }
+}
+
+}  // namespace
+}  // namespace vevizor
