@@ -311,9 +311,10 @@ int main(int argc, char** argv) {
     if (arguments.reportTo < 0) {
         std::signal(SIGPIPE, SIG_IGN);
         int status = host(arguments);
+        // Ends as the extension's process does, without tearing down the process-wide objects.
         std::fflush(stdout);
         std::fflush(stderr);
-        return status;
+        std::_Exit(status);
     }
     // The extension's process ends with the host.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
