@@ -166,6 +166,8 @@ struct ExtensionProcess {
             ::close(channel[0]);
             return std::nullopt;
         }
+        // Read without blocking: what is there is taken, and an end that never closes cannot hold the host.
+        ::fcntl(channel[0], F_SETFL, ::fcntl(channel[0], F_GETFL) | O_NONBLOCK);
         process.reports = channel[0];
         process.exited = static_cast<int>(::syscall(SYS_pidfd_open, process.pid, 0));
         return process;
@@ -316,8 +318,9 @@ int main(int argc, char** argv) {
         std::fflush(stderr);
         std::_Exit(status);
     }
-    // The extension's process ends with the host.
+    // The extension's process ends with the host, and what it may start does not inherit the report channel.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ::fcntl(arguments.reportTo, F_SETFD, FD_CLOEXEC);
     std::signal(SIGPIPE, SIG_IGN);
     // Before anything can call into the extension: a stuck call must not keep SIGTERM from ending it.
     // The loop sees a stop request within a round, unless it waits on a drawing the extension holds
