@@ -26,6 +26,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
 #include "Tools/WidgetHost/WidgetHost.hpp"
 
@@ -91,6 +92,9 @@ int runExtension(const Arguments& arguments) {
         // up on the clock, so a stop request is seen within one round.
         while (!stopRequested) {
             auto next = host->tick();
+            // This is the process's main thread: what the platform queued for it (the battery
+            // notifications of a device change, among others) is served between rounds.
+            foundation::RunLoop::main().runUntilIdle(0.05);
             const double now = foundation::Clock::current().monotonic();
             if (next && (!reported || std::abs(*reported - *next) > 0.5)) {
                 report(arguments.reportTo, "next " + std::to_string(std::max(0.0, *next - now)));
