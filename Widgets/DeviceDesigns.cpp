@@ -11,15 +11,15 @@ namespace dv = declarative;
 
 namespace {
 
-enum class DesignPadding { none, standard, points16, points28 };
+enum class DeviceDesignPadding { none, standard, points16, points28 };
 
 // The design's component on its plate: padding, then the catalogue colour reaching under the safe area.
-dv::View devicePlate(dv::View component, DesignPadding padding, const char* background) {
+dv::View devicePlate(dv::View component, DeviceDesignPadding padding, const char* background) {
     switch (padding) {
-        case DesignPadding::none: break;
-        case DesignPadding::standard: component = component.padding(); break;
-        case DesignPadding::points16: component = component.padding(16); break;
-        case DesignPadding::points28: component = component.padding(28); break;
+        case DeviceDesignPadding::none: break;
+        case DeviceDesignPadding::standard: component = component.padding(); break;
+        case DeviceDesignPadding::points16: component = component.padding(16); break;
+        case DeviceDesignPadding::points28: component = component.padding(28); break;
     }
     return component.background(dv::View(dv::Color::named(background)).ignoresSafeArea());
 }
@@ -34,58 +34,58 @@ dv::View fourRings(const WidgetContent& entry, bool allYellow) {
             view.memoryGradientColors = yellow;
     }
     view.lineWidth = 16;
-    return devicePlate(view, DesignPadding::points28, "black");
+    return devicePlate(view, DeviceDesignPadding::points28, "black");
 }
 
 }  // namespace
 
 dv::View SUBasicOneSmallView::body() const {
-    return devicePlate(SUBatteryFillViewOne{entry, designModel(), 4, true}, DesignPadding::none, "black");
+    return devicePlate(SUBatteryFillViewOne{entry, designModel(), 4, true}, DeviceDesignPadding::none, "black");
 }
 dv::View SUBasicOneMediumView::body() const {
-    return devicePlate(SUBatteryFillViewOne{entry, designModel(), 4, false}, DesignPadding::none, "black");
+    return devicePlate(SUBatteryFillViewOne{entry, designModel(), 4, false}, DeviceDesignPadding::none, "black");
 }
 dv::View SUBasicOneLargeView::body() const { return fourRings(entry, false); }
 
 dv::View SUBasicTwoSmallView::body() const {
     return devicePlate(SUSmallStorageView{designModel(), namedColors(yellowGradient()), dv::Color::named("amber")},
-                       DesignPadding::standard, "darkTwo");
+                       DeviceDesignPadding::standard, "darkTwo");
 }
 dv::View SUBasicTwoMediumView::body() const {
     return devicePlate(SUMediumStorageView{designModel(), namedColors(yellowGradient()), dv::Color::named("amber")},
-                       DesignPadding::points16, "darkTwo");
+                       DeviceDesignPadding::points16, "darkTwo");
 }
 dv::View SUBasicTwoLargeView::body() const {
     return devicePlate(SULargeStorageView{designModel(), namedColors(yellowGradient()), namedColors(greenGradient()),
                                           dv::Color::named("amber")},
-                       DesignPadding::none, "darkTwo");
+                       DeviceDesignPadding::none, "darkTwo");
 }
 
 dv::View SUBasicThreeSmallView::body() const {
-    return devicePlate(SUBatteryFillViewThree{designModel(), 0, entry}, DesignPadding::none, "black");
+    return devicePlate(SUBatteryFillViewThree{designModel(), 0, entry}, DeviceDesignPadding::none, "black");
 }
 dv::View SUBasicThreeMediumView::body() const {
-    return devicePlate(SUBatteryFillViewThree{designModel(), 0, entry}, DesignPadding::none, "black");
+    return devicePlate(SUBatteryFillViewThree{designModel(), 0, entry}, DeviceDesignPadding::none, "black");
 }
 dv::View SUBasicThreeLargeView::body() const { return fourRings(entry, false); }
 
 dv::View SUBasicFourSmallView::body() const {
-    return devicePlate(SUBatterySmallView{designModel(), namedColors(yellowGradient()), 12}, DesignPadding::points16, "black");
+    return devicePlate(SUBatterySmallView{designModel(), namedColors(yellowGradient()), 12}, DeviceDesignPadding::points16, "black");
 }
 dv::View SUBasicFourMediumView::body() const {
-    return devicePlate(SUBatteryMediumView{designModel(), namedColors(yellowGradient()), 26}, DesignPadding::points16, "black");
+    return devicePlate(SUBatteryMediumView{designModel(), namedColors(yellowGradient()), 26}, DeviceDesignPadding::points16, "black");
 }
 dv::View SUBasicFourLargeView::body() const { return fourRings(entry, true); }
 
 dv::View SUBasicFiveSmallView::body() const {
-    return devicePlate(SUSmallStorageView{designModel(), whitePair(), dv::Color::whiteColor()}, DesignPadding::points16,
+    return devicePlate(SUSmallStorageView{designModel(), whitePair(), dv::Color::whiteColor()}, DeviceDesignPadding::points16,
                        "black");
 }
 dv::View SUBasicFiveMediumView::body() const {
-    return devicePlate(SUMediumStorageView{designModel(), whitePair(), dv::Color::whiteColor()}, DesignPadding::points16,
+    return devicePlate(SUMediumStorageView{designModel(), whitePair(), dv::Color::whiteColor()}, DeviceDesignPadding::points16,
                        "black");
 }
-dv::View SUBasicFiveLargeView::body() const { return devicePlate(SULargeStorageView{}, DesignPadding::none, "black"); }
+dv::View SUBasicFiveLargeView::body() const { return devicePlate(SULargeStorageView{}, DeviceDesignPadding::none, "black"); }
 
 dv::View deviceDesignView(DeviceWidgetType type, WidgetSize size, const WidgetContent& content) {
     switch (type) {

@@ -85,7 +85,7 @@ TEST(WidgetProgressViewsTests, ringsAndBarsHoldTheirProgressToWholeAndEmpty) {
 }
 
 // The names of the custom views on the way down to the first of `names` found, outermost first.
-std::vector<std::string> viewNames(const LaidOutNode& tree) {
+std::vector<std::string> widgetViewNames(const LaidOutNode& tree) {
     std::vector<std::string> names;
     for (const LaidOutNode* node : tree.findAll([](const LaidOutNode& n) { return n.kind == declarative::detail::Kind::composite; }))
         names.push_back(node->name);
@@ -126,8 +126,10 @@ TEST(WidgetFamilyViewsTests, everyDeviceStyleDrawsItsDesignInEveryFamily) {
     for (const auto& row : rows) {
         auto label = std::string(row.design);
         WidgetContent content{foundation::Date(100), WidgetType::device(row.style)};
+        device.device().setBatteryMonitoringEnabled(false);
         auto tree = testing::layOutWidget(widgetView(content, row.size), row.size);
-        auto names = viewNames(tree);
+        EXPECT_TRUE(device.device().isBatteryMonitoringEnabled()) << label << " reads a fresh model";
+        auto names = widgetViewNames(tree);
         ASSERT_GE(names.size(), 3u) << label;
         EXPECT_EQ(names[1], "vevizor::" + std::string(row.design)) << label;
         EXPECT_EQ(names[2], "vevizor::" + std::string(row.component)) << label;
@@ -213,6 +215,26 @@ TEST(WidgetDeviceViewsTests, theLevelFillTakesTheBatteryBandAndAnUnknownLevelFil
     }
 }
 
+TEST(WidgetDeviceViewsTests, theBatteryFillStacksItsFigureInTheSmallFamilyOnly) {
+    auto device = testing::widgetDevice();
+    struct Row {
+        WidgetSize size;
+        const char* figure;
+        double points;
+    };
+    for (const Row& row : {Row{WidgetSize::small, "80\n%", 50}, Row{WidgetSize::medium, "80%", 102}}) {
+        auto tree = testing::layOutWidget(widgetView({foundation::Date(1), WidgetType::device(DeviceWidgetType::one)},
+                                                     row.size),
+                                          row.size);
+        const LaidOutNode* figure = tree.findText(row.figure);
+        ASSERT_TRUE(figure) << testing::sizeName(row.size);
+        EXPECT_EQ(figure->text->font.pointSize, row.points) << testing::sizeName(row.size);
+        // The fill stays the widget's size, whatever room the figure takes.
+        auto fill = tree.find([](const LaidOutNode& n) { return n.name == "vevizor::SUProgressAngleGradientView"; });
+        EXPECT_EQ(fill->frame, tree.frame) << testing::sizeName(row.size);
+    }
+}
+
 TEST(WidgetDeviceViewsTests, storageLinesShowFreeOverUsedAndTheGridCaptionsTheStorageCell) {
     auto device = testing::widgetDevice();
     auto small = testing::layOutWidget(widgetView({foundation::Date(1), WidgetType::device(DeviceWidgetType::two)},
@@ -224,6 +246,24 @@ TEST(WidgetDeviceViewsTests, storageLinesShowFreeOverUsedAndTheGridCaptionsTheSt
                                       WidgetSize::large);
     EXPECT_EQ(grid.texts(), (std::vector<std::string>{"Battery", "80%", "Brightness", "50%", "Storage", "75%",
                                                       "Memory", "84%"}));
+}
+
+TEST(WidgetDeviceViewsTests, theBlackAndWhiteStorageDesignDrawsEveryGaugeInWhite) {
+    auto device = testing::widgetDevice();
+    for (WidgetSize size : allWidgetSizes) {
+        auto tree = testing::layOutWidget(widgetView({foundation::Date(1), WidgetType::device(DeviceWidgetType::five)}, size),
+                                          size);
+        auto gradients = tree.findAll([](const LaidOutNode& n) {
+            return n.shape && declarative::dump(n).find("LinearGradient") != std::string::npos;
+        });
+        ASSERT_FALSE(gradients.empty()) << testing::sizeName(size);
+        for (const LaidOutNode* gauge : gradients) {
+            auto line = declarative::dump(*gauge);
+            auto stops = line.substr(line.find("LinearGradient["));
+            stops = stops.substr(0, stops.find(']') + 1);
+            EXPECT_EQ(stops, "LinearGradient[#FFFFFFFF@0, #FFFFFFFF@1]") << testing::sizeName(size) << ": " << line;
+        }
+    }
 }
 
 }  // namespace
