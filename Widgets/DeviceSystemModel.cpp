@@ -9,12 +9,12 @@ namespace vevizor {
 
 namespace {
 
-struct MemoryFigures {
+struct MemoryPageFigures {
     double used = 0;
     double free = 0;
 };
 
-MemoryFigures memoryFigures() {
+MemoryPageFigures memoryPageFigures() {
     auto statistics = fetchMemoryStatistics();
     double page = static_cast<double>(memoryPageSize.load());
     return {(double(statistics.active_count) + statistics.inactive_count + statistics.wire_count) * page,
@@ -44,17 +44,17 @@ std::optional<std::string> UsedStorage::diagramTitle() const {
 }
 
 float MemoryModel::diagramValue() const {
-    auto figures = memoryFigures();
+    auto figures = memoryPageFigures();
     return usageFraction(figures.used, figures.used + figures.free);
 }
 std::string MemoryModel::percentText() const { return percentString(diagramValue()); }
 std::optional<std::string> MemoryModel::amountText() const {
-    auto figures = memoryFigures();
+    auto figures = memoryPageFigures();
     return widgetAmountText(static_cast<int64_t>(figures.used + figures.free));
 }
 std::optional<std::string> MemoryModel::diagramTitle() const { return localizedText("widget.basic.memory.title", "Memory"); }
 std::vector<std::string> MemoryModel::levelColors() const {
-    auto figures = memoryFigures();
+    auto figures = memoryPageFigures();
     if (!(figures.used + figures.free > 0)) return {};
     return quarterLevelColors(wholePercent(usageFraction(figures.used, figures.used + figures.free)));
 }

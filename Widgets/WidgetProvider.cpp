@@ -13,8 +13,6 @@ namespace vevizor {
 namespace {
 
 constexpr const char* selectedWidgetFileName = "selectedWidget.json";
-// The stored list is one small record; anything far larger is not ours.
-constexpr size_t selectedWidgetMaximumBytes = 1024 * 1024;
 
 foundation::URL selectedWidgetURL() {
     auto container = foundation::FileManager::default_()->containerURL(std::string(widgetAppGroupIdentifier));
@@ -58,7 +56,7 @@ std::optional<WidgetSaveError> WidgetProvider::save(const std::vector<WidgetCont
 std::vector<WidgetContent> WidgetProvider::load() const {
     std::vector<uint8_t> bytes;
     try {
-        bytes = foundation::fileio::readRegularFile(archiveURL_.path(), selectedWidgetMaximumBytes);
+        bytes = foundation::fileio::readRegularFile(archiveURL_.path(), maximumFileBytes);
     } catch (const foundation::FileError& error) {
         // No file before the first save: the default widget shows.
         if (error.fileCode() != foundation::FileError::fileReadNoSuchFile &&
@@ -66,9 +64,15 @@ std::vector<WidgetContent> WidgetProvider::load() const {
             foundation::print("WidgetProvider: the selection was not read: " + error.localizedDescription());
         return {};
     }
+    return decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<WidgetContent> WidgetProvider::decode(std::string_view text) {
     try {
-        return foundation::JSONDecoder().decode<std::vector<WidgetContent>>(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        foundation::JSONDecoder decoder;
+        decoder.limits.maxBytes = maximumFileBytes;
+        decoder.limits.maxDepth = 16;
+        return decoder.decode<std::vector<WidgetContent>>(text);
     } catch (const std::exception& error) {
         // A corrupt or foreign file is no selection.
         foundation::print(std::string("WidgetProvider: the stored selection is ignored: ") + error.what());

@@ -46,6 +46,11 @@ public:
     WidgetContent currentContent() const;
 
     static WidgetContent defaultContent();
+    // The stored file's text read as a list; empty (with a line on the debug console) when it is not
+    // one, or one element is bad.
+    static std::vector<WidgetContent> decode(std::string_view text);
+    // At most this much of the file is read: the list is one small record.
+    static constexpr size_t maximumFileBytes = 1024 * 1024;
 
 private:
     foundation::URL archiveURL_;

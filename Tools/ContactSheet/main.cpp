@@ -1,6 +1,8 @@
-// contact-sheet OUT.png DIR [COLUMNS [WIDTH]]: every PNG of DIR, in name order, downscaled to WIDTH
-// points (240 by default) and laid out COLUMNS to a row (8 by default) under its caption, the file
-// name without its leading number, dashes read as spaces ("07-swipe-cards.png" is "swipe cards").
+// contact-sheet [--proportional] OUT.png DIR [COLUMNS [WIDTH]]: every PNG of DIR, in name order,
+// downscaled to WIDTH points (240 by default) and laid out COLUMNS to a row (8 by default) under its
+// caption, the file name without its leading number, dashes read as spaces ("07-swipe-cards.png" is
+// "swipe cards"). Screens are all drawn at the first one's proportions; with --proportional pictures
+// of different sizes (widgets) keep theirs, all at one scale: the widest fills WIDTH.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,13 +32,18 @@ std::string captionOf(const std::filesystem::path& file) {
 }
 
 int sheetUsage() {
-    std::fprintf(stderr, "usage: contact-sheet OUT.png DIR [COLUMNS [WIDTH]]\n");
+    std::fprintf(stderr, "usage: contact-sheet [--proportional] OUT.png DIR [COLUMNS [WIDTH]]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool proportional = argc > 1 && std::string(argv[1]) == "--proportional";
+    if (proportional) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || argc > 5) return sheetUsage();
     const std::filesystem::path out = argv[1], folder = argv[2];
     const int columns = argc > 3 ? std::atoi(argv[3]) : 8;
@@ -68,22 +75,37 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Every screen is drawn at the first one's proportions: the phone's screen does not change.
+    // Each picture's size in the sheet: the first one's proportions for every screen (the phone's
+    // screen does not change), or each its own at one scale.
     const double aspect = static_cast<double>(screens.front().pixels.height) / screens.front().pixels.width;
-    const double gap = 16, captionHeight = 28, cellHeight = std::round(cellWidth * aspect);
+    int widest = 0;
+    for (const auto& screen : screens) widest = std::max(widest, screen.pixels.width);
+    auto sizeInSheet = [&](const SheetScreen& screen) {
+        if (!proportional) return foundation::CGSize(cellWidth, std::round(cellWidth * aspect));
+        const double scale = cellWidth / widest;
+        return foundation::CGSize(std::round(screen.pixels.width * scale), std::round(screen.pixels.height * scale));
+    };
+    const double gap = 16, captionHeight = 28;
     const int rows = static_cast<int>((screens.size() + columns - 1) / columns);
+    std::vector<double> rowHeights(static_cast<size_t>(rows), 0);
+    for (size_t i = 0; i < screens.size(); ++i)
+        rowHeights[i / columns] = std::max(rowHeights[i / columns], sizeInSheet(screens[i]).height);
     const int used = std::min<int>(columns, static_cast<int>(screens.size()));
-    const double width = gap + used * (cellWidth + gap), height = gap + rows * (captionHeight + cellHeight + gap);
+    double height = gap;
+    for (double rowHeight : rowHeights) height += captionHeight + rowHeight + gap;
+    const double width = gap + used * (cellWidth + gap);
     render::Canvas canvas(width, height, 1, ui::RGBA{0.11, 0.12, 0.16, 1});
     const auto font = ui::Font::systemFont(15, ui::FontWeight::medium);
+    double y = gap;
     for (size_t i = 0; i < screens.size(); ++i) {
+        if (i > 0 && i % columns == 0) y += captionHeight + rowHeights[i / columns - 1] + gap;
         const double x = gap + static_cast<double>(i % columns) * (cellWidth + gap);
-        const double y = gap + static_cast<double>(i / columns) * (captionHeight + cellHeight + gap);
         auto caption = render::TextBlock::plain(screens[i].caption, font, ui::RGBA{0.93, 0.94, 0.97, 1});
         caption.alignment = render::TextAlignment::center;
         caption.numberOfLines = 1;
         canvas.drawText(caption, foundation::CGRect(x, y + 4, cellWidth, captionHeight - 4));
-        const foundation::CGRect frame(x, y + captionHeight, cellWidth, cellHeight);
+        const auto size = sizeInSheet(screens[i]);
+        const foundation::CGRect frame(x + (cellWidth - size.width) / 2, y + captionHeight, size.width, size.height);
         canvas.save();
         canvas.clipPath(ui::BezierPath::roundedRect(frame, 12));
         canvas.drawImage(screens[i].pixels, frame);

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Widgets/ReloadRequests.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Widgets/WidgetProvider.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -39,14 +40,14 @@ protected:
     std::vector<std::string> reloads_;
 };
 
-const std::string deviceKind = "gen.halvren.app.vevizor.device.widget";
+const std::string deviceWidgetKindText = "gen.halvren.app.vevizor.device.widget";
 
 TEST_F(WidgetProviderTest, theFirstSaveWritesTheFileAndAsksForAReload) {
     ASSERT_FALSE(std::filesystem::exists(file()));
     EXPECT_EQ(provider().save({{foundation::Date(700.5), WidgetType::device(DeviceWidgetType::three)}}), std::nullopt);
     EXPECT_EQ(foundation::JSON::parse(nimbora::testing::fileContents(file())),
               foundation::JSON::parse(R"([{"date":700.5,"type":{"device":{"type":"three"}}}])"));
-    EXPECT_EQ(reloads(), std::vector<std::string>{deviceKind});
+    EXPECT_EQ(reloads(), std::vector<std::string>{deviceWidgetKindText});
 }
 
 TEST_F(WidgetProviderTest, theCurrentContentIsTheStoredDeviceWidgetWithItsDate) {
@@ -142,6 +143,11 @@ TEST(WidgetProviderSharedTests, firstUseFromManyThreadsGivesOneStoreOverTheGroup
     EXPECT_EQ(stores.size(), 1u);
     EXPECT_EQ(deviceOnes.load(), threadCount);
     EXPECT_EQ(seen[0]->archiveURL().path(), device.folder() / "widgetGroup" / "selectedWidget.json");
+
+    // The shared store's save reaches the widget host through the container.
+    EXPECT_EQ(seen[0]->save({WidgetProvider::defaultContent()}), std::nullopt);
+    EXPECT_EQ(widgets::ReloadRequestQueue(device.folder() / "widgetGroup").take(),
+              std::vector<std::string>{deviceWidgetKindText});
 }
 
 }  // namespace
