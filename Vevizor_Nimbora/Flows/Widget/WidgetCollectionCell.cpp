@@ -2,7 +2,7 @@
 
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
-#include "Vevizor_Nimbora/Flows/Widget/WidgetViews.hpp"
+#include "Widgets/FamilyViews.hpp"
 
 namespace vevizor {
 

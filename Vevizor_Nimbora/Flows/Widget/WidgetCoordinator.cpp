@@ -2,6 +2,7 @@
 
 #include "Platform/Rx/Deallocated.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Factories/Alert.hpp"
@@ -147,7 +148,10 @@ void WidgetCoordinator::showMessage(const Alert& alert) {
     auto view = makeView<AlertView>();
     view->configure(alert);
     if (alert.backgroundColor) view->container->setBackgroundColor(*alert.backgroundColor);
-    messagePresenter->show(MessageViewFactory::config(alert.type), view);
+    auto config = MessageViewFactory::config(alert.type);
+    // Above the gallery's sheet, which the first add opens at the same moment.
+    config.presentationContext = ui::MessageConfig::PresentationContext::window(ui::windowLevel::statusBar);
+    messagePresenter->show(config, view);
 }
 
 }  // namespace vevizor

@@ -13,7 +13,7 @@
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Widget/Preview/WidgetPreviewViewModel.hpp"
-#include "Vevizor_Nimbora/Flows/Widget/WidgetViews.hpp"
+#include "Widgets/FamilyViews.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
