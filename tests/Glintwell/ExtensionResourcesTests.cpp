@@ -44,14 +44,14 @@ TEST_F(ExtensionResources, everyColourAndImageResolvesInTheExtensionsCatalogueAl
     }
     // Names only the app's catalogue holds are not the extension's.
     EXPECT_FALSE(ui::Color::named("lightishBlue"));
-    EXPECT_FALSE(ui::Image::named("batteryIcon"));
+    EXPECT_FALSE(ui::Image::named("arrowBack"));
 }
 
 TEST_F(ExtensionResources, aMissingAssetStopsTheExtension) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     glintwell::ColorAsset colour("lightishBlue");
     EXPECT_DEATH(colour.color(), "");
-    EXPECT_DEATH(glintwell::ImageAsset{"batteryIcon"}.image(), "Unable to load image asset named batteryIcon\\.");
+    EXPECT_DEATH(glintwell::ImageAsset{"arrowBack"}.image(), "Unable to load image asset named arrowBack\\.");
 }
 
 }  // namespace

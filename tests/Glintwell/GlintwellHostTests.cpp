@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/Canvas.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
 #include "Tools/WidgetHost/WidgetHost.hpp"
 
@@ -118,6 +119,22 @@ TEST_F(GlintwellHost, aBatteryChangeShowsInTheNextPicture) {
     reload();
     auto after = pictures();
     for (auto family : hostedFamilies) EXPECT_TRUE(after[family] != before[family]) << widgets::familyName(family);
+}
+
+// Every device design at every size finds each colour, image and font it names in the extension's own
+// catalogue (the app's is not the extension's to read).
+TEST_F(GlintwellHost, everyDesignFindsWhatItNamesInTheExtensionsCatalogue) {
+    const auto missesBefore = ui::AssetCatalog::main().misses();
+    host->start();
+    settle();
+    for (const char* design : {"one", "two", "three", "four", "five"}) {
+        saveSelection(design);
+        reload();
+    }
+    for (const auto& instance : host->instances()) EXPECT_EQ(instance.timelinesReceived, 6);
+    auto misses = ui::AssetCatalog::main().misses();
+    EXPECT_EQ(misses.size(), missesBefore.size());
+    for (size_t i = missesBefore.size(); i < misses.size(); ++i) ADD_FAILURE() << "missing in the catalogue: " << misses[i];
 }
 
 TEST(DeviceWidgetEntryView, aFamilyOtherThanTheThreeStopsTheExtension) {
