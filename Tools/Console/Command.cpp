@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Tools/Console/BatteryCommand.hpp"
+
 namespace console {
 namespace {
 
@@ -186,6 +188,12 @@ std::optional<Command> parseCommand(std::string_view line) {
         command.seconds = seconds;
         return command;
     }
+    if (name == "battery") {
+        parseBatteryChange(rest);
+        command.kind = CommandKind::battery;
+        command.text = std::string(rest);
+        return command;
+    }
     throw ConsoleError("unknown command \"" + name + "\" (help lists the commands)");
 }
 
@@ -202,6 +210,7 @@ const char* helpText() {
            "  wait SECONDS                    let the app run\n"
            "  expect TARGET                   fail unless TARGET is on screen\n"
            "  screenshot [FILE]               the screen as a picture, added to the photos (and saved as PNG in FILE)\n"
+           "  battery LEVEL [unplugged|charging|full]  the device's battery level (percent) and state\n"
            "  quit                            leave\n"
            "  help                            this list\n"
            "Lines starting with # are comments.\n";

@@ -25,14 +25,15 @@ struct Target {
     bool operator==(const Target&) const = default;
 };
 
-enum class CommandKind { screen, tap, longPress, swipe, scroll, type, back, answer, wait, expect, screenshot, quit, help };
+enum class CommandKind { screen, tap, longPress, swipe, scroll, type, back, answer, wait, expect, screenshot, quit, help,
+                         battery };
 enum class Direction { left, right, up, down };
 
 struct Command {
     CommandKind kind = CommandKind::screen;
     std::optional<Target> target;
     std::optional<Direction> direction;
-    std::string text;      // type's text, answer's button, screenshot's file (empty: none)
+    std::string text;      // type's text, answer's button, screenshot's file (empty: none), battery's arguments
     double seconds = 0;    // wait
 
     bool operator==(const Command&) const = default;

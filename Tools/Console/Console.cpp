@@ -22,6 +22,7 @@
 #include "Platform/UI/Window.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
+#include "Tools/Console/BatteryCommand.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
 #include "Tools/Console/Screenshot.hpp"
 
@@ -300,6 +301,7 @@ bool Console::execute(const Command& command) {
         case CommandKind::back: check(goBack()); break;
         case CommandKind::answer: answer(command.text); break;
         case CommandKind::wait: letTimePass(command.seconds); break;
+        case CommandKind::battery: out_ << applyBatteryChange(parseBatteryChange(command.text)) << std::flush; break;
         case CommandKind::screenshot: {
             std::optional<std::filesystem::path> file;
             if (!command.text.empty()) file = command.text;

@@ -492,6 +492,13 @@ std::optional<double> WidgetHost::tick() {
     for (const auto& kind : widgets::ReloadRequestQueue(s.options.groupContainer).take())
         for (size_t i = 0; i < s.instances.size(); ++i)
             if (s.instances[i].info.kind == kind) s.instances[i].info.nextReload = now();
+    if (s.options.refresh) {
+        try {
+            s.options.refresh();
+        } catch (const std::exception& error) {
+            s.note(std::string("the device's figures could not be read again: ") + error.what());
+        }
+    }
     std::vector<State::Answer> arrived;
     {
         std::lock_guard lock(s.mutex);

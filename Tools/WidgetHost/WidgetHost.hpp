@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct HostOptions {
     double minimumReloadInterval = 60;
     // With the after policy, no sooner than this (a date already past is taken as this).
     double shortestReload = 5;
+    // Called on the host's thread each round, after the reload requests are taken and before any
+    // timeline is asked for: what the app wrote before it asked (the device's figures) is read here.
+    std::function<void()> refresh;
 };
 
 // What the host knows of one widget instance.

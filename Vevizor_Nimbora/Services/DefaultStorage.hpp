@@ -106,6 +106,17 @@ public:
     bool userWasSignedInWithGoogle() const override;
     void setUserWasSignedInWithGoogle(bool value) override;
 
+    // WidgetStorage
+    bool isWidgetTutorialShown() const override;
+    void setIsWidgetTutorialShown(bool value) override;
+    bool isWidgetTutorialProposed() const override;
+    void setIsWidgetTutorialProposed(bool value) override;
+    bool isHolidayShown() const override;
+    void setIsHolidayShown(bool value) override;
+    bool isMotivationShown() const override;
+    void setIsMotivationShown(bool value) override;
+    rx::Observable<bool> isWidgetTutorialShownChanges() const override;
+
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }
     const rx::PublishSubject<bool>& widgetTutorialProposedSubject() const { return widgetTutorialProposedSubject_; }

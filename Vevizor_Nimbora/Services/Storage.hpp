@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveReviewStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Widget/WidgetStorage.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
 
 namespace vevizor {
@@ -18,7 +19,7 @@ class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, pu
                 public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
                 public virtual DeleteHistoryStorage, public virtual SortingStorage,
                 public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage,
-                public virtual EmailVevizorStorage {
+                public virtual EmailVevizorStorage, public virtual WidgetStorage {
 public:
     ~Storage() override = default;
 };

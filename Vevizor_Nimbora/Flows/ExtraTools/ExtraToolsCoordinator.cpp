@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
+#include "Vevizor_Nimbora/Flows/Widget/WidgetCoordinator.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
@@ -57,10 +58,7 @@ rx::Observable<rx::Unit> ExtraToolsCoordinator::start() {
 rx::Observable<rx::Unit> ExtraToolsCoordinator::open(const ExtraTool& tool) {
     switch (tool.kind) {
     case ExtraTool::Kind::widgets: {
-        auto child = std::make_shared<WidgetCoordinator>(router);
-        child->coordinatorFactory = std::make_shared<CoordinatorFactory>();
-        child->messagePresenter = std::make_shared<ui::MessagePresenter>();
-        return coordinate(child);
+        return coordinate(std::make_shared<WidgetCoordinator>(router, std::make_shared<CoordinatorFactory>()));
     }
     case ExtraTool::Kind::chargeAnimations: return coordinate(std::make_shared<AnimationsCoordinator>(router));
     case ExtraTool::Kind::secretFolder: return coordinate(std::make_shared<SecretStorageCoordinator>(router));

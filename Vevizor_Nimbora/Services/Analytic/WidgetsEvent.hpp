@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
+#include "Widgets/WidgetContent.hpp"
 
 namespace vevizor {
 
@@ -11,7 +12,6 @@ namespace vevizor {
 // (1 to 7).
 enum class WidgetContentKind { quote, device, weekend, clock, aesthetic, holiday, motivation };
 enum class DetailType { available, more };
-enum class WidgetSize { small, medium, large };
 enum class PlayerState { play, pause };
 
 enum class WidgetsEventCase { contentSelected, view, helpTap, howToAddGo, howToAddCancel };

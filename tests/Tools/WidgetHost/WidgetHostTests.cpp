@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -316,23 +317,34 @@ TEST_F(WidgetHostTest, closingRightAfterAnAnswerCameEndsItBeforeTheLibraryCloses
     EXPECT_FALSE(ExtensionRecord().library) << "the host left the extension loaded";
 }
 
-// Waits, without a guessed delay, until `name` appears in `folder`; false after a bound only a broken
-// host reaches.
-bool waitForFile(const std::filesystem::path& folder, const std::string& name) {
+// Waits, without a guessed delay, until `done` holds, looking again whenever something is made, moved
+// in or written in `folder`; false after a bound only a broken host reaches.
+bool waitUntil(const std::filesystem::path& folder, const std::function<bool()>& done) {
     int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0) return false;
-    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO);
-    bool found = std::filesystem::exists(folder / name);
+    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY);
+    bool found = done();
     for (int rounds = 0; !found && rounds < 60; ++rounds) {
         pollfd event{watch, POLLIN, 0};
         ::poll(&event, 1, 1000);
         char buffer[4096];
         while (::read(watch, buffer, sizeof buffer) > 0) {
         }
-        found = std::filesystem::exists(folder / name);
+        found = done();
     }
     ::close(watch);
     return found;
+}
+
+bool waitForFile(const std::filesystem::path& folder, const std::string& name) {
+    return waitUntil(folder, [&] { return std::filesystem::exists(folder / name); });
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return {};
+    auto bytes = foundation::fileio::readFile(file);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The widget-host program on the test's device, in a process of its own.
@@ -346,6 +358,11 @@ struct HostProgram {
         for (auto& word : words) arguments.push_back(word.data());
         arguments.push_back(nullptr);
         if (posix_spawn(&pid, NIMBORA_WIDGET_HOST, nullptr, nullptr, arguments.data(), environ) != 0) pid = 0;
+    }
+    // Whether it is still running (not ended, or ended and not yet waited for).
+    bool running() const {
+        siginfo_t info{};
+        return pid && ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
     }
     // Its exit status, watched through a descriptor; none past a bound far beyond what it may take.
     std::optional<int> waitForExit() {
@@ -389,6 +406,54 @@ TEST_F(WidgetHostTest, theProgramWritesWhyIntoTheDevicesLog) {
     std::string log(bytes.begin(), bytes.end());
     EXPECT_NE(log.find("WidgetHost: test.widget systemSmall: the provider threw: the selection file is broken"),
               std::string::npos);
+}
+
+// An extension that crashes ends only its own process: the host says so in the device's log, the
+// widget keeps its last picture, and the next reload the app asks for starts the extension again.
+TEST_F(WidgetHostTest, anExtensionThatCrashesLeavesTheHostAndTheLastPicture) {
+    host.reset();
+    const auto pictures = device.folder().widgetHostDirectory() / "test.widget";
+    const auto logFolder = device.folder().logFile().parent_path();
+    widgets::ReloadRequestQueue requests(device.folder().appGroupContainer(groupIdentifier));
+    struct Case {
+        const char* mode;
+        const char* ending;  // how the log says it ended ("" where a sanitizer may report it instead)
+    } cases[] = {{"crash", ""}, {"abort", "signal 6"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // A picture from before: the host draws over it only from a timeline.
+        std::filesystem::create_directories(pictures);
+        for (auto family : families) foundation::fileio::writeFileAtomically(picture(family), std::vector<uint8_t>{'o', 'l', 'd'});
+        configure({{"text", "First"}, {"policy", "never"}});
+        HostProgram program(*this, {});
+        ASSERT_NE(program.pid, 0);
+        ASSERT_TRUE(waitUntil(pictures, [&] { return fileText(picture(WidgetFamily::systemMedium)) != "old"; }));
+        const std::string last = pictureBytes(WidgetFamily::systemMedium);
+        const size_t logBefore = fileText(device.folder().logFile()).size();
+        auto crashLine = [&] {
+            std::string log = fileText(device.folder().logFile()).substr(logBefore);
+            auto at = log.find("the extension crashed: ");
+            return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+        };
+
+        configure({{"text", "Unseen"}, {"mode", c.mode}});
+        requests.post("test.widget");
+        ASSERT_TRUE(waitUntil(logFolder, [&] { return !crashLine().empty(); }));
+        EXPECT_NE(crashLine().find(std::string(c.ending) + "; the widget keeps its last picture"), std::string::npos)
+            << crashLine();
+        EXPECT_EQ(pictureBytes(WidgetFamily::systemMedium), last);
+        EXPECT_TRUE(program.running());
+
+        configure({{"text", std::string("Back from ") + c.mode}, {"policy", "never"}});
+        requests.post("test.widget");
+        EXPECT_TRUE(waitUntil(pictures, [&] { return pictureBytes(WidgetFamily::systemMedium) != last; }));
+        EXPECT_NE(fileText(device.folder().logFile()).find("the extension is started again (the app asked for a reload)"),
+                  std::string::npos);
+        ::kill(program.pid, SIGTERM);
+        auto status = program.waitForExit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    }
 }
 
 }  // namespace

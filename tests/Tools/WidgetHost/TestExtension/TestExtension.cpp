@@ -1,5 +1,6 @@
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,7 +21,8 @@ using widgets::TimelineProviderContext;
 
 constexpr const char* groupIdentifier = "group.gen.halvren.app.vevizor";
 
-// What the tests ask for: {"text", "mode": "normal" | "throw" | "empty" | "silent" | "block" | "spin",
+// What the tests ask for: {"text", "mode": "normal" | "throw" | "empty" | "silent" | "block" | "spin" |
+// "crash" (a write through a null pointer) | "abort",
 // "policy":
 // "after" | "atEnd" | "never", "reloadAfter": seconds, "entries": count, "meet": callers}.
 nlohmann::json settings() {
@@ -104,6 +106,12 @@ struct Provider : widgets::TimelineProvider<Entry> {
             }
             return;
         }
+        if (mode == "crash") {
+            // The compiler cannot see the pointer is null, so this is a real write to page zero.
+            int* volatile nowhere = nullptr;
+            *nowhere = 1;
+        }
+        if (mode == "abort") std::abort();
         if (mode == "throw") throw std::runtime_error("the selection file is broken");
         if (mode == "silent") return;
         widgets::Timeline<Entry> timeline;

@@ -141,7 +141,7 @@ TEST_F(ExtraToolsTests, TilesOpenTheirFeatureOnTheTabsStack) {
         std::vector<std::string> screenEvents;
     };
     const std::string menu = R"(manual_contacts_screen_view {"screen_name":"manual_contacts_screen"})";
-    for (const auto& c : std::vector<Case>{{"Widgets ", "Widgets", "widgets_tap", {}},
+    for (const auto& c : std::vector<Case>{{"Widgets ", "WigdetsController", "widgets_tap", {}},
                                            {"Charge Animations", "Charge animations", "animations_tap", {}},
                                            {"Manage Contacts", "NewOrganizeContactsController", "contacts_tap", {menu}}}) {
         SCOPED_TRACE(c.title);
