@@ -6,6 +6,8 @@
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 
 #include "Platform/Photos/FetchResult.hpp"
+#include "Platform/UI/AnimationView.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoDetailsViewModel.hpp"
@@ -13,6 +15,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 
 namespace vevizor {
@@ -102,6 +105,39 @@ TEST(NewCompressingVideoViewModelTests, AResultHeldBehindTheAbortSheetUntilCance
     EXPECT_EQ(output.totallySavedSize, VideoInfo(asset, Percent::three, VideoType::compressed).sourceFileSize() - output.volume);
     EXPECT_EQ(output.width, 64);
     EXPECT_EQ(output.percent, Percent::three);
+}
+
+// The compressing screen: the looping particles above the two texts and the bar, each 48 points from
+// the next and from the safe area's top and bottom, 16 from the sides.
+TEST(NewCompressingVideoViewModelTests, TheScreenLoopsItsAnimationAboveTheTextsFortyEightPointsApart) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("shown", clipOf(1));
+    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::three, VideoType::compressed), Compressor::make());
+    auto screen = std::make_shared<NewCompressingVideoController>(model);
+    stage.navigation->push(screen, false);
+    stage.advance(0.5);
+    ASSERT_TRUE(screen->lottieContainer);
+    auto animation = screen->lottieContainer->animation();
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->name(), "animation_cleaning_particles");
+    EXPECT_GT(animation->layerCount(), 0u);
+    EXPECT_TRUE(screen->lottieContainer->isAnimationPlaying());
+    EXPECT_EQ(screen->lottieContainer->loopMode.kind, ui::LoopMode::Kind::loop);
+    const std::vector<std::shared_ptr<ui::View>> column{screen->lottieContainer, screen->magicLabel, screen->dontCloseAppLabel,
+                                                        screen->progressView};
+    auto frame = [&](const std::shared_ptr<ui::View>& view) { return view->convertTo(view->bounds(), screen->view().get()); };
+    const auto page = screen->view()->bounds();
+    const auto safe = screen->view()->safeAreaInsets();
+    EXPECT_GT(frame(column[0]).height(), 0);
+    EXPECT_NEAR(frame(column[0]).minY(), safe.top + 48, 0.5);
+    for (std::size_t i = 1; i < column.size(); ++i) EXPECT_NEAR(frame(column[i]).minY() - frame(column[i - 1]).maxY(), 48, 0.5) << i;
+    EXPECT_NEAR(page.maxY() - safe.bottom - frame(column.back()).maxY(), 48, 0.5);
+    for (const auto& view : column) {
+        EXPECT_NEAR(frame(view).minX(), 16, 0.5);
+        EXPECT_NEAR(page.maxX() - frame(view).maxX(), 16, 0.5);
+    }
+    model->input.tap.onNext(NewCompressingVideoViewModel::Input::Tap::abort);
+    stage.settle();
 }
 
 TEST(NewCompressingVideoViewModelTests, AbortDropsTheHeldResultAndLogsTheSecondsRun) {
