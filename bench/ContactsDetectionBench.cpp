@@ -2,9 +2,12 @@
 // with the book (hash indexes on normalised keys), phone numbers normalised as the app does.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <map>
 #include <random>
 
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsViewModel.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsHelper.hpp"
 
 namespace {
@@ -67,5 +70,31 @@ void BM_DuplicatesByEmailOutlier(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DuplicatesByEmailOutlier)->Arg(1000)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the contacts screens hold for a 10,000-contact book with outliers: one contact with `range`
+// e-mail addresses and one with `range` phone numbers. The organize menu builds every kind of
+// duplicate group and the incomplete list at once (the duplicates and incomplete screens show those
+// lists). Run it alone (--benchmark_filter=ContactsScreens): the peak resident size is the process's.
+void BM_ContactsScreensWithOutliers(benchmark::State& state) {
+    auto contacts = book(10000);
+    MutableContact mail, phone;
+    mail.setGivenName("Mail");
+    phone.setGivenName("Phone");
+    std::vector<LabeledValue<std::string>> addresses;
+    std::vector<LabeledValue<PhoneNumber>> numbers;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        addresses.push_back(LabeledValue<std::string>::make(labels::work, "o" + std::to_string(i) + "@example.org"));
+        numbers.push_back(LabeledValue<PhoneNumber>::make(labels::mobile, {"+49 30 " + std::to_string(5000000 + i)}));
+    }
+    mail.setEmailAddresses(addresses);
+    phone.setPhoneNumbers(numbers);
+    contacts.push_back(mail);
+    contacts.push_back(phone);
+    for (auto _ : state) benchmark::DoNotOptimize(vevizor::NewOrganizeContactsViewModel::menu(contacts, 3));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ContactsScreensWithOutliers)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,9 @@ struct AssetTrack {
     float estimatedDataRate = 0;
     TimeRange timeRange;
     std::vector<FormatDescription> formatDescriptions;
+    // The samples the file's index (its sample table) lists for the track; zero when it lists none.
+    // Unlike the duration a header claims, it is what a reader can really hand out.
+    std::int64_t sampleCount = 0;
 
     friend bool operator==(const AssetTrack&, const AssetTrack&) = default;
 };

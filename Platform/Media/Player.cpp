@@ -59,9 +59,32 @@ float Player::rate() const {
 }
 
 void Player::setRate(float rate) {
+    bool changed;
+    {
+        std::lock_guard lock(mutex_);
+        changed = rate_ != rate;
+        rate_ = rate;
+        updateLocked();
+    }
+    if (changed) tellRate(rate);
+}
+
+std::shared_ptr<void> Player::observeRate(std::function<void(float rate)> observer) {
+    auto token = std::make_shared<std::function<void(float)>>(std::move(observer));
     std::lock_guard lock(mutex_);
-    rate_ = rate;
-    updateLocked();
+    std::erase_if(rateObservers_, [](const auto& weak) { return weak.expired(); });
+    rateObservers_.push_back(token);
+    return token;
+}
+
+void Player::tellRate(float rate) {
+    std::vector<std::shared_ptr<std::function<void(float)>>> observers;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& weak : rateObservers_)
+            if (auto observer = weak.lock()) observers.push_back(std::move(observer));
+    }
+    for (const auto& observer : observers) (*observer)(rate);
 }
 
 TimeControlStatus Player::timeControlStatus() const {
@@ -169,6 +192,7 @@ void Player::updateLocked() {
 
 void Player::edgeReached(std::uint64_t generation) {
     std::shared_ptr<PlayerItem> ended;
+    bool paused = false;
     {
         std::lock_guard lock(mutex_);
         if (generation != generation_ || !item_) return;
@@ -177,12 +201,18 @@ void Player::edgeReached(std::uint64_t generation) {
         if (rate_ < 0) {  // back at the start: playing backwards stops there, silently
             item_->move(0, now());
             rate_ = 0;
-            return;
+            paused = true;
+        } else {
+            ended = item_;
+            ended->finish(now());
+            if (action_ == ActionAtItemEnd::pause && rate_ != 0) {
+                rate_ = 0;
+                paused = true;
+            }
         }
-        ended = item_;
-        ended->finish(now());
-        if (action_ == ActionAtItemEnd::pause) rate_ = 0;
     }
+    if (paused) tellRate(0);
+    if (!ended) return;
     itemDidReachEnd(ended);
     foundation::NotificationCenter::defaultCenter()->post(foundation::AVPlayerItemDidPlayToEndTimeNotification, ended);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/Foundation/URL.hpp"
@@ -40,6 +41,9 @@ public:
     float rate() const;
     void setRate(float rate);
     TimeControlStatus timeControlStatus() const;
+    // Calls `observer` with the new rate after each change of it (play, pause, setRate, an item's end
+    // pausing the player), on the thread that changed it, for as long as the token is kept.
+    std::shared_ptr<void> observeRate(std::function<void(float rate)> observer);
 
     bool isMuted() const;
     void setMuted(bool muted);
@@ -82,6 +86,9 @@ protected:
 
 private:
     void edgeReached(std::uint64_t generation);
+    void tellRate(float rate);
+
+    std::vector<std::weak_ptr<std::function<void(float)>>> rateObservers_;
 
     std::shared_ptr<foundation::DispatchWorkItem> pending_;
     std::uint64_t generation_ = 0;

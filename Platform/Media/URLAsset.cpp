@@ -58,6 +58,8 @@ AssetTrack trackOf(const AVStream* stream, MediaType type, const AVFormatContext
         track.timeRange.duration = Time::make(format->duration, AV_TIME_BASE);
     }
     track.estimatedDataRate = static_cast<float>(parameters->bit_rate);
+    track.sampleCount = avformat_index_get_entries_count(stream);
+    if (track.sampleCount <= 0 && stream->nb_frames > 0) track.sampleCount = stream->nb_frames;
     if (FourCharCode code = libav::fourCharCode(parameters)) track.formatDescriptions.push_back({type, code});
     return track;
 }

@@ -86,6 +86,18 @@ void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, con
         line({at(0.15, 0.25), at(0.85, 0.25)});
         line({at(0.4, 0.25), at(0.4, 0.12), at(0.6, 0.12), at(0.6, 0.25)});
         line({at(0.25, 0.25), at(0.3, 0.88), at(0.7, 0.88), at(0.75, 0.25)});
+    } else if (name == "play.fill") {
+        ui::BezierPath triangle;
+        triangle.move(at(0.25, 0.15));
+        triangle.addLine(at(0.85, 0.5));
+        triangle.addLine(at(0.25, 0.85));
+        triangle.close();
+        canvas.fillPath(triangle, paint);
+        return;
+    } else if (name == "pause.fill") {
+        canvas.fillPath(ui::BezierPath::rect(CGRect(at(0.22, 0.15), {side * 0.2, side * 0.7})), paint);
+        canvas.fillPath(ui::BezierPath::rect(CGRect(at(0.58, 0.15), {side * 0.2, side * 0.7})), paint);
+        return;
     } else if (name == "info.circle") {
         style.width = side * 0.07;
         path = ui::BezierPath::ovalIn(box.insetBy(side * 0.06, side * 0.06));

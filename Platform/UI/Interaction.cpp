@@ -407,6 +407,13 @@ InteractionResult Interaction::swipeBack() {
     const auto& navView = nav->view();
     CGRect frame = navView->convertTo(navView->bounds(), nullptr);
     CGPoint start{frame.minX() + 4, frame.midY()};
+    // The finger lands on whatever is on top at the edge: an overlay there (a message's window, a
+    // sheet of its own) takes the swipe, and the screen under it stays.
+    Window* window = navView->window();
+    auto windows = Window::visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend() && it->get() != window; ++it)
+        if (auto hit = (*it)->hitTest((*it)->convertFrom(start, window)))
+            return InteractionResult::refused("the back swipe is covered by " + hit->description());
     gesture->touchesBegan(start);
     gesture->touchesMoved({start.x + frame.width() / 2, start.y});
     gesture->touchesEnded({start.x + frame.width() / 2, start.y});

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <functional>
 #include <unordered_set>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
@@ -184,7 +186,10 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
                 add(frameGroup, view->serial_, 2, {{{v.width, 1}}, -b.width()}, Relation::equal, 1000, frame + " width");
                 add(frameGroup, view->serial_, 3, {{{v.height, 1}}, -b.height()}, Relation::equal, 1000, frame + " height");
             } else {
-                CGSize intrinsic = view->cachedIntrinsicContentSize();
+                auto given = fittingWidths_.find(view);
+                CGSize intrinsic = given != fittingWidths_.end()
+                                       ? static_cast<const Label*>(view)->sizeThatFits({given->second, 0})
+                                       : view->cachedIntrinsicContentSize();
                 const double axes[2] = {intrinsic.width, intrinsic.height};
                 const int vars[2] = {v.width, v.height};
                 for (int axis = 0; axis < 2; ++axis) {
@@ -322,17 +327,43 @@ std::optional<CGRect> LayoutEngine::solvedFrame(const View* view) const {
     return it->second;
 }
 
+namespace {
+
+// Wrapping text: its height follows the width it is given.
+bool wrapsToItsWidth(const View& view) {
+    const auto* label = dynamic_cast<const Label*>(&view);
+    return label && !label->translatesAutoresizingMaskIntoConstraints() && label->numberOfLines() != 1 &&
+           label->preferredMaxLayoutWidth() <= 0;
+}
+
+}  // namespace
+
 CGSize LayoutEngine::fittingSize(View& view, CGSize target, LayoutPriority horizontal, LayoutPriority vertical) {
-    LayoutEngine engine;
-    engine.fittingMode_ = true;
-    engine.fittingTarget_ = target;
-    engine.fittingPriority_[0] = horizontal;
-    engine.fittingPriority_[1] = vertical;
-    std::map<Key, Entry> entries;
-    engine.collect(view, entries);
-    engine.rebuild(entries);
-    Vars v = engine.vars_.at(&view);
-    return {snap(engine.solver_->value(v.width)), snap(engine.solver_->value(v.height))};
+    auto solve = [&](const std::unordered_map<const View*, CGFloat>& widths) {
+        auto engine = std::make_unique<LayoutEngine>();
+        engine->fittingMode_ = true;
+        engine->fittingTarget_ = target;
+        engine->fittingPriority_[0] = horizontal;
+        engine->fittingPriority_[1] = vertical;
+        engine->fittingWidths_ = widths;
+        std::map<Key, Entry> entries;
+        engine->collect(view, entries);
+        engine->rebuild(entries);
+        return engine;
+    };
+    auto engine = solve({});
+    // Wrapping text measured itself at the width it last had: measure it again at the width this
+    // solve gives it, as a second layout pass would.
+    std::unordered_map<const View*, CGFloat> widths;
+    for (const auto& [item, vars] : engine->vars_) {
+        const auto* sub = dynamic_cast<const View*>(item);
+        if (!sub || sub == &view || !wrapsToItsWidth(*sub)) continue;
+        const CGFloat width = snap(engine->solver_->value(vars.width));
+        if (std::fabs(width - sub->bounds().width()) > 0.5) widths[sub] = width;
+    }
+    if (!widths.empty()) engine = solve(widths);
+    Vars v = engine->vars_.at(&view);
+    return {snap(engine->solver_->value(v.width)), snap(engine->solver_->value(v.height))};
 }
 
 void LayoutEngine::updateSafeAreas(View& root) {

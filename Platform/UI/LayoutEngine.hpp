@@ -70,6 +70,8 @@ private:
     bool dirty_ = true;
     bool fittingMode_ = false;
     CGSize fittingTarget_;
+    // In a measurement: the widths the first solve gave the views whose height follows their width.
+    std::unordered_map<const View*, CGFloat> fittingWidths_;
     LayoutPriority fittingPriority_[2] = {0, 0};
     std::unique_ptr<LayoutSolver> solver_ = std::make_unique<LayoutSolver>();
     std::unordered_map<const LayoutItem*, Vars> vars_;

@@ -6,6 +6,8 @@
 #include "Platform/Media/Player.hpp"
 #include "Platform/Media/PlayerItem.hpp"
 #include "Platform/Media/URLAsset.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/GestureRecognizer.hpp"
 
 namespace ui {
 
@@ -65,17 +67,80 @@ std::vector<std::string> PlayerView::outlineStates() const {
     return states;
 }
 
+namespace {
+
+// How far down a swipe on the player goes (or how fast) before it closes the screen.
+constexpr CGFloat playerCloseDistance = 100;
+constexpr CGFloat playerCloseSpeed = 800;
+
+}  // namespace
+
 void PlayerViewController::loadView() {
     auto view = PlayerView::make();
     view->accessibilityIdentifier = "PlayerView";
+    view->setBackgroundColor(Color::black());
     setView(view);
+    std::weak_ptr<PlayerViewController> weak = weakAs<PlayerViewController>();
+
+    closeButton_ = Button::make(ButtonType::close);
+    closeButton_->accessibilityIdentifier = "PlayerView.close";
+    closeButton_->accessibilityLabel = "Close";
+    closeButton_->setTintColor(Color::whiteColor());
+    closeButton_->setFrame(CGRect(16, 56, 44, 44));
+    closeButton_->autoresizingMask = flexibleRightMargin | flexibleBottomMargin;
+    closeButton_->addTarget([weak](Control&) {
+        if (auto self = weak.lock()) self->close();
+    }, ControlEvent::touchUpInside);
+
+    playPauseButton_ = Button::make();
+    playPauseButton_->accessibilityIdentifier = "PlayerView.playPause";
+    playPauseButton_->setTintColor(Color::whiteColor());
+    playPauseButton_->setFrame(CGRect(0, 0, 64, 64));
+    playPauseButton_->autoresizingMask = flexibleLeftMargin | flexibleRightMargin | flexibleTopMargin | flexibleBottomMargin;
+    playPauseButton_->addTarget([weak](Control&) {
+        auto self = weak.lock();
+        if (!self || !self->player) return;
+        if (self->player->rate() != 0) self->player->pause();
+        else self->player->play();
+    }, ControlEvent::touchUpInside);
+    showRate(0);
+
+    for (const auto& control : {closeButton_, playPauseButton_}) {
+        control->setHidden(!showsPlaybackControls);
+        view->addSubview(control);
+    }
+    view->addGestureRecognizer(PanGestureRecognizer::make([weak](GestureRecognizer& recognizer) {
+        auto self = weak.lock();
+        if (!self || recognizer.state() != GestureState::ended) return;
+        auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+        if (pan.translation(nullptr).y >= playerCloseDistance || pan.velocity(nullptr).y >= playerCloseSpeed) self->close();
+    }));
 }
 
 void PlayerViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    auto& layer = std::static_pointer_cast<PlayerView>(view())->playerLayer();
-    layer.setPlayer(player);
-    layer.videoGravity = videoGravity;
+    auto& view = static_cast<PlayerView&>(*this->view());
+    view.playerLayer().setPlayer(player);
+    view.playerLayer().videoGravity = videoGravity;
+    CGRect bounds = view.bounds();
+    playPauseButton_->setFrame(CGRect(bounds.midX() - 32, bounds.midY() - 32, 64, 64));
+    for (const auto& control : {closeButton_, playPauseButton_}) control->setHidden(!showsPlaybackControls);
+    std::weak_ptr<PlayerViewController> weak = weakAs<PlayerViewController>();
+    rateObservation_ = player ? player->observeRate([weak](float rate) {
+        if (auto self = weak.lock()) self->showRate(rate);
+    }) : nullptr;
+    showRate(player ? player->rate() : 0);
+}
+
+void PlayerViewController::showRate(float rate) {
+    const bool playing = rate != 0;
+    playPauseButton_->setImage(Image::systemNamed(playing ? "pause.fill" : "play.fill"));
+    playPauseButton_->accessibilityLabel = playing ? "Pause" : "Play";
+}
+
+void PlayerViewController::close() {
+    if (player) player->pause();
+    if (presentingViewController() && !isBeingDismissed()) dismiss(true);
 }
 
 }  // namespace ui

@@ -54,7 +54,11 @@ public:
     std::vector<std::string> outlineStates() const override;
 };
 
-// The system's full-screen player screen: a player view with the standard controls.
+class Button;
+
+// The system's full-screen player screen: a player view with the standard controls, a close button
+// ("Close") at the top and a play/pause button ("Play" or "Pause", as the player's rate says) in the
+// middle; a swipe down closes it too. Closing dismisses the screen and pauses its player.
 class PlayerViewController : public ViewController {
 public:
     std::shared_ptr<media::Player> player;
@@ -66,6 +70,18 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     std::string className() const override { return "PlayerViewController"; }
+
+    const std::shared_ptr<Button>& closeButton() const { return closeButton_; }
+    const std::shared_ptr<Button>& playPauseButton() const { return playPauseButton_; }
+    // What the close button and the swipe down do.
+    void close();
+
+private:
+    void showRate(float rate);
+
+    std::shared_ptr<Button> closeButton_;
+    std::shared_ptr<Button> playPauseButton_;
+    std::shared_ptr<void> rateObservation_;
 };
 
 }  // namespace ui

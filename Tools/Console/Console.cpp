@@ -19,6 +19,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/PageViewController.hpp"
+#include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
@@ -34,11 +35,19 @@ void check(const ui::InteractionResult& result) {
 }
 
 // Back as a person goes back: the edge swipe, or, where the screen turned it off and shows its own
-// back button in place of the system's, a tap on that button.
+// back button in place of the system's, a tap on that button; a full-screen player is swiped down.
 ui::InteractionResult goBack() {
     ui::InteractionResult swiped = ui::Interaction::swipeBack();
     if (swiped) return swiped;
     auto top = ui::Interaction::topViewController();
+    if (auto* player = dynamic_cast<ui::PlayerViewController*>(top.get()); player && player->presentingViewController()) {
+        auto& view = *player->view();
+        auto result = ui::Interaction::swipe(view, 0, std::max<ui::CGFloat>(200, view.bounds().height() / 2));
+        if (!result) return result;
+        if (player->presentingViewController() && !player->isBeingDismissed())
+            return ui::InteractionResult::refused("the player stayed after a swipe down");
+        return result;
+    }
     if (!top || !top->navigationItem()->hidesBackButton) return swiped;
     auto item = top->navigationItem()->leftBarButtonItem();
     auto button = item ? std::dynamic_pointer_cast<ui::Control>(item->customView) : nullptr;

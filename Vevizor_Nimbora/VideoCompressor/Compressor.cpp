@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileManager.hpp"
@@ -59,6 +60,22 @@ VideoQuality Compressor::quality(const VideoInfo& info, const media::AssetTrack&
         quality.bitrate = std::max<int64_t>(bitrate - audio, bitrate / 4);
     }
     return quality;
+}
+
+int64_t Compressor::expectedSize(const VideoInfo& info, const std::optional<media::AssetTrack>& audioTrack) {
+    const double seconds = info.asset ? info.asset->duration() : 0;
+    if (!audioTrack || info.sourceFileSize() <= 0 || !(seconds > 0) || !std::isfinite(seconds)) return info.expectedSize();
+    // The same quality the run is given, and the audio rate the engine then writes beside it.
+    const VideoQuality run = quality(info, media::AssetTrack{}, audioTrack);
+    const double audio = qualityAudioBitrate(run, audioTrack->estimatedDataRate);
+    const double bytes = (static_cast<double>(run.bitrate) + audio) * seconds / 8;
+    return bytes >= 9e18 ? info.expectedSize() : static_cast<int64_t>(bytes);
+}
+
+std::optional<media::AssetTrack> Compressor::audioTrack(const foundation::URL& url) {
+    auto tracks = media::URLAsset::make(url)->tracks(media::MediaType::audio);
+    if (tracks.empty()) return std::nullopt;
+    return tracks.front();
 }
 
 rx::Observable<std::optional<foundation::URL>> Compressor::compress(const VideoInfo& info) {

@@ -45,6 +45,13 @@ public:
     // what the audio will take.
     static VideoQuality quality(const VideoInfo& info, const media::AssetTrack& videoTrack,
                                 const std::optional<media::AssetTrack>& audioTrack = std::nullopt);
+    // The bytes the copy of `info`'s share comes to at the rates its run writes: the share of the
+    // file, unless the audio the run keeps (the source's own rate, 32 kb/s at least) and the quarter of
+    // the share the video always keeps take more, as on short or quiet-picture clips. What the
+    // settings screen promises.
+    static int64_t expectedSize(const VideoInfo& info, const std::optional<media::AssetTrack>& audioTrack);
+    // The first audio track of the video at `url`, read from the file; none without one.
+    static std::optional<media::AssetTrack> audioTrack(const foundation::URL& url);
 
     Compressor();
     ~Compressor() override;

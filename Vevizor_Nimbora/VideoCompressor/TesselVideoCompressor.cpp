@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/VideoCompressor/TesselVideoCompressor.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -28,6 +29,14 @@ struct TesselVideoCompressor::Run {
 namespace {
 
 void fail(const CompressionCompletion& completion, std::exception_ptr error) { completion(CompressionOutcome{std::nullopt, error}); }
+
+// The seconds of frames the track really holds: a header may claim far more time than its sample
+// table lists, and the frame list and the progress are sized by it.
+double framedSeconds(const media::Asset& asset, const media::AssetTrack& track) {
+    const double claimed = asset.duration().seconds();
+    if (track.sampleCount <= 0 || track.nominalFrameRate <= 0 || !(claimed >= 0)) return claimed;
+    return std::min(claimed, static_cast<double>(track.sampleCount) / track.nominalFrameRate);
+}
 
 template <class Error>
 std::exception_ptr errorOf(Error error) {
@@ -169,7 +178,8 @@ void TesselVideoCompressor::transcode(const std::shared_ptr<media::Asset>& asset
     run->videoInput = media::AssetWriterInput::makeVideo(settings);
     run->videoInput->transform = videoTrack.preferredTransform;
 
-    const double frameCount = std::ceil(asset->duration().seconds() * videoTrack.nominalFrameRate);
+    const double seconds = framedSeconds(*asset, videoTrack);
+    const double frameCount = std::ceil(seconds * videoTrack.nominalFrameRate);
     if (!std::isfinite(frameCount) || frameCount < 0 || frameCount > 9e15) {
         fail(run->completion, errorOf(VideoCompressorError::compressedFailed(
                                   std::make_exception_ptr(foundation::Error("The video has no usable duration")))));
@@ -229,7 +239,7 @@ void TesselVideoCompressor::transcode(const std::shared_ptr<media::Asset>& asset
     run->writer->startSession(media::Time::zero());
 
     group_->enter();
-    std::vector<int64_t> frames = reducer ? reducer->reduce(videoTrack.nominalFrameRate, targetFPS, static_cast<float>(asset->duration().seconds()))
+    std::vector<int64_t> frames = reducer ? reducer->reduce(videoTrack.nominalFrameRate, targetFPS, static_cast<float>(seconds))
                                           : std::vector<int64_t>{};
     if (videoTrack.nominalFrameRate > targetFPS) run->frames = std::move(frames);
     pumpVideo(run);

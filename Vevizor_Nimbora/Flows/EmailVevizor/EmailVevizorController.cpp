@@ -51,6 +51,7 @@ std::shared_ptr<ui::Button> makeSettingsButton() {
     button->setImage(UIImage::icon24PxTabSettingsDefault(), ui::stateNormal);
     button->layer()->setCornerRadius(20);
     button->accessibilityIdentifier = "settingsButton";
+    button->accessibilityLabel = L10n::Button::Title::settings();
     ui::layout(button).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{40, 40}); });
     return button;
 }

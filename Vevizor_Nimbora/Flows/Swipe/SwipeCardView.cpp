@@ -13,6 +13,7 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStyling.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -39,10 +40,11 @@ std::shared_ptr<ui::Label> stamp(const std::string& text, const std::string& col
     return made;
 }
 
-std::shared_ptr<ui::Button> roundButton(const std::string& identifier, std::shared_ptr<ui::Image> image,
-                                        const std::string& colour) {
+std::shared_ptr<ui::Button> roundButton(const std::string& identifier, const std::string& label,
+                                        std::shared_ptr<ui::Image> image, const std::string& colour) {
     auto made = ui::Button::make();
     made->accessibilityIdentifier = identifier;
+    made->accessibilityLabel = label;
     made->setImage(std::move(image));
     made->layer()->masksToBounds = true;
     made->layer()->setCornerRadius(30);
@@ -67,8 +69,8 @@ SwipeCardView::SwipeCardView(std::shared_ptr<CleanAssetsPreviewModel> model, rx:
       likeView(stamp("L I K E", "textOnboardingNoPayment", -pi / 12)),
       dislikeView(stamp("N O P E", "textDestructive", pi / 12)),
       actionsStackView(HorizontalStack::make()),
-      dislikeButton(roundButton("swipe.discard", UIImage::icon24PxDeleteButtonIcon(), "textDestructive")),
-      likeButton(roundButton("swipe.keep", UIImage::icon24PxCheckMark(), "textOnboardingNoPayment")),
+      dislikeButton(roundButton("swipe.discard", L10n::Button::Title::delete_(), UIImage::icon24PxDeleteButtonIcon(), "textDestructive")),
+      likeButton(roundButton("swipe.keep", L10n::keep(), UIImage::icon24PxCheckMark(), "textOnboardingNoPayment")),
       rightSwipeOnboardingView(overlay(L10n::Swipe::swipeRightToKeep())),
       leftSwipeOnboardingView(overlay(L10n::Swipe::swipeLeftToDelete())),
       cardModel(std::move(model)),
@@ -81,7 +83,7 @@ void SwipeCardView::setupView() {
     setTranslatesAutoresizingMaskIntoConstraints(true);
     // Scripts reach the front card by this; the ones behind are only seen.
     accessibilityIdentifier = "swipe.card.behind";
-    accessibilityLabel = cardModel->id();
+    accessibilityLabel = cleanAssetsTexts::tileAccessibilityLabel(cardModel->sectionType(), cardModel->createdAt());
     swipeView->layer()->setCornerRadius(15);
     swipeView->setClipsToBounds(true);
     imageView->contentMode = ui::ContentMode::scaleAspectFill;

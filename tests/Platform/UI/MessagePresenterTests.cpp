@@ -3,6 +3,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "UITestSupport.hpp"
 
 namespace {
@@ -155,6 +156,34 @@ TEST_F(Presenter, aMessageInsideAControllerSitsInItsView) {
     EXPECT_TRUE(note->isDescendant(screen->view().get()));
     EXPECT_EQ(note->convertTo(note->bounds(), nullptr), CGRect(0, 372, 390, 100));
     ASSERT_TRUE(Interaction::find(ViewQuery::byType("MessageContainer")));
+}
+
+// The back swipe starts at the screen's left edge: a message window that takes touches there takes
+// the swipe and the screen under it stays; a banner clear of the edge's middle lets it pass.
+TEST_F(Presenter, aMessageWindowOverTheEdgeKeepsTheBackSwipeFromPassing) {
+    auto nav = NavigationController::make(std::make_shared<ViewController>());
+    stage.show(nav);
+    auto pushed = std::make_shared<ViewController>();
+    nav->push(pushed, false);
+    stage.settle();
+
+    MessageConfig sheet = config("sheet");
+    sheet.presentationStyle = Style::bottom;
+    sheet.dimMode = MessageConfig::DimMode::colored(Color(0, 0, 0, 0.6), false);
+    presenter.show(sheet, Note::make("sheet", 300));
+    stage.advance(0.3);
+    auto refused = Interaction::swipeBack();
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.reason.find("covered by"), std::string::npos) << refused.reason;
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    presenter.hide();
+    stage.advance(0.3);
+
+    presenter.show(config("banner"), Note::make("banner"));
+    stage.advance(0.3);
+    EXPECT_TRUE(Interaction::swipeBack());
+    stage.advance(NavigationController::transitionDuration);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Media/Player.hpp"
 #include "Platform/Media/PlayerItem.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "UITestSupport.hpp"
@@ -48,6 +50,47 @@ TEST(PlayerView, showsItsPlayersPictureUnderTheGravity) {
     stage.settle();
     EXPECT_FALSE(view->playerLayer().isReadyForDisplay());
     EXPECT_EQ(view->playerLayer().videoRect(), CGRect());
+}
+
+// The full-screen player can always be left: its close button and a swipe down dismiss it (pausing
+// the clip), and its play/pause button follows the player's rate, whoever changed it.
+TEST(PlayerViewController, playsPausesAndClosesByItsButtonOrASwipeDown) {
+    uitest::Stage stage;
+    nimbora::testing::TemporaryDirectory folder;
+    mediafixtures::ClipSettings long_;
+    long_.duration = 10;  // longer than the test's clock moves: no end of item pauses it
+    mediafixtures::writeClip(folder / "clip.mp4", long_);
+    auto root = std::make_shared<ViewController>();
+    stage.show(root);
+    for (bool bySwipe : {false, true}) {
+        SCOPED_TRACE(bySwipe ? "swipe down" : "close button");
+        auto screen = std::make_shared<PlayerViewController>();
+        auto player = media::Player::make(foundation::URL::fileURL(folder / "clip.mp4"));
+        screen->player = player;
+        screen->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+        root->present(screen, true, [player] { player->play(); });
+        stage.advance(1);
+        ASSERT_EQ(root->presentedViewController(), screen);
+        EXPECT_EQ(screen->playPauseButton()->accessibilityLabel, "Pause");
+        ASSERT_TRUE(Interaction::tap(*screen->playPauseButton()));
+        EXPECT_EQ(player->rate(), 0);
+        EXPECT_EQ(screen->playPauseButton()->accessibilityLabel, "Play");
+        ASSERT_TRUE(Interaction::tap(*screen->playPauseButton()));
+        EXPECT_EQ(player->rate(), 1);
+        if (bySwipe) {
+            // A short slow drag leaves it; a long one closes it.
+            ASSERT_TRUE(Interaction::pan(*screen->view(), 0, 40, 10, 1));
+            stage.advance(1);
+            EXPECT_EQ(root->presentedViewController(), screen);
+            ASSERT_TRUE(Interaction::swipe(*screen->view(), 0, 300));
+        } else {
+            EXPECT_EQ(screen->closeButton()->accessibilityLabel, "Close");
+            ASSERT_TRUE(Interaction::tap(*screen->closeButton()));
+        }
+        stage.advance(1);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+        EXPECT_EQ(player->rate(), 0);
+    }
 }
 
 }  // namespace

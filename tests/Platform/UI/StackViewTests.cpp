@@ -126,4 +126,34 @@ TEST(Label, wrapsAtItsWidthAndShrinksToFit) {
     TextMeasurer::setCurrent(nullptr);
 }
 
+// A row measured for a list (a cell's self-sizing): a wrapping subtitle that was hidden, so the stack
+// squeezed it to a sliver, is shown again. Measured off screen, before any layout pass gives it its
+// width back, it wraps at the row's width, not a glyph a line.
+TEST(StackView, aWrappingLabelShownAgainIsMeasuredAtTheWidthItIsGiven) {
+    TextMeasurer::setCurrent(std::make_shared<FixedAdvanceTextMeasurer>());
+    auto row = View::make(CGRect(0, 0, 390, 60));
+    auto title = Label::make(), subtitle = Label::make();
+    for (const auto& label : {title, subtitle}) {
+        label->setFont(Font::systemFont(10));
+        label->setNumberOfLines(0);
+    }
+    title->setText("Duplicates");
+    subtitle->setText("Names, numbers and e-mails");  // 26 × 5 = 130, one line of 12
+    auto stack = StackView::make({title, subtitle});
+    stack->setAxis(LayoutAxis::vertical);
+    stack->setSpacing(8);
+    stack->setTranslatesAutoresizingMaskIntoConstraints(false);
+    row->addSubview(stack);
+    LayoutConstraint::activate({stack->leadingAnchor().equalTo(row->leadingAnchor(), 16),
+                                stack->trailingAnchor().equalTo(row->trailingAnchor(), -16),
+                                stack->topAnchor().equalTo(row->topAnchor(), 16),
+                                stack->bottomAnchor().equalTo(row->bottomAnchor(), -16)});
+    const CGFloat shown = row->systemLayoutSizeFitting({390, 0}, priority::required, priority::fittingSizeLevel).height;
+    EXPECT_EQ(shown, 16 + 12 + 8 + 12 + 16);
+    // Where a stack leaves a hidden label: squeezed to a sliver.
+    subtitle->setFrame(CGRect(0, 0, 2, 0));
+    EXPECT_EQ(row->systemLayoutSizeFitting({390, 0}, priority::required, priority::fittingSizeLevel).height, shown);
+    TextMeasurer::setCurrent(nullptr);
+}
+
 }  // namespace

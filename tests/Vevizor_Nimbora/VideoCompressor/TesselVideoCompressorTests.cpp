@@ -85,6 +85,47 @@ TEST_F(TesselVideoCompressorTests, AQualityRunWritesEveryFrameAndReportsProgress
     EXPECT_EQ(compressor->compressVideoPaths(), std::vector<foundation::URL>{*outcome.result.url});
 }
 
+// A copy of `clip` whose movie header claims `seconds` (the file's frames stay as they were).
+std::filesystem::path withClaimedDuration(const foundation::URL& clip, const std::filesystem::path& folder, std::uint32_t seconds) {
+    std::ifstream in(clip.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = bytes.find("mvhd");
+    if (at == std::string::npos || bytes[at + 4] != 0) ADD_FAILURE() << "no version-0 movie header";
+    auto word = [&](std::size_t offset) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+        return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+    };
+    // version and flags, creation and modification times, then the time scale and the duration.
+    const std::uint32_t scale = word(at + 16), duration = scale * seconds;
+    for (int i = 0; i < 4; ++i) bytes[at + 20 + i] = static_cast<char>(duration >> (24 - 8 * i));
+    auto path = folder / "claims-long.mp4";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// A header claiming 3.2 million seconds of a one-second clip: the frame list and the progress are
+// sized by the frames the track's index lists, not by the claim.
+TEST_F(TesselVideoCompressorTests, AClaimedDurationFarBeyondTheFramesSizesNothingByTheClaim) {
+    const auto crafted = withClaimedDuration(compressorClip("s30.mp4", clipOf(1, 30)), output.path(), 3'200'000);
+    auto asset = media::URLAsset::make(foundation::URL::fileURL(crafted));
+    ASSERT_GT(asset->duration().seconds(), 3e6);
+    ASSERT_EQ(asset->tracks(media::MediaType::video).at(0).sampleCount, 30);
+
+    std::atomic<int64_t> total{0};
+    compressor->setProgressHandler([&](const std::shared_ptr<foundation::Progress>& progress) { total = progress->totalUnitCount(); });
+    CompressionConfig config;
+    config.fps = 15;
+    config.outputPath = foundation::URL::fileURL(output.path(), true);
+    Outcome outcome;
+    bool returned = false;
+    compressor->compressVideo(foundation::URL::fileURL(crafted), config, evenly, record(outcome, returned));
+    returned = true;
+    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
+    ASSERT_EQ(outcome.calls, 1);
+    EXPECT_EQ(total.load(), 30);
+    if (outcome.result.succeeded()) EXPECT_EQ(nimbora::testing::writtenFrames(*outcome.result.url).size(), 15u);
+}
+
 TEST_F(TesselVideoCompressorTests, AConfigurationRunReducesTheFrameRateOverTheWholeVideo) {
     CompressionConfig config;
     config.fps = 24;

@@ -2,6 +2,7 @@
 
 #include "Platform/Media/Player.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
+#include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
@@ -221,8 +222,16 @@ void NewCompressingVideoController::viewDidLoad() {
     dontCloseAppLabel = label(L10n::Video::Compressing::Progress::Description::Message::only(), ui::Font::boldSystemFont(20), "textPrimary");
     progressView = ui::ProgressView::make();
     progressView->accessibilityIdentifier = "compressing.progress";
+    // The looping particles take the room the texts and the bar leave.
+    lottieContainer = ui::AnimationView::named("animation_cleaning_particles");
+    lottieContainer->accessibilityIdentifier = "compressing.animation";
+    lottieContainer->loopMode = ui::LoopMode::loop();
+    lottieContainer->contentMode = ui::ContentMode::scaleAspectFit;
+    lottieContainer->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
+    lottieContainer->setContentCompressionResistancePriority(749, ui::LayoutAxis::horizontal);
+    lottieContainer->play();
     // Spaced 48 apart, 48 from the top and the bottom, 16 from the sides.
-    auto stack = ui::StackView::make({magicLabel, dontCloseAppLabel, progressView});
+    auto stack = ui::StackView::make({lottieContainer, magicLabel, dontCloseAppLabel, progressView});
     stack->setAxis(ui::LayoutAxis::vertical);
     stack->setSpacing(48);
     stack->setLayoutMargins({48, 16, 48, 16});

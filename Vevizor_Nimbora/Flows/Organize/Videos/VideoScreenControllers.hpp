@@ -15,6 +15,7 @@ namespace declarative {
 class HostingController;
 }
 namespace ui {
+class AnimationView;
 class ProgressView;
 }
 
@@ -76,6 +77,7 @@ public:
     std::string className() const override { return "NewCompressingVideoController"; }
 
     const std::shared_ptr<NewCompressingVideoViewModel> viewModel;
+    std::shared_ptr<ui::AnimationView> lottieContainer;
     std::shared_ptr<ui::Label> magicLabel, dontCloseAppLabel;
     std::shared_ptr<ui::ProgressView> progressView;
 };

@@ -7,6 +7,8 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionItem.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
@@ -89,7 +91,10 @@ void SecretAssetCell::configure(const std::shared_ptr<SecretAssetCellViewModel>&
             label->setText(text);
         })
         .disposed(disposeBag);
-    accessibilityValue = model->mediaType.isVideo() ? "video" : "photo";
+    // Read out as a tile is: its kind and the day it came into the vault.
+    const auto kind = model->mediaType.isVideo() ? CleanAssetsSectionItem::videos : CleanAssetsSectionItem::allKindOfImages;
+    accessibilityLabel = model->addedAt ? cleanAssetsTexts::tileAccessibilityLabel(kind, *model->addedAt)
+                                        : (model->mediaType.isVideo() ? "Video" : "Photo");
     std::weak_ptr<ui::ImageView> weakImage = imageView;
     model->output.imageURL
         .subscribe([weakImage, imageSize](const foundation::URL& url) {

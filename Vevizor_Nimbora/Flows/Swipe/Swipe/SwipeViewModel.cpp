@@ -82,10 +82,9 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
         })
         .flatMapLatest([](const Tile& tile) {
             tile->loadAssetIfNeeded();
-            // One sheet per tap, whatever the library delivers after the first picture.
+            // Every picture the request delivers is shared; a later tap drops the earlier request.
             return tile->highQualityImage(foundation::CGSize{1000, 1000})
-                .filter([](const std::shared_ptr<ui::Image>& image) { return image != nullptr; })
-                .take(1);
+                .filter([](const std::shared_ptr<ui::Image>& image) { return image != nullptr; });
         })
         // The library delivers on its own queue; the share sheet is presented from main.
         .observeOn(rx::MainScheduler::instance())

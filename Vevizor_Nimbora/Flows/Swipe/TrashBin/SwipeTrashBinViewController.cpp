@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStyling.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -46,6 +47,7 @@ SwipeTrashBinPreviewCell::SwipeTrashBinPreviewCell(const foundation::CGRect& fra
 void SwipeTrashBinPreviewCell::configure(const std::shared_ptr<CleanAssetsPreviewModel>& model) {
     disposeBag = rx::DisposeBag();
     accessibilityIdentifier = model->id();
+    accessibilityLabel = cleanAssetsTexts::tileAccessibilityLabel(model->sectionType(), model->createdAt());
     std::weak_ptr<ui::ImageView> weakImage = previewImageView;
     model->image(foundation::CGSize{0, 0})
         .observeOn(rx::MainScheduler::instance())

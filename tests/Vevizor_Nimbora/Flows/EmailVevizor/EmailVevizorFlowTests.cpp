@@ -6,6 +6,7 @@
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/StackView.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCell.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
@@ -76,6 +77,7 @@ TEST_F(EmailVevizorFlowTests, theScreenFollowsTheAccountTheScanAndTheRows) {
     stage.settle();
     EXPECT_FALSE(visible(screen()->signInWithGoogleView));
     EXPECT_TRUE(visible(screen()->settingsButton));
+    EXPECT_EQ(screen()->settingsButton->accessibilityLabel, L10n::Button::Title::settings());  // its action, not its icon
     EXPECT_TRUE(visible(screen()->scanningYourInboxStackView)) << "a scan counts as running until it ends";
     EXPECT_FALSE(visible(screen()->emptyStateView));
 

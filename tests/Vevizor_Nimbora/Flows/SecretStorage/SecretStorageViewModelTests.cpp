@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Photos/Asset.hpp"
 #include "Platform/Photos/FetchResult.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Preview/SecretAssetPreviewViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageController.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/CollectionView/SecretAssetCellViewModel.hpp"
 #include "tests/Vevizor_Nimbora/Flows/SecretStorage/VaultStage.hpp"
 
 namespace vevizor {
@@ -203,6 +208,34 @@ TEST(SecretAssetCellTests, DurationTexts) {
                                            {3725, "1:02:05"}, {36303, "10:05:03"}, {std::nan(""), std::nullopt},
                                            {-1, std::nullopt}, {1e300, std::nullopt}})
         EXPECT_EQ(SecretAssetCellViewModel::durationText(c.seconds), c.text) << c.seconds;
+}
+
+// A cell is read out as a tile is: its kind and the day its copy came into the vault, never the
+// copy's file name or id; a copy whose file cannot be read still says its kind.
+TEST_F(GridTests, ACellReadsOutItsKindAndTheDayItsCopyCameIn) {
+    const fs::path folder = stage.device.folder().root / "cells";
+    fs::create_directories(folder);
+    const auto id = foundation::UUID();
+    const fs::path photo = folder / (id.uuidString() + ".png");
+    std::ofstream(photo) << "not looked at";
+    // Noon UTC on 5 March 2024: the same day in every time zone a test machine keeps.
+    const std::chrono::sys_seconds noon{std::chrono::sys_days{std::chrono::March / 5 / 2024} + std::chrono::hours(12)};
+    fs::last_write_time(photo, std::chrono::file_clock::from_sys(noon));
+    struct Case {
+        StorageAsset asset;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {StorageAsset::photo({id, foundation::URL::fileURL(photo)}), "Photo, Mar 5, 2024, "},
+        {StorageAsset::video({id, foundation::URL::fileURL(folder / "gone.mp4")}), "Video"},
+    };
+    for (const auto& c : cases) {
+        auto cell = std::make_shared<SecretAssetCell>(foundation::CGRect(0, 0, 100, 100));
+        cell->configure(std::make_shared<SecretAssetCellViewModel>(c.asset.id(), c.asset), {100, 100});
+        const std::string label = cell->accessibilityLabel.value_or("");
+        EXPECT_EQ(label.rfind(c.prefix, 0), 0u) << label;
+        EXPECT_EQ(label.find(id.uuidString()), std::string::npos) << label;
+    }
 }
 
 TEST_F(GridTests, ThePreviewSharesPlaysAndDeletesItsItem) {

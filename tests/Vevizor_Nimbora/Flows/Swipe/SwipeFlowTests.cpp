@@ -19,7 +19,9 @@
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/SwipeCardView.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
@@ -85,6 +87,11 @@ protected:
         ASSERT_TRUE(done) << target << ": " << done.reason << "\n" << Interaction::outline(true);
         advance(0.6);
     }
+    // The library identifier of the card on top.
+    static std::string frontCard() {
+        auto card = std::dynamic_pointer_cast<SwipeCardView>(Interaction::find("swipe.card"));
+        return card ? card->cardModel->id() : "<none>";
+    }
     std::string text(const std::string& identifier) const {
         auto label = std::dynamic_pointer_cast<ui::Label>(Interaction::find(identifier));
         return label && label->text() ? *label->text() : "<none>";
@@ -105,9 +112,15 @@ TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
     tap("calendar.month.2024-03");
     EXPECT_EQ(text("swipe.counter"), "0/3");
     // Newest first: p2 is kept with its button, p1 discarded with its button, p0 swiped away.
-    ASSERT_EQ(Interaction::find("swipe.card")->accessibilityLabel, "p2");
+    ASSERT_EQ(frontCard(), "p2");
+    // Read out as a person hears it: the kind and the date, never the library's identifier.
+    const std::string label = Interaction::find("swipe.card")->accessibilityLabel.value_or("");
+    EXPECT_EQ(label.rfind("Photo, Mar ", 0), 0u) << label;
+    EXPECT_NE(label.find(", 2024, "), std::string::npos) << label;
+    EXPECT_EQ(Interaction::find("swipe.keep")->accessibilityLabel, L10n::keep());
+    EXPECT_EQ(Interaction::find("swipe.discard")->accessibilityLabel, L10n::Button::Title::delete_());
     tap("swipe.keep");
-    ASSERT_EQ(Interaction::find("swipe.card")->accessibilityLabel, "p1");
+    ASSERT_EQ(frontCard(), "p1");
     tap("swipe.discard");
     EXPECT_EQ(text("swipe.trashCount"), "1");
     auto swiped = Interaction::swipe(*Interaction::find("swipe.card"), -250, 0);

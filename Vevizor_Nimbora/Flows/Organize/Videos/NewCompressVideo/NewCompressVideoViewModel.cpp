@@ -1,9 +1,11 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressVideoViewModel.hpp"
 
 #include "Platform/Media/PlayerItem.hpp"
+#include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
+#include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 
 namespace vevizor {
 
@@ -94,9 +96,31 @@ void NewCompressVideoViewModel::bind() {
     rx::Observable<photos::AssetPtr> assets = videoViewModel_->assetObservable();
     auto taps = input.tap;
     output.nowSize = rx::Observable<std::string>::just(videoByteCountText(size));
-    output.willBeSize = input.selectedCompressionMode.map([size](CompressionMode mode) {
-        return "~" + videoByteCountText(static_cast<int64_t>(static_cast<double>(keptShare(percent(mode))) * static_cast<double>(size) / 100));
-    });
+    // What each mode comes to: the share of the file until the video's audio is read, then what the
+    // run will really write, so the screen promises what the result keeps.
+    std::weak_ptr<ContentManager> files = contentManager_;
+    using Audio = std::optional<media::AssetTrack>;
+    auto audio = assets.take(1)
+                     .flatMapLatest([files](const photos::AssetPtr& asset) {
+                         auto manager = files.lock();
+                         if (!manager) return rx::Observable<Audio>::empty();
+                         return manager->requestAVAsset(asset)
+                             .observeOn(rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated))
+                             .map([](const foundation::URL& url) { return Compressor::audioTrack(url); })
+                             .catchError([](std::exception_ptr) { return rx::Observable<Audio>::empty(); });
+                     })
+                     .observeOn(rx::MainScheduler::instance())
+                     .startWith(Audio{});
+    output.willBeSize = rx::combineLatest(
+        input.selectedCompressionMode.asObservable(), assets.take(1), audio,
+        [size](CompressionMode mode, const photos::AssetPtr& asset, const Audio& track) {
+            const VideoInfo info(asset, percent(mode), VideoType::compressed);
+            const int64_t bytes = info.sourceFileSize() > 0
+                                      ? Compressor::expectedSize(info, track)
+                                      : static_cast<int64_t>(static_cast<double>(keptShare(percent(mode))) * static_cast<double>(size) / 100);
+            return "~" + videoByteCountText(bytes);
+        })
+        .observeOn(rx::MainScheduler::instance());
     output.back = taps.filter([](SettingsTap tap) { return tap == SettingsTap::back; }).map([](SettingsTap) { return rx::Unit{}; });
     auto modes = input.selectedCompressionMode.asObservable();
     output.compress = compressTaps()

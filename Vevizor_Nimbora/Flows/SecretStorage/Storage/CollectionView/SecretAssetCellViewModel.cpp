@@ -1,7 +1,9 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/CollectionView/SecretAssetCellViewModel.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "Platform/Media/URLAsset.hpp"
 
@@ -13,6 +15,12 @@ SecretAssetCellViewModel::SecretAssetCellViewModel(foundation::UUID uuid, Storag
     output.isCheckboxHidden = isCheckboxHiddenSubject;
     output.imageURL = rx::Observable<foundation::URL>::just(this->mediaType.imageURL());
     output.videoDuration = videoDurationSubject;
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(this->mediaType.url().path(), error);
+    if (!error) {
+        const auto sinceEpoch = std::chrono::file_clock::to_sys(written).time_since_epoch();
+        addedAt = foundation::Date::fromTimeIntervalSince1970(std::chrono::duration<double>(sinceEpoch).count());
+    }
     if (!this->mediaType.isVideo()) return;
     const auto duration = media::URLAsset::make(this->mediaType.url())->duration();
     if (!duration.isNumeric()) return;

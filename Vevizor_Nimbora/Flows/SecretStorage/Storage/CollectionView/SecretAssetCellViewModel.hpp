@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Rx/Rx.hpp"
@@ -29,6 +30,8 @@ public:
 
     const foundation::UUID uuid;
     const StorageAsset mediaType;
+    // When the copy came into the vault (its file's date); none when the file cannot be read.
+    std::optional<foundation::Date> addedAt;
     Output output;
     bool isSelected = false;
     bool isCheckboxHidden = true;

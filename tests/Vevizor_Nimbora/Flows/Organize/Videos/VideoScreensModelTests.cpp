@@ -6,6 +6,9 @@
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 
 #include "Platform/Photos/FetchResult.hpp"
+#include "Platform/UI/AnimationView.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressVideoViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoDetailsViewModel.hpp"
@@ -13,6 +16,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 
 namespace vevizor {
@@ -102,6 +106,39 @@ TEST(NewCompressingVideoViewModelTests, AResultHeldBehindTheAbortSheetUntilCance
     EXPECT_EQ(output.totallySavedSize, VideoInfo(asset, Percent::three, VideoType::compressed).sourceFileSize() - output.volume);
     EXPECT_EQ(output.width, 64);
     EXPECT_EQ(output.percent, Percent::three);
+}
+
+// The compressing screen: the looping particles above the two texts and the bar, each 48 points from
+// the next and from the safe area's top and bottom, 16 from the sides.
+TEST(NewCompressingVideoViewModelTests, TheScreenLoopsItsAnimationAboveTheTextsFortyEightPointsApart) {
+    VideoScreensStage stage;
+    auto asset = stage.addVideo("shown", clipOf(1));
+    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::three, VideoType::compressed), Compressor::make());
+    auto screen = std::make_shared<NewCompressingVideoController>(model);
+    stage.navigation->push(screen, false);
+    stage.advance(0.5);
+    ASSERT_TRUE(screen->lottieContainer);
+    auto animation = screen->lottieContainer->animation();
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->name(), "animation_cleaning_particles");
+    EXPECT_GT(animation->layerCount(), 0u);
+    EXPECT_TRUE(screen->lottieContainer->isAnimationPlaying());
+    EXPECT_EQ(screen->lottieContainer->loopMode.kind, ui::LoopMode::Kind::loop);
+    const std::vector<std::shared_ptr<ui::View>> column{screen->lottieContainer, screen->magicLabel, screen->dontCloseAppLabel,
+                                                        screen->progressView};
+    auto frame = [&](const std::shared_ptr<ui::View>& view) { return view->convertTo(view->bounds(), screen->view().get()); };
+    const auto page = screen->view()->bounds();
+    const auto safe = screen->view()->safeAreaInsets();
+    EXPECT_GT(frame(column[0]).height(), 0);
+    EXPECT_NEAR(frame(column[0]).minY(), safe.top + 48, 0.5);
+    for (std::size_t i = 1; i < column.size(); ++i) EXPECT_NEAR(frame(column[i]).minY() - frame(column[i - 1]).maxY(), 48, 0.5) << i;
+    EXPECT_NEAR(page.maxY() - safe.bottom - frame(column.back()).maxY(), 48, 0.5);
+    for (const auto& view : column) {
+        EXPECT_NEAR(frame(view).minX(), 16, 0.5);
+        EXPECT_NEAR(page.maxX() - frame(view).maxX(), 16, 0.5);
+    }
+    model->input.tap.onNext(NewCompressingVideoViewModel::Input::Tap::abort);
+    stage.settle();
 }
 
 TEST(NewCompressingVideoViewModelTests, AbortDropsTheHeldResultAndLogsTheSecondsRun) {
@@ -316,6 +353,45 @@ TEST(CompressedSizeTests, EachModeKeepsCloseToItsShare) {
         EXPECT_GT(size, previous) << "keeping " << keptShare(share) << "%";
         previous = size;
     }
+}
+
+// A short clip whose audio is a large part of it (a quiet 640 × 360 picture beside a tone): the audio
+// keeps its rate and the video its quarter of the share, so a strong mode cannot reach its share. The
+// size the settings screen promises is the one the run reaches, near enough, for every mode.
+TEST(CompressedSizeTests, TheEstimateShownIsWhatASmallClipWithAudioComesTo) {
+    VideoScreensStage stage;
+    auto clip = clipOf(12, 30, 0, mediafixtures::Audio::tone, 640, 360);
+    clip.videoBitRate = 60'000;
+    auto original = stage.addVideo("small", clip);
+    const int64_t originalSize = *fileSize(*original);
+    // The same clip written beside the library's, for its audio track as the screen reads it.
+    const auto beside = stage.folder / "small-beside.mp4";
+    mediafixtures::writeClip(beside, clip);
+    const auto audio = Compressor::audioTrack(foundation::URL::fileURL(beside));
+    ASSERT_TRUE(audio);
+    for (CompressionMode mode : {CompressionMode::minimum, CompressionMode::medium, CompressionMode::max}) {
+        const VideoInfo info(original, percent(mode), VideoType::compressed);
+        const int64_t promised = Compressor::expectedSize(info, audio);
+        std::optional<std::optional<foundation::URL>> url;
+        rx::DisposeBag bag;
+        std::string failure;
+        auto compressor = Compressor::make();
+        compressor->compress(info)
+            .subscribe([&](const std::optional<foundation::URL>& value) { url = value; },
+                       [&](std::exception_ptr error) { failure = foundation::localizedDescription(error); })
+            .disposed(bag);
+        stage.settle();
+        ASSERT_TRUE(url && *url) << failure;
+        const auto size = static_cast<double>(std::filesystem::file_size((*url)->path()));
+        SCOPED_TRACE(rawValue(mode) + ": promised " + std::to_string(promised) + " of " + std::to_string(originalSize) +
+                     ", came to " + std::to_string(static_cast<int64_t>(size)));
+        EXPECT_GT(size, 0.8 * static_cast<double>(promised));
+        EXPECT_LT(size, 1.15 * static_cast<double>(promised));
+        // The share alone would have promised far less than max comes to (about 50 % against 73 %).
+        if (mode == CompressionMode::max) EXPECT_GT(size, 1.25 * static_cast<double>(info.expectedSize()));
+    }
+    // Where the floors hold, the promise is more than the share, as the result is.
+    EXPECT_GT(Compressor::expectedSize(VideoInfo(original, Percent::three, VideoType::compressed), audio), originalSize * 55 / 100);
 }
 
 }  // namespace
