@@ -67,6 +67,13 @@ BundleReport assembleBundle(const BundleSources& sources) {
     }
 
     std::vector<std::string> failures;
+    for (const auto& [file, draw] : sources.drawnFiles) {
+        try {
+            emit(file, draw(colors));
+        } catch (const std::exception& error) {
+            failures.push_back(file + ": " + error.what());
+        }
+    }
     std::set<std::string> imageNames;
     for (const auto& [name, entry] : manifest["images"].items()) imageNames.insert(name);
     for (auto& [name, entry] : manifest["images"].items()) {

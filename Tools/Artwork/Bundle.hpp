@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -9,10 +12,16 @@ namespace artwork {
 // The scale the bundle's artwork is drawn at (the phones the app is laid out for).
 constexpr double bundleScale = 3;
 
+class ColorLookup;
+
 struct BundleSources {
     std::filesystem::path resources;  // the app's source resources folder (Assets.json and the rest)
     std::filesystem::path iconTable;  // Tools/Artwork/Icons.json
     std::filesystem::path bundle;     // the folder the bundle is assembled in
+    // Further files of the bundle drawn in the catalogue's colours (the widget tutorial's clip), by
+    // their path in the bundle.
+    using DrawFile = std::function<std::vector<uint8_t>(const ColorLookup&)>;
+    std::vector<std::pair<std::string, DrawFile>> drawnFiles;
 };
 
 struct BundleReport {

@@ -1,4 +1,4 @@
-// Assembles the app's bundle at build time:
+// Assembles the app's bundle at build time (the widget tutorial's clip drawn and encoded with it):
 //   artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE] [--sheet PNG]
 // The stamp is touched after a successful run, for the build's dependency check; --sheet also draws a
 // contact sheet of every picture, for looking the artwork over.
@@ -11,6 +11,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Tools/Artwork/Bundle.hpp"
 #include "Tools/Artwork/Sheet.hpp"
+#include "Tools/Artwork/TutorialMovie.hpp"
 
 int main(int argc, char** argv) {
     artwork::BundleSources sources;
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE] [--sheet PNG]\n");
         return 2;
     }
+    // The app's one drawn clip: the widget tutorial.
+    sources.drawnFiles.push_back({"widget_tutorial.mp4", artwork::tutorialMovie});
     // Build output: the atomic renames keep readers safe; a flush to disk of every file buys nothing here.
     foundation::fileio::setFlushToDisk(false);
     auto start = std::chrono::steady_clock::now();

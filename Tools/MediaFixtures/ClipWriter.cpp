@@ -177,13 +177,29 @@ Encoder openAudio(AVFormatContext* format, const ClipSettings& settings) {
     return encoder;
 }
 
-void writeVideoFrame(AVFormatContext* format, Encoder& encoder, AVPacket* packet) {
+// An RGBA picture into the frame's planes (BT.601, limited range; chroma of each 2x2 block's top-left).
+void copyPicture(AVFrame* frame, const imaging::PixelBuffer& picture) {
+    if (picture.width != frame->width || picture.height != frame->height)
+        invalid("A picture is not of the clip's size");
+    for (int y = 0; y < frame->height; ++y)
+        for (int x = 0; x < frame->width; ++x) {
+            const std::uint8_t* p = picture.pixel(x, y);
+            const double r = p[0], g = p[1], b = p[2];
+            frame->data[0][y * frame->linesize[0] + x] = static_cast<std::uint8_t>(std::lround(16 + 0.257 * r + 0.504 * g + 0.098 * b));
+            if (x % 2 || y % 2) continue;
+            frame->data[1][y / 2 * frame->linesize[1] + x / 2] = static_cast<std::uint8_t>(std::lround(128 - 0.148 * r - 0.291 * g + 0.439 * b));
+            frame->data[2][y / 2 * frame->linesize[2] + x / 2] = static_cast<std::uint8_t>(std::lround(128 + 0.439 * r - 0.368 * g - 0.071 * b));
+        }
+}
+
+void writeVideoFrame(AVFormatContext* format, Encoder& encoder, AVPacket* packet, const ClipSettings& settings) {
     libav::Frame frame = libav::makeFrame();
     frame->format = encoder.context->pix_fmt;
     frame->width = encoder.context->width;
     frame->height = encoder.context->height;
     check(av_frame_get_buffer(frame.get(), 0), "Frame buffer");
-    drawFrame(frame.get(), static_cast<int>(encoder.next));
+    if (settings.pictures) copyPicture(frame.get(), settings.pictures(static_cast<int>(encoder.next)));
+    else drawFrame(frame.get(), static_cast<int>(encoder.next));
     frame->pts = encoder.next++;
     check(avcodec_send_frame(encoder.context.get(), frame.get()), "Encoding failed");
     drain(format, encoder, packet);
@@ -303,7 +319,7 @@ void writeClip(const std::filesystem::path& path, const ClipSettings& settings) 
         if (next.next >= next.total) {
             finish(raw, next, packet.get());
         } else if (&next == &*video) {
-            writeVideoFrame(raw, next, packet.get());
+            writeVideoFrame(raw, next, packet.get(), settings);
         } else {
             writeAudioFrame(raw, next, packet.get(), settings);
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ struct ClipSettings {
     std::optional<std::string> contentIdentifier;
     bool timecodeTrack = false;  // a timecode data track (MOV only)
     bool coverArt = false;       // an attached picture (MP4 only)
+    // Pictures of one's own in place of the numbered frames: frame n's picture, of the clip's size
+    // (a picture of another size is invalidArgument).
+    std::function<imaging::PixelBuffer(int frame)> pictures;
 };
 
 // A live photo's paired clip: MOV, H.264, 1.5 to 3 seconds (throws MediaError(invalidArgument)

@@ -160,6 +160,9 @@ TEST_F(WidgetFlowTests, AddingSavesTheDesignConfirmsAndProposesTheTutorialOnce) 
     EXPECT_LE(saved()[0].date, galleryDate) << "dated when the gallery was made";
     EXPECT_EQ(reloads(), std::vector<std::string>{"gen.halvren.app.vevizor.device.widget"});
     EXPECT_EQ(messageTitles(*coordinator->messagePresenter), std::vector<std::string>{"Widget Added"});
+    auto confirmation = std::dynamic_pointer_cast<AlertView>(coordinator->messagePresenter->messages().front().view);
+    ASSERT_TRUE(confirmation->imageView->image()) << "icon24PxDone is in the catalogue";
+    EXPECT_EQ(confirmation->imageView->image()->assetName(), "icon24PxDone");
     const auto config = coordinator->messagePresenter->messages().front().config;
     EXPECT_EQ(config.presentationStyle, ui::MessageConfig::PresentationStyle::top);
     ASSERT_EQ(galleryAlerts.size(), 1u);
