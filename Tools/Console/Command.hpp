@@ -25,7 +25,8 @@ struct Target {
     bool operator==(const Target&) const = default;
 };
 
-enum class CommandKind { screen, tap, longPress, swipe, scroll, type, back, answer, wait, expect, screenshot, quit, help };
+enum class CommandKind { screen, tap, longPress, swipe, scroll, type, back, answer, wait, expect, screenshot, quit, help,
+                         charger };
 enum class Direction { left, right, up, down };
 
 struct Command {

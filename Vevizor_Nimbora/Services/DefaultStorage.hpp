@@ -106,6 +106,10 @@ public:
     bool userWasSignedInWithGoogle() const override;
     void setUserWasSignedInWithGoogle(bool value) override;
 
+    // AnimationStorage
+    bool isWelcomeToAnimationsViewShown() const override;
+    void setIsWelcomeToAnimationsViewShown(bool value) override;
+
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }
     const rx::PublishSubject<bool>& widgetTutorialProposedSubject() const { return widgetTutorialProposedSubject_; }

@@ -4,6 +4,7 @@
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/AnimationsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/TemporaryToolCoordinators.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the flows the extra-tools tab opens whose features this build does not have yet
-// (widgets, charging animations). Each pushes the honest "not
+// (widgets). Each pushes the honest "not
 // available yet" screen and ends when that screen goes. Delete each once its feature lands.
 
 #include <memory>
@@ -28,12 +28,6 @@ class WidgetCoordinator final : public TemporaryFeatureCoordinator {
 public:
     explicit WidgetCoordinator(std::shared_ptr<Router> router) : TemporaryFeatureCoordinator(std::move(router), "Widgets") {}
     std::shared_ptr<ui::MessagePresenter> messagePresenter;
-};
-
-class AnimationsCoordinator final : public TemporaryFeatureCoordinator {
-public:
-    explicit AnimationsCoordinator(std::shared_ptr<Router> router)
-        : TemporaryFeatureCoordinator(std::move(router), "Charge animations") {}
 };
 
 }  // namespace vevizor
