@@ -72,12 +72,6 @@ AnimationTutorialController::AnimationTutorialController(std::shared_ptr<Animati
 
 void AnimationTutorialController::setupNavigationBar() {
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
-    pageControl->addSubview(skipButton);
-    auto dots = pageControl;
-    ui::layout(skipButton).make([&](ui::ConstraintMaker& make) {
-        (make.top + make.bottom).equalTo(dots);
-        make.trailing.equalTo(dots->trailingAnchor()).offset(-16);
-    });
     auto buttons = HorizontalStack::make({closeButton, nextButton});
     buttons->setDistribution(ui::StackDistribution::fillEqually);
     buttons->setSpacing(16);
@@ -89,6 +83,14 @@ void AnimationTutorialController::setupNavigationBar() {
     view()->addSubview(column);
     auto root = view();
     ui::layout(column).make([&](ui::ConstraintMaker& make) { make.edges.equalTo(root->safeAreaLayoutGuide()); });
+    // Over the page indicator's right end. Beside it rather than inside it, so that it stays a button
+    // of its own for whoever looks for it (the indicator is one element).
+    view()->addSubview(skipButton);
+    auto dots = pageControl;
+    ui::layout(skipButton).make([&](ui::ConstraintMaker& make) {
+        (make.top + make.bottom).equalTo(dots);
+        make.trailing.equalTo(dots->trailingAnchor()).offset(-16);
+    });
 }
 
 void AnimationTutorialController::viewDidLayoutSubviews() {
