@@ -54,8 +54,9 @@ std::map<std::string, std::string> makeClips() {
     std::map<std::string, std::string> clips;
     for (const char* name : animationNames) {
         mediafixtures::ClipSettings settings;
-        settings.width = 120;
-        settings.height = 260;
+        // Sides in multiples of 16: frame readers scale whole blocks.
+        settings.width = 128;
+        settings.height = 272;
         settings.duration = 2.0;
         auto file = folder / (std::string(name) + ".mp4");
         mediafixtures::writeClip(file, settings);

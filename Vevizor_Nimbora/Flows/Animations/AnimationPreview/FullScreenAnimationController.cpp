@@ -23,6 +23,8 @@ FullScreenAnimationController::FullScreenAnimationController(Animation animation
 }
 
 void FullScreenAnimationController::setupNavigationBar() {
+    // Over everything: nothing of the screen below shows through while the video has no picture.
+    view()->setBackgroundColor(ui::Color::black());
     auto video = makeView<VideoAnimationView>(animation);
     videoView = video;
     view()->addSubview(video);
