@@ -151,5 +151,28 @@ TEST_F(AnimationsCoordinatorTests, ClosingThePreviewKeepsTheChoice) {
     EXPECT_TRUE(ended);
 }
 
+// A download that fails raises the error pop-up over the preview; its OK closes both.
+TEST_F(AnimationsCoordinatorTests, AFailedDownloadEndsInThePopUp) {
+    DefaultStorage::shared()->setIsWelcomeToAnimationsViewShown(true);
+    open();
+    sdk::ServiceLog::shared().clear();
+    tap("animations.cell.space");  // the storage has no Space
+    ASSERT_TRUE(stage.waitFor([] { return currentMessage() == "AnimationDownloadErrorView"; }));
+    stage.advance(1);
+    EXPECT_EQ(top(), "AnimationPreviewController");
+    EXPECT_FALSE(Interaction::find("animations.preview.loader")) << "the loader stops";
+    EXPECT_FALSE(Interaction::tap("animations.preview.set")) << "no video, no set button";
+    tapText("OK");
+    EXPECT_EQ(currentMessage(), "");
+    EXPECT_EQ(top(), "AnimationsController");
+    EXPECT_FALSE(hasCachedVideo(Animation::space));
+    EXPECT_EQ(stage.loggedEvents(), (std::vector<std::string>{
+                                        R"(animation_tap {"name":"Space","screen_name":"animations_screen"})",
+                                        event("animation_preview_view", "animation_preview"),
+                                        event("battery_charging_animation_error_view", "animation_preview"),
+                                        event("battery_charging_animation_error_ok_tap", "animation_preview"),
+                                    }));
+}
+
 }  // namespace
 }  // namespace vevizor
