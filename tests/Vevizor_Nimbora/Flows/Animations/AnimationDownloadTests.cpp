@@ -16,16 +16,19 @@ namespace {
 namespace fs = std::filesystem;
 using Answer = nimbora::testing::LoopbackServer::Answer;
 
-// What one preview's outputs said, in order.
+// What one preview's outputs said, in order: the pop-ups and the video in `events`, the loader apart.
+// The outputs keep only their last value for a late subscriber, and the download starts in the
+// initialiser: a fast failure may already have turned the loader off when the record subscribes.
 struct PreviewRecord {
     std::vector<std::string> events;
+    std::vector<bool> loading;
     std::vector<float> progress;
     std::optional<foundation::URL> video;
     rx::DisposeBag bag;
 
     explicit PreviewRecord(const AnimationPreviewViewModel& model) {
         const auto& out = model.output;
-        out.showLoading.subscribe([this](const bool& on) { events.push_back(on ? "loading" : "loaded"); }).disposed(bag);
+        out.showLoading.subscribe([this](const bool& on) { loading.push_back(on); }).disposed(bag);
         out.showInternetConnectionPopup.subscribe([this](const rx::Unit&) { events.push_back("offline"); }).disposed(bag);
         out.showDownloadErrorPopup.subscribe([this](const rx::Unit&) { events.push_back("error"); }).disposed(bag);
         out.progress.subscribe([this](const float& value) { progress.push_back(value); }).disposed(bag);
@@ -84,7 +87,8 @@ TEST_F(AnimationDownloadTests, DownloadsOnceThenPlaysFromTheCache) {
     auto model = preview(Animation::lines);
     PreviewRecord first(*model);
     ASSERT_TRUE(stage.waitFor([&] { return first.ended(); }));
-    EXPECT_EQ(first.events, (std::vector<std::string>{"loading", "loaded", "video"}));
+    EXPECT_EQ(first.events, std::vector<std::string>{"video"});
+    EXPECT_EQ(first.loading.back(), false);
     ASSERT_TRUE(first.video);
     EXPECT_EQ(fs::path(first.video->path()).filename(), "Lines.mp4");
     EXPECT_EQ(readFile(first.video->path()), body);
@@ -99,7 +103,8 @@ TEST_F(AnimationDownloadTests, DownloadsOnceThenPlaysFromTheCache) {
     auto again = preview(Animation::lines);
     PreviewRecord second(*again);
     stage.settle();
-    EXPECT_EQ(second.events, std::vector<std::string>{"video"}) << "no loader for a cached video";
+    EXPECT_EQ(second.events, std::vector<std::string>{"video"});
+    EXPECT_TRUE(second.loading.empty()) << "no loader for a cached video";
     EXPECT_EQ(stage.requestsFor("Lines"), 2u) << "a cached video needs no network";
 }
 
@@ -149,7 +154,9 @@ TEST_F(AnimationDownloadTests, AFailedDownloadLeavesNothingInTheCache) {
         PreviewRecord record(*model);
         ASSERT_TRUE(stage.waitFor([&] { return record.ended(); }));
         stage.settle();
-        EXPECT_EQ(record.events, (std::vector<std::string>{"loading", "error", "loaded"}));
+        EXPECT_EQ(record.events, std::vector<std::string>{"error"});
+        ASSERT_FALSE(record.loading.empty());
+        EXPECT_EQ(record.loading.back(), false) << "the loader stops";
         EXPECT_FALSE(record.video);
         EXPECT_FALSE(hasCachedVideo(c.animation));
         EXPECT_TRUE(cachedFiles().empty()) << cachedFiles().front();
@@ -165,7 +172,9 @@ TEST_F(AnimationDownloadTests, OfflineShowsItsPopUpBeforeTheError) {
     PreviewRecord record(*model);
     ASSERT_TRUE(stage.waitFor([&] { return record.ended(); }));
     stage.settle();
-    EXPECT_EQ(record.events, (std::vector<std::string>{"loading", "offline", "error", "loaded"}));
+    EXPECT_EQ(record.events, (std::vector<std::string>{"offline", "error"}));
+    ASSERT_FALSE(record.loading.empty());
+    EXPECT_EQ(record.loading.back(), false);
     EXPECT_EQ(stage.requestsFor("Triangles"), 0u);
     reachable.onNext(true);
     reachable.onNext(false);
