@@ -3,6 +3,7 @@
 #include "Platform/Device/Device.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Vevizor_Nimbora/Application/ChargingAnimationIntent.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/FullScreenAnimationController.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/VideoAnimationView.hpp"
@@ -87,7 +88,15 @@ TEST_F(ChargingAnimationTests, UnpluggingEndsThePlayer) {
 
 // The level reads as a whole percentage and follows changes; an unknown level shows no number.
 TEST_F(ChargingAnimationTests, TheBatteryLabelFollowsTheLevel) {
+    AnimationProvider::shared().save(Animation::peace);
+    ASSERT_TRUE(ChargingAnimationIntent::handle(activity(ChargingAnimationIntent::intentClassName)));
+    stage.advance(1);
+    auto label = std::dynamic_pointer_cast<ui::Label>(Interaction::find("animations.batteryLevel"));
+    ASSERT_TRUE(label);
+    EXPECT_NE(label->text(), "57%");
     stage.device.device().update([](device::DeviceSettings& s) { s.batteryLevel = 0.57; });
+    stage.advance(1);
+    EXPECT_EQ(label->text(), "57%");
     EXPECT_EQ(VideoAnimationView::batteryPercentText(), "57%");
     stage.device.device().setBatteryMonitoringEnabled(false);
     EXPECT_EQ(VideoAnimationView::batteryPercentText(), "--%");
