@@ -418,6 +418,11 @@ URLSessionTask::State URLSessionTask::state() const {
     return state_;
 }
 
+std::shared_ptr<URLResponse> URLSessionTask::response() const {
+    std::lock_guard lock(mutex_);
+    return response_;
+}
+
 bool URLSessionTask::complete(std::shared_ptr<URLSession>& session, URLSessionDataCompletion& completion) {
     std::lock_guard lock(mutex_);
     if (state_ == State::completed) return false;
@@ -439,6 +444,10 @@ void URLSessionTask::deliverOutcome(std::shared_ptr<URLSessionTask> task, std::o
             fs::remove(location, ignored);
         }
         return;
+    }
+    {
+        std::lock_guard lock(task->mutex_);
+        task->response_ = response;
     }
     auto queue = session->delegateQueue_;
     queue->async([task, session, completion = std::move(completion), body = std::move(body),

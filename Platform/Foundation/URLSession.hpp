@@ -132,6 +132,10 @@ public:
     std::string taskDescription() const;
     void setTaskDescription(std::string description);
     State state() const;
+    // The server's answer once the transfer has ended without an error (the HTTP status, headers and
+    // announced length); none before that and after a failure. Set before any completion or delegate
+    // callback of the task runs.
+    std::shared_ptr<URLResponse> response() const;
 
     // Starts the transfer; a started task ignores it. With the device offline the task fails at once
     // with notConnectedToInternet (file URLs still load).
@@ -163,6 +167,7 @@ private:
     std::shared_ptr<URLSession> session_;  // released once the task has completed
     URLSessionDataCompletion completion_;
     std::string description_;
+    std::shared_ptr<URLResponse> response_;
     State state_ = State::suspended;
     std::shared_ptr<Transfer> transfer_;
 };

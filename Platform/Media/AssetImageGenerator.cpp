@@ -61,9 +61,14 @@ imaging::PixelBuffer rgba(const AVFrame* frame) {
     sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), frame->color_range == AVCOL_RANGE_JPEG,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     imaging::PixelBuffer image = imaging::PixelBuffer::make(frame->width, frame->height);
+    // The scaler's vector code writes whole blocks: for sides that are no multiple of its block it
+    // runs past the last row. Room for that, taken off afterwards.
+    const std::size_t exact = image.bytes.size();
+    image.bytes.resize(exact + 256);
     std::uint8_t* planes[4] = {image.bytes.data(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.stride), 0, 0, 0};
     sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    image.bytes.resize(exact);
     return image;
 }
 

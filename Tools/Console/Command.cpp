@@ -194,6 +194,21 @@ std::optional<Command> parseCommand(std::string_view line) {
         command.text = std::string(rest);
         return command;
     }
+    // The charger: plugged in or out, and the phone's automation that runs a shortcut on plugging in.
+    if (name == "charger") {
+        auto [verb, argument] = firstWord(rest);
+        command.kind = CommandKind::charger;
+        command.text = std::string(verb);
+        if (verb == "connect" || verb == "disconnect") {
+            if (!argument.empty()) throw ConsoleError("charger " + command.text + " takes no arguments");
+            return command;
+        }
+        if (verb == "automation") {
+            command.target = Target{textArgument(argument, "shortcut to run (an intent's class name, or off)")};
+            return command;
+        }
+        throw ConsoleError("charger needs connect, disconnect or automation");
+    }
     throw ConsoleError("unknown command \"" + name + "\" (help lists the commands)");
 }
 
@@ -211,6 +226,8 @@ const char* helpText() {
            "  expect TARGET                   fail unless TARGET is on screen\n"
            "  screenshot [FILE]               the screen as a picture, added to the photos (and saved as PNG in FILE)\n"
            "  battery LEVEL [unplugged|charging|full]  the device's battery level (percent) and state\n"
+           "  charger connect|disconnect      plug the charger in (running the automation, if set up) or out\n"
+           "  charger automation INTENT|off   set up the automation that runs a shortcut on plugging in\n"
            "  quit                            leave\n"
            "  help                            this list\n"
            "Lines starting with # are comments.\n";

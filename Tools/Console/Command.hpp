@@ -26,7 +26,7 @@ struct Target {
 };
 
 enum class CommandKind { screen, tap, longPress, swipe, scroll, type, back, answer, wait, expect, screenshot, quit, help,
-                         battery };
+                         battery, charger };
 enum class Direction { left, right, up, down };
 
 struct Command {

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "Platform/Device/ChargerAutomation.hpp"
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DeadlineRegistry.hpp"
@@ -24,6 +25,7 @@
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Tools/Console/BatteryCommand.hpp"
+#include "Platform/Widgets/Intents.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
 #include "Tools/Console/Screenshot.hpp"
 
@@ -272,6 +274,26 @@ void runUntilInput(const std::function<bool(double seconds)>& inputReady) {
 
 Console::Console(std::ostream& out) : out_(out) {}
 
+// The charger as the phone's owner handles it: plugging in runs the automation set up in the shortcuts
+// app (its shortcut opens the app with the intent), pulling out only changes the battery state.
+void Console::charger(const Command& command) {
+    auto device = device::Device::current();
+    if (!device) throw ConsoleError("no device is installed");
+    if (command.text == "automation") {
+        const auto& intent = command.target->text;
+        device::setChargerAutomation(*device, intent == "off" ? std::nullopt : std::optional<std::string>(intent));
+        out_ << (intent == "off" ? std::string("No automation runs on plugging in\n") : "Plugging in runs " + intent + "\n");
+        return;
+    }
+    auto shortcut = device::setChargerConnected(*device, command.text == "connect");
+    if (!shortcut) return;
+    auto& out = out_;
+    auto name = *shortcut;
+    widgets::runShortcut(name, [&out, name](bool handled) {
+        if (!handled) out << "The shortcut " << name << " was not handled\n";
+    });
+}
+
 void Console::printScreen() {
     lastScreen_ = ScreenOutline::capture().text();
     out_ << *lastScreen_ << std::flush;
@@ -311,6 +333,7 @@ bool Console::execute(const Command& command) {
         case CommandKind::answer: answer(command.text); break;
         case CommandKind::wait: letTimePass(command.seconds); break;
         case CommandKind::battery: out_ << applyBatteryChange(parseBatteryChange(command.text)) << std::flush; break;
+        case CommandKind::charger: charger(command); break;
         case CommandKind::screenshot: {
             std::optional<std::filesystem::path> file;
             if (!command.text.empty()) file = command.text;

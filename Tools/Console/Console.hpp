@@ -46,6 +46,7 @@ public:
 
 private:
     void printIfChanged();
+    void charger(const Command& command);
     std::ostream& out_;
     std::optional<std::string> lastScreen_;
 };

@@ -13,6 +13,7 @@
 #include "Vevizor_Nimbora/Services/AuthorizationUserInfo.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
 
 namespace vevizor {
 
@@ -27,14 +28,7 @@ VevizorEndpoint::SignUpIdentifiers& signUpIdentifiers() {
     return identifiers;
 }
 
-std::filesystem::path downloadFile(Animation animation) {
-    auto caches = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::cachesDirectory);
-    if (caches.empty()) foundation::fatalError("The app has no caches directory");
-    std::string name = rawValue(animation);
-    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return std::filesystem::path(caches.front().path()) / (name + ".mp4");
-}
+std::filesystem::path downloadFile(Animation animation) { return localVideoURL(animation).path(); }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Application/ApplicationCoordinator.hpp"
 #include "Vevizor_Nimbora/Application/ChargingAnimationIntent.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/FullScreenAnimationController.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
@@ -146,6 +147,9 @@ bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&)
     ui::ImageCache::shared().setCountLimit(100);
     setupAppearance();
     SwipeRatingPrompt::install();
+    ChargingAnimationIntent::playerMaker() = [](Animation animation) {
+        return std::make_shared<FullScreenAnimationController>(animation);
+    };
 
     device::Device::current()->setBatteryMonitoringEnabled(true);
     auto self = sharedAs<AppDelegate>();

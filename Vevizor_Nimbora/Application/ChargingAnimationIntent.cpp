@@ -1,38 +1,21 @@
 #include "Vevizor_Nimbora/Application/ChargingAnimationIntent.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
-#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/ChargingAnimationPlayer.hpp"
 
 namespace vevizor {
 
-foundation::URL ChargingAnimationIntent::archiveURL() {
-    return appGroupContainerURL().appendingPathComponent("selectedAnimation.json");
-}
+foundation::URL ChargingAnimationIntent::archiveURL() { return AnimationProvider::shared().archiveURL(); }
 
 std::optional<Animation> ChargingAnimationIntent::selectedAnimation() {
-    foundation::Data data;
-    try {
-        data = foundation::Data::contentsOf(archiveURL());
-    } catch (const foundation::Error&) {
-        return std::nullopt;
-    }
-    auto json = foundation::json::parseIfValid<nlohmann::json>(data.stringView()).value_or(nlohmann::json());
-    std::optional<Animation> animation;
-    if (json.is_string()) animation = animationFromRawValue(json.get<std::string>());
-    if (!animation)
-        foundation::debugPrint("Error: Can't decode contents: The data couldn't be read because it isn't in the "
-                               "correct format.");
-    return animation;
+    return AnimationProvider::shared().loadSelectedAnimation();
 }
 
 ChargingAnimationIntent::PlayerMaker& ChargingAnimationIntent::playerMaker() {

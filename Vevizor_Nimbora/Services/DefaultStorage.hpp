@@ -116,6 +116,9 @@ public:
     bool isMotivationShown() const override;
     void setIsMotivationShown(bool value) override;
     rx::Observable<bool> isWidgetTutorialShownChanges() const override;
+    // AnimationStorage
+    bool isWelcomeToAnimationsViewShown() const override;
+    void setIsWelcomeToAnimationsViewShown(bool value) override;
 
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }

@@ -6,6 +6,7 @@
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
 #include "Vevizor_Nimbora/Services/FlowOrderStorage.hpp"
 #include "Vevizor_Nimbora/Services/TokenStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/AnimationStorage.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveReviewStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingStorage.hpp"
@@ -19,7 +20,7 @@ class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, pu
                 public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
                 public virtual DeleteHistoryStorage, public virtual SortingStorage,
                 public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage,
-                public virtual EmailVevizorStorage, public virtual WidgetStorage {
+                public virtual EmailVevizorStorage, public virtual WidgetStorage, public virtual AnimationStorage {
 public:
     ~Storage() override = default;
 };

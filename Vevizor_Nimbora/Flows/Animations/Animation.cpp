@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Animations/Animation.hpp"
 
-#include <array>
+#include "Platform/Net/BuildSettings.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
@@ -18,6 +19,28 @@ std::optional<Animation> animationFromRawValue(const std::string& raw) {
     for (size_t i = 0; i < names().size(); ++i)
         if (names()[i] == raw) return static_cast<Animation>(i);
     return std::nullopt;
+}
+
+const std::array<Animation, 10>& allAnimations() {
+    static const std::array<Animation, 10> all{Animation::triangles, Animation::dream,   Animation::blup,
+                                               Animation::space,     Animation::peace,   Animation::corn,
+                                               Animation::hexagon,   Animation::spinner, Animation::stars,
+                                               Animation::lines};
+    return all;
+}
+
+std::string capitalizedName(Animation animation) {
+    std::string name = rawValue(animation);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+std::optional<foundation::URL> remoteURL(Animation animation) {
+    auto base = net::BuildSettings::shared()->value(SettingKey::animationStorageBaseURL);
+    if (!base || base->empty()) return std::nullopt;
+    std::string text = *base;
+    while (!text.empty() && text.back() == '/') text.pop_back();
+    return foundation::URL::string(text + "/animations/" + capitalizedName(animation));
 }
 
 }  // namespace vevizor

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+
+#include "Platform/Foundation/URL.hpp"
 
 namespace vevizor {
 
@@ -10,5 +13,14 @@ enum class Animation { triangles, dream, blup, space, peace, corn, hexagon, spin
 
 const std::string& rawValue(Animation animation);
 std::optional<Animation> animationFromRawValue(const std::string& rawValue);
+
+// Every animation in gallery order.
+const std::array<Animation, 10>& allAnimations();
+// The raw value with its first letter in upper case ("Triangles"): the gallery title, the analytics
+// "name", the remote file and the cache file's stem.
+std::string capitalizedName(Animation animation);
+// The storage base of the build settings, "/animations/" and the capitalised name; none when the build
+// names no animation storage (the gallery still opens, every download then fails).
+std::optional<foundation::URL> remoteURL(Animation animation);
 
 }  // namespace vevizor

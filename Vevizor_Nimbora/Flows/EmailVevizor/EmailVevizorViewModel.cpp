@@ -12,7 +12,7 @@ namespace vevizor {
 namespace {
 using Kind = EmailVevizorViewModel::Tap::Kind;
 using Row = EmailVevizorViewModel::Row;
-using Section = EmailVevizorViewModel::Section;
+using EmailSenderSection = EmailVevizorViewModel::Section;
 
 rx::Observable<rx::Unit> tapsOf(const rx::Observable<EmailVevizorViewModel::Tap>& taps, Kind kind) {
     return taps.filter([kind](const EmailVevizorViewModel::Tap& tap) { return tap.kind == kind; })
@@ -34,7 +34,7 @@ std::shared_ptr<EmailVevizorViewModel> EmailVevizorViewModel::make(Services serv
 }
 
 EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std::move(services)) {
-    const rx::Observable<Section> sections = dataSourceSubject_;
+    const rx::Observable<EmailSenderSection> sections = dataSourceSubject_;
     const rx::Observable<bool> scanning = isScanningSubject_;
     const rx::Observable<bool> authorized = isUserAuthorizedSubject_;
     const rx::Observable<bool> scanned = lastScanSucceededSubject_;
@@ -48,7 +48,7 @@ EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std:
         .showPolicy = tapsOf(input_.tap, Kind::policy),
         // A scan that failed found nothing out: "No email subscriptions found" would be a claim.
         .isEmptyStateShown = rx::combineLatest(sections, scanning, authorized, scanned)
-                                 .map([](const std::tuple<Section, bool, bool, bool>& latest) {
+                                 .map([](const std::tuple<EmailSenderSection, bool, bool, bool>& latest) {
                                      const auto& [section, isScanning, signedIn, succeeded] = latest;
                                      return !isScanning && section.items.empty() && signedIn && succeeded;
                                  })
@@ -177,7 +177,7 @@ void EmailVevizorViewModel::followAccount(const GoogleAccountState& account) {
         accountEmail_ = account.email;
     }
     if (!account.email) {
-        dataSourceSubject_.accept(Section{});
+        dataSourceSubject_.accept(EmailSenderSection{});
         return;
     }
     startScan(*account.email, true);
@@ -208,7 +208,7 @@ std::optional<foundation::URL> EmailVevizorViewModel::faviconURL(const std::stri
     return foundation::URL::string(base + "/s2/favicons?domain=" + *escaped + "&sz=256");
 }
 
-Section EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders& senders, const std::vector<Row>& current,
+EmailSenderSection EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders& senders, const std::vector<Row>& current,
                                     std::vector<Row>& made) const {
     std::vector<Row> working = current;
     for (const auto& [email, messages] : senders) {
@@ -234,7 +234,7 @@ Section EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders& senders, 
         return a->emailUnscubscribeItem().lastMessageSentDate > b->emailUnscubscribeItem().lastMessageSentDate;
     });
     std::erase_if(working, [](const Row& row) { return row->emailUnscubscribeItem().messagesCount < 2; });
-    return Section(std::move(working), "emails");
+    return EmailSenderSection(std::move(working), "emails");
 }
 
 void EmailVevizorViewModel::rebuild(const EmailVevizorEngine::Senders& senders) {

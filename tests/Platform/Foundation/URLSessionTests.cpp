@@ -243,6 +243,8 @@ struct DownloadRecorder : foundation::URLSessionDownloadDelegate {
     std::vector<int64_t> expected;
     int64_t sumOfPieces = 0, total = 0;
     std::string contents, description;
+    // What the task reports as its answer while the file is handed over: status, announced length.
+    int64_t status = 0, announced = 0;
     fs::path location;
     std::optional<URLError> error;
     bool completed = false;
@@ -262,6 +264,10 @@ struct DownloadRecorder : foundation::URLSessionDownloadDelegate {
         text << file.rdbuf();
         contents = text.str();
         description = task.taskDescription();
+        if (auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(task.response())) {
+            status = http->statusCode();
+            announced = http->expectedContentLength();
+        }
     }
     void didCompleteWithError(URLSession&, foundation::URLSessionTask&, const std::optional<URLError>& e) override {
         events.push_back("complete");
@@ -290,6 +296,8 @@ TEST_F(URLSessionTests, DownloadsReportProgressThenTheFileThenCompletion) {
         EXPECT_EQ(recorder->total, static_cast<int64_t>(c.size));
         for (auto value : recorder->expected) EXPECT_EQ(value, c.expected) << c.path;
         EXPECT_EQ(recorder->description, "Triangles");
+        EXPECT_EQ(recorder->status, 200) << c.path;
+        EXPECT_EQ(recorder->announced, c.expected) << c.path;
         EXPECT_FALSE(fs::exists(recorder->location)) << "the temporary file outlived the delegate call";
         session->finishTasksAndInvalidate();
     }
@@ -303,9 +311,11 @@ TEST_F(URLSessionTests, AFailedDownloadReportsOnlyItsError) {
 
     auto recorder = std::make_shared<DownloadRecorder>();
     auto session = URLSession::make({}, recorder, foundation::DispatchQueue::main());
-    session->downloadTask(url)->resume();
+    auto task = session->downloadTask(url);
+    task->resume();
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return recorder->completed; }, 10));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"complete"}));
+    EXPECT_FALSE(task->response()) << "a failed transfer has no answer";
     ASSERT_TRUE(recorder->error);
     EXPECT_EQ(recorder->error->errorCode(), URLError::cannotConnectToHost);
     session->finishTasksAndInvalidate();

@@ -40,6 +40,25 @@ TEST(AssetImageGeneratorTests, TheFrameShownAtTheTime) {
     }
 }
 
+// Sides that are no multiple of the scaler's block: the frame is read whole, and nothing past it is
+// written (a portrait clip of 120 x 260 used to corrupt the heap here).
+TEST(AssetImageGeneratorTests, FramesOfAnySizeAreReadWhole) {
+    for (auto [width, height] : {std::pair{120, 260}, std::pair{90, 50}, std::pair{66, 34}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        auto settings = nimbora::testing::plainClip();
+        settings.width = width;
+        settings.height = height;
+        auto generator = generatorFor("sized" + std::to_string(width) + "x" + std::to_string(height) + ".mp4", settings);
+        for (int second = 0; second < 2; ++second) {
+            imaging::PixelBuffer frame = generator->copyCGImage(Time::make(second, 1));
+            EXPECT_EQ(frame.width, width);
+            EXPECT_EQ(frame.height, height);
+            EXPECT_EQ(frame.bytes.size(), frame.stride * static_cast<size_t>(height));
+            EXPECT_EQ(mediafixtures::frameNumber(frame), second * 30);
+        }
+    }
+}
+
 TEST(AssetImageGeneratorTests, ThePreferredTransformTurnsTheFrameUpright) {
     struct Case {
         int rotation;

@@ -39,6 +39,9 @@ TEST(CommandParser, readsEveryCommandAndTargetForm) {
         {"expect #status", make(CommandKind::expect, Target{"status", true})},
         {"quit", make(CommandKind::quit)},
         {"help", make(CommandKind::help)},
+        {"charger connect", make(CommandKind::charger, {}, {}, "connect")},
+        {"charger disconnect", make(CommandKind::charger, {}, {}, "disconnect")},
+        {"charger automation ChargingIntent", make(CommandKind::charger, Target{"ChargingIntent"}, {}, "automation")},
     };
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);
@@ -87,6 +90,9 @@ TEST(CommandParser, refusesWhatItCannotReadWithTheReason) {
         {"wait nan", "wait needs a number of seconds"},
         {"screen now", "screen takes no arguments"},
         {"back 2", "back takes no arguments"},
+        {"charger", "charger needs connect, disconnect or automation"},
+        {"charger connect now", "charger connect takes no arguments"},
+        {"charger automation", "missing shortcut to run"},
     };
     for (const auto& [line, reason] : cases) {
         SCOPED_TRACE(line);

@@ -2,14 +2,18 @@
 # The contact sheet's walk on a fresh demo device with the e-mail tab shown (against the local Gmail
 # stand-in), then every screenshot the tour names checked as written and laid out by the sheet tool.
 # The sheet goes to $CONTACT_SHEET_OUT when set (scripts/contact-sheet), else beside the pictures.
-# Usage: contact-sheet.sh MAKE_DEVICE APP TOUR SETTINGS SERVER SHEET_TOOL
+# The charging animations' screens need the local animation storage: ANIMATION_SERVER, when given.
+# Usage: contact-sheet.sh MAKE_DEVICE APP TOUR SETTINGS SERVER SHEET_TOOL [ANIMATION_SERVER]
 set -euo pipefail
-make_device=$1 app=$2 tour=$3 settings=$4 server=$5 sheet_tool=$6
+make_device=$1 app=$2 tour=$3 settings=$4 server=$5 sheet_tool=$6 animation_server=${7:-}
 source "$(dirname "$0")/tour-support.sh"
 scratch_folder
 
 export NIMBORA_SETTINGS="$settings"
 start_gmail_standin "$server" "$work" 300 30 || fail "the Gmail stand-in did not start"
+if [ -n "$animation_server" ]; then
+  start_animation_storage "$animation_server" "$work" || fail "the animation storage did not start"
+fi
 device="$work/device"
 make_fresh_device "$device"
 offer_email_tab "$device"

@@ -30,8 +30,8 @@ make_fresh_device() {
 # stand-in (when started) is stopped; and `fail`, which names the tour.
 scratch_folder() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
-  gmail_pid=
-  trap 'if [ -n "$gmail_pid" ]; then kill "$gmail_pid" 2>/dev/null || true; wait "$gmail_pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  gmail_pid= animation_pid=
+  trap 'for pid in $gmail_pid $animation_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 }
 fail() {
   echo "$(basename "$tour"): $*" >&2
@@ -60,6 +60,21 @@ settings["faviconBaseURL"] = "http://127.0.0.1:" + port
 json.dump(settings, open(path, "w"))
 PY
   export NIMBORA_SETTINGS="$work/settings.json"
+}
+
+# The animation storage on 127.0.0.1 for the charging animations: start_animation_storage SERVER WORK
+# starts it (the caller's exit trap stops $animation_pid) and points a copy of $NIMBORA_SETTINGS at it.
+start_animation_storage() {
+  local server=$1 work=$2
+  cp "$NIMBORA_SETTINGS" "$work/animation-settings.json"
+  "$server" --port-file "$work/animation-port" --settings "$work/animation-settings.json" --seconds 300 --max-requests 200 &
+  animation_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/animation-port" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/animation-port" ] || return 1
+  export NIMBORA_SETTINGS="$work/animation-settings.json"
 }
 
 # The e-mail tab is offered to group B of its remote test: offer_email_tab DEVICE.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "Platform/UI/Image.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "tests/Vevizor_Nimbora/Resources/ResourcesFixture.hpp"
@@ -23,11 +27,15 @@ TEST_F(AssetNamesTests, EveryNameTheCodeCanAskForIsInTheCatalogue) {
     for (const auto* list : {&AssetNames::icons(), &AssetNames::illustrations()})
         for (auto name : *list) EXPECT_TRUE(catalog.image(std::string(name))) << name;
 
-    EXPECT_EQ(AssetNames::themedColors().size(), 94u);
-    EXPECT_EQ(AssetNames::themedImages().size(), 66u);
-    EXPECT_EQ(AssetNames::icons().size(), 143u);
-    EXPECT_EQ(AssetNames::illustrations().size(), 105u);
-    EXPECT_EQ(AssetNames::namedColors().size(), 45u);
+    // Every row of the source tables has its accessor: counted from the file, so that adding a name
+    // changes nothing here.
+    std::ifstream file(std::string(NIMBORA_SOURCE_RESOURCES_DIR) + "/AssetTables.json");
+    const auto tables = nlohmann::json::parse(file);
+    EXPECT_EQ(AssetNames::themedColors().size(), tables["themedColors"].size());
+    EXPECT_EQ(AssetNames::themedImages().size(), tables["themedImages"].size());
+    EXPECT_EQ(AssetNames::icons().size(), tables["icons"].size());
+    EXPECT_EQ(AssetNames::illustrations().size(), tables["illustrations"].size());
+    EXPECT_EQ(AssetNames::namedColors().size(), tables["namedColors"].size());
 }
 
 TEST_F(AssetNamesTests, ThemedConstantsFollowTheThemeLiteralOnesDoNot) {

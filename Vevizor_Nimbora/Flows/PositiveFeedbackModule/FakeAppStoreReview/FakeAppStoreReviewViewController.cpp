@@ -21,7 +21,7 @@ namespace vevizor {
 
 namespace {
 
-using Section = rx::SectionModel<std::string, FakeAppStoreReviewItem>;
+using ReviewRowSection = rx::SectionModel<std::string, FakeAppStoreReviewItem>;
 using Event = PositiveFeedbackEvent;
 
 // The text a field reports, without its placeholder (which is real text in the field).
@@ -89,7 +89,7 @@ void FakeAppStoreReviewViewController::viewDidAppear(bool animated) {
 
 void FakeAppStoreReviewViewController::bind() {
     std::weak_ptr<FakeAppStoreReviewViewController> weak = weakAs<FakeAppStoreReviewViewController>();
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<ReviewRowSection>>(
         [weak](auto&, ui::TableView& table, const ui::IndexPath& path, const FakeAppStoreReviewItem& item)
             -> std::shared_ptr<ui::TableViewCell> {
             auto self = weak.lock();

@@ -4,7 +4,7 @@
 
 namespace vevizor {
 
-using Section = rx::SectionModel<std::string, FakeAppStoreReviewItem>;
+using ReviewItemSection = rx::SectionModel<std::string, FakeAppStoreReviewItem>;
 
 bool FakeAppStoreViewModel::canSend(int rating, const std::string& title, const std::string& review) {
     return rating != 0 && title.empty() == review.empty();
@@ -13,8 +13,8 @@ bool FakeAppStoreViewModel::canSend(int rating, const std::string& title, const 
 FakeAppStoreViewModel::FakeAppStoreViewModel()
     : input{sendFeedbackSubject.asObserver(),  starTapSubject.asObserver(),   titleTextSubject.asObserver(),
             feedbackTextSubject.asObserver(),  cancelTapSubject.asObserver(), swipeToCloseSubject.asObserver()},
-      output{rx::Observable<std::vector<Section>>::just(
-                 {Section(std::string(), {FakeAppStoreReviewItem::star, FakeAppStoreReviewItem::title,
+      output{rx::Observable<std::vector<ReviewItemSection>>::just(
+                 {ReviewItemSection(std::string(), {FakeAppStoreReviewItem::star, FakeAppStoreReviewItem::title,
                                           FakeAppStoreReviewItem::review})}),
              canSendFeedbackSubject.asObservable(),
              rx::merge(dismissSubject.asObservable(), cancelTapSubject.asObservable(),

@@ -11,6 +11,7 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
@@ -141,8 +142,11 @@ TEST_F(ExtraToolsTests, TilesOpenTheirFeatureOnTheTabsStack) {
         std::vector<std::string> screenEvents;
     };
     const std::string menu = R"(manual_contacts_screen_view {"screen_name":"manual_contacts_screen"})";
+    const std::string gallery = R"(animations_screen_view {"screen_name":"animations_screen"})";
+    // The animations' one-time welcome was seen on an earlier visit.
+    DefaultStorage::shared()->setIsWelcomeToAnimationsViewShown(true);
     for (const auto& c : std::vector<Case>{{"Widgets ", "WigdetsController", "widgets_tap", {}},
-                                           {"Charge Animations", "Charge animations", "animations_tap", {}},
+                                           {"Charge Animations", "AnimationsController", "animations_tap", {gallery}},
                                            {"Manage Contacts", "NewOrganizeContactsController", "contacts_tap", {menu}}}) {
         SCOPED_TRACE(c.title);
         sdk::ServiceLog::shared().clear();

@@ -21,7 +21,7 @@ namespace vevizor {
 
 namespace {
 
-using Section = NewOrganizeContactsViewModel::Section;
+using OrganizeContactsSection = NewOrganizeContactsViewModel::Section;
 using Option = NewOrganizeContactsViewModel::Option;
 const std::string organizeOptionCellIdentifier = "ContactOptionCell";
 
@@ -108,7 +108,7 @@ void NewOrganizeContactsController::bind() {
         })
         .disposed(disposeBag);
 
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<OrganizeContactsSection>>(
         [](auto&, ui::TableView& table, const ui::IndexPath& path, const Option& option) {
             auto cell = table.dequeueReusableCell(organizeOptionCellIdentifier, path);
             if (auto typed = std::dynamic_pointer_cast<ContactOptionCell>(cell)) typed->configure(option);

@@ -1,0 +1,166 @@
+#include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/AnimationPreviewViewModel.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/Animations/AnimationsViewModel.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Services/Reachabilit.hpp"
+
+namespace vevizor {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<AnimationPreviewViewModel> AnimationPreviewViewModel::make(const std::shared_ptr<AnimationCellViewModel>& cell,
+                                                                           rx::Observable<bool> reachable) {
+    auto model = std::make_shared<AnimationPreviewViewModel>(cell->animation, std::move(reachable));
+    model->loadVideo();
+    return model;
+}
+
+rx::Observable<bool> AnimationPreviewViewModel::defaultReachability() { return Reachabilit::shared()->didBecomeReachable(); }
+
+AnimationPreviewViewModel::AnimationPreviewViewModel(Animation animation, rx::Observable<bool> reachable)
+    : animation_(animation), reachable_(std::move(reachable)), download_(std::make_shared<AnimationDownload>(animation)) {
+    input = Input{closeTap_.asObserver(), getStartedTap_.asObserver()};
+    auto main = rx::MainScheduler::instance();
+    output.close = closeTap_;
+    output.showTutorial = getStartedTap_.delay(0.1, main);
+    output.setAnimationButtonTitle = rx::Observable<std::string>::just(L10n::Animations::Preview::setAnimation());
+    output.progress = download_->progress.observeOn(main);
+    output.videoURL = download_->videoURL.observeOn(main);
+    output.showLoading = download_->showLoading.observeOn(main);
+    output.showInternetConnectionPopup = download_->showInternetConnectionPopup.observeOn(main);
+    output.showDownloadErrorPopup = download_->showDownloadErrorPopup.observeOn(main);
+    output.animation = animation;
+}
+
+AnimationPreviewViewModel::~AnimationPreviewViewModel() = default;
+
+void AnimationPreviewViewModel::loadVideo() {
+    if (hasCachedVideo(animation_)) return download_->videoURL.onNext(localVideoURL(animation_));
+    download();
+}
+
+void AnimationPreviewViewModel::download() {
+    download_->showLoading.onNext(true);
+    std::weak_ptr<AnimationDownload> weak = download_;
+    // For as long as the preview lives, each loss of the network raises the pop-up again.
+    reachable_.filter([](const bool& reachable) { return !reachable; })
+        .subscribe([weak](const bool&) {
+            if (auto download = weak.lock()) {
+                download->cancelProbe();
+                download->showInternetConnectionPopup.onNext({});
+            }
+        })
+        .disposed(disposeBag);
+    download_->start();
+}
+
+void AnimationDownload::start() {
+    auto url = remoteURL(animation);
+    if (!url) {
+        foundation::debugPrint("No animation storage is set in the build settings");
+        return fail();
+    }
+    auto session = foundation::URLSession::make(foundation::URLSessionConfiguration::defaultConfiguration(), shared_from_this());
+    std::weak_ptr<AnimationDownload> weak = weak_from_this();
+    // The probe: only its outcome counts. The completion holds the session, so the download still
+    // starts when the preview is gone.
+    auto probe = session->dataTask(foundation::URLRequest(*url),
+                                   [weak, session](std::optional<foundation::Data>, std::shared_ptr<foundation::URLResponse> response,
+                                                   std::optional<foundation::URLError> error) {
+                                       auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
+                                       const bool succeeded = !error && http && http->statusCode() / 100 == 2;
+                                       if (auto self = weak.lock()) self->probed(session, succeeded);
+                                       else session->invalidateAndCancel();
+                                   });
+    {
+        std::lock_guard lock(mutex_);
+        probe_ = probe;
+    }
+    probe->resume();
+}
+
+void AnimationDownload::cancelProbe() {
+    std::shared_ptr<foundation::URLSessionDataTask> probe;
+    {
+        std::lock_guard lock(mutex_);
+        probe = probe_;
+    }
+    if (probe) probe->cancel();
+}
+
+void AnimationDownload::probed(const std::shared_ptr<foundation::URLSession>& session, bool succeeded) {
+    {
+        std::lock_guard lock(mutex_);
+        probe_.reset();
+    }
+    if (!succeeded) {
+        session->invalidateAndCancel();
+        return fail();
+    }
+    auto url = remoteURL(animation);
+    auto task = session->downloadTask(foundation::URLRequest(*url));
+    task->setTaskDescription(capitalizedName(animation));
+    task->resume();
+    session->finishTasksAndInvalidate();
+}
+
+void AnimationDownload::didWriteData(foundation::URLSession&, foundation::URLSessionDownloadTask&, int64_t,
+                                     int64_t totalBytesWritten, int64_t totalBytesExpectedToWrite) {
+    // Without an announced length the bar stays empty until the end.
+    float fraction = totalBytesExpectedToWrite > 0
+                         ? static_cast<float>(static_cast<double>(totalBytesWritten) / static_cast<double>(totalBytesExpectedToWrite))
+                         : 0.0f;
+    progress.onNext(std::clamp(fraction, 0.0f, 1.0f));
+}
+
+void AnimationDownload::didFinishDownloadingTo(foundation::URLSession&, foundation::URLSessionDownloadTask& task,
+                                               const fs::path& location) {
+    auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(task.response());
+    std::error_code error;
+    const auto size = fs::file_size(location, error);
+    if (!http || http->statusCode() / 100 != 2 || error || size == 0 ||
+        (http->expectedContentLength() >= 0 && static_cast<int64_t>(size) != http->expectedContentLength())) {
+        foundation::debugPrint("The animation " + capitalizedName(animation) + " was not cached: the answer was incomplete or an error");
+        return;
+    }
+    // The cache name comes from the catalogue, never from the server. The body is copied beside its
+    // final name and renamed over it, so the cache never holds part of a video.
+    const fs::path target = localVideoURL(animation).path();
+    const fs::path partial = target.parent_path() / ("." + target.filename().string() + ".partial");
+    fs::create_directories(target.parent_path(), error);
+    error.clear();
+    if (fs::copy_file(location, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, target, error);
+    if (error) {
+        foundation::debugPrint("The animation " + capitalizedName(animation) + " could not be cached: " + error.message());
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    saved_ = true;
+}
+
+void AnimationDownload::didCompleteWithError(foundation::URLSession&, foundation::URLSessionTask&,
+                                             const std::optional<foundation::URLError>&) {
+    bool saved;
+    {
+        std::lock_guard lock(mutex_);
+        saved = saved_;
+    }
+    if (!saved) return fail();
+    progress.onNext(1.0f);
+    showLoading.onNext(false);
+    videoURL.onNext(localVideoURL(animation));
+}
+
+void AnimationDownload::fail() {
+    showDownloadErrorPopup.onNext({});
+    showLoading.onNext(false);
+}
+
+}  // namespace vevizor

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "Platform/Foundation/URL.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/Animation.hpp"
+
+namespace vevizor {
+
+// The chosen charging animation, kept as "selectedAnimation.json" in the shared container: one JSON
+// string, the raw value (`"space"`). The gallery writes it; the gallery and the charging shortcut read it.
+class AnimationProvider {
+public:
+    static AnimationProvider& shared();
+
+    foundation::URL archiveURL() const;
+    // Replaces the file in one step (a temporary file renamed over it), so a failed write keeps the
+    // previous choice and a reader never sees half a file. Failures are logged, not reported.
+    void save(Animation animation) const;
+    // None when the file is missing, unreadable or holds no animation.
+    std::optional<Animation> loadSelectedAnimation() const;
+};
+
+// Where an animation's video is kept once downloaded: "<Capitalised>.mp4" in the caches directory.
+// The name comes from the catalogue only. Stops the app when there is no caches directory.
+foundation::URL localVideoURL(Animation animation);
+// Whether that file is there and not empty; anything else counts as not downloaded.
+bool hasCachedVideo(Animation animation);
+
+}  // namespace vevizor

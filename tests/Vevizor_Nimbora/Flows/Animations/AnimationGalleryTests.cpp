@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/FileFaults.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/Animations/AnimationsViewModel.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class AnimationGalleryTests : public ::testing::Test {
+protected:
+    testing::ShellStage stage;
+    static fs::path archive() { return AnimationProvider::shared().archiveURL().path(); }
+    static void writeArchive(const std::string& text) { std::ofstream(archive(), std::ios::binary) << text; }
+    // The names of the marked cells of the gallery's latest list.
+    static std::vector<std::string> marked(const AnimationsViewModel::Cells& cells) {
+        std::vector<std::string> names;
+        for (const auto& cell : cells)
+            if (cell->isSelected && cell->isSelectedSubject.value()) names.push_back(capitalizedName(cell->animation));
+        return names;
+    }
+};
+
+TEST_F(AnimationGalleryTests, TheStoreKeepsOneJSONStringAndReadsNothingElse) {
+    AnimationProvider::shared().save(Animation::blup);
+    EXPECT_EQ(fileText(archive()), "\"blup\"");
+    EXPECT_EQ(AnimationProvider::shared().loadSelectedAnimation(), Animation::blup);
+    for (const char* text : {"\"Space\"", "space", "{\"animation\":\"space\"}", "", "\"spac", "[\"space\"]"}) {
+        writeArchive(text);
+        EXPECT_FALSE(AnimationProvider::shared().loadSelectedAnimation()) << text;
+    }
+    fs::remove(archive());
+    EXPECT_FALSE(AnimationProvider::shared().loadSelectedAnimation());
+}
+
+// A save that cannot be written keeps the previous choice: nothing is removed before the new file is in.
+TEST_F(AnimationGalleryTests, AFailedSaveKeepsThePreviousChoice) {
+    AnimationProvider::shared().save(Animation::corn);
+    for (auto operation : {foundation::FileOperation::write, foundation::FileOperation::replace}) {
+        foundation::FileFaults::Scope faults;
+        foundation::FileFaults::inject(operation, "*selectedAnimation.json*");
+        AnimationProvider::shared().save(Animation::lines);
+        EXPECT_EQ(AnimationProvider::shared().loadSelectedAnimation(), Animation::corn) << static_cast<int>(operation);
+    }
+}
+
+TEST_F(AnimationGalleryTests, TheNamesFollowTheCatalogue) {
+    EXPECT_EQ(animationFromRawValue("lines"), Animation::lines);
+    EXPECT_FALSE(animationFromRawValue("Lines"));
+    EXPECT_EQ(fs::path(localVideoURL(Animation::lines).path()).filename(), "Lines.mp4");
+    net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(
+        std::map<std::string, std::string>{{SettingKey::animationStorageBaseURL, "https://bucket.example/media/"}}));
+    ASSERT_TRUE(remoteURL(Animation::hexagon));
+    EXPECT_EQ(remoteURL(Animation::hexagon)->absoluteString(), "https://bucket.example/media/animations/Hexagon");
+    net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>());
+    EXPECT_FALSE(remoteURL(Animation::hexagon)) << "no storage set, no address made up";
+    net::BuildSettings::setShared(nullptr);
+}
+
+// The mark follows the file: none without one, the saved one on opening, exactly the set one afterwards.
+TEST_F(AnimationGalleryTests, TheMarkFollowsTheSavedAnimation) {
+    struct Case {
+        std::optional<std::string> file;
+        std::vector<std::string> marked;
+    };
+    for (const auto& c : std::vector<Case>{{std::nullopt, {}}, {"\"corn\"", {"Corn"}}, {"\"Corn\"", {}}}) {
+        SCOPED_TRACE(c.file.value_or("no file"));
+        std::error_code ignored;
+        fs::remove(archive(), ignored);
+        if (c.file) writeArchive(*c.file);
+        auto model = AnimationsViewModel::make(DefaultStorage::shared());
+        AnimationsViewModel::Cells shown;
+        rx::DisposeBag bag;
+        model->output.dataSource.subscribe([&](const AnimationsViewModel::Cells& cells) { shown = cells; }).disposed(bag);
+        ASSERT_EQ(shown.size(), 10u);
+        EXPECT_EQ(capitalizedName(shown[5]->animation), "Corn");
+        EXPECT_EQ(marked(shown), c.marked);
+        model->input.selectedAnimation.onNext(shown[6]);
+        EXPECT_EQ(marked(shown), std::vector<std::string>{"Hexagon"});
+        EXPECT_EQ(fileText(archive()), "\"hexagon\"");
+    }
+}
+
+}  // namespace
+}  // namespace vevizor
