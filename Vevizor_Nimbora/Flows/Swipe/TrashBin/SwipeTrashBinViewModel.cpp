@@ -19,15 +19,15 @@ namespace vevizor {
 namespace {
 using Unit = rx::Unit;
 using Tiles = SwipeTrashBinViewModel::Tiles;
-using Section = SwipeTrashBinViewModel::Section;
+using TrashSection = SwipeTrashBinViewModel::Section;
 
-Section sectionOf(const Tiles& items) {
+TrashSection sectionOf(const Tiles& items) {
     std::string uniqueId;
     for (const auto& item : items) uniqueId += item->id();
-    return Section(items, uniqueId);
+    return TrashSection(items, uniqueId);
 }
 
-Tiles firstItems(const std::vector<Section>& sections) { return sections.empty() ? Tiles{} : sections.front().items; }
+Tiles firstItems(const std::vector<TrashSection>& sections) { return sections.empty() ? Tiles{} : sections.front().items; }
 
 int64_t totalBytes(const Tiles& items) {
     int64_t sum = 0;
@@ -44,7 +44,7 @@ SwipeTrashBinViewModel::SwipeTrashBinViewModel(std::shared_ptr<MediaFetcher> ass
       storage_(std::move(storage)),
       dataSource_(std::move(dataSource)) {
     output_ = Output{
-        .dataSource = dataSourceSubject_.asDriver(std::vector<Section>{}),
+        .dataSource = dataSourceSubject_.asDriver(std::vector<TrashSection>{}),
         .close = closeSubject_,
         .totalSize = totalSizeSubject_,
         .showAssetsDeletingProgress = showAssetsDeletingProgressSubject_.observeOn(rx::MainScheduler::asyncInstance()),
@@ -186,7 +186,7 @@ void SwipeTrashBinViewModel::recordDeletion(const Tiles& deleted) {
 }
 
 rx::Observable<int64_t> SwipeTrashBinViewModel::itemCount() const {
-    return dataSourceSubject_.map([](const std::vector<Section>& sections) {
+    return dataSourceSubject_.map([](const std::vector<TrashSection>& sections) {
         return static_cast<int64_t>(firstItems(sections).size());
     });
 }
