@@ -12,7 +12,7 @@
 namespace vevizor {
 
 namespace {
-constexpr const char* userIdKey = "userId";
+constexpr const char* authorizationUserIdKey = "userId";
 std::mutex uuidMutex;
 }  // namespace
 
@@ -27,10 +27,10 @@ std::string AuthorizationUserInfo::uuid() {
     // Two start-up tasks may ask at once; both must see the same identifier.
     std::lock_guard lock(uuidMutex);
     auto defaults = foundation::UserDefaults::standard();
-    if (auto stored = defaults->stringForKey(userIdKey)) return *stored;
+    if (auto stored = defaults->stringForKey(authorizationUserIdKey)) return *stored;
     auto text = foundation::UUID().uuidString();
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    defaults->set(foundation::Value(text), userIdKey);
+    defaults->set(foundation::Value(text), authorizationUserIdKey);
     return text;
 }
 

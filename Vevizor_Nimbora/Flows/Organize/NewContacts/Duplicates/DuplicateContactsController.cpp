@@ -15,7 +15,7 @@
 namespace vevizor {
 
 namespace {
-using Section = rx::SectionModel<std::string, DuplicateContactsOption>;
+using DuplicateOptionSection = rx::SectionModel<std::string, DuplicateContactsOption>;
 const std::string duplicateOptionCellIdentifier = "ContactOptionCell";
 }  // namespace
 
@@ -28,7 +28,7 @@ void DuplicateContactsController::viewDidLoad() {
     auto input = viewModel->input;
     ui::reactive::tap(backButton).bind(input.back).disposed(disposeBag);
     ui::reactive::modelSelected<DuplicateContactsOption>(tableView).bind(input.selectedOption).disposed(disposeBag);
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<DuplicateOptionSection>>(
         [](auto&, ui::TableView& table, const ui::IndexPath& path, const DuplicateContactsOption& option) {
             auto cell = table.dequeueReusableCell(duplicateOptionCellIdentifier, path);
             if (auto typed = std::dynamic_pointer_cast<ContactOptionCell>(cell))
@@ -36,7 +36,7 @@ void DuplicateContactsController::viewDidLoad() {
             return cell;
         });
     ui::reactive::items(tableView, dataSource)(viewModel->output.options.map([](const std::vector<DuplicateContactsOption>& options) {
-        return std::vector<Section>{{std::string(), options}};
+        return std::vector<DuplicateOptionSection>{{std::string(), options}};
     })).disposed(disposeBag);
 }
 

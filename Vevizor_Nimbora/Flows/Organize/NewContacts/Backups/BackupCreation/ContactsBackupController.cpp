@@ -21,7 +21,7 @@ namespace vevizor {
 
 namespace {
 
-using Section = rx::SectionModel<std::string, ContactsBackupContentModel>;
+using BackupContentSection = rx::SectionModel<std::string, ContactsBackupContentModel>;
 const std::string backupCellIdentifier = "ContactsBackupCell";
 
 }  // namespace
@@ -129,7 +129,7 @@ void ContactsBackupController::bind() {
         .bind(input.selectedBackup)
         .disposed(disposeBag);
 
-    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<Section>>(
+    auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<BackupContentSection>>(
         [input](auto&, ui::TableView& table, const ui::IndexPath& path,
                 const ContactsBackupContentModel& model) {
             auto cell = table.dequeueReusableCell(backupCellIdentifier, path);
@@ -144,7 +144,7 @@ void ContactsBackupController::bind() {
         });
     auto output = viewModel->output;
     ui::reactive::items(tableView, dataSource)(output.backups.map([](const std::vector<ContactsBackupContentModel>& list) {
-        return std::vector<Section>{{std::string(), list}};
+        return std::vector<BackupContentSection>{{std::string(), list}};
     })).disposed(disposeBag);
     output.backups
         .subscribe([weak](const std::vector<ContactsBackupContentModel>& list) {
