@@ -8,6 +8,9 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingController.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
 
 namespace vevizor {
@@ -268,6 +271,43 @@ TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
     EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
     EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8);
     EXPECT_TRUE(heat.secureStackView->isHidden());
+}
+
+// The coordinator finds each flow in its table by the test that chooses it; no test is the stories
+// flow, and the overheating group picks its fourth page.
+TEST(StoriesOnboardingFlows, TheCoordinatorShowsTheFlowTheRemoteConfigurationChooses) {
+    struct Row {
+        std::string test, group, screen, lastAnimation;
+    };
+    for (const auto& row : {Row{"none", "", "StoriesOnboardingController", "Fact4"},
+                            Row{"onboarding_mechanics_2_4_4", "b", "MechanicsStoriesOnboardingController", "Fact4"},
+                            Row{"onboarding_overheating_2_4_7", "c", "OverheatingOnboardingController", "overheating_C"},
+                            Row{"onboarding_overheating_2_4_7", "b", "OverheatingOnboardingController", "overheating_B"},
+                            Row{"onboarding_paywall_adaptation_2_4_5", "c", "PaywallAdaptationOnboardingController", "Fact4"}}) {
+        SCOPED_TRACE(row.test + " " + row.group);
+        StoriesStage stage;
+        stage.remote->active["onboarding_screens_test"] = row.test;
+        if (!row.group.empty()) {
+            stage.remote->active[row.test] = row.group;
+            stage.remote->active["start_date_" + row.test] = "0";
+        }
+        auto coordinator = std::make_shared<OnboardingCoordinator>(stage.router, std::make_shared<CoordinatorFactory>(),
+                                                                   std::make_shared<ModuleFactoryImp>());
+        coordinator->start().subscribe([&](const OnboardingResult&) { ++stage.dismisses; }).disposed(stage.bag);
+        StoriesStage::settle();
+        auto screen = stage.navigation->topViewController();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->className(), row.screen);
+        auto pages = std::dynamic_pointer_cast<ui::CollectionView>(ui::Interaction::find("storiesPages"));
+        ASSERT_TRUE(pages);
+        EXPECT_EQ(pages->numberOfItems(0), 4);
+        if (row.screen == "OverheatingOnboardingController") {
+            auto& heat = dynamic_cast<OverheatingOnboardingController&>(*screen);
+            EXPECT_EQ(heat.viewModel->pages.back().feature->animationName(), row.lastAnimation);
+        }
+        const auto events = StoriesStage::events();
+        EXPECT_NE(std::find(events.begin(), events.end(), "one_onboarding_screen_view"), events.end());
+    }
 }
 
 }  // namespace
