@@ -247,7 +247,12 @@ TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
     std::vector<foundation::CGRect> expected;
     {
         StoriesStage stage;
-        expected = frames(startStories(stage).screen->rootView());
+        auto& root = startStories(stage).screen->rootView();
+        expected = frames(root);
+        // The pages' lower edge lies over the button's top; the button stays in front of them.
+        const auto button = expected[1];
+        auto hit = root.window()->hitTest({button.midX(), button.minY() + 4});
+        EXPECT_TRUE(hit && (hit == root.continueButton() || hit->isDescendant(root.continueButton().get())));
     }
     {
         StoriesStage stage;
