@@ -195,6 +195,41 @@ TEST(StoriesOnboardingController, SwipesAreCountedAndMoveNothingButInTheMechanic
     }
 }
 
+// A back tap on the first page writes page 0 again: the stories screen logs its view once more, the
+// mechanics screen drops the repeated selection.
+TEST(StoriesOnboardingController, ABackTapOnTheFirstPageReselectsItButTheMechanicsScreenDropsTheRepeat) {
+    {
+        StoriesStage stage;
+        auto run = startStories(stage);
+        run.tapLeft();
+        EXPECT_EQ(StoriesStage::events(), (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap",
+                                                                    "one_onboarding_screen_view"}));
+    }
+    StoriesStage stage;
+    auto run = startFlow<MechanicsStoriesOnboardingController>(stage, makeMechanicsStoriesOnboardingModule,
+                                                               MechanicsStoriesOnboardingItemModel::standardPages());
+    run.tapLeft();
+    EXPECT_EQ(StoriesStage::events(), (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap"}));
+}
+
+// A legal link opens inside the app, over the flow, and the bar goes on filling behind it.
+TEST(StoriesOnboardingController, APolicyLinkOpensInTheAppWhileTheBarRunsOn) {
+    StoriesStage stage;
+    net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(
+        std::map<std::string, std::string>{{"legalPagesWebHost", "halvren.example"}}));
+    auto run = startStories(stage);
+    ASSERT_TRUE(ui::Interaction::tapLink(*run.screen->rootView().policyTextView(), "Privacy Policy"));
+    stage.advance(1);
+    // The navigation controller, the screen's container, presents it.
+    auto shown = stage.navigation->presentedViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->className(), "SafariViewController");
+    const double before = run.fill(0);
+    stage.advance(1);
+    EXPECT_GT(run.fill(0), before);
+    net::BuildSettings::setShared(nullptr);
+}
+
 // Two Continue taps inside the 100 ms move one page and one segment: the bar never runs ahead.
 TEST(StoriesOnboardingController, ContinueMovesPageAndBarTogetherEvenWhenTappedTwice) {
     StoriesStage stage;
