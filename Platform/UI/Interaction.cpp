@@ -230,12 +230,12 @@ InteractionResult Interaction::reachability(View& view) {
     return InteractionResult::refused(view.description() + " is covered by " + hit->description());
 }
 
-std::optional<Touch> Interaction::touchDown(View& view) {
+std::optional<Touch> Interaction::touchDown(View& view, CGPoint fraction) {
     if (!reachability(view)) return std::nullopt;
     CGRect rect = visibleRect(view);
     auto state = std::make_unique<Touch::State>();
     state->window = std::static_pointer_cast<Window>(view.window()->shared_from_this());
-    state->point = {rect.midX(), rect.midY()};
+    state->point = {rect.minX() + rect.width() * fraction.x, rect.minY() + rect.height() * fraction.y};
     auto hit = state->window->hitTest(state->point);
     Control* control = controlOf(hit.get());
     if (control && control->isEnabled()) state->control = std::static_pointer_cast<Control>(control->shared_from_this());
@@ -261,6 +261,17 @@ InteractionResult Interaction::tap(View& view) {
     auto reach = reachability(view);
     if (!reach) return reach;
     auto touch = touchDown(view);
+    touch->lift();
+    return InteractionResult::ok();
+}
+
+InteractionResult Interaction::tap(View& view, CGPoint fraction) {
+    if (fraction.x < 0 || fraction.x > 1 || fraction.y < 0 || fraction.y > 1)
+        return InteractionResult::refused("a point outside the view");
+    auto reach = reachability(view);
+    if (!reach) return reach;
+    auto touch = touchDown(view, fraction);
+    if (!touch) return InteractionResult::refused("nothing to touch there");
     touch->lift();
     return InteractionResult::ok();
 }

@@ -83,6 +83,9 @@ public:
     static InteractionResult reachability(View& view);
 
     static InteractionResult tap(View& view);
+    // Taps at a point of the view given as fractions of its visible width and height (0.5, 0.5 is
+    // the centre): a side of a page that tells its halves apart.
+    static InteractionResult tap(View& view, CGPoint fraction);
     static InteractionResult tap(const std::string& identifier);
     static InteractionResult tapText(const std::string& text);
     // Taps the link shown as `linkText` in a text view.
@@ -99,7 +102,7 @@ public:
     static InteractionResult swipe(View& view, CGFloat dx, CGFloat dy);
     static InteractionResult pan(View& view, CGFloat dx, CGFloat dy, int steps = 5, double seconds = 0.1);
     // A finger down on the view's centre, to drive by hand.
-    static std::optional<Touch> touchDown(View& view);
+    static std::optional<Touch> touchDown(View& view, CGPoint fraction = {0.5, 0.5});
     // Taps the text input and types into it (deletes with "\b").
     static InteractionResult typeText(View& input, const std::string& text);
     static InteractionResult toggleSwitch(View& control);

@@ -152,6 +152,11 @@ std::optional<Command> parseCommand(std::string_view line) {
     if (name == "quit") return noArguments(CommandKind::quit);
     if (name == "help") return noArguments(CommandKind::help);
     if (name == "tap") return withTarget(CommandKind::tap, true);
+    if (name == "tapleft" || name == "tapright") {
+        withTarget(CommandKind::tap, true);
+        command.direction = name == "tapleft" ? Direction::left : Direction::right;
+        return command;
+    }
     if (name == "longpress") return withTarget(CommandKind::longPress, true);
     if (name == "expect") return withTarget(CommandKind::expect, true);
     if (name == "swipe" || name == "scroll") {
@@ -216,6 +221,7 @@ const char* helpText() {
     return "Commands (TARGET: visible text, \"quoted text\" or #identifier, then @N for the N-th match):\n"
            "  screen                          print what is on screen\n"
            "  tap TARGET                      tap\n"
+           "  tapleft|tapright TARGET         tap a quarter of the way in from its left or right edge\n"
            "  longpress TARGET                press and hold for a second\n"
            "  swipe left|right|up|down [TARGET]  swipe (over the screen when no target)\n"
            "  scroll up|down|left|right [TARGET]  scroll the list the target is in (the largest when none)\n"

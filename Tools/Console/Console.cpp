@@ -322,7 +322,14 @@ bool Console::execute(const Command& command) {
                                    (found.empty() ? "" : ", found " + std::to_string(found.size())));
             return true;
         }
-        case CommandKind::tap: check(ui::Interaction::tap(*resolve(ScreenOutline::capture(), *command.target).view)); break;
+        case CommandKind::tap: {
+            auto& view = *resolve(ScreenOutline::capture(), *command.target).view;
+            if (!command.direction)
+                check(ui::Interaction::tap(view));
+            else
+                check(ui::Interaction::tap(view, {*command.direction == Direction::left ? 0.25 : 0.75, 0.5}));
+            break;
+        }
         case CommandKind::longPress:
             check(ui::Interaction::longPress(*resolve(ScreenOutline::capture(), *command.target).view));
             break;

@@ -1,6 +1,8 @@
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 
+#include "Platform/Foundation/PerEnvironment.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingConfigDecisionMaker.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
@@ -18,6 +20,12 @@ const DependencyContainer& DependencyContainer::shared() {
         .deviceService = []() -> std::shared_ptr<DeviceServiceProtocol> { return DeviceService::shared(); },
         .gmailService = []() -> std::shared_ptr<APIService> { return std::make_shared<API>(); },
         .gmailUnsubscriber = [] { return GmailUnsubscriber::shared(); },
+        .onboardingDecisionMaker =
+            [] {
+                static foundation::PerEnvironment<OnboardingConfigDecisionMaker> instance;
+                return instance.get(
+                    [] { return std::make_shared<OnboardingConfigDecisionMaker>(RemoteConfigService::shared()); });
+            },
     };
     return container;
 }

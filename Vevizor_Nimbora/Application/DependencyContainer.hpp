@@ -9,6 +9,7 @@ class APIService;
 class AnalyticsService;
 class DeviceServiceProtocol;
 class GmailUnsubscriber;
+class OnboardingConfigDecisionMaker;
 class RemoteConfigServiceProtocol;
 class Storage;
 
@@ -25,6 +26,9 @@ struct DependencyContainer {
     std::function<std::shared_ptr<APIService>()> gmailService;
     // The e-mail cleaner's one engine, made on first use.
     std::function<std::shared_ptr<GmailUnsubscriber>()> gmailUnsubscriber;
+    // The onboarding's decision maker over the shared remote configuration: one per installed device,
+    // made on first use.
+    std::function<std::shared_ptr<OnboardingConfigDecisionMaker>()> onboardingDecisionMaker;
     // The shared storage of the installed device (DefaultStorage::shared() at each read, so a test
     // that installs another device gets that device's store).
     std::shared_ptr<Storage> storage() const;

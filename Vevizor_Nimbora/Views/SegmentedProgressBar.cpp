@@ -25,23 +25,36 @@ SegmentedProgressBar::SegmentedProgressBar(const CGRect& frame, std::weak_ptr<Se
     layoutSegments();
 }
 
+SegmentedProgressBar::SegmentedProgressBar(const CGRect& frame, LaidOutLater) : View(frame) {}
+
 SegmentedProgressBar::~SegmentedProgressBar() = default;
 
-int64_t SegmentedProgressBar::lastIndex() const {
+std::optional<SegmentedProgressBar::Values> SegmentedProgressBar::sourceValues() const {
     auto source = dataSource.lock();
-    return source ? source->numberOfSegments() - 1 : -1;
+    if (!source) return std::nullopt;
+    return Values{source->numberOfSegments(), source->segmentDuration(), source->paddingBetweenSegments(),
+                  source->trackColor(), source->progressColor(), source->roundCornerType()};
+}
+
+void SegmentedProgressBar::tellSegmentFilled(int64_t index, bool isLast) {
+    if (auto listener = delegate.lock()) listener->segmentedProgressBarFinished(index, isLast);
+}
+
+int64_t SegmentedProgressBar::lastIndex() const {
+    auto values = sourceValues();
+    return values ? values->count - 1 : -1;
 }
 
 void SegmentedProgressBar::layoutSegments() {
-    auto source = dataSource.lock();
+    const auto values = sourceValues();
     const CGFloat width = frame().size.width, height = frame().size.height;
-    const CGFloat padding = source ? source->paddingBetweenSegments() : 5;
-    const int64_t count = source ? source->numberOfSegments() : 0;
+    const CGFloat padding = values ? values->gap : 5;
+    const int64_t count = values ? values->count : 0;
     // No segments: nothing to divide among.
-    if (!source || count <= 0) return;
+    if (!values || count <= 0) return;
     segmentMaxWidth_ = (width - padding * static_cast<CGFloat>(count - 1)) / static_cast<CGFloat>(count);
-    const ui::Color track = source->trackColor(), fill = source->progressColor();
-    const SGCornerType corners = source->roundCornerType();
+    const ui::Color track = values->track, fill = values->fill;
+    const SGCornerType corners = values->corners;
     for (int64_t i = 0; i < count; ++i) {
         auto trackView = ui::View::make(CGRect(static_cast<CGFloat>(i) * (segmentMaxWidth_ + padding), 0, segmentMaxWidth_, height));
         trackView->setClipsToBounds(true);
@@ -91,15 +104,19 @@ void SegmentedProgressBar::setWidth(int64_t index, CGFloat width) {
 
 void SegmentedProgressBar::advanceProgress() {
     if (currentIndex_ < 0 || currentIndex_ >= static_cast<int64_t>(segments_.size())) return;
-    auto source = dataSource.lock();
-    const double duration = source ? source->segmentDuration() : 5;
+    const auto values = sourceValues();
+    const double duration = values ? values->duration : 5;
     // A duration that is not positive fills the segment on this tick rather than dividing by it.
     const CGFloat step = duration > 0 ? segmentMaxWidth_ / (duration * 100) : segmentMaxWidth_;
     const CGFloat width = segments_[static_cast<size_t>(currentIndex_)]->frame().size.width + step;
     setWidth(currentIndex_, width);
     if (width < segmentMaxWidth_) return;
     const int64_t finished = currentIndex_;
-    if (auto listener = delegate.lock()) listener->segmentedProgressBarFinished(finished, finished == lastIndex());
+    tellSegmentFilled(finished, finished == lastIndex());
+    if (waitsAfterEachSegment()) {
+        stopTimer();
+        return;
+    }
     if (currentIndex_ < lastIndex() && currentIndex_ + 1 < static_cast<int64_t>(segments_.size())) {
         ++currentIndex_;
         setWidth(currentIndex_, 0);
@@ -121,7 +138,7 @@ void SegmentedProgressBar::nextSegment() {
     setWidth(currentIndex_, segmentMaxWidth_);
     ++currentIndex_;
     isPaused_ = false;
-    continueFilling();
+    continueAfterNextSegment();
 }
 
 void SegmentedProgressBar::previousSegment() {

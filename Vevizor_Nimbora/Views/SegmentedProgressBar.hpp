@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/UI/View.hpp"
@@ -42,6 +43,8 @@ public:
 
 // A row of equal segments that fill one after another, 100 ticks a second, as on a stories screen.
 // Built once from the data source's count at creation; the owner creates it with its final frame.
+// A variant with protocols of its own, or one that waits after each segment, derives from it and
+// answers the protected hooks; the timing is this class's alone.
 class SegmentedProgressBar : public ui::View {
 public:
     static std::shared_ptr<SegmentedProgressBar> make(const foundation::CGRect& frame,
@@ -77,15 +80,38 @@ public:
 
     std::string className() const override { return "SegmentedProgressBar"; }
 
-private:
-    void layoutSegments();
+    // The timer's action: one tick unless paused.
     void animationTimerMethod();
-    void advanceProgress();
+
+protected:
+    // What the data source answers; none once it is gone.
+    struct Values {
+        int64_t count = 0;
+        double duration = 5;
+        foundation::CGFloat gap = 5;
+        ui::Color track;
+        ui::Color fill;
+        SGCornerType corners;
+    };
+    struct LaidOutLater {};
+    // For a variant: its own constructor lays the segments out once its hooks answer.
+    SegmentedProgressBar(const foundation::CGRect& frame, LaidOutLater);
+    virtual std::optional<Values> sourceValues() const;
+    virtual void tellSegmentFilled(int64_t index, bool isLast);
+    // Whether a filled segment stops the bar until the owner calls nextSegment().
+    virtual bool waitsAfterEachSegment() const { return false; }
+    // The step after nextSegment() has moved on: one tick at once while running, else start.
+    virtual void continueAfterNextSegment() { continueFilling(); }
+
+    void layoutSegments();
     void startTimer();
     void stopTimer();
     // One tick at once while running, else start running.
     void continueFilling();
     void setWidth(int64_t index, foundation::CGFloat width);
+
+private:
+    void advanceProgress();
     int64_t lastIndex() const;
 
     std::vector<std::shared_ptr<ui::View>> segments_;

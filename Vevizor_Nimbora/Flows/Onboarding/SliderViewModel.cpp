@@ -64,7 +64,11 @@ SliderViewModel::SliderViewModel(std::vector<Item> items, int64_t pageCount, boo
                                    return current.row() + 1 == count;
                                })
                .filter([](const bool& last) { return last; })
-               .map([](const bool&) { return rx::Unit{}; })},
+               .take(1)
+               .flatMap([](const bool&) {
+                   return rx::Observable<rx::Unit>::just(rx::Unit{}).delay(SliderViewModel::moveDelay,
+                                                                           rx::MainScheduler::instance());
+               })},
           rx::Observable<std::vector<Section>>::just({Section("", pages)}),
           rx::Observable<int64_t>::just(pageCount)} {
     const auto count = static_cast<int64_t>(pages.size());

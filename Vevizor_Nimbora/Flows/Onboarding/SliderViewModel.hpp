@@ -45,7 +45,7 @@ public:
             rx::Observable<HyperLink> showLink;
             // Every page index after the first.
             rx::Observable<foundation::IndexPath> scrollTo;
-            // Continue on the last page.
+            // Once, 100 ms after the first continue on the last page (later taps there do nothing).
             rx::Observable<rx::Unit> finish;
         };
         Navigation navigation;

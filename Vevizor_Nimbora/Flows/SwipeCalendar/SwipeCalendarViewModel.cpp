@@ -20,11 +20,11 @@ namespace {
 using Unit = rx::Unit;
 using Option = SwipeCalendarSortOption;
 using Month = SwipeCalendarViewModel::Month;
-using Section = SwipeCalendarViewModel::Section;
+using CalendarSection = SwipeCalendarViewModel::Section;
 
 const std::array<std::string, 5> rawValues{"newest", "oldest", "inProgress", "notStarted", "maxNumberOfPhotos"};
 
-std::vector<Section> oneSection(std::vector<Month> months) { return {Section(std::move(months), "")}; }
+std::vector<CalendarSection> oneSection(std::vector<Month> months) { return {CalendarSection(std::move(months), "")}; }
 }  // namespace
 
 const std::string& rawValue(SwipeCalendarSortOption option) { return rawValues.at(static_cast<size_t>(option)); }

@@ -85,6 +85,16 @@ TEST_F(Interactions, whatAPersonCannotReachCannotBeTapped) {
     }
 }
 
+TEST_F(Interactions, aTapAtAFractionLandsAtThatPointOfTheView) {
+    std::vector<CGPoint> points;
+    auto tap = TapGestureRecognizer::make([&](GestureRecognizer& g) { points.push_back(g.location(button.get())); });
+    button->addGestureRecognizer(tap);
+    ASSERT_TRUE(Interaction::tap(*button, {0.75, 0.5}));
+    ASSERT_TRUE(Interaction::tap(*button, {0.25, 0}));
+    EXPECT_EQ(points, (std::vector<CGPoint>{{90, 22}, {30, 0}}));
+    EXPECT_FALSE(Interaction::tap(*button, {1.5, 0.5})) << "outside the view";
+}
+
 TEST_F(Interactions, longPressBeginsOnTheClockAndEndsOrCancels) {
     std::vector<GestureState> states;
     auto press = LongPressGestureRecognizer::make([&](GestureRecognizer& g) { states.push_back(g.state()); });

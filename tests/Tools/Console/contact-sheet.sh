@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The contact sheet's walk on a fresh demo device with the e-mail tab shown (against the local Gmail
-# stand-in), then every screenshot the tour names checked as written and laid out by the sheet tool.
+# stand-in), then the first-launch walks, then every screenshot the walks name checked as written and
+# laid out by the sheet tool.
 # The sheet goes to $CONTACT_SHEET_OUT when set (scripts/contact-sheet), else beside the pictures.
 # The charging animations' screens need the local animation storage: ANIMATION_SERVER, when given.
 # Usage: contact-sheet.sh MAKE_DEVICE APP TOUR SETTINGS SERVER SHEET_TOOL [ANIMATION_SERVER]
@@ -22,7 +23,23 @@ mkdir "$work/screens"
 (cd "$work/screens" && app_run --device "$device" --script "$tour") > "$work/screens.txt" ||
   { tail -60 "$work/screens.txt" >&2; fail "the tour failed"; }
 
-named=$(sed -n 's/^screenshot \([^ ]*\.png\)$/\1/p' "$tour")
+# Then each first-launch walk, tours/contact-sheet-onboarding-*.txt, on a new user's phone of its own
+# whose remote configuration comes from the device patch its "# remote values: FILE" line names
+# (beside the walk): its screenshots go to the same folder and are laid out by their numbers.
+walks=("$tour")
+for walk in "$(dirname "$tour")"/contact-sheet-onboarding-*.txt; do
+  [ -f "$walk" ] || continue
+  patch=$(sed -n 's/^# remote values: \(.*\)$/\1/p' "$walk" | head -1)
+  [ -n "$patch" ] && [ -f "$(dirname "$walk")/$patch" ] || fail "$(basename "$walk") names no remote values"
+  first="$work/$(basename "$walk" .txt)"
+  make_first_launch_device "$first" --photos 12 --contacts 20
+  choose_remote_values "$first" "$(dirname "$walk")/$patch"
+  (cd "$work/screens" && app_run --device "$first" --script "$walk") >> "$work/screens.txt" ||
+    { tail -60 "$work/screens.txt" >&2; fail "the walk $(basename "$walk") failed"; }
+  walks+=("$walk")
+done
+
+named=$(for walk in "${walks[@]}"; do sed -n 's/^screenshot \([^ ]*\.png\)$/\1/p' "$walk"; done)
 [ -n "$named" ] || fail "the tour takes no screenshot"
 for file in $named; do
   [ -s "$work/screens/$file" ] || fail "no screenshot $file"

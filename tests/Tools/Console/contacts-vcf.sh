@@ -39,6 +39,7 @@ grep -qF 'contacts-export.vcf:7: the card at line 7 ("Bo Kim"): vCard 4.0 is not
 grep -qF 'contacts-export.vcf:20: the card at line 17 ("Cy Broken"): a content line has no value' "$work/err" ||
   fail "the broken line was not named: $(cat "$work/err")"
 
+mark_onboarding_shown "$device"
 app_run --device "$device" --script "$tour"
 
 count=$(sqlite3 "$device/Contacts/AddressBook.sqlite" "select count(*) from contacts")

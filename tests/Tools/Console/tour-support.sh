@@ -5,8 +5,13 @@ app_run() { "$app" --manual-clock "$@"; }
 
 # The device builder is deterministic: a device for one set of options is made once per build of the
 # builder and day (its photos are dated from today), and every tour gets a copy of its own, as fresh
-# as one made for it.
+# as one made for it. A tour's device is one whose onboarding was seen on an earlier launch, so the
+# app goes to the tabs at once; make_first_launch_device gives a new user's phone.
 make_fresh_device() {
+  make_first_launch_device "$@"
+  mark_onboarding_shown "$1"
+}
+make_first_launch_device() {
   local target=$1
   shift
   local cache_root key cached
@@ -24,6 +29,24 @@ make_fresh_device() {
     fi
   ) 9>"$cached.lock"
   cp -a "$cached" "$target"
+}
+
+# The app's user defaults say the onboarding was completed: mark_onboarding_shown DEVICE.
+mark_onboarding_shown() {
+  bash "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/mark-onboarding-shown" "$1"
+}
+
+# The remote values of a device patch merged into the device: choose_remote_values DEVICE PATCH.
+# A patch is {"remoteConfig": {"values": {...}}}, as tours/onboarding-*.json.
+choose_remote_values() {
+  python3 - "$1/device.json" "$2" <<'PY'
+import json, sys
+path, patch = sys.argv[1], sys.argv[2]
+device = json.load(open(path))
+values = json.load(open(patch)).get("remoteConfig", {}).get("values", {})
+device.setdefault("remoteConfig", {}).setdefault("values", {}).update(values)
+json.dump(device, open(path, "w"))
+PY
 }
 
 # A scratch folder for a tour that starts its own peers: $work, removed on exit after the Gmail

@@ -5,19 +5,14 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/OnboardingChoiceRecorder.hpp"
 
 namespace vevizor {
 namespace {
 
 using Flow = OnboardingFlowChoice::Flow;
 
-struct RecordingCoordinator final : OnboardingFlowBuilding {
-    std::vector<OnboardingFlowChoice> built;
-    rx::Observable<OnboardingResult> makeOnboardingFlow(const OnboardingFlowChoice& choice) override {
-        built.push_back(choice);
-        return rx::Observable<OnboardingResult>::just(OnboardingResult::dismiss);
-    }
-};
+using RecordingCoordinator = testing::OnboardingChoiceRecorder;
 
 // Every group but b and c answers like "other".
 const std::vector<std::string> otherGroups = {"a", "d", "e", "f", "g", "none"};

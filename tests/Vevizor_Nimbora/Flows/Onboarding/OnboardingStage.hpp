@@ -40,6 +40,8 @@ struct OnboardingStage {
         ui::Screen::main().setBounds({0, 0, phone.width, phone.height});
         ui::Screen::main().setSafeAreaInsets({47, 0, 34, 0});
         remote->fetched = {{"onboarding_new_title_2_3_3", "none"}, {"onboarding_less_2_4_3", "none"}};
+        // The app's defaults, as the launch hands them over: "none" for every test.
+        RemoteConfigService::shared()->setDefaults(remoteConfigDefaults());
         RemoteConfigService::shared()->setup(remote, false, std::nullopt, ProjectVersion{2, 5, 1});
         // The first fetch records the install, after every test's start: the user is in each test.
         RemoteConfigService::shared()->fetchRemoteValues().subscribe([](const rx::Unit&) {}).dispose();

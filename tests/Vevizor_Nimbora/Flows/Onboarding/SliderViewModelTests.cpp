@@ -49,8 +49,8 @@ TEST_F(SliderViewModelTests, PagingByContinueAndSwipes) {
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"three pages by continue", 3, false, {{next, 1}, {next, 2}, {next, 2, true}}},
-        {"one page", 1, false, {{next, 0, true}}},
+        {"three pages by continue", 3, false, {{next, 1}, {next, 2}, {next, 2, true}, {next, 2}}},
+        {"one page", 1, false, {{next, 0, true}, {next, 0}}},
         {"swipes move nothing without scrolling", 3, false, {{left, 0}, {next, 1}, {right, 1}, {left, 1}}},
         {"continue jumps to the last page", 4, true, {{next, 3}, {left, 3}, {right, 3}, {next, 3, true}}},
         {"left stops before the last page, right at the first", 4, true,
@@ -70,6 +70,7 @@ TEST_F(SliderViewModelTests, PagingByContinueAndSwipes) {
             else viewModel->sliderInput.slide.onNext(step.event == left ? SlideDirection::left : SlideDirection::right);
             advance(0.09);
             EXPECT_EQ(viewModel->currentItemIndex.value().row(), before) << "a move lands after 100 ms";
+            EXPECT_EQ(finishes, expectedFinishes) << "the end lands after 100 ms too";
             advance(0.01);
             EXPECT_EQ(viewModel->currentItemIndex.value().row(), step.row);
             expectedFinishes += step.finished;

@@ -1,0 +1,76 @@
+#include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
+
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/Unicode.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+
+namespace vevizor {
+
+std::vector<OverheatingOnboardingItemModel> OverheatingOnboardingItemModel::makePages(const std::string& overheatingAnimation) {
+    namespace T = L10n::Onboarding;
+    auto standard = storiesStandardTexts();
+    // "Boost Performance" third, under the third analytic name; "Save Hours" is not shown.
+    auto boost = standard[3];
+    boost.analyticTitle = "three_onboarding";
+    return storiesPages<OverheatingOnboardingItemModel>(
+        {standard[0], standard[1], boost,
+         {T::preventOverheating(), T::thirtyPercentage(), T::lessOverheating(), overheatingAnimation, "screen_onboarding",
+          "four_onboarding"}});
+}
+
+const std::vector<OverheatingOnboardingItemModel>& OverheatingOnboardingItemModel::groupBPages() {
+    static foundation::PerEnvironment<const std::vector<OverheatingOnboardingItemModel>> list;
+    return *list.get([] { return std::make_shared<const std::vector<OverheatingOnboardingItemModel>>(makePages("overheating_B")); });
+}
+
+const std::vector<OverheatingOnboardingItemModel>& OverheatingOnboardingItemModel::groupCPages() {
+    static foundation::PerEnvironment<const std::vector<OverheatingOnboardingItemModel>> list;
+    return *list.get([] { return std::make_shared<const std::vector<OverheatingOnboardingItemModel>>(makePages("overheating_C")); });
+}
+
+OverheatingOnboardingFeatureCollectionCell::OverheatingOnboardingFeatureCollectionCell(const foundation::CGRect& frame)
+    : StoriesFeatureCell(frame, storiesTwoClassLayout(UIScreen::deviceScreenWidth(), -8, 2)) {}
+
+rx::Observable<OnboardingResult> makeOverheatingOnboardingModule(const StoriesFlowContext& context,
+                                                                 std::vector<OverheatingOnboardingItemModel> pages,
+                                                                 int64_t, int64_t) {
+    return makeStoriesStyleModule<OverheatingOnboardingController, OverheatingOnboardingViewModel>(context,
+                                                                                                   std::move(pages));
+}
+
+std::string strippingPunctuation(const std::string& text, const std::string& separator) {
+    std::string joined;
+    std::u32string part;
+    for (char32_t c : foundation::codePoints(text)) {
+        if (!foundation::isPunctuation(c)) {
+            part += c;
+            continue;
+        }
+        joined += foundation::fromCodePoints(part) + separator;
+        part.clear();
+    }
+    joined += foundation::fromCodePoints(part);
+    return foundation::trimmingWhitespaceAndNewlines(joined);
+}
+
+ui::AttributedString makeRequiredFieldPlaceholder(const ui::Font& font, const ui::Color& color, const std::string& text) {
+    ui::TextAttributes attributes;
+    attributes.font = font;
+    attributes.foregroundColor = color;
+    ui::AttributedString placeholder(text, attributes);
+    ui::TextAttributes star;
+    star.foregroundColor = ui::Color(1, 59.0 / 255, 48.0 / 255);  // the system red
+    placeholder.append("*", star);
+    return placeholder;
+}
+
+// The choice names the group's list: "overheating_C" for group c, else group b's.
+const bool overheatingOnboardingAdded = OnboardingFlowTable::shared().add(
+    OnboardingFlowChoice::Flow::overheating, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice& choice) {
+        const auto& pages = choice.pageList == "overheating_C" ? OverheatingOnboardingItemModel::groupCPages()
+                                                               : OverheatingOnboardingItemModel::groupBPages();
+        return makeOverheatingOnboardingModule({coordinator.router, coordinator.analyticService}, pages, 11, 0);
+    });
+
+}  // namespace vevizor

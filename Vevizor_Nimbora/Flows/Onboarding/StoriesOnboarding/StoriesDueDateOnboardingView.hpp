@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/Rx/Rx.hpp"
+#include "Platform/UI/TextField.hpp"
+#include "Platform/UI/View.hpp"
+
+namespace ui {
+class CollectionView;
+class Label;
+}  // namespace ui
+
+namespace vevizor {
+
+class AccentButton;
+class PolicyTextView;
+
+// The root view of a stories-style screen: the pages collection, the continue button under it, a
+// footnote above the button and the policy line at the bottom. No logic beyond its layout and the
+// forwarding of link taps, which it never opens itself. The template container; a flow's container
+// is this design under its own name, and one that differs places its button through
+// `placeContinueButton`.
+class StoriesContainerView : public ui::View, public ui::TextViewDelegate {
+public:
+    StoriesContainerView();
+
+    // The URL of each link tapped in the policy line.
+    const rx::PublishSubject<std::string> safariURLSubject;
+    const std::shared_ptr<ui::Label> basedOnLabel;
+    const std::shared_ptr<ui::CollectionView> sliderCollection;
+    const bool isSmall;
+
+    // Made on first use.
+    const std::shared_ptr<AccentButton>& continueButton();
+    const std::shared_ptr<PolicyTextView>& policyTextView();
+
+    // Called once by the screen, from its navigation-bar set-up step.
+    void setupLayout();
+
+    void textViewDidChangeSelection(ui::TextView& view) override;
+    bool shouldInteractWithURL(ui::TextView& view, const std::string& url, foundation::NSRange range) override;
+
+protected:
+    // Adds the continue button over the policy line: its bottom 4 above the line's top.
+    virtual void placeContinueButton();
+
+private:
+    std::shared_ptr<AccentButton> continueButton_;
+    std::shared_ptr<PolicyTextView> policyTextView_;
+};
+
+// The stories flow's container.
+class StoriesDueDateOnboardingView final : public StoriesContainerView {
+public:
+    static std::shared_ptr<StoriesDueDateOnboardingView> make() { return std::make_shared<StoriesDueDateOnboardingView>(); }
+    std::string className() const override { return "StoriesDueDateOnboardingView"; }
+};
+
+}  // namespace vevizor

@@ -1,0 +1,112 @@
+#include "Vevizor_Nimbora/Flows/Onboarding/MechanicsStoriesOnboarding/MechanicsSegmentedProgressBar.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/Platform/UI/UITestSupport.hpp"
+
+namespace vevizor {
+namespace {
+
+struct MechanicsBarSource : MechanicsSegmentedProgressBarDataSource, MechanicsSegmentedProgressBarDelegate {
+    int64_t segmentCount() const override { return 4; }
+    double secondsPerSegment() const override { return 8; }
+    foundation::CGFloat segmentGap() const override { return 4; }
+    ui::Color emptySegmentColor() const override { return ui::Color::white(1, 0.16); }
+    ui::Color filledSegmentColor() const override { return ui::Color::whiteColor(); }
+    MechanicsTalvoCornerType segmentCorners() const override { return MechanicsTalvoCornerType::roundCornerSegments(2); }
+    void progressBarDidFillSegment(int64_t index, bool isLast) override { filled.emplace_back(index, isLast); }
+    std::vector<std::pair<int64_t, bool>> filled;
+};
+
+// A 375-pt bar of four 8-s segments with 4-pt gaps: each segment is (375 - 12) / 4 = 90.75 wide and
+// grows by 90.75 / 800 a tick.
+struct MechanicsBarStage {
+    explicit MechanicsBarStage(bool groupC) {
+        bar = MechanicsSegmentedProgressBar::make(foundation::CGRect(0, 0, 375, 4), source, source);
+        bar->isGroupC = [groupC] { return groupC; };
+    }
+    ~MechanicsBarStage() { bar->reset(); }
+    double width(size_t i) const { return bar->segments()[i]->frame().size.width; }
+    static constexpr double step = 90.75 / 800;
+
+    uitest::Stage stage;
+    std::shared_ptr<MechanicsBarSource> source = std::make_shared<MechanicsBarSource>();
+    std::shared_ptr<MechanicsSegmentedProgressBar> bar;
+};
+
+TEST(MechanicsSegmentedProgressBar, LaysOutItsSegmentsFromItsOwnDataSource) {
+    MechanicsBarStage f(false);
+    ASSERT_EQ(f.bar->segments().size(), 4u);
+    EXPECT_DOUBLE_EQ(f.bar->segmentMaxWidth(), 90.75);
+    const auto track = f.bar->segments()[2]->superview();
+    EXPECT_EQ(track->frame(), foundation::CGRect(2 * (90.75 + 4), 0, 90.75, 4));
+    EXPECT_EQ(track->layer()->cornerRadius(), 2) << "every segment is rounded alike";
+}
+
+TEST(MechanicsSegmentedProgressBar, OutsideGroupCLeftAloneItFillsEverySegmentAndStops) {
+    MechanicsBarStage f(false);
+    f.bar->start();
+    f.stage.advance(0.01);
+    EXPECT_DOUBLE_EQ(f.width(0), MechanicsBarStage::step);
+    f.stage.advance(32.1);
+    EXPECT_EQ(f.source->filled, (std::vector<std::pair<int64_t, bool>>{{0, false}, {1, false}, {2, false}, {3, true}}));
+    EXPECT_FALSE(f.bar->isRunning());
+    EXPECT_EQ(f.bar->currentIndex(), 3);
+}
+
+TEST(MechanicsSegmentedProgressBar, InGroupCAFilledSegmentStopsTheBarUntilNextSegment) {
+    MechanicsBarStage f(true);
+    f.bar->start();
+    f.stage.advance(8.05);
+    EXPECT_EQ(f.source->filled, (std::vector<std::pair<int64_t, bool>>{{0, false}}));
+    EXPECT_FALSE(f.bar->isRunning());
+    EXPECT_EQ(f.bar->currentIndex(), 0) << "no move of its own";
+    f.stage.advance(10);
+    EXPECT_EQ(f.source->filled.size(), 1u);
+
+    f.bar->nextSegment();
+    EXPECT_DOUBLE_EQ(f.width(0), 90.75);
+    EXPECT_EQ(f.bar->currentIndex(), 1);
+    EXPECT_DOUBLE_EQ(f.width(1), 0) << "no tick at once in group c";
+    EXPECT_TRUE(f.bar->isRunning());
+    f.stage.advance(0.01);
+    EXPECT_DOUBLE_EQ(f.width(1), MechanicsBarStage::step);
+}
+
+TEST(MechanicsSegmentedProgressBar, StepsAndJumpsOutsideGroupC) {
+    MechanicsBarStage f(false);
+    f.bar->nextSegment();
+    EXPECT_DOUBLE_EQ(f.width(0), 90.75);
+    EXPECT_DOUBLE_EQ(f.width(1), MechanicsBarStage::step) << "a timer is started and one tick runs at once";
+    EXPECT_TRUE(f.bar->isRunning());
+
+    f.bar->previousSegment();
+    EXPECT_EQ(f.bar->currentIndex(), 0);
+    EXPECT_DOUBLE_EQ(f.width(1), 0);
+    EXPECT_DOUBLE_EQ(f.width(0), MechanicsBarStage::step) << "emptied, then one tick";
+    f.bar->previousSegment();
+    EXPECT_EQ(f.bar->currentIndex(), 0) << "nothing before the first";
+
+    f.bar->setProgressManually(1, 150);
+    EXPECT_DOUBLE_EQ(f.width(1), 90.75);
+    EXPECT_FALSE(f.bar->isRunning());
+    f.bar->setProgressManually(3, 0);
+    f.bar->nextSegment();
+    EXPECT_EQ(f.bar->currentIndex(), 3) << "nothing after the last";
+}
+
+TEST(MechanicsSegmentedProgressBar, WithoutADataSourceItHasNoSegmentsAndTicksDoNothing) {
+    uitest::Stage stage;
+    std::weak_ptr<MechanicsBarSource> gone;
+    auto bar = MechanicsSegmentedProgressBar::make(foundation::CGRect(0, 0, 375, 4), gone, gone);
+    bar->isGroupC = [] { return false; };
+    EXPECT_TRUE(bar->segments().empty());
+    bar->start();
+    stage.advance(1);
+    bar->restartCurrentSegment();
+    bar->reset();
+    EXPECT_EQ(bar->currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace vevizor

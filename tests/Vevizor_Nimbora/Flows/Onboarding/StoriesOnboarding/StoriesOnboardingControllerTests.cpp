@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/MechanicsStoriesOnboarding/MechanicsStoriesOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/PaywallAdaptationOnboarding/PaywallAdaptationOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingController.hpp"
+#include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::StoriesStage;
+
+template <class Controller>
+struct StoriesRun {
+    StoriesStage& stage;
+    std::shared_ptr<Controller> screen;
+    int64_t page() const { return screen->viewModel->currentItemIndex.value().row(); }
+    SegmentedProgressBar& bar() const { return *screen->segmentedProgressBar(); }
+    ui::View& pages() const { return *screen->rootView().sliderCollection; }
+    void tapRight() const { ASSERT_TRUE(ui::Interaction::tap(pages(), {0.75, 0.5})); }
+    void tapLeft() const { ASSERT_TRUE(ui::Interaction::tap(pages(), {0.25, 0.5})); }
+    void tapContinue() const { ASSERT_TRUE(ui::Interaction::tap(*screen->rootView().continueButton())); }
+    double fill(size_t i) const { return bar().segments()[i]->frame().size.width; }
+};
+
+template <class Controller, class Builder, class Pages>
+StoriesRun<Controller> startFlow(StoriesStage& stage, Builder build, const Pages& pages) {
+    auto screen = stage.start<Controller>(build(stage.context(), pages, 0, 0));
+    EXPECT_TRUE(screen) << "the flow's screen is the router's root";
+    return {stage, screen};
+}
+
+StoriesRun<StoriesOnboardingController> startStories(StoriesStage& stage) {
+    return startFlow<StoriesOnboardingController>(stage, makeStoriesOnboardingModule,
+                                                  StoriesOnboardingItemModel::standardPages());
+}
+
+// Left alone, each flow moves a page every 8 s up to the last; then the flows part.
+struct Unattended {
+    std::vector<int64_t> pages;  // at 8, 16, 24 and 32 s
+    bool paused = false, hidden = false;
+    int dismisses = 0;
+    bool operator==(const Unattended&) const = default;
+};
+
+template <class Run>
+Unattended leaveAlone(const Run& run) {
+    Unattended seen;
+    // Just past each segment's end: the ticks come every 0.01 s.
+    run.stage.advance(0.05);
+    for (int i = 0; i < 4; ++i) {
+        run.stage.advance(8.0);
+        seen.pages.push_back(run.page());
+    }
+    run.stage.advance(0.1);
+    seen.paused = run.bar().isPaused();
+    seen.hidden = run.bar().isHidden();
+    seen.dismisses = run.stage.dismisses;
+    return seen;
+}
+
+TEST(StoriesOnboardingFlows, LeftAloneThePagesAdvanceOnTheClockAndTheLastSegmentOnlyPausesTheBar) {
+    {
+        StoriesStage stage;
+        EXPECT_EQ(leaveAlone(startStories(stage)), (Unattended{{1, 2, 3, 3}, true, false, 0}));
+    }
+    {
+        StoriesStage stage;
+        auto run = startFlow<OverheatingOnboardingController>(stage, makeOverheatingOnboardingModule,
+                                                              OverheatingOnboardingItemModel::groupCPages());
+        EXPECT_EQ(leaveAlone(run), (Unattended{{1, 2, 3, 3}, true, false, 0}));
+    }
+    {
+        StoriesStage stage;
+        auto run = startFlow<PaywallAdaptationOnboardingController>(stage, makePaywallAdaptationOnboardingModule,
+                                                                    PaywallAdaptationOnboardingItemModel::standardPages());
+        EXPECT_EQ(leaveAlone(run), (Unattended{{1, 2, 3, 3}, true, true, 0})) << "the bar goes when it is full";
+        // Hidden, it goes on timing: back to page 3, and 8 s later page 4 again.
+        run.tapLeft();
+        EXPECT_EQ(run.page(), 2);
+        run.stage.advance(8.0);
+        EXPECT_EQ(run.page(), 3);
+        EXPECT_TRUE(run.bar().isHidden());
+    }
+}
+
+TEST(StoriesOnboardingFlows, MechanicsGroupsDecideWhetherTheBarMovesOnAndWhetherItsEndEndsTheFlow) {
+    struct Row {
+        bool groupB, groupC;
+        Unattended expected;
+    };
+    for (const auto& row : {Row{true, false, {{1, 2, 3, 3}, true, false, 1}}, Row{false, true, {{0, 0, 0, 0}, true, false, 0}}}) {
+        SCOPED_TRACE(row.groupB ? "group b" : "group c");
+        StoriesStage stage;
+        auto viewModel = std::make_shared<MechanicsStoriesOnboardingViewModel>(
+            MechanicsStoriesOnboardingItemModel::standardPages(), nullptr);
+        auto screen = std::make_shared<MechanicsStoriesOnboardingController>(viewModel);
+        screen->isGroupB = [row] { return row.groupB; };
+        screen->isGroupC = [row] { return row.groupC; };
+        viewModel->output.feature.navigation.finish.subscribe([&](const rx::Unit&) { ++stage.dismisses; }).disposed(stage.bag);
+        stage.router->setRootModule(screen, false);
+        StoriesStage::settle();
+        StoriesRun<MechanicsStoriesOnboardingController> run{stage, screen};
+        EXPECT_EQ(leaveAlone(run), row.expected);
+        if (row.groupC) {
+            // A forward tap moves page and bar together, and the bar fills the new segment only.
+            run.tapRight();
+            stage.advance(0.1);
+            EXPECT_EQ(run.page(), 1);
+            EXPECT_EQ(run.bar().currentIndex(), 1);
+            EXPECT_TRUE(run.bar().isRunning());
+        }
+    }
+}
+
+TEST(StoriesOnboardingController, TapsStepThePagesAndTheBarAndTheLastForwardTapEndsTheFlowOnce) {
+    StoriesStage stage;
+    auto run = startStories(stage);
+    stage.advance(2);
+    run.tapLeft();
+    EXPECT_EQ(run.page(), 0);
+    EXPECT_DOUBLE_EQ(run.fill(0), run.bar().segmentMaxWidth() / 800) << "the first segment starts again, one tick in";
+    run.tapRight();
+    EXPECT_EQ(run.page(), 1);
+    EXPECT_EQ(run.bar().currentIndex(), 1);
+    run.tapRight();
+    run.tapRight();
+    run.tapLeft();
+    EXPECT_EQ(run.page(), 2);
+    EXPECT_EQ(run.bar().currentIndex(), 2);
+    run.tapRight();
+    run.tapRight();
+    run.tapRight();
+    EXPECT_EQ(stage.dismisses, 1);
+    EXPECT_EQ(StoriesStage::events(),
+              (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap",
+                                        "one_onboarding_screen_view", "one_onboarding_forward_tap",
+                                        "two_onboarding_screen_view", "two_onboarding_forward_tap",
+                                        "three_onboarding_screen_view", "three_onboarding_forward_tap",
+                                        "four_onboarding_screen_view", "four_onboarding_back_tap",
+                                        "three_onboarding_screen_view", "three_onboarding_forward_tap",
+                                        "four_onboarding_screen_view", "four_onboarding_forward_tap",
+                                        "four_onboarding_forward_tap"}));
+    EXPECT_EQ(StoriesStage::properties("one_onboarding_back_tap"), (nlohmann::json{{"screen_name", "screen_onboarding"}}));
+    EXPECT_TRUE(StoriesStage::properties("one_onboarding_screen_view").contains("usedSizePercent"));
+    EXPECT_FALSE(StoriesStage::properties("two_onboarding_screen_view").contains("usedSizePercent"));
+}
+
+// A hold stops the bar while the finger stays; the release, or the system cancelling it, lets it go.
+TEST(StoriesOnboardingController, AHoldPausesTheBarAndAnyEndOfItResumes) {
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "lifted");
+        StoriesStage stage;
+        auto run = startStories(stage);
+        stage.advance(1);
+        ASSERT_TRUE(ui::Interaction::longPress(run.pages(), 3.0, cancelled));
+        const double held = run.fill(0);
+        const double step = run.bar().segmentMaxWidth() / 800;
+        EXPECT_NEAR(held, 120 * step, 1.5 * step) << "three seconds held add nothing";
+        EXPECT_FALSE(run.bar().isPaused());
+        stage.advance(1);
+        EXPECT_GT(run.fill(0), held);
+        EXPECT_EQ(StoriesStage::events().back(), "one_onboarding_hold_tap");
+    }
+}
+
+TEST(StoriesOnboardingController, SwipesAreCountedAndMoveNothingButInTheMechanicsFlow) {
+    {
+        StoriesStage stage;
+        auto run = startStories(stage);
+        ASSERT_TRUE(ui::Interaction::swipe(run.pages(), -200, 0));
+        EXPECT_EQ(run.page(), 0);
+        EXPECT_EQ(StoriesStage::properties("swipe_onboarding"),
+                  (nlohmann::json{{"screen_name", "screen_onboarding"}, {"direction", "left"}, {"onboarding_item", "one_onboarding"}}));
+    }
+    {
+        StoriesStage stage;
+        auto run = startFlow<MechanicsStoriesOnboardingController>(stage, makeMechanicsStoriesOnboardingModule,
+                                                                   MechanicsStoriesOnboardingItemModel::standardPages());
+        ASSERT_TRUE(ui::Interaction::swipe(run.pages(), -200, 0));
+        EXPECT_EQ(run.page(), 1);
+        ASSERT_TRUE(ui::Interaction::swipe(run.pages(), 200, 0));
+        EXPECT_EQ(run.page(), 0);
+        EXPECT_EQ(StoriesStage::events(),
+                  (std::vector<std::string>{"one_onboarding_screen_view", "swipe_onboarding", "two_onboarding_screen_view",
+                                            "swipe_onboarding", "one_onboarding_screen_view"}));
+    }
+}
+
+// A back tap on the first page writes page 0 again: the stories screen logs its view once more, the
+// mechanics screen drops the repeated selection.
+TEST(StoriesOnboardingController, ABackTapOnTheFirstPageReselectsItButTheMechanicsScreenDropsTheRepeat) {
+    {
+        StoriesStage stage;
+        auto run = startStories(stage);
+        run.tapLeft();
+        EXPECT_EQ(StoriesStage::events(), (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap",
+                                                                    "one_onboarding_screen_view"}));
+    }
+    StoriesStage stage;
+    auto run = startFlow<MechanicsStoriesOnboardingController>(stage, makeMechanicsStoriesOnboardingModule,
+                                                               MechanicsStoriesOnboardingItemModel::standardPages());
+    run.tapLeft();
+    EXPECT_EQ(StoriesStage::events(), (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap"}));
+}
+
+// A legal link opens inside the app, over the flow, and the bar goes on filling behind it.
+TEST(StoriesOnboardingController, APolicyLinkOpensInTheAppWhileTheBarRunsOn) {
+    StoriesStage stage;
+    net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(
+        std::map<std::string, std::string>{{"legalPagesWebHost", "halvren.example"}}));
+    auto run = startStories(stage);
+    ASSERT_TRUE(ui::Interaction::tapLink(*run.screen->rootView().policyTextView(), "Privacy Policy"));
+    stage.advance(1);
+    // The navigation controller, the screen's container, presents it.
+    auto shown = stage.navigation->presentedViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->className(), "SafariViewController");
+    const double before = run.fill(0);
+    stage.advance(1);
+    EXPECT_GT(run.fill(0), before);
+    net::BuildSettings::setShared(nullptr);
+}
+
+// Two Continue taps inside the 100 ms move one page and one segment: the bar never runs ahead.
+TEST(StoriesOnboardingController, ContinueMovesPageAndBarTogetherEvenWhenTappedTwice) {
+    StoriesStage stage;
+    auto run = startStories(stage);
+    run.tapContinue();
+    run.tapContinue();
+    stage.advance(0.1);
+    EXPECT_EQ(run.page(), 1);
+    EXPECT_EQ(run.bar().currentIndex(), 1);
+    for (int i = 0; i < 3; ++i) {
+        run.tapContinue();
+        stage.advance(0.1);
+    }
+    EXPECT_EQ(stage.dismisses, 1);
+    EXPECT_EQ(StoriesStage::properties("four_onboarding_continue_tap"), (nlohmann::json{{"screen_name", "screen_onboarding"}}));
+}
+
+TEST(StoriesOnboardingController, TheBarSitsInTheNavigationBarLowerOnNarrowScreens) {
+    for (const auto& [width, top] : {std::pair{375.0, 20.0}, std::pair{390.0, 12.0}}) {
+        SCOPED_TRACE(width);
+        StoriesStage stage({"iPhone13,2", width, width == 375 ? 667.0 : 844.0});
+        auto run = startStories(stage);
+        auto& bar = run.bar();
+        ASSERT_EQ(bar.superview().get(), stage.navigation->navigationBar().get());
+        EXPECT_EQ(bar.frame(), foundation::CGRect(24, top, width - 48, 4));
+        EXPECT_DOUBLE_EQ(bar.segmentMaxWidth(), (width - 60) / 4);
+    }
+    // When the next root replaces the flow, its bar leaves the navigation bar, stopped.
+    StoriesStage stage;
+    std::weak_ptr<SegmentedProgressBar> bar;
+    {
+        auto run = startStories(stage);
+        bar = run.screen->segmentedProgressBar();
+    }
+    stage.router->setRootModule(std::make_shared<ui::ViewController>(), false);
+    StoriesStage::settle();
+    EXPECT_TRUE(bar.expired());
+    for (const auto& view : stage.navigation->navigationBar()->subviews())
+        EXPECT_FALSE(std::dynamic_pointer_cast<SegmentedProgressBar>(view));
+}
+
+// The template's container and the mechanics and paywall ones lay out alike; the overheating one
+// keeps the hidden badge row between the button and the policy line.
+TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
+    auto frames = [](StoriesContainerView& view) {
+        auto inWindow = [](ui::View& v) { return v.convertTo(v.bounds(), nullptr); };
+        return std::vector<foundation::CGRect>{inWindow(*view.sliderCollection), inWindow(*view.continueButton()),
+                                               inWindow(*view.basedOnLabel), inWindow(*view.policyTextView())};
+    };
+    std::vector<foundation::CGRect> expected;
+    {
+        StoriesStage stage;
+        auto& root = startStories(stage).screen->rootView();
+        expected = frames(root);
+        // The pages' lower edge lies over the button's top; the button stays in front of them.
+        const auto button = expected[1];
+        auto hit = root.window()->hitTest({button.midX(), button.minY() + 4});
+        EXPECT_TRUE(hit && (hit == root.continueButton() || hit->isDescendant(root.continueButton().get())));
+    }
+    {
+        StoriesStage stage;
+        auto run = startFlow<MechanicsStoriesOnboardingController>(stage, makeMechanicsStoriesOnboardingModule,
+                                                                   MechanicsStoriesOnboardingItemModel::standardPages());
+        EXPECT_EQ(frames(run.screen->rootView()), expected);
+    }
+    {
+        StoriesStage stage;
+        auto run = startFlow<PaywallAdaptationOnboardingController>(stage, makePaywallAdaptationOnboardingModule,
+                                                                    PaywallAdaptationOnboardingItemModel::standardPages());
+        EXPECT_EQ(frames(run.screen->rootView()), expected);
+    }
+    StoriesStage stage;
+    auto run = startFlow<OverheatingOnboardingController>(stage, makeOverheatingOnboardingModule,
+                                                          OverheatingOnboardingItemModel::groupBPages());
+    auto& heat = run.screen->rootView();
+    const auto button = heat.continueButton()->convertTo(heat.continueButton()->bounds(), nullptr);
+    const auto badge = heat.secureStackView->convertTo(heat.secureStackView->bounds(), nullptr);
+    const auto policy = heat.policyTextView()->convertTo(heat.policyTextView()->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
+    EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8);
+    EXPECT_TRUE(heat.secureStackView->isHidden());
+}
+
+// The coordinator finds each flow in its table by the test that chooses it; no test is the stories
+// flow, and the overheating group picks its fourth page.
+TEST(StoriesOnboardingFlows, TheCoordinatorShowsTheFlowTheRemoteConfigurationChooses) {
+    struct Row {
+        std::string test, group, screen, lastAnimation;
+    };
+    for (const auto& row : {Row{"none", "", "StoriesOnboardingController", "Fact4"},
+                            Row{"onboarding_mechanics_2_4_4", "b", "MechanicsStoriesOnboardingController", "Fact4"},
+                            Row{"onboarding_overheating_2_4_7", "c", "OverheatingOnboardingController", "overheating_C"},
+                            Row{"onboarding_overheating_2_4_7", "b", "OverheatingOnboardingController", "overheating_B"},
+                            Row{"onboarding_paywall_adaptation_2_4_5", "c", "PaywallAdaptationOnboardingController", "Fact4"}}) {
+        SCOPED_TRACE(row.test + " " + row.group);
+        StoriesStage stage;
+        stage.remote->active["onboarding_screens_test"] = row.test;
+        if (!row.group.empty()) {
+            stage.remote->active[row.test] = row.group;
+            stage.remote->active["start_date_" + row.test] = "0";
+        }
+        auto coordinator = std::make_shared<OnboardingCoordinator>(stage.router, std::make_shared<CoordinatorFactory>(),
+                                                                   std::make_shared<ModuleFactoryImp>());
+        coordinator->start().subscribe([&](const OnboardingResult&) { ++stage.dismisses; }).disposed(stage.bag);
+        StoriesStage::settle();
+        auto screen = stage.navigation->topViewController();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->className(), row.screen);
+        auto pages = std::dynamic_pointer_cast<ui::CollectionView>(ui::Interaction::find("storiesPages"));
+        ASSERT_TRUE(pages);
+        EXPECT_EQ(pages->numberOfItems(0), 4);
+        if (row.screen == "OverheatingOnboardingController") {
+            auto& heat = dynamic_cast<OverheatingOnboardingController&>(*screen);
+            EXPECT_EQ(heat.viewModel->pages.back().feature->animationName(), row.lastAnimation);
+        }
+        const auto events = StoriesStage::events();
+        EXPECT_NE(std::find(events.begin(), events.end(), "one_onboarding_screen_view"), events.end());
+    }
+}
+
+}  // namespace
+}  // namespace vevizor
