@@ -86,7 +86,8 @@ int runExtension(const Arguments& arguments) {
         options.refresh = [device] { device->reload(); };
         auto host = widgethost::WidgetHost::load(arguments.extension, options);
         host->start();
-        std::optional<double> reported;
+        // The due time last reported (negative: none yet).
+        double reported = -1;
         bool reportedNone = false;
         // Never waits for the extension: answers are taken as they come, and a stuck call is given
         // up on the clock, so a stop request is seen within one round.
@@ -96,13 +97,13 @@ int runExtension(const Arguments& arguments) {
             // notifications of a device change, among others) is served between rounds.
             foundation::RunLoop::main().runUntilIdle(0.05);
             const double now = foundation::Clock::current().monotonic();
-            if (next && (!reported || std::abs(*reported - *next) > 0.5)) {
+            if (next && (reported < 0 || std::abs(reported - *next) > 0.5)) {
                 report(arguments.reportTo, "next " + std::to_string(std::max(0.0, *next - now)));
-                reported = next;
+                reported = *next;
                 reportedNone = false;
             } else if (!next && !reportedNone) {
                 report(arguments.reportTo, "none");
-                reported.reset();
+                reported = -1;
                 reportedNone = true;
             }
             if (arguments.once) {

@@ -123,7 +123,9 @@ TEST_F(TesselVideoCompressorTests, AClaimedDurationFarBeyondTheFramesSizesNothin
     ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_EQ(total.load(), 30);
-    if (outcome.result.succeeded()) EXPECT_EQ(nimbora::testing::writtenFrames(*outcome.result.url).size(), 15u);
+    if (outcome.result.succeeded()) {
+        EXPECT_EQ(nimbora::testing::writtenFrames(*outcome.result.url).size(), 15u);
+    }
 }
 
 TEST_F(TesselVideoCompressorTests, AConfigurationRunReducesTheFrameRateOverTheWholeVideo) {

@@ -36,7 +36,9 @@ TEST_F(WidgetStorageTests, FlagsAreBoolsUnderTheirOwnNames) {
         EXPECT_TRUE(row.read(*storage));
         EXPECT_EQ(defaults->objectForKey(row.key), std::optional<foundation::Value>(foundation::Value(true)));
         for (const auto& other : rows)
-            if (other.key != row.key && !defaults->objectForKey(other.key)) EXPECT_FALSE(other.read(*storage)) << other.key;
+            if (other.key != row.key && !defaults->objectForKey(other.key)) {
+                EXPECT_FALSE(other.read(*storage)) << other.key;
+            }
     }
 }
 

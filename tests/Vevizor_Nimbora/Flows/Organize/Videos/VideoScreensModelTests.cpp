@@ -388,7 +388,9 @@ TEST(CompressedSizeTests, TheEstimateShownIsWhatASmallClipWithAudioComesTo) {
         EXPECT_GT(size, 0.8 * static_cast<double>(promised));
         EXPECT_LT(size, 1.15 * static_cast<double>(promised));
         // The share alone would have promised far less than max comes to (about 50 % against 73 %).
-        if (mode == CompressionMode::max) EXPECT_GT(size, 1.25 * static_cast<double>(info.expectedSize()));
+        if (mode == CompressionMode::max) {
+            EXPECT_GT(size, 1.25 * static_cast<double>(info.expectedSize()));
+        }
     }
     // Where the floors hold, the promise is more than the share, as the result is.
     EXPECT_GT(Compressor::expectedSize(VideoInfo(original, Percent::three, VideoType::compressed), audio), originalSize * 55 / 100);
