@@ -1,5 +1,5 @@
 // Assembles the app's bundle at build time (the widget tutorial's clip drawn and encoded with it):
-//   artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE] [--sheet PNG]
+//   artwork --resources DIR --icons FILE --bundle DIR [--draw FILE]... [--stamp FILE] [--sheet PNG]
 // The stamp is touched after a successful run, for the build's dependency check; --sheet also draws a
 // contact sheet of every picture, for looking the artwork over.
 #include <chrono>
@@ -23,17 +23,24 @@ int main(int argc, char** argv) {
         else if (flag == "--bundle") sources.bundle = value;
         else if (flag == "--stamp") stamp = value;
         else if (flag == "--sheet") sheet = value;
+        else if (flag == "--draw") {
+            // Files drawn rather than copied, each named by the bundle that holds it: the app's widget
+            // tutorial; the extension's bundle draws none.
+            if (value == "widget_tutorial.mp4") sources.drawnFiles.push_back({value, artwork::tutorialMovie});
+            else {
+                std::fprintf(stderr, "artwork: no drawing for %s\n", value.c_str());
+                return 2;
+            }
+        }
         else {
             std::fprintf(stderr, "artwork: unknown option %s\n", flag.c_str());
             return 2;
         }
     }
     if (sources.resources.empty() || sources.iconTable.empty() || sources.bundle.empty()) {
-        std::fprintf(stderr, "usage: artwork --resources DIR --icons FILE --bundle DIR [--stamp FILE] [--sheet PNG]\n");
+        std::fprintf(stderr, "usage: artwork --resources DIR --icons FILE --bundle DIR [--draw FILE]... [--stamp FILE] [--sheet PNG]\n");
         return 2;
     }
-    // The app's one drawn clip: the widget tutorial.
-    sources.drawnFiles.push_back({"widget_tutorial.mp4", artwork::tutorialMovie});
     // Build output: the atomic renames keep readers safe; a flush to disk of every file buys nothing here.
     foundation::fileio::setFlushToDisk(false);
     auto start = std::chrono::steady_clock::now();
