@@ -17,7 +17,12 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// Longest real time a deadline's follow-up work may take before the manual clock moves on regardless.
+// How often a settle on main still waiting for background work says so. It never gives up and lets the
+// manual clock move on: time that moved while work ran would reorder what a test sees, so a slow machine
+// would change the result. Work that never ends is a hang the test runner's timeout ends.
+constexpr double settleReportSeconds = 60;
+// Off main a thread can wait only for the other background work, which may be waiting for it in turn
+// (a lock it holds): that wait stays bounded.
 constexpr double settleLimitSeconds = 60;
 // Upper bound of one sleep while pumping; wake-ups normally come earlier through the activity monitor.
 constexpr double pollSeconds = 0.02;
@@ -51,12 +56,23 @@ public:
                                                std::chrono::duration<double>(limitSeconds));
         for (;;) {
             if (turn()) continue;
-            bool due = deadlineDue();  // read before the monitor: its lock comes after the registry's
             std::unique_lock lock(detail::Activity::mutex());
-            if (!due && tasks_.empty() && detail::Activity::runnableLocked() <= 0) return true;
+            if (tasks_.empty() && detail::Activity::runnableLocked() <= 0) {
+                // Read only now that no background work runs (the registry's lock comes before the
+                // monitor's): a deadline such work added just before it ended is seen, not missed.
+                lock.unlock();
+                if (!deadlineDue()) return true;
+                if (Clock::current().isManual()) continue;  // the next turn fires it
+                lock.lock();
+            }
             if (Steady::now() >= limit) return false;
             if (tasks_.empty()) detail::Activity::waitFor(lock, pollSeconds);
         }
+    }
+
+    void runUntilSettled() override {
+        while (!runUntilIdle(settleReportSeconds))
+            debugPrint("RunLoop.runUntilSettled: background work still running; still waiting for it");
     }
 
     bool runUntil(const std::function<bool()>& predicate, double limitSeconds) override {
@@ -133,8 +149,7 @@ void settle() {
         mainLoop().settleBackground();
         return;
     }
-    if (!mainLoop().runUntilIdle(settleLimitSeconds))
-        debugPrint("ManualClock.advance: work still running after a deadline; moving on");
+    mainLoop().runUntilSettled();
 }
 }  // namespace detail
 

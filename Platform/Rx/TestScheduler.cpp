@@ -73,7 +73,7 @@ void moveClock(TestScheduler::State& state, int64_t time) {
 }
 
 void settleMain() {
-    if (foundation::isMainThread()) foundation::RunLoop::main().runUntilIdle();
+    if (foundation::isMainThread()) foundation::RunLoop::main().runUntilSettled();
 }
 
 void run(TestScheduler::State& state, bool bounded, int64_t limit) {

@@ -167,9 +167,17 @@ void layOutScreen() {
 }  // namespace
 
 void Interaction::settle() {
-    foundation::RunLoop::main().runUntilIdle();
+    // On the manual clock the interaction's follow-up work is waited for however long it takes: a
+    // bounded pump would hand back a screen that a slow machine had not finished yet.
+    auto pump = [] {
+        if (foundation::Clock::current().isManual())
+            foundation::RunLoop::main().runUntilSettled();
+        else
+            foundation::RunLoop::main().runUntilIdle();
+    };
+    pump();
     layOutScreen();
-    foundation::RunLoop::main().runUntilIdle();
+    pump();
 }
 
 bool Interaction::isVisible(const View& view) {

@@ -142,7 +142,7 @@ public:
     // class, identifier, text or value, and states; frames in window coordinates when asked.
     static std::string outline(bool withFrames = false);
 
-    // Pumps the main loop until nothing is left to run.
+    // Pumps the main loop until nothing is left to run; on the manual clock however long that takes.
     static void settle();
 };
 

@@ -19,7 +19,7 @@ protected:
         foundation::Clock::setCurrent(clock);
     }
     void TearDown() override {
-        foundation::RunLoop::main().runUntilIdle();
+        foundation::RunLoop::main().runUntilSettled();
         foundation::Clock::setCurrent(nullptr);
     }
 
@@ -27,7 +27,7 @@ protected:
     // Throws when the task is still waiting, so the test fails instead of blocking.
     template <class TaskType>
     auto resultOf(const TaskType& task) {
-        foundation::RunLoop::main().runUntilIdle();
+        foundation::RunLoop::main().runUntilSettled();
         if (!task.isFinished()) throw std::runtime_error("the task has not finished");
         return task.result();
     }

@@ -32,7 +32,7 @@ struct Stage {
             w->setRootViewController(nullptr);
             w->resignVisible();
         }
-        foundation::RunLoop::main().runUntilIdle();
+        foundation::RunLoop::main().runUntilSettled();
         ui::TextMeasurer::setCurrent(nullptr);
         foundation::Clock::setCurrent(nullptr);
     }
@@ -44,7 +44,7 @@ struct Stage {
         settle();
         return window;
     }
-    void settle() { foundation::RunLoop::main().runUntilIdle(); }
+    void settle() { foundation::RunLoop::main().runUntilSettled(); }
     void advance(double seconds) {
         clock->advance(seconds);
         settle();

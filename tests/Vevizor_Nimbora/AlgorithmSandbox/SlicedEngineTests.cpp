@@ -22,7 +22,7 @@ using testing::BurstLibrary;
 using Ids = std::vector<std::string>;
 using SimilarFetcher = MediaAssetsFacade::SimilarFetcher;
 
-void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+void settle() { foundation::RunLoop::main().runUntilSettled(); }
 
 template <class S>
 std::vector<Ids> groupsOf(const std::vector<S>& sections) {

@@ -43,7 +43,7 @@ Ids sortedIds(const std::vector<GalleryAsset>& records) {
     return ids;
 }
 
-void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+void settle() { foundation::RunLoop::main().runUntilSettled(); }
 
 // Holds the first thread that passes until released; the test waits for it to arrive.
 struct Gate {

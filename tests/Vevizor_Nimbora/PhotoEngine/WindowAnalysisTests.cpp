@@ -39,7 +39,7 @@ TEST(WindowAnalysis, HandsOnEveryWindowInWindowOrderThenFinishesOnce) {
             finishedAfter = handed;
         },
         [] { return true; }, analysed);
-    foundation::RunLoop::main().runUntilIdle(60);
+    foundation::RunLoop::main().runUntilSettled();
     std::lock_guard lock(mutex);
     EXPECT_EQ(finishedAfter, 4);
     EXPECT_EQ(windows, (std::map<size_t, Ids>{{0, {"a2", "a0", "a1"}}, {1, {}}, {2, {"b1", "b0"}}, {3, {"b0"}}}));

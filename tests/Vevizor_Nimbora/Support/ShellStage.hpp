@@ -24,7 +24,7 @@ struct ShellStage {
             window->setRootViewController(nullptr);
             window->resignVisible();
         }
-        foundation::RunLoop::main().runUntilIdle();
+        foundation::RunLoop::main().runUntilSettled();
     }
     std::shared_ptr<ui::Window> show(std::shared_ptr<ui::ViewController> root) {
         auto window = ui::Window::make();
@@ -34,7 +34,7 @@ struct ShellStage {
         settle();
         return window;
     }
-    static void settle() { foundation::RunLoop::main().runUntilIdle(); }
+    static void settle() { foundation::RunLoop::main().runUntilSettled(); }
     void advance(double seconds) {
         device.clock()->advance(seconds);
         settle();

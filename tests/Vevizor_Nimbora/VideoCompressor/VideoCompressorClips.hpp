@@ -16,7 +16,7 @@ namespace nimbora::testing {
 
 // Lets every queued compression step run. The limit only keeps a hung run from hanging the program:
 // no test depends on how long encoding takes.
-inline void settle() { foundation::RunLoop::main().runUntilIdle(600); }
+inline void settle() { foundation::RunLoop::main().runUntilSettled(); }
 
 // Clips written once per test program, by name.
 inline foundation::URL compressorClip(const std::string& name, const mediafixtures::ClipSettings& settings) {

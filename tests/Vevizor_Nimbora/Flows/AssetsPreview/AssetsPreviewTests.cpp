@@ -149,7 +149,7 @@ protected:
         ui::Application::shared().reset();
         settle();
     }
-    static void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+    static void settle() { foundation::RunLoop::main().runUntilSettled(); }
     void advance(double seconds) {
         device.clock()->advance(seconds);
         settle();

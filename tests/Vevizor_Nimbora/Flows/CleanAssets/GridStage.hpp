@@ -37,7 +37,7 @@ struct GridStage {
         settle();
         ui::Application::shared().reset();
     }
-    static void settle() { foundation::RunLoop::main().runUntilIdle(30); }
+    static void settle() { foundation::RunLoop::main().runUntilSettled(); }
 };
 
 }  // namespace vevizor::testing

@@ -30,7 +30,7 @@ struct VideoScreensStage : PromptStage {
     std::shared_ptr<CleanAssetsPreviewModel> tile(const photos::AssetPtr& asset) {
         return std::make_shared<CleanAssetsPreviewModel>(GalleryAsset(*asset), CleanAssetsSectionItem::videos, MediaContentManager::make());
     }
-    void settle() { foundation::RunLoop::main().runUntilIdle(600); }
+    void settle() { foundation::RunLoop::main().runUntilSettled(); }
     // Answers the one waiting prompt.
     bool answerPrompt(const std::string& answer) {
         foundation::RunLoop::main().runUntil([this] { return !device.device().pendingPrompts().empty(); }, 600);
