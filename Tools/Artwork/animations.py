@@ -114,10 +114,8 @@ class Scene:
 
     def json(self):
         w, h = self.size
-        # Layers are listed front first: the last added is drawn at the back.
-        layers = list(reversed(self.layers))
-        for index, layer in enumerate(layers):
-            layer["ind"] = index + 1
+        # The first layer is drawn in front, as the first added is meant to be.
+        layers = self.layers
         return {"v": "5.7.4", "nm": self.name, "fr": FPS, "ip": 0, "op": self.frames, "w": w, "h": h, "ddd": 0,
                 "assets": [], "markers": [], "layers": layers}
 
@@ -259,17 +257,16 @@ def speed_card(name, colourful=False):
     s.layer("hub", [group("hub", [ellipse(14, 14), fill(WHITE)])], (120, 140))
     segments = [GREEN, YELLOW, AMBER, RED] if colourful else [SKY, BLUE, VIOLET, ACCENT]
     for i, tint in enumerate(segments):
-        angle = math.radians(-150 + 40 * i)
-        x, y = 52 * math.cos(angle), 52 * math.sin(angle)
-        x2, y2 = 52 * math.cos(angle + math.radians(34)), 52 * math.sin(angle + math.radians(34))
-        s.layer(f"arc {i}", [group("arc", [path([(x, y), (x2, y2)]), stroke(tint, 12)])], (120, 140))
+        start = -170 + 40 * i
+        arc = [(52 * math.cos(math.radians(a)), 52 * math.sin(math.radians(a))) for a in range(start, start + 37, 4)]
+        s.layer(f"arc {i}", [group("arc", [path(arc), stroke(tint, 12)])], (120, 140))
     return s
 
 
 def overheating(name, cooling):
     """A phone that warms (red glow, rising heat lines) and cools back (blue glow)."""
     s = Scene(name, (240, 240), 4.0)
-    warm, cool = colour(RED), colour(AZURE)
+    warm, cool = colour(RED, 0.5), colour(AZURE, 0.5)
     glow = {"a": 1, "k": [{"t": t, "s": c, "i": dict(EASE_OUT), "o": dict(EASE_IN)} for t, c in
                           [(0, cool), (s.frames * 2 // 5, warm), (s.frames * 3 // 5, warm)]] + [{"t": s.frames, "s": cool}]}
     for i, dx in enumerate([-22, 0, 22]):
