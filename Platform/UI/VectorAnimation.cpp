@@ -160,6 +160,14 @@ void AnimationCache::clear() {
 // Packaged archives ------------------------------------------------------------------------------------
 
 std::shared_ptr<PackagedAnimation> PackagedAnimation::fromFile(const std::filesystem::path& path) {
+    // A bare JSON animation is an archive of one: the bundle ships its animations that way.
+    if (path.extension() == ".json") {
+        auto bytes = foundation::fileio::readFile(path);
+        auto result = std::make_shared<PackagedAnimation>();
+        result->animations_.push_back(VectorAnimation::fromJSON(std::string(bytes.begin(), bytes.end()), path.stem().string()));
+        result->ids_.push_back(path.stem().string());
+        return result;
+    }
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive) throw AnimationError("not an animation archive: " + path.string());

@@ -79,7 +79,7 @@ private:
 };
 
 // A packaged animation archive: a zip with a manifest.json listing animations, each a JSON file in
-// its animations folder.
+// its animations folder; or a bare "<name>.json" animation, an archive of that one.
 class PackagedAnimation : public foundation::Object {
 public:
     // Throws AnimationError for what is not such an archive.

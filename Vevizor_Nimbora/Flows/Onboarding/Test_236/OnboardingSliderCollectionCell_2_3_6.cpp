@@ -140,8 +140,11 @@ void OnboardingSliderCollectionCell_2_3_6::configure(const CardSliderItemPresent
 
 void OnboardingSliderCollectionCell_2_3_6::loadAnimation(const std::optional<std::string>& name) {
     if (!name) return;
-    auto path = foundation::Bundle::main()->url(*name, "lottie");
-    if (!path) return;
+    auto path = foundation::Bundle::main()->url(*name, "json");
+    if (!path) {
+        foundation::debugPrint("no animation " + *name + " in the bundle");
+        return;
+    }
     std::weak_ptr<OnboardingSliderCollectionCell_2_3_6> weak = weakAs<OnboardingSliderCollectionCell_2_3_6>();
     ui::PackagedAnimationLoader::load(
         foundation::URL::fileURL(*path), [weak](std::shared_ptr<ui::PackagedAnimation> archive, std::exception_ptr error) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/Label.hpp"
@@ -129,6 +130,23 @@ TEST(OnboardingSliderCollectionCell_2_3_6, ShowsTheCaptionRowOfItsPage) {
     }
     EXPECT_EQ(cell->nowLabel->textAlignment, ui::TextAlignment::left);
     EXPECT_EQ(cell->goalLabel->textAlignment, ui::TextAlignment::right);
+}
+
+// Each fact page finds its animation in the bundle, loaded off the main thread and shown playing.
+TEST(OnboardingSliderCollectionCell_2_3_6, PlaysItsPagesAnimationFromTheBundle) {
+    testing::OnboardingStage stage;
+    for (auto value : factPages) {
+        const OnboardingSliderItem page(value);
+        SCOPED_TRACE(page.rawValue());
+        auto cell = std::make_shared<OnboardingSliderCollectionCell_2_3_6>(CGRect(0, 0, 390, 700));
+        cell->setupView();
+        cell->configure(page);
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return cell->animationView->animation() != nullptr; }));
+        EXPECT_EQ(cell->animationView->animation()->name(), *page.animationName());
+        EXPECT_GT(cell->animationView->animation()->layerCount(), 0u);
+        EXPECT_FALSE(cell->animationView->isHidden());
+        EXPECT_TRUE(cell->animationView->isAnimationPlaying());
+    }
 }
 
 }  // namespace
