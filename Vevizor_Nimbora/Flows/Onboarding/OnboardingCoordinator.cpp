@@ -11,6 +11,7 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController_236_GroupC.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/SliderViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Test_236/OnboardingSliderCollectionCell_2_3_6.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/WelcomeOnboarding/WelcomeOnboardingController.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 
@@ -50,6 +51,7 @@ std::shared_ptr<OnboardingCardSliderController> makePageController(
     case Kind::securedWithApple236GroupB:
         return std::make_shared<SecuredWithAppleOnboardingController_236_GroupB>(viewModel, std::move(cellType));
     case Kind::welcome:
+        return std::make_shared<WelcomeOnboardingController>(style.welcome, viewModel, std::move(cellType));
     case Kind::signInWithApple:
     case Kind::securedWithApple236GroupC: break;
     }
