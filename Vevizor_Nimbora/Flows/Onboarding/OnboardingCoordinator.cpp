@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingSliderCollectionCellB.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingSliderTrustCells.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/Controller/OnboardingCardSliderController.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OnboardingConfigDecisionMaker.hpp"
@@ -85,6 +86,10 @@ std::optional<OnboardingSliderCellType> OnboardingCoordinator::cellType(const st
     if (name == "OnboardingSliderCollectionCellB") return OnboardingSliderCellType::of<OnboardingSliderCollectionCellB>(name);
     if (name == "OnboardingSliderCollectionCellA") return OnboardingSliderCellType::of<OnboardingSliderCollectionCellA>(name);
     if (name == "OnboardingSliderCollectionCellC") return OnboardingSliderCellType::of<OnboardingSliderCollectionCellC>(name);
+    if (name == "OnboardingSliderCollectionCell214") return OnboardingSliderCellType::of<OnboardingSliderCollectionCell214>(name);
+    if (name == "OnboardingSliderCollectionCell_2_2_0_GroupС") {
+        return OnboardingSliderCellType::of<OnboardingSliderCollectionCell_2_2_0_GroupС>(name);
+    }
     if (name == "OnboardingSliderCollectionCell_2_3_6") {
         return OnboardingSliderCellType::of<OnboardingSliderCollectionCell_2_3_6>(name);
     }
