@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingSliderCollectionCellB.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingSliderTrustCells.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/Controller/OnboardingCardSliderController.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OnboardingConfigDecisionMaker.hpp"
@@ -11,6 +12,7 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController_236_GroupC.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/SliderViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Test_236/OnboardingSliderCollectionCell_2_3_6.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/WelcomeOnboarding/WelcomeOnboardingController.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 
@@ -50,6 +52,7 @@ std::shared_ptr<OnboardingCardSliderController> makePageController(
     case Kind::securedWithApple236GroupB:
         return std::make_shared<SecuredWithAppleOnboardingController_236_GroupB>(viewModel, std::move(cellType));
     case Kind::welcome:
+        return std::make_shared<WelcomeOnboardingController>(style.welcome, viewModel, std::move(cellType));
     case Kind::signInWithApple:
     case Kind::securedWithApple236GroupC: break;
     }
@@ -83,6 +86,10 @@ std::optional<OnboardingSliderCellType> OnboardingCoordinator::cellType(const st
     if (name == "OnboardingSliderCollectionCellB") return OnboardingSliderCellType::of<OnboardingSliderCollectionCellB>(name);
     if (name == "OnboardingSliderCollectionCellA") return OnboardingSliderCellType::of<OnboardingSliderCollectionCellA>(name);
     if (name == "OnboardingSliderCollectionCellC") return OnboardingSliderCellType::of<OnboardingSliderCollectionCellC>(name);
+    if (name == "OnboardingSliderCollectionCell214") return OnboardingSliderCellType::of<OnboardingSliderCollectionCell214>(name);
+    if (name == "OnboardingSliderCollectionCell_2_2_0_GroupС") {
+        return OnboardingSliderCellType::of<OnboardingSliderCollectionCell_2_2_0_GroupС>(name);
+    }
     if (name == "OnboardingSliderCollectionCell_2_3_6") {
         return OnboardingSliderCellType::of<OnboardingSliderCollectionCell_2_3_6>(name);
     }
