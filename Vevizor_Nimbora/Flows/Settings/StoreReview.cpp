@@ -22,7 +22,7 @@ void requestReviewInActiveScene() {
     }
 }
 
-std::optional<foundation::URL> appStoreWriteReviewURL() {
+std::optional<std::string> appStorePageAddress() {
     using Key = SettingKey;
     const auto settings = net::BuildSettings::shared();
     const auto host = settings->value(Key::storeWebHost);
@@ -30,7 +30,13 @@ std::optional<foundation::URL> appStoreWriteReviewURL() {
     if (!host || host->empty() || !identifier || identifier->empty()) return std::nullopt;
     if (!std::all_of(identifier->begin(), identifier->end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
-    return foundation::URL::string("https://" + *host + "/app/id" + *identifier + "?action=write-review");
+    return "https://" + *host + "/app/id" + *identifier;
+}
+
+std::optional<foundation::URL> appStoreWriteReviewURL() {
+    auto page = appStorePageAddress();
+    if (!page) return std::nullopt;
+    return foundation::URL::string(*page + "?action=write-review");
 }
 
 void openAppStoreWriteReview() {

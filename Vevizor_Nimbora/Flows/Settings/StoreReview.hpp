@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "Platform/Foundation/URL.hpp"
 
@@ -10,7 +11,11 @@ namespace vevizor {
 // when that scene is no window scene, nothing is asked. The system decides whether it shows.
 void requestReviewInActiveScene();
 
-// "https://<store host>/app/id<identifier>?action=write-review" from the build settings; none when
+// "https://<store host>/app/id<identifier>", the app's store page, from the build settings; none when
+// the host or a decimal identifier is missing.
+std::optional<std::string> appStorePageAddress();
+
+// The same page with "?action=write-review" from the build settings; none when
 // the host or a decimal identifier is missing or the text is no URL.
 std::optional<foundation::URL> appStoreWriteReviewURL();
 
