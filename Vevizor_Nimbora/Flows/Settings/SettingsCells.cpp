@@ -153,6 +153,10 @@ SwitchSettingsCellV2::SwitchSettingsCellV2(ui::TableViewCellStyle style, std::st
     prepareSettingsCell(*this, true);
     switcher->onTintColor = UIColor::themed("buttonBackgroundPrimaryActive");
     switcher->accessibilityIdentifier = "usePinSwitch";
+    // The title takes the width; the switch keeps its own size at the trailing edge.
+    titleLabel->setContentHuggingPriority(250, ui::LayoutAxis::horizontal);
+    switcher->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    switcher->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
     stack_ = HorizontalStack::make({titleLabel, switcher});
     stack_->setAlignment(ui::StackAlignment::center);
     contentView()->addSubview(stack_);
