@@ -103,6 +103,8 @@ void SettingsCellV2::updateAccessories(const SettingsField& field) {
                              field.fieldCase == Case::logOut;
     if (isNewLogIn || newView_) newView()->setHidden(!isNewLogIn);
     chevronView->setHidden(plainAction);
+    // The pill's gradient and corners follow its size on the next pass.
+    setNeedsLayout();
 }
 
 void SettingsCellV2::layoutSubviews() {
