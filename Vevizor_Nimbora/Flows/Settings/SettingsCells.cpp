@@ -41,6 +41,20 @@ void prepareSettingsCell(RoundedBaseTableCellView& cell, bool onContentView) {
     cell.layer()->masksToBounds = true;
 }
 
+// The "NEW" pill: its gradient fills it and its ends are fully round at every size it is given.
+class SettingsNewBadge final : public ui::View {
+public:
+    std::shared_ptr<ui::GradientLayer> gradient;
+    void layoutSubviews() override {
+        ui::View::layoutSubviews();
+        if (!gradient) return;
+        gradient->setFrame(bounds());
+        layer()->setCornerRadius(bounds().height() / 2);
+        setClipsToBounds(true);
+    }
+    std::string className() const override { return "View"; }
+};
+
 }  // namespace
 
 void RoundedBaseTableCellView::setGroupPosition(bool isFirst, bool isLast) {
@@ -73,7 +87,8 @@ SettingsCellV2::SettingsCellV2(ui::TableViewCellStyle style, std::string reuseId
 
 const std::shared_ptr<ui::View>& SettingsCellV2::newView() {
     if (newView_) return newView_;
-    newView_ = ui::View::make();
+    auto badge = std::make_shared<SettingsNewBadge>();
+    newView_ = badge;
     newView_->accessibilityIdentifier = "newBadge";
     auto label = BoldLabel::make(CustomFont::FontSize::custom(12));
     label->setFont(ui::Font::systemFont(12, ui::FontWeight::bold));
@@ -88,6 +103,7 @@ const std::shared_ptr<ui::View>& SettingsCellV2::newView() {
     newGradientLayer_->startPoint = {0, 0.5};
     newGradientLayer_->endPoint = {1, 0.5};
     newGradientLayer_->colors = {ui::Color(0.322, 0.561, 1.0, 1), ui::Color(0.306, 0.235, 1.0, 1)};
+    badge->gradient = newGradientLayer_;
     contentView()->addSubview(newView_);
     ui::layout(newView_).make([](ui::ConstraintMaker& make) {
         make.centerY.equalToSuperview();
@@ -114,9 +130,7 @@ void SettingsCellV2::layoutSubviews() {
         newView_->layer()->insertSublayer(newGradientLayer_, 0);
         isNewGradientLayerAdded_ = true;
     }
-    newGradientLayer_->setFrame(newView_->bounds());
-    newView_->layer()->setCornerRadius(newView_->bounds().height() / 2);
-    newView_->setClipsToBounds(true);
+    newView_->setNeedsLayout();
 }
 
 SettingsOtherAppCell::SettingsOtherAppCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
