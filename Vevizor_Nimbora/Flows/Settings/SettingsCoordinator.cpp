@@ -97,13 +97,7 @@ rx::Observable<rx::Unit> SettingsCoordinator::start() {
         })
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
-    viewModel->output.crossSellingTap
-        .flatMapLatest([weak](const Constants::TabName& tab) {
-            auto self = weak.lock();
-            return self ? showOtherApps(*self, tab) : rx::Observable<rx::Unit>::empty();
-        })
-        .subscribe([](const rx::Unit&) {})
-        .disposed(disposeBag);
+    showOtherAppsOnTap(*this, viewModel->output.crossSellingTap);
     viewModel->output.accountDeletionDone
         .subscribe([weak](const bool& deleted) {
             if (auto self = weak.lock()) self->finishAccountDeletion(deleted);
