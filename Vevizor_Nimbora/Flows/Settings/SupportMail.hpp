@@ -11,8 +11,8 @@ namespace vevizor {
 extern const char* const supportMailSubject;
 
 // The compose address of the first installed mail app (Gmail, Outlook, Yahoo Mail, Spark, in this
-// order), else the mailto link. The recipient goes in as it is; subject and body are percent-encoded
-// for a URL query. None when the mailto link does not form a URL.
+// order), else the mailto link. The recipient (a build setting) goes in as it is; subject and body are
+// percent-encoded for a URL query. None when they cannot be encoded or the mailto link is no URL.
 std::optional<foundation::URL> supportMailAppURL(const std::string& to, const std::string& subject,
                                                  const std::string& body);
 
