@@ -45,13 +45,7 @@ rx::Observable<rx::Unit> ExtraToolsCoordinator::start() {
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
     // The maker's other apps, as the home screen's pill opens them.
-    viewModel->output.crossSellingTap
-        .flatMapLatest([weak](const Constants::TabName& tab) {
-            auto self = weak.lock();
-            return self ? showOtherApps(*self, tab) : rx::Observable<rx::Unit>::empty();
-        })
-        .subscribe([](const rx::Unit&) {})
-        .disposed(disposeBag);
+    showOtherAppsOnTap(*this, viewModel->output.crossSellingTap);
     return rx::Observable<rx::Unit>::never();
 }
 

@@ -10,12 +10,12 @@
 #include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Preview/SecretAssetPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
-#include "Vevizor_Nimbora/Views/DoneAnimationView.hpp"
 #include "Vevizor_Nimbora/Views/LoaderView.hpp"
 #include "Vevizor_Nimbora/Views/Messages/DeleteConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/Messages/WelcomeToSecretStorageView.hpp"
@@ -127,24 +127,7 @@ rx::Observable<rx::Unit> SecretStorageCoordinator::start() {
 }
 
 void SecretStorageCoordinator::showPin(PINMode mode) {
-    auto pinModel = PinViewModel::make(mode);
-    auto screen = std::make_shared<PinController>(pinModel);
-    screen->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
-    if (analyticService) analyticService->bindPinAnalytics(*pinModel);
-    router->present(screen, true);
-    std::weak_ptr<PinController> weakScreen = screen;
-    pinModel->output.close
-        .subscribe([weakScreen, mode](const PinClose& close) {
-            if (auto shown = weakScreen.lock()) shown->dismiss(true);
-            if (close != PinClose::pass || (mode != PINMode::set && mode != PINMode::reset)) return;
-            auto done = DoneAnimationView::make(mode == PINMode::set ? L10n::SecretStorage::youAreSet() : L10n::SecretStorage::changesSaved(), "");
-            auto config = MessageViewFactory::config(AlertType::center);
-            // A confirmation, not a question: it goes by itself.
-            config.duration = ui::MessageConfig::Duration::automatic();
-            ui::MessagePresenter::shared().show(config, done);
-            successHaptic();
-        })
-        .disposed(disposeBag);
+    showPinScreen(*this, mode).subscribe([](const PinClose&) {}).disposed(disposeBag);
 }
 
 rx::Observable<SecretStorageCoordinator::DeleteConfirmationResult> SecretStorageCoordinator::showDeleteConfirmation(const std::string& title) {

@@ -22,19 +22,21 @@ void SurveyChain::showLikeDislikeSurvey(const std::string& source, rx::DisposeBa
     ui::MessagePresenter::shared().show(messageConfig(), view);
     DependencyContainer::shared().storage()->setIsLikeDislikeSurveyViewShown(true);
     logAnalyticsEvent(FeaturesSurveyEvent::view(source));
-    // The chain's later steps keep their subscriptions in the same bag, which outlives this call.
+    // Each card keeps its own taps, so it can be answered (and goes) after its flow has ended; the
+    // next card is shown only while the flow's owner, and with it `disposeBag`, lives.
     auto* bag = &disposeBag;
     auto answer = [owner, source, bag](bool like) {
         return [owner, source, bag, like](const rx::Unit&) {
-            if (owner.expired()) return;
+            // A card whose flow has ended still goes when answered, so it never blocks the screen.
+            if (owner.expired()) return ui::MessagePresenter::shared().hideAll();
             DependencyContainer::shared().storage()->setIsUserEnjoyVezozAdurudir(like);
             logAnalyticsEvent(FeaturesSurveyEvent::likeDislikeTap(like ? "like" : "dislike", source));
             ui::MessagePresenter::shared().hideAll();
             showSurvey(!like, source, *bag, owner);
         };
     };
-    view->likeSubject.subscribe(answer(true)).disposed(disposeBag);
-    view->dislikeSubject.subscribe(answer(false)).disposed(disposeBag);
+    view->likeSubject.subscribe(answer(true)).disposed(view->disposeBag);
+    view->dislikeSubject.subscribe(answer(false)).disposed(view->disposeBag);
 }
 
 void SurveyChain::showSurvey(bool isNegative, const std::string& source, rx::DisposeBag& disposeBag,
@@ -43,33 +45,36 @@ void SurveyChain::showSurvey(bool isNegative, const std::string& source, rx::Dis
     ui::MessagePresenter::shared().show(messageConfig(), view);
     view->skipSubject
         .subscribe([owner, source](const rx::Unit&) {
-            if (owner.expired()) return;
+            // A card whose flow has ended still goes when answered, so it never blocks the screen.
+            if (owner.expired()) return ui::MessagePresenter::shared().hideAll();
             logAnalyticsEvent(FeaturesSurveyEvent::skipTap(source));
             ui::MessagePresenter::shared().hideAll();
         })
-        .disposed(disposeBag);
+        .disposed(view->disposeBag);
     auto* bag = &disposeBag;
     view->submitSubject
         .subscribe([owner, source, bag](const std::string& answer) {
-            if (owner.expired()) return;
+            // A card whose flow has ended still goes when answered, so it never blocks the screen.
+            if (owner.expired()) return ui::MessagePresenter::shared().hideAll();
             logAnalyticsEvent(FeaturesSurveyEvent::submitTap(answer, source));
             ui::MessagePresenter::shared().hideAll();
             showThanks(source, *bag, owner);
         })
-        .disposed(disposeBag);
+        .disposed(view->disposeBag);
 }
 
-void SurveyChain::showThanks(const std::string& source, rx::DisposeBag& disposeBag,
+void SurveyChain::showThanks(const std::string& source, rx::DisposeBag&,
                              const std::weak_ptr<const void>& owner) {
     auto view = ThanksView::make();
     ui::MessagePresenter::shared().show(messageConfig(), view);
     view->closeSubject
         .subscribe([owner, source](const rx::Unit&) {
-            if (owner.expired()) return;
+            // A card whose flow has ended still goes when answered, so it never blocks the screen.
+            if (owner.expired()) return ui::MessagePresenter::shared().hideAll();
             logAnalyticsEvent(FeaturesSurveyEvent::closeTap(source));
             ui::MessagePresenter::shared().hideAll();
         })
-        .disposed(disposeBag);
+        .disposed(view->disposeBag);
 }
 
 }  // namespace vevizor

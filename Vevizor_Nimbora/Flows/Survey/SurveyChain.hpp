@@ -9,8 +9,9 @@
 namespace vevizor {
 
 // The one-time question after a cleaning: like or dislike, then why, then thanks. `source` is the
-// presenting flow's word ("clean_photos", "videos", "swipe", "smart_analyzing"). The subscriptions go
-// into `disposeBag` and act only while `owner` lives.
+// presenting flow's word ("clean_photos", "videos", "swipe", "smart_analyzing"). Each card keeps its
+// own taps; an answer acts (stores, logs, shows the next card into `disposeBag`) only while `owner`
+// lives, and hides the card either way.
 class SurveyChain {
 public:
     // The bottom sheet configuration with swiping away turned off.

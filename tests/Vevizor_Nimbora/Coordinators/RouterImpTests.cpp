@@ -8,7 +8,7 @@
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
-#include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsController.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"

@@ -167,10 +167,10 @@ void StoriesFeatureCell::tighten() {
 
 void StoriesFeatureCell::loadAnimation(const std::string& name) {
     const uint64_t generation = ++loadGeneration_;
-    auto path = foundation::Bundle::main()->url(name, "lottie");
-    // The bundle ships no archive under this name: the page shows its texts alone.
+    auto path = foundation::Bundle::main()->url(name, "json");
+    // The bundle has no animation of this name: the page shows its texts alone.
     if (!path) {
-        foundation::debugPrint("No animation archive named " + name);
+        foundation::debugPrint("no animation " + name + " in the bundle");
         return;
     }
     std::weak_ptr<StoriesFeatureCell> weak = weakAs<StoriesFeatureCell>();

@@ -104,4 +104,14 @@ void openAppStorePage(CoordinatorBase& coordinator, const std::string& appId) {
         });
 }
 
+void showOtherAppsOnTap(CoordinatorBase& coordinator, const rx::Observable<Constants::TabName>& taps) {
+    std::weak_ptr<CoordinatorBase> weak = coordinator.weakAs<CoordinatorBase>();
+    taps.flatMapLatest([weak](const Constants::TabName& tab) {
+            auto self = weak.lock();
+            return self ? showOtherApps(*self, tab) : rx::Observable<rx::Unit>::empty();
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(coordinator.disposeBag);
+}
+
 }  // namespace vevizor

@@ -17,6 +17,10 @@ std::string otherAppsScreenName(Constants::TabName tab);
 // coordinator's bag. Emits one value and completes.
 rx::Observable<rx::Unit> showOtherApps(CoordinatorBase& coordinator, Constants::TabName tab);
 
+// Each tab name of `taps` shows the sheet for that tab (a newer tap takes over); the subscription
+// lives in the coordinator's bag and holds it weakly.
+void showOtherAppsOnTap(CoordinatorBase& coordinator, const rx::Observable<Constants::TabName>& taps);
+
 // Records a cross-promotion click, then shows the app's store page through the coordinator's router
 // once it has loaded, while the coordinator still exists.
 void openAppStorePage(CoordinatorBase& coordinator, const std::string& appId);

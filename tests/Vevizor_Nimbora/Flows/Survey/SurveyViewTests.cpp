@@ -138,7 +138,9 @@ TEST_F(SurveyChainTests, DislikeAsksWhyNotAndSkipEndsWithoutThanks) {
     EXPECT_EQ(lastParameters()["screen_name"], "videos_nps_screen");
 }
 
-TEST_F(SurveyChainTests, AnswersAfterTheOwnerHasGoneChangeAndLogNothing) {
+// The card of a flow that has ended still goes when answered (it would otherwise cover the screen
+// for good), and nothing is stored or logged for it.
+TEST_F(SurveyChainTests, AnswersAfterTheOwnerHasGoneHideTheCardAndChangeNothing) {
     SurveyChain::showLikeDislikeSurvey("swipe", bag, owner);
     stage.advance();
     owner.reset();
@@ -146,7 +148,7 @@ TEST_F(SurveyChainTests, AnswersAfterTheOwnerHasGoneChangeAndLogNothing) {
     stage.advance();
     EXPECT_FALSE(storage->isUserEnjoyVezozAdurudir());
     EXPECT_EQ(testing::PromptStage::eventNames(), std::vector<std::string>{"swipe_nps_screen_view"});
-    EXPECT_EQ(stage.messageType(), "LikeDislikeView");
+    EXPECT_EQ(stage.messageType(), "");
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Vevizor_Nimbora/Parents/BaseTableController.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/SettingsField.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+
+namespace ui {
+class GradientLayer;
+class ImageView;
+class Switch;
+}  // namespace ui
+
+namespace vevizor {
+
+class HorizontalStack;
+
+// The base of the settings rows: a card of the grouped list whose outer corners are rounded with a
+// radius of 16, whatever the table asks, and square between rows.
+class RoundedBaseTableCellView : public BaseTableCell {
+public:
+    static constexpr double cornerRadius = 16;
+    using BaseTableCell::BaseTableCell;
+    // Rounds the top corners of a section's first row and the bottom corners of its last.
+    void setGroupPosition(bool isFirst, bool isLast);
+    std::string className() const override { return "RoundedBaseTableCellView"; }
+};
+
+// A title row with a chevron, or with the "NEW" badge on the log-in row of a new e-mail user.
+class SettingsCellV2 final : public RoundedBaseTableCellView {
+public:
+    explicit SettingsCellV2(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
+                            std::string reuseIdentifier = {});
+    const std::shared_ptr<MediumLabel> titleLabel;
+    const std::shared_ptr<ui::ImageView> chevronView;
+    // The "NEW" pill, made on first use.
+    const std::shared_ptr<ui::View>& newView();
+    void updateAccessories(const SettingsField& field);
+    void layoutSubviews() override;
+    std::string className() const override { return "SettingsCellV2"; }
+
+private:
+    std::shared_ptr<ui::View> newView_;
+    std::shared_ptr<ui::GradientLayer> newGradientLayer_;
+    bool isNewGradientLayerAdded_ = false;
+};
+
+// A row promoting one of the maker's other apps, with its icon.
+class SettingsOtherAppCell final : public RoundedBaseTableCellView {
+public:
+    explicit SettingsOtherAppCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
+                                  std::string reuseIdentifier = {});
+    const std::shared_ptr<MediumLabel> titleLabel;
+    const std::shared_ptr<ui::ImageView> chevronView;
+    const std::shared_ptr<ui::ImageView> iconView;
+    std::string className() const override { return "SettingsOtherAppCell"; }
+};
+
+// The PIN row: its title and the switch.
+class SwitchSettingsCellV2 final : public RoundedBaseTableCellView {
+public:
+    explicit SwitchSettingsCellV2(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
+                                  std::string reuseIdentifier = {});
+    const std::shared_ptr<MediumLabel> titleLabel;
+    const std::shared_ptr<ui::Switch> switcher;
+    std::string className() const override { return "SwitchSettingsCellV2"; }
+
+private:
+    std::shared_ptr<HorizontalStack> stack_;
+};
+
+}  // namespace vevizor

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Services/MailComposeViewController.hpp"
+#include "Platform/Services/SafariViewController.hpp"
+#include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Application.hpp"
+#include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Switch.hpp"
+#include "Vevizor_Nimbora/API/APIService.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/About/AboutController.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsController.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SupportMail.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
+#include "Vevizor_Nimbora/Views/BluredMessageView.hpp"
+#include "Vevizor_Nimbora/Views/LoaderBlurView.hpp"
+#include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using ui::Interaction;
+using Case = SettingsField::Case;
+
+// A backend that never answers; the deletion test needs no answer, since it lacks the tokens.
+class NoBackend final : public APIService {
+public:
+    template <class T>
+    static rx::Single<T> silent() {
+        return rx::Single<T>::fromObservable(rx::Observable<T>::never());
+    }
+    static rx::Observable<rx::Unit> quiet() { return rx::Observable<rx::Unit>::never(); }
+    rx::Single<std::optional<APIJWTTokenType>> signUp() const override { return silent<std::optional<APIJWTTokenType>>(); }
+    rx::Observable<rx::Unit> refresh() const override { return quiet(); }
+    rx::Observable<rx::Unit> updateUserWithCapiIfNeeded() const override { return quiet(); }
+    rx::Single<std::optional<TokenType>> signInApple(const std::string&) const override { return silent<std::optional<TokenType>>(); }
+    rx::Observable<rx::Unit> signOutApple(const std::string&, const std::string&) const override {
+        ADD_FAILURE() << "no deletion is requested without the tokens";
+        return quiet();
+    }
+    rx::Observable<EmailMessagesList> messageIDs(const std::string&, int64_t, const std::optional<std::string>&,
+                                                 const std::optional<std::string>&) const override {
+        return rx::Observable<EmailMessagesList>::never();
+    }
+    rx::Single<std::vector<EmailMessage>> messages(const std::string&, const std::vector<std::string>&) const override {
+        return silent<std::vector<EmailMessage>>();
+    }
+    rx::Observable<rx::Unit> createFilter(const std::string&, const std::string&) const override { return quiet(); }
+    rx::Observable<rx::Unit> batchTrashModify(const std::string&, const std::vector<std::string>&) const override {
+        return quiet();
+    }
+};
+
+const std::string settingsScreen = R"({"screen_name":"settings_screen"})";
+
+// The settings tab as the tab container makes it, in a window.
+class SettingsCoordinatorTests : public ::testing::Test {
+protected:
+    testing::ShellStage stage;
+    std::shared_ptr<SettingsCoordinator> coordinator;
+    std::shared_ptr<ui::NavigationController> navigation;
+
+    void SetUp() override {
+        RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt,
+                                             ProjectVersion{2, 5, 1});
+        net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(std::map<std::string, std::string>{
+            {"legalPagesWebHost", "legal.example"},
+            {"storeWebHost", "store.example"},
+            {"appStoreIdentifier", "123"},
+            {"supportEmail", "help@vevizor.example"},
+            {"bannerPlacementID", "test"},
+        }));
+        auto [made, presentable] = CoordinatorFactory().makeSettingsCoordinator();
+        coordinator = made;
+        coordinator->api = std::make_shared<NoBackend>();
+        coordinator->analyticService = AnalyticsService::make();
+        coordinator->start().subscribe([](const rx::Unit&) { ADD_FAILURE() << "the tab never ends"; }).dispose();
+        navigation = std::dynamic_pointer_cast<ui::NavigationController>(presentable->toPresent());
+        stage.show(navigation);
+    }
+    void TearDown() override {
+        ui::MessagePresenter::shared().hideAll();
+        stage.advance(3);
+        net::BuildSettings::setShared(nullptr);
+    }
+    void select(const SettingsField& field) {
+        coordinator->controller()->viewModel->input.onSelectField.onNext(field);
+        stage.advance(1);
+    }
+    std::shared_ptr<ui::ViewController> presented() const { return navigation->presentedViewController(); }
+    // Leaves the system sheet on screen as a person would.
+    void answerPrompts(const std::string& answer) {
+        for (const auto& prompt : stage.device.device().pendingPrompts()) stage.device.device().answer(prompt.identifier, answer);
+        stage.advance(1);
+    }
+    void tapRow(const std::string& identifier) {
+        auto result = Interaction::tap(identifier);
+        ASSERT_TRUE(result) << result.reason;
+        stage.advance(1);
+    }
+};
+
+TEST_F(SettingsCoordinatorTests, LegalRowsOpenTheirPagesAndLogTheirEvents) {
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"terms", "https://legal.example/vevizor/tos.html"},
+        {"billing", "https://legal.example/vevizor/billing.html"},
+        {"privacy", "https://legal.example/vevizor/privacy.html"},
+    };
+    for (const auto& [row, address] : rows) {
+        tapRow(row);
+        auto page = std::dynamic_pointer_cast<sdk::SafariViewController>(presented());
+        ASSERT_TRUE(page) << row;
+        EXPECT_EQ(page->url().absoluteString(), address);
+        page->finish();
+        stage.advance(1);
+    }
+    auto events = stage.loggedEvents();
+    for (const auto& row : {"terms", "billing", "privacy"})
+        EXPECT_NE(std::find(events.begin(), events.end(), std::string(row) + "_tap " + settingsScreen), events.end()) << row;
+}
+
+TEST_F(SettingsCoordinatorTests, ShareSendsTheStorePageOnce) {
+    tapRow("share");
+    auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(presented());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->activityItems().size(), 1u);
+    ASSERT_TRUE(sheet->activityItems()[0].stringValue());
+    EXPECT_EQ(*sheet->activityItems()[0].stringValue(), "Hi! Clean up your iPhone storage in 1 tap https://store.example/app/id123");
+    EXPECT_EQ(sheet->excludedActivityTypes, std::vector<std::string>{"com.apple.UIKit.activity.AirDrop"});
+    answerPrompts("cancel");
+}
+
+// With a mail account the composer opens addressed to support with no body; without one the first
+// installed mail app's compose screen opens.
+TEST_F(SettingsCoordinatorTests, FeedbackWritesToSupport) {
+    tapRow("feedback");
+    auto composer = std::dynamic_pointer_cast<sdk::MailComposeViewController>(presented());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->toRecipients(), std::vector<std::string>{"help@vevizor.example"});
+    EXPECT_EQ(composer->subject(), "Vevizor Nimbora Support");
+    EXPECT_EQ(composer->messageBody(), "");
+    answerPrompts("cancelled");
+    EXPECT_FALSE(presented());
+
+    stage.device.device().update([](device::DeviceSettings& s) {
+        s.canSendMail = false;
+        s.urlSchemes = {"https", "mailto", "ms-outlook", "readdle-spark"};
+    });
+    tapRow("feedback");
+    auto opened = ui::Application::shared().openedURLs();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().absoluteString(),
+              "ms-outlook://compose?to=help@vevizor.example&subject=Vevizor%20Nimbora%20Support&body=");
+    stage.device.device().update([](device::DeviceSettings& s) { s.urlSchemes = {"https", "mailto"}; });
+    EXPECT_EQ(supportMailAppURL("a@b.example", "Hi there", "")->absoluteString(), "mailto:a@b.example?subject=Hi%20there&body=");
+}
+
+// Turning the switch on opens the PIN screen to set one; leaving it puts the switch back. A switch
+// out of step with the stored PIN opens nothing and shows the stored state.
+TEST_F(SettingsCoordinatorTests, ThePinSwitchOpensThePinScreenAndComesBackWhenLeft) {
+    auto cell = std::dynamic_pointer_cast<ui::Switch>(Interaction::find("usePinSwitch"));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->isOn());
+    auto result = Interaction::tap(*cell);
+    ASSERT_TRUE(result) << result.reason;
+    stage.advance(1);
+    auto pin = std::dynamic_pointer_cast<PinController>(presented());
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->viewModel->pinMode(), PINMode::set);
+    pin->viewModel->input.tap.close.onNext(rx::Unit{});
+    stage.advance(1);
+    EXPECT_FALSE(presented());
+    EXPECT_FALSE(std::dynamic_pointer_cast<ui::Switch>(Interaction::find("usePinSwitch"))->isOn());
+
+    coordinator->controller()->viewModel->input.isUsePinOn.onNext(false);  // already off
+    stage.advance(1);
+    EXPECT_FALSE(presented());
+    auto events = stage.loggedEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "set_pin_screen_view"), 1);
+}
+
+TEST_F(SettingsCoordinatorTests, DeletingAnAccountThatCannotBeDeletedSaysSoAndRemovesTheLoader) {
+    select(SettingsField::plain(Case::deleteAccount));
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->actions().size(), 2u);
+    alert->choose(alert->actions()[1]);
+    stage.advance(0.5);  // the alert goes, then its action runs
+    stage.advance(1);    // the loader goes
+    // The loader is dropped, and the message that follows says what happened.
+    auto messages = ui::MessagePresenter::shared().messages();
+    ASSERT_FALSE(messages.empty());
+    for (const auto& entry : messages) EXPECT_FALSE(std::dynamic_pointer_cast<LoaderBlurView>(entry.view));
+    auto said = std::dynamic_pointer_cast<BluredMessageView>(messages.back().view);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->accessibilityIdentifier, "accountDeletionFailed");
+    auto events = stage.loggedEvents();
+    const std::string modal = R"({"screen_name":"delete_account_modal"})";
+    for (const auto& name : {"delete_account_tap " + settingsScreen, "delete_account_modal_view " + modal,
+                             "confirm_account_deletion_tap " + modal})
+        EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
+}
+
+TEST_F(SettingsCoordinatorTests, AboutPushesThePage) {
+    select(SettingsField::plain(Case::about));
+    auto about = std::dynamic_pointer_cast<AboutController>(navigation->topViewController());
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->navigationItem()->title, "About Us");
+    // The first name of the app is set heavier, the second is not.
+    const auto& text = about->aboutAttributedString;
+    const auto second = text.string().find("Vevizor Nimbora", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(text.attributes(0).font->weight, ui::FontWeight::medium);
+    EXPECT_EQ(text.attributes(static_cast<int64_t>(second)).font->weight, ui::FontWeight::regular);
+}
+
+}  // namespace
+}  // namespace vevizor
