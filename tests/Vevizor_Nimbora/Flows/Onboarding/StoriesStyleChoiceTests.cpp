@@ -41,6 +41,8 @@ TEST(StoriesStyleChoiceTests, EachGroupBuildsItsFlowFromTheAppsTable) {
     for (const auto& choice : std::vector<StoriesStyleChoice>{
              {"onboarding_tier_compare_2_5_1", "b", "TierCompareOnboardingController", 4},
              {"onboarding_tier_compare_2_5_1", "c", "TierCompareScrollOnboardingController", 4},
+             {"onboarding_color_facts_2_4_8", "b", "ColorFactsOnboardingController", 4},
+             {"onboarding_color_facts_2_4_8", "c", "ColorFactsOnboardingController", 4},
          })
         EXPECT_EQ(firstLaunchScreen(choice), std::make_pair(choice.screen, choice.pages)) << choice.test << " " << choice.group;
 }
