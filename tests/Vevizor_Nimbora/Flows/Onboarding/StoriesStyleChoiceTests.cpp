@@ -43,6 +43,8 @@ TEST(StoriesStyleChoiceTests, EachGroupBuildsItsFlowFromTheAppsTable) {
              {"onboarding_tier_compare_2_5_1", "c", "TierCompareScrollOnboardingController", 4},
              {"onboarding_color_facts_2_4_8", "b", "ColorFactsOnboardingController", 4},
              {"onboarding_color_facts_2_4_8", "c", "ColorFactsOnboardingController", 4},
+             {"onboarding_discounted_price_2_5_1", "b", "DiscountedPriceOnboardingController", 4},
+             {"onboarding_discounted_price_2_5_1", "c", "DiscountedPriceOnboardingController", 4},
          })
         EXPECT_EQ(firstLaunchScreen(choice), std::make_pair(choice.screen, choice.pages)) << choice.test << " " << choice.group;
 }
