@@ -23,7 +23,10 @@ const std::vector<ColorFactsOnboardingItemModel>& ColorFactsOnboardingItemModel:
 }
 
 ColorFactsOnboardingFeatureCollectionCell::ColorFactsOnboardingFeatureCollectionCell(const foundation::CGRect& frame)
-    : StoriesFeatureCell(frame, layoutFor(UIScreen::deviceScreenWidth())) {}
+    : StoriesFeatureCell(frame, layoutFor(UIScreen::deviceScreenWidth())) {
+    // The page draws nothing: the illustration or the screen's colour shows through.
+    roundedView->setBackgroundColor(ui::Color::clear());
+}
 
 StoriesCellLayout ColorFactsOnboardingFeatureCollectionCell::layoutFor(UIScreen::DeviceScreenWidth width) {
     auto v = storiesTwoClassLayout(width, -8, 2);

@@ -3,6 +3,7 @@
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/ColorFactsOnboarding/ColorFactsOnboarding.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
 
 namespace vevizor {
@@ -41,6 +42,11 @@ TEST(ColorFactsOnboardingTests, GroupCShowsAnIllustrationPerPageBehindAClearScre
     EXPECT_EQ(run.screen->view()->backgroundColor(), ui::Color::clear());
     EXPECT_EQ(run.background(), "illustrationColorFactBack1");
     EXPECT_EQ(run.screen->progressColor(), UIColor::named("white"));
+    auto page = std::dynamic_pointer_cast<ColorFactsOnboardingFeatureCollectionCell>(
+        run.screen->rootView().sliderCollection->cellForItem(foundation::IndexPath(0, 0)));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->backgroundColor(), ui::Color::clear());
+    EXPECT_EQ(page->roundedView->backgroundColor(), ui::Color::clear());
     // The next page's illustration fades in over half a second.
     run.tap(0.75, 0.2);
     EXPECT_EQ(run.background(), "illustrationColorFactBack2");
