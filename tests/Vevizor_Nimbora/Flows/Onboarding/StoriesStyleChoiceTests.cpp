@@ -45,6 +45,8 @@ TEST(StoriesStyleChoiceTests, EachGroupBuildsItsFlowFromTheAppsTable) {
              {"onboarding_color_facts_2_4_8", "c", "ColorFactsOnboardingController", 4},
              {"onboarding_discounted_price_2_5_1", "b", "DiscountedPriceOnboardingController", 4},
              {"onboarding_discounted_price_2_5_1", "c", "DiscountedPriceOnboardingController", 4},
+             {"onboarding_mix_screens_2_4_7", "b", "MixScreensOnboardingController", 6},
+             {"onboarding_mix_screens_2_4_7", "c", "MixScreensOnboardingController", 4},
          })
         EXPECT_EQ(firstLaunchScreen(choice), std::make_pair(choice.screen, choice.pages)) << choice.test << " " << choice.group;
 }
