@@ -41,14 +41,14 @@ std::shared_ptr<OnboardingCardSliderController> makePageController(
     OnboardingSliderCellType cellType) {
     switch (style.kind) {
     case Kind::securedWithApple:
+    case Kind::personalizedGroupB:
+        // The personalised test's group b has no page of its own: the secured-with-Apple page, whose
+        // badge keeps the pages clear of the button.
         return std::make_shared<SecuredWithAppleOnboardingController>(viewModel, std::move(cellType));
     case Kind::securedWithApple234GroupC:
         return std::make_shared<SecuredWithAppleOnboardingController_234_GroupC>(viewModel, std::move(cellType));
     case Kind::securedWithApple236GroupB:
         return std::make_shared<SecuredWithAppleOnboardingController_236_GroupB>(viewModel, std::move(cellType));
-    case Kind::personalizedGroupB:
-        // The personalised test's group b: the plain card slider, the page controllers' common base.
-        return std::make_shared<OnboardingCardSliderController>(viewModel, std::move(cellType));
     case Kind::welcome:
     case Kind::signInWithApple:
     case Kind::securedWithApple236GroupC: break;

@@ -33,14 +33,7 @@ make_first_launch_device() {
 
 # The app's user defaults say the onboarding was completed: mark_onboarding_shown DEVICE.
 mark_onboarding_shown() {
-  python3 - "$1/Containers/App/Library/Preferences/gen.halvren.app.vevizor.json" <<'PY'
-import json, os, sys
-path = sys.argv[1]
-suite = json.load(open(path)) if os.path.exists(path) else {"version": 2, "values": {}}
-suite.setdefault("values", {})["onboardingWasShown"] = {"bool": True}
-os.makedirs(os.path.dirname(path), exist_ok=True)
-json.dump(suite, open(path, "w"))
-PY
+  bash "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/mark-onboarding-shown" "$1"
 }
 
 # The remote values of a device patch merged into the device: choose_remote_values DEVICE PATCH.

@@ -1,4 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/MechanicsStoriesOnboarding/MechanicsStoriesOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/UI/AnimationView.hpp"
@@ -101,5 +102,11 @@ rx::Observable<OnboardingResult> makeMechanicsStoriesOnboardingModule(
     return makeStoriesStyleModule<MechanicsStoriesOnboardingController, MechanicsStoriesOnboardingViewModel>(
         context, std::move(pages));
 }
+
+const bool mechanicsStoriesOnboardingAdded = OnboardingFlowTable::shared().add(
+    OnboardingFlowChoice::Flow::mechanicsStories, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice&) {
+        return makeMechanicsStoriesOnboardingModule({coordinator.router, coordinator.analyticService},
+                                                    MechanicsStoriesOnboardingItemModel::standardPages(), 7, 0);
+    });
 
 }  // namespace vevizor

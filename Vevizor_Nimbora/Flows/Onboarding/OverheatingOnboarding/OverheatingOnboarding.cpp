@@ -1,4 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/Unicode.hpp"
@@ -63,5 +64,13 @@ ui::AttributedString makeRequiredFieldPlaceholder(const ui::Font& font, const ui
     placeholder.append("*", star);
     return placeholder;
 }
+
+// The choice names the group's list: "overheating_C" for group c, else group b's.
+const bool overheatingOnboardingAdded = OnboardingFlowTable::shared().add(
+    OnboardingFlowChoice::Flow::overheating, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice& choice) {
+        const auto& pages = choice.pageList == "overheating_C" ? OverheatingOnboardingItemModel::groupCPages()
+                                                               : OverheatingOnboardingItemModel::groupBPages();
+        return makeOverheatingOnboardingModule({coordinator.router, coordinator.analyticService}, pages, 11, 0);
+    });
 
 }  // namespace vevizor

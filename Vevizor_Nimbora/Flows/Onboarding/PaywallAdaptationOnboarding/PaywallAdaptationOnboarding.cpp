@@ -1,4 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/PaywallAdaptationOnboarding/PaywallAdaptationOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 
 #include "Platform/Foundation/PerEnvironment.hpp"
 
@@ -26,5 +27,11 @@ rx::Observable<OnboardingResult> makePaywallAdaptationOnboardingModule(
     return makeStoriesStyleModule<PaywallAdaptationOnboardingController, PaywallAdaptationOnboardingViewModel>(
         context, std::move(pages));
 }
+
+const bool paywallAdaptationOnboardingAdded = OnboardingFlowTable::shared().add(
+    OnboardingFlowChoice::Flow::paywallAdaptation, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice&) {
+        return makePaywallAdaptationOnboardingModule({coordinator.router, coordinator.analyticService},
+                                                     PaywallAdaptationOnboardingItemModel::standardPages(), 15, 0);
+    });
 
 }  // namespace vevizor

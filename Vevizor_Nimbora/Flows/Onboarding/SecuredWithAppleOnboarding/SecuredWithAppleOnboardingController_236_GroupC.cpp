@@ -1,7 +1,6 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController_236_GroupC.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
-#include "Platform/UI/LayoutConstraint.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Views/SegmentedProgressBar.hpp"

@@ -87,6 +87,8 @@ void StoriesContainerView::setupLayout() {
         (make.left + make.right).equalToSuperview();
         make.bottom.equalTo(continueButton()->topAnchor()).offset(16);
     });
+    // The pages' lower 16 pt lie over the button: the button stays in front, whole and tappable.
+    bringSubviewToFront(continueButton());
     basedOnLabel->setFont(ui::Font::systemFont(isSmall ? 12 : 14));
     addSubview(basedOnLabel);
     ui::layout(basedOnLabel).make([&](ui::ConstraintMaker& make) {

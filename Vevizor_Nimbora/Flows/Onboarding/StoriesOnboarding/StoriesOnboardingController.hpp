@@ -104,6 +104,7 @@ public:
             appearance.shadowColor = ui::Color::clear();
             bar->settings.standardAppearance = appearance;
             bar->settings.scrollEdgeAppearance = appearance;
+            bar->apply(bar->settings);
         }
         this->view()->setBackgroundColor(UIColor::themed("onboardingBackground"));
         this->viewModel->onView().onNext(rx::Unit{});

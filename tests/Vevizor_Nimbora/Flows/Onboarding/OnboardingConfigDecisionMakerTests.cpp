@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OnboardingFlowTable.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/OnboardingStage.hpp"
@@ -87,6 +88,46 @@ TEST(OnboardingConfigDecisionMakerTests, DecidesAnewAtEveryCall) {
     maker.makeOnboardingFlow()(recorder);
     ASSERT_EQ(recorder.built.size(), 1u);
     EXPECT_EQ(recorder.built[0].cellType, "OnboardingSliderCollectionCell_2_3_6");
+}
+
+// Every card-slider test and group: its page controller number, its cell and the analytics names its
+// pages report, in order (the fact pages count the pages actually shown).
+TEST(OnboardingConfigDecisionMakerTests, CardSliderGroupsPagesAndTheirAnalyticsNames) {
+    struct Case {
+        const char* test;
+        const char* group;
+        int64_t layout;
+        const char* cell;
+        std::vector<std::string> names;
+    };
+    const char* const b = "OnboardingSliderCollectionCellB";
+    const char* const facts = "OnboardingSliderCollectionCell_2_3_6";
+    const std::vector<std::string> three = {"one_onboarding", "two_onboarding", "three_onboarding"};
+    const std::vector<std::string> four = {"one_onboarding", "two_onboarding", "three_onboarding", "four_onboarding"};
+    const std::vector<Case> cases = {
+        {"onboarding_due_date_2_2_9", "c", 6, b, three},       {"onboarding_due_date_2_2_9", "a", 6, b, three},
+        {"onboarding_personalized_2_3_5", "c", 4, b, three},   {"onboarding_personalized_2_3_5", "b", 3, b, three},
+        {"onboarding_personalized_2_3_5", "d", 6, b, three},   {"onboarding_facts_2_3_6", "c", 6, facts, four},
+        {"onboarding_facts_2_3_6", "b", 5, facts, four},       {"onboarding_facts_2_3_6", "a", 6, b, three},
+        {"onboarding_similar_2_3_9", "c", 6, b, three},        {"onboarding_similar_2_3_9", "b", 6, b, three},
+        {"onboarding_less_2_4_3", "c", 6, facts, three},       {"onboarding_less_2_4_3", "b", 6, facts, three},
+        {"onboarding_less_2_4_3", "g", 6, facts, four},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.test) + " " + c.group);
+        testing::OnboardingStage stage;
+        stage.remote->active["onboarding_screens_test"] = c.test;
+        stage.remote->active[c.test] = c.group;
+        ChoiceRecorder recorder;
+        OnboardingConfigDecisionMaker(RemoteConfigService::shared()).makeOnboardingFlow()(recorder);
+        ASSERT_EQ(recorder.built.size(), 1u);
+        const auto& choice = recorder.built[0];
+        EXPECT_EQ(choice.layout, c.layout);
+        EXPECT_EQ(choice.cellType, c.cell);
+        std::vector<std::string> names;
+        for (const auto& page : choice.pages) names.push_back(OnboardingSliderItem(*OnboardingSliderItem::fromRawValue(page)).analyticTitle());
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingController.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
 
 namespace vevizor {
@@ -192,6 +195,41 @@ TEST(StoriesOnboardingController, SwipesAreCountedAndMoveNothingButInTheMechanic
     }
 }
 
+// A back tap on the first page writes page 0 again: the stories screen logs its view once more, the
+// mechanics screen drops the repeated selection.
+TEST(StoriesOnboardingController, ABackTapOnTheFirstPageReselectsItButTheMechanicsScreenDropsTheRepeat) {
+    {
+        StoriesStage stage;
+        auto run = startStories(stage);
+        run.tapLeft();
+        EXPECT_EQ(StoriesStage::events(), (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap",
+                                                                    "one_onboarding_screen_view"}));
+    }
+    StoriesStage stage;
+    auto run = startFlow<MechanicsStoriesOnboardingController>(stage, makeMechanicsStoriesOnboardingModule,
+                                                               MechanicsStoriesOnboardingItemModel::standardPages());
+    run.tapLeft();
+    EXPECT_EQ(StoriesStage::events(), (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap"}));
+}
+
+// A legal link opens inside the app, over the flow, and the bar goes on filling behind it.
+TEST(StoriesOnboardingController, APolicyLinkOpensInTheAppWhileTheBarRunsOn) {
+    StoriesStage stage;
+    net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(
+        std::map<std::string, std::string>{{"legalPagesWebHost", "halvren.example"}}));
+    auto run = startStories(stage);
+    ASSERT_TRUE(ui::Interaction::tapLink(*run.screen->rootView().policyTextView(), "Privacy Policy"));
+    stage.advance(1);
+    // The navigation controller, the screen's container, presents it.
+    auto shown = stage.navigation->presentedViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->className(), "SafariViewController");
+    const double before = run.fill(0);
+    stage.advance(1);
+    EXPECT_GT(run.fill(0), before);
+    net::BuildSettings::setShared(nullptr);
+}
+
 // Two Continue taps inside the 100 ms move one page and one segment: the bar never runs ahead.
 TEST(StoriesOnboardingController, ContinueMovesPageAndBarTogetherEvenWhenTappedTwice) {
     StoriesStage stage;
@@ -244,7 +282,12 @@ TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
     std::vector<foundation::CGRect> expected;
     {
         StoriesStage stage;
-        expected = frames(startStories(stage).screen->rootView());
+        auto& root = startStories(stage).screen->rootView();
+        expected = frames(root);
+        // The pages' lower edge lies over the button's top; the button stays in front of them.
+        const auto button = expected[1];
+        auto hit = root.window()->hitTest({button.midX(), button.minY() + 4});
+        EXPECT_TRUE(hit && (hit == root.continueButton() || hit->isDescendant(root.continueButton().get())));
     }
     {
         StoriesStage stage;
@@ -268,6 +311,43 @@ TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
     EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
     EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8);
     EXPECT_TRUE(heat.secureStackView->isHidden());
+}
+
+// The coordinator finds each flow in its table by the test that chooses it; no test is the stories
+// flow, and the overheating group picks its fourth page.
+TEST(StoriesOnboardingFlows, TheCoordinatorShowsTheFlowTheRemoteConfigurationChooses) {
+    struct Row {
+        std::string test, group, screen, lastAnimation;
+    };
+    for (const auto& row : {Row{"none", "", "StoriesOnboardingController", "Fact4"},
+                            Row{"onboarding_mechanics_2_4_4", "b", "MechanicsStoriesOnboardingController", "Fact4"},
+                            Row{"onboarding_overheating_2_4_7", "c", "OverheatingOnboardingController", "overheating_C"},
+                            Row{"onboarding_overheating_2_4_7", "b", "OverheatingOnboardingController", "overheating_B"},
+                            Row{"onboarding_paywall_adaptation_2_4_5", "c", "PaywallAdaptationOnboardingController", "Fact4"}}) {
+        SCOPED_TRACE(row.test + " " + row.group);
+        StoriesStage stage;
+        stage.remote->active["onboarding_screens_test"] = row.test;
+        if (!row.group.empty()) {
+            stage.remote->active[row.test] = row.group;
+            stage.remote->active["start_date_" + row.test] = "0";
+        }
+        auto coordinator = std::make_shared<OnboardingCoordinator>(stage.router, std::make_shared<CoordinatorFactory>(),
+                                                                   std::make_shared<ModuleFactoryImp>());
+        coordinator->start().subscribe([&](const OnboardingResult&) { ++stage.dismisses; }).disposed(stage.bag);
+        StoriesStage::settle();
+        auto screen = stage.navigation->topViewController();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->className(), row.screen);
+        auto pages = std::dynamic_pointer_cast<ui::CollectionView>(ui::Interaction::find("storiesPages"));
+        ASSERT_TRUE(pages);
+        EXPECT_EQ(pages->numberOfItems(0), 4);
+        if (row.screen == "OverheatingOnboardingController") {
+            auto& heat = dynamic_cast<OverheatingOnboardingController&>(*screen);
+            EXPECT_EQ(heat.viewModel->pages.back().feature->animationName(), row.lastAnimation);
+        }
+        const auto events = StoriesStage::events();
+        EXPECT_NE(std::find(events.begin(), events.end(), "one_onboarding_screen_view"), events.end());
+    }
 }
 
 }  // namespace
