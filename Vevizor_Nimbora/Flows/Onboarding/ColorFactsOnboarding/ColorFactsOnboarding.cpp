@@ -80,6 +80,7 @@ void ColorFactsOnboardingController::viewWillAppear(bool animated) {
         appearance.shadowColor = ui::Color::clear();
         bar->settings.standardAppearance = appearance;
         bar->settings.scrollEdgeAppearance = appearance;
+        bar->apply(bar->settings);
     }
     view()->setBackgroundColor(ui::Color::clear());
 }

@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/OnboardingStage.hpp"
 
 namespace vevizor {
