@@ -83,7 +83,7 @@ void StoriesContainerView::setupLayout() {
     placeContinueButton();
     addSubview(sliderCollection);
     ui::layout(sliderCollection).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(safeArea).offset(8);
+        make.top.equalTo(safeArea).offset(pagesTopOffset());
         (make.left + make.right).equalToSuperview();
         make.bottom.equalTo(continueButton()->topAnchor()).offset(16);
     });

@@ -45,6 +45,8 @@ public:
 protected:
     // Adds the continue button over the policy line: its bottom 4 above the line's top.
     virtual void placeContinueButton();
+    // How far below the safe area's top the pages start.
+    virtual double pagesTopOffset() const { return 8; }
 
 private:
     std::shared_ptr<AccentButton> continueButton_;

@@ -194,14 +194,20 @@ void StoriesFeatureCell::loadAnimation(const std::string& name) {
 }
 
 void StoriesFeatureCell::showComparisonRow(const std::string& title) {
+    placeCaptionRow(title == L10n::Onboarding::eliminateDuplicates() ? CaptionRow::nowAndGoal
+                    : title == L10n::Onboarding::moreStorage()      ? CaptionRow::withAndWithout
+                                                                    : CaptionRow::none,
+                    layout.captionTop);
+}
+
+void StoriesFeatureCell::placeCaptionRow(CaptionRow row, double top) {
     if (captionRow_) {
         captionRow_->removeAllArrangedSubviews();
         captionRow_->removeFromSuperview();
         captionRow_.reset();
     }
-    const bool nowAndGoal = title == L10n::Onboarding::eliminateDuplicates();
-    const bool withAndWithout = title == L10n::Onboarding::moreStorage();
-    if (!nowAndGoal && !withAndWithout) return;
+    if (row == CaptionRow::none) return;
+    const bool nowAndGoal = row == CaptionRow::nowAndGoal;
     for (const auto& label : {withoutVevizorLabel, withVevizorLabel, nowLabel, goalLabel})
         label->setFont(ui::Font::systemFont(layout.captionFontSize, ui::FontWeight::medium));
     captionRow_ = nowAndGoal ? HorizontalStack::make({nowLabel, goalLabel})
@@ -210,7 +216,7 @@ void StoriesFeatureCell::showComparisonRow(const std::string& title) {
     captionRow_->setSpacing(layout.captionSpacing);
     roundedView->addSubview(captionRow_);
     ui::layout(captionRow_).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(lottieContainer->bottomAnchor()).offset(layout.captionTop);
+        make.top.equalTo(lottieContainer->bottomAnchor()).offset(top);
         if (nowAndGoal) {
             make.leading.equalTo(lottieContainer->leadingAnchor());
             make.trailing.equalTo(lottieContainer->trailingAnchor());

@@ -72,8 +72,15 @@ public:
     // Stopped, then played again from the start, as when the page comes on screen.
     void restartAnimation();
 
-private:
+protected:
+    // Which caption row a page shows under its animation.
+    enum class CaptionRow { none, nowAndGoal, withAndWithout };
+    // Loads the bundle's archive of that name off the main thread and plays it once, on the main one.
     void loadAnimation(const std::string& name);
+    // Replaces the row of an earlier page with this one, `top` below the animation.
+    void placeCaptionRow(CaptionRow row, double top);
+
+private:
     void showComparisonRow(const std::string& title);
     void tighten();
 

@@ -1,0 +1,119 @@
+#include "Vevizor_Nimbora/Flows/Onboarding/ColorFactsOnboarding/ColorFactsOnboarding.hpp"
+
+#include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/UI/Animation.hpp"
+#include "Platform/UI/Layer.hpp"
+#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingFlowTable.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
+
+namespace vevizor {
+
+const std::vector<ColorFactsOnboardingItemModel>& ColorFactsOnboardingItemModel::pages() {
+    static foundation::PerEnvironment<const std::vector<ColorFactsOnboardingItemModel>> list;
+    return *list.get([] {
+        auto texts = storiesStandardTexts();
+        for (size_t i = 0; i < texts.size(); ++i) texts[i].animationName = "Fact" + std::to_string(i + 1) + "Col";
+        return std::make_shared<const std::vector<ColorFactsOnboardingItemModel>>(
+            storiesPages<ColorFactsOnboardingItemModel>(texts));
+    });
+}
+
+ColorFactsOnboardingFeatureCollectionCell::ColorFactsOnboardingFeatureCollectionCell(const foundation::CGRect& frame)
+    : StoriesFeatureCell(frame, layoutFor(UIScreen::deviceScreenWidth())) {
+    // The page draws nothing: the illustration or the screen's colour shows through.
+    roundedView->setBackgroundColor(ui::Color::clear());
+}
+
+StoriesCellLayout ColorFactsOnboardingFeatureCollectionCell::layoutFor(UIScreen::DeviceScreenWidth width) {
+    auto v = storiesTwoClassLayout(width, -8, 2);
+    v.metricSize = mainScreenWidth() >= 0 && mainScreenWidth() <= 375 ? 70 : 78;
+    return v;
+}
+
+ColorFactsOnboardingView::ColorFactsOnboardingView() { sliderCollection->setBackgroundColor(ui::Color::clear()); }
+
+OnboardingTestResult ColorFactsOnboardingController::look() {
+    auto service = DependencyContainer::shared().remoteConfigService();
+    if (!service) foundation::fatalError("The colour-facts onboarding has no remote configuration");
+    return service->testValue<onboarding_color_facts_2_4_8>();
+}
+
+const std::shared_ptr<ui::ImageView>& ColorFactsOnboardingController::backgroundImageView() {
+    if (!backgroundImageView_) {
+        backgroundImageView_ = ui::ImageView::make();
+        backgroundImageView_->contentMode = ui::ContentMode::scaleAspectFill;
+        backgroundImageView_->setClipsToBounds(true);
+    }
+    return backgroundImageView_;
+}
+
+void ColorFactsOnboardingController::viewDidLoad() {
+    TierCompareStyleController::viewDidLoad();
+    // Only the flag's presence counts: a false one installs the view too.
+    if (look().isAnimateTransition) {
+        auto& background = backgroundImageView();
+        background->setFrame(view()->bounds());
+        background->autoresizingMask = ui::flexibleWidth | ui::flexibleHeight;
+        background->layer()->contentsGravity = "resizeAspectFill";
+        view()->insertSubview(background, 0);
+        backgroundInstalled_ = true;
+    }
+    auto weak = weakAs<ColorFactsOnboardingController>();
+    ui::reactive::willDisplayCell(rootView().sliderCollection)
+        .subscribe([weak](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
+            if (auto self = weak.lock()) self->showBackground(shown.second.row());
+        })
+        .disposed(disposeBag);
+}
+
+void ColorFactsOnboardingController::viewWillAppear(bool animated) {
+    TierCompareStyleController::viewWillAppear(animated);
+    // Transparent down to the illustration (or the colour a page sets).
+    if (auto* navigation = navigationController()) {
+        auto& bar = navigation->navigationBar();
+        ui::BarAppearance appearance;
+        appearance.backgroundColor = ui::Color::clear();
+        appearance.shadowColor = ui::Color::clear();
+        bar->settings.standardAppearance = appearance;
+        bar->settings.scrollEdgeAppearance = appearance;
+        bar->apply(bar->settings);
+    }
+    view()->setBackgroundColor(ui::Color::clear());
+}
+
+ui::Color ColorFactsOnboardingController::progressColor() const {
+    const auto color = look().segmentColor;
+    return color ? UIColor::named(*color) : StoriesBar::fillColor();
+}
+
+void ColorFactsOnboardingController::showBackground(int64_t row) {
+    const auto record = look();
+    if (!record.mapper) {
+        view()->setBackgroundColor(UIColor::themed("onboardingBackground"));
+        return;
+    }
+    auto& background = backgroundImageView();
+    auto fade = ui::TransitionAnimation::make("fade");
+    fade->duration = 0.5;
+    background->layer()->add(fade, "transition");
+    background->setImage(UIImage::named(record.mapper(row)));
+}
+
+rx::Observable<OnboardingResult> makeColorFactsOnboardingModule(const StoriesFlowContext& context,
+                                                                std::vector<ColorFactsOnboardingItemModel> pages,
+                                                                int64_t, int64_t) {
+    return makeStoriesStyleModule<ColorFactsOnboardingController, ColorFactsOnboardingViewModel>(context,
+                                                                                                 std::move(pages));
+}
+
+const bool colorFactsOnboardingAdded = OnboardingFlowTable::shared().add(
+    OnboardingFlowChoice::Flow::colorFacts, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice&) {
+        return makeColorFactsOnboardingModule({coordinator.router, coordinator.analyticService},
+                                              ColorFactsOnboardingItemModel::pages());
+    });
+
+}  // namespace vevizor

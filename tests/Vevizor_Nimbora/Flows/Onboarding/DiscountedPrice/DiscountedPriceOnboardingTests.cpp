@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/DiscountedPrice/DiscountedPriceOnboarding.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
+
+namespace vevizor {
+namespace {
+
+using testing::StoriesStage;
+
+// The end of the pages hides the footnote; the bar and the taps are the stories screen's.
+TEST(DiscountedPriceOnboardingTests, TheLastContinueEndsTheFlowOnceAndHidesTheFootnote) {
+    StoriesStage stage;
+    auto screen = stage.start<DiscountedPriceOnboardingController>(
+        makeDiscountedPriceOnboardingModule(stage.context(), DiscountedPriceOnboardingItemModel::pages()));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(StoriesStage::events().front(), "one_onboarding_screen_view");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(screen->rootView().basedOnLabel->isHidden());
+        ASSERT_TRUE(ui::Interaction::tap(*screen->rootView().continueButton()));
+        stage.advance(0.1);
+    }
+    EXPECT_TRUE(screen->rootView().basedOnLabel->isHidden());
+    EXPECT_EQ(stage.dismisses, 1);
+    EXPECT_EQ(StoriesStage::events().back(), "four_onboarding_continue_tap");
+}
+
+// The cell's table: small alone takes the small title block and margins, smallPlus keeps the compact
+// animation and a 70-pt figure, the figure block sits 50 below the animation up to mediumPlus.
+TEST(DiscountedPriceOnboardingTests, TheCellsLayoutTableByScreenClassAndWidth) {
+    struct Case {
+        double width, height;
+        double titleTop, titleInset, animationInset, infoGap, metricSize;
+        bool compactAnimation;
+    };
+    for (const auto& c : std::vector<Case>{
+             {375, 667, -8, 8, 70, 50, 70, true},    // small
+             {414, 736, 4, 24, 40, 50, 70, true},    // smallPlus, wide
+             {390, 844, 2, 24, 40, 52, 78, false},   // medium
+             {402, 874, 4, 24, 40, 50, 78, false},   // mediumPlus
+             {414, 896, 4, 24, 40, 70, 78, false},   // large
+         }) {
+        ui::Screen::main().setBounds({0, 0, c.width, c.height});
+        const auto v = DiscountedPriceOnboardingFeatureCollectionCell::layoutFor(UIScreen::deviceScreenWidth());
+        EXPECT_EQ((std::vector<double>{v.titleTop, v.titleInset, v.animationInset, v.infoGap, v.metricSize}),
+                  (std::vector<double>{c.titleTop, c.titleInset, c.animationInset, c.infoGap, c.metricSize}))
+            << c.width << "x" << c.height;
+        EXPECT_EQ(v.compactAnimation, c.compactAnimation) << c.width << "x" << c.height;
+    }
+    ui::Screen::main().reset();
+}
+
+}  // namespace
+}  // namespace vevizor
