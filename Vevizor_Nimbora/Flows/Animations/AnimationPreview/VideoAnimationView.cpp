@@ -5,7 +5,7 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Layer.hpp"
-#include "Vevizor_Nimbora/Extensions/DiagramPresentable.hpp"
+#include "Widgets/DiagramPresentable.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
