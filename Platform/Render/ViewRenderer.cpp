@@ -4,10 +4,12 @@
 #include <cmath>
 #include <mutex>
 
+#include "Platform/Render/VideoFrames.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
@@ -370,6 +372,8 @@ void drawLayerContents(Canvas& canvas, const ui::Layer& layer, const DrawContext
                 canvas.strokePath(*shape->path, context.resolve(*shape->strokeColor), style);
             }
         }
+    } else if (auto* player = dynamic_cast<const ui::PlayerLayer*>(&layer)) {
+        drawPlayerLayer(canvas, *player);
     }
     if (!layer.contentsName.empty()) {
         if (auto image = ui::Image::named(layer.contentsName)) {
