@@ -407,8 +407,19 @@ void strokeTrimmed(Canvas& canvas, const ui::BezierPath& path, const Paint& pain
         style.trimStart = a, style.trimEnd = b;
         canvas.strokePath(path, paint, style);
     };
-    part(from, std::min(to, 1.0));
-    if (to > 1) part(0, to - 1);
+    if (to <= 1 + 1e-6) return part(from, std::min(to, 1.0));
+    // The two pieces meet at the path's start: their caps overlap there, so a translucent colour is
+    // laid on opaque and faded once, not twice where they meet.
+    auto* colour = std::get_if<ui::RGBA>(&paint);
+    double alpha = colour ? colour->alpha : 1;
+    Paint opaque = paint;
+    if (colour) std::get<ui::RGBA>(opaque).alpha = 1;
+    canvas.beginLayer();
+    style.trimStart = from, style.trimEnd = 1;
+    canvas.strokePath(path, opaque, style);
+    style.trimStart = 0, style.trimEnd = to - 1;
+    canvas.strokePath(path, opaque, style);
+    canvas.endLayer(alpha);
 }
 
 void paintItem(Canvas& canvas, const std::vector<Shape>& items, size_t index, double frame, double alpha,

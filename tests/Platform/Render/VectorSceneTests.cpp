@@ -10,7 +10,8 @@ namespace render {
 namespace {
 
 // A 100 × 100 animation of 20 frames: a red 20-point square whose position is keyed from
-// (20, 50) to (80, 50) over frames 0…10 (linear, then held), above a blue ellipse that stays.
+// (20, 50) to (80, 50) over frames 0…10 (linear, then held), above a blue ellipse that stays, its
+// green outline trimmed to the half from its left side over its top (a trim across the path's start).
 const char* movingSquare = R"({"v":"5.7.4","fr":10,"ip":0,"op":20,"w":100,"h":100,"layers":[
  {"ty":4,"ind":1,"ip":0,"op":20,"st":0,"ks":{
    "p":{"a":1,"k":[{"t":0,"s":[20,50],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},{"t":10,"s":[80,50]}]},
@@ -21,7 +22,7 @@ const char* movingSquare = R"({"v":"5.7.4","fr":10,"ip":0,"op":20,"w":100,"h":10
  {"ty":4,"ind":2,"ip":0,"op":20,"st":0,"ks":{"p":{"a":0,"k":[50,50]}},
   "shapes":[{"ty":"el","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[90,90]}},{"ty":"fl","c":{"a":0,"k":[0,0,1,1]},"o":{"a":0,"k":100}},
             {"ty":"st","c":{"a":0,"k":[0,1,0,1]},"o":{"a":0,"k":100},"w":{"a":0,"k":4}},
-            {"ty":"tm","s":{"a":0,"k":0},"e":{"a":0,"k":50},"o":{"a":0,"k":0}}]}]})";
+            {"ty":"tm","s":{"a":0,"k":0},"e":{"a":0,"k":50},"o":{"a":0,"k":-90}}]}]})";
 
 const nimbora::testing::Pixel sceneRed{255, 0, 0, 255}, sceneBlue{0, 0, 255, 255}, sceneGreen{0, 255, 0, 255};
 
@@ -42,7 +43,7 @@ TEST(VectorScene, drawsTheFrameItIsAtWithKeyedPositionsAndTrims) {
         {0, 20, 50, sceneRed},  {0, 80, 50, sceneBlue},    // the square starts on the left, over the ellipse
         {5, 50, 50, sceneRed},  {5, 20, 50, sceneBlue},    // halfway at frame 5
         {15, 80, 50, sceneRed}, {15, 50, 50, sceneBlue},   // and stays at the last key
-        {0, 95.5, 50, sceneGreen}, {0, 4.5, 50, {0, 0, 0, 0}},  // the stroke is trimmed to the half clockwise from its top
+        {0, 17.1, 17.1, sceneGreen}, {0, 82.9, 82.9, {0, 0, 0, 0}},  // the stroke is trimmed to its upper half, across its start
     };
     for (const Probe& p : probes) {
         Canvas canvas = sceneFrameOf(*view, p.frame);
