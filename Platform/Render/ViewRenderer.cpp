@@ -4,10 +4,14 @@
 #include <cmath>
 #include <mutex>
 
+#include "Platform/Render/VectorScene.hpp"
+#include "Platform/Render/VideoFrames.hpp"
+#include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
@@ -344,6 +348,7 @@ void drawContent(Canvas& canvas, const ui::View& view, const DrawContext& contex
         return drawActivityIndicator(canvas, *spinner, context);
     if (auto* blur = dynamic_cast<const ui::VisualEffectView*>(&view)) return drawVisualEffect(canvas, *blur);
     if (auto* button = dynamic_cast<const ui::Button*>(&view)) return drawButtonBackground(canvas, *button, context);
+    if (auto* animation = dynamic_cast<const ui::AnimationView*>(&view)) return drawAnimationView(canvas, *animation);
 }
 
 void drawLayerContents(Canvas& canvas, const ui::Layer& layer, const DrawContext& context) {
@@ -370,6 +375,8 @@ void drawLayerContents(Canvas& canvas, const ui::Layer& layer, const DrawContext
                 canvas.strokePath(*shape->path, context.resolve(*shape->strokeColor), style);
             }
         }
+    } else if (auto* player = dynamic_cast<const ui::PlayerLayer*>(&layer)) {
+        drawPlayerLayer(canvas, *player);
     }
     if (!layer.contentsName.empty()) {
         if (auto image = ui::Image::named(layer.contentsName)) {

@@ -28,9 +28,9 @@ struct LoopMode {
 // pause, pause and carry on where it was once the app is back, or jump to its end.
 enum class BackgroundBehavior { stop, pause, pauseAndRestore, forceFinish };
 
-// Plays a vector animation on the foundation clock. Nothing is drawn: the current frame follows the
-// clock, and a finite run calls its completion on main once its time has passed (true), or with
-// false when it is paused, stopped or replaced first.
+// Plays a vector animation on the foundation clock; the renderer draws its current frame. The current
+// frame follows the clock, and a finite run calls its completion on main once its time has passed
+// (true), or with false when it is paused, stopped or replaced first.
 class AnimationView : public View {
 public:
     using Completion = std::function<void(bool finished)>;

@@ -15,7 +15,7 @@ namespace ui {
 
 enum class VideoGravity { resize, resizeAspect, resizeAspectFill };
 
-// Shows a media player's picture (headless: what would be shown, and where).
+// Shows a media player's picture: what is shown and where; the renderer draws the frame.
 class PlayerLayer : public Layer {
 public:
     static std::shared_ptr<PlayerLayer> make(std::shared_ptr<media::Player> player = nullptr);

@@ -75,6 +75,7 @@ std::shared_ptr<VectorAnimation> VectorAnimation::fromJSON(const std::string& js
     auto animation = std::make_shared<VectorAnimation>();
     animation->name_ = name.empty() ? root.value("nm", std::string()) : std::move(name);
     animation->version_ = root.value("v", std::string());
+    animation->json_ = json;
     animation->frameRate_ = number(root, "fr");
     animation->inPoint_ = number(root, "ip");
     animation->outPoint_ = number(root, "op");

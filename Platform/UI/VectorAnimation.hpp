@@ -21,7 +21,7 @@ public:
 };
 
 // A JSON vector animation, parsed: its timeline (frame rate, first and last frame), size and
-// named markers. Nothing is drawn, so the layers stay as data.
+// named markers. The layers stay as data: the text is kept for whoever draws them.
 class VectorAnimation : public foundation::Object {
 public:
     struct Marker {
@@ -50,6 +50,8 @@ public:
     size_t layerCount() const { return layers_; }
     const std::vector<Marker>& markers() const { return markers_; }
     const std::string& version() const { return version_; }
+    // The JSON text the animation was read from.
+    const std::string& json() const { return json_; }
     // Progress (0 to 1) of a frame, and back.
     double progress(double frame) const;
     double frame(double progress) const;
@@ -57,7 +59,7 @@ public:
     std::string description() const override;
 
 private:
-    std::string name_, version_;
+    std::string name_, version_, json_;
     double frameRate_ = 0, inPoint_ = 0, outPoint_ = 0;
     CGSize size_;
     size_t layers_ = 0;
