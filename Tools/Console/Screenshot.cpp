@@ -8,57 +8,19 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
-#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
-#include "Platform/Media/AssetImageGenerator.hpp"
-#include "Platform/Media/Player.hpp"
-#include "Platform/Media/PlayerItem.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/Render/ViewRenderer.hpp"
-#include "Platform/UI/PlayerLayer.hpp"
 
 namespace console {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A player view shows the frame its player is at, as the phone's screen would; one with nothing ready
-// to show is left to its layer (its background). A frame that cannot be read is reported and left out.
-bool drawPlayerFrame(render::Canvas& canvas, const ui::View& view, const render::DrawContext&) {
-    const auto* playerView = dynamic_cast<const ui::PlayerView*>(&view);
-    if (!playerView) return false;
-    const auto& layer = playerView->playerLayer();
-    auto player = layer.player();
-    auto item = player ? player->currentItem() : nullptr;
-    if (!item || !layer.isReadyForDisplay()) return true;
-    try {
-        auto generator = media::AssetImageGenerator::make(item->asset());
-        generator->appliesPreferredTrackTransform = true;
-        imaging::PixelBuffer frame = generator->copyCGImage(player->currentTime());
-        ui::ImagePixels pixels{frame.width, frame.height, {}};
-        pixels.rgba.reserve(static_cast<size_t>(frame.width) * 4 * static_cast<size_t>(frame.height));
-        for (int y = 0; y < frame.height; ++y) {
-            const auto* row = frame.bytes.data() + frame.stride * static_cast<size_t>(y);
-            pixels.rgba.insert(pixels.rgba.end(), row, row + static_cast<size_t>(frame.width) * 4);
-        }
-        canvas.drawImage(pixels, layer.videoRect());
-    } catch (const std::exception& error) {
-        foundation::debugPrint(std::string("The screenshot shows no video frame: ") + error.what());
-    }
-    return true;
-}
-
-}  // namespace
-
 Screenshot takeScreenshot(const std::optional<fs::path>& file) {
-    // Hosting views show what they host in the picture, player views their frame.
+    // Hosting views show what they host in the picture (the renderer draws player views' frames).
     static std::once_flag painters;
-    std::call_once(painters, [] {
-        render::addDeclarativeContentPainter();
-        render::addContentPainter(drawPlayerFrame);
-    });
+    std::call_once(painters, [] { render::addDeclarativeContentPainter(); });
     ui::ImagePixels pixels = render::renderScreen().image();
     imaging::PixelBuffer buffer;
     buffer.width = pixels.width;
