@@ -5,13 +5,13 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Layer.hpp"
-#include "Vevizor_Nimbora/Extensions/DiagramPresentable.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/VideoPlayerView.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
+#include "Widgets/DiagramPresentable.hpp"
 
 namespace vevizor {
 
