@@ -4,8 +4,11 @@
 
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/ViewController.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/OnboardingStage.hpp"
 
 namespace vevizor {
@@ -110,6 +113,32 @@ TEST(WelcomeCellDragTest, DraggingStopsTheAdvanceAndTheNextStepFollowsTheLastAut
     ASSERT_NE(s.cell->timer(), nullptr);
     EXPECT_EQ(s.step(), 1);
     EXPECT_EQ(s.shownItem(), 1);
+}
+
+TEST(WelcomeCellLookTest, SmallScreensAndRightToLeftLanguages) {
+    struct Case {
+        double height;
+        const char* locale;
+        double trustedTitle, trustedSubtitle, secureLabel;
+        bool swapped;
+    };
+    for (const Case& c : {Case{667, "en_US", 14, 20, 12, false}, Case{668, "en_US", 20, 32, 16, false},
+                          Case{844, "ar_SA", 20, 32, 16, true}, Case{844, "he_IL", 20, 32, 16, true}}) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + c.locale);
+        testing::OnboardingStage stage(testing::OnboardingStage::Phone{.height = c.height, .locale = c.locale});
+        WelcomeSecondVariationOnboardingSliderCollectionCell cell(foundation::CGRect{0, 0, 390, 600});
+        EXPECT_EQ(cell.trustedTitle->font().pointSize, c.trustedTitle);
+        EXPECT_EQ(cell.trustedSubtitle->font().pointSize, c.trustedSubtitle);
+        EXPECT_EQ(cell.secureLabel->font().pointSize, c.secureLabel);
+        const auto left = UIImage::themed("illustrationLtrust");
+        const auto right = UIImage::themed("illustrationRtrust");
+        ASSERT_TRUE(left->pngData());
+        ASSERT_NE(left->pngData(), right->pngData());
+        EXPECT_EQ(cell.trustedLeftImageView->image()->pngData(), (c.swapped ? right : left)->pngData());
+        EXPECT_EQ(cell.trustedRightImageView->image()->pngData(), (c.swapped ? left : right)->pngData());
+        EXPECT_EQ(cell.collectionView->semanticContentAttribute, ui::SemanticContentAttribute::forceLeftToRight);
+        EXPECT_TRUE(cell.secureStackView->isHidden());
+    }
 }
 
 }  // namespace
