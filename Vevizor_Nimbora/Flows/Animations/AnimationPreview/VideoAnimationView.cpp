@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/VideoPlayerView.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
+#include "Widgets/DiagramPresentable.hpp"
 
 namespace vevizor {
 
