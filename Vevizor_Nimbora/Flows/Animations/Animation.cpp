@@ -1,5 +1,8 @@
 #include "Vevizor_Nimbora/Flows/Animations/Animation.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 
@@ -19,6 +22,12 @@ std::optional<Animation> animationFromRawValue(const std::string& raw) {
     for (size_t i = 0; i < names().size(); ++i)
         if (names()[i] == raw) return static_cast<Animation>(i);
     return std::nullopt;
+}
+
+std::optional<Animation> animationFromStoredText(std::string_view text) {
+    auto json = foundation::json::parseIfValid<nlohmann::json>(text);
+    if (!json || !json->is_string()) return std::nullopt;
+    return animationFromRawValue(json->get<std::string>());
 }
 
 const std::array<Animation, 10>& allAnimations() {

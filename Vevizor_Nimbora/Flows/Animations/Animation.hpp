@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/Foundation/URL.hpp"
 
@@ -13,6 +14,8 @@ enum class Animation { triangles, dream, blup, space, peace, corn, hexagon, spin
 
 const std::string& rawValue(Animation animation);
 std::optional<Animation> animationFromRawValue(const std::string& rawValue);
+// The stored choice's text: one JSON string holding a raw value (`"space"`); none for anything else.
+std::optional<Animation> animationFromStoredText(std::string_view text);
 
 // Every animation in gallery order.
 const std::array<Animation, 10>& allAnimations();

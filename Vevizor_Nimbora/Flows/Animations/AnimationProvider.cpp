@@ -4,8 +4,8 @@
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
-#include "Platform/Foundation/JSONCoding.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
@@ -30,15 +30,16 @@ void AnimationProvider::save(Animation animation) const {
 }
 
 std::optional<Animation> AnimationProvider::loadSelectedAnimation() const {
-    foundation::Data data;
+    // The charging shortcut reads this from the shared container, where anything may lie: only a
+    // regular file of a size a choice can have (no FIFO that blocks, no endless device).
+    constexpr size_t largestChoice = 4096;
+    std::vector<uint8_t> bytes;
     try {
-        data = foundation::Data::contentsOf(archiveURL());
+        bytes = foundation::fileio::readRegularFile(archiveURL().path(), largestChoice);
     } catch (const foundation::Error&) {
         return std::nullopt;
     }
-    auto json = foundation::json::parseIfValid<nlohmann::json>(data.stringView()).value_or(nlohmann::json());
-    if (!json.is_string()) return std::nullopt;
-    return animationFromRawValue(json.get<std::string>());
+    return animationFromStoredText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 foundation::URL localVideoURL(Animation animation) {

@@ -12,6 +12,7 @@
 #include "Platform/UI/VectorAnimation.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingCellParts.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
@@ -21,28 +22,7 @@ namespace vevizor {
 
 namespace {
 
-bool storiesCellIsArabic() { return foundation::Locale::current().languageCode() == std::optional<std::string>("ar"); }
 bool storiesCellIsNarrow() { return mainScreenWidth() >= 0 && mainScreenWidth() <= 375; }
-
-std::shared_ptr<ui::Label> makeStoriesLabel(std::optional<std::string> text, std::string_view color, int lines,
-                                            ui::TextAlignment alignment) {
-    auto label = ui::Label::make();
-    label->setText(std::move(text));
-    label->setTextColor(UIColor::named(color));
-    label->setNumberOfLines(lines);
-    label->textAlignment = alignment;
-    return label;
-}
-
-std::shared_ptr<ui::AnimationView> makeStoriesAnimationView() {
-    auto view = ui::AnimationView::make();
-    view->contentMode = ui::ContentMode::scaleAspectFit;
-    view->loopMode = ui::LoopMode::playOnce();
-    view->backgroundBehavior = ui::BackgroundBehavior::pauseAndRestore;
-    view->setHidden(true);
-    return view;
-}
-
 
 ui::Font storiesTitleFont() {
     const bool shrinks = storiesCellIsNarrow() && !OnboardingSliderItem::factTitlesFitOneLine();
@@ -64,17 +44,17 @@ ui::AttributedString storiesAttributedText(const std::string& text, const ui::Co
 StoriesFeatureCell::StoriesFeatureCell(const foundation::CGRect& frame, StoriesCellLayout values)
     : BaseCollectionCell(frame),
       layout(values),
-      titleLabel(makeStoriesLabel(std::nullopt, "darkTextOnboardingTitle", 0, ui::TextAlignment::natural)),
-      lottieContainer(makeStoriesAnimationView()),
+      titleLabel(makeOnboardingLabel(std::nullopt, "darkTextOnboardingTitle", 0, ui::TextAlignment::natural)),
+      lottieContainer(makeOnboardingAnimationView()),
       roundedView(RoundedView::make()),
       withoutVevizorLabel(
-          makeStoriesLabel(L10n::Onboarding::withoutVevizor(), "darkTextTertiary", 2, ui::TextAlignment::center)),
-      withVevizorLabel(makeStoriesLabel(L10n::Onboarding::withVevizor(), "darkBackgroundBestResultBardge", 2,
+          makeOnboardingLabel(L10n::Onboarding::withoutVevizor(), "darkTextTertiary", 2, ui::TextAlignment::center)),
+      withVevizorLabel(makeOnboardingLabel(L10n::Onboarding::withVevizor(), "darkBackgroundBestResultBardge", 2,
                                         ui::TextAlignment::center)),
-      nowLabel(makeStoriesLabel(L10n::Reusable::now(), "darkTextTertiary", 1,
-                                storiesCellIsArabic() ? ui::TextAlignment::right : ui::TextAlignment::left)),
-      goalLabel(makeStoriesLabel(L10n::Onboarding::goal(), "darkTextTertiary", 1,
-                                 storiesCellIsArabic() ? ui::TextAlignment::left : ui::TextAlignment::right)),
+      nowLabel(makeOnboardingLabel(L10n::Reusable::now(), "darkTextTertiary", 1,
+                                onboardingIsArabic() ? ui::TextAlignment::right : ui::TextAlignment::left)),
+      goalLabel(makeOnboardingLabel(L10n::Onboarding::goal(), "darkTextTertiary", 1,
+                                 onboardingIsArabic() ? ui::TextAlignment::left : ui::TextAlignment::right)),
       animationContainer(ui::View::make()),
       infoTextViews(VerticalStack::make()),
       textView(ui::View::make()) {
@@ -84,14 +64,14 @@ StoriesFeatureCell::StoriesFeatureCell(const foundation::CGRect& frame, StoriesC
 
 const std::shared_ptr<ui::Label>& StoriesFeatureCell::numberLabel() {
     if (!numberLabel_) {
-        numberLabel_ = makeStoriesLabel(std::nullopt, "darkTextPrimary", 1, ui::TextAlignment::center);
+        numberLabel_ = makeOnboardingLabel(std::nullopt, "darkTextPrimary", 1, ui::TextAlignment::center);
         numberLabel_->setFont(ui::Font::systemFont(layout.metricSize, ui::FontWeight::heavy));
     }
     return numberLabel_;
 }
 
 const std::shared_ptr<ui::Label>& StoriesFeatureCell::subtitleLabel() {
-    if (!subtitleLabel_) subtitleLabel_ = makeStoriesLabel(std::nullopt, "darkTextPrimary", 0, ui::TextAlignment::center);
+    if (!subtitleLabel_) subtitleLabel_ = makeOnboardingLabel(std::nullopt, "darkTextPrimary", 0, ui::TextAlignment::center);
     return subtitleLabel_;
 }
 

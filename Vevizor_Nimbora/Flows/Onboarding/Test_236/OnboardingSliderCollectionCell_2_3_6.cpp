@@ -11,6 +11,7 @@
 #include "Platform/UI/VectorAnimation.hpp"
 #include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingCellParts.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/CardSliderItemPresentable.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
@@ -22,42 +23,21 @@ namespace {
 
 using Width = UIScreen::DeviceScreenWidth;
 
-bool isArabic() { return foundation::Locale::current().languageCode() == std::optional<std::string>("ar"); }
-
-std::shared_ptr<ui::Label> makeLabel(std::optional<std::string> text, std::string_view color, int lines,
-                                     ui::TextAlignment alignment) {
-    auto label = ui::Label::make();
-    label->setText(std::move(text));
-    label->setTextColor(UIColor::named(color));
-    label->setNumberOfLines(lines);
-    label->textAlignment = alignment;
-    return label;
-}
-
-std::shared_ptr<ui::AnimationView> makePlayOnceAnimationView() {
-    auto view = ui::AnimationView::make();
-    view->contentMode = ui::ContentMode::scaleAspectFit;
-    view->loopMode = ui::LoopMode::playOnce();
-    view->backgroundBehavior = ui::BackgroundBehavior::pauseAndRestore;
-    view->setHidden(true);
-    return view;
-}
-
 }  // namespace
 
 OnboardingSliderCollectionCell_2_3_6::OnboardingSliderCollectionCell_2_3_6(const foundation::CGRect& frame)
     : BaseCollectionCell(frame),
-      titleLabel(makeLabel(std::nullopt, "darkTextOnboardingTitle", 0, ui::TextAlignment::natural)),
-      animationView(makePlayOnceAnimationView()),
+      titleLabel(makeOnboardingLabel(std::nullopt, "darkTextOnboardingTitle", 0, ui::TextAlignment::natural)),
+      animationView(makeOnboardingAnimationView()),
       roundedView(RoundedView::make()),
       withoutVevizorLabel(
-          makeLabel(L10n::Onboarding::withoutVevizor(), "darkTextTertiary", 2, ui::TextAlignment::center)),
-      withVevizorLabel(makeLabel(L10n::Onboarding::withVevizor(), "darkBackgroundBestResultBardge", 2,
+          makeOnboardingLabel(L10n::Onboarding::withoutVevizor(), "darkTextTertiary", 2, ui::TextAlignment::center)),
+      withVevizorLabel(makeOnboardingLabel(L10n::Onboarding::withVevizor(), "darkBackgroundBestResultBardge", 2,
                                  ui::TextAlignment::center)),
-      nowLabel(makeLabel(L10n::Reusable::now(), "darkTextTertiary", 1,
-                         isArabic() ? ui::TextAlignment::right : ui::TextAlignment::left)),
-      goalLabel(makeLabel(L10n::Onboarding::goal(), "darkTextTertiary", 1,
-                          isArabic() ? ui::TextAlignment::left : ui::TextAlignment::right)),
+      nowLabel(makeOnboardingLabel(L10n::Reusable::now(), "darkTextTertiary", 1,
+                         onboardingIsArabic() ? ui::TextAlignment::right : ui::TextAlignment::left)),
+      goalLabel(makeOnboardingLabel(L10n::Onboarding::goal(), "darkTextTertiary", 1,
+                          onboardingIsArabic() ? ui::TextAlignment::left : ui::TextAlignment::right)),
       animationContainer(ui::View::make()),
       isSmall(UIScreen::deviceScreenWidth() == Width::small),
       isMedium(UIScreen::deviceScreenWidth() == Width::medium),
@@ -69,14 +49,14 @@ OnboardingSliderCollectionCell_2_3_6::OnboardingSliderCollectionCell_2_3_6(const
 
 const std::shared_ptr<ui::Label>& OnboardingSliderCollectionCell_2_3_6::numberLabel() {
     if (!numberLabel_) {
-        numberLabel_ = makeLabel(std::nullopt, "darkTextPrimary", 1, ui::TextAlignment::center);
+        numberLabel_ = makeOnboardingLabel(std::nullopt, "darkTextPrimary", 1, ui::TextAlignment::center);
         numberLabel_->setFont(ui::Font::systemFont(isSmall ? 70 : 78, ui::FontWeight::heavy));
     }
     return numberLabel_;
 }
 
 const std::shared_ptr<ui::Label>& OnboardingSliderCollectionCell_2_3_6::subtitleLabel() {
-    if (!subtitleLabel_) subtitleLabel_ = makeLabel(std::nullopt, "darkTextPrimary", 0, ui::TextAlignment::center);
+    if (!subtitleLabel_) subtitleLabel_ = makeOnboardingLabel(std::nullopt, "darkTextPrimary", 0, ui::TextAlignment::center);
     return subtitleLabel_;
 }
 

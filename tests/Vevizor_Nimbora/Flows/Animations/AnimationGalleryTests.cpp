@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,12 @@ TEST_F(AnimationGalleryTests, TheStoreKeepsOneJSONStringAndReadsNothingElse) {
         EXPECT_FALSE(AnimationProvider::shared().loadSelectedAnimation()) << text;
     }
     fs::remove(archive());
+    EXPECT_FALSE(AnimationProvider::shared().loadSelectedAnimation());
+    // What another process may leave there: a FIFO must not block the shortcut, nor a huge file fill memory.
+    ASSERT_EQ(::mkfifo(archive().c_str(), 0600), 0);
+    EXPECT_FALSE(AnimationProvider::shared().loadSelectedAnimation());
+    fs::remove(archive());
+    writeArchive("\"blup\"" + std::string(8192, ' '));
     EXPECT_FALSE(AnimationProvider::shared().loadSelectedAnimation());
 }
 
