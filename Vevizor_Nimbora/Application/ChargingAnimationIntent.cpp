@@ -15,7 +15,13 @@ namespace vevizor {
 foundation::URL ChargingAnimationIntent::archiveURL() { return AnimationProvider::shared().archiveURL(); }
 
 std::optional<Animation> ChargingAnimationIntent::selectedAnimation() {
-    return AnimationProvider::shared().loadSelectedAnimation();
+    auto text = AnimationProvider::shared().readStoredChoice();
+    if (!text) return std::nullopt;
+    auto animation = animationFromStoredText(*text);
+    if (!animation)
+        foundation::debugPrint("Error: Can't decode contents: The data couldn't be read because it isn't in the "
+                               "correct format.");
+    return animation;
 }
 
 ChargingAnimationIntent::PlayerMaker& ChargingAnimationIntent::playerMaker() {

@@ -29,17 +29,21 @@ void AnimationProvider::save(Animation animation) const {
     }
 }
 
-std::optional<Animation> AnimationProvider::loadSelectedAnimation() const {
+std::optional<std::string> AnimationProvider::readStoredChoice() const {
     // The charging shortcut reads this from the shared container, where anything may lie: only a
     // regular file of a size a choice can have (no FIFO that blocks, no endless device).
     constexpr size_t largestChoice = 4096;
-    std::vector<uint8_t> bytes;
     try {
-        bytes = foundation::fileio::readRegularFile(archiveURL().path(), largestChoice);
+        auto bytes = foundation::fileio::readRegularFile(archiveURL().path(), largestChoice);
+        return std::string(bytes.begin(), bytes.end());
     } catch (const foundation::Error&) {
         return std::nullopt;
     }
-    return animationFromStoredText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::optional<Animation> AnimationProvider::loadSelectedAnimation() const {
+    auto text = readStoredChoice();
+    return text ? animationFromStoredText(*text) : std::nullopt;
 }
 
 foundation::URL localVideoURL(Animation animation) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "Platform/Foundation/URL.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/Animation.hpp"
@@ -18,6 +19,8 @@ public:
     // Replaces the file in one step (a temporary file renamed over it), so a failed write keeps the
     // previous choice and a reader never sees half a file. Failures are logged, not reported.
     void save(Animation animation) const;
+    // The file's text; none when it is missing, not a regular file or larger than a choice can be.
+    std::optional<std::string> readStoredChoice() const;
     // None when the file is missing, unreadable or holds no animation.
     std::optional<Animation> loadSelectedAnimation() const;
 };

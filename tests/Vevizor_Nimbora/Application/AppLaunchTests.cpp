@@ -79,8 +79,10 @@ protected:
     }
 
     // One launch of the app, as a new process on the same phone would start it.
-    void launch() {
+    // A returning user's phone has the onboarding behind it, so the launch goes to the tabs at once.
+    void launch(bool returningUser = false) {
         device.device().install(device::ProcessRole::app, NIMBORA_RESOURCES_DIR);
+        if (returningUser) foundation::UserDefaults::standard()->set(foundation::Value(true), "onboardingWasShown");
         sdk::ServiceLog::shared().clear();
         delegate = AppLaunch::launch();
         ui::Application::shared().becomeActive();
@@ -104,6 +106,16 @@ protected:
         return label ? label->text().value_or("") : "<none>";
     }
     static bool homeShown() { return ui::Interaction::find("similarPhotos") != nullptr; }
+    // A first launch goes through the onboarding remote configuration chooses (the stories pages when it
+    // names none): taps on the right of the pages move on, and one on the last page ends it.
+    bool walkOnboarding() {
+        if (!runUntil([] { return ui::Interaction::find("storiesPages") != nullptr; }, 10)) return false;
+        for (int page = 0; page < 8 && !homeShown(); ++page) {
+            if (auto pages = ui::Interaction::find("storiesPages")) ui::Interaction::tap(*pages, {0.75, 0.5});
+            runUntil(homeShown, 1);
+        }
+        return runUntil(homeShown);
+    }
     std::vector<std::string> events() const {
         std::vector<std::string> names;
         for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
@@ -119,7 +131,8 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     launch();
     EXPECT_EQ(defaults()->integerForKey("currentSession"), 1);
     EXPECT_FALSE(homeShown());  // the splash holds until the start-up commands end
-    ASSERT_TRUE(runUntil(homeShown)) << ui::Interaction::outline();
+    EXPECT_FALSE(defaults()->boolForKey("onboardingWasShown"));
+    ASSERT_TRUE(walkOnboarding()) << ui::Interaction::outline();
     EXPECT_TRUE(defaults()->boolForKey("onboardingWasShown"));
     EXPECT_TRUE(defaults()->boolForKey("is_idfa_shown"));
     EXPECT_EQ(server.requests().size() >= 1, true);
@@ -190,7 +203,7 @@ TEST_F(AppLaunchTests, OfflineLaunchShowsTheNoInternetSheet) {
     for (const bool tapOK : {true, false}) {
         SCOPED_TRACE(tapOK ? "OK tapped" : "network back");
         setNetwork(device::NetworkReachability::notReachable);
-        launch();
+        launch(true);
         ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }, 2)) << ui::Interaction::outline();
         EXPECT_NE(ui::Interaction::find(ui::ViewQuery::byText(
                       "Please check your internet connection and try again to use online features")),
