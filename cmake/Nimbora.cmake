@@ -103,4 +103,8 @@ function(nimbora_widget_extension target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
   set_target_properties(${target} PROPERTIES PREFIX "")
+  # What the module takes from archives (its copy of the shared widget code) stays its own: a process
+  # that also holds the app's copy (the tests) keeps two, instead of one module's globals binding to
+  # the other's.
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
 endfunction()
