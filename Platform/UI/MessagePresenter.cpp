@@ -148,8 +148,8 @@ void MessagePresenter::showNext() {
         dim->setFrame(host.bounds());
         dim->autoresizingMask = flexibleWidth | flexibleHeight;
         if (config.dimMode.interactive)
-            dim->addGestureRecognizer(TapGestureRecognizer::make([this](GestureRecognizer& r) {
-                if (r.state() == GestureState::ended) hide();
+            dim->addGestureRecognizer(TapGestureRecognizer::make([this, alive = alive()](GestureRecognizer& r) {
+                if (!alive.expired() && r.state() == GestureState::ended) hide();
             }));
         host.addSubview(dim);
         shown->dimming = dim;
@@ -173,8 +173,8 @@ void MessagePresenter::showNext() {
     LayoutConstraint::activate(shown->constraints);
     if (config.interactiveHide) {
         auto style = config.presentationStyle;
-        container->addGestureRecognizer(PanGestureRecognizer::make([this, style](GestureRecognizer& r) {
-            if (r.state() != GestureState::ended || !shown_) return;
+        container->addGestureRecognizer(PanGestureRecognizer::make([this, style, alive = alive()](GestureRecognizer& r) {
+            if (alive.expired() || r.state() != GestureState::ended || !shown_) return;
             auto& pan = static_cast<PanGestureRecognizer&>(r);
             double along = style == Style::top ? -pan.translation(nullptr).y : pan.translation(nullptr).y;
             double speed = style == Style::top ? -pan.velocity(nullptr).y : pan.velocity(nullptr).y;
@@ -191,16 +191,16 @@ void MessagePresenter::showNext() {
     host.layoutIfNeeded();
     placeTapArea(*shown_);
     container->setAlpha(0);
-    View::animate(animationDuration, [&] { container->setAlpha(1); }, [this, generation](bool) {
-        if (!shown_ || generation != generation_ || shown_->hiding) return;
+    View::animate(animationDuration, [&] { container->setAlpha(1); }, [this, generation, alive = alive()](bool) {
+        if (alive.expired() || !shown_ || generation != generation_ || shown_->hiding) return;
         shown_->shownFully = true;
         shown_->tell(MessageEvent::didShow);
         const auto& duration = shown_->entry.config.duration;
         if (duration.kind == MessageConfig::Duration::Kind::forever) return;
         double seconds = duration.kind == MessageConfig::Duration::Kind::automatic ? MessageConfig::automaticDuration
                                                                                    : duration.seconds;
-        foundation::DispatchQueue::main()->asyncAfter(seconds, [this, generation] {
-            if (shown_ && generation == generation_ && !shown_->hiding) hide();
+        foundation::DispatchQueue::main()->asyncAfter(seconds, [this, generation, alive = alive()] {
+            if (!alive.expired() && shown_ && generation == generation_ && !shown_->hiding) hide();
         });
     });
 }
@@ -242,7 +242,9 @@ void MessagePresenter::beginHide(bool animated) {
     unsigned generation = ++generation_;
     shown_->tell(MessageEvent::willHide);
     auto container = shown_->container;
-    auto finish = [this, generation](bool) { finishHide(generation); };
+    auto finish = [this, generation, alive = alive()](bool) {
+        if (!alive.expired()) finishHide(generation);
+    };
     if (animated) View::animate(animationDuration, [&] { container->setAlpha(0); }, finish);
     else finish(true);
 }

@@ -138,6 +138,10 @@ private:
     std::vector<Entry> queue_;
     std::unique_ptr<Shown> shown_;
     unsigned generation_ = 0;
+    // Gone with the presenter: animations, timers and gestures it started check it before they reach
+    // back into a presenter its owner may already have released.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::weak_ptr<int> alive() const { return alive_; }
 };
 
 }  // namespace ui

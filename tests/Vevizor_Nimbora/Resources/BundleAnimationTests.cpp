@@ -73,7 +73,8 @@ TEST_F(BundleAnimationTests, EveryNamedAnimationIsInTheBundleWithFramesAndDrawnL
         EXPECT_GT(animation->endFrame(), animation->startFrame()) << name;
         EXPECT_GT(animation->layerCount(), 0u) << name;
         EXPECT_GT(animation->size().width, 0) << name;
-        for (const auto& layer : readAnimationJSON(name)["layers"]) {
+        const auto json = readAnimationJSON(name);
+        for (const auto& layer : json["layers"]) {
             EXPECT_EQ(layer.value("ty", -1), 4) << name << ": not a shape layer";
             EXPECT_FALSE(layer["shapes"].empty()) << name << ": a layer with nothing to draw";
         }
