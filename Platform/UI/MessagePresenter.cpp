@@ -199,7 +199,7 @@ void MessagePresenter::showNext() {
         if (duration.kind == MessageConfig::Duration::Kind::forever) return;
         double seconds = duration.kind == MessageConfig::Duration::Kind::automatic ? MessageConfig::automaticDuration
                                                                                    : duration.seconds;
-        foundation::DispatchQueue::main()->asyncAfter(seconds, [this, generation, alive = alive()] {
+        foundation::DispatchQueue::main()->asyncAfter(seconds, [this, generation, alive] {
             if (!alive.expired() && shown_ && generation == generation_ && !shown_->hiding) hide();
         });
     });
