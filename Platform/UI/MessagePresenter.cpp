@@ -67,6 +67,16 @@ struct MessagePresenter::Shown {
     std::vector<std::shared_ptr<LayoutConstraint>> constraints;
     bool hiding = false;
     bool shownFully = false;
+    // The controller whose view holds the message, and its life-cycle observer's token.
+    std::weak_ptr<ViewController> hostController;
+    int hostObserver = 0;
+
+    ~Shown() { stopObservingHost(); }
+    void stopObservingHost() {
+        if (hostObserver == 0) return;
+        if (auto controller = hostController.lock()) controller->removeLifeCycleObserver(hostObserver);
+        hostObserver = 0;
+    }
 
     void tell(MessageEvent event) const {
         auto listeners = entry.config.eventListeners;
@@ -126,6 +136,7 @@ void MessagePresenter::showNext() {
     if (config.presentationContext.kind == Kind::topViewController) controller = Application::topMostViewController();
     if (controller) {
         shown->host = controller->view();
+        shown->hostController = controller;
     } else {
         auto window = std::make_shared<OverlayWindow>(Window::make()->frame(), "MessageWindow");
         window->windowLevel = config.presentationContext.windowLevel;
@@ -185,6 +196,23 @@ void MessagePresenter::showNext() {
     shown->container = container;
     shown_ = std::move(shown);
     unsigned generation = ++generation_;
+    // A message inside a screen ends with the screen: once the screen has left (popped, dismissed,
+    // gone), it is hidden at once, so it neither hangs on in a detached view nor holds the queue.
+    if (controller) {
+        std::weak_ptr<ViewController> host = controller;
+        shown_->hostObserver = controller->addLifeCycleObserver([this, host, generation](ViewController::LifeCycleEvent event, bool) {
+            if (event != ViewController::LifeCycleEvent::viewDidDisappear) return;
+            foundation::DispatchQueue::main()->async([this, host, generation] {
+                if (!shown_ || generation != generation_ || shown_->hiding) return;
+                // Still part of the app's screens: its outermost container is on screen or presented
+                // (a screen only covered by another, or in a tab not shown, keeps its message).
+                auto top = host.lock();
+                while (top && top->parentShared()) top = top->parentShared();
+                if (top && (top->presentingViewController() || (top->isViewLoaded() && top->view()->window()))) return;
+                hide(false);
+            });
+        });
+    }
 
     shown_->tell(MessageEvent::willShow);
     if (shown_->window) shown_->window->makeVisible();
@@ -252,6 +280,7 @@ void MessagePresenter::beginHide(bool animated) {
 void MessagePresenter::finishHide(unsigned generation) {
     if (!shown_ || generation != generation_) return;
     auto shown = std::move(shown_);
+    shown->stopObservingHost();
     LayoutConstraint::deactivate(shown->constraints);
     shown->container->removeFromSuperview();
     shown->entry.view->removeFromSuperview();
@@ -266,6 +295,7 @@ void MessagePresenter::reset() {
     if (!shown_) return;
     auto shown = std::move(shown_);
     ++generation_;
+    shown->stopObservingHost();
     LayoutConstraint::deactivate(shown->constraints);
     shown->container->removeFromSuperview();
     if (shown->dimming) shown->dimming->removeFromSuperview();

@@ -26,6 +26,11 @@ private:
     std::string name_;
 };
 
+std::string messageIdOf(const std::shared_ptr<View>& view) {
+    auto* note = dynamic_cast<Note*>(view.get());
+    return note ? note->id() : "<none>";
+}
+
 class Presenter : public testing::Test {
 protected:
     uitest::Stage stage;
@@ -184,6 +189,37 @@ TEST_F(Presenter, aMessageWindowOverTheEdgeKeepsTheBackSwipeFromPassing) {
     EXPECT_TRUE(Interaction::swipeBack());
     stage.advance(NavigationController::transitionDuration);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+// A message inside a screen ends with the screen: the back swipe passes over its dimming (it is part
+// of the screen), the screen goes, and the message with it, so the next one can show. A screen that
+// is only covered keeps its message.
+TEST_F(Presenter, aMessageInsideAScreenEndsWhenTheScreenGoes) {
+    auto nav = NavigationController::make(std::make_shared<ViewController>());
+    stage.show(nav);
+    auto pushed = std::make_shared<ViewController>();
+    nav->push(pushed, false);
+    stage.settle();
+    MessageConfig inside = config("inside");
+    inside.presentationContext = MessageConfig::PresentationContext::viewController(pushed);
+    inside.presentationStyle = Style::bottom;
+    inside.dimMode = MessageConfig::DimMode::colored(Color(0, 0, 0, 0.6), false);
+    presenter.show(inside, Note::make("inside"));
+    presenter.show(config("next"), Note::make("next"));
+    stage.advance(0.3);
+
+    nav->push(std::make_shared<ViewController>(), false);
+    stage.advance(NavigationController::transitionDuration);
+    nav->popViewController(false);
+    stage.advance(NavigationController::transitionDuration);
+    ASSERT_TRUE(presenter.isShowing());
+    EXPECT_EQ(messageIdOf(presenter.current()), "note:inside");
+
+    ASSERT_TRUE(Interaction::swipeBack());
+    stage.advance(NavigationController::transitionDuration);
+    stage.advance(0.3);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(messageIdOf(presenter.current()), "note:next");
 }
 
 }  // namespace
