@@ -200,10 +200,10 @@ void MessagePresenter::showNext() {
     // gone), it is hidden at once, so it neither hangs on in a detached view nor holds the queue.
     if (controller) {
         std::weak_ptr<ViewController> host = controller;
-        shown_->hostObserver = controller->addLifeCycleObserver([this, host, generation](ViewController::LifeCycleEvent event, bool) {
-            if (event != ViewController::LifeCycleEvent::viewDidDisappear) return;
-            foundation::DispatchQueue::main()->async([this, host, generation] {
-                if (!shown_ || generation != generation_ || shown_->hiding) return;
+        shown_->hostObserver = controller->addLifeCycleObserver([this, host, generation, alive = alive()](ViewController::LifeCycleEvent event, bool) {
+            if (alive.expired() || event != ViewController::LifeCycleEvent::viewDidDisappear) return;
+            foundation::DispatchQueue::main()->async([this, host, generation, alive] {
+                if (alive.expired() || !shown_ || generation != generation_ || shown_->hiding) return;
                 // Still part of the app's screens: its outermost container is on screen or presented
                 // (a screen only covered by another, or in a tab not shown, keeps its message).
                 auto top = host.lock();
