@@ -14,7 +14,7 @@ namespace {
 const char* const kAnimationNames[] = {
     "loader", "checkmark", "offline", "openshortcuts", "animation_cleaning_particles",
     "OnboardingCard1", "OnboardingCard2", "OnboardingCard3", "welcome",
-    "onboarding_part_1", "onboarding_part_2", "onboarding_part_3", "onboarding_part_1_widgets",
+    "onboarding_step_1", "onboarding_step_2", "onboarding_step_3", "onboarding_step_1_widgets",
     "Fact1", "Fact2", "Fact3", "Fact4", "Fact1Col", "Fact2Col", "Fact3Col", "Fact4Col",
     "overheating_B", "overheating_C",
     "numbersEmptyState", "namesEmptyState", "emailsEmptyState", "permissionsEmptyState",
