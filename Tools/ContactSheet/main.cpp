@@ -1,9 +1,11 @@
-// contact-sheet [--proportional] OUT.png DIR [COLUMNS [WIDTH]]: every PNG of DIR, in name order,
+// contact-sheet [--proportional] OUT.png DIR [COLUMNS [WIDTH]]: every PNG of DIR, in the order of its
+// leading number (then its name),
 // downscaled to WIDTH points (240 by default) and laid out COLUMNS to a row (8 by default) under its
 // caption, the file name without its leading number, dashes read as spaces ("07-swipe-cards.png" is
 // "swipe cards"). Screens are all drawn at the first one's proportions; with --proportional pictures
 // of different sizes (widgets) keep theirs, all at one scale: the widest fills WIDTH.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +60,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contact-sheet: cannot read %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
-    std::sort(files.begin(), files.end());
+    // By leading number, so a walk can take a range of its own ("340-..." after "69-...").
+    auto leadingNumber = [](const std::filesystem::path& file) {
+        const std::string stem = file.stem().string();
+        unsigned long number = 0;
+        for (size_t i = 0; i < stem.size() && i < 9 && std::isdigit(static_cast<unsigned char>(stem[i])); ++i)
+            number = number * 10 + static_cast<unsigned long>(stem[i] - '0');
+        return number;
+    };
+    std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) {
+        const auto na = leadingNumber(a), nb = leadingNumber(b);
+        return na != nb ? na < nb : a < b;
+    });
     std::vector<SheetScreen> screens;
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);

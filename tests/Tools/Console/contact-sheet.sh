@@ -25,7 +25,8 @@ mkdir "$work/screens"
 
 # Then each first-launch walk, tours/contact-sheet-onboarding-*.txt, on a new user's phone of its own
 # whose remote configuration comes from the device patch its "# remote values: FILE" line names
-# (beside the walk): its screenshots go to the same folder and are laid out by their numbers.
+# (beside the walk): its screenshots go to the same folder and are laid out by their numbers (300 and
+# up, after every other screen).
 walks=("$tour")
 for walk in "$(dirname "$tour")"/contact-sheet-onboarding-*.txt; do
   [ -f "$walk" ] || continue
@@ -35,6 +36,23 @@ for walk in "$(dirname "$tour")"/contact-sheet-onboarding-*.txt; do
   make_first_launch_device "$first" --photos 12 --contacts 20
   choose_remote_values "$first" "$(dirname "$walk")/$patch"
   (cd "$work/screens" && app_run --device "$first" --script "$walk") >> "$work/screens.txt" ||
+    { tail -60 "$work/screens.txt" >&2; fail "the walk $(basename "$walk") failed"; }
+  walks+=("$walk")
+done
+
+# Then each further walk, tours/contact-sheet-more-*.txt, on a returning user's phone of its own, with
+# the device patch its "# remote values: FILE" line names when it has one (a prompt that only one
+# group of a remote test shows). Their screenshots take the numbers 100 to 299.
+for walk in "$(dirname "$tour")"/contact-sheet-more-*.txt; do
+  [ -f "$walk" ] || continue
+  more="$work/$(basename "$walk" .txt)"
+  make_fresh_device "$more"
+  patch=$(sed -n 's/^# remote values: \(.*\)$/\1/p' "$walk" | head -1)
+  if [ -n "$patch" ]; then
+    [ -f "$(dirname "$walk")/$patch" ] || fail "$(basename "$walk") names remote values that are not there: $patch"
+    choose_remote_values "$more" "$(dirname "$walk")/$patch"
+  fi
+  (cd "$work/screens" && app_run --device "$more" --script "$walk") >> "$work/screens.txt" ||
     { tail -60 "$work/screens.txt" >&2; fail "the walk $(basename "$walk") failed"; }
   walks+=("$walk")
 done
