@@ -1,6 +1,7 @@
 // animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--seconds T] [--max-requests R]
 // Serves GET /animations/<Name> for the ten charging animations (Triangles ... Lines), each a short
-// generated clip, on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the request limit. --cut NAME
+// looping clip drawn in the app's palette, on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the
+// request limit. --cut NAME
 // answers that animation with its full length announced and the connection closed halfway, as a
 // dropped download. --settings points the file's "animationStorageBaseURL" at this server.
 #include <atomic>
@@ -19,7 +20,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "Tools/MediaFixtures/ClipWriter.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
+#include "Tools/Artwork/ChargingClips.hpp"
+#include "Tools/Artwork/ColorLookup.hpp"
 
 namespace {
 
@@ -28,7 +31,6 @@ namespace fs = std::filesystem;
 volatile std::sig_atomic_t stopRequested = 0;
 void requestStop(int) { stopRequested = 1; }
 
-const char* const animationNames[] = {"Triangles", "Dream", "Blup", "Space", "Peace", "Corn", "Hexagon", "Spinner", "Stars", "Lines"};
 
 // Written whole to a new file, then moved over the old one: a reader never sees half a file.
 bool writeFile(const std::string& path, const std::string& text) {
@@ -40,30 +42,14 @@ bool writeFile(const std::string& path, const std::string& text) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The clips, encoded once into a scratch folder: portrait, two seconds, looping cleanly.
+// The clips, drawn and encoded once at start, in the colours of the app's own catalogue.
 std::map<std::string, std::string> makeClips() {
-    auto folder = fs::temp_directory_path() / ("animation-clips-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    artwork::ColorLookup colors(ui::AssetCatalog::load(NIMBORA_APP_RESOURCES));
     std::map<std::string, std::string> clips;
-    for (const char* name : animationNames) {
-        mediafixtures::ClipSettings settings;
-        // Sides in multiples of 16: frame readers scale whole blocks.
-        settings.width = 128;
-        settings.height = 272;
-        settings.duration = 2.0;
-        auto file = folder / (std::string(name) + ".mp4");
-        mediafixtures::writeClip(file, settings);
-        clips[name] = readFile(file);
+    for (const auto& name : artwork::chargingClipNames()) {
+        auto bytes = artwork::chargingClip(name, colors);
+        clips[name] = std::string(bytes.begin(), bytes.end());
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     return clips;
 }
 
