@@ -1,19 +1,15 @@
 #include "Tools/Artwork/ChargingClips.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
 
-#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/Canvas.hpp"
 #include "Platform/UI/BezierPath.hpp"
+#include "Tools/Artwork/Clips.hpp"
 #include "Tools/Artwork/ColorLookup.hpp"
-#include "Tools/MediaFixtures/ClipWriter.hpp"
 
 namespace artwork {
 
@@ -326,10 +322,7 @@ imaging::PixelBuffer chargingClipFrame(const std::string& name, int frame, const
     canvas.fillRect({{0, 0}, {width, height}}, render::LinearGradient::make({p.page, p.card, bottom}, {0, 0}, {0, height}));
     found->second.motif(canvas, phase, p);
 
-    const ui::ImagePixels pixels = canvas.image();
-    imaging::PixelBuffer buffer = imaging::PixelBuffer::make(pixels.width, pixels.height);
-    buffer.bytes = pixels.rgba;
-    return buffer;
+    return frameOf(canvas);
 }
 
 std::vector<std::uint8_t> chargingClip(const std::string& name, const ColorLookup& colors) {
@@ -339,11 +332,7 @@ std::vector<std::uint8_t> chargingClip(const std::string& name, const ColorLooku
     settings.framesPerSecond = chargingClipFramesPerSecond;
     settings.duration = chargingClipSeconds;
     settings.pictures = [&](int frame) { return chargingClipFrame(name, frame, colors); };
-    const auto file = std::filesystem::temp_directory_path() / ("charging-" + name + "-" + std::to_string(::getpid()) + ".mp4");
-    mediafixtures::writeClip(file, settings);
-    auto bytes = foundation::fileio::readFile(file);
-    std::filesystem::remove(file);
-    return bytes;
+    return encodedClip(settings);
 }
 
 }  // namespace artwork

@@ -1,16 +1,13 @@
 #include "Tools/Artwork/TutorialMovie.hpp"
 
 #include <cmath>
-#include <filesystem>
-#include <unistd.h>
 #include <string>
 
-#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/Canvas.hpp"
 #include "Platform/UI/BezierPath.hpp"
 #include "Platform/UI/Font.hpp"
+#include "Tools/Artwork/Clips.hpp"
 #include "Tools/Artwork/ColorLookup.hpp"
-#include "Tools/MediaFixtures/ClipWriter.hpp"
 
 namespace artwork {
 
@@ -114,10 +111,7 @@ imaging::PixelBuffer tutorialMovieFrame(int frame, const ColorLookup& colors) {
     if (t < 1.5) drawFinger(canvas, {200, 440}, t >= 0.4 ? 1 : 0, p);
     else if (t >= 1.9 && t < 3.1) drawFinger(canvas, {30 + 160 * std::max(0.0, 2.3 - t), 36 + 400 * std::max(0.0, 2.3 - t)}, t >= 2.4 ? 1 : 0, p);
 
-    const ui::ImagePixels pixels = canvas.image();
-    imaging::PixelBuffer buffer = imaging::PixelBuffer::make(pixels.width, pixels.height);
-    buffer.bytes = pixels.rgba;
-    return buffer;
+    return frameOf(canvas);
 }
 
 std::vector<std::uint8_t> tutorialMovie(const ColorLookup& colors) {
@@ -127,11 +121,7 @@ std::vector<std::uint8_t> tutorialMovie(const ColorLookup& colors) {
     settings.framesPerSecond = tutorialMovieFramesPerSecond;
     settings.duration = tutorialMovieSeconds;
     settings.pictures = [&colors](int frame) { return tutorialMovieFrame(frame, colors); };
-    const auto file = std::filesystem::temp_directory_path() / ("widget-tutorial-" + std::to_string(::getpid()) + ".mp4");
-    mediafixtures::writeClip(file, settings);
-    auto bytes = foundation::fileio::readFile(file);
-    std::filesystem::remove(file);
-    return bytes;
+    return encodedClip(settings);
 }
 
 }  // namespace artwork
