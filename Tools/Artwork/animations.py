@@ -44,9 +44,9 @@ def static(value):
     return {"a": 0, "k": value}
 
 
-def keyed(points, turn=False):
+def keyed(points, turn=False, once=False):
     """points: (frame, value) pairs; the last value must equal the first for a clean loop (for a
-    turn, a whole number of turns from it)."""
+    turn, a whole number of turns from it). `once`: a value played once that rests where it ends."""
     frames = []
     for index, (frame, value) in enumerate(points):
         value = value if isinstance(value, list) else [value]
@@ -57,7 +57,7 @@ def keyed(points, turn=False):
     if turn:
         if (frames[-1]["s"][0] - frames[0]["s"][0]) % 360 != 0:
             raise ValueError("a turn must come round to where it starts")
-    elif frames[0]["s"] != frames[-1]["s"]:
+    elif not once and frames[0]["s"] != frames[-1]["s"]:
         raise ValueError("an animated value must end where it starts")
     return {"a": 1, "k": frames}
 
@@ -220,19 +220,45 @@ def storage_card(name, freed, bar=BLUE, colourful=False):
     return s
 
 
-def duplicates_card(name, colourful=False):
-    """Two cards slide together and merge into one."""
+def column(x, base, width, heights, scene, radius=10):
+    """A rounded column standing on `base`, its height keyed over (fraction, height) pairs; it plays
+    once and stands at its last height."""
+    f = scene.frames
+    size = keyed([(round(t * f), [width, h]) for t, h in heights], once=True)
+    at = keyed([(round(t * f), [0, -h / 2]) for t, h in heights], once=True)
+    return {"ty": "rc", "nm": "column", "d": 1, "p": at, "s": size, "r": static(radius)}, (x, base)
+
+
+def comparison_card(name, colourful=False):
+    """Two columns over the "without" and "with" captions: the second rises far above the first."""
     s = Scene(name, (240, 240), 3.0)
-    a, b = (SKY, VIOLET) if not colourful else (GREEN, AMBER)
-    for i, (tint, dx) in enumerate([(a, -36), (b, 36)]):
-        s.layer(f"card {i}", [group("line", [rect(40, 6, 3, (8, 8)), fill(WHITE, 0.6)]),
-                              group("head", [ellipse(20, 20, (-18, -6)), fill(WHITE, 0.9)]),
-                              group("card", [rect(76, 52, 12), fill(tint)])],
-                fade(s, [(0, [120 + dx, 120, 0]), (0.3, [120 + dx, 120, 0]), (0.55, [120, 120, 0]), (0.85, [120, 120, 0]),
-                         (1, [120 + dx, 120, 0])]),
-                opacity=fade(s, [(0, 100), (0.55, 100 if i == 0 else 0), (0.85, 100 if i == 0 else 0), (1, 100)]))
-    s.layer("glow", [group("glow", [ellipse(150, 150), fill(a, 0.18)])], (120, 120),
-            scale=fade(s, [(0, [60, 60, 100]), (0.55, [60, 60, 100]), (0.7, [100, 100, 100]), (1, [60, 60, 100])]))
+    base = 196
+    rise = GREEN if colourful else SKY
+    sparkle(s, 186, 44, 9, YELLOW if colourful else ACCENT, 0.6)
+    shape, at = column(158, base, 46, [(0, 12), (0.3, 60), (0.6, 150), (1, 150)], s)
+    s.layer("with", [group("with", [shape, fill(rise)])], at)
+    shape, at = column(82, base, 46, [(0, 12), (0.3, 60), (1, 60)], s)
+    s.layer("without", [group("without", [shape, fill(GREY, 0.55)])], at)
+    s.layer("base", [group("base", [path([(-86, 0), (86, 0)]), stroke(GREY, 2, 0.5)])], (120, base + 1))
+    return s
+
+
+def trend_card(name, colourful=False):
+    """Columns falling from "now" on the left to the goal on the right, and a tick over the last."""
+    s = Scene(name, (240, 240), 3.0)
+    base = 196
+    tints = [RED, AMBER, YELLOW, GREEN, ACCENT] if colourful else [VIOLET, BLUE, SKY, AZURE, ACCENT]
+    heights = [150, 118, 86, 56, 28]
+    tick = [group("tick", [path([(-5, 0.5), (-1.5, 4), (5.5, -3.5)]), stroke(WHITE, 2.5)]),
+            group("disc", [ellipse(22, 22), fill(GREEN)])]
+    s.layer("goal", tick, (206, base - heights[-1] - 22),
+            scale=keyed([(round(t * s.frames), [v, v, 100]) for t, v in [(0, 0), (0.7, 0), (0.8, 115), (0.86, 100), (1, 100)]],
+                        once=True))
+    for i, (tint, h) in enumerate(zip(tints, heights)):
+        start = 0.08 + 0.09 * i
+        shape, at = column(34 + 43 * i, base, 28, [(0, 6), (start, 6), (start + 0.25, h), (1, h)], s, radius=7)
+        s.layer(f"column {i}", [group("column", [shape, fill(tint)])], at)
+    s.layer("base", [group("base", [path([(-100, 0), (100, 0)]), stroke(GREY, 2, 0.5)])], (120, base + 1))
     return s
 
 
@@ -382,9 +408,9 @@ ANIMATIONS = [
     lambda: photos_card("OnboardingCard3"), lambda: welcome_card("welcome"),
     lambda: storage_card("onboarding_step_1", 40), lambda: compress_card("onboarding_step_2"),
     lambda: photos_card("onboarding_step_3"), lambda: widgets_card("onboarding_step_1_widgets"),
-    lambda: storage_card("Fact1", 28), lambda: duplicates_card("Fact2"), lambda: clock_card("Fact3"),
+    lambda: comparison_card("Fact1"), lambda: trend_card("Fact2"), lambda: clock_card("Fact3"),
     lambda: speed_card("Fact4"),
-    lambda: storage_card("Fact1Col", 28, GREEN, True), lambda: duplicates_card("Fact2Col", True),
+    lambda: comparison_card("Fact1Col", True), lambda: trend_card("Fact2Col", True),
     lambda: clock_card("Fact3Col", True), lambda: speed_card("Fact4Col", True),
     lambda: overheating("overheating_B", False), lambda: overheating("overheating_C", True),
     lambda: empty_state("numbersEmptyState", numbers_glyph()), lambda: empty_state("namesEmptyState", names_glyph()),

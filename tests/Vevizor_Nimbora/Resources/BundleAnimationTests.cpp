@@ -31,8 +31,14 @@ std::array<double, 3> animationTestRGB(const std::string& hex) {
     return {channel(1), channel(3), channel(5)};
 }
 
+// The fact pages play their animation once and rest on its last frame: those charts grow and stay.
+bool playedOnce(const std::string& name) {
+    return name == "Fact1" || name == "Fact2" || name == "Fact1Col" || name == "Fact2Col";
+}
+
 // Walks shapes and transforms: every animated value must end where it starts (a rotation may end a
-// whole number of turns on), and every colour must be one of the palette's.
+// whole number of turns on), or, played once, come to rest before the end; and every colour must be
+// one of the palette's.
 void checkAnimationNode(const nlohmann::json& node, const std::string& key, const std::vector<std::array<double, 3>>& palette,
                         const std::string& where) {
     if (node.is_array()) {
@@ -44,7 +50,9 @@ void checkAnimationNode(const nlohmann::json& node, const std::string& key, cons
         const auto& frames = node["k"];
         ASSERT_TRUE(frames.is_array() && frames.size() >= 2) << where << " " << key;
         auto first = frames.front()["s"], last = frames.back()["s"];
-        if (key == "r") {
+        if (playedOnce(where)) {
+            EXPECT_EQ(frames[frames.size() - 2]["s"], last) << where << " " << key << ": still moving at its end";
+        } else if (key == "r") {
             double turns = (last[0].get<double>() - first[0].get<double>()) / 360;
             EXPECT_EQ(turns, std::round(turns)) << where << ": a rotation that does not come round";
         } else {
