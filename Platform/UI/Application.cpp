@@ -1,6 +1,7 @@
 #include "Platform/UI/Application.hpp"
 
 #include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
@@ -106,6 +107,8 @@ void Application::open(const foundation::URL& url, std::function<void(bool)> com
     foundation::assertOnMain("Application::open");
     opened_.push_back(url);
     bool success = canOpenURL(url);
+    // The device's record of what the app sent out of itself.
+    foundation::systemLog("Application: opened " + url.absoluteString() + (success ? "" : " (nothing on the device opens it)"));
     if (completion) foundation::DispatchQueue::main()->async([completion, success] { completion(success); });
     // The device switches to its Settings app once the app has heard back.
     if (url.absoluteString() == openSettingsURLString && launched_) {

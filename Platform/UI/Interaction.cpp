@@ -40,6 +40,12 @@ Control* controlOf(View* view) {
     return nullptr;
 }
 
+TextView* editableTextViewOf(View* view) {
+    for (View* v = view; v; v = v->superview().get())
+        if (auto* text = dynamic_cast<TextView*>(v); text && text->isEditable) return text;
+    return nullptr;
+}
+
 void wait(double seconds) {
     if (seconds <= 0) return;
     auto& clock = foundation::Clock::current();
@@ -58,6 +64,8 @@ struct Touch::State {
     CGPoint point;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     std::shared_ptr<Control> control;
+    // An editable text view touched outside any control: a tap gives it the keyboard.
+    std::shared_ptr<TextView> textView;
     bool active = true;
     bool controlCancelled = false;
     std::shared_ptr<GestureRecognizer> winner;
@@ -144,6 +152,7 @@ void Touch::lift() {
     }
     state_->cancelControlIfTaken();
     if (state_->control && !state_->controlCancelled) state_->control->touchEnded(state_->controlPoint());
+    if (state_->textView && !state_->winner && !state_->textView->isFirstResponder()) state_->textView->becomeFirstResponder();
     Interaction::settle();
 }
 
@@ -247,6 +256,8 @@ std::optional<Touch> Interaction::touchDown(View& view, CGPoint fraction) {
     auto hit = state->window->hitTest(state->point);
     Control* control = controlOf(hit.get());
     if (control && control->isEnabled()) state->control = std::static_pointer_cast<Control>(control->shared_from_this());
+    TextView* textView = control ? nullptr : editableTextViewOf(hit.get());
+    if (textView) state->textView = std::static_pointer_cast<TextView>(textView->shared_from_this());
     bool aboveControl = false;
     for (View* v = hit.get(); v; v = v->superview().get()) {
         for (const auto& r : v->gestureRecognizers()) {
@@ -257,7 +268,8 @@ std::optional<Touch> Interaction::touchDown(View& view, CGPoint fraction) {
                 if (!d->shouldReceiveTouch(*r, r->location(nullptr))) continue;
             state->recognizers.push_back(r);
         }
-        if (v == control) aboveControl = true;
+        // A text view, like a control, keeps its taps: a row around it is not selected.
+        if (v == control || v == textView) aboveControl = true;
     }
     for (const auto& r : state->recognizers) r->touchesBegan(state->point);
     if (state->control) state->control->touchBegan(state->controlPoint());

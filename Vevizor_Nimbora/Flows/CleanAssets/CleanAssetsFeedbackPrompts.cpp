@@ -5,7 +5,6 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
-#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/FakeAppStoreReviewCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveFeedbackCoordinator.hpp"
@@ -63,7 +62,7 @@ rx::Observable<bool> CleanAssetsCoordinator::showDeletionHistoryPrompts() {
             if (entry.assetsCount >= remoteConfigService->getInt("deleted_photo_count")) ++qualifying;
         }
         if (qualifying >= 2) {
-            DependencyContainer::shared().storage()->setIsPositiveReviewShown(true);
+            storage->setIsPositiveReviewShown(true);
             return startPositiveFeedback().map([](const rx::Unit&) { return true; });
         }
     }

@@ -67,12 +67,16 @@ TEST(Application, opensAreRecordedAndAnsweredByScheme) {
     std::vector<bool> answers;
     auto settings = *foundation::URL::string(Application::openSettingsURLString);
     auto unknown = *foundation::URL::string("shortcuts://x-callback-url/run");
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
     app.open(settings, [&](bool ok) { answers.push_back(ok); });
     app.open(unknown, [&](bool ok) { answers.push_back(ok); });
     EXPECT_TRUE(answers.empty());
     stage.settle();
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
     EXPECT_EQ(app.openedURLs(), (std::vector<foundation::URL>{settings, unknown}));
+    // The device's log keeps them too, for whoever reads the device afterwards.
+    EXPECT_TRUE(log.contains("Application: opened app-settings:"));
+    EXPECT_TRUE(log.contains("Application: opened shortcuts://x-callback-url/run (nothing on the device opens it)"));
     app.reset();
 }
 

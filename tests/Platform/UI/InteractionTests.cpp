@@ -229,6 +229,33 @@ TEST_F(Interactions, typingGoesThroughTheDelegateAndShowsTheKeyboard) {
     EXPECT_EQ(posts->names().back(), foundation::UIKeyboardWillHideNotification);
 }
 
+// A tap on an editable text view gives it the keyboard, and the tap recognizers around it do not
+// take the tap; a text view that is only read takes nothing.
+TEST_F(Interactions, aTapGivesAnEditableTextViewTheKeyboard) {
+    auto around = std::make_shared<View>(CGRect(0, 280, 390, 200));
+    int rowTaps = 0;
+    around->addGestureRecognizer(TapGestureRecognizer::make([&](GestureRecognizer& r) {
+        if (r.state() == GestureState::ended) ++rowTaps;
+    }));
+    screen->view()->addSubview(around);
+    auto text = TextView::make();
+    text->setFrame(CGRect(20, 20, 300, 60));
+    text->setText("Review");
+    around->addSubview(text);
+    auto posts = foundation::NotificationCenter::defaultCenter()->recordPosts();
+
+    text->isEditable = false;
+    ASSERT_TRUE(Interaction::tap(*text));
+    EXPECT_FALSE(text->isFirstResponder());
+    EXPECT_EQ(rowTaps, 1) << "a text view that is only read leaves the tap to the row";
+    text->isEditable = true;
+    ASSERT_TRUE(Interaction::tap(*text));
+    EXPECT_TRUE(text->isFirstResponder());
+    EXPECT_EQ(rowTaps, 1);
+    EXPECT_EQ(posts->names(), (std::vector<std::string>{foundation::UIKeyboardWillShowNotification}));
+    text->resignFirstResponder();
+}
+
 // A delegate that lets the links through or keeps them, remembering what was asked.
 class LinkGate : public TextViewDelegate {
 public:

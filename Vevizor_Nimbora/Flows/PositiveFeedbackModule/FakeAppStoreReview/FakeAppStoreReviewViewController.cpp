@@ -55,6 +55,7 @@ FakeAppStoreReviewViewController::FakeAppStoreReviewViewController(std::shared_p
     tableView->setBackgroundColor(UIColor::themed("backgroundModal"));
     tableView->showsVerticalScrollIndicator = false;
     tableView->setTableFooterView(ui::View::make());
+    tableView->setAllowsSelection(false);
     registerCell<FakeAppStoreReviewRateCell>(*tableView);
     registerCell<FakeAppStoreReviewTitleCell>(*tableView);
     registerCell<FakeAppStoreReviewFeedbackCell>(*tableView);

@@ -14,8 +14,8 @@ FakeAppStoreViewModel::FakeAppStoreViewModel()
     : input{sendFeedbackSubject.asObserver(),  starTapSubject.asObserver(),   titleTextSubject.asObserver(),
             feedbackTextSubject.asObserver(),  cancelTapSubject.asObserver(), swipeToCloseSubject.asObserver()},
       output{rx::Observable<std::vector<ReviewItemSection>>::just(
-                 {ReviewItemSection(std::string(), {FakeAppStoreReviewItem::star, FakeAppStoreReviewItem::title,
-                                          FakeAppStoreReviewItem::review})}),
+                 {ReviewItemSection(std::string(), std::vector<FakeAppStoreReviewItem>(allFakeAppStoreReviewItems.begin(),
+                                                                                    allFakeAppStoreReviewItems.end()))}),
              canSendFeedbackSubject.asObservable(),
              rx::merge(dismissSubject.asObservable(), cancelTapSubject.asObservable(),
                        swipeToCloseSubject.asObservable())} {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 
 namespace vevizor {
 
-// The rows of the in-app review form.
+// The rows of the in-app review form, top to bottom.
 enum class FakeAppStoreReviewItem { star, title, review };
+inline constexpr std::array<FakeAppStoreReviewItem, 3> allFakeAppStoreReviewItems{
+    FakeAppStoreReviewItem::star, FakeAppStoreReviewItem::title, FakeAppStoreReviewItem::review};
 
 // The review form: a rating, a title and a review. What the user enters goes nowhere but the send
 // event's parameters.

@@ -6,7 +6,10 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/FakeAppStoreReviewCells.hpp"
+#include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/FakeAppStoreReviewViewController.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/FakeAppStoreViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/StarEstimation/StarEstimationView.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/FakeAppStoreReview/StarEstimation/StarView.hpp"
@@ -90,6 +93,13 @@ TEST_F(FakeAppStoreReviewTests, ACompleteReviewIsOnlyReportedAndClosesTheForm) {
     EXPECT_FALSE(send()->isEnabled());
     ASSERT_TRUE(Interaction::tap("star.4")) << Interaction::outline();
     EXPECT_TRUE(send()->isEnabled()) << "a star alone may be sent";
+    // The rows are a form, not a list to choose from: a tap beside the stars selects nothing.
+    auto form = std::dynamic_pointer_cast<FakeAppStoreReviewViewController>(
+        std::dynamic_pointer_cast<ui::NavigationController>(stage.navigation->presentedViewController())->topViewController());
+    ASSERT_TRUE(form);
+    auto starRow = form->tableView->cellForRow({0, 0});
+    ASSERT_TRUE(starRow && Interaction::tap(*starRow, {0.05, 0.5})) << Interaction::outline();
+    EXPECT_TRUE(form->tableView->indexPathsForSelectedRows().empty());
     auto title = field("review.title");
     auto review = field("review.review");
     ASSERT_TRUE(title && review);

@@ -69,6 +69,20 @@ TEST_F(PositiveFeedbackTests, CloseEndsTheFlowWithoutTheStore) {
     EXPECT_EQ(testing::PromptStage::events().back().second["screen_name"], "positive_feedback_screen_view");
 }
 
+// Without a store address Write Review opens and logs nothing of the store, yet the screen goes and
+// the flow ends.
+TEST_F(PositiveFeedbackTests, WriteReviewWithoutAStoreAddressStillEndsTheFlow) {
+    net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(std::map<std::string, std::string>{}));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(Interaction::tap("positiveFeedback.writeReview"));
+    stage.advance();
+    EXPECT_EQ(results, 1);
+    EXPECT_FALSE(stage.navigation->presentedViewController());
+    EXPECT_TRUE(testing::PromptsFixture::openedURLs().empty());
+    EXPECT_EQ(testing::PromptStage::eventNames(),
+              (std::vector<std::string>{"positive_feedback_screen_view", "positive_feedback_write_review_tap"}));
+}
+
 TEST_F(PositiveFeedbackTests, ASmallScreenGetsTheSmallIllustration) {
     ui::Screen::main().setBounds({0, 0, 390, 668});
     EXPECT_EQ(PositiveFeedbackViewController::illustrationSide(), 220);
