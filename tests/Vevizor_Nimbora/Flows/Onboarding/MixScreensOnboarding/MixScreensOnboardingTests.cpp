@@ -114,7 +114,9 @@ TEST(MixScreensOnboardingTests, PictureTitlesShrinkToFitOneLineAndStandOnTheBott
         return widest;
     };
     EXPECT_LE(widest(fitted), 390 - 40);
-    if (fitted < 58) EXPECT_GT(widest(fitted + 1), 390 - 40);
+    if (fitted < 58) {
+        EXPECT_GT(widest(fitted + 1), 390 - 40);
+    }
     // A narrow budget forces the floor.
     ui::Screen::main().setBounds({0, 0, 120, 844});
     EXPECT_EQ(cell->fittedTitleFontSize(58), 30);
