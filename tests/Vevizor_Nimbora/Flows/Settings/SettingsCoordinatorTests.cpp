@@ -222,5 +222,35 @@ TEST_F(SettingsCoordinatorTests, AboutPushesThePage) {
     EXPECT_EQ(text.attributes(static_cast<int64_t>(second)).font->weight, ui::FontWeight::regular);
 }
 
+// Rows with nothing to show log their event (none for the PIN row) and present nothing.
+TEST_F(SettingsCoordinatorTests, RowsWithoutAnActionPresentNothing) {
+    const std::vector<std::pair<SettingsField, std::vector<std::string>>> rows{
+        {SettingsField::plain(Case::siri), {"add_siri_tap " + settingsScreen}},
+        {SettingsField::usePin(false), {}},
+        {SettingsField::plain(Case::logOut), {R"(email_log_out_tap {"user_status":"settings_screen"})"}},
+        {SettingsField::plain(Case::changePin), {}},  // no PIN to change
+    };
+    for (const auto& [row, logged] : rows) {
+        sdk::ServiceLog::shared().clear();
+        select(row);
+        EXPECT_FALSE(presented()) << logged.size();
+        EXPECT_EQ(navigation->viewControllers().size(), 1u);
+        EXPECT_EQ(stage.loggedEvents(), logged);
+        ui::MessagePresenter::shared().hideAll();
+        stage.advance(3);
+    }
+}
+
+// What the system's add-to-Siri screen hands back is kept; a cancel changes nothing.
+TEST_F(SettingsCoordinatorTests, TheAddToSiriAnswerIsKept) {
+    auto defaults = foundation::UserDefaults::standard();
+    coordinator->addVoiceShortcutViewControllerDidFinish(widgets::VoiceShortcut{"Clean my phone", "CleanIntent"}, std::nullopt);
+    EXPECT_TRUE(defaults->boolForKey("isUserAddedSiri"));
+    coordinator->addVoiceShortcutViewControllerDidCancel();
+    EXPECT_TRUE(defaults->boolForKey("isUserAddedSiri"));
+    coordinator->addVoiceShortcutViewControllerDidFinish(std::nullopt, foundation::Error("IntentsUI", 1, "failed"));
+    EXPECT_FALSE(defaults->boolForKey("isUserAddedSiri"));
+}
+
 }  // namespace
 }  // namespace vevizor
