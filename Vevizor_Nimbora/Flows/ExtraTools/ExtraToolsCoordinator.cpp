@@ -1,6 +1,5 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
 
-#include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
@@ -11,7 +10,6 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/SecretStorageCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/Flows/Widget/WidgetCoordinator.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"

@@ -184,6 +184,11 @@ void SettingsCoordinator::mailComposeController(sdk::MailComposeViewController& 
     controller.dismiss(true);
 }
 
+void SettingsCoordinator::addVoiceShortcutViewControllerDidFinish(const std::optional<widgets::VoiceShortcut>& shortcut,
+                                                                  const std::optional<foundation::Error>&) {
+    (storage ? storage : DefaultStorage::shared())->setIsUserAddedSiri(shortcut.has_value());
+}
+
 void SettingsCoordinator::showDeleteAccountAlert() {
     logAnalyticsEvent("delete_account_modal_view", deleteAccountModal);
     std::weak_ptr<SettingsCoordinator> weak = weakAs<SettingsCoordinator>();

@@ -4,6 +4,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/Services/MailComposeViewController.hpp"
+#include "Platform/Widgets/Intents.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageEvent.hpp"
@@ -34,7 +35,8 @@ std::optional<std::string> shareAppText();
 
 // The settings tab: its screen is the tab's root and every row becomes an action here. It never
 // ends; it lives as long as the tab bar.
-class SettingsCoordinator final : public NewBaseCoordinator<rx::Unit>, public sdk::MailComposeViewControllerDelegate {
+class SettingsCoordinator final : public NewBaseCoordinator<rx::Unit>, public sdk::MailComposeViewControllerDelegate,
+                                  public widgets::AddVoiceShortcutViewControllerDelegate {
 public:
     explicit SettingsCoordinator(std::shared_ptr<Router> router) : NewBaseCoordinator(std::move(router)) {}
 
@@ -49,6 +51,11 @@ public:
 
     void mailComposeController(sdk::MailComposeViewController& controller, sdk::MailComposeResult result,
                                const std::optional<foundation::Error>& error) override;
+    // The system's add-to-Siri screen: whether a shortcut came back is kept as "isUserAddedSiri". No
+    // row offers that screen; it is shown by nothing but reported here.
+    void addVoiceShortcutViewControllerDidFinish(const std::optional<widgets::VoiceShortcut>& shortcut,
+                                                 const std::optional<foundation::Error>& error) override;
+    void addVoiceShortcutViewControllerDidCancel() override {}
 
 private:
     void showFieldDetail(const SettingsField& field);

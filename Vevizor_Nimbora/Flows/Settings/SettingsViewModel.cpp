@@ -65,11 +65,7 @@ void SettingsViewModel::bind() {
     input.onSelectField.asObservable()
         .filter([](const SettingsField& field) { return field.fieldCase == SettingsField::Case::logOut; })
         .subscribe([weak](const SettingsField&) {
-            auto self = weak.lock();
-            if (!self) return;
-            // The list shows the log-in row again before the message says so.
-            self->dependencies_.google->signOut();
-            self->showYouAreLoggedOut_.onNext(rx::Unit{});
+            if (auto self = weak.lock()) self->logOutFromGoogle();
         })
         .disposed(disposeBag);
 
@@ -94,6 +90,12 @@ void SettingsViewModel::bind() {
             if (auto self = weak.lock()) self->requestAccountDeletion();
         })
         .disposed(disposeBag);
+}
+
+void SettingsViewModel::logOutFromGoogle() {
+    // The list shows the log-in row again before the message says so.
+    dependencies_.google->signOut();
+    showYouAreLoggedOut_.onNext(rx::Unit{});
 }
 
 void SettingsViewModel::requestAccountDeletion() {

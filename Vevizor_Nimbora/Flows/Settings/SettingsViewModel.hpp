@@ -80,6 +80,7 @@ public:
 
 private:
     void bind();
+    void logOutFromGoogle();
     void requestAccountDeletion();
 
     Dependencies dependencies_;

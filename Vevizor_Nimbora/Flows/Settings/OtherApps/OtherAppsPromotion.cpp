@@ -9,6 +9,7 @@
 #include "Platform/Services/StoreKit.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/TabBarController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
@@ -34,8 +35,13 @@ ui::MessageConfig otherAppsSheetConfig() {
     ui::MessageConfig config;
     config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
     if (auto window = ui::Application::shared().keyWindow(); window && window->rootViewController()) {
-        if (auto top = topMostViewController(window->rootViewController()))
-            config.presentationContext = ui::MessageConfig::PresentationContext::viewController(top);
+        if (auto top = topMostViewController(window->rootViewController())) {
+            // A tab screen runs under the tab bar, which would cover the sheet's lower rows: the sheet
+            // goes over the whole tab container, the bar included.
+            std::shared_ptr<ui::ViewController> context = top;
+            if (auto* tabs = top->tabBarController()) context = tabs->sharedAs<ui::ViewController>();
+            config.presentationContext = ui::MessageConfig::PresentationContext::viewController(context);
+        }
     }
     config.duration = ui::MessageConfig::Duration::forever();
     config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.8), false);

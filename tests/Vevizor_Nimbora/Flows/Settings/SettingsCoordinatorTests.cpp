@@ -5,6 +5,7 @@
 #include "Platform/Services/MailComposeViewController.hpp"
 #include "Platform/Services/SafariViewController.hpp"
 #include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/FeedbackGenerator.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
@@ -220,6 +221,76 @@ TEST_F(SettingsCoordinatorTests, AboutPushesThePage) {
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(text.attributes(0).font->weight, ui::FontWeight::medium);
     EXPECT_EQ(text.attributes(static_cast<int64_t>(second)).font->weight, ui::FontWeight::regular);
+}
+
+// Rows with nothing to show log their event (none for the PIN row) and present nothing.
+TEST_F(SettingsCoordinatorTests, RowsWithoutAnActionPresentNothing) {
+    struct Row {
+        std::string name;
+        SettingsField field;
+        std::vector<std::string> logged;
+    };
+    const std::vector<Row> rows{
+        {"siri", SettingsField::plain(Case::siri), {"add_siri_tap " + settingsScreen}},
+        {"usePin", SettingsField::usePin(false), {}},
+        {"logOut", SettingsField::plain(Case::logOut), {R"(email_log_out_tap {"user_status":"settings_screen"})"}},
+        {"changePin without a PIN", SettingsField::plain(Case::changePin), {}},
+    };
+    for (const auto& [name, row, logged] : rows) {
+        SCOPED_TRACE(name);
+        sdk::ServiceLog::shared().clear();
+        select(row);
+        EXPECT_FALSE(presented());
+        EXPECT_EQ(navigation->viewControllers().size(), 1u);
+        EXPECT_EQ(stage.loggedEvents(), logged);
+        ui::MessagePresenter::shared().hideAll();
+        stage.advance(3);
+    }
+}
+
+// What the system's add-to-Siri screen hands back is kept; a cancel changes nothing.
+TEST_F(SettingsCoordinatorTests, TheAddToSiriAnswerIsKept) {
+    auto defaults = foundation::UserDefaults::standard();
+    coordinator->addVoiceShortcutViewControllerDidFinish(widgets::VoiceShortcut{"Clean my phone", "CleanIntent"}, std::nullopt);
+    EXPECT_TRUE(defaults->boolForKey("isUserAddedSiri"));
+    coordinator->addVoiceShortcutViewControllerDidCancel();
+    EXPECT_TRUE(defaults->boolForKey("isUserAddedSiri"));
+    coordinator->addVoiceShortcutViewControllerDidFinish(std::nullopt, foundation::Error("IntentsUI", 1, "failed"));
+    EXPECT_FALSE(defaults->boolForKey("isUserAddedSiri"));
+}
+
+// A PIN set or changed is confirmed for two seconds with the success haptic; no other ending is.
+TEST_F(SettingsCoordinatorTests, APinSetOrChangedIsConfirmed) {
+    struct Row {
+        PINMode mode;
+        PinClose close;
+        std::string said;
+    };
+    const std::vector<Row> rows{{PINMode::set, PinClose::pass, "You're all set!"},
+                                {PINMode::reset, PinClose::pass, "Changes Saved!"},
+                                {PINMode::switchOff, PinClose::pass, ""},
+                                {PINMode::set, PinClose::skip, ""},
+                                {PINMode::reset, PinClose::dismiss, ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.mode)) + " " + std::to_string(static_cast<int>(row.close)));
+        ui::HapticLog::shared().clear();
+        confirmPinChange(row.mode, row.close);
+        stage.advance(0.5);
+        auto messages = ui::MessagePresenter::shared().messages();
+        if (row.said.empty()) {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(ui::HapticLog::shared().records().empty());
+            continue;
+        }
+        EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText(row.said)));
+        ASSERT_EQ(ui::HapticLog::shared().records().size(), 1u);
+        EXPECT_EQ(ui::HapticLog::shared().records()[0].style, "success");
+        // Two seconds on screen, then it goes by itself.
+        stage.advance(1);
+        EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText(row.said)));
+        stage.advance(2);
+        EXPECT_TRUE(ui::MessagePresenter::shared().messages().empty());
+    }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/OtherAppsPromotion.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabbarCoordinator.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Views/Messages/OtherAppsView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
@@ -91,6 +94,35 @@ TEST_F(OtherAppsTests, TheSheetOpensFromEachTabAndOnlyItsCloseButtonClosesIt) {
                   (std::vector<std::string>{"more_apps_tap " + parameters, "more_apps_modal_view",
                                             "more_apps_close_tap " + parameters}));
     }
+}
+
+// Opened from a tab screen, the sheet lies over the tab bar: the bar hides none of its rows.
+TEST_F(OtherAppsTests, OverTheTabsEveryRowCanBeTapped) {
+    answerProductPage("fail");
+    struct Stack final : Presentable {
+        std::shared_ptr<ui::ViewController> controller;
+        std::shared_ptr<ui::ViewController> toPresent() const override { return controller; }
+    };
+    auto stack = [](const std::string& name) {
+        auto made = std::make_shared<Stack>();
+        made->controller = ui::NavigationController::make(std::make_shared<testing::NamedController>(name));
+        return std::shared_ptr<Presentable>(made);
+    };
+    const TabbarCoordinator::TabFlows flows{stack("MainController"), stack("EmailVevizorController"),
+                                            stack("SwipeCalendarController"), stack("ExtraToolsController"),
+                                            stack("SettingsController")};
+    stage.show(NewTabBarController::make(TabBarViewModel::make(DefaultStorage::shared()),
+                                         TabbarCoordinator::tabItems(flows, false, false)));
+    stage.advance(1);
+    auto sheet = open(Constants::TabName::main);
+    ASSERT_TRUE(sheet);
+    for (const auto& row : sheet->appsStackView->arrangedSubviews()) {
+        // Near its bottom edge, where the bar would lie over the last row.
+        auto tapped = ui::Interaction::tap(*row, {0.5, 0.95});
+        EXPECT_TRUE(tapped) << row->accessibilityLabel.value_or("") << ": " << tapped.reason;
+    }
+    EXPECT_EQ(testing::ShellStage::loggedEvents().back(),
+              "app_tap {\"app_name\":\"verbalo\",\"screen_name\":\"main_screen\"}");
 }
 
 TEST_F(OtherAppsTests, AnAppOpensItsStorePageOverTheSheetAfterRecordingTheClick) {
