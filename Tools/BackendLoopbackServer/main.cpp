@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     loopback::BackendLoopbackServer server(static_cast<std::size_t>(maxRequests));
     for (const auto& each : refusals) server.refuse(each.route, each.status, each.times);
     if (!recordFile.empty()) {
-        auto write = [&server, recordFile] { return loopback::writeFile(recordFile, server.record().dump(2) + "\n"); };
-        server.onChange(write);
+        auto write = loopback::recordWriter(recordFile, [&server] { return server.record(); });
+        server.onChange([write] { write(); });
         if (!write()) return usage("cannot write " + recordFile);
     }
     loopback::catchStopSignals();

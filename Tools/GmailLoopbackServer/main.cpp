@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     if (brokenIDs) server.listBrokenIDs();
     for (const auto& each : refusals) server.refuse(each.route, each.status, each.times, each.retryAfter);
     if (!recordFile.empty()) {
-        server.onChange([&server, recordFile] { writeFile(recordFile, server.record().dump(2) + "\n"); });
-        writeFile(recordFile, server.record().dump(2) + "\n");
+        auto write = loopback::recordWriter(recordFile, [&server] { return server.record(); });
+        server.onChange([write] { write(); });
+        write();
     }
     loopback::catchStopSignals();
     server.start();

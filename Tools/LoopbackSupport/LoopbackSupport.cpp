@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -56,6 +58,14 @@ bool writeFile(const std::string& path, const std::string& text) {
         if (!(out << text)) return false;
     }
     return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+std::function<bool()> recordWriter(std::string path, std::function<nlohmann::json()> snapshot) {
+    auto writing = std::make_shared<std::mutex>();
+    return [writing, path = std::move(path), snapshot = std::move(snapshot)] {
+        std::lock_guard lock(*writing);
+        return writeFile(path, snapshot().dump(2) + "\n");
+    };
 }
 
 std::optional<std::string> pointSettings(const std::string& path, const nlohmann::json& values) {

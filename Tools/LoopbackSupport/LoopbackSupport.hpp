@@ -30,6 +30,10 @@ std::vector<std::string> colonFields(const std::string& text);
 // Written whole to a new file, then moved over the old one: a reader never sees half a file.
 bool writeFile(const std::string& path, const std::string& text);
 
+// What a stand-in calls after each change, from any of its threads: writes `snapshot()` to `path`
+// whole, one writer at a time, so the file ends with the latest state. False when it cannot write.
+std::function<bool()> recordWriter(std::string path, std::function<nlohmann::json()> snapshot);
+
 // Sets `values` in the JSON settings file `path` (made when missing), keeping its other settings. An
 // error text when the file holds something other than a JSON object or cannot be written; the file
 // is then left as it was.

@@ -12,10 +12,12 @@ namespace vevizor {
 
 namespace {
 
+// The system's sign-in button in its contrasting style: light on the dark theme's page, dark on the
+// light one's.
 std::shared_ptr<AccentButton> makeSignInButton(const OnboardingSliderCellType& cellType) {
-    auto black = UIColor::named("black");
-    auto button = makeView<AccentButton>(L10n::Onboarding::signWithApple(), UIColor::named("white"), black, black,
-                                         cellType.continueButtonCornerRadius);
+    auto fill = UIColor::themed("textPrimary");
+    auto button = makeView<AccentButton>(L10n::Onboarding::signWithApple(), UIColor::themed("onboardingBackground"),
+                                         fill, fill, cellType.continueButtonCornerRadius);
     button->accessibilityIdentifier = "signInWithApple";
     return button;
 }
