@@ -5,13 +5,11 @@
 // answers that animation with its full length announced and the connection closed halfway, as a
 // dropped download. --settings points the file's "animationStorageBaseURL" at this server.
 #include <atomic>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,24 +21,11 @@
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Tools/Artwork/ChargingClips.hpp"
 #include "Tools/Artwork/ColorLookup.hpp"
+#include "Tools/LoopbackSupport/LoopbackSupport.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
-
-
-// Written whole to a new file, then moved over the old one: a reader never sees half a file.
-bool writeFile(const std::string& path, const std::string& text) {
-    auto temporary = path + ".partial";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!(out << text)) return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
 
 // The clips, drawn and encoded once at start, in the colours of the app's own catalogue.
 std::map<std::string, std::string> makeClips() {
@@ -63,28 +48,19 @@ int usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string portFile, settingsFile;
+    loopback::Options options;
     std::set<std::string> cut;
-    long seconds = 600, maxRequests = 2000;
-    try {
-        for (int i = 1; i < argc; ++i) {
-            std::string option = argv[i];
-            auto next = [&]() -> std::string {
-                if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
-                return argv[++i];
-            };
-            if (option == "--port-file") portFile = next();
-            else if (option == "--settings") settingsFile = next();
-            else if (option == "--cut") cut.insert(next());
-            else if (option == "--seconds") seconds = std::stol(next());
-            else if (option == "--max-requests") maxRequests = std::stol(next());
-            else return usage("unknown option " + option);
-        }
-    } catch (const std::exception& error) {
-        return usage(error.what());
-    }
-    if (portFile.empty()) return usage("--port-file is required");
-    if (seconds <= 0 || maxRequests <= 0) return usage("a figure is out of range");
+    auto problem = loopback::readOptions(
+        argc, argv, options,
+        [&cut](const std::string& option, const auto& value) {
+            if (option != "--cut") return false;
+            cut.insert(value());
+            return true;
+        },
+        false);
+    if (problem) return usage(*problem);
+    const std::string &portFile = options.portFile, &settingsFile = options.settingsFile;
+    const long seconds = options.seconds, maxRequests = options.maxRequests;
 
     const auto clips = makeClips();
     httplib::Server server;
@@ -114,23 +90,20 @@ int main(int argc, char** argv) {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) return usage("could not bind a port on 127.0.0.1");
-    std::signal(SIGTERM, requestStop);
-    std::signal(SIGINT, requestStop);
+    loopback::catchStopSignals();
     std::thread listener([&server] { server.listen_after_bind(); });
 
-    if (!settingsFile.empty()) {
-        nlohmann::json settings = nlohmann::json::object();
-        std::ifstream in(settingsFile);
-        if (in) settings = nlohmann::json::parse(in, nullptr, false);
-        if (!settings.is_object()) settings = nlohmann::json::object();
-        settings["animationStorageBaseURL"] = "http://127.0.0.1:" + std::to_string(port);
-        if (!writeFile(settingsFile, settings.dump(2) + "\n")) return usage("could not write " + settingsFile);
+    auto failed = settingsFile.empty() ? std::nullopt
+                                       : loopback::pointSettings(settingsFile, {{"animationStorageBaseURL",
+                                                                                 "http://127.0.0.1:" + std::to_string(port)}});
+    if (!failed && !loopback::writeFile(portFile, std::to_string(port) + "\n")) failed = "could not write " + portFile;
+    if (failed) {
+        server.stop();
+        listener.join();
+        return usage(*failed);
     }
-    if (!writeFile(portFile, std::to_string(port) + "\n")) return usage("could not write " + portFile);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!stopRequested && std::chrono::steady_clock::now() < deadline && requests.load() < maxRequests)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    loopback::serveUntilStopped(seconds, [&requests, maxRequests] { return requests.load() >= maxRequests; });
     server.stop();
     listener.join();
     return 0;

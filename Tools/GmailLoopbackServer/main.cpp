@@ -2,31 +2,18 @@
 //     [--paging stuck|endless] [--refuse ROUTE:STATUS[:TIMES[:RETRY_AFTER]]]... [--broken-ids]
 //     [--settings FILE] [--record FILE] [--seconds T] [--max-requests R]
 // Serves a generated mailbox on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the request limit.
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Tools/LoopbackSupport/LoopbackSupport.hpp"
 #include "tests/Support/GmailLoopbackServer.hpp"
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
-
-// Written whole to a new file, then moved over the old one: a reader never sees half a file.
-bool writeFile(const std::string& path, const std::string& text) {
-    auto temporary = path + ".partial";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!(out << text)) return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
+using loopback::writeFile;
 
 int usage(const std::string& message) {
     std::cerr << "gmail-loopback-server: " << message << "\n"
@@ -39,8 +26,10 @@ int usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string portFile, settingsFile, recordFile, token;
-    long mailbox = 3000, senders = -1, seconds = 600, maxRequests = 20000;
+    loopback::Options options;
+    options.maxRequests = 20000;
+    std::string token;
+    long mailbox = 3000, senders = -1;
     bool hostile = false, brokenIDs = false;
     using Server = nimbora::testing::GmailLoopbackServer;
     auto paging = Server::Paging::normal;
@@ -53,13 +42,7 @@ int main(int argc, char** argv) {
     std::vector<Refusal> refusals;
     // ROUTE:STATUS[:TIMES[:RETRY_AFTER]], TIMES 1 unless given.
     auto refusal = [](const std::string& text) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (auto colon = text.find(':'); ; colon = text.find(':', start)) {
-            fields.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-            if (colon == std::string::npos) break;
-            start = colon + 1;
-        }
+        auto fields = loopback::colonFields(text);
         auto route = Server::routeNamed(fields[0]);
         if (!route || fields.size() < 2 || fields.size() > 4) throw std::invalid_argument("--refuse " + text);
         Refusal made{*route, std::stoi(fields[1]), fields.size() > 2 ? std::stoul(fields[2]) : 1, std::nullopt};
@@ -67,37 +50,26 @@ int main(int argc, char** argv) {
         if (made.status < 100 || made.status > 599) throw std::invalid_argument("--refuse " + text);
         return made;
     };
-    try {
-        for (int i = 1; i < argc; ++i) {
-            std::string option = argv[i];
-            auto next = [&]() -> std::string {
-                if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
-                return argv[++i];
-            };
-            if (option == "--port-file") portFile = next();
-            else if (option == "--mailbox") mailbox = std::stol(next());
-            else if (option == "--senders") senders = std::stol(next());
-            else if (option == "--hostile") hostile = true;
-            else if (option == "--broken-ids") brokenIDs = true;
-            else if (option == "--refuse") refusals.push_back(refusal(next()));
-            else if (option == "--paging") {
-                auto value = next();
-                if (value == "stuck") paging = Server::Paging::stuckToken;
-                else if (value == "endless") paging = Server::Paging::endless;
-                else return usage("--paging is stuck or endless");
-            }
-            else if (option == "--token") token = next();
-            else if (option == "--settings") settingsFile = next();
-            else if (option == "--record") recordFile = next();
-            else if (option == "--seconds") seconds = std::stol(next());
-            else if (option == "--max-requests") maxRequests = std::stol(next());
-            else return usage("unknown option " + option);
+    auto problem = loopback::readOptions(argc, argv, options, [&](const std::string& option, const auto& value) {
+        if (option == "--mailbox") mailbox = std::stol(value());
+        else if (option == "--senders") senders = std::stol(value());
+        else if (option == "--hostile") hostile = true;
+        else if (option == "--broken-ids") brokenIDs = true;
+        else if (option == "--refuse") refusals.push_back(refusal(value()));
+        else if (option == "--paging") {
+            auto named = value();
+            if (named == "stuck") paging = Server::Paging::stuckToken;
+            else if (named == "endless") paging = Server::Paging::endless;
+            else throw std::invalid_argument("--paging is stuck or endless");
         }
-    } catch (const std::exception& error) {
-        return usage(error.what());
-    }
-    if (portFile.empty()) return usage("--port-file is required");
-    if (mailbox < 0 || mailbox > 1000000 || seconds <= 0 || maxRequests <= 0) return usage("a figure is out of range");
+        else if (option == "--token") token = value();
+        else return false;
+        return true;
+    });
+    if (problem) return usage(*problem);
+    const std::string &portFile = options.portFile, &settingsFile = options.settingsFile, &recordFile = options.recordFile;
+    const long seconds = options.seconds, maxRequests = options.maxRequests;
+    if (mailbox < 0 || mailbox > 1000000) return usage("a figure is out of range");
     if (senders < 0) senders = std::max(1L, mailbox / 10);
 
     nimbora::testing::GmailLoopbackServer server(
@@ -108,31 +80,26 @@ int main(int argc, char** argv) {
     if (brokenIDs) server.listBrokenIDs();
     for (const auto& each : refusals) server.refuse(each.route, each.status, each.times, each.retryAfter);
     if (!recordFile.empty()) {
-        server.onChange([&server, recordFile] { writeFile(recordFile, server.record().dump(2) + "\n"); });
-        writeFile(recordFile, server.record().dump(2) + "\n");
+        auto write = loopback::recordWriter(recordFile, [&server] { return server.record(); });
+        server.onChange([write] { write(); });
+        write();
     }
-    std::signal(SIGTERM, requestStop);
-    std::signal(SIGINT, requestStop);
+    loopback::catchStopSignals();
     server.start();
 
     if (!settingsFile.empty()) {
-        nlohmann::json settings = nlohmann::json::object();
-        std::ifstream in(settingsFile);
-        if (in) settings = nlohmann::json::parse(in, nullptr, false);
-        if (!settings.is_object()) return usage(settingsFile + " is not a JSON object");
-        settings["gmailUsersBaseURL"] = server.url("/gmail/v1/users");
-        settings["googleAPIsRootURL"] = server.url("");
-        settings["googleTokenURL"] = server.url("/token");
-        if (!writeFile(settingsFile, settings.dump(2) + "\n")) return usage("cannot write " + settingsFile);
+        auto failed = loopback::pointSettings(settingsFile, {{"gmailUsersBaseURL", server.url("/gmail/v1/users")},
+                                                             {"googleAPIsRootURL", server.url("")},
+                                                             {"googleTokenURL", server.url("/token")}});
+        if (failed) return usage(*failed);
     }
     if (!writeFile(portFile, std::to_string(server.port()) + "\n")) return usage("cannot write " + portFile);
     std::cerr << "gmail-loopback-server: " << mailbox << " messages from " << senders << " senders on "
               << server.url("") << "\n";
 
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!stopRequested && std::chrono::steady_clock::now() < limit &&
-           server.requestCount() < static_cast<std::size_t>(maxRequests))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    loopback::serveUntilStopped(seconds, [&server, maxRequests] {
+        return server.requestCount() >= static_cast<std::size_t>(maxRequests);
+    });
     server.stop();
     return 0;
 }

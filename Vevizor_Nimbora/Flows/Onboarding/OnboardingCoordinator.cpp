@@ -10,6 +10,7 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController_234_GroupC.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController_236_GroupC.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SignInWithAppleOnboardingController.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/SliderViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Test_236/OnboardingSliderCollectionCell_2_3_6.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/WelcomeOnboarding/WelcomeOnboardingController.hpp"
@@ -43,17 +44,18 @@ std::shared_ptr<OnboardingCardSliderController> makePageController(
     OnboardingSliderCellType cellType) {
     switch (style.kind) {
     case Kind::securedWithApple:
-    case Kind::personalizedGroupB:
-        // The personalised test's group b has no page of its own: the secured-with-Apple page, whose
-        // badge keeps the pages clear of the button.
         return std::make_shared<SecuredWithAppleOnboardingController>(viewModel, std::move(cellType));
+    case Kind::signInWithApple:
+    case Kind::personalizedGroupB:
+        // The personalised test's group b has no page of its own: the secured-with-Apple page with
+        // Sign in with Apple, the one road a person has to an account on the backend.
+        return std::make_shared<SignInWithAppleOnboardingController>(viewModel, std::move(cellType));
     case Kind::securedWithApple234GroupC:
         return std::make_shared<SecuredWithAppleOnboardingController_234_GroupC>(viewModel, std::move(cellType));
     case Kind::securedWithApple236GroupB:
         return std::make_shared<SecuredWithAppleOnboardingController_236_GroupB>(viewModel, std::move(cellType));
     case Kind::welcome:
         return std::make_shared<WelcomeOnboardingController>(style.welcome, viewModel, std::move(cellType));
-    case Kind::signInWithApple:
     case Kind::securedWithApple236GroupC: break;
     }
     return std::make_shared<SecuredWithAppleOnboardingController_236_GroupC>(viewModel, std::move(cellType));

@@ -120,6 +120,8 @@ OnboardingSliderPurchaseViewModel::OnboardingSliderPurchaseViewModel(std::vector
     sliderOutput.navigation.finish.bind(finishSubject).disposed(disposeBag);
 }
 
+rx::Observable<bool> OnboardingSliderPurchaseViewModel::hasAccount() const { return tokens_->isUserAccountChanges(); }
+
 void OnboardingSliderPurchaseViewModel::signInWithApple() {
     logAnalyticsEvent("sign_with_apple_tap", {{"screen_name", foundation::Value("screen_onboarding")}});
     auto window = ui::Application::shared().keyWindow();

@@ -90,6 +90,9 @@ public:
     OnboardingSliderPurchaseViewModel(std::vector<Item> items, bool isScrollEnabled, std::shared_ptr<APIService> api,
                                       std::shared_ptr<TokenStorage> tokens);
 
+    // Whether the device has an account on the backend: now, then every change.
+    rx::Observable<bool> hasAccount() const;
+
 private:
     void signInWithApple();
     const std::shared_ptr<TokenStorage> tokens_;

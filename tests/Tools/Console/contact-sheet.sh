@@ -5,8 +5,10 @@
 # The sheet goes to $CONTACT_SHEET_OUT when set (scripts/contact-sheet), else beside the pictures.
 # The charging animations' screens need the local animation storage: ANIMATION_SERVER, when given.
 # Usage: contact-sheet.sh MAKE_DEVICE APP TOUR SETTINGS SERVER SHEET_TOOL [ANIMATION_SERVER]
+# The account walk needs the local backend: BACKEND_SERVER, an eighth argument, when given.
 set -euo pipefail
 make_device=$1 app=$2 tour=$3 settings=$4 server=$5 sheet_tool=$6 animation_server=${7:-}
+backend_server=${8:-}
 source "$(dirname "$0")/tour-support.sh"
 scratch_folder
 
@@ -14,6 +16,9 @@ export NIMBORA_SETTINGS="$settings"
 start_gmail_standin "$server" "$work" 300 30 || fail "the Gmail stand-in did not start"
 if [ -n "$animation_server" ]; then
   start_animation_storage "$animation_server" "$work" || fail "the animation storage did not start"
+fi
+if [ -n "$backend_server" ]; then
+  start_backend_standin "$backend_server" "$work" || fail "the backend stand-in did not start"
 fi
 device="$work/device"
 make_fresh_device "$device"
@@ -47,6 +52,8 @@ for walk in "$(dirname "$tour")"/contact-sheet-more-*.txt; do
   [ -f "$walk" ] || continue
   more="$work/$(basename "$walk" .txt)"
   make_fresh_device "$more"
+  # A walk marked "# first launch" (an account is made in the onboarding) gets a new user's phone.
+  if grep -q '^# first launch$' "$walk"; then rm -rf "$more" && make_first_launch_device "$more"; fi
   patch=$(sed -n 's/^# remote values: \(.*\)$/\1/p' "$walk" | head -1)
   if [ -n "$patch" ]; then
     [ -f "$(dirname "$walk")/$patch" ] || fail "$(basename "$walk") names remote values that are not there: $patch"

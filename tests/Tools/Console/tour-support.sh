@@ -49,12 +49,21 @@ json.dump(device, open(path, "w"))
 PY
 }
 
-# A scratch folder for a tour that starts its own peers: $work, removed on exit after the Gmail
-# stand-in (when started) is stopped; and `fail`, which names the tour.
+# A scratch folder for a tour that starts its own peers: $work, removed on exit after the stand-ins
+# it started are stopped; and `fail`, which names the tour.
 scratch_folder() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
-  gmail_pid= animation_pid=
-  trap 'for pid in $gmail_pid $animation_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+  gmail_pid= animation_pid= backend_pid=
+  trap 'for pid in $gmail_pid $animation_pid $backend_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+}
+
+# Waits up to ten seconds for a stand-in's port file: await_port_file FILE.
+await_port_file() {
+  for _ in $(seq 1 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 fail() {
   echo "$(basename "$tour"): $*" >&2
@@ -70,11 +79,7 @@ start_gmail_standin() {
   "$server" --port-file "$work/port" --mailbox "$mailbox" --senders "$senders" --settings "$work/settings.json" \
     --record "$work/record.json" --seconds 300 --max-requests 5000 &
   gmail_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$work/port" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/port" ] || { echo "the Gmail stand-in did not start" >&2; return 1; }
+  await_port_file "$work/port" || { echo "the Gmail stand-in did not start" >&2; return 1; }
   python3 - "$work/settings.json" "$(cat "$work/port")" <<'PY'
 import json, sys
 path, port = sys.argv[1], sys.argv[2]
@@ -92,12 +97,22 @@ start_animation_storage() {
   cp "$NIMBORA_SETTINGS" "$work/animation-settings.json"
   "$server" --port-file "$work/animation-port" --settings "$work/animation-settings.json" --seconds 300 --max-requests 200 &
   animation_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$work/animation-port" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/animation-port" ] || return 1
+  await_port_file "$work/animation-port" || return 1
   export NIMBORA_SETTINGS="$work/animation-settings.json"
+}
+
+# The app's own backend on 127.0.0.1: start_backend_standin SERVER WORK [OPTION...] starts it with the
+# options given (e.g. --refuse signout), its record in WORK/backend-record.json (the caller's exit trap
+# stops $backend_pid), and points a copy of $NIMBORA_SETTINGS at it.
+start_backend_standin() {
+  local server=$1 work=$2
+  shift 2
+  cp "$NIMBORA_SETTINGS" "$work/backend-settings.json"
+  "$server" --port-file "$work/backend-port" --settings "$work/backend-settings.json" \
+    --record "$work/backend-record.json" --seconds 300 --max-requests 500 "$@" &
+  backend_pid=$!
+  await_port_file "$work/backend-port" || { echo "the backend stand-in did not start" >&2; return 1; }
+  export NIMBORA_SETTINGS="$work/backend-settings.json"
 }
 
 # The e-mail tab is offered to group B of its remote test: offer_email_tab DEVICE.

@@ -63,13 +63,15 @@ void SecuredWithAppleBadgeController::layoutPolicyBadgeAndButton(double policySi
     });
 }
 
-void SecuredWithAppleBadgeController::layoutSlider(double top, Stacking stacking) {
+void SecuredWithAppleBadgeController::layoutSlider(double top, Stacking stacking, const std::shared_ptr<ui::View>& above) {
     const double sign = stacking == Stacking::overlapping ? 1 : -1;
+    std::shared_ptr<ui::View> end = above;
+    if (!end) end = continueButton();
     view()->addSubview(sliderCollection);
     ui::layout(sliderCollection).make([&](ui::ConstraintMaker& make) {
         make.top.equalTo(view()->safeAreaLayoutGuide()).offset(top);
         (make.left + make.right).equalToSuperview();
-        make.bottom.equalTo(continueButton()->topAnchor()).offset(sign * 16);
+        make.bottom.equalTo(end->topAnchor()).offset(sign * 16);
     });
 }
 

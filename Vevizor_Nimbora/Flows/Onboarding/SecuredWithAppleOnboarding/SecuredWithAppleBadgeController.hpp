@@ -7,6 +7,7 @@
 namespace ui {
 class ImageView;
 class Label;
+class View;
 }  // namespace ui
 
 namespace vevizor {
@@ -34,8 +35,10 @@ protected:
     // its bottom, the badge 8 pt into (or above) the line, the button 28 inside the sides and 8 pt
     // into (or above) the badge.
     void layoutPolicyBadgeAndButton(double policySideInset, Stacking stacking = Stacking::overlapping);
-    // The pages from `top` below the safe area's top to 16 pt behind (or above) the button.
-    void layoutSlider(double top, Stacking stacking = Stacking::overlapping);
+    // The pages from `top` below the safe area's top to 16 pt behind (or above) the button, or the
+    // view `above` it when given.
+    void layoutSlider(double top, Stacking stacking = Stacking::overlapping,
+                      const std::shared_ptr<ui::View>& above = nullptr);
 };
 
 }  // namespace vevizor

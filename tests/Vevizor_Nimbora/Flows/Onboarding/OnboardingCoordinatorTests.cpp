@@ -80,7 +80,8 @@ TEST(OnboardingCoordinatorTests, TheChosenCardSliderIsTheOnlyScreenAndEndsOnce) 
 TEST(OnboardingCoordinatorTests, EachLayoutNumberBuildsItsPageController) {
     const std::vector<std::pair<int64_t, std::string>> cases = {
         {1, "SecuredWithAppleOnboardingController"},
-        {3, "SecuredWithAppleOnboardingController"},
+        {2, "SignInWithAppleOnboardingController"},
+        {3, "SignInWithAppleOnboardingController"},
         {4, "SecuredWithAppleOnboardingController_234_GroupC"},
         {5, "SecuredWithAppleOnboardingController_236_GroupB"},
         {6, "SecuredWithAppleOnboardingController_236_GroupC"},

@@ -10,6 +10,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
@@ -19,6 +20,7 @@
 #include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SupportMail.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "Vevizor_Nimbora/Views/BluredMessageView.hpp"
@@ -62,9 +64,48 @@ public:
 
 const std::string settingsScreen = R"({"screen_name":"settings_screen"})";
 
+// A backend that deletes the account after a moment on the clock, as the real one clears the stored
+// tokens and the account flag on its 2xx.
+class DeletingBackend final : public APIService {
+public:
+    rx::Single<std::optional<APIJWTTokenType>> signUp() const override { return NoBackend().signUp(); }
+    rx::Observable<rx::Unit> refresh() const override { return NoBackend::quiet(); }
+    rx::Observable<rx::Unit> updateUserWithCapiIfNeeded() const override { return NoBackend::quiet(); }
+    rx::Single<std::optional<TokenType>> signInApple(const std::string& token) const override {
+        return NoBackend().signInApple(token);
+    }
+    rx::Observable<rx::Unit> signOutApple(const std::string&, const std::string&) const override {
+        ++signOuts;
+        return rx::Observable<rx::Unit>::just(rx::Unit{})
+            .delay(0.5, rx::MainScheduler::instance())
+            .map([](const rx::Unit& unit) {
+                auto storage = DefaultStorage::shared();
+                storage->setApiJwtToken(std::nullopt);
+                storage->setApiJwtRefresh(std::nullopt);
+                storage->setIsUserAccount(false);
+                return unit;
+            });
+    }
+    rx::Observable<EmailMessagesList> messageIDs(const std::string& user, int64_t most, const std::optional<std::string>& query,
+                                                 const std::optional<std::string>& page) const override {
+        return NoBackend().messageIDs(user, most, query, page);
+    }
+    rx::Single<std::vector<EmailMessage>> messages(const std::string& user, const std::vector<std::string>& ids) const override {
+        return NoBackend().messages(user, ids);
+    }
+    rx::Observable<rx::Unit> createFilter(const std::string&, const std::string&) const override { return NoBackend::quiet(); }
+    rx::Observable<rx::Unit> batchTrashModify(const std::string&, const std::vector<std::string>&) const override {
+        return NoBackend::quiet();
+    }
+    mutable int signOuts = 0;
+};
+
 // The settings tab as the tab container makes it, in a window.
 class SettingsCoordinatorTests : public ::testing::Test {
 protected:
+    // Before the tab starts: the device's state and the backend it meets.
+    virtual void prepare() {}
+
     testing::ShellStage stage;
     std::shared_ptr<SettingsCoordinator> coordinator;
     std::shared_ptr<ui::NavigationController> navigation;
@@ -82,6 +123,7 @@ protected:
         auto [made, presentable] = CoordinatorFactory().makeSettingsCoordinator();
         coordinator = made;
         coordinator->api = std::make_shared<NoBackend>();
+        prepare();
         coordinator->analyticService = AnalyticsService::make();
         coordinator->start().subscribe([](const rx::Unit&) { ADD_FAILURE() << "the tab never ends"; }).dispose();
         navigation = std::dynamic_pointer_cast<ui::NavigationController>(presentable->toPresent());
@@ -208,6 +250,67 @@ TEST_F(SettingsCoordinatorTests, DeletingAnAccountThatCannotBeDeletedSaysSoAndRe
     for (const auto& name : {"delete_account_tap " + settingsScreen, "delete_account_modal_view " + modal,
                              "confirm_account_deletion_tap " + modal})
         EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
+}
+
+// A user with an account on the backend: the row, its alert cancelled once, then the deletion.
+class SettingsAccountDeletionTests : public SettingsCoordinatorTests {
+protected:
+    std::shared_ptr<DeletingBackend> backend = std::make_shared<DeletingBackend>();
+    void prepare() override {
+        auto storage = DefaultStorage::shared();
+        storage->setAppleIDIdentityToken("apple-identity");
+        storage->setApiJwtToken("access");
+        storage->setApiJwtRefresh("refresh");
+        storage->setIsUserAccount(true);
+        coordinator->api = backend;
+    }
+    std::shared_ptr<ui::AlertController> alert() const {
+        return std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
+    }
+    std::vector<std::shared_ptr<ui::View>> shownMessages() const {
+        std::vector<std::shared_ptr<ui::View>> views;
+        for (const auto& entry : ui::MessagePresenter::shared().messages()) views.push_back(entry.view);
+        return views;
+    }
+};
+
+TEST_F(SettingsAccountDeletionTests, TheDeletionTheBackendMadeSaysSoAndTheRowGoes) {
+    auto table = std::dynamic_pointer_cast<ui::ScrollView>(Interaction::find("settingsTable"));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(Interaction::scrollTo(*table, ui::ViewQuery::byIdentifier("deleteAccount")));
+    tapRow("deleteAccount");
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), "Delete Account?");
+    alert()->choose(alert()->actions()[0]);
+    stage.advance(1);
+    EXPECT_FALSE(alert());
+    EXPECT_EQ(backend->signOuts, 0) << "cancel sends nothing";
+    EXPECT_TRUE(Interaction::find("deleteAccount"));
+
+    tapRow("deleteAccount");
+    ASSERT_TRUE(alert());
+    alert()->choose(alert()->actions()[1]);
+    stage.advance(0.5);  // the alert goes, its action covers the screen with the loader
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoaderBlurView>(shownMessages()[0]));
+    EXPECT_EQ(backend->signOuts, 1);
+    stage.advance(0.5);  // the backend answers
+    stage.advance(0.5);  // the loader goes, the message comes
+    EXPECT_EQ(backend->signOuts, 1);
+    auto messages = shownMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    auto said = std::dynamic_pointer_cast<BluredMessageView>(messages[0]);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->accessibilityIdentifier, "accountDeleted");
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("Your account has been deleted")));
+    EXPECT_FALSE(Interaction::find("deleteAccount"));
+    stage.advance(3);
+    EXPECT_TRUE(shownMessages().empty()) << "the message goes by itself";
+    auto events = stage.loggedEvents();
+    const std::string modal = R"({"screen_name":"delete_account_modal"})";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "delete_account_modal_view " + modal), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "cancel_account_deletion_tap " + modal), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "confirm_account_deletion_tap " + modal), 1);
 }
 
 TEST_F(SettingsCoordinatorTests, AboutPushesThePage) {
