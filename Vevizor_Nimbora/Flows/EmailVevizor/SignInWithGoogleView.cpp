@@ -123,6 +123,14 @@ void SignInWithGoogleView::setupView() {
     ui::reactive::event(tap).map([](const auto&) { return rx::Unit{}; }).bind(sendersAnimationViewTapSubject).disposed(disposeBag);
 }
 
+void SignInWithGoogleView::didMoveToWindow() {
+    BaseDisposableView::didMoveToWindow();
+    if (window() && loopParked_) {
+        loopParked_ = false;
+        startLoop();
+    }
+}
+
 SignInWithGoogleView::Step SignInWithGoogleView::weakStep(void (SignInWithGoogleView::*step)()) {
     std::weak_ptr<SignInWithGoogleView> weak = std::static_pointer_cast<SignInWithGoogleView>(shared_from_this());
     return [weak, step] {
@@ -131,6 +139,12 @@ SignInWithGoogleView::Step SignInWithGoogleView::weakStep(void (SignInWithGoogle
 }
 
 void SignInWithGoogleView::startLoop() {
+    // A round starts only where it can be seen: a hidden tab's view waits for its window rather
+    // than running its timers for nobody (and keeping the app busy).
+    if (!window()) {
+        loopParked_ = true;
+        return;
+    }
     const int rows = sampleRowCount();
     amazonView->setHidden(rows < 2);
     facebookView->setHidden(rows < 3);

@@ -23,6 +23,7 @@ public:
     static std::shared_ptr<SignInWithGoogleView> make();
     SignInWithGoogleView();
     void setupView() override;
+    void didMoveToWindow() override;
     std::string className() const override { return "SignInWithGoogleView"; }
 
     const std::shared_ptr<EmailVevizorCell> wishView;
@@ -46,6 +47,7 @@ private:
     void reset(const std::vector<std::shared_ptr<EmailVevizorCell>>& rows);
     static void wait(double seconds, Step next);
     Step weakStep(void (SignInWithGoogleView::*step)());
+    bool loopParked_ = false;
 };
 
 }  // namespace vevizor

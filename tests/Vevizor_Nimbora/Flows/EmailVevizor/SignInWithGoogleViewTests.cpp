@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -97,6 +99,23 @@ TEST_F(SignInWithGoogleViewTests, onlyATapOnTheSamplesIsReportedAndTheSamplesRea
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("Sign In With Google")));
     EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("Privacy Policy")));
+}
+
+// Out of its window (a tab not shown) the loop ends its round and waits: nothing of it keeps the
+// clock busy; back in a window it starts a round at once.
+TEST_F(SignInWithGoogleViewTests, aViewOutOfItsWindowWaitsAtTheEndOfItsRound) {
+    auto view = place(932);
+    auto screen = view->superview();
+    advanceTo(1);
+    view->removeFromSuperview();
+    advanceTo(20);
+    const auto next = foundation::Clock::current().deadlines().earliest();
+    EXPECT_FALSE(next && *next < foundation::Clock::current().monotonic() + 60) << "the loop still runs out of its window";
+    EXPECT_EQ(shownState(*view->wishView), State::identity);
+    screen->addSubview(view);
+    advanceTo(21);
+    EXPECT_EQ(shownState(*view->wishView), State::unsubscribed);
+    view->removeFromSuperview();
 }
 
 TEST_F(SignInWithGoogleViewTests, aReleasedViewEndsItsLoop) {
