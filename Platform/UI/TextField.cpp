@@ -289,4 +289,9 @@ CGSize TextView::intrinsicContentSize() const {
     return {noIntrinsicMetric, std::ceil(box.height + textContainerInset.vertical())};
 }
 
+void TextView::layoutSizeDidChange(CGSize oldSize) {
+    // Text that does not scroll wraps at the width it is given, so its height follows that width.
+    if (!isScrollEnabled && oldSize.width != bounds().width()) invalidateIntrinsicContentSize();
+}
+
 }  // namespace ui

@@ -152,6 +152,9 @@ public:
     std::string className() const override { return "TextView"; }
     std::string outlineText() const override { return text(); }
 
+protected:
+    void layoutSizeDidChange(CGSize oldSize) override;
+
 private:
     bool replace(foundation::NSRange range, const std::string& replacement);
     std::string text_;

@@ -100,6 +100,10 @@ public:
     bool isSwipeRatingModalShown() const override;
     void setIsSwipeRatingModalShown(bool value) override;
 
+    // TestHelpersStorage
+    bool isNotificationRemindersModalShown() const override;
+    void setIsNotificationRemindersModalShown(bool value) override;
+
     // EmailVevizorStorage
     EmailUnsubscribeSettings emailUnsubscribeSettings() const override;
     void setEmailUnsubscribeSettings(const EmailUnsubscribeSettings& settings) override;

@@ -8,6 +8,7 @@
 #include "Vevizor_Nimbora/Services/TokenStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationStorage.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
+#include "Vevizor_Nimbora/Flows/Main/TestHelpersStorage.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveReviewStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Widget/WidgetStorage.hpp"
@@ -20,6 +21,7 @@ class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, pu
                 public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
                 public virtual DeleteHistoryStorage, public virtual SortingStorage,
                 public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage,
+                public virtual TestHelpersStorage,
                 public virtual EmailVevizorStorage, public virtual WidgetStorage, public virtual AnimationStorage {
 public:
     ~Storage() override = default;

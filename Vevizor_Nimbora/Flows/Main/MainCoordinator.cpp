@@ -1,6 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Main/MainCoordinator.hpp"
 
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/Amplitude.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
@@ -25,6 +24,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+#include "Vevizor_Nimbora/Services/Storage.hpp"
 
 namespace vevizor {
 
@@ -75,7 +75,7 @@ rx::Observable<rx::Unit> MainCoordinator::showCleaningRemindersModal(const std::
     ui::MessagePresenter::shared().show(config, modal);
     const AnalyticsParameters screen{{"screen_name", foundation::Value("set_cleaning_reminders_screen")}};
     logAnalyticsEvent("set_cleaning_reminders_screen_view", screen);
-    foundation::UserDefaults::standard()->set(foundation::Value(true), "isNotificationRemindersModalShown");
+    storage->setIsNotificationRemindersModalShown(true);
     auto tap = model->input.tap;
     auto noThanks = ui::reactive::tap(modal->noThanksButton).doOn({.onNext = [tap, screen](const rx::Unit&) {
         tap.onNext(MainViewModel::Input::Tap::noReminders);

@@ -9,10 +9,10 @@
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 #include "Vevizor_Nimbora/Application/AppOwner.hpp"
+#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
@@ -28,6 +28,7 @@
 #include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
+#include "Vevizor_Nimbora/Services/Storage.hpp"
 
 namespace vevizor {
 
@@ -286,13 +287,14 @@ void MainViewModel::bind() {
             auto self = weak.lock();
             if (!self) return;
             self->isContactsAccessGrantedSubject.onNext(granted);
-            if (!foundation::UserDefaults::standard()->boolForKey("isNotificationRemindersModalShown"))
+            if (!DependencyContainer::shared().storage()->isNotificationRemindersModalShown())
                 self->showNotificationRemindersModalSubject.onNext(rx::Unit{});
         })
         .disposed(disposeBag);
     input.tap.filter([](const Tap& tap) { return tap == Tap::setReminders; })
         .flatMapLatest([main](const Tap&) {
-            return Permissions::notificationStatus().catchAndReturn(false).observeOn(main);
+            // Asked once the tap has been handled (the presenter logs it after sending it here).
+            return Permissions::notificationStatus().subscribeOn(main).catchAndReturn(false).observeOn(main);
         })
         .subscribe([](const bool&) {})
         .disposed(disposeBag);

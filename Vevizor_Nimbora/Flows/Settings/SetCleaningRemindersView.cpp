@@ -2,21 +2,51 @@
 
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
-#include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
-#include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
-#include "Platform/UI/StackView.hpp"
-#include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Survey/PromptCard.hpp"
+#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
+namespace {
+
+std::shared_ptr<ui::Button> reminderButton(const std::string& title, const char* identifier) {
+    auto button = ui::Button::make();
+    button->setTitle(title);
+    button->setTitleColor(UIColor::themed("textButtonPrimary"));
+    button->titleLabel()->setFont(ui::Font::systemFont(16, ui::FontWeight::medium));
+    button->accessibilityIdentifier = identifier;
+    return button;
+}
+
+template <class Label>
+std::shared_ptr<Label> reminderLabel(float size, ui::FontWeight weight, const std::string& text) {
+    auto label = Label::make(CustomFont::FontSize::custom(size));
+    label->setFont(ui::Font::systemFont(size, weight));
+    label->setNumberOfLines(0);
+    label->textAlignment = ui::TextAlignment::center;
+    label->setText(text);
+    label->setTextColor(UIColor::themed("textPrimary"));
+    return label;
+}
+
+}  // namespace
+
 SetCleaningRemindersView::SetCleaningRemindersView()
-    : setButton(ui::Button::make()),
-      noThanksButton(ui::Button::make()),
-      titleLabel(std::make_shared<ui::Label>()),
-      subtitleLabel(std::make_shared<ui::Label>()),
-      imageView(ui::ImageView::make()) {}
+    : setButton(reminderButton(L10n::Reusable::set(), "remindersSet")),
+      noThanksButton(reminderButton(L10n::Reminders::noThanks(), "remindersNoThanks")),
+      titleLabel(reminderLabel<BoldLabel>(20, ui::FontWeight::bold, L10n::Reminders::setCleaningReminders())),
+      subtitleLabel(reminderLabel<MediumLabel>(14, ui::FontWeight::medium, L10n::Reminders::preventYourDevice())),
+      imageView(ui::ImageView::make(UIImage::themed("illustrationSetRemind"))) {
+    setButton->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
+    setButton->layer()->setCornerRadius(16);
+    ui::layout(setButton).make([](ui::ConstraintMaker& make) { make.height.equalTo(48); });
+    imageView->contentMode = ui::ContentMode::scaleAspectFit;
+}
 
 std::shared_ptr<SetCleaningRemindersView> SetCleaningRemindersView::make() {
     auto view = std::make_shared<SetCleaningRemindersView>();
@@ -25,38 +55,11 @@ std::shared_ptr<SetCleaningRemindersView> SetCleaningRemindersView::make() {
 }
 
 void SetCleaningRemindersView::setupView() {
-    imageView->setImage(ui::Image::named("illustrationSetRemind"));
-    imageView->contentMode = ui::ContentMode::scaleAspectFit;
-    titleLabel->setText(localizedText("reminders.setCleaningReminders", "Set Cleaning Reminders"));
-    subtitleLabel->setText(localizedText(
-        "reminders.preventYourDevice",
-        "Prevent your device from slowing down due to excess data. Set reminders to keep it organized and fast."));
-    subtitleLabel->setNumberOfLines(0);
-    for (const auto& label : {titleLabel, subtitleLabel}) {
-        label->textAlignment = ui::TextAlignment::center;
-        label->setTextColor(ui::Color::whiteColor());
-    }
-    noThanksButton->setTitle(localizedText("reminders.noThanks", "No, thanks"));
-    noThanksButton->accessibilityIdentifier = "remindersNoThanks";
-    setButton->setTitle(localizedText("reusable.set", "Set"));
-    setButton->accessibilityIdentifier = "remindersSet";
-    auto buttons = ui::StackView::make({noThanksButton, setButton});
+    auto buttons = HorizontalStack::make({noThanksButton, setButton});
     buttons->setDistribution(ui::StackDistribution::fillEqually);
-    buttons->setSpacing(8);
-    auto card = ui::StackView::make({imageView, titleLabel, subtitleLabel, buttons});
-    card->setAxis(ui::LayoutAxis::vertical);
-    card->setSpacing(16);
-    auto background = ui::View::make();
-    background->setBackgroundColor(ui::Color::named("darkBackgroundModal").value_or(ui::Color(0.1, 0.1, 0.15)));
-    background->layer()->setCornerRadius(24);
-    addSubview(background);
-    background->addSubview(card);
-    ui::layout(background).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(24); });
-    ui::layout(card).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(24); });
-    // The card's height, so the presenter can place it: the stack alone gives it none.
-    ui::layout(sharedAs<ui::View>()).make([](ui::ConstraintMaker& make) { make.height.equalTo(480); });
-    imageView->setContentHuggingPriority(1, ui::LayoutAxis::vertical);
-    imageView->setContentCompressionResistancePriority(1, ui::LayoutAxis::vertical);
+    auto card = VerticalStack::make({imageView, titleLabel, subtitleLabel, buttons});
+    card->setSpacing(24);
+    layoutPromptCard(*this, card, {24, 16, 16, 16}, UIColor::themed("backgroundModal"), 24, 24);
 }
 
 }  // namespace vevizor

@@ -7,13 +7,15 @@
 namespace ui {
 class Button;
 class ImageView;
-class Label;
 }  // namespace ui
 
 namespace vevizor {
 
-// The card that offers cleaning reminders: a title, a line of why, and "No, thanks" beside "Set".
-// The caller binds the buttons.
+class BoldLabel;
+class MediumLabel;
+
+// The card that offers cleaning reminders: an illustration, a title, a line of why, and "No, thanks"
+// beside "Set". The caller binds the buttons and hides the card.
 class SetCleaningRemindersView final : public BaseDisposableView {
 public:
     static std::shared_ptr<SetCleaningRemindersView> make();
@@ -21,8 +23,8 @@ public:
 
     const std::shared_ptr<ui::Button> setButton;
     const std::shared_ptr<ui::Button> noThanksButton;
-    const std::shared_ptr<ui::Label> titleLabel;
-    const std::shared_ptr<ui::Label> subtitleLabel;
+    const std::shared_ptr<BoldLabel> titleLabel;
+    const std::shared_ptr<MediumLabel> subtitleLabel;
     const std::shared_ptr<ui::ImageView> imageView;
 
     void setupView() override;

@@ -23,13 +23,13 @@ std::shared_ptr<ui::Label> promptLabel(const std::string& text, const ui::Color&
 }
 
 void layoutPromptCard(ui::View& owner, const std::shared_ptr<StackView>& card, const ui::EdgeInsets& margins,
-                      const ui::Color& background, double cornerRadius) {
+                      const ui::Color& background, double cornerRadius, double inset) {
     card->setLayoutMargins(margins);
     card->setLayoutMarginsRelativeArrangement(true);
     card->setBackgroundColor(background);
     card->layer()->setCornerRadius(cornerRadius);
     owner.addSubview(card);
-    ui::layout(card).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(card).make([inset](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(inset); });
 }
 
 std::shared_ptr<ui::Image> colorImage(const ui::Color& color) { return ui::Image::filled({1, 1}, color); }

@@ -24,9 +24,10 @@ class StackView;
 // A label of any number of lines.
 std::shared_ptr<ui::Label> promptLabel(const std::string& text, const ui::Color& color, const ui::Font& font,
                                        bool centred = true);
-// Arranges the stack inside its margins on the card's background and rounded corners, filling `owner`.
+// Arranges the stack inside its margins on the card's background and rounded corners, filling `owner`
+// less `inset` on every side.
 void layoutPromptCard(ui::View& owner, const std::shared_ptr<StackView>& card, const ui::EdgeInsets& margins,
-                      const ui::Color& background, double cornerRadius);
+                      const ui::Color& background, double cornerRadius, double inset = 0);
 // A one-point image of the colour, so a button's background follows its state.
 std::shared_ptr<ui::Image> colorImage(const ui::Color& color);
 // The close cross at the right of a card: "icon24PxClose" pre-tinted, 24 by 24, in a stack of its own.

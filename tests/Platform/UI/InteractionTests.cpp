@@ -8,6 +8,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/LayoutConstraint.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "UITestSupport.hpp"
@@ -307,6 +308,28 @@ TEST(TextViewSize, StyledTextIsAsTallAsItsRunsFonts) {
     large.font = Font::systemFont(30);
     textView->setAttributedText(AttributedString("styled", large));
     EXPECT_DOUBLE_EQ(textView->intrinsicContentSize().height, 36);
+}
+
+// Laid out by constraints, text that does not scroll is as tall as it wraps at the width it gets:
+// its height is not the one it measured before it had a width (one line per paragraph).
+TEST(TextViewSize, TextThatDoesNotScrollWrapsAtItsLaidOutWidth) {
+    uitest::Stage stage;  // fixed advance: 6 points a grapheme at 12, lines of 14.4
+    auto root = std::make_shared<ViewController>();
+    stage.show(root);
+    auto textView = TextView::make();
+    textView->isScrollEnabled = false;
+    textView->textContainerInset = {};
+    textView->lineFragmentPadding = 0;
+    textView->setText("one two three four five six seven eight nine ten");  // 50 graphemes, 300 points
+    textView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->view()->addSubview(textView);
+    LayoutConstraint::activate({textView->topAnchor().equalTo(root->view()->topAnchor()),
+                                textView->leadingAnchor().equalTo(root->view()->leadingAnchor()),
+                                textView->widthAnchor().equalTo(100)});
+    root->view()->layoutIfNeeded();
+    EXPECT_EQ(textView->bounds().width(), 100);
+    EXPECT_DOUBLE_EQ(textView->bounds().height(), textView->intrinsicContentSize().height);
+    EXPECT_GT(textView->bounds().height(), 3 * 14.4) << "wrapped onto several lines";
 }
 
 TEST_F(Interactions, outlineListsWhatIsOnScreen) {

@@ -4,11 +4,12 @@
 # laid out by the sheet tool.
 # The sheet goes to $CONTACT_SHEET_OUT when set (scripts/contact-sheet), else beside the pictures.
 # The charging animations' screens need the local animation storage: ANIMATION_SERVER, when given.
-# Usage: contact-sheet.sh MAKE_DEVICE APP TOUR SETTINGS SERVER SHEET_TOOL [ANIMATION_SERVER]
-# The account walk needs the local backend: BACKEND_SERVER, an eighth argument, when given.
+# The account walk needs the local backend: BACKEND_SERVER, when given. The screens no road reaches
+# are drawn by the test program PICTURES_TEST, when given.
+# Usage: contact-sheet.sh MAKE_DEVICE APP TOUR SETTINGS SERVER SHEET_TOOL [ANIMATION_SERVER [BACKEND_SERVER [PICTURES_TEST]]]
 set -euo pipefail
 make_device=$1 app=$2 tour=$3 settings=$4 server=$5 sheet_tool=$6 animation_server=${7:-}
-backend_server=${8:-}
+backend_server=${8:-} pictures_test=${9:-}
 source "$(dirname "$0")/tour-support.sh"
 scratch_folder
 
@@ -47,13 +48,17 @@ done
 
 # Then each further walk, tours/contact-sheet-more-*.txt, on a returning user's phone of its own, with
 # the device patch its "# remote values: FILE" line names when it has one (a prompt that only one
-# group of a remote test shows). Their screenshots take the numbers 100 to 299.
+# group of a remote test shows); a walk with a "# first launch" line gets a new user's phone instead
+# (what only the launch that completes the onboarding offers). Their screenshots take the numbers
+# 100 to 249.
 for walk in "$(dirname "$tour")"/contact-sheet-more-*.txt; do
   [ -f "$walk" ] || continue
   more="$work/$(basename "$walk" .txt)"
-  make_fresh_device "$more"
-  # A walk marked "# first launch" (an account is made in the onboarding) gets a new user's phone.
-  if grep -q '^# first launch$' "$walk"; then rm -rf "$more" && make_first_launch_device "$more"; fi
+  if grep -q '^# first launch$' "$walk"; then
+    make_first_launch_device "$more"
+  else
+    make_fresh_device "$more"
+  fi
   patch=$(sed -n 's/^# remote values: \(.*\)$/\1/p' "$walk" | head -1)
   if [ -n "$patch" ]; then
     [ -f "$(dirname "$walk")/$patch" ] || fail "$(basename "$walk") names remote values that are not there: $patch"
@@ -66,6 +71,19 @@ done
 
 named=$(for walk in "${walks[@]}"; do sed -n 's/^screenshot \([^ ]*\.png\)$/\1/p' "$walk"; done)
 [ -n "$named" ] || fail "the tour takes no screenshot"
+
+# Then the screens no road reaches, by design: the about page (no settings section lists its row) and
+# the rate-us card (the step that would show it never runs). PICTURES_TEST builds each as its presenter
+# would, on a phone's screen with the app's bundle and theme, and draws it as `screenshot` does, into
+# the same folder (pictures 250 to 259).
+if [ -n "$pictures_test" ]; then
+  NIMBORA_PICTURES_DIR="$work/screens" "$pictures_test" --gtest_brief=1 >"$work/pictures.txt" 2>&1 ||
+    { tail -40 "$work/pictures.txt" >&2; fail "the screens no road reaches were not drawn"; }
+  unreached=$(cd "$work/screens" && find . -maxdepth 1 -name '25[0-9]-*.png' -printf '%f\n' | sort)
+  grep -q -- '-about-' <<<"$unreached" && grep -q -- '-rate-us-' <<<"$unreached" ||
+    fail "the about page and the rate-us card are not both drawn: $unreached"
+  named=$(printf '%s\n%s\n' "$named" "$unreached")
+fi
 for file in $named; do
   [ -s "$work/screens/$file" ] || fail "no screenshot $file"
 done

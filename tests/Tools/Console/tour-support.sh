@@ -125,3 +125,22 @@ device.setdefault("remoteConfig", {}).setdefault("values", {}).update({"email_cl
 json.dump(device, open(path, "w"))
 PY
 }
+
+# What a person typed or chose leaves the app only as the analytics event named for it:
+# only_in_events DEVICE TEXT EVENT fails (saying where) unless every file of the device holding TEXT
+# is one of the four analytics services' records, and those hold it in one EVENT line each.
+only_in_events() {
+  local device=$1 text=$2 event=$3 file records="$1/Containers/App/Library/Services"
+  while IFS= read -r file; do
+    case "$file" in
+      "$records"/amplitude.jsonl | "$records"/firebaseAnalytics.jsonl | "$records"/appsFlyer.jsonl | "$records"/facebook.jsonl) ;;
+      *) echo "\"$text\" is in $file" >&2; return 1 ;;
+    esac
+  done < <(grep -rlF -- "$text" "$device")
+  local services
+  services=$(grep -rhF -- "$text" "$records" |
+    jq -r --arg event "$event" 'if .call == "logEvent" and .arguments.name == $event then .service else "other" end' |
+    sort | tr '\n' ' ')
+  [ "$services" = "amplitude appsFlyer facebook firebaseAnalytics " ] ||
+    { echo "\"$text\" is logged as: $services" >&2; return 1; }
+}

@@ -79,8 +79,9 @@ void AboutController::setupNavigationBar() {
     ui::layout(scrollView).make([root](ui::ConstraintMaker& make) { make.edges.equalTo(root->safeAreaLayoutGuide()); });
     auto content = ui::View::make();
     scrollView->addSubview(content);
+    // The content guide, not the scroll view's edges: the page's height is what it scrolls over.
     ui::layout(content).make([scroll](ui::ConstraintMaker& make) {
-        make.edges.equalToSuperview();
+        make.edges.equalTo(scroll->contentLayoutGuide());
         make.width.equalTo(scroll);
         make.height.equalTo(scroll).priority(750);
     });

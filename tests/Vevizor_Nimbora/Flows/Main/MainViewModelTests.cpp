@@ -187,6 +187,22 @@ TEST_F(MainViewModelTests, RemindersAreNotOfferedOnceShown) {
     EXPECT_TRUE(navigation.empty());
 }
 
+// The home coordinator sends "Set" into the view model and then logs the tap; the system is asked
+// after that, so the permission's events follow the tap's (the system of a phone answers later too).
+TEST_F(MainViewModelTests, SetRemindersAsksForNotificationsAfterTheTapIsLogged) {
+    std::vector<std::string> logged;
+    Permissions::setSystem({
+        .photoStatus = [] { return PhotoAuthorizationStatus::notDetermined; },
+        .requestPhotoAccess = [](std::function<void(PhotoAuthorizationStatus)>) {},
+        .logEvent = [&logged](const std::string& name, const Permissions::Parameters&) { logged.push_back(name); },
+    });
+    viewModel->input.tap.onNext(Tap::setReminders);
+    logged.push_back("set_cleaning_reminders_set_tap");
+    stage.settle();
+    EXPECT_EQ(logged, (std::vector<std::string>{"set_cleaning_reminders_set_tap", "notification_access_view",
+                                                "notification_access_discard"}));
+}
+
 TEST_F(MainViewModelTests, ConstructionValues) {
     EXPECT_EQ(latest(viewModel->output.usedPercentageStorageString), "Analyzing...");
     EXPECT_EQ(latest(viewModel->output.similarPhotosSize), "0 GB");

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The cleaning reminders at the first launch, on two new users' phones: "Set" (the tour) asks the
+# system for notifications, "No, thanks" (its "-no-thanks" sibling) asks nothing and records
+# "denied"; each sets the flag and logs its events in order; the second launch offers nothing.
+# Usage: reminders.sh MAKE_DEVICE APP TOUR SETTINGS
+set -euo pipefail
+make_device=$1 app=$2 tour=$3
+export NIMBORA_SETTINGS=$4
+source "$(dirname "$0")/tour-support.sh"
+scratch_folder
+
+# first_launch NAME TOUR: a new user's phone in $work/NAME, the onboarding of the facts pages, the tour.
+first_launch() {
+  make_first_launch_device "$work/$1" --photos 12 --contacts 20
+  choose_remote_values "$work/$1" "$(dirname "$tour")/onboarding-facts-c.json"
+  app_run --device "$work/$1" --script "$2" >"$work/$1.txt" 2>&1 ||
+    { tail -60 "$work/$1.txt" >&2; fail "the first launch of $1 failed"; }
+}
+# events NAME: the reminders' and the notification permission's events, with the user property set.
+events() {
+  jq -r 'if .call == "logEvent" then .arguments.name + " " + (.arguments.eventProperties.screen_name // "")
+         elif .call == "identify" then "identify " + (.arguments | tostring) else empty end' \
+    "$work/$1/Containers/App/Library/Services/amplitude.jsonl" | grep -E 'reminders|notification|push_status' | tr '\n' ';'
+}
+flag() {
+  jq -e '.values.isNotificationRemindersModalShown.bool == true' \
+    "$work/$1/Containers/App/Library/Preferences/gen.halvren.app.vevizor.json" >/dev/null || fail "$1: the flag is not set"
+}
+asked_notifications() { grep -c '"notifications"' "$work/$1/prompts.jsonl" || true; }
+
+first_launch set "$tour"
+flag set
+[ "$(asked_notifications set)" -ge 1 ] || fail "set: the system was not asked for notifications"
+expected='set_cleaning_reminders_screen_view set_cleaning_reminders_screen;set_cleaning_reminders_set_tap set_cleaning_reminders_screen;notification_access_view notification_access;notification_access_allow notification_access;identify {"operations":[{"operation":"set","property":"push_status","value":"access"}]};'
+[ "$(events set)" = "$expected" ] || fail "set: the events were $(events set)"
+
+first_launch no-thanks "${tour%.txt}-no-thanks.txt"
+flag no-thanks
+[ "$(asked_notifications no-thanks)" -eq 0 ] || fail "no-thanks: the system was asked for notifications"
+expected='set_cleaning_reminders_screen_view set_cleaning_reminders_screen;set_cleaning_reminders_no_tap set_cleaning_reminders_screen;identify {"operations":[{"operation":"set","property":"push_status","value":"denied"}]};'
+[ "$(events no-thanks)" = "$expected" ] || fail "no-thanks: the events were $(events no-thanks)"
+
+# The second launch goes to the tabs and offers nothing.
+printf 'wait 5\nscreen\n' >"$work/relaunch.txt"
+app_run --device "$work/no-thanks" --script "$work/relaunch.txt" >"$work/relaunch-out.txt" 2>&1 ||
+  { tail -40 "$work/relaunch-out.txt" >&2; fail "the relaunch failed"; }
+grep -q '#similarPhotos' "$work/relaunch-out.txt" || fail "the relaunch did not reach the home screen"
+if grep -q 'SetCleaningRemindersView' "$work/relaunch-out.txt"; then fail "the reminders were offered again"; fi
+echo "reminders: set asks the system and records access, no thanks asks nothing and records denied, offered once"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The swipe rating on a fresh small demo device: the flag set, the rating and comment events in order,
+# the comment nowhere but in its event, and after a relaunch no sheet on the home screen.
+# Usage: swipe-rating.sh MAKE_DEVICE APP TOUR SETTINGS
+source "$(dirname "$0")/fresh-device.sh" "$@" --photos 30 --seed 3
+
+defaults="$device/Containers/App/Library/Preferences/gen.halvren.app.vevizor.json"
+jq -e '.values.isSwipeRatingModalShown.bool == true' "$defaults" >/dev/null || fail "the rating's flag is not set"
+
+services="$device/Containers/App/Library/Services"
+logged=$(jq -c 'select(.call == "logEvent") | .arguments | select(.name | test("swipe_nps")) | [.name, .eventProperties]' \
+  "$services/amplitude.jsonl")
+expected='["swipe_nps_modal_view",{"screen_name":"swipe_nps_modal"}]
+["swipe_nps_rating_tap",{"rating":4,"screen_name":"swipe_nps_modal"}]
+["swipe_nps_rating_tap",{"rating":2,"screen_name":"swipe_nps_modal"}]
+["swipe_nps_submit_tap",{"rating":2,"screen_name":"swipe_nps_modal"}]
+["swipe_nps_detail_answer_modal_view",{"screen_name":"swipe_nps_detail_answer_modal"}]
+["swipe_nps_detail_answer_submit_tap",{"answer":"Keeping a photo takes too many swipes","screen_name":"swipe_nps_detail_answer_modal"}]'
+[ "$logged" = "$expected" ] || fail "the rating logged
+$logged"
+only_in_events "$device" "Keeping a photo takes too many swipes" swipe_nps_detail_answer_submit_tap ||
+  fail "the comment is stored or sent beside its event"
+
+# Offered once: the next launch's home screen asks nothing.
+printf 'wait 5\ntap #extraTools\nwait 1\ntap #mainScreen\nwait 1\nscreen\n' >"$work/relaunch.txt"
+app_run --device "$device" --script "$work/relaunch.txt" >"$work/relaunch-out.txt" 2>&1 ||
+  { tail -40 "$work/relaunch-out.txt" >&2; fail "the relaunch failed"; }
+grep -q '#similarPhotos' "$work/relaunch-out.txt" || fail "the relaunch did not reach the home screen"
+if grep -q 'SwipeRatingNumbersView' "$work/relaunch-out.txt"; then fail "the rating was offered again"; fi
+echo "swipe rating: offered once, 2 and its comment logged in order, the comment only in its event"
