@@ -193,8 +193,8 @@ void drawTextIn(Canvas& canvas, TextBlock block, const CGRect& rect, bool centre
 // Attributed text aligns as its first paragraph says, as the platform's labels do; a natural
 // paragraph leaves the label's own alignment.
 ui::TextAlignment labelAlignment(const ui::Label& label) {
-    if (auto attributed = label.attributedText(); attributed && !attributed->runs().empty()) {
-        const auto& paragraph = attributed->runs().front().attributes.paragraphStyle;
+    if (auto attributed = label.attributedText(); attributed && attributed->length() > 0) {
+        const auto paragraph = attributed->attributes(0).paragraphStyle;
         if (paragraph && paragraph->alignment != ui::TextAlignment::natural) return paragraph->alignment;
     }
     return label.textAlignment;
