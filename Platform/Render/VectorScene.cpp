@@ -294,7 +294,7 @@ ui::RGBA hexColour(const std::string& text) {
 
 struct VectorSceneData {
     CGSize size;
-    double outPoint = 0;  // the animation's own end frame
+    double endFrame = 0;  // the composition's out-point
     std::vector<SceneLayer> layers;  // top first
 };
 
@@ -500,7 +500,7 @@ std::shared_ptr<const VectorSceneData> parseScene(const std::string& json) {
     if (root.is_discarded() || !root.is_object()) return nullptr;
     auto data = std::make_shared<VectorSceneData>();
     data->size = {firstNumber(root.value("w", Json()), 0), firstNumber(root.value("h", Json()), 0)};
-    data->outPoint = firstNumber(root.value("op", Json()), 0);
+    data->endFrame = firstNumber(root.value("op", Json()), 0);
     auto layers = root.find("layers");
     if (layers == root.end() || !layers->is_array()) return data;
     for (const auto& entry : *layers) {
@@ -578,12 +578,12 @@ CGSize VectorScene::size() const { return data_->size; }
 
 void VectorScene::draw(Canvas& canvas, double frame) const {
     const VectorSceneData& scene = *data_;
-    // A player that has run to the end rests on the end frame, where layers ending with the animation
-    // end too: it shows them as they stand at their last moment, not an empty picture.
-    if (scene.outPoint > 0 && frame >= scene.outPoint) frame = std::nextafter(scene.outPoint, 0.0);
     for (auto layer = scene.layers.rbegin(); layer != scene.layers.rend(); ++layer) {
         if (layer->hidden || layer->kind == LayerKind::other) continue;
-        if (frame < layer->inPoint || frame >= layer->outPoint) continue;
+        // A layer shows from its in-point up to its out-point; one that runs to the composition's end
+        // holds there, as a finished single run rests on the end frame and shows its last picture.
+        const bool heldAtEnd = frame >= scene.endFrame && layer->outPoint >= scene.endFrame;
+        if (frame < layer->inPoint || (frame >= layer->outPoint && !heldAtEnd)) continue;
         double local = localFrame(*layer, frame);
         double alpha = layer->transform.alpha(local);
         if (alpha <= 0) continue;

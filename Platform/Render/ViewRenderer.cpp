@@ -190,12 +190,22 @@ void drawTextIn(Canvas& canvas, TextBlock block, const CGRect& rect, bool centre
     canvas.drawText(block, CGRect(rect.minX(), top, rect.width(), extents.logical.height()));
 }
 
+// Attributed text aligns as its first paragraph says, as the platform's labels do; a natural
+// paragraph leaves the label's own alignment.
+ui::TextAlignment labelAlignment(const ui::Label& label) {
+    if (auto attributed = label.attributedText(); attributed && attributed->length() > 0) {
+        const auto paragraph = attributed->attributes(0).paragraphStyle;
+        if (paragraph && paragraph->alignment != ui::TextAlignment::natural) return paragraph->alignment;
+    }
+    return label.textAlignment;
+}
+
 void drawLabel(Canvas& canvas, const ui::Label& label, const DrawContext& context) {
     ui::Color colour = label.isHighlighted && label.highlightedTextColor ? *label.highlightedTextColor
                                                                           : label.textColor().value_or(ui::Color::label());
     if (!label.isEnabled) colour = colour.withAlphaComponent(colour.alpha() * 0.5);
     TextBlock block = blockOf(label.attributedText(), label.text(), label.font(), colour, label.actualScaleFactor(), context);
-    block.alignment = alignmentOf(label.textAlignment, label.isRightToLeft());
+    block.alignment = alignmentOf(labelAlignment(label), label.isRightToLeft());
     block.numberOfLines = label.numberOfLines();
     block.truncatesTail = label.lineBreakMode != ui::LineBreakMode::byClipping &&
                           label.lineBreakMode != ui::LineBreakMode::byWordWrapping &&

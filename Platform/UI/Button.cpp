@@ -173,8 +173,19 @@ void Button::layoutSubviews() {
     bool trailing = imageTrailing();
     double imageX = trailing ? x + title.width + padding : x;
     double titleX = trailing ? x : x + image.width + padding;
-    imageView_->setFrame(CGRect(imageX, content.midY() - image.height / 2, image.width, image.height));
-    titleLabel_->setFrame(CGRect(titleX, content.midY() - title.height / 2, title.width, title.height));
+    CGRect imageFrame(imageX, content.midY() - image.height / 2, image.width, image.height);
+    CGRect titleFrame(titleX, content.midY() - title.height / 2, title.width, title.height);
+    // The older per-part insets move each part by half the difference of its opposite insets (an
+    // image inset 8 on the right sits 4 points further left); a configuration places the parts itself.
+    if (!configuration_) {
+        auto shift = [](CGRect frame, const EdgeInsets& insets) {
+            return frame.offsetBy((insets.left - insets.right) / 2, (insets.top - insets.bottom) / 2);
+        };
+        imageFrame = shift(imageFrame, imageEdgeInsets);
+        titleFrame = shift(titleFrame, titleEdgeInsets);
+    }
+    imageView_->setFrame(imageFrame);
+    titleLabel_->setFrame(titleFrame);
 }
 
 std::optional<std::pair<CGFloat, CGFloat>> Button::baselineOffsets() const {

@@ -191,8 +191,9 @@ def offline():
     return s
 
 
-def openshortcuts():
-    s = Scene("openshortcuts", (146, 146), 2.0)
+def shortcut_tiles(name):
+    """Four shortcut tiles that press in, one after another."""
+    s = Scene(name, (146, 146), 2.0)
     tiles = [(41, 53, BLUE), (105, 53, VIOLET), (41, 93, ACCENT), (105, 93, SKY)]
     for i, (x, y, name) in enumerate(tiles):
         p = i * 0.15
@@ -403,7 +404,7 @@ def permissions_glyph():
 
 
 ANIMATIONS = [
-    loader, checkmark, offline, openshortcuts,
+    loader, checkmark, offline, lambda: shortcut_tiles("openshortcuts"), lambda: shortcut_tiles("openshortchuts"),
     lambda: storage_card("OnboardingCard1", 40), lambda: compress_card("OnboardingCard2"),
     lambda: photos_card("OnboardingCard3"), lambda: welcome_card("welcome"),
     lambda: storage_card("onboarding_step_1", 40), lambda: compress_card("onboarding_step_2"),

@@ -9,17 +9,12 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
-#include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "Vevizor_Nimbora/Views/ViewStyling.hpp"
 
 namespace vevizor {
 
 namespace {
-
-std::shared_ptr<AccentButton> sheetButton(const std::string& title) {
-    return makeView<AccentButton>(title, UIColor::named("white"), UIColor::named("lightishBlueTwo"), UIColor::named("purpleishBlue"), 16.0);
-}
 
 std::shared_ptr<ui::Label> sheetTitle(const std::string& text) {
     auto label = BoldLabel::make(styling::standard(CustomFont::StandardSize::h2));
@@ -52,7 +47,7 @@ void placeCard(ui::View& view, const std::shared_ptr<VerticalStack>& card) {
 
 }  // namespace
 
-WelcomeToAnimationsView::WelcomeToAnimationsView() : okButton(sheetButton(L10n::Button::Title::ok())) {}
+WelcomeToAnimationsView::WelcomeToAnimationsView() : okButton(makeGradientAccentButton(L10n::Button::Title::ok(), 16)) {}
 
 void WelcomeToAnimationsView::setupView() {
     accessibilityIdentifier = "animations.welcome";
@@ -71,11 +66,13 @@ void WelcomeToAnimationsView::setupView() {
 }
 
 OpenShortcutsAppView::OpenShortcutsAppView()
-    : openButton(sheetButton(L10n::Modal::OpenShortcuts::openShortcuts())), closeButton(ui::Button::make()) {}
+    : openButton(makeGradientAccentButton(L10n::Modal::OpenShortcuts::openShortcuts(), 16)), closeButton(ui::Button::make()) {}
 
 void OpenShortcutsAppView::setupView() {
     accessibilityIdentifier = "animations.openShortcuts";
-    animationView = ui::AnimationView::named("openshortcuts");
+    // The player's own default placing: the whole picture, undistorted, in the band.
+    animationView = ui::AnimationView::named("openshortchuts");
+    animationView->contentMode = ui::ContentMode::scaleAspectFit;
     animationView->play();
     auto title = sheetTitle(L10n::Modal::OpenShortcuts::great());
     auto subtitle = sheetSubtitle(L10n::Modal::OpenShortcuts::animationIsSaved());

@@ -1,13 +1,15 @@
 #include "Vevizor_Nimbora/Views/Sheets/HowToEmptyView.hpp"
 
-#include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -27,55 +29,63 @@ ui::MessageConfig HowToEmptyView::config() {
     return config;
 }
 
+// A row: the step's number on a round badge, then its text, on a rounded plate.
+std::shared_ptr<HorizontalStack> HowToEmptyView::makeStepRow(size_t index) {
+    auto number = MediumLabel::make(CustomFont::FontSize::custom(14));
+    number->setText(std::to_string(index + 1));
+    number->setTextColor(UIColor::themed("textPrimary"));
+    number->textAlignment = ui::TextAlignment::center;
+    number->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    number->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
+    auto badge = ui::View::make();
+    badge->setBackgroundColor(UIColor::themed("buttonPremiumBackground"));
+    badge->layer()->setCornerRadius(12);
+    badge->addSubview(number);
+    ui::layout(number).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(badge).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{24, 24}); });
+
+    auto text = SystemLabel::make(CustomFont::FontSize::custom(17));
+    text->accessibilityIdentifier = "howToEmpty.step";
+    text->setNumberOfLines(0);
+    text->setTextColor(UIColor::themed("textPrimary"));
+    text->setText(steps[index]);
+    stepLabels.push_back(text);
+
+    auto row = HorizontalStack::make({badge, text});
+    row->setSpacing(12);
+    row->setAlignment(ui::StackAlignment::top);
+    row->setLayoutMarginsRelativeArrangement(true);
+    row->setLayoutMargins(ui::EdgeInsets::all(12));
+    row->setBackgroundColor(UIColor::themed("buttonBackgroundDisabled"));
+    row->layer()->setCornerRadius(12);
+    return row;
+}
+
 void HowToEmptyView::setupView() {
-    setBackgroundColor(UIColor::themed("backgroundModal"));
     const bool small = UIScreen::deviceScreenWidth() == UIScreen::DeviceScreenWidth::small;
-    titleLabel = std::make_shared<BoldLabel>(CustomFont::FontSize::custom(small ? 20 : 26));
+    titleLabel = BoldLabel::make(CustomFont::FontSize::custom(small ? 20 : 26));
     titleLabel->setNumberOfLines(0);
     titleLabel->setTextColor(UIColor::themed("textPrimary"));
     titleLabel->setText(L10n::DeletedAssets::howToEmptyAlbum());
-    closeButton = std::make_shared<ui::Button>();
+    closeButton = makeGradientAccentButton(L10n::Reusable::close(), 16);
     closeButton->accessibilityIdentifier = "howToEmpty.close";
-    closeButton->setTitle(L10n::Reusable::close());
-    addSubview(titleLabel);
-    ui::layout(titleLabel).make([](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview().inset(24);
-        make.top.equalToSuperview().inset(48);
-    });
-    std::shared_ptr<ui::View> previous = titleLabel;
+    closeButton->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
+
+    auto stepStack = VerticalStack::make();
+    stepStack->setSpacing(20);
     for (size_t i = 0; i < steps.size(); ++i) {
-        auto number = std::make_shared<MediumLabel>(CustomFont::FontSize::custom(14));
-        number->setText(std::to_string(i + 1));
-        number->textAlignment = ui::TextAlignment::center;
-        number->setBackgroundColor(UIColor::themed("buttonPremiumBackground"));
-        auto text = std::make_shared<SystemLabel>(CustomFont::FontSize::custom(17));
-        text->accessibilityIdentifier = "howToEmpty.step";
-        text->setNumberOfLines(0);
-        text->setTextColor(UIColor::themed("textPrimary"));
-        text->setText(steps[i]);
-        addSubview(number);
-        addSubview(text);
-        const double gap = i == 0 ? 28 : 20;
-        ui::layout(number).make([&](ui::ConstraintMaker& make) {
-            make.leading.equalToSuperview().inset(36);
-            make.top.equalTo(previous->bottomAnchor()).offset(gap);
-            make.size.equalTo(foundation::CGSize{24, 24});
-        });
-        ui::layout(text).make([&](ui::ConstraintMaker& make) {
-            make.leading.equalTo(number->trailingAnchor()).offset(12);
-            make.trailing.equalToSuperview().inset(36);
-            make.top.equalTo(number->topAnchor());
-        });
-        stepLabels.push_back(text);
-        previous = text;
+        stepRows.push_back(makeStepRow(i));
+        stepStack->addArrangedSubview(stepRows.back());
     }
-    addSubview(closeButton);
-    ui::layout(closeButton).make([&](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview().inset(24);
-        make.top.equalTo(previous->bottomAnchor()).offset(28);
-        make.height.equalTo(56);
-        make.bottom.equalToSuperview().inset(24);
-    });
+    auto content = VerticalStack::make({titleLabel, stepStack, closeButton});
+    content->setSpacing(28);
+    content->setBackgroundColor(UIColor::themed("backgroundModal"));
+    content->layer()->setCornerRadius(24);
+    content->layer()->maskedCorners = ui::topLeft | ui::topRight;
+    content->setLayoutMarginsRelativeArrangement(true);
+    content->setLayoutMargins({48, 24, 24, 24});
+    addSubview(content);
+    ui::layout(content).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
 }
 
 }  // namespace vevizor

@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
 
 namespace vevizor {
 
@@ -138,6 +139,11 @@ void AccentButton::layoutSubviews() {
     GradientedButton::layoutSubviews();
     layer()->masksToBounds = true;
     layer()->setCornerRadius(cornerRadius.value_or(frame().height() / 2));
+}
+
+std::shared_ptr<AccentButton> makeGradientAccentButton(const std::string& title, std::optional<double> cornerRadius) {
+    return makeView<AccentButton>(title, UIColor::named("white"), UIColor::named("lightishBlueTwo"),
+                                  UIColor::named("purpleishBlue"), cornerRadius);
 }
 
 RoundedButton::RoundedButton(const foundation::CGRect& frame) : BaseButton(frame) {}

@@ -93,6 +93,11 @@ private:
     std::optional<ui::Color> initialTop_, initialBottom_;
 };
 
+// The sheets' and result screens' call to action: a white title on the light-blue to purple-blue
+// gradient.
+std::shared_ptr<AccentButton> makeGradientAccentButton(const std::string& title,
+                                                       std::optional<double> cornerRadius = std::nullopt);
+
 // Pill-shaped at every layout, shrinking while pressed.
 class RoundedButton : public BaseButton {
 public:

@@ -43,7 +43,7 @@ TEST(VectorScene, drawsTheFrameItIsAtWithKeyedPositionsAndTrims) {
         {0, 20, 50, sceneRed},  {0, 80, 50, sceneBlue},    // the square starts on the left, over the ellipse
         {5, 50, 50, sceneRed},  {5, 20, 50, sceneBlue},    // halfway at frame 5
         {15, 80, 50, sceneRed}, {15, 50, 50, sceneBlue},   // and stays at the last key
-        {20, 80, 50, sceneRed}, {20, 50, 50, sceneBlue},   // a player resting on the end frame shows the last moment
+        {20, 80, 50, sceneRed}, {20, 50, 50, sceneBlue},   // the end frame, where a single run rests, still shows it
         {0, 17.1, 17.1, sceneGreen}, {0, 82.9, 82.9, {0, 0, 0, 0}},  // the stroke is trimmed to its upper half, across its start
     };
     for (const Probe& p : probes) {

@@ -116,26 +116,38 @@ TEST(ViewRenderer, gradientLayersAndGradientImagesRunFromTopToBottom) {
     EXPECT_TRUE(pixelAt(pixels, 5, 99).near(blue, 4));
 }
 
+// Centred by the label, or by the paragraph of its attributed text (which the label's own natural
+// alignment does not undo).
 TEST(ViewRenderer, labelsDrawTheirTextCentredInTheirFrame) {
-    auto root = box(CGRect(0, 0, 200, 60), ui::Color::whiteColor());
-    auto label = ui::Label::make();
-    label->setText("Used 42 GB");
-    label->setFont(ui::Font::systemFont(17, ui::FontWeight::bold));
-    label->setTextColor(ui::Color::black());
-    label->textAlignment = ui::TextAlignment::center;
-    label->setFrame(CGRect(20, 10, 160, 40));
-    root->addSubview(label);
+    const ui::Font font = ui::Font::systemFont(17, ui::FontWeight::bold);
+    ui::ParagraphStyle centred;
+    centred.alignment = ui::TextAlignment::center;
+    for (bool attributed : {false, true}) {
+        auto root = box(CGRect(0, 0, 200, 60), ui::Color::whiteColor());
+        auto label = ui::Label::make();
+        if (attributed) {
+            label->setAttributedText(ui::AttributedString(
+                "Used 42 GB", {.font = font, .paragraphStyle = centred, .foregroundColor = ui::Color::black()}));
+        } else {
+            label->setText("Used 42 GB");
+            label->setFont(font);
+            label->setTextColor(ui::Color::black());
+            label->textAlignment = ui::TextAlignment::center;
+        }
+        label->setFrame(CGRect(20, 10, 160, 40));
+        root->addSubview(label);
 
-    Canvas canvas = renderView(*root, 2);
-    auto ink = inkBox(canvas.image(), [](const Pixel& p) { return p.r < 128; });
-    ASSERT_FALSE(ink.empty());
-    ui::TextBox text = label->measure(0);
-    double scale = canvas.scale();
-    // Centred both ways within a pixel or two of rounding.
-    EXPECT_NEAR((ink.minX + ink.maxX) / 2.0 / scale, 100, 2);
-    EXPECT_GE(ink.minY / scale, 30 - text.height / 2 - 1);
-    EXPECT_LE(ink.maxY / scale, 30 + text.height / 2 + 1);
-    EXPECT_GT((ink.maxX - ink.minX) / scale, 0.8 * text.width);
+        Canvas canvas = renderView(*root, 2);
+        auto ink = inkBox(canvas.image(), [](const Pixel& p) { return p.r < 128; });
+        ASSERT_FALSE(ink.empty()) << attributed;
+        ui::TextBox text = label->measure(0);
+        double scale = canvas.scale();
+        // Centred both ways within a pixel or two of rounding.
+        EXPECT_NEAR((ink.minX + ink.maxX) / 2.0 / scale, 100, 2) << attributed;
+        EXPECT_GE(ink.minY / scale, 30 - text.height / 2 - 1) << attributed;
+        EXPECT_LE(ink.maxY / scale, 30 + text.height / 2 + 1) << attributed;
+        EXPECT_GT((ink.maxX - ink.minX) / scale, 0.8 * text.width) << attributed;
+    }
 }
 
 TEST(ViewRenderer, patternColouredTextTakesItsGradientImage) {

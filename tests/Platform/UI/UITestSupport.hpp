@@ -29,6 +29,8 @@ struct Stage {
     }
     ~Stage() {
         for (auto& w : windows) {
+            // The keyboard is the process's: an input left editing would keep it up for the next test.
+            w->endEditing(true);
             w->setRootViewController(nullptr);
             w->resignVisible();
         }

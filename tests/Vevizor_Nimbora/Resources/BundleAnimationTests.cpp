@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Render/ViewRenderer.hpp"
+#include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/VectorAnimation.hpp"
 #include "tests/Vevizor_Nimbora/Resources/ResourcesFixture.hpp"
 
@@ -12,7 +14,7 @@ namespace {
 
 // Every animation a screen plays by name: views, pop-ups, empty states and the onboarding pages.
 const char* const kAnimationNames[] = {
-    "loader", "checkmark", "offline", "openshortcuts", "animation_cleaning_particles",
+    "loader", "checkmark", "offline", "openshortcuts", "openshortchuts", "animation_cleaning_particles",
     "OnboardingCard1", "OnboardingCard2", "OnboardingCard3", "welcome",
     "onboarding_step_1", "onboarding_step_2", "onboarding_step_3", "onboarding_step_1_widgets",
     "Fact1", "Fact2", "Fact3", "Fact4", "Fact1Col", "Fact2Col", "Fact3Col", "Fact4Col",
@@ -100,6 +102,28 @@ TEST_F(BundleAnimationTests, AnimationsLoopCleanlyInThePalettesColours) {
         // The particles respawn: each starts again at the centre after it has faded out.
         if (std::string(name) == "animation_cleaning_particles") continue;
         checkAnimationNode(readAnimationJSON(name)["layers"], "", palette, name);
+    }
+}
+
+// A view shows the frame it is at: the first before it plays, the last once a single run is over.
+// Each of them, and one in the middle, shows something (an empty band is what a sheet would show).
+TEST_F(BundleAnimationTests, EveryNamedAnimationDrawsAtItsFirstMiddleAndLastFrames) {
+    for (const char* name : kAnimationNames) {
+        // The tick grows out of nothing and fades back into it.
+        const bool fadesAtItsEnds = std::string(name) == "checkmark";
+        auto view = ui::AnimationView::make(ui::VectorAnimation::named(name, NIMBORA_RESOURCES_DIR));
+        ASSERT_TRUE(view->animation()) << name;
+        const auto size = view->animation()->size();
+        view->setFrame(foundation::CGRect(0, 0, size.width, size.height));
+        const double start = view->animation()->startFrame(), end = view->animation()->endFrame();
+        for (double frame : {start, (start + end) / 2, end}) {
+            if (fadesAtItsEnds && frame != (start + end) / 2) continue;
+            view->setCurrentFrame(frame);
+            const auto image = render::renderView(*view, 1).image();
+            size_t drawn = 0;
+            for (size_t i = 3; i < image.rgba.size(); i += 4) drawn += image.rgba[i] > 0;
+            EXPECT_GT(drawn, 0u) << name << " at frame " << frame << " of " << start << "..." << end;
+        }
     }
 }
 

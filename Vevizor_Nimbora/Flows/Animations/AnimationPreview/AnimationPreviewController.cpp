@@ -16,6 +16,7 @@
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
+#include "Vevizor_Nimbora/Views/SpokesLoader.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -26,7 +27,6 @@ namespace vevizor {
 
 namespace {
 const AnalyticsParameters previewScreen{{"screen_name", foundation::Value("animation_preview")}};
-constexpr const char* loaderKey = "loader";
 }  // namespace
 
 AnimationPreviewController::AnimationPreviewController(std::shared_ptr<AnimationPreviewViewModel> model)
@@ -48,10 +48,7 @@ AnimationPreviewController::AnimationPreviewController(std::shared_ptr<Animation
     getStartedButton->titleLabel()->setNumberOfLines(0);
     getStartedButton->titleLabel()->textAlignment = ui::TextAlignment::center;
     getStartedButton->setEnabled(false);
-    lineLayer->setBackgroundColor(UIColor::themed("textPrimary"));
-    replicatorLayer->instanceCount = 12;
-    replicatorLayer->instanceTransform = ui::AffineTransform::rotation(M_PI / 6);
-    replicatorLayer->instanceDelay = 1.0 / 15;
+    spokesLoader::setup(*replicatorLayer, lineLayer);
     loaderContainerView->accessibilityIdentifier = "animations.preview.loader";
     loaderContainerView->setHidden(true);
     progressView->accessibilityIdentifier = "animations.preview.progress";
@@ -105,7 +102,6 @@ void AnimationPreviewController::setupNavigationBar() {
         make.left.equalToSuperview().offset(60);
         make.right.equalToSuperview().offset(-60);
     });
-    replicatorLayer->addSublayer(lineLayer);
     loaderContainerView->layer()->addSublayer(replicatorLayer);
 }
 
@@ -119,15 +115,8 @@ void AnimationPreviewController::viewDidLayoutSubviews() {
 }
 
 void AnimationPreviewController::startLoader() {
-    lineLayer->removeAnimation(loaderKey);
     loaderContainerView->setHidden(false);
-    auto fade = ui::BasicAnimation::make("opacity");
-    fade->fromValue = 1.0;
-    fade->toValue = 0.0;
-    fade->duration = 0.8;
-    fade->timingFunction = ui::TimingFunction::linear;
-    fade->repeatCount = INFINITY;
-    lineLayer->add(fade, loaderKey);
+    spokesLoader::start(*lineLayer);
 }
 
 void AnimationPreviewController::viewDidLoad() {
@@ -191,7 +180,7 @@ void AnimationPreviewController::viewWillAppear(bool animated) {
             if (!self) return;
             self->progressView->setHidden(!loading);
             if (loading) return self->startLoader();
-            self->lineLayer->removeAnimation(loaderKey);
+            spokesLoader::stop(*self->lineLayer);
             self->loaderContainerView->setHidden(true);
         })
         .disposed(appearanceBag_);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Platform/Rx/Rx.hpp"
+#include "Platform/UI/AttributedString.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
@@ -20,15 +22,22 @@ public:
         ViewModelInput<rx::Unit> howToEmptyScreenView;
         ViewModelInput<rx::Unit> close;
     };
+    // The texts are fixed once made: each stream gives its one text and completes.
+    struct Output {
+        rx::Observable<rx::Unit> gotIt;
+        rx::Observable<rx::Unit> howToEmpty;
+        rx::Observable<ui::AttributedString> storageOptimizedAttributedString;  // "Your storage optimized by\n1.2 MB"
+        rx::Observable<ui::AttributedString> youCleanYourSrotageAttributedString;  // "You clean your storage at\n2%"
+        rx::Observable<ui::AttributedString> captionAttributedString;
+        rx::Observable<ui::AttributedString> howToEmptyAttributedString;
+    };
 
     // Reads the device's total and free storage once.
     explicit DeletedAssetsViewModel(int64_t freedBytes);
 
     Input input;
+    Output output;
     std::string sizeText;
-    std::string storageOptimizedText;  // "Your storage optimized by\n1.2 MB"
-    std::string youCleanYourStorageText;  // "You clean your storage at\n2%"
-    std::string captionText;  // "Empty "Recently Deleted" Album on your iPhone to free up 1.2 MB space"
     // False when the used storage cannot be read: the share line is then left out.
     bool showsStorageShare = true;
 

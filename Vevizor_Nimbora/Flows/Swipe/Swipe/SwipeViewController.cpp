@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewController.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
@@ -19,23 +20,41 @@ namespace vevizor {
 namespace {
 using Unit = rx::Unit;
 using swipeStyling::button;
+
+// A capsule: the export icon 8 points before the title, on the navigation controls' colour.
+std::shared_ptr<ui::Button> swipeShareButton() {
+    auto made = button("swipe.share", L10n::share(), CustomFont::FontType::systemMedium(), 14);
+    auto configuration = ui::ButtonConfiguration::filled();
+    configuration.title = L10n::share();
+    configuration.image = UIImage::icon24PxActionExport();
+    configuration.imagePadding = 8;
+    configuration.cornerStyle = ui::ButtonCornerStyle::capsule;
+    configuration.baseBackgroundColor = UIColor::darkButtonNavigationControl();
+    configuration.baseForegroundColor = UIColor::darkTextPrimary();
+    configuration.contentInsets = {8, 8, 8, 12};
+    made->setConfiguration(configuration);
+    return made;
+}
+
 }  // namespace
 
 SwipeViewController::SwipeViewController(std::shared_ptr<SwipeViewModel> model)
     : viewModel(std::move(model)),
       customBackButton(button("swipe.back", L10n::TabBar::Title::home(), CustomFont::FontType::system(), 17)),
-      shareButton(button("swipe.share", L10n::share(), CustomFont::FontType::systemMedium(), 14)),
-      counterLabel(swipeStyling::label(CustomFont::FontType::systemMedium(), 17)),
+      shareButton(swipeShareButton()),
+      counterLabel(MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))),
       stackContainer(makeView<StackContainerView>()),
       swipeTrashBinView(makeView<SwipeTrashBinView>()),
       progressIndicator(ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::large)) {
-    customBackButton->setImage(UIImage::icon24PxChevronLeft());
+    auto chevron = UIImage::icon24PxChevronLeft()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
+    customBackButton->setImage(chevron, ui::stateNormal);
+    customBackButton->setImage(chevron, ui::stateHighlighted);
+    customBackButton->setBackgroundColor(ui::Color::clear());
     customBackButton->setTitleColor(UIColor::themed("textButtonPrimary"));
-    shareButton->setImage(UIImage::icon24PxActionExport());
-    shareButton->setBackgroundColor(UIColor::darkButtonNavigationControl());
-    shareButton->setTitleColor(UIColor::darkTextPrimary());
+    customBackButton->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     counterLabel->setTextColor(UIColor::darkTextPrimary());
     counterLabel->accessibilityIdentifier = "swipe.counter";
+    progressIndicator->color = UIColor::darkTextOnboardingNoPayment();
     progressIndicator->accessibilityIdentifier = "swipe.loading";
     progressIndicator->setHidden(true);
 }
@@ -43,27 +62,31 @@ SwipeViewController::SwipeViewController(std::shared_ptr<SwipeViewModel> model)
 void SwipeViewController::layout() {
     auto root = view();
     root->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
-    auto header = HorizontalStack::make({customBackButton, counterLabel, shareButton});
-    header->setDistribution(ui::StackDistribution::equalSpacing);
-    header->setAlignment(ui::StackAlignment::center);
-    for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{header, stackContainer, swipeTrashBinView})
+    for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{
+             customBackButton, counterLabel, shareButton, stackContainer, swipeTrashBinView})
         root->addSubview(subview);
-    ui::layout(header).make([&](ui::ConstraintMaker& make) {
+    ui::layout(shareButton).make([&](ui::ConstraintMaker& make) {
         make.top.equalTo(root->safeAreaLayoutGuide()->topAnchor()).offset(8);
-        make.left.equalToSuperview().offset(16);
-        make.right.equalToSuperview().offset(-16);
-        make.height.equalTo(44);
+        make.trailing.equalToSuperview().offset(-16);
+    });
+    ui::layout(customBackButton).make([&](ui::ConstraintMaker& make) {
+        make.leading.equalToSuperview().offset(16);
+        make.centerY.equalTo(shareButton->centerYAnchor());
+    });
+    ui::layout(counterLabel).make([&](ui::ConstraintMaker& make) {
+        make.centerX.equalToSuperview();
+        make.centerY.equalTo(shareButton->centerYAnchor());
     });
     ui::layout(stackContainer).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(header->bottomAnchor()).offset(16);
-        make.left.equalToSuperview().offset(16);
-        make.right.equalToSuperview().offset(-16);
+        make.top.equalTo(shareButton->bottomAnchor()).offset(32);
+        make.centerX.equalToSuperview();
+        make.leading.equalToSuperview().offset(16);
     });
     ui::layout(swipeTrashBinView).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(stackContainer->bottomAnchor()).offset(16);
-        make.left.equalToSuperview().offset(16);
-        make.right.equalToSuperview().offset(-16);
-        make.bottom.equalTo(root->safeAreaLayoutGuide()->bottomAnchor()).offset(-16);
+        make.top.equalTo(stackContainer->bottomAnchor()).offset(32);
+        make.centerX.equalToSuperview();
+        make.leading.equalToSuperview().offset(16);
+        make.bottom.equalTo(root->safeAreaLayoutGuide()->bottomAnchor()).offset(-32);
     });
     // Dragged cards pass over the bar.
     root->bringSubviewToFront(stackContainer);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Render/ViewRenderer.hpp"
+#include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -121,6 +123,18 @@ TEST_F(AnimationsCoordinatorTests, TheTutorialDecidesWhetherTheAnimationIsSet) {
     EXPECT_EQ(AnimationProvider::shared().loadSelectedAnimation(), Animation::dream);
     EXPECT_TRUE(Interaction::find("animations.cell.selected")) << "the saved animation is marked";
     EXPECT_EQ(currentMessage(), "OpenShortcutsAppView");
+    // Its band plays the shortcut tiles once, whole, and still shows them once the run is over.
+    auto sheet = std::dynamic_pointer_cast<OpenShortcutsAppView>(ui::MessagePresenter::shared().current());
+    ASSERT_TRUE(sheet && sheet->animationView->animation());
+    EXPECT_EQ(sheet->animationView->animation()->name(), "openshortchuts");
+    EXPECT_EQ(sheet->animationView->contentMode, ui::ContentMode::scaleAspectFit);
+    EXPECT_DOUBLE_EQ(sheet->animationView->frame().height(), 120);
+    stage.advance(3);
+    EXPECT_FALSE(sheet->animationView->isAnimationPlaying());
+    const auto band = render::renderView(*sheet->animationView, 1).image();
+    size_t drawn = 0;
+    for (size_t i = 3; i < band.rgba.size(); i += 4) drawn += band.rgba[i] > 0;
+    EXPECT_GT(drawn, band.rgba.size() / 4 / 20) << "an empty band";
     // The device cannot open the shortcuts app: the sheet goes, nothing more is logged.
     tapText("Open Shortcuts");
     EXPECT_EQ(currentMessage(), "");

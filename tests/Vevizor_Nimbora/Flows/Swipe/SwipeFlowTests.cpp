@@ -408,6 +408,48 @@ TEST_F(SwipeFlowTests, WithoutPhotoAccessTheCalendarLeadsToSettings) {
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), before + 1);
 }
 
+// The header: back on the left, the counter in the middle and "Share" on the right, a capsule with
+// its icon 8 points before the title; the deck and the trash bar under it, 32 points apart.
+TEST_F(SwipeFlowTests, TheSwipeScreensHeaderDeckAndBar) {
+    tap("calendar.month.2024-03");
+    auto share = std::dynamic_pointer_cast<ui::Button>(Interaction::find("swipe.share"));
+    auto back = Interaction::find("swipe.back"), counter = Interaction::find("swipe.counter");
+    auto deck = Interaction::find("swipe.stack"), bar = Interaction::find("swipe.trashBar");
+    ASSERT_TRUE(share && back && counter && deck && bar) << Interaction::outline();
+    const auto screen = share->superview();
+    const auto bounds = screen->bounds();
+    const auto safe = screen->safeAreaLayoutGuide()->layoutFrame();
+
+    ASSERT_TRUE(share->configuration());
+    EXPECT_EQ(share->configuration()->cornerStyle, ui::ButtonCornerStyle::capsule);
+    EXPECT_EQ(share->backgroundColor(), UIColor::darkButtonNavigationControl());
+    EXPECT_EQ(share->currentTitleColor(), UIColor::darkTextPrimary());
+    EXPECT_EQ(share->currentTitle(), "Share");
+    EXPECT_EQ(share->titleLabel()->font(), ui::Font::systemFont(14, ui::FontWeight::medium));
+    const auto frame = share->frame();
+    EXPECT_DOUBLE_EQ(share->layer()->cornerRadius(), frame.height() / 2);
+    const auto icon = share->imageView()->frame(), title = share->titleLabel()->frame();
+    EXPECT_EQ(icon.size, (foundation::CGSize{24, 24}));
+    EXPECT_DOUBLE_EQ(icon.minX(), 8);
+    EXPECT_DOUBLE_EQ(title.minX() - icon.maxX(), 8);
+    EXPECT_DOUBLE_EQ(frame.height(), 8 + 24 + 8);
+    EXPECT_LE(title.maxX(), frame.width() - 12 + 1);
+
+    EXPECT_DOUBLE_EQ(frame.minY(), safe.minY() + 8);
+    EXPECT_DOUBLE_EQ(bounds.maxX() - frame.maxX(), 16);
+    EXPECT_DOUBLE_EQ(back->frame().minX(), 16);
+    EXPECT_DOUBLE_EQ(back->frame().midY(), frame.midY());
+    EXPECT_DOUBLE_EQ(counter->frame().midX(), bounds.midX());
+    EXPECT_DOUBLE_EQ(counter->frame().midY(), frame.midY());
+    EXPECT_DOUBLE_EQ(deck->frame().minY(), frame.maxY() + 32);
+    EXPECT_DOUBLE_EQ(bar->frame().minY(), deck->frame().maxY() + 32);
+    EXPECT_DOUBLE_EQ(bar->frame().maxY(), safe.maxY() - 32);
+    for (const auto& view : {deck, bar}) {
+        EXPECT_DOUBLE_EQ(view->frame().minX(), 16);
+        EXPECT_DOUBLE_EQ(bounds.maxX() - view->frame().maxX(), 16);
+    }
+}
+
 TEST_F(SwipeFlowTests, TheTrashBarLooksDisabledWhileEmptyButStillOpens) {
     tap("calendar.month.2024-03");
     auto button = Interaction::find("swipe.openTrash");

@@ -3,7 +3,9 @@
 #include "Platform/ContactsUI/ContactViewController.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
@@ -98,6 +100,39 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
     f.tap(*menu->backButton);
     EXPECT_EQ(f.navigation->topViewController(), f.home);
     EXPECT_EQ(f.results, 1) << "the flow ends with its menu";
+}
+
+// "Create Backup" stands at the foot of the safe area with room around its title, on a plate rounded
+// at the top; the loader's wheel sits 28 points inside its plate.
+TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
+    RoutesFixture f({person("Ann", "", {"+49 30 1"})});
+    f.openFromMenu("Backups");
+    auto screen = f.top<ContactsBackupController>();
+    ASSERT_TRUE(screen) << Interaction::outline();
+    const auto bounds = screen->view()->bounds();
+    const auto safe = screen->view()->safeAreaLayoutGuide()->layoutFrame();
+    const auto button = screen->createBackupButton->frame();
+    EXPECT_TRUE(Interaction::isVisible(*screen->createBackupButton));
+    EXPECT_DOUBLE_EQ(button.minX(), safe.minX() + 24);
+    EXPECT_DOUBLE_EQ(button.maxX(), safe.maxX() - 24);
+    EXPECT_DOUBLE_EQ(button.maxY(), safe.maxY() - 24);
+    const auto title = screen->createBackupButton->titleLabel()->intrinsicContentSize();
+    EXPECT_DOUBLE_EQ(button.height(), std::ceil(title.height + 32)) << "16 points above and below the title";
+    EXPECT_EQ(screen->createBackupButton->titleLabel()->font(), ui::Font::systemFont(17, ui::FontWeight::medium));
+    EXPECT_EQ(screen->createBackupButton->layer()->cornerRadius(), 12);
+
+    const auto plate = screen->createBackupContainerView->frame();
+    EXPECT_DOUBLE_EQ(plate.minY(), button.minY() - 24);
+    EXPECT_DOUBLE_EQ(plate.maxY(), bounds.maxY());
+    EXPECT_DOUBLE_EQ(screen->tableView->frame().maxY(), plate.minY());
+    EXPECT_EQ(screen->createBackupContainerView->layer()->cornerRadius(), 40);
+    EXPECT_EQ(screen->createBackupContainerView->layer()->maskedCorners, ui::topLeft | ui::topRight);
+
+    EXPECT_EQ(screen->loaderContainerView->frame().size, (foundation::CGSize{100, 100}));
+    EXPECT_EQ(screen->replicatorLayer->frame(), foundation::CGRect(28, 28, 44, 44));
+    EXPECT_EQ(screen->replicatorLayer->instanceCount, 12);
+    EXPECT_EQ(screen->lineLayer->bounds().size, (foundation::CGSize{5, 11}));
+    EXPECT_EQ(screen->lineLayer->position(), (foundation::CGPoint{22, 5.5}));
 }
 
 TEST(ContactsRoutesTests, ADeletionShowsTheDoneOverlayAndOnlyThenAsksForTheReview) {

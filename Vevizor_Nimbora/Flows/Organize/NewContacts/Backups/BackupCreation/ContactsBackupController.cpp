@@ -4,6 +4,7 @@
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Font.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -14,6 +15,7 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupCell.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/SpokesLoader.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
@@ -34,8 +36,9 @@ ContactsBackupController::ContactsBackupController(std::shared_ptr<ContactsBacku
       emptyStateTitle(BoldLabel::make(CustomFont::FontSize::custom(20))),
       emptyStateSubtitle(SystemLabel::make(CustomFont::FontSize::custom(17))),
       emptyStateContainer(VerticalStack::make({emptyStateTitle, emptyStateSubtitle})),
-      loaderContainerView(std::make_shared<ui::View>()),
-      spinner(ui::ActivityIndicatorView::make()) {}
+      lineLayer(ui::Layer::make()),
+      replicatorLayer(ui::ReplicatorLayer::make()),
+      loaderContainerView(std::make_shared<ui::View>()) {}
 
 void ContactsBackupController::viewDidLoad() {
     BaseViewController::viewDidLoad();
@@ -66,6 +69,8 @@ void ContactsBackupController::setupNavigationBar() {
     tableView->registerCell<ContactsBackupCell>(backupCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
+    tableView->showsVerticalScrollIndicator = false;
+    tableView->showsHorizontalScrollIndicator = false;
     tableView->setRowHeight(ui::TableView::automaticDimension);
     tableView->accessibilityIdentifier = "backupsTable";
     auto insets = tableView->contentInset();
@@ -74,8 +79,12 @@ void ContactsBackupController::setupNavigationBar() {
 
     createBackupContainerView->setBackgroundColor(UIColor::named("darkBackgroundPageBackground"));
     createBackupContainerView->layer()->setCornerRadius(40);
+    createBackupContainerView->layer()->maskedCorners = ui::topLeft | ui::topRight;
     createBackupButton->setTitle(L10n::Contacts::Backup::createBackup());
     createBackupButton->setTitleColor(UIColor::themed("textPrimary"));
+    createBackupButton->titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
+    createBackupButton->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    createBackupButton->contentEdgeInsets = ui::EdgeInsets::all(16);
     createBackupButton->setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
     createBackupButton->layer()->setCornerRadius(12);
     createBackupButton->accessibilityIdentifier = "createBackup";
@@ -83,18 +92,22 @@ void ContactsBackupController::setupNavigationBar() {
     emptyStateTitle->setText(L10n::Contacts::Backup::noBackups());
     emptyStateTitle->setTextColor(UIColor::named("darkTextPrimary"));
     emptyStateTitle->textAlignment = ui::TextAlignment::center;
+    emptyStateTitle->setNumberOfLines(1);
+    emptyStateTitle->setAdjustsFontSizeToFitWidth(true);
     emptyStateTitle->accessibilityIdentifier = "noBackups";
     emptyStateSubtitle->setText(L10n::Contacts::Backup::createBackupToKeepYourContacts());
     emptyStateSubtitle->setTextColor(UIColor::named("darkTextTertiary"));
     emptyStateSubtitle->textAlignment = ui::TextAlignment::center;
     emptyStateSubtitle->setNumberOfLines(3);
+    emptyStateSubtitle->setAdjustsFontSizeToFitWidth(true);
     emptyStateContainer->setSpacing(8);
 
     loaderContainerView->setBackgroundColor(UIColor::named("darkBackgroundBottomSheetList"));
     loaderContainerView->layer()->setCornerRadius(16);
     loaderContainerView->setHidden(true);
     loaderContainerView->accessibilityIdentifier = "backupLoader";
-    loaderContainerView->addSubview(spinner);
+    spokesLoader::setup(*replicatorLayer, lineLayer);
+    loaderContainerView->layer()->addSublayer(replicatorLayer);
 
     view()->addSubview(tableView);
     view()->addSubview(createBackupContainerView);
@@ -116,7 +129,16 @@ void ContactsBackupController::setupNavigationBar() {
         make.center.equalToSuperview();
         make.size.equalTo(foundation::CGSize{100, 100});
     });
-    ui::layout(spinner).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
+}
+
+// The wheel sits 28 points inside its plate, its spokes a quarter of its width long.
+void ContactsBackupController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    replicatorLayer->setFrame(loaderContainerView->bounds().insetBy(28, 28));
+    const double side = replicatorLayer->bounds().width();
+    lineLayer->setBounds({{0, 0}, {5, side / 4}});
+    lineLayer->setCornerRadius(2.5);
+    lineLayer->setPosition({side / 2, side / 8});
 }
 
 void ContactsBackupController::bind() {
@@ -184,9 +206,9 @@ void ContactsBackupController::showEmptyState(bool empty) {
 }
 
 void ContactsBackupController::showLoader(bool shown) {
+    if (shown) spokesLoader::start(*lineLayer);
+    else spokesLoader::stop(*lineLayer);
     loaderContainerView->setHidden(!shown);
-    if (shown) spinner->startAnimating();
-    else spinner->stopAnimating();
 }
 
 }  // namespace vevizor

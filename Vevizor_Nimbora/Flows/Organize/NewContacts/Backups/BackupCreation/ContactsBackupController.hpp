@@ -7,8 +7,9 @@
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace ui {
-class ActivityIndicatorView;
 class Button;
+class Layer;
+class ReplicatorLayer;
 class TableView;
 }  // namespace ui
 
@@ -26,6 +27,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void setupNavigationBar() override;
+    void viewDidLayoutSubviews() override;
 
     const std::shared_ptr<ui::TableView> tableView;
     const std::shared_ptr<ui::View> createBackupContainerView;
@@ -33,8 +35,9 @@ public:
     const std::shared_ptr<BoldLabel> emptyStateTitle;
     const std::shared_ptr<SystemLabel> emptyStateSubtitle;
     const std::shared_ptr<VerticalStack> emptyStateContainer;
+    const std::shared_ptr<ui::Layer> lineLayer;
+    const std::shared_ptr<ui::ReplicatorLayer> replicatorLayer;
     const std::shared_ptr<ui::View> loaderContainerView;
-    const std::shared_ptr<ui::ActivityIndicatorView> spinner;
 
 private:
     void bind();
