@@ -1,5 +1,8 @@
 #include "Platform/Media/AssetReader.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 
@@ -117,6 +120,14 @@ bool AssetReader::startReading() {
         fail(error.localizedDescription());
         return false;
     }
+    if (timeRange && timeRange->start.isNumeric() && timeRange->start.seconds() > 0) {
+        // From the key frame at or before the start; what lies before it is decoded and left out.
+        const auto target = static_cast<std::int64_t>(timeRange->start.seconds() * AV_TIME_BASE);
+        if (avformat_seek_file(format, -1, INT64_MIN, target, target, 0) < 0) {
+            fail("Cannot seek to the start of the time range");
+            return false;
+        }
+    }
     std::lock_guard guard(lock_);
     status_ = Status::reading;
     return true;
@@ -140,6 +151,50 @@ std::optional<std::string> AssetReader::error() const {
 std::optional<SampleBuffer> AssetReaderTrackOutput::copyNextSampleBuffer() {
     auto reader = reader_.lock();
     if (!reader || !decoder_ || decoder_->ended) return std::nullopt;
+    const std::optional<TimeRange>& range = reader->timeRange;
+    if (!range) return decodeNext(*reader);
+    const double start = range->start.isNumeric() ? range->start.seconds() : 0;
+    const double stop = range->duration.isNumeric() ? start + range->duration.seconds() : INFINITY;
+    while (auto buffer = decodeNext(*reader)) {
+        auto& data = *buffer->data();
+        const double shown = data.presentationTime.isNumeric() ? data.presentationTime.seconds() : start;
+        if (shown >= stop) {
+            finish(*reader);
+            return std::nullopt;
+        }
+        if (track_.mediaType == MediaType::video) {
+            if (shown >= start) return buffer;
+            continue;
+        }
+        // Audio: the samples before the start and from the end on are cut off.
+        AVFrame* pcm = data.frame.get();
+        const int rate = data.sampleRate;
+        const auto skipped = static_cast<int>(std::clamp<double>(std::ceil((start - shown) * rate - 1e-6), 0, pcm->nb_samples));
+        const auto kept = static_cast<int>(std::clamp<double>(std::ceil((stop - shown) * rate - 1e-6), 0, pcm->nb_samples)) - skipped;
+        if (kept <= 0) continue;
+        if (skipped > 0) {
+            auto* samples = reinterpret_cast<float*>(pcm->data[0]);
+            std::memmove(samples, samples + 2 * skipped, sizeof(float) * 2 * static_cast<std::size_t>(kept));
+            data.presentationTime = Time::make(std::llround(shown * rate) + skipped, rate);
+        }
+        pcm->nb_samples = kept;
+        data.duration = Time::make(kept, rate);
+        return buffer;
+    }
+    return std::nullopt;
+}
+
+void AssetReaderTrackOutput::finish(AssetReader& reader) {
+    decoder_->ended = true;
+    std::lock_guard guard(reader.lock_);
+    if (++reader.demuxer_->finishedOutputs == static_cast<int>(reader.outputs_.size()) &&
+        reader.status_ == AssetReader::Status::reading) {
+        reader.status_ = AssetReader::Status::completed;
+    }
+}
+
+std::optional<SampleBuffer> AssetReaderTrackOutput::decodeNext(AssetReader& owner) {
+    AssetReader* reader = &owner;
     Decoder& decoder = *decoder_;
     libav::Frame frame = libav::makeFrame();
     for (;;) {
@@ -147,12 +202,7 @@ std::optional<SampleBuffer> AssetReaderTrackOutput::copyNextSampleBuffer() {
         int status = avcodec_receive_frame(decoder.context.get(), frame.get());
         if (status == 0) break;
         if (status == AVERROR_EOF) {
-            decoder.ended = true;
-            std::lock_guard guard(reader->lock_);
-            if (++reader->demuxer_->finishedOutputs == static_cast<int>(reader->outputs_.size()) &&
-                reader->status_ == AssetReader::Status::reading) {
-                reader->status_ = AssetReader::Status::completed;
-            }
+            finish(*reader);
             return std::nullopt;
         }
         if (status != AVERROR(EAGAIN)) {

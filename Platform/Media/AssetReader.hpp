@@ -42,6 +42,9 @@ public:
 private:
     friend class AssetReader;
     struct Decoder;
+    // The next decoded buffer, whatever its time; none at the end (the output then counts as finished).
+    std::optional<SampleBuffer> decodeNext(AssetReader& owner);
+    void finish(AssetReader& reader);
     AssetTrack track_;
     ReaderOutputSettings settings_;
     std::weak_ptr<AssetReader> reader_;
@@ -55,6 +58,10 @@ public:
     enum class Status { unknown, reading, completed, failed, cancelled };
 
     static std::shared_ptr<AssetReader> make(std::shared_ptr<const Asset> asset);
+
+    // The stretch of the asset the outputs hand out, set before reading starts; none reads it all.
+    // Video frames shown inside it come out; audio is cut to it at the sample. Times stay the asset's.
+    std::optional<TimeRange> timeRange;
 
     // An output of a track of this asset, added before reading starts.
     bool canAddOutput(const AssetReaderTrackOutput& output) const;

@@ -363,6 +363,9 @@ bool AssetWriter::startWriting() {
         muxer->partial = partial;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "movflags", "+faststart", 0);
+        // Each track's samples in runs of half a second, as a phone's writer lays them out: sample by
+        // sample, the chunk tables took as many bytes as a small clip's picture.
+        av_dict_set(&options, "chunk_duration", "500000", 0);
         int status = avformat_write_header(raw, &options);
         av_dict_free(&options);
         if (status < 0) throw MediaError(MediaError::Kind::encodingFailed, "Cannot write the header: " + libav::errorText(status));
@@ -403,7 +406,7 @@ bool AssetWriter::drain(AssetWriterInput& input) {
         }
         av_packet_rescale_ts(encoder.packet.get(), encoder.context->time_base, encoder.stream->time_base);
         encoder.packet->stream_index = encoder.stream->index;
-        // The muxer interleaves the two inputs' packets by time.
+        // The muxer interleaves the two inputs' packets by time, in the half-second runs set above.
         if (int written = av_interleaved_write_frame(muxer_->format.get(), encoder.packet.get()); written < 0) {
             status_ = Status::failed;
             error_ = "Writing failed: " + libav::errorText(written);

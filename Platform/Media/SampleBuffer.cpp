@@ -1,5 +1,7 @@
 #include "Platform/Media/SampleBuffer.hpp"
 
+#include <new>
+
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/SampleData.hpp"
 
@@ -19,6 +21,20 @@ void SampleBuffer::invalidate() {
 MediaType SampleBuffer::mediaType() const { return data_ ? data_->mediaType : MediaType::video; }
 Time SampleBuffer::presentationTime() const { return data_ ? data_->presentationTime : Time::invalid(); }
 Time SampleBuffer::duration() const { return data_ ? data_->duration : Time::invalid(); }
+
+SampleBuffer SampleBuffer::withPresentationTime(Time time) const {
+    if (!data_) return {};
+    auto data = std::make_shared<detail::SampleData>();
+    data->mediaType = data_->mediaType;
+    data->presentationTime = time;
+    data->duration = data_->duration;
+    data->sampleRate = data_->sampleRate;
+    std::lock_guard guard(data_->lock);
+    if (!data_->valid || !data_->frame) return {};
+    data->frame = libav::makeFrame();
+    if (av_frame_ref(data->frame.get(), data_->frame.get()) < 0) throw std::bad_alloc();
+    return SampleBuffer(std::move(data));
+}
 
 imaging::PixelBuffer SampleBuffer::pixels() const {
     if (!data_ || data_->mediaType != MediaType::video) return {};

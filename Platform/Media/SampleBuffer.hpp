@@ -29,6 +29,9 @@ public:
     MediaType mediaType() const;
     Time presentationTime() const;
     Time duration() const;
+    // A buffer of the same data shown at another time (the data is shared, not copied); an invalid
+    // buffer gives an invalid one.
+    SampleBuffer withPresentationTime(Time time) const;
 
     // Video: the frame's pixels in the output's format (32BGRA: bytes B, G, R, A per pixel), top row first.
     imaging::PixelBuffer pixels() const;

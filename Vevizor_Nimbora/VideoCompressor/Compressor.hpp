@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/Foundation/URL.hpp"
@@ -42,14 +43,19 @@ public:
 
     // The engine's quality for a video: its pixel size in the track's unturned frame, and the bitrate
     // that keeps the chosen share (the smallest share for 2160-pixel videos) of the whole file, less
-    // what the audio will take.
+    // what the audio will take. The audio keeps its rate (at most 128 kb/s) while that is a tenth of
+    // the share at most; beyond, it gives up bits down to the share of its own rate, 32 kb/s at least.
     static VideoQuality quality(const VideoInfo& info, const media::AssetTrack& videoTrack,
                                 const std::optional<media::AssetTrack>& audioTrack = std::nullopt);
-    // The bytes the copy of `info`'s share comes to at the rates its run writes: the share of the
-    // file, unless the audio the run keeps (the source's own rate, 32 kb/s at least) and the quarter of
-    // the share the video always keeps take more, as on short or quiet-picture clips. What the
-    // settings screen promises.
+    // The bytes the copy of `info`'s share comes to at the rates its run is given: the share of the
+    // file, unless the audio's floor and the quarter of the share the video always keeps take more.
+    // What the settings screen shows until a trial (trialSize) says what the encoder really writes.
     static int64_t expectedSize(const VideoInfo& info, const std::optional<media::AssetTrack>& audioTrack);
+    // The bytes the copy of `info`'s share comes to, from a trial off main: the video at `source`
+    // written at the run's own settings, whole when short, else a few stretches of it scaled to its
+    // duration (trialStretches). One value on main, then completes; fails when the trial does.
+    // Disposing stops the trial.
+    static rx::Observable<int64_t> trialSize(const foundation::URL& source, const VideoInfo& info);
     // The first audio track of the video at `url`, read from the file; none without one.
     static std::optional<media::AssetTrack> audioTrack(const foundation::URL& url);
 
@@ -63,6 +69,10 @@ private:
     std::mutex lock_;
     std::shared_ptr<Compression> compression_;
 };
+
+// What a trial of a video of `duration` seconds writes: three stretches of 2 s, one in the middle of
+// each third; none (the whole video) when it is 6 s or shorter.
+std::vector<media::TimeRange> trialStretches(double duration);
 
 // A library identifier as a file name: punctuation removed, blanks trimmed at both ends.
 std::string scratchFileName(const std::string& localIdentifier);

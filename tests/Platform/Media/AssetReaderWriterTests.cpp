@@ -166,6 +166,66 @@ TEST(AssetReaderTests, VideoFramesInOrderWithTheirTimesAndAudioAsStereoFloat) {
     EXPECT_EQ(reader->status(), AssetReader::Status::completed);
 }
 
+// A time range hands out the frames shown inside it (decoded from the key frame before its start)
+// and the audio cut to it at the sample, with the asset's own times.
+TEST(AssetReaderTests, ATimeRangeReadsOnlyItsStretch) {
+    auto asset = URLAsset::make(mediaClipURL("reader-stretch.mp4", clip(3, 0, Audio::tone)));
+    const struct {
+        double start, duration;
+        int firstFrame, frames;
+        long samples;
+    } cases[] = {{0.5, 1, 15, 30, 44100}, {0, 0.5, 0, 15, 22050}, {2.4, 0.3, 72, 9, 13230}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        auto reader = AssetReader::make(asset);
+        reader->timeRange = TimeRange{Time::makeWithSeconds(c.start), Time::makeWithSeconds(c.duration)};
+        auto video = AssetReaderTrackOutput::make(asset->tracks(MediaType::video).at(0));
+        auto audio = AssetReaderTrackOutput::make(asset->tracks(MediaType::audio).at(0));
+        reader->addOutput(video);
+        reader->addOutput(audio);
+        ASSERT_TRUE(reader->startReading());
+        std::vector<int> numbers;
+        while (auto buffer = video->copyNextSampleBuffer()) {
+            EXPECT_EQ(buffer->presentationTime(), Time::make(c.firstFrame + static_cast<int>(numbers.size()), 30));
+            numbers.push_back(mediafixtures::frameNumber(rgba(buffer->pixels())));
+        }
+        ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.frames));
+        EXPECT_EQ(numbers.front(), c.firstFrame);
+        EXPECT_EQ(numbers.back(), c.firstFrame + c.frames - 1);
+        long samples = 0;
+        std::optional<Time> first;
+        while (auto buffer = audio->copyNextSampleBuffer()) {
+            if (!first) first = buffer->presentationTime();
+            EXPECT_EQ(buffer->samples().size(), static_cast<std::size_t>(buffer->sampleCount()) * 2);
+            samples += buffer->sampleCount();
+        }
+        ASSERT_TRUE(first);
+        EXPECT_NEAR(first->seconds(), c.start, 1.0 / 44100);
+        EXPECT_NEAR(samples, c.samples, 1);
+        EXPECT_EQ(reader->status(), AssetReader::Status::completed);
+    }
+}
+
+// A copy shown at another time shares the frame; the buffer it came from keeps its own time.
+TEST(SampleBufferTests, ACopyAtAnotherTimeSharesTheData) {
+    auto asset = URLAsset::make(mediaClipURL("reader-tone.mp4", clip(1, 0, Audio::tone)));
+    auto reader = AssetReader::make(asset);
+    auto video = AssetReaderTrackOutput::make(asset->tracks(MediaType::video).at(0));
+    reader->addOutput(video);
+    ASSERT_TRUE(reader->startReading());
+    video->copyNextSampleBuffer();
+    auto buffer = video->copyNextSampleBuffer();
+    ASSERT_TRUE(buffer);
+    SampleBuffer moved = buffer->withPresentationTime(Time::make(7, 2));
+    EXPECT_EQ(moved.presentationTime(), Time::make(7, 2));
+    EXPECT_EQ(buffer->presentationTime(), Time::make(1, 30));
+    EXPECT_EQ(moved.duration(), buffer->duration());
+    EXPECT_EQ(mediafixtures::frameNumber(rgba(moved.pixels())), 1);
+    buffer->invalidate();
+    EXPECT_TRUE(moved.isValid());
+    EXPECT_FALSE(buffer->withPresentationTime(Time::zero()).isValid());
+}
+
 TEST(AssetReaderTests, CancelEndsEveryOutputAndUnreadableFilesThrow) {
     auto asset = URLAsset::make(mediaClipURL("reader-plain.mp4", nimbora::testing::plainClip()));
     auto reader = AssetReader::make(asset);

@@ -24,4 +24,10 @@ copies=$(sqlite3 "$library" "select count(*) from assets a join resources r on r
                               where a.media_type = 2 and r.path like 'Originals/%' and a.creation_date = $originalDate
                               and r.file_size < $originalSize")
 [ "$copies" -eq 4 ] || fail "$copies smaller copies dated as the original in the library; four were made"
-echo "video compression: the replaced original in recently deleted, four smaller copies with its date, no output left"
+# Made at minimum, medium and max: each stronger mode wrote less than the milder one.
+sizes=$(sqlite3 "$library" "select r.file_size from assets a join resources r on r.asset = a.library_order
+                             where a.media_type = 2 and r.path like 'Originals/%' and a.creation_date = $originalDate
+                             order by a.library_order limit 3" | tr '\n' ' ')
+read -r minimum medium max <<<"$sizes"
+[ "$minimum" -gt "$medium" ] && [ "$medium" -gt "$max" ] || fail "the copies at minimum, medium and max came to $sizes bytes"
+echo "video compression: the replaced original in recently deleted, four smaller copies with its date ($sizes bytes), no output left"

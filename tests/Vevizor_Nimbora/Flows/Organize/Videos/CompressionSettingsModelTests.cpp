@@ -55,6 +55,29 @@ TEST(CompressionSettingsModelTests, ModesSizesAndTheVideoInfoOfACompressTap) {
     EXPECT_EQ(compressionMode("Max"), std::nullopt);
 }
 
+// A mode's trial runs once it is chosen; a compress tap stops it (the run has the machine to itself)
+// and leaves no file behind, and choosing the mode again starts it anew.
+TEST(CompressionSettingsModelTests, ACompressTapStopsTheTrialAndChoosingAgainRestartsIt) {
+    testing::VideoScreensStage stage;
+    auto asset = stage.addVideo("trial", testing::heavyClip());
+    auto tile = stage.tile(asset);
+    auto model = NewCompressVideoViewModel::make(tile, MediaContentManager::make());
+    testing::Recorder<std::string> willBe(model->output.willBeSize);
+    const std::string share = "~" + videoByteCountText(tile->size() / 2);
+    model->input.selectedCompressionMode.onNext(CompressionMode::max);
+    model->input.tap.onNext(SettingsTap::compress);
+    stage.settle();
+    ASSERT_FALSE(willBe.values.empty());
+    EXPECT_EQ(willBe.values.back(), share);
+    EXPECT_EQ(testing::VideoScreensStage::temporaryItems(), std::vector<std::string>{});
+    model->input.selectedCompressionMode.onNext(CompressionMode::medium);
+    model->input.selectedCompressionMode.onNext(CompressionMode::max);
+    stage.settle();
+    const double written = static_cast<double>(testing::compressedSize(asset, Percent::three));
+    EXPECT_NEAR(testing::labelBytes(willBe.values.back()), written, 0.05 * static_cast<double>(tile->size())) << willBe.values.back();
+    EXPECT_NE(willBe.values.back(), share);
+}
+
 TEST(CompressionSettingsModelTests, NoCompressBeforeAModeAndNoPreviewForAnEmptySize) {
     testing::VideoScreensStage stage;
     auto asset = stage.addVideo("early", clipOf(1));

@@ -119,24 +119,32 @@ TEST(VideoRoutesTests, TheDetailsAndSettingsShowTheVideosStill) {
 
 TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedShare) {
     RouteFixture f(testing::heavyClip());  // its copy comes out smaller, so keeping both adds it
+    // Once its trial is done, a mode says what its compression writes (for a clip this short the trial
+    // is that compression; only the order the muxer got the two tracks' packets in may differ), not
+    // the share, which would promise max a fifth less.
+    std::map<Percent, int64_t> written;
+    for (Percent percent : {Percent::three, Percent::four, Percent::five}) written[percent] = testing::compressedSize(f.asset, percent);
     ASSERT_TRUE(f.openTile());
     f.tap(*f.top<VideoDetailsController>()->compressRow);
     auto settings = f.top<NewCompressVideoController>();
     ASSERT_TRUE(settings) << Interaction::outline();
     const int64_t size = f.stage.tile(f.asset)->size();
-    auto expected = [size](int kept) { return "~" + videoByteCountText(static_cast<int64_t>(kept * static_cast<double>(size) / 100)); };
     EXPECT_EQ(settings->nowCompressionInfoView->sizeLabel->text(), videoByteCountText(size));
-    EXPECT_EQ(settings->willBeCompressionInfoView->sizeLabel->text(), expected(70)) << "medium at first";
+    auto shows = [&](Percent percent) {
+        const double label = testing::labelBytes(settings->willBeCompressionInfoView->sizeLabel->text().value_or(""));
+        return std::abs(label - static_cast<double>(written[percent])) < 0.05 * static_cast<double>(size);
+    };
+    EXPECT_TRUE(shows(Percent::four)) << "medium at first: " << settings->willBeCompressionInfoView->sizeLabel->text().value_or("");
     const struct {
         const char* title;
-        int kept;
+        Percent percent;
         int64_t selection;
-    } choices[] = {{"Max", 50, 2}, {"Minimum", 85, 0}, {"Medium", 70, 1}};
+    } choices[] = {{"Max", Percent::three, 2}, {"Minimum", Percent::five, 0}, {"Medium", Percent::four, 1}};
     for (const auto& choice : choices) {
         ASSERT_TRUE(Interaction::tapText(choice.title)) << Interaction::outline();
         f.stage.settle();
         EXPECT_EQ(settings->segmentedPickerViewModel->selection.get(), choice.selection);
-        EXPECT_EQ(settings->willBeCompressionInfoView->sizeLabel->text(), expected(choice.kept)) << choice.title;
+        EXPECT_TRUE(shows(choice.percent)) << choice.title << ": " << settings->willBeCompressionInfoView->sizeLabel->text().value_or("");
     }
 }
 

@@ -24,6 +24,8 @@ namespace {
 
 using nimbora::testing::clipOf;
 using testing::PromptStage;
+using testing::compressedSize;
+using testing::labelBytes;
 using testing::Recorder;
 using testing::VideoScreensStage;
 using CompressingTap = NewCompressingVideoViewModel::Input::Tap;
@@ -355,9 +357,10 @@ TEST(CompressedSizeTests, EachModeKeepsCloseToItsShare) {
     }
 }
 
-// A short clip whose audio is a large part of it (a quiet 640 × 360 picture beside a tone): the audio
-// keeps its rate and the video its quarter of the share, so a strong mode cannot reach its share. The
-// size the settings screen promises is the one the run reaches, near enough, for every mode.
+// A short clip whose audio is a large part of it (a quiet 640 × 360 picture beside a tone): kept whole,
+// the audio left a strong mode far above its share. It gives up bits now, so max comes near its share,
+// and what the settings screen promises, at once and after its trial, is what the run reaches, near
+// enough, for every mode.
 TEST(CompressedSizeTests, TheEstimateShownIsWhatASmallClipWithAudioComesTo) {
     VideoScreensStage stage;
     auto clip = clipOf(12, 30, 0, mediafixtures::Audio::tone, 640, 360);
@@ -387,13 +390,42 @@ TEST(CompressedSizeTests, TheEstimateShownIsWhatASmallClipWithAudioComesTo) {
                      ", came to " + std::to_string(static_cast<int64_t>(size)));
         EXPECT_GT(size, 0.8 * static_cast<double>(promised));
         EXPECT_LT(size, 1.15 * static_cast<double>(promised));
-        // The share alone would have promised far less than max comes to (about 50 % against 73 %).
+        // Kept whole, the audio made max come to 73 % of the file.
         if (mode == CompressionMode::max) {
-            EXPECT_GT(size, 1.25 * static_cast<double>(info.expectedSize()));
+            EXPECT_NEAR(size, static_cast<double>(info.expectedSize()), 0.1 * static_cast<double>(originalSize));
         }
+        int64_t trial = -1;
+        Compressor::trialSize(foundation::URL::fileURL(beside), info).subscribe([&](int64_t bytes) { trial = bytes; }).disposed(bag);
+        stage.settle();
+        EXPECT_NEAR(static_cast<double>(trial), size, 0.1 * static_cast<double>(originalSize)) << "the trial's figure";
     }
-    // Where the floors hold, the promise is more than the share, as the result is.
-    EXPECT_GT(Compressor::expectedSize(VideoInfo(original, Percent::three, VideoType::compressed), audio), originalSize * 55 / 100);
+}
+
+// The demo device's kind of clip, small: a still picture at constant quality beside a tone, so that
+// the sound is most of the file and the encoder needs less than any mode gives the picture. Kept whole,
+// the sound made every mode come to about the same, the strongest not always the smallest, and each
+// far from the share it promised. Now each mode comes out smaller than the milder ones, and the size
+// the screen settles on, once its trial of a few stretches is done, is what the compression writes.
+TEST(CompressedSizeTests, EachModePromisesWhatItWritesAndAStrongerModeWritesLess) {
+    VideoScreensStage stage;
+    auto clip = clipOf(8, 30, 0, mediafixtures::Audio::tone, 192, 108);
+    clip.videoBitRate.reset();
+    auto original = stage.addVideo("still", clip);
+    const auto originalSize = static_cast<double>(*fileSize(*original));
+    auto model = NewCompressVideoViewModel::make(stage.tile(original), MediaContentManager::make());
+    Recorder<std::string> shown(model->output.willBeSize);
+    double milder = originalSize;
+    for (CompressionMode mode : {CompressionMode::minimum, CompressionMode::medium, CompressionMode::max}) {
+        model->input.selectedCompressionMode.onNext(mode);
+        stage.settle();
+        ASSERT_FALSE(shown.values.empty());
+        const double promised = labelBytes(shown.values.back());
+        const auto written = static_cast<double>(compressedSize(original, percent(mode)));
+        SCOPED_TRACE(rawValue(mode) + ": " + shown.values.back() + " promised, " + std::to_string(written / originalSize) + " of the file written");
+        EXPECT_NEAR(promised, written, 0.1 * originalSize);
+        EXPECT_LT(written, milder);
+        milder = written;
+    }
 }
 
 }  // namespace
