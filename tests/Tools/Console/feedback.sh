@@ -37,11 +37,7 @@ server.serve_forever()
 PY
 recorder_pid=$!
 trap 'kill "$recorder_pid" 2>/dev/null || true; wait "$recorder_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$work/recorder-port" ] && break
-  sleep 0.1
-done
-[ -s "$work/recorder-port" ] || fail "the request recorder did not start"
+await_port_file "$work/recorder-port" "$recorder_pid" || fail "the request recorder did not start"
 recorder="http://127.0.0.1:$(cat "$work/recorder-port")"
 jq --arg base "$recorder" '.backendBaseURL = $base | .gmailUsersBaseURL = $base + "/gmail/v1/users"
   | .googleAPIsRootURL = $base | .productAnalyticsServerURL = $base' "$NIMBORA_SETTINGS" >"$work/settings.json"

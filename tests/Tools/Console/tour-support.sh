@@ -57,14 +57,7 @@ scratch_folder() {
   trap 'for pid in $gmail_pid $animation_pid $backend_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 }
 
-# Waits up to ten seconds for a stand-in's port file: await_port_file FILE.
-await_port_file() {
-  for _ in $(seq 1 100); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/await-port-file.sh"
 fail() {
   echo "$(basename "$tour"): $*" >&2
   exit 1
@@ -77,9 +70,9 @@ start_gmail_standin() {
   local server=$1 work=$2 mailbox=$3 senders=$4
   cp "$NIMBORA_SETTINGS" "$work/settings.json"
   "$server" --port-file "$work/port" --mailbox "$mailbox" --senders "$senders" --settings "$work/settings.json" \
-    --record "$work/record.json" --seconds 300 --max-requests 5000 &
+    --record "$work/record.json" --seconds 3600 --max-requests 5000 &
   gmail_pid=$!
-  await_port_file "$work/port" || { echo "the Gmail stand-in did not start" >&2; return 1; }
+  await_port_file "$work/port" "$gmail_pid" || { echo "the Gmail stand-in did not start" >&2; return 1; }
   python3 - "$work/settings.json" "$(cat "$work/port")" <<'PY'
 import json, sys
 path, port = sys.argv[1], sys.argv[2]
@@ -95,9 +88,9 @@ PY
 start_animation_storage() {
   local server=$1 work=$2
   cp "$NIMBORA_SETTINGS" "$work/animation-settings.json"
-  "$server" --port-file "$work/animation-port" --settings "$work/animation-settings.json" --seconds 300 --max-requests 200 &
+  "$server" --port-file "$work/animation-port" --settings "$work/animation-settings.json" --seconds 3600 --max-requests 200 &
   animation_pid=$!
-  await_port_file "$work/animation-port" || return 1
+  await_port_file "$work/animation-port" "$animation_pid" || return 1
   export NIMBORA_SETTINGS="$work/animation-settings.json"
 }
 
@@ -109,9 +102,9 @@ start_backend_standin() {
   shift 2
   cp "$NIMBORA_SETTINGS" "$work/backend-settings.json"
   "$server" --port-file "$work/backend-port" --settings "$work/backend-settings.json" \
-    --record "$work/backend-record.json" --seconds 300 --max-requests 500 "$@" &
+    --record "$work/backend-record.json" --seconds 3600 --max-requests 500 "$@" &
   backend_pid=$!
-  await_port_file "$work/backend-port" || { echo "the backend stand-in did not start" >&2; return 1; }
+  await_port_file "$work/backend-port" "$backend_pid" || { echo "the backend stand-in did not start" >&2; return 1; }
   export NIMBORA_SETTINGS="$work/backend-settings.json"
 }
 

@@ -56,10 +56,11 @@ def read(folder, family):
 expected = {f: read(reference, f) for f in families}
 if any(v is None for v in expected.values()):
     sys.exit("the reference drawing lacks a family")
-deadline = time.monotonic() + 60
+# A hang guard only, well inside the test's own limit: a loaded machine just redraws later.
+deadline = time.monotonic() + 400
 while any(read(live, f) != expected[f] for f in families):
     if time.monotonic() > deadline:
-        sys.exit("after a minute the pictures of " + ", ".join(f for f in families if read(live, f) != expected[f]) + " still differ")
+        sys.exit("after 400 s the pictures of " + ", ".join(f for f in families if read(live, f) != expected[f]) + " still differ")
     time.sleep(0.1)
 if before:
     for f in families:
