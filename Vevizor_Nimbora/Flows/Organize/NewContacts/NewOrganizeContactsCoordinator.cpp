@@ -19,7 +19,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/StoreReview.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"

@@ -12,7 +12,6 @@
 #include "Platform/Photos/Library.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
-#include "Vevizor_Nimbora/Flows/Unavailable/FeatureUnavailableController.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
@@ -82,16 +81,10 @@ protected:
         for (const auto& cell : cells()) result.push_back(cell->titleLabel->text().value_or(""));
         return result;
     }
-    // The feature of the "not available yet" screen on top, or "" when another screen is there.
-    static std::string openFeature() {
-        auto top = std::dynamic_pointer_cast<FeatureUnavailableController>(Interaction::topViewController());
-        return top ? top->feature : std::string();
-    }
-    // The feature, or the class of a feature's own screen.
+    // The class of the screen on top.
     static std::string openScreen() {
-        auto feature = openFeature();
         auto top = Interaction::topViewController();
-        return !feature.empty() || !top ? feature : top->className();
+        return top ? top->className() : std::string();
     }
     void tapRow(const std::string& title) {
         auto result = Interaction::selectRow(*table(), title);
