@@ -300,7 +300,7 @@ void drawPageControl(Canvas& canvas, const ui::PageControl& control, const DrawC
 
 void drawActivityIndicator(Canvas& canvas, const ui::ActivityIndicatorView& indicator, const DrawContext& context) {
     if (!indicator.isAnimating() && indicator.hidesWhenStopped()) return;
-    CGRect b = indicator.bounds();
+    CGRect b = indicator.animationRect();
     double radius = std::min(b.width(), b.height()) / 2;
     ui::RGBA colour = context.resolve(indicator.color.value_or(ui::Color::gray()));
     for (int i = 0; i < 8; ++i) {

@@ -46,41 +46,75 @@ void AlertController::addTextField(std::function<void(TextField&)> configure) {
     fields_.push_back(field);
 }
 
+namespace {
+
+// The phone's alert look: a rounded, nearly opaque card, centred texts, and the actions under
+// hairlines, side by side when an alert has two.
+Color alertCardColor() { return Color::dynamic({0.95, 0.95, 0.96, 0.98}, {0.17, 0.17, 0.19, 0.98}, "alertBackground"); }
+Color alertHairlineColor() { return Color::dynamic({0.24, 0.24, 0.26, 0.29}, {0.33, 0.33, 0.35, 0.65}, "alertSeparator"); }
+Color alertTintColor() { return Color::dynamic({0.0, 0.48, 1.0, 1}, {0.04, 0.52, 1.0, 1}, "alertTint"); }
+Color alertDestructiveColor() { return Color::dynamic({1.0, 0.23, 0.19, 1}, {1.0, 0.27, 0.23, 1}, "alertDestructive"); }
+
+std::shared_ptr<View> hairline(LayoutAxis across) {
+    auto line = View::make();
+    line->setBackgroundColor(alertHairlineColor());
+    line->setTranslatesAutoresizingMaskIntoConstraints(false);
+    LayoutConstraint::activate({across == LayoutAxis::vertical ? line->heightAnchor().equalTo(0.5)
+                                                               : line->widthAnchor().equalTo(0.5)});
+    return line;
+}
+
+}  // namespace
+
 void AlertController::loadView() {
     auto root = View::make(Screen::main().bounds());
-    root->setBackgroundColor(Color(0, 0, 0, 0.2));
-    auto card = StackView::make();
-    card->setAxis(LayoutAxis::vertical);
-    card->setSpacing(8);
-    card->accessibilityIdentifier = "Alert";
-    card->setBackgroundColor(Color::systemBackground());
+    root->setBackgroundColor(Color(0, 0, 0, 0.4));
+    const bool sheet = style_ == AlertControllerStyle::actionSheet;
+
+    auto texts = StackView::make();
+    texts->setAxis(LayoutAxis::vertical);
+    texts->setSpacing(4);
+    texts->setLayoutMargins({20, 16, 18, 16});
+    texts->setLayoutMarginsRelativeArrangement(true);
     if (!title().empty()) {
         auto label = Label::make();
         label->setText(title());
-        label->setFont(Font::systemFont(17, FontWeight::semibold));
+        label->setFont(Font::systemFont(sheet ? 13 : 17, FontWeight::semibold));
         label->setNumberOfLines(0);
-        card->addArrangedSubview(label);
+        label->textAlignment = TextAlignment::center;
+        if (sheet) label->setTextColor(Color::gray());
+        texts->addArrangedSubview(label);
     }
     if (message) {
         auto label = Label::make();
         label->setText(*message);
         label->setFont(Font::systemFont(13));
         label->setNumberOfLines(0);
-        card->addArrangedSubview(label);
+        label->textAlignment = TextAlignment::center;
+        if (sheet) label->setTextColor(Color::gray());
+        texts->addArrangedSubview(label);
     }
-    for (const auto& field : fields_) card->addArrangedSubview(field);
+    for (const auto& field : fields_) texts->addArrangedSubview(field);
+
     // Cancel comes last in a sheet, as the platform lays it out.
     std::vector<std::shared_ptr<AlertAction>> ordered;
     for (const auto& a : actions_)
         if (a->style() != AlertActionStyle::cancel || style_ == AlertControllerStyle::alert) ordered.push_back(a);
-    if (style_ == AlertControllerStyle::actionSheet)
+    if (sheet)
         for (const auto& a : actions_)
             if (a->style() == AlertActionStyle::cancel) ordered.push_back(a);
+    const bool sideBySide = !sheet && ordered.size() == 2;
+    auto buttons = StackView::make();
+    buttons->setAxis(sideBySide ? LayoutAxis::horizontal : LayoutAxis::vertical);
     for (const auto& action : ordered) {
         auto button = Button::make(ButtonType::system);
         button->setTitle(action->title());
         button->setEnabled(action->isEnabled);
-        if (action->style() == AlertActionStyle::destructive) button->setTitleColor(Color::red());
+        const bool cancel = action->style() == AlertActionStyle::cancel;
+        button->setTitleColor(action->style() == AlertActionStyle::destructive ? alertDestructiveColor() : alertTintColor());
+        button->titleLabel()->setFont(Font::systemFont(17, cancel ? FontWeight::semibold : FontWeight::regular));
+        button->setTranslatesAutoresizingMaskIntoConstraints(false);
+        LayoutConstraint::activate({button->heightAnchor().equalTo(sheet ? 57 : 44)});
         std::weak_ptr<AlertController> weak = weakAs<AlertController>();
         std::weak_ptr<AlertAction> weakAction = action;
         button->addTarget(
@@ -90,12 +124,31 @@ void AlertController::loadView() {
                 if (self && a) self->choose(a);
             },
             touchUpInside);
-        card->addArrangedSubview(button);
+        if (!buttons->arrangedSubviews().empty())
+            buttons->addArrangedSubview(hairline(sideBySide ? LayoutAxis::horizontal : LayoutAxis::vertical));
+        buttons->addArrangedSubview(button);
+    }
+    if (sideBySide) {
+        const auto& arranged = buttons->arrangedSubviews();
+        LayoutConstraint::activate({arranged.front()->widthAnchor().equalTo(arranged.back()->widthAnchor())});
+    }
+
+    auto card = StackView::make();
+    card->setAxis(LayoutAxis::vertical);
+    card->accessibilityIdentifier = "Alert";
+    card->setBackgroundColor(alertCardColor());
+    card->layer()->setCornerRadius(sheet ? 13 : 14);
+    card->setClipsToBounds(true);
+    if (!texts->arrangedSubviews().empty()) card->addArrangedSubview(texts);
+    if (!ordered.empty()) {
+        if (!texts->arrangedSubviews().empty()) card->addArrangedSubview(hairline(LayoutAxis::vertical));
+        card->addArrangedSubview(buttons);
     }
     card->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(card);
-    bool sheet = style_ == AlertControllerStyle::actionSheet;
-    LayoutConstraint::activate({card->centerXAnchor().equalTo(root->centerXAnchor()), card->widthAnchor().equalTo(270),
+    LayoutConstraint::activate({card->centerXAnchor().equalTo(root->centerXAnchor()),
+                                sheet ? card->leadingAnchor().equalTo(root->safeAreaLayoutGuide()->leadingAnchor(), 8)
+                                      : card->widthAnchor().equalTo(270),
                                 sheet ? card->bottomAnchor().equalTo(root->safeAreaLayoutGuide()->bottomAnchor(), -8)
                                       : card->centerYAnchor().equalTo(root->centerYAnchor())});
     setView(root);

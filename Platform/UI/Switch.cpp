@@ -96,6 +96,12 @@ CGSize ActivityIndicatorView::intrinsicContentSize() const {
     return style == Style::large ? CGSize{37, 37} : CGSize{20, 20};
 }
 
+CGRect ActivityIndicatorView::animationRect() const {
+    const CGSize size = intrinsicContentSize();
+    const CGRect b = bounds();
+    return {b.midX() - size.width / 2, b.midY() - size.height / 2, size.width, size.height};
+}
+
 void ActivityIndicatorView::startAnimating() {
     foundation::assertOnMain("ActivityIndicatorView::startAnimating");
     animating_ = true;

@@ -73,6 +73,8 @@ public:
     std::optional<Color> color;
     Style style;
     CGSize intrinsicContentSize() const override;
+    // Where the spinner is drawn: its style's size, centred, whatever room the view is given.
+    virtual CGRect animationRect() const;
     std::string className() const override { return "ActivityIndicatorView"; }
     std::vector<std::string> outlineStates() const override;
 

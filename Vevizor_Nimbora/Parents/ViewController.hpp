@@ -50,7 +50,7 @@ public:
     explicit LoaderIndicatorView(const foundation::CGRect& frame);
     // The space left and right of the animation.
     double padding() const { return padding_; }
-    foundation::CGRect animationRect() const;
+    foundation::CGRect animationRect() const override;
     std::string className() const override { return "LoaderIndicatorView"; }
 
 private:

@@ -6,6 +6,7 @@
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/Switch.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "tests/Platform/Render/PixelProbe.hpp"
@@ -196,6 +197,21 @@ TEST(ViewRenderer, coloursResolveInTheViewsAppearance) {
     EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(red));
     view->overrideUserInterfaceStyle = ui::UserInterfaceStyle::dark;
     EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(blue));
+}
+
+// A spinner keeps its style's size in the middle of whatever room it is given, as a phone draws it:
+// a loader laid over a whole screen is not a wheel as wide as the screen.
+TEST(ViewRenderer, spinnersKeepTheirSizeInTheMiddleOfTheirView) {
+    auto spinner = ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::large);
+    spinner->setFrame(CGRect(0, 0, 390, 844));
+    spinner->color = ui::Color::red();
+    spinner->startAnimating();
+    auto ink = inkBox(renderView(*spinner, 1).image(), [](const Pixel& p) { return p.a > 0; });
+    ASSERT_FALSE(ink.empty());
+    EXPECT_LE(ink.maxX - ink.minX + 1, 38);  // 37 points and a pixel of smoothing
+    EXPECT_LE(ink.maxY - ink.minY + 1, 38);
+    EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, 195, 2);
+    EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 422, 2);
 }
 
 TEST(ViewRenderer, snapshotsOfViewsShowTheirPicture) {
