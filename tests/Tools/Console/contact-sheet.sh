@@ -2,7 +2,8 @@
 # The contact sheet's walk on a fresh demo device with the e-mail tab shown (against the local Gmail
 # stand-in), then the first-launch walks, then every screenshot the walks name checked as written and
 # laid out by the sheet tool.
-# The sheet goes to $CONTACT_SHEET_OUT when set (scripts/contact-sheet), else beside the pictures.
+# The sheet goes to $CONTACT_SHEET_OUT when set (scripts/contact-sheet), else beside the pictures;
+# $CONTACT_SHEET_SCREENS, when set, gets a copy of every single picture.
 # The charging animations' screens need the local animation storage: ANIMATION_SERVER, when given.
 # The account walk needs the local backend: BACKEND_SERVER, when given. The screens no road reaches
 # are drawn by the test program PICTURES_TEST, when given.
@@ -92,3 +93,7 @@ written=$(find "$work/screens" -name '*.png' | wc -l)
 out=${CONTACT_SHEET_OUT:-$work/contact-sheet.png}
 "$sheet_tool" "$out" "$work/screens" || fail "the sheet was not laid out"
 [ -s "$out" ] || fail "no sheet in $out"
+# The single pictures, full size, where $CONTACT_SHEET_SCREENS names a folder (to look at one closely).
+if [ -n "${CONTACT_SHEET_SCREENS:-}" ]; then
+  mkdir -p "$CONTACT_SHEET_SCREENS" && cp "$work"/screens/*.png "$CONTACT_SHEET_SCREENS"/
+fi

@@ -5,6 +5,7 @@
 #include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Image.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
@@ -73,20 +74,18 @@ void VideoDetailsController::viewDidLoad() {
     useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     previewView = VideoPreviewView::make("videoDetails.play");
-    deleteRow = videoButton(L10n::VideoDetails::deleteVideo(), "videoDetails.delete");
-    compressRow = videoButton(L10n::VideoDetails::compressVideo(), "videoDetails.compress");
-    deleteSubtitle = label(viewModel->output.deleteSubtitle.string(), ui::Font::systemFont(12, ui::FontWeight::medium), "textSecondary");
-    deleteSubtitle->setAttributedText(viewModel->output.deleteSubtitle);
-    compressSubtitle = label(viewModel->output.compressSubtitle.string(), ui::Font::systemFont(12, ui::FontWeight::medium), "textSecondary");
-    compressSubtitle->setAttributedText(viewModel->output.compressSubtitle);
-    fillWithStack(*view(), {previewView, deleteRow, deleteSubtitle, compressRow, compressSubtitle});
+    deleteRow = VideoOptionRow::make(L10n::VideoDetails::deleteVideo(), viewModel->output.deleteSubtitle, "icon40PxDelete",
+                                     "videoDetails.delete");
+    compressRow = VideoOptionRow::make(L10n::VideoDetails::compressVideo(), viewModel->output.compressSubtitle, "icon40PxCompress",
+                                       "videoDetails.compress");
+    fillWithStack(*view(), {previewView, deleteRow, compressRow});
 
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
-    ui::reactive::tap(previewView->playButton).map([](const rx::Unit&) { return Tap::play; }).bind(tap).disposed(disposeBag);
-    ui::reactive::tap(deleteRow).map([](const rx::Unit&) { return Tap::delete_; }).bind(tap).disposed(disposeBag);
-    ui::reactive::tap(compressRow).map([](const rx::Unit&) { return Tap::compress; }).bind(tap).disposed(disposeBag);
+    previewView->playOnImageTap([tap] { tap.onNext(Tap::play); });
+    deleteRow->onTap([tap] { tap.onNext(Tap::delete_); });
+    compressRow->onTap([tap] { tap.onNext(Tap::compress); });
     std::weak_ptr<VideoPreviewView> preview = previewView;
     viewModel->output.image.observeOn(rx::MainScheduler::instance())
         .subscribe([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); })
@@ -162,14 +161,17 @@ void NewCompressVideoController::viewDidLoad() {
     infoRow->layer()->setCornerRadius(12);
     ui::layout(infoRow).make([](ui::ConstraintMaker& make) { make.height.equalTo(75); });
     ui::layout(nowCompressionInfoView).make([&](ui::ConstraintMaker& make) { make.width.equalTo(willBeCompressionInfoView); });
-    compressButton = videoButton(L10n::Button::Title::compress(), "compressSettings.compress");
+    compressButton = videoButton(L10n::Button::Title::compress(), "compressSettings.compress",
+                                 ui::Font::systemFont(20, ui::FontWeight::medium));
     addChild(pickerView());
+    // The picker keeps its own height; the still takes what is left.
+    pickerView()->view()->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
     fillWithStack(*view(), {previewView, infoRow, pickerView()->view(), compressButton});
 
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
-    ui::reactive::tap(previewView->playButton).map([](const rx::Unit&) { return Tap::play; }).bind(tap).disposed(disposeBag);
+    previewView->playOnImageTap([tap] { tap.onNext(Tap::play); });
     ui::reactive::tap(compressButton).map([](const rx::Unit&) { return Tap::compress; }).bind(tap).disposed(disposeBag);
     std::weak_ptr<VideoPreviewView> preview = previewView;
     viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
@@ -249,9 +251,12 @@ void NewCompressingVideoController::viewDidLoad() {
     std::weak_ptr<NewCompressingVideoViewModel> model = viewModel;
     viewModel->output.showAbortCompression
         .flatMapLatest([model](const rx::Unit&) {
-            auto sheet = VideoQuestionView::make("AbortCompressionView", L10n::Alert::Video::Cancel::Compressing::title(),
-                                                 L10n::Alert::Video::Cancel::Compressing::message(),
-                                                 {L10n::Button::Title::cancel(), L10n::Button::Title::Stop::compressing()});
+            auto sheet = VideoQuestionView::make(
+                "AbortCompressionView", L10n::Alert::Video::Cancel::Compressing::title(),
+                L10n::Alert::Video::Cancel::Compressing::message(),
+                {{L10n::Button::Title::cancel(), false, ui::Font::systemFont(17, ui::FontWeight::medium)},
+                 {L10n::Button::Title::Stop::compressing(), true, ui::Font::boldSystemFont(17)}},
+                ui::LayoutAxis::horizontal, 48);
             auto answers = ask<Tap>(sheet, {Tap::cancel, Tap::abort});
             if (auto m = model.lock()) m->input.abortModalView.onNext({});
             return answers;
@@ -315,7 +320,25 @@ void NewCompressionResultController::viewDidLoad() {
         removeOriginalButton->setHidden(true);
         keepBothButton->setTitle(L10n::Button::Title::ok());
     }
-    fillWithStack(*view(), {previewView, afterCompressionYouSaveLabel, youSaveSizeLabel, keepBothButton, removeOriginalButton});
+    for (const auto& l : {afterCompressionYouSaveLabel, youSaveSizeLabel}) {
+        l->textAlignment = ui::TextAlignment::center;
+        l->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
+        l->setContentCompressionResistancePriority(1000, ui::LayoutAxis::vertical);
+    }
+    for (const auto& b : {keepBothButton, removeOriginalButton}) {
+        b->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
+        ui::layout(b).make([](ui::ConstraintMaker& make) { make.height.equalTo(52); });
+    }
+    // What was saved, framed under the still.
+    auto savedBox = ui::StackView::make({afterCompressionYouSaveLabel, youSaveSizeLabel});
+    savedBox->setAxis(ui::LayoutAxis::vertical);
+    savedBox->setLayoutMargins({16, 16, 16, 16});
+    savedBox->setLayoutMarginsRelativeArrangement(true);
+    savedBox->setBackgroundColor(ui::Color::clear());
+    savedBox->layer()->borderWidth = 1;
+    savedBox->layer()->borderColor = UIColor::themed("backgroundActionCircleView");
+    savedBox->layer()->setCornerRadius(12);
+    fillWithStack(*view(), {previewView, savedBox, keepBothButton, removeOriginalButton});
     bindAlert(viewModel);
 
     viewModel->onView().onNext({});
@@ -342,9 +365,11 @@ void NewCompressionResultController::viewDidLoad() {
     }).disposed(disposeBag);
     viewModel->output.showDiscardProcess
         .flatMapLatest([model](const rx::Unit&) {
+            const auto font = ui::Font::systemFont(20, ui::FontWeight::medium);
             auto sheet = VideoQuestionView::make("DiscardProcessView", L10n::Compression::discardProgress(),
                                                  L10n::Compression::thisWallDrawTheVideo(),
-                                                 {L10n::Reusable::discard(), L10n::Button::Title::cancel()});
+                                                 {{L10n::Reusable::discard(), true, font}, {L10n::Button::Title::cancel(), false, font}},
+                                                 ui::LayoutAxis::vertical, 52);
             return ask<Tap>(sheet, {Tap::discard, Tap::cancelDiscard});
         })
         .subscribe([model](Tap tap) {

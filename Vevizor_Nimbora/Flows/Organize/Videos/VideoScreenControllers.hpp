@@ -30,8 +30,7 @@ public:
 
     const std::shared_ptr<VideoDetailsViewModel> viewModel;
     std::shared_ptr<VideoPreviewView> previewView;
-    std::shared_ptr<ui::Button> deleteRow, compressRow;
-    std::shared_ptr<ui::Label> deleteSubtitle, compressSubtitle;
+    std::shared_ptr<VideoOptionRow> deleteRow, compressRow;
 };
 
 // The compression modes, the size now and the size it will be, and Compress. The mode picker is a

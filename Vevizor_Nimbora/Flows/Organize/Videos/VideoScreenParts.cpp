@@ -1,8 +1,10 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenParts.hpp"
 
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace vevizor {
 
@@ -19,14 +21,15 @@ void VideoPreviewView::setupView() {
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
     imageView->layer()->setCornerRadius(12);
     playButton = std::make_shared<ui::Button>();
-    playButton->setImage(UIImage::themed("icon40PxPlay"));
+    playButton->setImage(UIImage::themed("icon40PxPlay")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     playButton->accessibilityLabel = L10n::Reusable::play();
     durationLabel = std::make_shared<ui::Label>();
     durationLabel->setFont(ui::Font::systemFont(14));
     durationLabel->setTextColor(ui::Color::whiteColor());
+    setContentHuggingPriority(250, ui::LayoutAxis::vertical);
     addSubview(imageView);
-    addSubview(playButton);
-    addSubview(durationLabel);
+    imageView->addSubview(playButton);
+    imageView->addSubview(durationLabel);
     ui::layout(imageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     ui::layout(playButton).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
     ui::layout(durationLabel).make([](ui::ConstraintMaker& make) { (make.trailing + make.bottom).equalToSuperview().inset(12); });
@@ -36,39 +39,106 @@ void VideoPreviewView::playOnImageTap(std::function<void()> play) {
     playButton->setUserInteractionEnabled(false);
     imageView->setUserInteractionEnabled(true);
     imageView->accessibilityIdentifier = playButton->accessibilityIdentifier;
+    imageView->accessibilityLabel = playButton->accessibilityLabel;
     playButton->accessibilityIdentifier.clear();
+    playButton->accessibilityLabel.reset();
     tap = ui::TapGestureRecognizer::make([play = std::move(play)](ui::GestureRecognizer&) { play(); });
     imageView->addGestureRecognizer(tap);
 }
 
+std::shared_ptr<VideoOptionRow> VideoOptionRow::make(const std::string& title, const ui::AttributedString& subtitle,
+                                                     const std::string& icon, std::string identifier) {
+    auto row = std::make_shared<VideoOptionRow>();
+    row->setupView();
+    row->iconView->setImage(UIImage::named(icon)->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
+    row->titleLabel->setText(title);
+    row->subtitleLabel->setAttributedText(subtitle);
+    row->accessibilityIdentifier = std::move(identifier);
+    row->accessibilityLabel = title;
+    return row;
+}
+
+void VideoOptionRow::setupView() {
+    setBackgroundColor(UIColor::themed("backgroundBardgeVideoInfo"));
+    layer()->setCornerRadius(16);
+    iconView = std::make_shared<ui::ImageView>();
+    iconView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    auto title = BoldLabel::make(CustomFont::FontSize::custom(16));
+    title->setTextColor(ui::Color::whiteColor());
+    auto subtitle = MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h5));
+    subtitle->setTextColor(UIColor::themed("textSecondary"));
+    titleLabel = title;
+    subtitleLabel = subtitle;
+    for (const auto& l : {titleLabel, subtitleLabel}) {
+        l->setNumberOfLines(0);
+        l->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
+        l->setContentCompressionResistancePriority(1000, ui::LayoutAxis::vertical);
+    }
+    auto texts = ui::StackView::make({titleLabel, subtitleLabel});
+    texts->setAxis(ui::LayoutAxis::vertical);
+    auto stack = ui::StackView::make({iconView, texts});
+    stack->setAxis(ui::LayoutAxis::horizontal);
+    stack->setSpacing(12);
+    stack->setAlignment(ui::StackAlignment::center);
+    stack->setLayoutMargins({12, 12, 12, 12});
+    stack->setLayoutMarginsRelativeArrangement(true);
+    addSubview(stack);
+    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    ui::layout(*this).make([](ui::ConstraintMaker& make) { make.height.equalTo(70).priority(750); });
+}
+
+void VideoOptionRow::onTap(std::function<void()> tapped) {
+    if (tap) removeGestureRecognizer(tap);
+    tap = ui::TapGestureRecognizer::make([tapped = std::move(tapped)](ui::GestureRecognizer&) { tapped(); });
+    addGestureRecognizer(tap);
+}
+
 std::shared_ptr<VideoQuestionView> VideoQuestionView::make(std::string className, const std::string& title, const std::string& message,
-                                                           const std::vector<std::string>& buttons) {
+                                                           const std::vector<Answer>& answers, ui::LayoutAxis buttonsAxis,
+                                                           double buttonHeight) {
     auto view = std::make_shared<VideoQuestionView>();
     view->className_ = std::move(className);
     view->setBackgroundColor(UIColor::themed("backgroundBottomSheet"));
     view->layer()->setCornerRadius(16);
-    view->titleLabel = std::make_shared<ui::Label>();
-    view->titleLabel->setText(title);
-    view->titleLabel->setFont(ui::Font::boldSystemFont(20));
-    view->titleLabel->setNumberOfLines(0);
-    view->descriptionLabel = std::make_shared<ui::Label>();
-    view->descriptionLabel->setText(message);
-    view->descriptionLabel->setFont(ui::Font::systemFont(17));
-    view->descriptionLabel->setNumberOfLines(0);
-    std::vector<std::shared_ptr<ui::View>> arranged{view->titleLabel, view->descriptionLabel};
-    for (const auto& text : buttons) {
-        auto button = videoButton(text, view->className_ + "." + text);
-        view->buttons.push_back(button);
-        arranged.push_back(button);
+    view->layer()->maskedCorners = ui::topLeft | ui::topRight;
+    auto titleLabel = BoldLabel::make(CustomFont::FontSize::custom(20));
+    titleLabel->setText(title);
+    titleLabel->setTextColor(UIColor::themed("textPrimary"));
+    auto descriptionLabel = SystemLabel::make(CustomFont::FontSize::custom(17));
+    descriptionLabel->setText(message);
+    descriptionLabel->setTextColor(UIColor::themed("textSecondary"));
+    view->titleLabel = titleLabel;
+    view->descriptionLabel = descriptionLabel;
+    for (const auto& l : {view->titleLabel, view->descriptionLabel}) {
+        l->setNumberOfLines(0);
+        l->textAlignment = ui::TextAlignment::center;
     }
-    auto stack = fillWithStack(*view, arranged);
+    std::vector<std::shared_ptr<ui::View>> row;
+    for (const auto& answer : answers) {
+        auto button = videoButton(answer.title, view->className_ + "." + answer.title, answer.font);
+        if (!answer.primary) button->setBackgroundColor(UIColor::themed("buttonBackgroundSecondary"));
+        ui::layout(button).make([buttonHeight](ui::ConstraintMaker& make) { make.height.equalTo(buttonHeight); });
+        view->buttons.push_back(button);
+        row.push_back(button);
+    }
+    auto buttons = ui::StackView::make(row);
+    buttons->setAxis(buttonsAxis);
+    buttons->setSpacing(8);
+    buttons->setDistribution(ui::StackDistribution::fillEqually);
+    auto stack = ui::StackView::make({view->titleLabel, view->descriptionLabel, buttons});
+    stack->setAxis(ui::LayoutAxis::vertical);
     stack->setSpacing(20);
+    stack->setLayoutMargins({20, 16, 16, 16});
+    stack->setLayoutMarginsRelativeArrangement(true);
+    view->addSubview(stack);
+    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     return view;
 }
 
-std::shared_ptr<ui::Button> videoButton(const std::string& title, const std::string& identifier) {
+std::shared_ptr<ui::Button> videoButton(const std::string& title, const std::string& identifier, ui::Font font) {
     auto button = std::make_shared<ui::Button>();
     button->setTitle(title);
+    button->titleLabel()->setFont(font);
     button->setTitleColor(UIColor::themed("textButtonPrimary"));
     button->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
     button->layer()->setCornerRadius(12);
@@ -81,8 +151,10 @@ std::shared_ptr<ui::StackView> fillWithStack(ui::View& parent, const std::vector
     auto stack = ui::StackView::make(views);
     stack->setAxis(ui::LayoutAxis::vertical);
     stack->setSpacing(16);
+    stack->setLayoutMargins({16, 16, 16, 16});
+    stack->setLayoutMarginsRelativeArrangement(true);
     parent.addSubview(stack);
-    ui::layout(stack).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(16); });
+    ui::layout(stack).make([&parent](ui::ConstraintMaker& make) { make.edges.equalTo(parent.safeAreaLayoutGuide()); });
     return stack;
 }
 

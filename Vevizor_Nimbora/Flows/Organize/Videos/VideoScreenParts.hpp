@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/Font.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
@@ -27,15 +29,37 @@ public:
     std::shared_ptr<ui::Label> durationLabel;
     // Set by `playOnImageTap`: the whole still is the target, the button only shows.
     std::shared_ptr<ui::TapGestureRecognizer> tap;
-    // Makes a tap anywhere on the still call `play`; the identifier moves to the still.
+    // Makes a tap anywhere on the still call `play`; the identifier and the label move to the still.
     void playOnImageTap(std::function<void()> play);
+};
+
+// One option of the details screen: its icon, then its title over what it frees; a tap anywhere on
+// the row calls `onTap`.
+class VideoOptionRow final : public BaseDisposableView {
+public:
+    static std::shared_ptr<VideoOptionRow> make(const std::string& title, const ui::AttributedString& subtitle,
+                                                const std::string& icon, std::string identifier);
+    void setupView() override;
+    std::string className() const override { return "VideoOptionRow"; }
+    void onTap(std::function<void()> tapped);
+
+    std::shared_ptr<ui::ImageView> iconView;
+    std::shared_ptr<ui::Label> titleLabel, subtitleLabel;
+    std::shared_ptr<ui::TapGestureRecognizer> tap;
 };
 
 // A bottom sheet of a title, a description and its buttons (the compression screens' questions).
 class VideoQuestionView final : public BaseDisposableView {
 public:
+    struct Answer {
+        std::string title;
+        bool primary;  // the filled accent button; the other is the secondary one
+        ui::Font font;
+    };
+    // The buttons share the row (`horizontal`) or the column, in equal sizes, `buttonHeight` high.
     static std::shared_ptr<VideoQuestionView> make(std::string className, const std::string& title, const std::string& message,
-                                                   const std::vector<std::string>& buttons);
+                                                   const std::vector<Answer>& answers, ui::LayoutAxis buttonsAxis,
+                                                   double buttonHeight);
     void setupView() override {}
     std::string className() const override { return className_; }
 
@@ -48,8 +72,9 @@ private:
 };
 
 // A button with the screens' look and an identifier the console and tests can reach.
-std::shared_ptr<ui::Button> videoButton(const std::string& title, const std::string& identifier);
-// A vertical stack filling `parent` inside 16-point margins.
+std::shared_ptr<ui::Button> videoButton(const std::string& title, const std::string& identifier,
+                                        ui::Font font = ui::Font::systemFont(17, ui::FontWeight::medium));
+// A vertical stack, spaced 16, filling `parent`'s safe area with its views 16 points inside.
 std::shared_ptr<ui::StackView> fillWithStack(ui::View& parent, const std::vector<std::shared_ptr<ui::View>>& views);
 
 }  // namespace vevizor

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/Amplitude.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
@@ -115,6 +116,39 @@ TEST(VideoRoutesTests, TheDetailsAndSettingsShowTheVideosStill) {
     f.tap(*details->compressRow);
     f.stage.settle();
     ASSERT_TRUE(f.top<NewCompressVideoController>()->previewView->imageView->image());
+}
+
+// Each screen's column starts under the navigation bar; the details' option rows stand below the still
+// at their height, and the result's buttons keep theirs under the framed figure (they were squashed).
+TEST(VideoRoutesTests, EveryVideoScreenLaysItsColumnOutUnderTheNavigationBar) {
+    RouteFixture f(heavyClip());
+    auto barBottom = [&f] {
+        auto bar = f.stage.navigation->navigationBar();
+        return bar->convertTo(bar->bounds(), nullptr).maxY();
+    };
+    auto stillTop = [](const VideoPreviewView& preview) { return preview.convertTo(preview.bounds(), nullptr).minY(); };
+    ASSERT_TRUE(f.openTile());
+    auto details = f.top<VideoDetailsController>();
+    details->view()->layoutIfNeeded();
+    EXPECT_GE(stillTop(*details->previewView), barBottom() + 16);
+    const auto still = details->previewView->convertTo(details->previewView->bounds(), nullptr);
+    for (const auto& row : {details->deleteRow, details->compressRow}) {
+        const auto frame = row->convertTo(row->bounds(), nullptr);
+        EXPECT_GE(frame.minY(), still.maxY());
+        EXPECT_DOUBLE_EQ(frame.size.height, 70);
+    }
+    f.tap(*details->compressRow);
+    auto settings = f.top<NewCompressVideoController>();
+    ASSERT_TRUE(settings) << Interaction::outline();
+    settings->view()->layoutIfNeeded();
+    EXPECT_GE(stillTop(*settings->previewView), barBottom() + 16);
+    f.tap(*settings->compressButton);
+    auto result = f.top<NewCompressionResultController>();
+    ASSERT_TRUE(result) << Interaction::outline();
+    result->view()->layoutIfNeeded();
+    EXPECT_GE(stillTop(*result->previewView), barBottom() + 16);
+    for (const auto& button : {result->keepBothButton, result->removeOriginalButton})
+        EXPECT_DOUBLE_EQ(button->bounds().size.height, 52) << button->titleLabel()->text().value_or("");
 }
 
 TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedShare) {
