@@ -1,9 +1,10 @@
-// What each mode of the compression settings screen promises beside what its run writes, for the
-// demo device's clips and a few other shapes. Not a timing: every case runs once and reports, in per
+// What each mode of the compression settings screen promises beside what its run writes, for clips of
+// numbered test frames and a few other shapes. Not a timing: every case runs once and reports, in per
 // cent of the original file, the estimate the screen shows at once ("first"), the trial's promise
 // that replaces it ("promised") and the copy ("written"); the rates asked for and the rates the
-// copy's tracks came to, in kb/s; and the copy's container bytes beside its tracks' ("overhead_KB"). Files named on the command line (a device's
-// originals, say) are measured too: CompressionSizeBench [--benchmark_filter=...] [FILE...].
+// copy's tracks came to, in kb/s; and the copy's container bytes beside its tracks' ("overhead_KB").
+// Files named on the command line (the demo device's videos, filmed over its photographs, say) are
+// measured too: CompressionSizeBench [--benchmark_filter=...] [FILE...].
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -50,8 +51,9 @@ imaging::PixelBuffer busyPicture(int width, int height, int frame) {
     return picture;
 }
 
-// The demo device's videos: 640 × 360 at constant quality beside a 64 kb/s tone.
-ClipSettings demoClip(double seconds) {
+// Numbered test frames at 640 × 360, constant quality, beside a 64 kb/s tone (the demo device's
+// videos were these before they were filmed over its photographs).
+ClipSettings framesClip(double seconds) {
     ClipSettings clip;
     clip.width = 640;
     clip.height = 360;
@@ -70,12 +72,12 @@ struct Shape {
 std::vector<Shape> shapes() {
     std::vector<Shape> list;
     for (double seconds : {4.0, 9.0, 17.0, 31.0, 6.0, 12.0}) {
-        list.push_back({"demo-640x360-" + std::to_string(static_cast<int>(seconds)) + "s", demoClip(seconds)});
+        list.push_back({"frames-640x360-" + std::to_string(static_cast<int>(seconds)) + "s", framesClip(seconds)});
     }
-    ClipSettings flat = demoClip(10);
+    ClipSettings flat = framesClip(10);
     flat.audio = Audio::none;
     list.push_back({"flat-silent-640x360-10s", flat});
-    ClipSettings busy = demoClip(5);
+    ClipSettings busy = framesClip(5);
     busy.videoBitRate = 3'000'000;
     busy.pictures = [](int frame) { return busyPicture(640, 360, frame); };
     list.push_back({"busy-tone-640x360-5s", busy});
@@ -83,7 +85,7 @@ std::vector<Shape> shapes() {
     busyQuiet.audio = Audio::none;
     list.push_back({"busy-silent-640x360-5s", busyQuiet});
     auto sized = [](double seconds, int width, int height, std::optional<int64_t> videoBitRate) {
-        ClipSettings clip = demoClip(seconds);
+        ClipSettings clip = framesClip(seconds);
         clip.width = width;
         clip.height = height;
         clip.videoBitRate = videoBitRate;
@@ -92,7 +94,7 @@ std::vector<Shape> shapes() {
     list.push_back({"1080p-tone-8Mbps-4s", sized(4, 1920, 1080, 8'000'000)});
     list.push_back({"1080p-tone-flat-4s", sized(4, 1920, 1080, std::nullopt)});
     list.push_back({"short-tone-192x144-1.5s", sized(1.5, 192, 144, 3'000'000)});
-    list.push_back({"short-tone-640x360-0.6s", demoClip(0.6)});
+    list.push_back({"short-tone-640x360-0.6s", framesClip(0.6)});
     return list;
 }
 

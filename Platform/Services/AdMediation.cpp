@@ -6,6 +6,9 @@
 #include "Platform/Net/SecretMasking.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
 
 namespace sdk {
 
@@ -16,6 +19,41 @@ foundation::JSON optionalJSON(const std::optional<std::string>& text) {
     return text ? foundation::JSON(*text) : foundation::JSON(nullptr);
 }
 }  // namespace
+
+std::shared_ptr<MediationBannerView> MediationBannerView::make(AdSize size, AdInfo info) {
+    auto banner = std::make_shared<MediationBannerView>(std::move(size), std::move(info));
+    banner->addTestContent();
+    return banner;
+}
+
+void MediationBannerView::addTestContent() {
+    setBackgroundColor(ui::Color(0.96, 0.96, 0.94, 1));
+    auto badge = std::make_shared<ui::Label>();
+    badge->setText("Ad");
+    badge->setFont(ui::Font::boldSystemFont(11));
+    badge->setTextColor(ui::Color(0.13, 0.43, 0.25, 1));
+    badge->textAlignment = ui::TextAlignment::center;
+    badge->layer()->borderWidth = 1;
+    badge->layer()->borderColor = ui::Color(0.13, 0.43, 0.25, 1);
+    badge->layer()->setCornerRadius(3);
+    auto line = std::make_shared<ui::Label>();
+    line->setText("Test ad · " + info_.adUnit + " " + std::to_string(static_cast<int>(size_.width)) + " × " +
+                  std::to_string(static_cast<int>(size_.height)));
+    line->setFont(ui::Font::systemFont(14, ui::FontWeight::medium));
+    line->setTextColor(ui::Color(0.2, 0.2, 0.22, 1));
+    addSubview(badge);
+    addSubview(line);
+    ui::layout(badge).make([](ui::ConstraintMaker& make) {
+        make.leading.equalToSuperview().offset(12);
+        make.centerY.equalToSuperview();
+        make.size.equalTo(foundation::CGSize{26, 18});
+    });
+    ui::layout(line).make([&](ui::ConstraintMaker& make) {
+        make.leading.equalTo(badge->trailingAnchor()).offset(10);
+        make.trailing.lessThanOrEqualToSuperview().offset(-12);
+        make.centerY.equalToSuperview();
+    });
+}
 
 std::string AdInfo::description() const {
     return "adNetwork: " + adNetwork + ", adUnit: " + adUnit + ", instanceName: " + instanceName;
@@ -82,7 +120,7 @@ void AdMediation::loadBanner(const std::shared_ptr<foundation::Object>& viewCont
             return;
         }
         AdInfo info{"mediation", "banner", "Bidding"};
-        delegate->didLoad(std::make_shared<MediationBannerView>(size, info), info);
+        delegate->didLoad(MediationBannerView::make(size, info), info);
         if (outcome == "click") {
             delegate->didClick(info);
             delegate->didPresentScreen(info);

@@ -46,6 +46,8 @@ public:
         : ui::View(foundation::CGRect{0, 0, size.width, size.height}), size_(std::move(size)), info_(std::move(info)) {
         accessibilityIdentifier = "adBanner";
     }
+    // A banner drawn as a network's test banner: an "Ad" badge and a line saying what it is.
+    static std::shared_ptr<MediationBannerView> make(AdSize size, AdInfo info);
     std::string className() const override { return "MediationBannerView"; }
     const AdSize& size() const { return size_; }
     const AdInfo& adInfo() const { return info_; }
@@ -53,6 +55,7 @@ public:
 
 private:
     friend class AdMediation;
+    void addTestContent();
     AdSize size_;
     AdInfo info_;
     bool destroyed_ = false;

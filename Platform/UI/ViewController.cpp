@@ -266,6 +266,13 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     if (isSheet(style)) {
         double top = window->safeAreaInsets().top + 10;
         frame = CGRect(0, top, frame.width(), frame.height() - top);
+        // A sheet is a card: its top corners are rounded, as a phone draws it.
+        const auto& layer = controller->view()->layer();
+        if (layer->cornerRadius() == 0) {
+            layer->setCornerRadius(10);
+            layer->maskedCorners = topLeft | topRight;
+            layer->masksToBounds = true;
+        }
     } else if (isContextStyle(style)) {
         frame = presenter->view_->convertTo(presenter->view_->bounds(), nullptr);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Tools/ImageFixtures/Motion.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
 
@@ -22,6 +24,9 @@ namespace devicebuilder {
 
 namespace {
 
+using imagefixtures::filled;
+using imagefixtures::filledFrom;
+using imagefixtures::pushIn;
 using imagefixtures::Random;
 using imaging::PixelBuffer;
 
@@ -160,24 +165,6 @@ std::vector<PlannedItem> plan(const BuildOptions& options, int photoCount) {
         }
     }
     return items;
-}
-
-PixelBuffer cropped(const PixelBuffer& image, int x, int y, int width, int height) {
-    PixelBuffer out = PixelBuffer::make(width, height);
-    for (int row = 0; row < height; ++row)
-        std::copy_n(image.pixel(x, y + row), static_cast<std::size_t>(width) * 4, out.row(row));
-    return out;
-}
-
-// The photograph filling exactly `width` x `height`, centred.
-PixelBuffer filled(const fs::path& photo, int width, int height) {
-    PixelBuffer image = imaging::thumbnailFromFile(photo, {width, height}, imaging::ContentMode::aspectFill);
-    double scale = std::max(static_cast<double>(width) / image.width, static_cast<double>(height) / image.height);
-    if (scale > 1) {
-        image = imagefixtures::resized(image, static_cast<int>(std::ceil(image.width * scale)),
-                                       static_cast<int>(std::ceil(image.height * scale)));
-    }
-    return cropped(image, (image.width - width) / 2, (image.height - height) / 2, width, height);
 }
 
 // A framing of the scene of its own: a part of the photograph, so single shots of one photograph differ.
@@ -373,6 +360,11 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
             clip.audio = mediafixtures::Audio::tone;
             clip.toneFrequency = 220 + static_cast<double>(item.seed % 440);
             clip.creationDate = record.creationDate;
+            // Filmed over one of the photographs, with room to move in.
+            auto scene = std::make_shared<const PixelBuffer>(filled(sources[static_cast<std::size_t>(item.photoIndex)],
+                                                                    clip.width * 5 / 4, clip.height * 5 / 4));
+            clip.pictures = pushIn(scene, clip.width, clip.height,
+                                   static_cast<int>(std::lround(clip.duration * clip.framesPerSecond)), 1.25, random);
             fs::path file = staging / item.filename;
             mediafixtures::writeClip(file, clip);
             auto size = static_cast<std::int64_t>(fs::file_size(file));
@@ -418,6 +410,10 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
                     auto clip = mediafixtures::livePhotoClip(burstIdentifier(item.seed), 2.0);
                     clip.width = options.videoWidth;
                     clip.height = options.videoHeight;
+                    // The moment around the still: the shot itself, moving a little closer.
+                    auto scene = std::make_shared<const PixelBuffer>(filledFrom(shot, clip.width * 9 / 8, clip.height * 9 / 8));
+                    clip.pictures = pushIn(scene, clip.width, clip.height,
+                                           static_cast<int>(std::lround(clip.duration * clip.framesPerSecond)), 1.1, random);
                     clip.creationDate = record.creationDate;
                     fs::path file = staging / item.pairedFilename;
                     mediafixtures::writeClip(file, clip);

@@ -106,6 +106,9 @@ std::shared_ptr<NewCompressVideoController::CompressionInfoView> NewCompressVide
     view->sizeLabel = label("", ui::Font::boldSystemFont(20), "textPrimary");
     view->sizeLabel->setTextColor(sizeColor);
     view->sizeLabel->accessibilityIdentifier = std::move(identifier);
+    view->sizeLabel->setNumberOfLines(1);
+    view->sizeLabel->setAdjustsFontSizeToFitWidth(true);
+    view->sizeLabel->minimumScaleFactor = 0.6;
     for (auto& l : {view->titleLabel, view->sizeLabel}) l->textAlignment = ui::TextAlignment::center;
     auto stack = ui::StackView::make({view->titleLabel, view->sizeLabel});
     stack->setAxis(ui::LayoutAxis::vertical);
@@ -154,7 +157,10 @@ void NewCompressVideoController::viewDidLoad() {
     auto infoRow = ui::StackView::make({nowCompressionInfoView, resultCompressionImageView, willBeCompressionInfoView});
     infoRow->setAxis(ui::LayoutAxis::horizontal);
     infoRow->setAlignment(ui::StackAlignment::center);
-    infoRow->setDistribution(ui::StackDistribution::equalSpacing);
+    // The two sizes share what the arrow leaves, equally; a longer figure shrinks rather than cuts.
+    infoRow->setDistribution(ui::StackDistribution::fill);
+    resultCompressionImageView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    resultCompressionImageView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
     infoRow->setLayoutMargins({16, 28, 16, 28});
     infoRow->setLayoutMarginsRelativeArrangement(true);
     infoRow->setBackgroundColor(UIColor::themed("backgroundTabbar"));
@@ -325,10 +331,8 @@ void NewCompressionResultController::viewDidLoad() {
         l->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
         l->setContentCompressionResistancePriority(1000, ui::LayoutAxis::vertical);
     }
-    for (const auto& b : {keepBothButton, removeOriginalButton}) {
-        b->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
+    for (const auto& b : {keepBothButton, removeOriginalButton})
         ui::layout(b).make([](ui::ConstraintMaker& make) { make.height.equalTo(52); });
-    }
     // What was saved, framed under the still.
     auto savedBox = ui::StackView::make({afterCompressionYouSaveLabel, youSaveSizeLabel});
     savedBox->setAxis(ui::LayoutAxis::vertical);

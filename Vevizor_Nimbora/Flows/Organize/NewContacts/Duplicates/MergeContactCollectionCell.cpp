@@ -2,8 +2,10 @@
 
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/FlowLayout.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCollectionCell.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CollectionSectionHeader.hpp"
@@ -26,11 +28,13 @@ std::shared_ptr<ui::FlowLayout> groupLayout() {
 
 foundation::CGFloat MergeContactCollectionCell::height(size_t members) {
     auto count = static_cast<foundation::CGFloat>(members);
-    return headerHeight + count * itemHeight + (members > 1 ? (count - 1) * lineSpacing : 0) + bottomSpacing;
+    return cardInset + headerHeight + count * itemHeight + (members > 1 ? (count - 1) * lineSpacing : 0) + bottomSpacing;
 }
 
 MergeContactCollectionCell::MergeContactCollectionCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
-    : BaseTableCell(style, std::move(reuseIdentifier)), collectionView(ui::CollectionView::make(groupLayout())) {
+    : BaseTableCell(style, std::move(reuseIdentifier)),
+      containerView(std::make_shared<ui::View>()),
+      collectionView(ui::CollectionView::make(groupLayout())) {
     selectionStyle = ui::TableViewCellSelectionStyle::none;
     setBackgroundColor(ui::Color::clear());
     collectionView->setBackgroundColor(ui::Color::clear());
@@ -45,7 +49,15 @@ MergeContactCollectionCell::MergeContactCollectionCell(ui::TableViewCellStyle st
                                                   return std::static_pointer_cast<ui::CollectionReusableView>(
                                                       CollectionDuplicateContactsSectionHeader::make(frame));
                                               });
-    contentView()->addSubview(collectionView);
+    containerView->setBackgroundColor(UIColor::named("darkTwo"));
+    containerView->layer()->setCornerRadius(16);
+    containerView->setClipsToBounds(true);
+    contentView()->addSubview(containerView);
+    containerView->addSubview(collectionView);
+    ui::layout(containerView).make([](ui::ConstraintMaker& make) {
+        (make.top + make.leading + make.trailing).equalToSuperview().inset(cardInset);
+        make.bottom.equalToSuperview();
+    });
     ui::layout(collectionView).make([](ui::ConstraintMaker& make) {
         (make.top + make.leading + make.trailing).equalToSuperview();
         make.bottom.equalToSuperview().inset(bottomSpacing);

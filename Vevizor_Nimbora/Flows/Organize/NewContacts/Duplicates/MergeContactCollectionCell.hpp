@@ -16,7 +16,8 @@ public:
     static constexpr foundation::CGFloat itemHeight = 72;
     static constexpr foundation::CGFloat headerHeight = 50;
     static constexpr foundation::CGFloat lineSpacing = 12;
-    static constexpr foundation::CGFloat bottomSpacing = 16;
+    static constexpr foundation::CGFloat bottomSpacing = 16;  // inside the card, under the members
+    static constexpr foundation::CGFloat cardInset = 16;      // the card from the row's sides and top
     // The row height that shows every one of `members` members.
     static foundation::CGFloat height(size_t members);
 
@@ -30,6 +31,8 @@ public:
     std::optional<foundation::CGSize> sizeForItem(ui::CollectionView& view, ui::CollectionViewLayout&,
                                                   const ui::IndexPath&) override;
 
+    // The group's card, on which the header and the members lie.
+    const std::shared_ptr<ui::View> containerView;
     const std::shared_ptr<ui::CollectionView> collectionView;
 };
 

@@ -27,7 +27,12 @@ void layoutMergeScreen(ViewController& controller, ui::Label& countLabel, ui::Ta
     table.separatorStyle = ui::TableViewCellSeparatorStyle::none;
     table.setBackgroundColor(UIColor::themed("backgroundNavigation"));
     countLabel.setTextColor(UIColor::named("darkTextTertiary"));
-    mergeButton.setImage(UIImage::named("icon24PxMergeContacts"));
+    mergeButton.setImage(UIImage::named("icon24PxMergeContacts")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
+    // The icon stands 10 points off the title, on the side the language reads from.
+    mergeButton.imageEdgeInsets = {0, 0, 0, appLanguageIsRightToLeft() ? -10.0 : 10.0};
+    mergeButton.titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
+    mergeButton.titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    mergeButton.contentEdgeInsets = ui::EdgeInsets::all(16);
     mergeButton.layer()->setCornerRadius(12);
     buttonPanel.setBackgroundColor(UIColor::named("darkBackgroundModal"));
     buttonPanel.layer()->setCornerRadius(40);

@@ -66,6 +66,8 @@ void NewMergeContactsController::setupNavigationBar() {
     selectionButton->setTitle(L10n::Optimize::Button::Title::selectAll());
     selectionButton->setTitle(L10n::CleanPhotos::deselectAll(), ui::stateSelected);
     selectionButton->setTitleColor(UIColor::themed("textPrimary"));
+    selectionButton->titleLabel()->setFont(ui::Font::boldSystemFont(17));
+    selectionButton->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     selectionButton->accessibilityIdentifier = "selectAllGroups";
     item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(selectionButton));
     ui::ViewController::setTitle(viewModel->viewTitle());

@@ -142,6 +142,12 @@ TEST(VideoRoutesTests, EveryVideoScreenLaysItsColumnOutUnderTheNavigationBar) {
     ASSERT_TRUE(settings) << Interaction::outline();
     settings->view()->layoutIfNeeded();
     EXPECT_GE(stillTop(*settings->previewView), barBottom() + 16);
+    // Each size has room for its figure ("~3.36 MB" was cut to "~3....").
+    settings->nowCompressionInfoView->sizeLabel->setText("1 KB");
+    settings->willBeCompressionInfoView->sizeLabel->setText("~888.88 MB");
+    settings->view()->layoutIfNeeded();
+    for (const auto& info : {settings->nowCompressionInfoView, settings->willBeCompressionInfoView})
+        EXPECT_GE(info->sizeLabel->bounds().size.width, info->sizeLabel->intrinsicContentSize().width) << info->sizeLabel->text().value_or("");
     f.tap(*settings->compressButton);
     auto result = f.top<NewCompressionResultController>();
     ASSERT_TRUE(result) << Interaction::outline();
