@@ -26,9 +26,5 @@ logged=$(jq -r 'select(.call == "logEvent") | .arguments.name | select(test("onb
 [ "$logged" = "$expected" ] || fail "the onboarding logged \"$logged\", not \"$expected\""
 
 # The second launch: the tabs at once, nothing of the onboarding.
-printf 'wait 3\nscreen\n' >"$work/relaunch.txt"
-app_run --device "$device" --script "$work/relaunch.txt" >"$work/second.txt" 2>&1 ||
-  { tail -40 "$work/second.txt" >&2; fail "the second launch failed"; }
-grep -q '#mainScreen' "$work/second.txt" || fail "the second launch did not show the tabs"
-if grep -q 'Onboarding' "$work/second.txt"; then fail "the second launch showed the onboarding again"; fi
+relaunch_shows "$device" 'wait 3\nscreen\n' '#mainScreen' 'Onboarding' "the onboarding"
 echo "$(basename "$tour" .txt): the pages to the tabs, the events in order, the second launch straight to the tabs"

@@ -41,9 +41,5 @@ expected='set_cleaning_reminders_screen_view set_cleaning_reminders_screen;set_c
 [ "$(events no-thanks)" = "$expected" ] || fail "no-thanks: the events were $(events no-thanks)"
 
 # The second launch goes to the tabs and offers nothing.
-printf 'wait 5\nscreen\n' >"$work/relaunch.txt"
-app_run --device "$work/no-thanks" --script "$work/relaunch.txt" >"$work/relaunch-out.txt" 2>&1 ||
-  { tail -40 "$work/relaunch-out.txt" >&2; fail "the relaunch failed"; }
-grep -q '#similarPhotos' "$work/relaunch-out.txt" || fail "the relaunch did not reach the home screen"
-if grep -q 'SetCleaningRemindersView' "$work/relaunch-out.txt"; then fail "the reminders were offered again"; fi
+relaunch_shows "$work/no-thanks" 'wait 5\nscreen\n' '#similarPhotos' 'SetCleaningRemindersView' "the reminders"
 echo "reminders: set asks the system and records access, no thanks asks nothing and records denied, offered once"

@@ -22,9 +22,6 @@ only_in_events "$device" "Keeping a photo takes too many swipes" swipe_nps_detai
   fail "the comment is stored or sent beside its event"
 
 # Offered once: the next launch's home screen asks nothing.
-printf 'wait 5\ntap #extraTools\nwait 1\ntap #mainScreen\nwait 1\nscreen\n' >"$work/relaunch.txt"
-app_run --device "$device" --script "$work/relaunch.txt" >"$work/relaunch-out.txt" 2>&1 ||
-  { tail -40 "$work/relaunch-out.txt" >&2; fail "the relaunch failed"; }
-grep -q '#similarPhotos' "$work/relaunch-out.txt" || fail "the relaunch did not reach the home screen"
-if grep -q 'SwipeRatingNumbersView' "$work/relaunch-out.txt"; then fail "the rating was offered again"; fi
+relaunch_shows "$device" 'wait 5\ntap #extraTools\nwait 1\ntap #mainScreen\nwait 1\nscreen\n' '#similarPhotos' \
+  'SwipeRatingNumbersView' "the rating"
 echo "swipe rating: offered once, 2 and its comment logged in order, the comment only in its event"

@@ -137,3 +137,16 @@ only_in_events() {
   [ "$services" = "amplitude appsFlyer facebook firebaseAnalytics " ] ||
     { echo "\"$text\" is logged as: $services" >&2; return 1; }
 }
+
+# The app launched again on DEVICE runs COMMANDS (printf's format, lines of console commands):
+# relaunch_shows DEVICE COMMANDS SEEN GONE WHAT fails unless its screen then holds SEEN and not GONE,
+# where WHAT says what came back.
+relaunch_shows() {
+  local device=$1 commands=$2 seen=$3 gone=$4 what=$5
+  # shellcheck disable=SC2059
+  printf "$commands" >"$work/relaunch.txt"
+  app_run --device "$device" --script "$work/relaunch.txt" >"$work/relaunch-out.txt" 2>&1 ||
+    { tail -40 "$work/relaunch-out.txt" >&2; fail "the relaunch failed"; }
+  grep -q -- "$seen" "$work/relaunch-out.txt" || fail "the relaunch did not show $seen"
+  if grep -q -- "$gone" "$work/relaunch-out.txt"; then fail "the relaunch showed $what again"; fi
+}
