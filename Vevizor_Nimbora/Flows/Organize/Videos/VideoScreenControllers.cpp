@@ -32,7 +32,6 @@ std::shared_ptr<ui::Label> label(const std::string& text, ui::Font font, const s
     return made;
 }
 
-template <class T>
 void setImage(const std::weak_ptr<VideoPreviewView>& weak, const std::shared_ptr<ui::Image>& image) {
     if (auto view = weak.lock()) view->imageView->setImage(image);
 }
@@ -73,7 +72,7 @@ void VideoDetailsController::viewDidLoad() {
     navigationItem()->title = L10n::Optimize::Button::Title::videos();
     useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
-    previewView = VideoPreviewView::make("videoDetails.play");
+    previewView = VideoPreviewView::make("videoDetails.play", [tap = viewModel->input.tap] { tap.onNext(Tap::play); });
     deleteRow = VideoOptionRow::make(L10n::VideoDetails::deleteVideo(), viewModel->output.deleteSubtitle, "icon40PxDelete",
                                      "videoDetails.delete");
     compressRow = VideoOptionRow::make(L10n::VideoDetails::compressVideo(), viewModel->output.compressSubtitle, "icon40PxCompress",
@@ -83,12 +82,11 @@ void VideoDetailsController::viewDidLoad() {
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
-    previewView->playOnImageTap([tap] { tap.onNext(Tap::play); });
     deleteRow->onTap([tap] { tap.onNext(Tap::delete_); });
     compressRow->onTap([tap] { tap.onNext(Tap::compress); });
     std::weak_ptr<VideoPreviewView> preview = previewView;
     viewModel->output.image.observeOn(rx::MainScheduler::instance())
-        .subscribe([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); })
+        .subscribe([preview](const std::shared_ptr<ui::Image>& image) { setImage(preview, image); })
         .disposed(disposeBag);
     viewModel->output.duration
         .subscribe([preview](const std::string& text) {
@@ -147,7 +145,7 @@ void NewCompressVideoController::viewDidLoad() {
     navigationItem()->title = L10n::Compression::compressor();
     useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
-    previewView = VideoPreviewView::make("compressSettings.play");
+    previewView = VideoPreviewView::make("compressSettings.play", [tap = viewModel->input.tap] { tap.onNext(Tap::play); });
     nowCompressionInfoView = CompressionInfoView::make(L10n::Reusable::now(), UIColor::themed("textPrimary"), "compressSettings.nowSize");
     willBeCompressionInfoView =
         CompressionInfoView::make(L10n::Reusable::willBe(), UIColor::themed("textTabbarActive"), "compressSettings.willBeSize");
@@ -177,10 +175,9 @@ void NewCompressVideoController::viewDidLoad() {
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
-    previewView->playOnImageTap([tap] { tap.onNext(Tap::play); });
     ui::reactive::tap(compressButton).map([](const rx::Unit&) { return Tap::compress; }).bind(tap).disposed(disposeBag);
     std::weak_ptr<VideoPreviewView> preview = previewView;
-    viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
+    viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage(preview, image); }).disposed(disposeBag);
     std::weak_ptr<ui::Label> now = nowCompressionInfoView->sizeLabel, willBe = willBeCompressionInfoView->sizeLabel;
     viewModel->output.nowSize.subscribe([now](const std::string& text) {
         if (auto l = now.lock()) l->setText(text);
@@ -314,7 +311,7 @@ void NewCompressionResultController::viewDidLoad() {
     navigationItem()->title = L10n::Reusable::preview();
     useBackButton(*this);
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
-    previewView = VideoPreviewView::make("compressionResult.play");
+    previewView = VideoPreviewView::make("compressionResult.play", [tap = viewModel->input.tap] { tap.onNext(Tap::play); });
     afterCompressionYouSaveLabel = label(L10n::Compression::afterCompressionYouSaved(), ui::Font::systemFont(16), "textPrimary");
     youSaveSizeLabel = label("2 GB", ui::Font::boldSystemFont(20), "textTabbarActive");
     youSaveSizeLabel->accessibilityIdentifier = "compressionResult.saved";
@@ -350,9 +347,8 @@ void NewCompressionResultController::viewDidLoad() {
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return Tap::back; }).bind(tap).disposed(disposeBag);
     ui::reactive::tap(keepBothButton).map([](const rx::Unit&) { return Tap::keepBoth; }).bind(tap).disposed(disposeBag);
     ui::reactive::tap(removeOriginalButton).map([](const rx::Unit&) { return Tap::removeOriginal; }).bind(tap).disposed(disposeBag);
-    previewView->playOnImageTap([tap] { tap.onNext(Tap::play); });
     std::weak_ptr<VideoPreviewView> preview = previewView;
-    viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage<int>(preview, image); }).disposed(disposeBag);
+    viewModel->output.preview.drive([preview](const std::shared_ptr<ui::Image>& image) { setImage(preview, image); }).disposed(disposeBag);
     std::weak_ptr<ui::Label> saved = youSaveSizeLabel;
     viewModel->output.savedSize.subscribe([saved](const std::string& text) {
         if (auto l = saved.lock()) l->setText(text);

@@ -8,21 +8,26 @@
 
 namespace vevizor {
 
-std::shared_ptr<VideoPreviewView> VideoPreviewView::make(std::string identifier) {
+std::shared_ptr<VideoPreviewView> VideoPreviewView::make(std::string identifier, std::function<void()> play) {
     auto view = std::make_shared<VideoPreviewView>();
     view->setupView();
-    view->playButton->accessibilityIdentifier = std::move(identifier);
+    view->imageView->accessibilityIdentifier = std::move(identifier);
+    view->tap = ui::TapGestureRecognizer::make([play = std::move(play)](ui::GestureRecognizer&) { play(); });
+    view->imageView->addGestureRecognizer(view->tap);
     return view;
 }
 
+// The still takes the taps and reads as Play; the button on it only shows.
 void VideoPreviewView::setupView() {
     imageView = std::make_shared<ui::ImageView>();
     imageView->setBackgroundColor(ui::Color::black());
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
     imageView->layer()->setCornerRadius(12);
+    imageView->setUserInteractionEnabled(true);
+    imageView->accessibilityLabel = L10n::Reusable::play();
     playButton = std::make_shared<ui::Button>();
     playButton->setImage(UIImage::themed("icon40PxPlay")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
-    playButton->accessibilityLabel = L10n::Reusable::play();
+    playButton->setUserInteractionEnabled(false);
     durationLabel = std::make_shared<ui::Label>();
     durationLabel->setFont(ui::Font::systemFont(14));
     durationLabel->setTextColor(ui::Color::whiteColor());
@@ -33,17 +38,6 @@ void VideoPreviewView::setupView() {
     ui::layout(imageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     ui::layout(playButton).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
     ui::layout(durationLabel).make([](ui::ConstraintMaker& make) { (make.trailing + make.bottom).equalToSuperview().inset(12); });
-}
-
-void VideoPreviewView::playOnImageTap(std::function<void()> play) {
-    playButton->setUserInteractionEnabled(false);
-    imageView->setUserInteractionEnabled(true);
-    imageView->accessibilityIdentifier = playButton->accessibilityIdentifier;
-    imageView->accessibilityLabel = playButton->accessibilityLabel;
-    playButton->accessibilityIdentifier.clear();
-    playButton->accessibilityLabel.reset();
-    tap = ui::TapGestureRecognizer::make([play = std::move(play)](ui::GestureRecognizer&) { play(); });
-    imageView->addGestureRecognizer(tap);
 }
 
 std::shared_ptr<VideoOptionRow> VideoOptionRow::make(const std::string& title, const ui::AttributedString& subtitle,

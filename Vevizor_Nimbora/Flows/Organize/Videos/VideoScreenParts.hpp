@@ -16,21 +16,18 @@
 
 namespace vevizor {
 
-// The still of a video with its play button (the tap target, unless `playOnImageTap`) and, where
-// shown, its duration.
+// The still of a video with its play button and, where shown, its duration; a tap anywhere on the
+// still calls `play`.
 class VideoPreviewView final : public BaseDisposableView {
 public:
-    static std::shared_ptr<VideoPreviewView> make(std::string identifier);
+    static std::shared_ptr<VideoPreviewView> make(std::string identifier, std::function<void()> play);
     void setupView() override;
     std::string className() const override { return "VideoPreviewView"; }
 
     std::shared_ptr<ui::ImageView> imageView;
     std::shared_ptr<ui::Button> playButton;
     std::shared_ptr<ui::Label> durationLabel;
-    // Set by `playOnImageTap`: the whole still is the target, the button only shows.
     std::shared_ptr<ui::TapGestureRecognizer> tap;
-    // Makes a tap anywhere on the still call `play`; the identifier and the label move to the still.
-    void playOnImageTap(std::function<void()> play);
 };
 
 // One option of the details screen: its icon, then its title over what it frees; a tap anywhere on
