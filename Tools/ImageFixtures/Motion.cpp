@@ -40,20 +40,12 @@ PixelBuffer framed(const PixelBuffer& scene, const Window& window, int width, in
     PixelBuffer out = PixelBuffer::make(width, height);
     const double step = window.width / width;
     for (int row = 0; row < height; ++row) {
-        const double sy = std::clamp(window.y + (row + 0.5) * step - 0.5, 0.0, scene.height - 1.0);
-        const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, scene.height - 1);
-        const double fy = sy - y0;
+        const double y = window.y + (row + 0.5) * step;
         std::uint8_t* target = out.row(row);
         for (int column = 0; column < width; ++column, target += 4) {
-            const double sx = std::clamp(window.x + (column + 0.5) * step - 0.5, 0.0, scene.width - 1.0);
-            const int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, scene.width - 1);
-            const double fx = sx - x0;
-            const std::uint8_t *a = scene.pixel(x0, y0), *b = scene.pixel(x1, y0), *c = scene.pixel(x0, y1), *d = scene.pixel(x1, y1);
-            for (int channel = 0; channel < 3; ++channel) {
-                const double top = a[channel] + (b[channel] - a[channel]) * fx;
-                const double bottom = c[channel] + (d[channel] - c[channel]) * fx;
-                target[channel] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * fy));
-            }
+            const double x = window.x + (column + 0.5) * step;
+            for (int channel = 0; channel < 3; ++channel)
+                target[channel] = static_cast<std::uint8_t>(std::lround(sample(scene, x, y, channel)));
             target[3] = 255;
         }
     }

@@ -12,18 +12,6 @@ namespace {
 
 std::uint8_t toByte(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
-// Bilinear sample of one channel at a continuous position (pixel centres at integer + 0.5), edges clamped.
-double sample(const imaging::PixelBuffer& image, double x, double y, int channel) {
-    x = std::clamp(x - 0.5, 0.0, image.width - 1.0);
-    y = std::clamp(y - 0.5, 0.0, image.height - 1.0);
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
-    const double fx = x - x0, fy = y - y0;
-    const double top = image.pixel(x0, y0)[channel] * (1 - fx) + image.pixel(x1, y0)[channel] * fx;
-    const double bottom = image.pixel(x0, y1)[channel] * (1 - fx) + image.pixel(x1, y1)[channel] * fx;
-    return top * (1 - fy) + bottom * fy;
-}
-
 // Box-filter weights of one axis for shrinking `source` samples to `destination`.
 struct Span {
     int first;
@@ -67,6 +55,18 @@ imaging::PixelBuffer shrunk(const imaging::PixelBuffer& image, int width, int he
 }
 
 }  // namespace
+
+double sample(const imaging::PixelBuffer& image, double x, double y, int channel) {
+    x = std::clamp(x - 0.5, 0.0, image.width - 1.0);
+    y = std::clamp(y - 0.5, 0.0, image.height - 1.0);
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
+    const double fx = x - x0, fy = y - y0;
+    const double top = image.pixel(x0, y0)[channel] * (1 - fx) + image.pixel(x1, y0)[channel] * fx;
+    const double bottom = image.pixel(x0, y1)[channel] * (1 - fx) + image.pixel(x1, y1)[channel] * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
 
 std::vector<std::filesystem::path> samplePhotos() {
     static constexpr const char* names[] = {"Aqua",        "Blinds",    "Dune",      "FreshFlower", "Garden", "GreenMeadow",

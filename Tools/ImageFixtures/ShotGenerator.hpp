@@ -63,6 +63,8 @@ imaging::PixelBuffer applyVariation(const imaging::PixelBuffer& photo, const Sho
 std::vector<imaging::PixelBuffer> makeBurst(const imaging::PixelBuffer& photo, int count, std::uint64_t seed,
                                             const BurstRange& range = {});
 
+// Bilinear sample of one channel at a continuous position (pixel centres at integer + 0.5), edges clamped.
+double sample(const imaging::PixelBuffer& image, double x, double y, int channel);
 // Area-weighted shrink or bilinear enlargement to exactly `width` x `height`.
 imaging::PixelBuffer resized(const imaging::PixelBuffer& image, int width, int height);
 // Separable Gaussian blur of the colour channels.
