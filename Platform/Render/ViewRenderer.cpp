@@ -13,6 +13,7 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/PageControl.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
@@ -287,15 +288,19 @@ void drawProgress(Canvas& canvas, const ui::ProgressView& progress, const DrawCo
 void drawPageControl(Canvas& canvas, const ui::PageControl& control, const DrawContext& context) {
     int pages = control.numberOfPages();
     if (pages <= 0 || (pages == 1 && control.hidesForSinglePage)) return;
-    CGRect b = control.bounds();
-    double dot = 8, gap = 8, width = pages * dot + (pages - 1) * gap;
-    double x = b.midX() - width / 2;
-    for (int i = 0; i < pages; ++i, x += dot + gap) {
-        ui::Color colour = i == control.currentPage()
-                               ? control.currentPageIndicatorTintColor.value_or(ui::Color::white(1))
-                               : control.pageIndicatorTintColor.value_or(ui::Color::white(1, 0.3));
-        canvas.fillPath(ui::BezierPath::ovalIn(CGRect(x, b.midY() - dot / 2, dot, dot)), context.resolve(colour));
-    }
+    const CGRect b = control.bounds();
+    const double radius = control.resolvedIndicatorCornerRadius();
+    const double border = control.indicatorBorderWidth;
+    auto dot = [&](const CGRect& rect, const ui::Color& colour) {
+        canvas.fillRoundedRect(rect, radius, context.resolve(colour));
+        if (border > 0 && control.indicatorBorderColor)
+            canvas.strokePath(ui::BezierPath::roundedRect(rect.insetBy(border / 2, border / 2), radius),
+                              context.resolve(*control.indicatorBorderColor), {.width = border});
+    };
+    for (int i = 0; i < pages; ++i)
+        dot(control.indicatorRect(i, b), control.pageIndicatorTintColor.value_or(ui::Color::white(1, 0.3)));
+    // The current dot over the others, where the control's progress puts it.
+    dot(control.indicatorRect(control.progress(), b), control.currentPageIndicatorTintColor.value_or(ui::Color::white(1)));
 }
 
 void drawActivityIndicator(Canvas& canvas, const ui::ActivityIndicatorView& indicator, const DrawContext& context) {

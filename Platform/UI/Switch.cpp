@@ -123,31 +123,4 @@ std::vector<std::string> ActivityIndicatorView::outlineStates() const {
     return {animating_ ? "animating" : "stopped"};
 }
 
-PageControl::PageControl() : Control(CGRect()) {}
-
-void PageControl::setNumberOfPages(int pages) {
-    pages_ = std::max(0, pages);
-    current_ = std::clamp(current_, 0, std::max(0, pages_ - 1));
-    setHidden(hidesForSinglePage && pages_ <= 1);
-    invalidateIntrinsicContentSize();
-}
-
-void PageControl::setCurrentPage(int page) { current_ = std::clamp(page, 0, std::max(0, pages_ - 1)); }
-
-void PageControl::touchEnded(CGPoint point) {
-    bool tracking = isTracking() && isEnabled() && bounds().contains(point);
-    Control::touchEnded(point);
-    if (!tracking || pages_ == 0) return;
-    int next = point.x < bounds().width() / 2 ? current_ - 1 : current_ + 1;
-    if (next < 0 || next >= pages_) return;
-    current_ = next;
-    sendActions(valueChanged);
-}
-
-CGSize PageControl::intrinsicContentSize() const { return {pages_ > 0 ? 16.0 * pages_ + 16 : 0, 26}; }
-
-std::string PageControl::outlineText() const {
-    return "page " + std::to_string(current_ + 1) + " of " + std::to_string(pages_);
-}
-
 }  // namespace ui

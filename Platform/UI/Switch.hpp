@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/UI/Control.hpp"
+// The page dots come with the other small controls.
+#include "Platform/UI/PageControl.hpp"
 
 namespace ui {
 
@@ -81,26 +83,6 @@ public:
 private:
     bool animating_ = false;
     bool hidesWhenStopped_ = true;
-};
-
-// Dots for pages; a tap on either side of the current dot moves one page that way.
-class PageControl : public Control {
-public:
-    PageControl();
-    static std::shared_ptr<PageControl> make() { return std::make_shared<PageControl>(); }
-    int numberOfPages() const { return pages_; }
-    void setNumberOfPages(int pages);
-    int currentPage() const { return current_; }
-    void setCurrentPage(int page);
-    bool hidesForSinglePage = false;
-    std::optional<Color> pageIndicatorTintColor, currentPageIndicatorTintColor;
-    void touchEnded(CGPoint point) override;
-    CGSize intrinsicContentSize() const override;
-    std::string className() const override { return "PageControl"; }
-    std::string outlineText() const override;
-
-private:
-    int pages_ = 0, current_ = 0;
 };
 
 }  // namespace ui

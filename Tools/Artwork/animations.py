@@ -290,29 +290,70 @@ def speed_card(name, colourful=False):
     return s
 
 
+def colour_keys(scene, points, once=False):
+    """A colour keyed over (fraction, colour) pairs; the last must equal the first, or, played once,
+    the one before it (it rests there)."""
+    frames = [{"t": round(t * scene.frames), "s": c} for t, c in points]
+    if once:
+        if frames[-2]["s"] != frames[-1]["s"]:
+            raise ValueError("a colour played once must come to rest before its end")
+    elif frames[0]["s"] != frames[-1]["s"]:
+        raise ValueError("an animated colour must end where it starts")
+    for key in frames[:-1]:
+        key["i"], key["o"] = dict(EASE_OUT), dict(EASE_IN)
+    return {"a": 1, "k": frames}
+
+
+def settle(scene, points):
+    """A value keyed over (fraction, value) pairs, played once: it rests where it ends."""
+    return keyed([(round(t * scene.frames), v) for t, v in points], once=True)
+
+
 def overheating(name, cooling):
-    """A phone that warms (red glow, rising heat lines) and cools back (blue glow)."""
+    """A phone with a thermometer on its screen. Warming (a loop): the mercury rises, heat lines rise
+    from the phone and its glow turns red, then all cools back. Cooling (played once, as the page
+    plays it): the phone starts hot, the mercury falls and turns from red to blue, cool air streams
+    across the phone, the glow turns blue, and it rests cool."""
     s = Scene(name, (240, 240), 4.0)
-    warm, cool = colour(RED, 0.5), colour(AZURE, 0.5)
-    glow = {"a": 1, "k": [{"t": t, "s": c, "i": dict(EASE_OUT), "o": dict(EASE_IN)} for t, c in
-                          [(0, cool), (s.frames * 2 // 5, warm), (s.frames * 3 // 5, warm)]] + [{"t": s.frames, "s": cool}]}
-    for i, dx in enumerate([-22, 0, 22]):
-        s.layer(f"heat {i}", [group("wave", [path([(0, 0), (4, -8), (0, -16), (-4, -24)]), stroke(AMBER, 4)])],
-                fade(s, [(0, [120 + dx, 60, 0]), (0.2, [120 + dx, 60, 0]), (0.5, [120 + dx, 44, 0]), (1, [120 + dx, 60, 0])]),
-                opacity=fade(s, [(0, 0), (0.2, 0), (0.4, 100), (0.6, 0), (1, 0)]))
+    warm, cool = colour(RED), colour(AZURE)
     if cooling:
-        s.layer("snowflake", [group("flake", [path([(-12, 0), (12, 0)]), path([(-6, -10), (6, 10)]),
-                                              path([(6, -10), (-6, 10)]), stroke(WHITE, 3)])], (120, 120),
-                rotation=fade(s, [(0, 0), (0.6, 0), (0.85, 60), (1, 0)]),
-                opacity=fade(s, [(0, 100), (0.25, 0), (0.65, 0), (0.8, 100), (1, 100)]))
+        mercury_scale = settle(s, [(0, [100, 100, 100]), (0.1, [100, 100, 100]), (0.6, [100, 42, 100]),
+                                   (1, [100, 42, 100])])
+        tint = colour_keys(s, [(0, warm), (0.1, warm), (0.6, cool), (1, cool)], once=True)
+        glow_tint = colour_keys(s, [(0, colour(RED, 0.5)), (0.1, colour(RED, 0.5)), (0.6, colour(AZURE, 0.5)),
+                                    (1, colour(AZURE, 0.5))], once=True)
+        glow_scale = settle(s, [(0, [104, 104, 100]), (0.6, [94, 94, 100]), (1, [94, 94, 100])])
+        glow_opacity = settle(s, [(0, 60), (0.6, 40), (1, 40)])
+        for i, (dy, start) in enumerate([(-40, 0.12), (-5, 0.27), (30, 0.42)]):
+            breeze = [(0, 0), (8, -4), (16, 0), (24, 4), (32, 0)]
+            s.layer(f"breeze {i}", [group("air", [path(breeze), stroke(WHITE, 3, 0.9)])],
+                    settle(s, [(0, [40, 120 + dy, 0]), (start, [40, 120 + dy, 0]), (start + 0.3, [168, 120 + dy, 0]),
+                               (1, [168, 120 + dy, 0])]),
+                    opacity=settle(s, [(0, 0), (start, 0), (start + 0.08, 100), (start + 0.25, 100),
+                                       (start + 0.3, 0), (1, 0)]))
     else:
-        s.layer("mercury", [group("level", [rect(8, 40, 4, (0, -20)), fill(RED)])], (120, 142),
-                scale=fade(s, [(0, [100, 30, 100]), (0.4, [100, 100, 100]), (0.6, [100, 100, 100]), (1, [100, 30, 100])]))
-        s.layer("bulb", [group("bulb", [ellipse(18, 18), fill(RED)]), group("tube", [rect(12, 48, 6, (0, -22)),
-                                                                                   fill(WHITE, 0.85)])], (120, 142))
+        mercury_scale = fade(s, [(0, [100, 30, 100]), (0.4, [100, 100, 100]), (0.6, [100, 100, 100]),
+                                 (1, [100, 30, 100])])
+        tint = static(warm)
+        glow_tint = colour_keys(s, [(0, colour(AZURE, 0.5)), (0.4, colour(RED, 0.5)), (0.6, colour(RED, 0.5)),
+                                    (1, colour(AZURE, 0.5))])
+        glow_scale = pulse(s, 92, 104)
+        glow_opacity = fade(s, [(0, 35), (0.45, 60), (1, 35)])
+        for i, dx in enumerate([-22, 0, 22]):
+            s.layer(f"heat {i}", [group("wave", [path([(0, 0), (4, -8), (0, -16), (-4, -24)]), stroke(AMBER, 4)])],
+                    fade(s, [(0, [120 + dx, 60, 0]), (0.2, [120 + dx, 60, 0]), (0.5, [120 + dx, 44, 0]),
+                             (1, [120 + dx, 60, 0])]),
+                    opacity=fade(s, [(0, 0), (0.2, 0), (0.4, 100), (0.6, 0), (1, 0)]))
+    # The mercury grows up from the bulb, in the middle of the phone's screen.
+    s.layer("mercury", [group("level", [rect(8, 56, 4, (0, -28)), fill(RED, animated=tint)])], (120, 150),
+            scale=mercury_scale)
+    s.layer("bulb", [group("bulb", [ellipse(24, 24), fill(RED, animated=tint)]),
+                     group("tube", [rect(14, 66, 7, (0, -30)), fill(WHITE, 0.85)])], (120, 150))
+    s.layer("scale", [group("ticks", [path([(0, -y), (7, -y)]) for y in (18, 32, 46, 60)] + [stroke(WHITE, 2, 0.6)])],
+            (132, 150))
     phone(s, 120, 120)
-    s.layer("glow", [group("glow", [ellipse(180, 180), fill(RED, 0.3, animated=glow)])], (120, 120),
-            scale=pulse(s, 92, 104), opacity=fade(s, [(0, 35), (0.45, 60), (1, 35)]))
+    s.layer("glow", [group("glow", [ellipse(180, 180), fill(RED, animated=glow_tint)])], (120, 120),
+            scale=glow_scale, opacity=glow_opacity)
     return s
 
 
@@ -407,8 +448,8 @@ ANIMATIONS = [
     loader, checkmark, offline, lambda: shortcut_tiles("openshortcuts"), lambda: shortcut_tiles("openshortchuts"),
     lambda: storage_card("OnboardingCard1", 40), lambda: compress_card("OnboardingCard2"),
     lambda: photos_card("OnboardingCard3"), lambda: welcome_card("welcome"),
-    lambda: storage_card("onboarding_step_1", 40), lambda: compress_card("onboarding_step_2"),
-    lambda: photos_card("onboarding_step_3"), lambda: widgets_card("onboarding_step_1_widgets"),
+    lambda: storage_card("onboarding_part_1", 40), lambda: compress_card("onboarding_part_2"),
+    lambda: photos_card("onboarding_part_3"), lambda: widgets_card("onboarding_part_1_widgets"),
     lambda: comparison_card("Fact1"), lambda: trend_card("Fact2"), lambda: clock_card("Fact3"),
     lambda: speed_card("Fact4"),
     lambda: comparison_card("Fact1Col", True), lambda: trend_card("Fact2Col", True),

@@ -5,8 +5,7 @@
 
 namespace vevizor {
 
-bool applyContentTestButton(AccentButton& button, const std::optional<ContentTestOnboardingModel>& model,
-                            int64_t index) {
+bool applyContentTestButton(AccentButton& button, const ContentTestOnboardingModel* model, int64_t index) {
     if (!model || index < 0 || index >= static_cast<int64_t>(model->featureScreens.size())) return false;
     const auto& look = model->featureScreens[static_cast<size_t>(index)].button;
     if (!look) return false;

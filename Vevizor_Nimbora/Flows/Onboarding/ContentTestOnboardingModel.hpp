@@ -32,9 +32,8 @@ struct ContentTestOnboardingModel {
 };
 
 // The look of page `index`'s button, when the model has one for it, on the flow's continue button:
-// its title, title colour and both gradient ends. Nothing changes without a model, for an index
-// outside its screens or for a screen without a button. True when the button was changed.
-bool applyContentTestButton(AccentButton& button, const std::optional<ContentTestOnboardingModel>& model,
-                            int64_t index);
+// its title, title colour and both gradient ends. Nothing changes without a model (null), for an
+// index outside its screens or for a screen without a button. True when the button was changed.
+bool applyContentTestButton(AccentButton& button, const ContentTestOnboardingModel* model, int64_t index);
 
 }  // namespace vevizor

@@ -49,12 +49,12 @@ std::string SliderItem::detail() const {
 
 std::string SliderItem::animationName() const {
     switch (value) {
-    case Case::one: return "onboarding_step_1";
+    case Case::one: return "onboarding_part_1";
     case Case::two:
-    case Case::five: return "onboarding_step_2";
+    case Case::five: return "onboarding_part_2";
     case Case::three:
-    case Case::six: return "onboarding_step_3";
-    case Case::four: return "onboarding_step_1_widgets";
+    case Case::six: return "onboarding_part_3";
+    case Case::four: return "onboarding_part_1_widgets";
     }
     return {};
 }

@@ -58,7 +58,8 @@ SliderViewModel::SliderViewModel(std::vector<Item> items, int64_t pageCount, boo
       sliderOutput{
           {sliderInput.continueTap.asObservable(), sliderInput.linkTap.asObservable(),
            currentItemIndex.asObservable().skip(1),
-           sliderInput.continueTap
+           rx::merge(
+               sliderInput.continueTap
                .withLatestFrom(currentItemIndex.asObservable(),
                                [count = static_cast<int64_t>(pages.size())](const rx::Unit&, const IndexPath& current) {
                                    return current.row() + 1 == count;
@@ -68,7 +69,9 @@ SliderViewModel::SliderViewModel(std::vector<Item> items, int64_t pageCount, boo
                .flatMap([](const bool&) {
                    return rx::Observable<rx::Unit>::just(rx::Unit{}).delay(SliderViewModel::moveDelay,
                                                                            rx::MainScheduler::instance());
-               })},
+               }),
+               sliderInput.endTap.asObservable())
+               .take(1)},
           rx::Observable<std::vector<Section>>::just({Section("", pages)}),
           rx::Observable<int64_t>::just(pageCount)} {
     const auto count = static_cast<int64_t>(pages.size());

@@ -23,7 +23,7 @@ std::optional<SlideDirection> slideDirection(std::string_view rawValue);
 
 // The pages of the card slider and the current one. The continue button (and, when scrolling is on,
 // the swipes) move the page, each move landing 100 ms after its event; continue on the last page
-// finishes instead.
+// finishes instead, as does a screen's own end move past the last page.
 class SliderViewModel : public BaseViewModel {
 public:
     using Item = std::shared_ptr<CardSliderItemPresentable>;
@@ -38,6 +38,8 @@ public:
         ViewModelInput<rx::Unit> continueTap;
         ViewModelInput<HyperLink> linkTap;
         ViewModelInput<SlideDirection> slide;
+        // A forward move past the last page by the screen's own gestures.
+        ViewModelInput<rx::Unit> endTap;
     };
     struct Output {
         struct Navigation {
@@ -45,7 +47,8 @@ public:
             rx::Observable<HyperLink> showLink;
             // Every page index after the first.
             rx::Observable<foundation::IndexPath> scrollTo;
-            // Once, 100 ms after the first continue on the last page (later taps there do nothing).
+            // Once: 100 ms after the first continue on the last page, or at the screen's end move,
+            // whichever comes first (later taps do nothing).
             rx::Observable<rx::Unit> finish;
         };
         Navigation navigation;

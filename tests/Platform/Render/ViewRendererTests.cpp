@@ -5,6 +5,7 @@
 #include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/PageControl.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/ViewController.hpp"
@@ -197,6 +198,49 @@ TEST(ViewRenderer, coloursResolveInTheViewsAppearance) {
     EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(red));
     view->overrideUserInterfaceStyle = ui::UserInterfaceStyle::dark;
     EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(blue));
+}
+
+// Page dots as their settings give them: 4 x 4, 8 apart, centred; the current dot stands where the
+// control's progress puts it, between two pages too; an outline only when asked for.
+TEST(ViewRenderer, pageDotsFollowTheirSettingsAndTheCurrentDotItsProgress) {
+    auto dots = ui::PageControl::make();
+    dots->setFrame(CGRect(0, 0, 100, 20));
+    dots->setNumberOfPages(3);
+    dots->indicatorSize = {4, 4};
+    dots->indicatorSpacing = 8;
+    dots->indicatorCornerRadius = 8;
+    dots->pageIndicatorTintColor = ui::Color::blue();
+    dots->currentPageIndicatorTintColor = ui::Color::red();
+    EXPECT_EQ(dots->intrinsicContentSize().width, 3 * 4 + 2 * 8 + 24);
+    EXPECT_DOUBLE_EQ(dots->resolvedIndicatorCornerRadius(), 2) << "at most half the side: round";
+    // The three dots span 36 to 64: at 36, 48 and 60.
+    struct Row {
+        double progress;
+        int current;
+        std::vector<std::pair<double, Pixel>> probes;
+    };
+    const Pixel clear{0, 0, 0, 0};
+    for (const auto& row : {Row{0, 0, {{38, red}, {44, clear}, {50, blue}, {62, blue}}},
+                            Row{0.5, 1, {{38, blue}, {44, red}, {50, blue}, {62, blue}}},
+                            Row{2, 2, {{38, blue}, {50, blue}, {62, red}, {70, clear}}}}) {
+        SCOPED_TRACE(row.progress);
+        dots->setProgress(row.progress);
+        EXPECT_EQ(dots->currentPage(), row.current);
+        Canvas canvas = renderView(*dots, 1);
+        for (const auto& [x, expected] : row.probes) EXPECT_TRUE(at(canvas, x, 10).near(expected, 8)) << x << " " << at(canvas, x, 10);
+    }
+    dots->setProgress(7);
+    EXPECT_EQ(dots->currentPage(), 2) << "no further than the last page";
+    dots->setCurrentPage(1);
+    EXPECT_DOUBLE_EQ(dots->progress(), 1);
+
+    dots->indicatorSize = {10, 10};
+    dots->indicatorBorderWidth = 2;
+    dots->indicatorBorderColor = ui::Color::whiteColor();
+    Canvas outlined = renderView(*dots, 1);
+    // The first dot now spans 27 to 37 and 5 to 15.
+    EXPECT_TRUE(at(outlined, 32, 6).near(white, 8)) << at(outlined, 32, 6);
+    EXPECT_TRUE(at(outlined, 32, 10).near(blue, 8)) << at(outlined, 32, 10);
 }
 
 // A spinner keeps its style's size in the middle of whatever room it is given, as a phone draws it:

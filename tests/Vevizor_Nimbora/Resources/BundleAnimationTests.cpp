@@ -16,7 +16,7 @@ namespace {
 const char* const kAnimationNames[] = {
     "loader", "checkmark", "offline", "openshortcuts", "openshortchuts", "animation_cleaning_particles",
     "OnboardingCard1", "OnboardingCard2", "OnboardingCard3", "welcome",
-    "onboarding_step_1", "onboarding_step_2", "onboarding_step_3", "onboarding_step_1_widgets",
+    "onboarding_part_1", "onboarding_part_2", "onboarding_part_3", "onboarding_part_1_widgets",
     "Fact1", "Fact2", "Fact3", "Fact4", "Fact1Col", "Fact2Col", "Fact3Col", "Fact4Col",
     "overheating_B", "overheating_C",
     "numbersEmptyState", "namesEmptyState", "emailsEmptyState", "permissionsEmptyState",
@@ -33,9 +33,10 @@ std::array<double, 3> animationTestRGB(const std::string& hex) {
     return {channel(1), channel(3), channel(5)};
 }
 
-// The fact pages play their animation once and rest on its last frame: those charts grow and stay.
+// The fact pages play their animation once and rest on its last frame: those charts grow and stay,
+// and the cooling phone stays cool.
 bool playedOnce(const std::string& name) {
-    return name == "Fact1" || name == "Fact2" || name == "Fact1Col" || name == "Fact2Col";
+    return name == "Fact1" || name == "Fact2" || name == "Fact1Col" || name == "Fact2Col" || name == "overheating_C";
 }
 
 // Walks shapes and transforms: every animated value must end where it starts (a rotation may end a

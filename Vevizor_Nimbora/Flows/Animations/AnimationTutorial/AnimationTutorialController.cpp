@@ -57,7 +57,13 @@ AnimationTutorialController::AnimationTutorialController(std::shared_ptr<Animati
     pageControl->setCurrentPage(0);
     pageControl->currentPageIndicatorTintColor = ui::Color(0.1319, 0.9527, 0.6606, 1);
     pageControl->pageIndicatorTintColor = ui::Color(0.8537, 0.8573, 0.8668, 1);
+    pageControl->indicatorSize = {4, 4};
+    pageControl->indicatorSpacing = 8;
+    pageControl->indicatorCornerRadius = 8;
+    pageControl->indicatorBorderWidth = 0;
     pageControl->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
+    // The dots hold the Skip button, so they are read as a container and Skip stays reachable.
+    pageControl->isAccessibilityElement = false;
     auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
     layout->setScrollDirection(ui::ScrollDirection::horizontal);
     layout->setMinimumLineSpacing(0);
@@ -83,13 +89,11 @@ void AnimationTutorialController::setupNavigationBar() {
     view()->addSubview(column);
     auto root = view();
     ui::layout(column).make([&](ui::ConstraintMaker& make) { make.edges.equalTo(root->safeAreaLayoutGuide()); });
-    // Over the page indicator's right end. Beside it rather than inside it, so that it stays a button
-    // of its own for whoever looks for it (the indicator is one element).
-    view()->addSubview(skipButton);
-    auto dots = pageControl;
+    // Inside the page indicator, at its right end.
+    pageControl->addSubview(skipButton);
     ui::layout(skipButton).make([&](ui::ConstraintMaker& make) {
-        (make.top + make.bottom).equalTo(dots);
-        make.trailing.equalTo(dots->trailingAnchor()).offset(-16);
+        (make.top + make.bottom).equalToSuperview();
+        make.trailing.equalToSuperview().offset(-16);
     });
 }
 

@@ -6,7 +6,7 @@
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
-#include "Platform/UI/Switch.hpp"
+#include "Platform/UI/PageControl.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationTutorial/AnimationTutorialViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"

@@ -30,9 +30,13 @@ public:
     std::string className() const override { return reuseIdentifier(); }
 };
 
+// The template container with a policy line of its own colour.
 class DiscountedPriceDueDateOnboardingView final : public StoriesContainerView {
 public:
     std::string className() const override { return "DiscountedPriceDueDateOnboardingView"; }
+
+protected:
+    const char* policyLineColorName() const override { return "textPolicyLine"; }
 };
 
 // Its end state hides only the footnote.

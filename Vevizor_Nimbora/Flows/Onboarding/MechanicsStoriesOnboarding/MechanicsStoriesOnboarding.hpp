@@ -36,7 +36,8 @@ public:
     const std::shared_ptr<ui::AnimationView>& animationPlayerView() const { return lottieContainer; }
 };
 
-class MechanicsStoriesDueDateOnboardingView final : public StoriesContainerView {
+// The overheating flow's container design, under its own name.
+class MechanicsStoriesDueDateOnboardingView final : public SecuredBadgeContainerView {
 public:
     std::string className() const override { return "MechanicsStoriesDueDateOnboardingView"; }
 };

@@ -6,26 +6,12 @@
 #include "Platform/UI/Label.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesDueDateOnboardingView.hpp"
 
-namespace ui {
-class ImageView;
-}
-
 namespace vevizor {
 
-class HorizontalStack;
-
-// The overheating flow's container: the stories design with a hidden "Secured with Apple" row that
-// only anchors the layout: the row's bottom 8 into the policy line, the button's bottom 8 into the row.
-class OverheatingOnboardingView final : public StoriesContainerView {
+// The overheating flow's container: the design with the hidden badge row.
+class OverheatingOnboardingView final : public SecuredBadgeContainerView {
 public:
-    OverheatingOnboardingView();
-    const std::shared_ptr<HorizontalStack> secureStackView;
-    const std::shared_ptr<ui::ImageView> secureImageView;
-    const std::shared_ptr<ui::Label> secureLabel;
     std::string className() const override { return "OverheatingOnboardingView"; }
-
-protected:
-    void placeContinueButton() override;
 };
 
 // A label that draws its text inside insets and grows its natural size by them.

@@ -28,7 +28,8 @@ public:
     std::string className() const override { return reuseIdentifier(); }
 };
 
-class PaywallAdaptationDueDateOnboardingView final : public StoriesContainerView {
+// The overheating flow's container design, under its own name.
+class PaywallAdaptationDueDateOnboardingView final : public SecuredBadgeContainerView {
 public:
     std::string className() const override { return "PaywallAdaptationDueDateOnboardingView"; }
 };

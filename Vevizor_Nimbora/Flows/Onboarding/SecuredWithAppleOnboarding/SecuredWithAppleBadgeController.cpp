@@ -1,42 +1,26 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleBadgeController.hpp"
 
+#include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
-#include "Vevizor_Nimbora/Extensions/Theme.hpp"
-#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Platform/UI/Rx/ListBindings.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingCellParts.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Test_236/OnboardingSliderCollectionCell_2_3_6.hpp"
+#include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
-namespace {
-
-std::shared_ptr<HorizontalStack> makeSecureStack() {
-    auto stack = HorizontalStack::make();
-    stack->setSpacing(4);
-    stack->setHidden(true);
-    return stack;
-}
-
-std::shared_ptr<ui::Label> makeSecureLabel() {
-    auto label = ui::Label::make();
-    label->setText(L10n::Onboarding::securedWithApple());
-    label->setFont(ui::Font::systemFont(12, ui::FontWeight::semibold));
-    label->setTextColor(UIColor::themed("textPrimary"));
-    return label;
-}
-
-}  // namespace
-
 SecuredWithAppleBadgeController::SecuredWithAppleBadgeController(std::shared_ptr<SliderViewModel> viewModel,
                                                                  OnboardingSliderCellType cellType)
     : OnboardingCardSliderController(std::move(viewModel), std::move(cellType)),
-      secureStackView(makeSecureStack()),
-      secureImageView(ui::ImageView::make(UIImage::named("icon20PxSecured"))),
-      secureLabel(makeSecureLabel()) {}
+      secureStackView(makeSecuredWithAppleStack()),
+      secureImageView(makeSecuredWithAppleImage()),
+      secureLabel(makeSecuredWithAppleLabel()) {}
 
 void SecuredWithAppleBadgeController::layoutPolicyBadgeAndButton(double policySideInset, Stacking stacking) {
     const double sign = stacking == Stacking::overlapping ? 1 : -1;
@@ -48,9 +32,7 @@ void SecuredWithAppleBadgeController::layoutPolicyBadgeAndButton(double policySi
         (make.left + make.right).equalTo(safeArea).inset(policySideInset);
     });
     layoutPageControlOnPolicyText();
-    secureStackView->addArrangedSubview(secureImageView);
-    secureStackView->addArrangedSubview(secureLabel);
-    ui::layout(secureImageView).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{20, 20}); });
+    arrangeSecuredWithAppleBadge(*secureStackView, secureImageView, secureLabel);
     root->addSubview(secureStackView);
     ui::layout(secureStackView).make([&](ui::ConstraintMaker& make) {
         make.bottom.equalTo(policyTextView()->topAnchor()).offset(sign * 8);
@@ -73,6 +55,18 @@ void SecuredWithAppleBadgeController::layoutSlider(double top, Stacking stacking
         (make.left + make.right).equalToSuperview();
         make.bottom.equalTo(end->topAnchor()).offset(sign * 16);
     });
+}
+
+void SecuredWithAppleBadgeController::bindCellAnimations() {
+    registerCell<OnboardingSliderCollectionCell_2_3_6>(*sliderCollection);
+    ui::reactive::willDisplayCell(sliderCollection)
+        .subscribe([](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
+            auto cell = std::dynamic_pointer_cast<OnboardingSliderCollectionCell_2_3_6>(shown.first);
+            if (!cell) return;
+            cell->animationView->stop();
+            cell->animationView->play(0, 1, cell->animationView->loopMode);
+        })
+        .disposed(disposeBag);
 }
 
 }  // namespace vevizor

@@ -24,6 +24,10 @@ public:
     const std::shared_ptr<ui::ImageView> secureImageView;
     const std::shared_ptr<ui::Label> secureLabel;
 
+    // The fact cards' cell under its class name, and each fact card's animation played again from
+    // the start as the card comes into view.
+    virtual void bindCellAnimations();
+
     std::string className() const override { return "SecuredWithAppleBadgeController"; }
 
 protected:

@@ -1,32 +1,16 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController.hpp"
 
 #include "Platform/Foundation/Locale.hpp"
-#include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Label.hpp"
-#include "Platform/UI/Rx/ListBindings.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
-#include "Vevizor_Nimbora/Flows/Onboarding/Test_236/OnboardingSliderCollectionCell_2_3_6.hpp"
-#include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
-#include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingCellParts.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
 namespace vevizor {
-
-namespace {
-
-std::shared_ptr<ui::Label> makeBasedOnLabel() {
-    auto label = ui::Label::make();
-    label->setText(L10n::Onboarding::basedOn());
-    label->textAlignment = ui::TextAlignment::center;
-    label->setTextColor(UIColor::named("darkBackgroundBottomSheetListStroke"));
-    return label;
-}
-
-}  // namespace
 
 void SecuredWithAppleOnboardingController::setupNavigationBar() {
     applyOnboardingAppearance();
@@ -68,18 +52,6 @@ void SecuredWithAppleOnboardingController_236_GroupB::setupNavigationBar() {
 
     layoutSlider(isSmall ? 0 : 10);
     bindCellAnimations();
-}
-
-void SecuredWithAppleOnboardingController_236_GroupB::bindCellAnimations() {
-    registerCell<OnboardingSliderCollectionCell_2_3_6>(*sliderCollection);
-    ui::reactive::willDisplayCell(sliderCollection)
-        .subscribe([](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
-            auto cell = std::dynamic_pointer_cast<OnboardingSliderCollectionCell_2_3_6>(shown.first);
-            if (!cell) return;
-            cell->animationView->stop();
-            cell->animationView->play(0, 1, cell->animationView->loopMode);
-        })
-        .disposed(disposeBag);
 }
 
 }  // namespace vevizor

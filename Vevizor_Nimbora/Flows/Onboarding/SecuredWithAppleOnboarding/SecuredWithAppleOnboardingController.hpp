@@ -33,7 +33,6 @@ public:
     const bool isSmall;
 
     void setupNavigationBar() override;
-    virtual void bindCellAnimations();
     std::string className() const override { return "SecuredWithAppleOnboardingController_236_GroupB"; }
 };
 

@@ -1,77 +1,72 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleOnboardingController_236_GroupC.hpp"
 
+#include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
-#include "Platform/UI/Screen.hpp"
-#include "Vevizor_Nimbora/Extensions/Theme.hpp"
-#include "Vevizor_Nimbora/Views/SegmentedProgressBar.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingCellParts.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
 namespace vevizor {
-
-namespace {
-
-// The stories' bar look: 8-second segments 4 pt apart, with rounded 2-pt corners.
-class PageProgressLook final : public SegmentedProgressBarDataSource {
-public:
-    explicit PageProgressLook(int64_t count) : count_(count) {}
-    int64_t numberOfSegments() const override { return count_; }
-    double segmentDuration() const override { return 8; }
-    foundation::CGFloat paddingBetweenSegments() const override { return 4; }
-    ui::Color trackColor() const override { return UIColor::named("darkBackgroundOpacity16"); }
-    ui::Color progressColor() const override { return UIColor::named("darkTextOnboardingAccent"); }
-    SGCornerType roundCornerType() const override { return SGCornerType::roundCornerSegments(2); }
-
-private:
-    int64_t count_;
-};
-
-constexpr double pageBarInset = 16;
-constexpr double pageBarTop = 8;
-constexpr double pageBarHeight = 4;
-
-}  // namespace
 
 std::atomic<int64_t> SecuredWithAppleOnboardingController_236_GroupC::segmentCount{0};
 
 SecuredWithAppleOnboardingController_236_GroupC::SecuredWithAppleOnboardingController_236_GroupC(
     std::shared_ptr<SliderViewModel> viewModel, OnboardingSliderCellType cellType)
-    : SecuredWithAppleBadgeController(std::move(viewModel), std::move(cellType)),
-      barLook_(std::make_shared<PageProgressLook>(segmentCount.load())) {}
+    : SecuredWithAppleBadgeController(std::move(viewModel), std::move(cellType)), basedOnLabel(makeBasedOnLabel()) {}
+
+std::shared_ptr<StoriesPaging> SecuredWithAppleOnboardingController_236_GroupC::pagingOwner() {
+    return sharedAs<SecuredWithAppleOnboardingController_236_GroupC>();
+}
+
+int64_t SecuredWithAppleOnboardingController_236_GroupC::pageCount() {
+    return sliderCollection->numberOfSections() > 0 ? sliderCollection->numberOfItems(0) : 0;
+}
+
+void SecuredWithAppleOnboardingController_236_GroupC::selectPage(int64_t row) {
+    viewModel->currentItemIndex.accept(foundation::IndexPath(row, 0));
+}
+
+void SecuredWithAppleOnboardingController_236_GroupC::endPaging() { viewModel->sliderInput.endTap.onNext(rx::Unit{}); }
+
+void SecuredWithAppleOnboardingController_236_GroupC::segmentFilled(int64_t index, bool isLast) {
+    StoriesPaging::segmentFilled(index, isLast);
+    if (isLast) segmentedProgressBar()->setHidden(true);
+}
 
 void SecuredWithAppleOnboardingController_236_GroupC::setupNavigationBar() {
     applyOnboardingAppearance();
+    placeProgressBar(navigationController());
     layoutPolicyBadgeAndButton(8);
-    layoutSlider(pageBarTop + pageBarHeight + 8);
-
-    const double width = ui::Screen::main().bounds().width() - 2 * pageBarInset;
-    progressBar = SegmentedProgressBar::make({0, 0, width, pageBarHeight}, {}, barLook_);
-    progressBar->accessibilityIdentifier = "onboarding.progress";
-    view()->addSubview(progressBar);
-    ui::layout(progressBar).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(view()->safeAreaLayoutGuide()).offset(pageBarTop);
-        make.left.equalToSuperview().offset(pageBarInset);
-        make.width.equalTo(width);
-        make.height.equalTo(pageBarHeight);
+    basedOnLabel->setFont(ui::Font::systemFont(isSmall ? 12 : 14));
+    view()->addSubview(basedOnLabel);
+    ui::layout(basedOnLabel).make([this](ui::ConstraintMaker& make) {
+        make.horizontalEdges.equalToSuperview().inset(24);
+        make.bottom.equalTo(continueButton()->topAnchor()).offset(-11);
     });
+    layoutSlider(isSmall ? 0 : 10);
+    // Known by the stories' name, by which tours and tests tap its halves.
+    sliderCollection->accessibilityIdentifier = "storiesPages";
+    bindCellAnimations();
+    bindPaging();
 }
 
-void SecuredWithAppleOnboardingController_236_GroupC::bindSlider() {
-    SecuredWithAppleBadgeController::bindSlider();
+void SecuredWithAppleOnboardingController_236_GroupC::bindPaging() {
     std::weak_ptr<SecuredWithAppleOnboardingController_236_GroupC> weak =
         weakAs<SecuredWithAppleOnboardingController_236_GroupC>();
     viewModel->currentItemIndex.asObservable()
         .subscribe([weak](const foundation::IndexPath& index) {
-            if (auto self = weak.lock()) self->showProgress(index.row());
+            if (auto self = weak.lock()) self->currentIndex = index.row();
         })
         .disposed(disposeBag);
-}
-
-// Every segment up to the page on screen is full, the later ones empty.
-void SecuredWithAppleOnboardingController_236_GroupC::showProgress(int64_t row) {
-    if (!progressBar) return;
-    const auto count = static_cast<int64_t>(progressBar->segments().size());
-    for (int64_t segment = count - 1; segment >= 0; --segment) {
-        progressBar->setProgressManually(segment, segment <= row ? 100 : 0);
-    }
+    stepBarOnContinue(viewModel->sliderOutput.navigation.continueTap, disposeBag);
+    // Every card-slider page is a feature page.
+    viewModel->currentItem()
+        .subscribe([weak](const SliderViewModel::Item& page) {
+            if (auto self = weak.lock()) self->currentAnalyticTitle = page->analyticTitle();
+        })
+        .disposed(disposeBag);
+    segmentedProgressBar()->start();
+    installPageGestures(*sliderCollection);
 }
 
 }  // namespace vevizor

@@ -4,15 +4,21 @@
 #include <memory>
 
 #include "Vevizor_Nimbora/Flows/Onboarding/SecuredWithAppleOnboarding/SecuredWithAppleBadgeController.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesPaging.hpp"
+
+namespace ui {
+class Label;
+}
 
 namespace vevizor {
 
-class SegmentedProgressBar;
-class SegmentedProgressBarDataSource;
-
-// The card slider with a stories-style progress bar over the pages: one segment per page, filled up
-// to the page on screen. The secured-with-Apple badge holds the button above the policy line.
-class SecuredWithAppleOnboardingController_236_GroupC final : public SecuredWithAppleBadgeController {
+// The card slider run as the stories are: a bar in the navigation bar with one segment per page that
+// moves on by itself, taps on the halves of the pages to step, a hold to keep the page, and a
+// footnote under the pages; the bar pauses and goes once its last segment is full. Swipes do nothing
+// here. The button stands over the hidden secured-with-Apple badge and the policy line, as on the
+// other fact pages.
+class SecuredWithAppleOnboardingController_236_GroupC final : public SecuredWithAppleBadgeController,
+                                                              public StoriesPaging {
 public:
     // How many segments every instance shows; the card-slider builder sets it to the page count
     // before it makes one.
@@ -21,17 +27,28 @@ public:
     SecuredWithAppleOnboardingController_236_GroupC(std::shared_ptr<SliderViewModel> viewModel,
                                                     OnboardingSliderCellType cellType);
 
-    void setupNavigationBar() override;
-    void bindSlider() override;
+    const std::shared_ptr<ui::Label> basedOnLabel;
 
-    // Made by the layout, with the bar's final width.
-    std::shared_ptr<SegmentedProgressBar> progressBar;
+    void setupNavigationBar() override;
+    // No swipe recognisers on these pages.
+    void bindSwipes() override {}
+
+    // SegmentedProgressBarDataSource
+    int64_t numberOfSegments() const override { return segmentCount.load(); }
 
     std::string className() const override { return "SecuredWithAppleOnboardingController_236_GroupC"; }
 
+protected:
+    std::shared_ptr<StoriesPaging> pagingOwner() override;
+    ui::View& pagingView() override { return *view(); }
+    int64_t pageCount() override;
+    void selectPage(int64_t row) override;
+    void endPaging() override;
+    // The last segment full: the bar stops and goes; the page stays until the person acts.
+    void segmentFilled(int64_t index, bool isLast) override;
+
 private:
-    void showProgress(int64_t row);
-    std::shared_ptr<SegmentedProgressBarDataSource> barLook_;
+    void bindPaging();
 };
 
 }  // namespace vevizor

@@ -8,12 +8,14 @@
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingCellParts.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/Layouts/CaruselCollectionViewLayout.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyConfigurator.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -33,18 +35,10 @@ std::shared_ptr<ui::CollectionView> makeStoriesPagesCollection() {
     return collection;
 }
 
-std::shared_ptr<ui::Label> makeStoriesBasedOnLabel() {
-    auto label = ui::Label::make();
-    label->setText(L10n::Onboarding::basedOn());
-    label->textAlignment = ui::TextAlignment::center;
-    label->setTextColor(UIColor::named("darkBackgroundBottomSheetListStroke"));
-    return label;
-}
-
 }  // namespace
 
 StoriesContainerView::StoriesContainerView()
-    : basedOnLabel(makeStoriesBasedOnLabel()),
+    : basedOnLabel(makeBasedOnLabel()),
       sliderCollection(makeStoriesPagesCollection()),
       isSmall(storiesContainerIsNarrow()) {}
 
@@ -59,7 +53,7 @@ const std::shared_ptr<AccentButton>& StoriesContainerView::continueButton() {
 const std::shared_ptr<PolicyTextView>& StoriesContainerView::policyTextView() {
     if (!policyTextView_) {
         policyTextView_ = PolicyTextView::make();
-        const auto color = UIColor::themed("textRestorePurchasePrivacy");
+        const auto color = UIColor::themed(policyLineColorName());
         const auto font = ui::Font::systemFont(rawValue(UIDevice::model()) == "iPhone SE" ? 10 : 12);
         policyTextView_->setAttributedText(
             PolicyConfigurator::shortPolicyText(color, font, true, {PolicyConfigurator::LinkAttribute::underlineStyle}));
@@ -103,6 +97,26 @@ void StoriesContainerView::placeContinueButton() {
         (make.left + make.right).equalTo(safeAreaLayoutGuide()).inset(28);
         make.bottom.equalTo(policyTextView()->topAnchor()).offset(-4);
         make.height.equalTo(52);
+    });
+}
+
+SecuredBadgeContainerView::SecuredBadgeContainerView()
+    : secureStackView(makeSecuredWithAppleStack()),
+      secureImageView(makeSecuredWithAppleImage()),
+      secureLabel(makeSecuredWithAppleLabel()) {}
+
+void SecuredBadgeContainerView::placeContinueButton() {
+    addSubview(secureStackView);
+    arrangeSecuredWithAppleBadge(*secureStackView, secureImageView, secureLabel);
+    ui::layout(secureStackView).make([&](ui::ConstraintMaker& make) {
+        make.bottom.equalTo(policyTextView()->topAnchor()).offset(8);
+        make.centerX.equalToSuperview();
+    });
+    addSubview(continueButton());
+    ui::layout(continueButton()).make([&](ui::ConstraintMaker& make) {
+        (make.left + make.right).equalTo(safeAreaLayoutGuide()).inset(28);
+        make.height.equalTo(52);
+        make.bottom.equalTo(secureStackView->topAnchor()).offset(8);
     });
 }
 

@@ -9,12 +9,14 @@
 
 namespace ui {
 class CollectionView;
+class ImageView;
 class Label;
 }  // namespace ui
 
 namespace vevizor {
 
 class AccentButton;
+class HorizontalStack;
 class PolicyTextView;
 
 // The root view of a stories-style screen: the pages collection, the continue button under it, a
@@ -47,10 +49,26 @@ protected:
     virtual void placeContinueButton();
     // How far below the safe area's top the pages start.
     virtual double pagesTopOffset() const { return 8; }
+    // The themed role of the policy line's text and links.
+    virtual const char* policyLineColorName() const { return "textRestorePurchasePrivacy"; }
 
 private:
     std::shared_ptr<AccentButton> continueButton_;
     std::shared_ptr<PolicyTextView> policyTextView_;
+};
+
+// The stories design with a hidden "Secured with Apple" row that only anchors the layout: the row's
+// bottom 8 into the policy line, the button's bottom 8 into the row (so the button lands where the
+// template's does). The container of the overheating, mechanics and paywall-adaptation flows.
+class SecuredBadgeContainerView : public StoriesContainerView {
+public:
+    SecuredBadgeContainerView();
+    const std::shared_ptr<HorizontalStack> secureStackView;
+    const std::shared_ptr<ui::ImageView> secureImageView;
+    const std::shared_ptr<ui::Label> secureLabel;
+
+protected:
+    void placeContinueButton() override;
 };
 
 // The stories flow's container.

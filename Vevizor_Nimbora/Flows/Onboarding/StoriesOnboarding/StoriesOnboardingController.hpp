@@ -15,10 +15,12 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/ContentTestOnboardingModel.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesDueDateOnboardingView.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingAnalytics.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingFeatureCollectionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesPaging.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewController.hpp"
 #include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Views/SegmentedProgressBar.hpp"
@@ -26,55 +28,21 @@
 
 namespace vevizor {
 
-// The bar's fixed values on every stories-style screen: four segments of 8 s, 4-pt gaps.
-namespace StoriesBar {
-inline constexpr int64_t segmentCount = 4;
-inline constexpr double secondsPerSegment = 8;
-inline constexpr double segmentGap = 4;
-inline constexpr double cornerRadius = 2;
-inline ui::Color trackColor() { return UIColor::named("darkBackgroundOpacity16"); }
-inline ui::Color fillColor() { return UIColor::named("darkTextOnboardingAccent"); }
-}  // namespace StoriesBar
-
-// The screen of every stories-style flow: full-screen pages that change only under its control, a
-// segmented bar in the navigation bar that fills one segment per page and moves on when one is full,
-// taps on the right and left halves to go forward and back, a long press to hold the bar, swipes
-// that are counted, and Continue. A flow's screen is this template over its view model, cell and
-// container, overriding only the hooks in which it differs.
+// The screen of every stories-style flow: full-screen pages that change only under its control, the
+// stories paging (the bar in the navigation bar, taps on the halves, the hold), swipes that are
+// counted, and Continue. A flow's screen is this template over its view model, cell and container,
+// overriding only the hooks in which it differs.
 template <class VM, class Cell, class Container>
-class StoriesController : public BaseViewController<VM>,
-                          public SegmentedProgressBarDataSource,
-                          public SegmentedProgressBarDelegate,
-                          public ui::GestureRecognizerDelegate {
+class StoriesController : public BaseViewController<VM>, public StoriesPaging {
 public:
     using Page = typename VM::Item;
     using Section = typename VM::Section;
 
-    explicit StoriesController(std::shared_ptr<VM> viewModel)
-        : BaseViewController<VM>(std::move(viewModel), nullptr), isSmall(mainScreenWidth() >= 0 && mainScreenWidth() <= 375) {}
-    // The bar lives in the navigation bar, which outlives the screen: it goes, stopped, with it.
-    ~StoriesController() override {
-        if (!bar_) return;
-        bar_->reset();
-        bar_->removeFromSuperview();
-    }
+    explicit StoriesController(std::shared_ptr<VM> viewModel) : BaseViewController<VM>(std::move(viewModel), nullptr) {}
 
-    int64_t currentIndex = 0;
-    const std::shared_ptr<ui::LongPressGestureRecognizer> longTapGesture = ui::LongPressGestureRecognizer::make();
-    const std::shared_ptr<ui::TapGestureRecognizer> tapGesture = ui::TapGestureRecognizer::make();
     const std::shared_ptr<ui::SwipeGestureRecognizer> swipeLeft = ui::SwipeGestureRecognizer::make();
     const std::shared_ptr<ui::SwipeGestureRecognizer> swipeRight = ui::SwipeGestureRecognizer::make();
-    std::string currentAnalyticTitle;
-    const std::string forwardTap = StoriesEvents::forwardTap;
-    const std::string backTap = StoriesEvents::backTap;
-    const std::string holdTap = StoriesEvents::holdTap;
-    const bool isSmall;
 
-    // Made on first use: x 0, y 100, the main screen's width less 48, 4 high.
-    const std::shared_ptr<SegmentedProgressBar>& segmentedProgressBar() {
-        if (!bar_) bar_ = makeProgressBar(foundation::CGRect(0, 100, mainScreenWidth() - 48, 4));
-        return bar_;
-    }
     Container& rootView() {
         auto root = std::dynamic_pointer_cast<Container>(this->view());
         if (!root) foundation::fatalError("The stories screen's root view is not its container");
@@ -89,7 +57,7 @@ public:
         ViewController::viewDidLoad();
         registerCells();
         bindViewModel();
-        placeProgressBar();
+        placeProgressBar(this->navigationController());
         installSwipes();
     }
 
@@ -110,58 +78,27 @@ public:
         this->viewModel->onView().onNext(rx::Unit{});
     }
 
-    // SegmentedProgressBarDataSource
-    int64_t numberOfSegments() const override { return StoriesBar::segmentCount; }
-    double segmentDuration() const override { return StoriesBar::secondsPerSegment; }
-    foundation::CGFloat paddingBetweenSegments() const override { return StoriesBar::segmentGap; }
-    ui::Color trackColor() const override { return StoriesBar::trackColor(); }
-    ui::Color progressColor() const override { return StoriesBar::fillColor(); }
-    SGCornerType roundCornerType() const override { return SGCornerType::roundCornerBar(StoriesBar::cornerRadius); }
-    // SegmentedProgressBarDelegate
-    void segmentedProgressBarFinished(int64_t finishedIndex, bool isLastIndex) override {
-        segmentFilled(finishedIndex, isLastIndex);
-    }
-
-    // The page taps and the hold share a touch with the collection's own selection tap.
-    bool shouldRecognizeSimultaneously(ui::GestureRecognizer& mine, ui::GestureRecognizer& other) override {
-        auto isOurs = [this](const ui::GestureRecognizer& r) {
-            return &r == tapGesture.get() || &r == longTapGesture.get() || &r == swipeLeft.get() || &r == swipeRight.get();
-        };
-        return (&mine == tapGesture.get() || &mine == longTapGesture.get()) && !isOurs(other);
-    }
-
-    // The gestures' handlers, as a person's taps reach them.
-    void handleTap(const ui::GestureRecognizer& recognizer) {
-        const auto point = recognizer.location(this->view().get());
-        if (point.x > this->view()->frame().midX())
-            moveForward(true);
-        else
-            moveBack(true);
-    }
-    void handleHold(const ui::GestureRecognizer& recognizer) {
-        switch (recognizer.state()) {
-        case ui::GestureState::began:
-            holding_ = true;
-            holdBegan();
-            break;
-        // A hold the system cancels ends as a lifted finger does, so the bar never stays paused.
-        case ui::GestureState::ended:
-        case ui::GestureState::cancelled:
-        case ui::GestureState::failed:
-            if (!holding_) break;
-            holding_ = false;
-            holdEnded();
-            StoriesEvents::logGesture(currentAnalyticTitle, StoriesEvents::holdTap);
-            break;
-        default: break;
-        }
+    // A page's own continue-button look, when the flow's content test gives one for page `index`.
+    void showContentTestFeatureScreen(int64_t index) {
+        applyContentTestButton(*rootView().continueButton(), this->viewModel->output.feature.contentTestModel.get(), index);
     }
 
 protected:
-    int64_t pageCount() const {
-        auto* self = const_cast<StoriesController*>(this);
-        return self->rootView().sliderCollection->numberOfItems(0);
+    std::shared_ptr<StoriesPaging> pagingOwner() override { return this->template sharedAs<StoriesController>(); }
+    ui::View& pagingView() override { return *this->view(); }
+    int64_t pageCount() override { return rootView().sliderCollection->numberOfItems(0); }
+    // Every selection reaches the view model, a repeated one too.
+    void selectPage(int64_t row) override { this->viewModel->currentItemIndex.accept(foundation::IndexPath(row, 0)); }
+    void endPaging() override { this->viewModel->input.feature.endTap.onNext(rx::Unit{}); }
+    bool isOwnRecognizer(const ui::GestureRecognizer& recognizer) const override {
+        return StoriesPaging::isOwnRecognizer(recognizer) || &recognizer == swipeLeft.get() ||
+               &recognizer == swipeRight.get();
     }
+    // The first page's animation starts again after every back tap.
+    void backTapped() override {
+        if (auto first = loadedCell(0)) first->restartAnimation();
+    }
+
     std::shared_ptr<Cell> loadedCell(int64_t row) {
         return std::dynamic_pointer_cast<Cell>(rootView().sliderCollection->cellForItem(foundation::IndexPath(row, 0)));
     }
@@ -176,50 +113,14 @@ protected:
         cell->configure(*page.feature);
         return cell;
     }
-    virtual std::shared_ptr<SegmentedProgressBar> makeProgressBar(const foundation::CGRect& frame) {
-        std::shared_ptr<StoriesController> self = this->template sharedAs<StoriesController>();
-        return SegmentedProgressBar::make(frame, self, self);
-    }
     // Where the swipe recognisers sit: the pages.
     virtual ui::View& swipeHost() { return *rootView().sliderCollection; }
     // A swipe is counted and changes nothing.
     virtual void swiped(SlideDirection direction) {
         StoriesEvents::logSwipe(rawValue(direction), currentAnalyticTitle);
     }
-    virtual void holdBegan() { segmentedProgressBar()->pause(); }
-    virtual void holdEnded() { segmentedProgressBar()->resume(); }
-    // Every selection reaches the view model, a repeated one too.
-    virtual void selectPage(int64_t row) { this->viewModel->currentItemIndex.accept(foundation::IndexPath(row, 0)); }
-    // A full segment moves on to the next page; the last one only pauses the bar.
-    virtual void segmentFilled(int64_t index, bool isLast) {
-        if (!isLast && index < pageCount() - 1)
-            selectPage(index + 1);
-        else if (isLast)
-            segmentedProgressBar()->pause();
-    }
-
-    void moveForward(bool logsTap) {
-        if (logsTap) StoriesEvents::logGesture(currentAnalyticTitle, StoriesEvents::forwardTap);
-        if (currentIndex >= pageCount() - 1) {
-            this->viewModel->input.feature.endTap.onNext(rx::Unit{});
-            return;
-        }
-        currentIndex += 1;
-        selectPage(currentIndex);
-        segmentedProgressBar()->nextSegment();
-    }
-    void moveBack(bool logsTap) {
-        if (currentIndex < 1) {
-            currentIndex = 0;
-            segmentedProgressBar()->restartCurrentSegment();
-        } else {
-            currentIndex -= 1;
-        }
-        if (logsTap) StoriesEvents::logGesture(currentAnalyticTitle, StoriesEvents::backTap);
-        selectPage(currentIndex);
-        segmentedProgressBar()->previousSegment();
-        if (auto first = loadedCell(0)) first->restartAnimation();
-    }
+    // The controller follows the view model's index.
+    virtual void indexChanged(const foundation::IndexPath& path) { currentIndex = path.row(); }
 
 private:
     static std::string rawValue(SlideDirection direction) { return direction == SlideDirection::left ? "left" : "right"; }
@@ -246,7 +147,8 @@ private:
             .disposed(bag);
         ui::reactive::tap(root.continueButton()).bind(this->viewModel->input.feature.continueTap).disposed(bag);
         ui::reactive::willDisplayCell(root.sliderCollection)
-            .subscribe([](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
+            .subscribe([weak](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
+                if (auto self = weak.lock()) self->showContentTestFeatureScreen(shown.second.row());
                 if (auto cell = std::dynamic_pointer_cast<StoriesFeatureCell>(shown.first)) cell->restartAnimation();
             })
             .disposed(bag);
@@ -263,52 +165,15 @@ private:
             })
             .disposed(bag);
         segmentedProgressBar()->start();
-        std::weak_ptr<SegmentedProgressBar> bar = segmentedProgressBar();
-        this->viewModel->output.feature.navigation.continueTap
-            .subscribe([bar](const rx::Unit&) {
-                if (auto progress = bar.lock()) progress->nextSegment();
-            })
-            .disposed(bag);
+        stepBarOnContinue(this->viewModel->output.feature.navigation.continueTap, bag);
         this->viewModel->currentFeatureItem()
             .subscribe([weak](const SliderEvent::Page& page) {
                 if (auto self = weak.lock()) self->currentAnalyticTitle = page->analyticTitle();
             })
             .disposed(bag);
-        std::shared_ptr<ui::GestureRecognizerDelegate> sharing = this->template sharedAs<StoriesController>();
-        longTapGesture->delegate = sharing;
-        tapGesture->delegate = sharing;
-        longTapGesture->minimumPressDuration = 0.2;
-        root.sliderCollection->addGestureRecognizer(longTapGesture);
-        longTapGesture->addTarget([weak](ui::GestureRecognizer& recognizer) {
-            if (auto self = weak.lock()) self->handleHold(recognizer);
-        });
-        root.sliderCollection->addGestureRecognizer(tapGesture);
-        tapGesture->addTarget([weak](ui::GestureRecognizer& recognizer) {
-            if (auto self = weak.lock()) self->handleTap(recognizer);
-        });
+        installPageGestures(*root.sliderCollection);
     }
 
-protected:
-    // The controller follows the view model's index.
-    virtual void indexChanged(const foundation::IndexPath& path) { currentIndex = path.row(); }
-
-private:
-    // In the navigation bar: 4 high, 24 from its left edge at the width it was made with, 12 below
-    // its top (20 on narrow screens).
-    void placeProgressBar() {
-        auto* navigation = this->navigationController();
-        if (!navigation) return;
-        auto& bar = segmentedProgressBar();
-        navigation->navigationBar()->addSubview(bar);
-        const double width = mainScreenWidth() - 48;
-        const double top = isSmall ? 20 : 12;
-        ui::layout(bar).make([&](ui::ConstraintMaker& make) {
-            make.height.equalTo(4);
-            make.width.equalTo(width);
-            make.left.equalToSuperview().offset(24);
-            make.top.equalToSuperview().offset(top);
-        });
-    }
     void installSwipes() {
         auto weak = this->template weakAs<StoriesController>();
         auto& host = swipeHost();
@@ -323,9 +188,7 @@ private:
         }
     }
 
-    std::shared_ptr<SegmentedProgressBar> bar_;
     std::shared_ptr<ui::CollectionViewDataSource> dataSource_;
-    bool holding_ = false;
 };
 
 // The stories flow's screen: the template as it stands.

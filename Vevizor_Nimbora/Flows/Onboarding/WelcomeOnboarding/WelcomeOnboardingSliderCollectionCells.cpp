@@ -1,7 +1,5 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/WelcomeOnboarding/WelcomeOnboardingSliderCollectionCells.hpp"
 
-#include <cmath>
-
 #include "Platform/Foundation/Locale.hpp"
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/UI/CollectionView.hpp"
@@ -10,7 +8,7 @@
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
-#include "Platform/UI/Switch.hpp"
+#include "Platform/UI/PageControl.hpp"
 #include "Vevizor_Nimbora/Extensions/FormattedByteCount.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -71,6 +69,10 @@ std::shared_ptr<ui::CollectionView> makeWelcomeCarousel() {
 
 std::shared_ptr<ui::PageControl> makeWelcomePageControl() {
     auto control = ui::PageControl::make();
+    control->indicatorSize = {4, 4};
+    control->indicatorSpacing = 8;
+    control->indicatorCornerRadius = 8;
+    control->indicatorBorderWidth = 0;
     control->setNumberOfPages(5);
     control->currentPageIndicatorTintColor = UIColor::themed("textTabbarActive");
     control->pageIndicatorTintColor = UIColor::themed("iconStepperDefault");
@@ -113,7 +115,8 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView&, bool) override { cell_.startReviews(); }
     void scrollViewDidScroll(ui::ScrollView& view) override {
         const double width = view.bounds().size.width;
-        if (width > 0) cell_.pageControl->setCurrentPage(static_cast<int>(std::lround(view.contentOffset().x / width)));
+        // The current dot follows the carousel as it moves, between reviews too.
+        if (width > 0) cell_.pageControl->setProgress(view.contentOffset().x / width);
     }
 
 private:
@@ -267,7 +270,8 @@ WelcomeSecondVariationOnboardingSliderCollectionCell::WelcomeSecondVariationOnbo
     const foundation::CGRect& frame)
     : WelcomeOnboardingSliderCollectionCell(frame, "backgroundBottomSheetCard"),
       secureStackView(HorizontalStack::make()),
-      secureImageView(ui::ImageView::make(UIImage::named("icon16PxNoPaymentNow"))),
+      secureImageView(ui::ImageView::make(
+          UIImage::named("icon16PxNoPaymentNow")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal))),
       secureLabel(makeWelcomeLabel(L10n::Onboarding::privacyProtectionEnabled(),
                                    ui::Font::systemFont(welcomeOnSmallScreen() ? 12 : 16, ui::FontWeight::bold),
                                    "textTabbarActive")),

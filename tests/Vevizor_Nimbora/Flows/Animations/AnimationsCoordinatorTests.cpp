@@ -150,6 +150,30 @@ TEST_F(AnimationsCoordinatorTests, TheTutorialDecidesWhetherTheAnimationIsSet) {
                                     }));
 }
 
+// The tutorial's page dots: small, 8 apart, no outline, with Skip inside them at their right end,
+// where a person still reaches it and the screen reader lists it.
+TEST_F(AnimationsCoordinatorTests, TheTutorialsSkipSitsInsideItsPageDots) {
+    DefaultStorage::shared()->setIsWelcomeToAnimationsViewShown(true);
+    open();
+    tap("animations.cell.dream");
+    tap("animations.preview.set");
+    auto tutorial = std::dynamic_pointer_cast<AnimationTutorialController>(Interaction::topViewController());
+    ASSERT_TRUE(tutorial);
+    const auto& dots = *tutorial->pageControl;
+    EXPECT_EQ(dots.indicatorSize, (foundation::CGSize{4, 4}));
+    EXPECT_EQ(dots.indicatorSpacing, 8);
+    EXPECT_EQ(dots.indicatorCornerRadius, std::optional<double>(8));
+    EXPECT_EQ(dots.indicatorBorderWidth, 0);
+    ASSERT_EQ(tutorial->skipButton->superview().get(), tutorial->pageControl.get());
+    const auto skip = tutorial->skipButton->frame();
+    EXPECT_DOUBLE_EQ(skip.minY(), 0);
+    EXPECT_DOUBLE_EQ(skip.maxY(), dots.bounds().height());
+    EXPECT_DOUBLE_EQ(skip.maxX(), dots.bounds().width() - 16);
+    EXPECT_NE(Interaction::outline().find("#animations.tutorial.skip"), std::string::npos) << Interaction::outline();
+    tap("animations.tutorial.skip");
+    EXPECT_EQ(top(), "AnimationsController");
+}
+
 // Closing the preview leaves the saved choice as it was; leaving the gallery ends the flow.
 TEST_F(AnimationsCoordinatorTests, ClosingThePreviewKeepsTheChoice) {
     DefaultStorage::shared()->setIsWelcomeToAnimationsViewShown(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
@@ -48,8 +49,8 @@ struct FirstLaunch {
     rx::DisposeBag bag;
 };
 
-// The chosen card slider replaces the splash, shows a segment per page and ends once, 100 ms after
-// continue on its last page.
+// The chosen card slider replaces the splash, shows a segment per page in the navigation bar, steps
+// the bar with each continue and ends once, 100 ms after continue on its last page.
 TEST(OnboardingCoordinatorTests, TheChosenCardSliderIsTheOnlyScreenAndEndsOnce) {
     FirstLaunch launch;
     launch.stage.remote->active["onboarding_screens_test"] = "onboarding_less_2_4_3";
@@ -60,13 +61,17 @@ TEST(OnboardingCoordinatorTests, TheChosenCardSliderIsTheOnlyScreenAndEndsOnce) 
     auto page = std::dynamic_pointer_cast<SecuredWithAppleOnboardingController_236_GroupC>(launch.page());
     ASSERT_TRUE(page);
     EXPECT_FALSE(launch.navigation->isNavigationBarHidden());
-    ASSERT_TRUE(page->progressBar);
-    EXPECT_EQ(page->progressBar->segments().size(), 3u);
-    EXPECT_EQ(page->progressBar->segments()[1]->frame().width(), 0);
+    auto& bar = *page->segmentedProgressBar();
+    EXPECT_EQ(bar.superview().get(), launch.navigation->navigationBar().get());
+    EXPECT_EQ(bar.segments().size(), 3u);
+    EXPECT_TRUE(bar.isRunning());
 
     launch.continueAndLand();
-    EXPECT_NEAR(page->progressBar->segments()[1]->frame().width(), page->progressBar->segmentMaxWidth(), 0.01);
+    EXPECT_EQ(bar.currentIndex(), 1);
+    EXPECT_NEAR(bar.segments()[0]->frame().width(), bar.segmentMaxWidth(), 0.01);
+    EXPECT_LT(bar.segments()[1]->frame().width(), bar.segmentMaxWidth() / 2);
     launch.continueAndLand();
+    EXPECT_EQ(bar.currentIndex(), 2);
     ASSERT_TRUE(ui::Interaction::tap(*page->continueButton()));
     launch.stage.advance(0.09);
     EXPECT_EQ(launch.results, 0);

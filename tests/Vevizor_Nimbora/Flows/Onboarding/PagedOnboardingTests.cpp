@@ -77,12 +77,12 @@ TEST(PagedOnboarding, ContinueSlidesPageByPageAndTheLastOneEndsTheFlow) {
 TEST(PagedOnboarding, PagesTheirTextsAndAnimations) {
     testing::OnboardingStage stage;
     const std::vector<std::tuple<PagedCase, std::string, std::string, std::string>> rows = {
-        {PagedCase::one, "Welcome to Vevizor Nimbora!", "Free up your device memory\n", "onboarding_step_1"},
-        {PagedCase::two, "How to optimize storage?", "Compress large video\n", "onboarding_step_2"},
-        {PagedCase::three, "How to organize storage?", "Remove duplicated photos\nand unnecessary screenshots", "onboarding_step_3"},
-        {PagedCase::four, "Add stylish widgets", "Place amazing sets of widgets on\nHome Screen", "onboarding_step_1_widgets"},
-        {PagedCase::five, "Compress large videos", "Place amazing sets of widgets on\nHome Screen\n", "onboarding_step_2"},
-        {PagedCase::six, "Remove duplicates", "Get rid of duplicates and useless\nscreenshots", "onboarding_step_3"},
+        {PagedCase::one, "Welcome to Vevizor Nimbora!", "Free up your device memory\n", "onboarding_part_1"},
+        {PagedCase::two, "How to optimize storage?", "Compress large video\n", "onboarding_part_2"},
+        {PagedCase::three, "How to organize storage?", "Remove duplicated photos\nand unnecessary screenshots", "onboarding_part_3"},
+        {PagedCase::four, "Add stylish widgets", "Place amazing sets of widgets on\nHome Screen", "onboarding_part_1_widgets"},
+        {PagedCase::five, "Compress large videos", "Place amazing sets of widgets on\nHome Screen\n", "onboarding_part_2"},
+        {PagedCase::six, "Remove duplicates", "Get rid of duplicates and useless\nscreenshots", "onboarding_part_3"},
     };
     for (const auto& [page, title, detail, animation] : rows) {
         const SliderItem item(page);

@@ -81,6 +81,31 @@ TEST_F(SliderViewModelTests, PagingByContinueAndSwipes) {
     }
 }
 
+// A screen's own end move (a forward tap on the last page) finishes at once, moves no page, and a
+// continue on the last page after it finishes nothing more; either way the flow ends once.
+TEST_F(SliderViewModelTests, TheScreensEndMoveFinishesAtOnceAndOnlyOnce) {
+    for (bool continueFirst : {false, true}) {
+        SCOPED_TRACE(continueFirst ? "continue on the last page, then the end move" : "the end move, then continue");
+        auto viewModel = OnboardingSliderPurchaseViewModel::make(pages(2), false);
+        int finishes = 0;
+        viewModel->output.finish.subscribe([&](const rx::Unit&) { ++finishes; }).disposed(bag);
+        viewModel->currentItemIndex.accept(foundation::IndexPath(1, 0));
+        if (continueFirst) {
+            viewModel->sliderInput.continueTap.onNext(rx::Unit{});
+            advance(0.1);
+            EXPECT_EQ(finishes, 1);
+            viewModel->sliderInput.endTap.onNext(rx::Unit{});
+        } else {
+            viewModel->sliderInput.endTap.onNext(rx::Unit{});
+            EXPECT_EQ(finishes, 1) << "no wait";
+            viewModel->sliderInput.continueTap.onNext(rx::Unit{});
+            advance(0.1);
+        }
+        EXPECT_EQ(finishes, 1);
+        EXPECT_EQ(viewModel->currentItemIndex.value().row(), 1);
+    }
+}
+
 TEST_F(SliderViewModelTests, CurrentItemFollowsTheIndexAndSkipsRowsOutsideTheList) {
     auto list = pages(2);
     auto viewModel = OnboardingSliderPurchaseViewModel::make(list, false);

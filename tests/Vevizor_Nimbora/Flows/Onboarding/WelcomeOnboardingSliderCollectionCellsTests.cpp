@@ -6,9 +6,10 @@
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
-#include "Platform/UI/Switch.hpp"
+#include "Platform/UI/PageControl.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/OnboardingStage.hpp"
 
 namespace vevizor {
@@ -99,6 +100,26 @@ TYPED_TEST(WelcomeCellTest, AReusedCellStartsAgainFromTheFirstReviewWithOneTimer
     EXPECT_EQ(s.shownItem(), 1);
 }
 
+// Small round dots, 8 apart, without an outline; the current one moves with the carousel as it
+// scrolls, standing between two reviews halfway.
+TYPED_TEST(WelcomeCellTest, TheDotsFollowTheCarouselAsItMoves) {
+    WelcomeCellStage<TypeParam> s;
+    const auto& dots = *s.cell->pageControl;
+    EXPECT_EQ(dots.indicatorSize, (foundation::CGSize{4, 4}));
+    EXPECT_EQ(dots.indicatorSpacing, 8);
+    EXPECT_EQ(dots.indicatorCornerRadius, std::optional<double>(8));
+    EXPECT_EQ(dots.indicatorBorderWidth, 0);
+    auto& carousel = *s.cell->collectionView;
+    const double width = carousel.bounds().size.width;
+    ASSERT_GT(width, 0);
+    for (double position : {0.25, 1.5, 2.0}) {
+        SCOPED_TRACE(position);
+        carousel.setContentOffset({position * width, 0});
+        EXPECT_DOUBLE_EQ(dots.progress(), position);
+        EXPECT_EQ(dots.currentPage(), static_cast<int>(std::lround(position)));
+    }
+}
+
 TEST(WelcomeCellDragTest, DraggingStopsTheAdvanceAndTheNextStepFollowsTheLastAutomaticOne) {
     WelcomeCellStage<WelcomeFirstVariationOnboardingSliderCollectionCell> s;
     auto& carousel = *s.cell->collectionView;
@@ -138,6 +159,8 @@ TEST(WelcomeCellLookTest, SmallScreensAndRightToLeftLanguages) {
         EXPECT_EQ(cell.trustedRightImageView->image()->pngData(), (c.swapped ? left : right)->pngData());
         EXPECT_EQ(cell.collectionView->semanticContentAttribute, ui::SemanticContentAttribute::forceLeftToRight);
         EXPECT_TRUE(cell.secureStackView->isHidden());
+        EXPECT_EQ(cell.secureImageView->image()->renderingMode(), ui::ImageRenderingMode::alwaysOriginal)
+            << "the no-payment icon in its own colours";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/DiscountedPrice/DiscountedPriceOnboarding.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
 
@@ -25,6 +26,25 @@ TEST(DiscountedPriceOnboardingTests, TheLastContinueEndsTheFlowOnceAndHidesTheFo
     EXPECT_TRUE(screen->rootView().basedOnLabel->isHidden());
     EXPECT_EQ(stage.dismisses, 1);
     EXPECT_EQ(StoriesStage::events().back(), "four_onboarding_continue_tap");
+}
+
+// Its policy line, text and links, takes a role of its own, where the template's takes the restore
+// line's.
+TEST(DiscountedPriceOnboardingTests, ThePolicyLineTakesItsOwnThemedRole) {
+    StoriesStage stage;
+    auto screen = stage.start<DiscountedPriceOnboardingController>(
+        makeDiscountedPriceOnboardingModule(stage.context(), DiscountedPriceOnboardingItemModel::pages()));
+    ASSERT_TRUE(screen);
+    auto& line = *screen->rootView().policyTextView();
+    EXPECT_EQ(line.tintColor().name, UIColor::themed("textPolicyLine").name);
+    ASSERT_TRUE(line.attributedText());
+    for (const auto& run : line.attributedText()->runs()) {
+        ASSERT_TRUE(run.attributes.foregroundColor);
+        EXPECT_EQ(run.attributes.foregroundColor->name, UIColor::themed("textPolicyLine").name);
+    }
+    auto storiesContainer = std::make_shared<StoriesContainerView>();
+    EXPECT_EQ(storiesContainer->policyTextView()->tintColor().name, UIColor::themed("textRestorePurchasePrivacy").name);
+    EXPECT_NE(UIColor::themed("textPolicyLine").name, UIColor::themed("textRestorePurchasePrivacy").name);
 }
 
 // The cell's table: small alone takes the small title block and margins, smallPlus keeps the compact

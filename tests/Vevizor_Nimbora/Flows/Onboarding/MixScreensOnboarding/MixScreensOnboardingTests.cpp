@@ -98,11 +98,7 @@ TEST(MixScreensOnboardingTests, AnAnimationPagesCaptionRowFollowsItsFigure) {
 // and stands on the bottom of its box.
 TEST(MixScreensOnboardingTests, PictureTitlesShrinkToFitOneLineAndStandOnTheBottom) {
     StoriesStage stage;
-    auto cell = std::make_shared<MixScreensImageOnboardingFeatureCollectionCell>(foundation::CGRect(0, 0, 390, 600));
-    const double fitted = cell->fittedTitleFontSize(58);
-    EXPECT_GE(fitted, 30);
-    EXPECT_LE(fitted, 58);
-    // Wide enough at the fitted size, too wide one point above it (unless it is the start).
+    // The widest of the three picture titles at a size.
     auto widest = [](double size) {
         double widest = 0;
         for (const auto& title : {L10n::Onboarding::cleanup(), L10n::Onboarding::contacts(), L10n::Onboarding::compress()}) {
@@ -113,13 +109,30 @@ TEST(MixScreensOnboardingTests, PictureTitlesShrinkToFitOneLineAndStandOnTheBott
         }
         return widest;
     };
-    EXPECT_LE(widest(fitted), 390 - 40);
-    if (fitted < 58) {
-        EXPECT_GT(widest(fitted + 1), 390 - 40);
+    // On a wide screen the titles keep the start size; on a narrow one they take the largest whole
+    // size at which all three fit the screen less 40; where even 30 pt is too wide, 30.
+    enum class Fit { start, shrunk, floor };
+    const std::vector<std::pair<double, Fit>> rows = {{1000, Fit::start}, {260, Fit::shrunk}, {120, Fit::floor}};
+    for (const auto& [width, fit] : rows) {
+        SCOPED_TRACE(width);
+        ui::Screen::main().setBounds({0, 0, width, 844});
+        auto cell = std::make_shared<MixScreensImageOnboardingFeatureCollectionCell>(foundation::CGRect(0, 0, width, 600));
+        const double available = width - 40;
+        const double fitted = cell->fittedTitleFontSize(58);
+        switch (fit) {
+        case Fit::start: EXPECT_EQ(fitted, 58); break;
+        case Fit::shrunk:
+            EXPECT_GT(fitted, 30);
+            EXPECT_LT(fitted, 58);
+            EXPECT_LE(widest(fitted), available);
+            EXPECT_GT(widest(fitted + 1), available) << "the largest size that fits";
+            break;
+        case Fit::floor:
+            EXPECT_EQ(fitted, 30);
+            EXPECT_GT(widest(30), available);
+            break;
+        }
     }
-    // A narrow budget forces the floor.
-    ui::Screen::main().setBounds({0, 0, 120, 844});
-    EXPECT_EQ(cell->fittedTitleFontSize(58), 30);
 
     auto label = VerticallyAlignedUILabel::make();
     label->setText("Clean Up");

@@ -95,17 +95,27 @@ TEST(MechanicsSegmentedProgressBar, StepsAndJumpsOutsideGroupC) {
     EXPECT_EQ(f.bar->currentIndex(), 3) << "nothing after the last";
 }
 
+// The data source gone before the bar was made: no segments, and however long the timer runs or the
+// bar is stepped, the delegate that is still there hears of no filled segment.
 TEST(MechanicsSegmentedProgressBar, WithoutADataSourceItHasNoSegmentsAndTicksDoNothing) {
     uitest::Stage stage;
+    auto listener = std::make_shared<MechanicsBarSource>();
     std::weak_ptr<MechanicsBarSource> gone;
-    auto bar = MechanicsSegmentedProgressBar::make(foundation::CGRect(0, 0, 375, 4), gone, gone);
+    auto bar = MechanicsSegmentedProgressBar::make(foundation::CGRect(0, 0, 375, 4), listener, gone);
     bar->isGroupC = [] { return false; };
     EXPECT_TRUE(bar->segments().empty());
+    EXPECT_TRUE(bar->subviews().empty()) << "nothing drawn";
     bar->start();
-    stage.advance(1);
+    EXPECT_TRUE(bar->isRunning());
+    stage.advance(40);
+    bar->nextSegment();
+    bar->previousSegment();
     bar->restartCurrentSegment();
-    bar->reset();
+    stage.advance(40);
+    EXPECT_TRUE(listener->filled.empty());
     EXPECT_EQ(bar->currentIndex(), 0);
+    bar->reset();
+    EXPECT_FALSE(bar->isRunning());
 }
 
 }  // namespace

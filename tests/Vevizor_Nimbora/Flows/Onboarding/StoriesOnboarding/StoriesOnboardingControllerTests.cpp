@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UI/CollectionView.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/MechanicsStoriesOnboarding/MechanicsStoriesOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboarding.hpp"
@@ -271,11 +273,11 @@ TEST(StoriesOnboardingController, TheBarSitsInTheNavigationBarLowerOnNarrowScree
         EXPECT_FALSE(std::dynamic_pointer_cast<SegmentedProgressBar>(view));
 }
 
-// The template's container and the mechanics and paywall ones lay out alike; the overheating one
-// keeps the hidden badge row between the button and the policy line.
+// Every container lays out as the template does; the overheating, mechanics and paywall ones hold
+// the hidden badge row between the button and the policy line, which puts the button just there.
 TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
-    auto frames = [](StoriesContainerView& view) {
-        auto inWindow = [](ui::View& v) { return v.convertTo(v.bounds(), nullptr); };
+    auto inWindow = [](ui::View& v) { return v.convertTo(v.bounds(), nullptr); };
+    auto frames = [&](StoriesContainerView& view) {
         return std::vector<foundation::CGRect>{inWindow(*view.sliderCollection), inWindow(*view.continueButton()),
                                                inWindow(*view.basedOnLabel), inWindow(*view.policyTextView())};
     };
@@ -289,28 +291,47 @@ TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
         auto hit = root.window()->hitTest({button.midX(), button.minY() + 4});
         EXPECT_TRUE(hit && (hit == root.continueButton() || hit->isDescendant(root.continueButton().get())));
     }
+    auto checkBadgeRow = [&](const std::string& flow, SecuredBadgeContainerView& view) {
+        SCOPED_TRACE(flow);
+        EXPECT_EQ(frames(view), expected);
+        const auto button = inWindow(*view.continueButton());
+        const auto badge = inWindow(*view.secureStackView);
+        const auto policy = inWindow(*view.policyTextView());
+        EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
+        EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8);
+        EXPECT_TRUE(view.secureStackView->isHidden());
+        EXPECT_EQ(view.secureStackView->arrangedSubviews(),
+                  (std::vector<std::shared_ptr<ui::View>>{view.secureImageView, view.secureLabel}));
+        EXPECT_EQ(view.secureImageView->image()->renderingMode(), ui::ImageRenderingMode::alwaysOriginal)
+            << "the shield in its own colours";
+        EXPECT_EQ(view.secureLabel->text(), std::optional<std::string>("Secured with Apple"));
+    };
     {
         StoriesStage stage;
         auto run = startFlow<MechanicsStoriesOnboardingController>(stage, makeMechanicsStoriesOnboardingModule,
                                                                    MechanicsStoriesOnboardingItemModel::standardPages());
-        EXPECT_EQ(frames(run.screen->rootView()), expected);
+        checkBadgeRow("mechanics", run.screen->rootView());
     }
     {
         StoriesStage stage;
         auto run = startFlow<PaywallAdaptationOnboardingController>(stage, makePaywallAdaptationOnboardingModule,
                                                                     PaywallAdaptationOnboardingItemModel::standardPages());
-        EXPECT_EQ(frames(run.screen->rootView()), expected);
+        checkBadgeRow("paywall adaptation", run.screen->rootView());
     }
     StoriesStage stage;
     auto run = startFlow<OverheatingOnboardingController>(stage, makeOverheatingOnboardingModule,
                                                           OverheatingOnboardingItemModel::groupBPages());
-    auto& heat = run.screen->rootView();
-    const auto button = heat.continueButton()->convertTo(heat.continueButton()->bounds(), nullptr);
-    const auto badge = heat.secureStackView->convertTo(heat.secureStackView->bounds(), nullptr);
-    const auto policy = heat.policyTextView()->convertTo(heat.policyTextView()->bounds(), nullptr);
-    EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
-    EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8);
-    EXPECT_TRUE(heat.secureStackView->isHidden());
+    checkBadgeRow("overheating", run.screen->rootView());
+}
+
+// The animation of the last page the screen was given, whichever of the flows' screens it is.
+std::string lastAnimation(ui::ViewController& screen) {
+    auto last = [](auto* flow) { return flow->viewModel->pages.back().feature->animationName(); };
+    if (auto* flow = dynamic_cast<StoriesOnboardingController*>(&screen)) return last(flow);
+    if (auto* flow = dynamic_cast<MechanicsStoriesOnboardingController*>(&screen)) return last(flow);
+    if (auto* flow = dynamic_cast<OverheatingOnboardingController*>(&screen)) return last(flow);
+    if (auto* flow = dynamic_cast<PaywallAdaptationOnboardingController*>(&screen)) return last(flow);
+    return "no stories screen";
 }
 
 // The coordinator finds each flow in its table by the test that chooses it; no test is the stories
@@ -341,10 +362,7 @@ TEST(StoriesOnboardingFlows, TheCoordinatorShowsTheFlowTheRemoteConfigurationCho
         auto pages = std::dynamic_pointer_cast<ui::CollectionView>(ui::Interaction::find("storiesPages"));
         ASSERT_TRUE(pages);
         EXPECT_EQ(pages->numberOfItems(0), 4);
-        if (row.screen == "OverheatingOnboardingController") {
-            auto& heat = dynamic_cast<OverheatingOnboardingController&>(*screen);
-            EXPECT_EQ(heat.viewModel->pages.back().feature->animationName(), row.lastAnimation);
-        }
+        EXPECT_EQ(lastAnimation(*screen), row.lastAnimation);
         const auto events = StoriesStage::events();
         EXPECT_NE(std::find(events.begin(), events.end(), "one_onboarding_screen_view"), events.end());
     }
