@@ -97,14 +97,17 @@ struct VoiceShortcut {
     std::string intentClassName;
 };
 
-// The delegate of the system's add-voice-shortcut screen. The screen itself is never shown here:
-// only the protocol exists, for the code that adopts it.
+class AddVoiceShortcutViewController;
+
+// The delegate of the system's add-voice-shortcut screen (AddVoiceShortcutViewController.hpp): it hears
+// how the screen ended, on main, and dismisses it.
 class AddVoiceShortcutViewControllerDelegate {
 public:
     virtual ~AddVoiceShortcutViewControllerDelegate() = default;
-    virtual void addVoiceShortcutViewControllerDidFinish(const std::optional<VoiceShortcut>& shortcut,
+    virtual void addVoiceShortcutViewControllerDidFinish(AddVoiceShortcutViewController& controller,
+                                                         const std::optional<VoiceShortcut>& shortcut,
                                                          const std::optional<foundation::Error>& error) = 0;
-    virtual void addVoiceShortcutViewControllerDidCancel() = 0;
+    virtual void addVoiceShortcutViewControllerDidCancel(AddVoiceShortcutViewController& controller) = 0;
 };
 
 }  // namespace widgets
