@@ -101,6 +101,9 @@ std::shared_ptr<ui::StackView> scanFailureCard(const std::shared_ptr<ui::Label>&
     card->setBackgroundColor(UIColor::themed("backgroundListSmartAnalyzing"));
     card->setLayoutMarginsRelativeArrangement(true);
     card->setLayoutMargins({20, 16, 20, 16});
+    // The texts take the card's width (less its margins) and wrap there; the button keeps its own.
+    for (const std::shared_ptr<ui::Label>& text : {title, detail})
+        ui::layout(text).make([](ui::ConstraintMaker& make) { make.width.equalToSuperview().offset(-32); });
     card->accessibilityIdentifier = "emailScanFailure";
     card->setHidden(true);
     return card;

@@ -118,6 +118,8 @@ TEST_F(EmailVevizorFlowTests, aRefusedScanSaysWhyOnTheScreenUntilTryAgainScansAg
     EXPECT_FALSE(visible(screen()->emptyStateView));
     EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText(L10n::EmailScanFailed::title())));
     EXPECT_EQ(screen()->scanFailureDetailLabel->text(), std::optional(L10n::EmailScanFailed::busy()));
+    EXPECT_EQ(screen()->scanFailureDetailLabel->bounds().width(), screen()->scanFailureView->bounds().width() - 32)
+        << "the reason wraps at the card's width";
 
     engine->failScansWith(nullptr);
     const auto scans = engine->calls().size();
