@@ -356,7 +356,8 @@ PangoLayout* makeLayout(TextEngine& engine, const TextBlock& block, double width
         }
     }
     if (block.numberOfLines > 0 && pango_layout_get_line_count(layout) > block.numberOfLines) {
-        if (block.truncatesTail) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        if (block.truncatesHead && block.numberOfLines == 1) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_START);
+        else if (block.truncatesTail) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         pango_layout_set_height(layout, -block.numberOfLines);
     }
     return layout;

@@ -86,6 +86,7 @@ struct TextBlock {
     int numberOfLines = 0;  // 0: as many as the text needs
     double lineSpacing = 0;
     bool truncatesTail = true;  // an ellipsis on the last line shown when the text needs more
+    bool truncatesHead = false;  // with one line: the ellipsis in front, the end of the text shown
 
     static TextBlock plain(std::string text, ui::Font font, Paint paint = ui::RGBA{0, 0, 0, 1});
 };

@@ -241,6 +241,10 @@ void drawTextView(Canvas& canvas, const ui::TextView& view, const DrawContext& c
     TextBlock block = blockOf(view.attributedText(), view.text(), view.font, view.textColor.value_or(ui::Color::label()), 1,
                               context);
     block.alignment = alignmentOf(view.textAlignment, view.isRightToLeft());
+    const auto mode = view.textContainer.lineBreakMode;
+    block.numberOfLines = view.textContainer.maximumNumberOfLines;
+    block.truncatesHead = mode == ui::LineBreakMode::byTruncatingHead;
+    block.truncatesTail = mode == ui::LineBreakMode::byTruncatingTail || mode == ui::LineBreakMode::byTruncatingMiddle;
     if (block.spans.empty()) return;
     canvas.drawText(block, CGRect(rect.minX(), rect.minY(), rect.width(), rect.height()));
 }

@@ -1,7 +1,11 @@
 #include "Platform/UI/TextField.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <regex>
+#include <vector>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
@@ -10,6 +14,7 @@
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 
 namespace ui {
@@ -38,6 +43,25 @@ size_t lastGraphemeStart(const std::string& text) {
     if (parts.empty()) return 0;
     return text.size() - parts.back().size();
 }
+
+// The keys after which the keyboard corrects the word just typed.
+bool endsWord(const std::string& key) {
+    static const std::vector<std::string> enders = {" ", "\n", ".", ",", "!", "?", ";", ":"};
+    return std::find(enders.begin(), enders.end(), key) != enders.end();
+}
+
+// The keyboard's corrections of common English misspellings, by the word in lower case.
+const std::map<std::string, std::string>& keyboardCorrections() {
+    static const std::map<std::string, std::string> corrections = {
+        {"adn", "and"},         {"becuase", "because"},   {"cant", "can't"},    {"definately", "definitely"},
+        {"didnt", "didn't"},    {"doesnt", "doesn't"},    {"dont", "don't"},    {"im", "I'm"},
+        {"isnt", "isn't"},      {"ive", "I've"},          {"recieve", "receive"}, {"seperate", "separate"},
+        {"teh", "the"},         {"thier", "their"},       {"wich", "which"},
+    };
+    return corrections;
+}
+
+bool isASCIILetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
@@ -195,7 +219,75 @@ bool TextView::replace(foundation::NSRange range, const std::string& replacement
 
 void TextView::insertText(const std::string& text) {
     if (!isFirstResponder() || !isEditable) return;
+    if (autocorrectionType != AutocorrectionType::no && endsWord(text)) autocorrectWordBeforeCaret();
     replace(selection_, text);
+}
+
+void TextView::autocorrectWordBeforeCaret() {
+    if (selection_.length > 0) return;
+    const std::string current = text();
+    auto before = foundation::NSRange{0, selection_.location}.utf8Bounds(current);
+    if (!before) return;
+    const size_t caret = before->second;
+    size_t start = caret;
+    while (start > 0 && isASCIILetter(current[start - 1])) --start;
+    // Part of a longer word (an accented letter, a digit, an apostrophe): left as typed.
+    if (start > 0 && (static_cast<unsigned char>(current[start - 1]) >= 0x80 || std::isalnum(static_cast<unsigned char>(current[start - 1])) ||
+                      current[start - 1] == '\''))
+        return;
+    std::string word = current.substr(start, caret - start);
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto found = keyboardCorrections().find(lower);
+    if (word.empty() || found == keyboardCorrections().end()) return;
+    std::string corrected = found->second;
+    if (std::isupper(static_cast<unsigned char>(word.front()))) corrected.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(corrected.front())));
+    replace(foundation::NSRange::fromUTF8(current, start, caret - start), corrected);
+}
+
+CGRect TextView::caretRect() const {
+    auto& measurer = TextMeasurer::current();
+    const double lineHeight = measurer.metrics(font).lineHeight;
+    const CGRect area = textContainerInset.inset(bounds()).insetBy(lineFragmentPadding, 0);
+    const double width = area.width() > 0 ? area.width() : INFINITY;
+    const std::string shown = text();
+    auto caretBytes = foundation::NSRange{0, selection_.location + selection_.length}.utf8Bounds(shown);
+    const std::string before = caretBytes ? shown.substr(0, caretBytes->second) : shown;
+    double x = 0;
+    int line = 0;
+    if (textContainer.maximumNumberOfLines == 1) {
+        const double whole = measurer.measure(shown, font).width;
+        const double prefix = measurer.measure(before, font).width;
+        if (whole <= width) x = prefix;
+        else if (textContainer.lineBreakMode == LineBreakMode::byTruncatingHead) x = std::max(0.0, width - (whole - prefix));
+        else x = std::min(prefix, width);
+    } else if (!before.empty()) {
+        const int lines = measurer.measure(before, font, width).lineCount;
+        line = std::max(0, lines - 1);
+        if (textContainer.maximumNumberOfLines > 0) line = std::min(line, textContainer.maximumNumberOfLines - 1);
+        // The caret's line starts at the last word start whose text before still fits the lines above
+        // (a single word longer than the line breaks between its letters).
+        size_t lineStart = 0;
+        if (lines > 1) {
+            size_t offset = 0;
+            for (const auto& part : graphemes(before)) {
+                const bool wordStart = offset > 0 && (before[offset - 1] == ' ' || before[offset - 1] == '\n');
+                if (wordStart && measurer.measure(before.substr(0, offset), font, width).lineCount < lines) lineStart = offset;
+                offset += part.size();
+            }
+            if (lineStart == 0) lineStart = lastGraphemeStart(before);
+        }
+        x = std::min(measurer.measure(before.substr(lineStart), font).width, width);
+    }
+    return CGRect(area.minX() + x, area.minY() + line * lineHeight, 2, lineHeight);
+}
+
+void TextView::scrollRectToVisible(const CGRect& rect, bool animated) {
+    for (auto holder = superview(); holder; holder = holder->superview())
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(holder)) {
+            scroll->scrollRectToVisible(convertTo(rect, scroll.get()), animated);
+            return;
+        }
 }
 
 void TextView::deleteBackward() {
@@ -285,6 +377,7 @@ CGSize TextView::intrinsicContentSize() const {
     } else {
         request.runs.push_back({text().empty() ? " " : text(), font, 0});
     }
+    request.numberOfLines = textContainer.maximumNumberOfLines;
     TextBox box = TextMeasurer::current().measure(request);
     return {noIntrinsicMetric, std::ceil(box.height + textContainerInset.vertical())};
 }

@@ -18,6 +18,8 @@ enum class KeyboardType { defaultType, asciiCapable, numberPad, decimalPad, emai
 enum class ReturnKeyType { defaultKey, done, go, next, search, send };
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 enum class KeyboardAppearance { defaultAppearance, dark, light };
+// Whether the keyboard replaces a misspelt word once the word is ended; the default corrects.
+enum class AutocorrectionType { defaultType, no, yes };
 
 class TextFieldDelegate {
 public:
@@ -108,9 +110,17 @@ private:
     std::string text_;
 };
 
-// Multi-line text, editable or not, with links a tap can open.
+// Multi-line text, editable or not, with links a tap can open. It never scrolls its own text: a line
+// limit with a truncating break mode keeps the caret's end of a long text on show instead.
 class TextView : public View, public TextInput {
 public:
+    // How the text is laid into the view: at most that many lines (0: as many as it needs), cut by
+    // the break mode when it needs more (a head cut shows the end, where typing goes on).
+    struct TextContainer {
+        int maximumNumberOfLines = 0;
+        LineBreakMode lineBreakMode = LineBreakMode::byWordWrapping;
+    };
+
     TextView();
     static std::shared_ptr<TextView> make() { return std::make_shared<TextView>(); }
 
@@ -130,9 +140,17 @@ public:
     TextAttributes linkTextAttributes;
     KeyboardType keyboardType = KeyboardType::defaultType;
     KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
+    AutocorrectionType autocorrectionType = AutocorrectionType::defaultType;
+    TextContainer textContainer;
     std::weak_ptr<TextViewDelegate> delegate;
     foundation::NSRange selectedRange() const { return selection_; }
     void setSelectedRange(foundation::NSRange range);
+    // The caret at the end of the selection, in the view's coordinates: one line high, at the edge of
+    // the text before it as laid out (the end of a head-cut line stays on the line).
+    CGRect caretRect() const;
+    // Brings `rect` (in the view's coordinates) into view through the scroll views around the text
+    // view, the nearest first; the text itself does not scroll.
+    void scrollRectToVisible(const CGRect& rect, bool animated);
 
     bool hasText() const override { return !text().empty(); }
     void insertText(const std::string& text) override;
@@ -157,6 +175,8 @@ protected:
 
 private:
     bool replace(foundation::NSRange range, const std::string& replacement);
+    // Before a key that ends a word: the keyboard's correction of the word the caret ends, if any.
+    void autocorrectWordBeforeCaret();
     std::string text_;
     std::optional<AttributedString> attributed_;
     foundation::NSRange selection_;

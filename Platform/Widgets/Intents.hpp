@@ -8,6 +8,10 @@
 
 #include "Platform/Foundation/Error.hpp"
 
+namespace foundation {
+class Bundle;
+}
+
 namespace widgets {
 
 // An intent a shortcut runs; subclasses are known to the platform by their class name.
@@ -40,6 +44,25 @@ public:
     virtual std::string className() const = 0;
     std::optional<UserActivityDescription> userActivity;
 };
+
+// An intent the app declares to the system in its bundle's intent definitions ("Intents.json"):
+// what the shortcuts app offers for a shortcut or an automation. Its wording is the app's.
+struct IntentDefinition {
+    std::string className;
+    std::string title;
+    std::string description;
+    std::string category;
+    bool eligibleForAutomations = false;
+    std::vector<std::string> parameters;
+    std::string responseClassName;
+    // The response's codes by name, in the order of their raw values.
+    std::vector<std::string> responseCodes;
+};
+// The intents `bundle` declares, in file order; none when it has no definitions or they do not read
+// (a malformed entry is left out).
+std::vector<IntentDefinition> declaredIntents(const foundation::Bundle& bundle);
+// The declaration of `className` among the main bundle's intents, if any.
+std::optional<IntentDefinition> declaredIntent(const std::string& className);
 
 // Intent classes by name, so a user activity that names one can be turned back into an intent.
 class IntentRegistry {
@@ -74,14 +97,17 @@ struct VoiceShortcut {
     std::string intentClassName;
 };
 
-// The delegate of the system's add-voice-shortcut screen. The screen itself is never shown here:
-// only the protocol exists, for the code that adopts it.
+class AddVoiceShortcutViewController;
+
+// The delegate of the system's add-voice-shortcut screen (AddVoiceShortcutViewController.hpp): it hears
+// how the screen ended, on main, and dismisses it.
 class AddVoiceShortcutViewControllerDelegate {
 public:
     virtual ~AddVoiceShortcutViewControllerDelegate() = default;
-    virtual void addVoiceShortcutViewControllerDidFinish(const std::optional<VoiceShortcut>& shortcut,
+    virtual void addVoiceShortcutViewControllerDidFinish(AddVoiceShortcutViewController& controller,
+                                                         const std::optional<VoiceShortcut>& shortcut,
                                                          const std::optional<foundation::Error>& error) = 0;
-    virtual void addVoiceShortcutViewControllerDidCancel() = 0;
+    virtual void addVoiceShortcutViewControllerDidCancel(AddVoiceShortcutViewController& controller) = 0;
 };
 
 }  // namespace widgets

@@ -281,6 +281,12 @@ void Console::charger(const Command& command) {
     if (!device) throw ConsoleError("no device is installed");
     if (command.text == "automation") {
         const auto& intent = command.target->text;
+        // The shortcuts app offers only what the app declares, and of that only what may run unasked.
+        if (intent != "off") {
+            auto declared = widgets::declaredIntent(intent);
+            if (!declared) throw ConsoleError("the app declares no intent " + intent + " for a shortcut to run");
+            if (!declared->eligibleForAutomations) throw ConsoleError(intent + " cannot run in an automation");
+        }
         device::setChargerAutomation(*device, intent == "off" ? std::nullopt : std::optional<std::string>(intent));
         out_ << (intent == "off" ? std::string("No automation runs on plugging in\n") : "Plugging in runs " + intent + "\n");
         return;

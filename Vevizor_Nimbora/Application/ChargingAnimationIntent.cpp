@@ -5,6 +5,7 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Application/BatteryChargingAnimationIntent.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
@@ -30,7 +31,8 @@ ChargingAnimationIntent::PlayerMaker& ChargingAnimationIntent::playerMaker() {
 }
 
 bool ChargingAnimationIntent::handle(const ui::UserActivity& activity) {
-    if (activity.interactionIntent != intentClassName) return false;
+    auto interaction = widgets::Interaction::of(activity.interactionIntent);
+    if (!interaction || !std::dynamic_pointer_cast<const BatteryChargingAnimationIntent>(interaction->intent)) return false;
     auto animation = selectedAnimation();
     if (!animation) return false;
     auto maker = playerMaker();

@@ -17,8 +17,6 @@ namespace vevizor {
 // The shortcut that opens the selected charging animation full screen. The animation feature owns
 // the selection file and the player; this is what the app delegate needs of them.
 struct ChargingAnimationIntent {
-    static constexpr const char* intentClassName = "BatteryChargingAnimationIntent";
-
     // "selectedAnimation.json" in the shared container: the selected animation as a JSON text.
     static foundation::URL archiveURL();
     // The selected animation; none when the file cannot be read or holds no animation.
@@ -29,8 +27,9 @@ struct ChargingAnimationIntent {
     using PlayerMaker = std::function<std::shared_ptr<ui::ViewController>(Animation)>;
     static PlayerMaker& playerMaker();
 
-    // True when the activity is the shortcut and the player is scheduled to show over the topmost
-    // screen of the key window (nothing is shown when a player is already on top).
+    // True when the activity's interaction carries a `BatteryChargingAnimationIntent` (told by its
+    // type, not its name) and the player is scheduled to show over the topmost screen of the key
+    // window (nothing is shown when a player is already on top).
     static bool handle(const ui::UserActivity& activity);
 };
 

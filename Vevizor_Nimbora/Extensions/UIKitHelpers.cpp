@@ -11,6 +11,7 @@
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/View.hpp"
 
@@ -118,6 +119,12 @@ void makeTransparent(ui::NavigationBar& bar) {
     bar.settings.barTintColor = ui::Color::clear();
     bar.setBackgroundColor(ui::Color::clear());
     bar.apply(bar.settings);
+}
+
+void allowSwipeBack(ui::NavigationController& navigation) {
+    const auto& gesture = navigation.interactivePopGestureRecognizer();
+    gesture->delegate.reset();
+    gesture->setEnabled(true);
 }
 
 ui::EdgeInsets edgeInsets(std::initializer_list<std::pair<EdgeKey, double>> lengths) {

@@ -15,6 +15,7 @@
 namespace ui {
 class Image;
 class NavigationBar;
+class NavigationController;
 class View;
 }  // namespace ui
 
@@ -50,6 +51,8 @@ void bordered(ui::View& view, const ui::Color& color, double width);
 void dropShadow(ui::View& view, const ui::Color& color, ui::CGSize offset, float opacity, double radius);
 // No background, no shadow line, translucent and clear.
 void makeTransparent(ui::NavigationBar& bar);
+// Swipe back on: the pop gesture enabled, without the delegate an earlier screen may have left on it.
+void allowSwipeBack(ui::NavigationController& navigation);
 
 enum class EdgeKey { top, left, bottom, right };
 // Insets written as edge -> length pairs; edges not named are 0 and a later pair wins.

@@ -20,7 +20,8 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
-#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
+#include "Vevizor_Nimbora/Services/Storage.hpp"
 #include "Vevizor_Nimbora/Views/InformationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
@@ -50,9 +51,8 @@ std::shared_ptr<ui::BarButtonItem> barItem(const std::shared_ptr<ui::View>& view
     return ui::BarButtonItem::withCustomView(view);
 }
 
-const std::string moreAppsPressedKey = "isMoreAppsButtonPressed";
-
-bool isMoreAppsButtonPressed() { return DefaultStorage::shared()->defaults()->boolForKey(moreAppsPressedKey); }
+// The other-apps badge flag, kept by the container's storage.
+bool isMoreAppsButtonPressed() { return DependencyContainer::shared().storage()->isMoreAppsButtonPressed(); }
 
 std::shared_ptr<ImageButton> makeBackButton() {
     auto image = UIImage::named("icon24PxChevronLeft")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
@@ -213,8 +213,7 @@ void ViewController::setupTabNavigationBar(const std::string& title, rx::AnyObse
                                              [weak](Constants::TabName) {
                                                  auto self = weak.lock();
                                                  if (!self || isMoreAppsButtonPressed()) return;
-                                                 DefaultStorage::shared()->defaults()->set(foundation::Value(true),
-                                                                                           moreAppsPressedKey);
+                                                 DependencyContainer::shared().storage()->setIsMoreAppsButtonPressed(true);
                                                  self->moreAppsBadgeView->removeFromSuperview();
                                              }})
         .bind(moreAppsTap)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -123,6 +124,17 @@ public:
     // AnimationStorage
     bool isWelcomeToAnimationsViewShown() const override;
     void setIsWelcomeToAnimationsViewShown(bool value) override;
+
+    // CrossSelling
+    bool isMoreAppsButtonPressed() const override;
+    void setIsMoreAppsButtonPressed(bool value) override;
+
+    // TabBarTabsStorage
+    std::map<std::string, bool> wasTabTapped() const override;
+    void setWasTabTapped(const std::map<std::string, bool>& tapped) override;
+
+    // VideoStorage
+    int64_t compressedCount() const override;
 
     // The key subjects other features build their observables on (`keyChanges`).
     const rx::PublishSubject<bool>& widgetTutorialShownSubject() const { return widgetTutorialShownSubject_; }

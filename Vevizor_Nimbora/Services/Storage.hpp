@@ -9,8 +9,11 @@
 #include "Vevizor_Nimbora/Flows/Animations/AnimationStorage.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/Main/TestHelpersStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoStorage.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveReviewStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/OtherApps/CrossSelling.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabBarTabsStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Widget/WidgetStorage.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
 
@@ -22,7 +25,8 @@ class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, pu
                 public virtual DeleteHistoryStorage, public virtual SortingStorage,
                 public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage,
                 public virtual TestHelpersStorage,
-                public virtual EmailVevizorStorage, public virtual WidgetStorage, public virtual AnimationStorage {
+                public virtual EmailVevizorStorage, public virtual WidgetStorage, public virtual AnimationStorage,
+                public virtual CrossSelling, public virtual TabBarTabsStorage, public virtual VideoStorage {
 public:
     ~Storage() override = default;
 };

@@ -1,7 +1,6 @@
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +10,7 @@
 #include "Platform/Photos/Asset.hpp"
 #include "Platform/Photos/ImageManager.hpp"
 #include "Platform/Rx/Scheduler.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/TextFunctions.hpp"
 
 namespace vevizor {
 
@@ -19,17 +19,6 @@ namespace {
 rx::SchedulerPtr userInitiated() { return rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated); }
 
 }  // namespace
-
-std::string scratchFileName(const std::string& localIdentifier) {
-    std::string name;
-    for (unsigned char c : localIdentifier) {
-        if (!std::ispunct(c)) name.push_back(static_cast<char>(c));
-    }
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    name.erase(name.begin(), std::find_if_not(name.begin(), name.end(), blank));
-    name.erase(std::find_if_not(name.rbegin(), name.rend(), blank).base(), name.end());
-    return name;
-}
 
 std::shared_ptr<Compressor> Compressor::make() { return std::make_shared<Compressor>(); }
 
@@ -161,7 +150,7 @@ rx::Observable<std::optional<foundation::URL>> Compressor::compress(const VideoI
                     return;
                 }
                 foundation::URL scratch = documents.front()
-                                              .appendingPathComponent(scratchFileName(info.asset->localIdentifier()))
+                                              .appendingPathComponent(strippingPunctuation(info.asset->localIdentifier(), ""))
                                               .appendingPathExtension(video->url().pathExtension());
                 observer.onNext(Fetched{video->url(), scratch});
                 observer.onCompleted();

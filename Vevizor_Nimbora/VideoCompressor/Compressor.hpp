@@ -74,7 +74,4 @@ private:
 // each third; none (the whole video) when it is 6 s or shorter.
 std::vector<media::TimeRange> trialStretches(double duration);
 
-// A library identifier as a file name: punctuation removed, blanks trimmed at both ends.
-std::string scratchFileName(const std::string& localIdentifier);
-
 }  // namespace vevizor

@@ -1,10 +1,15 @@
 #include "Widgets/Holiday/HolidayViews.hpp"
 
+#include <algorithm>
+
 #include "Widgets/KindSupport.hpp"
 
 namespace vevizor {
 
 namespace {
+
+// Room left between the day count and the edges of its tile.
+constexpr double badgeFigureInset = 4;
 
 // The style's picture, stretched or filled, under the content: it fills the widget, so the stack's
 // alignment places the content in it. An empty name (what every builder gives) names no artwork and
@@ -41,13 +46,17 @@ declarative::View dayCountBadge(int64_t count, const std::string& blurColorName,
                     .fill(declarative::Color::named(blurColorName))
                     .frame(blurWidth, 50)
                     .clipShape(declarative::RoundedRectangle(blurCornerRadius, declarative::RoundedCornerStyle::continuous));
+    // The count stays inside its tile: a holiday months away ("299") shrinks to fit the small tile.
+    auto figure = declarative::LocalizedText("%lld", {static_cast<long long>(count)})
+                      .font(declarative::Font::system(fontSize, declarative::Font::Weight::bold))
+                      .foregroundColor(declarative::Color::whiteColor())
+                      .lineLimit(1)
+                      .minimumScaleFactor(0.5)
+                      .frame(std::max(0.0, blurWidth - 2 * badgeFigureInset), std::nullopt);
     return declarative::HStack(
         declarative::VerticalAlignment::center, std::nullopt,
         {
-            declarative::ZStack(declarative::Alignment::center(),
-                                {tile, declarative::LocalizedText("%lld", {static_cast<long long>(count)})
-                                           .font(declarative::Font::system(fontSize, declarative::Font::Weight::bold))
-                                           .foregroundColor(declarative::Color::whiteColor())}),
+            declarative::ZStack(declarative::Alignment::center(), {tile, figure}),
             whiteText(dayCountLabel(count), fontSize, declarative::Font::Weight::bold),
         });
 }

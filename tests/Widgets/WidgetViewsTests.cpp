@@ -184,6 +184,18 @@ TEST(WidgetFamilyViewsTests, onlyTheDesignsThatHoldTheEntryDependOnIt) {
             EXPECT_EQ(early, late) << style << testing::sizeName(size);
         }
     }
+    // The clock and holiday designs and the medium aesthetic one (time beside the month) show the
+    // entry's date: through the family view, two entries at different times draw differently.
+    for (const WidgetType& type : allWidgetTypes()) {
+        const auto kind = type.kind();
+        if (kind != WidgetKind::clock && kind != WidgetKind::aesthetic && kind != WidgetKind::holiday) continue;
+        for (WidgetSize size : allWidgetSizes) {
+            if (kind == WidgetKind::aesthetic && size != WidgetSize::medium) continue;  // a quote or the weekend
+            auto early = declarative::dump(testing::layOutWidget(widgetView({foundation::Date(1), type}, size), size));
+            auto late = declarative::dump(testing::layOutWidget(widgetView({foundation::Date(9e8), type}, size), size));
+            EXPECT_NE(early, late) << jsonKey(kind) << " " << type.styleRawValue() << " " << testing::sizeName(size);
+        }
+    }
     // One large and three large are the same design.
     auto one = declarative::dump(testing::layOutWidget(SUBasicOneLargeView{{}}, WidgetSize::large));
     auto three = declarative::dump(testing::layOutWidget(SUBasicThreeLargeView{{}}, WidgetSize::large));

@@ -83,7 +83,9 @@ std::shared_ptr<ui::Button> undoButtonMade() {
     return button;
 }
 
-std::shared_ptr<ui::Button> tryAgainButtonMade() {
+}  // namespace
+
+std::shared_ptr<ui::Button> makeEmailTryAgainButton() {
     auto button = ui::Button::make();
     auto configuration = ui::ButtonConfiguration::filled();
     configuration.baseBackgroundColor = UIColor::darkTextAccent();
@@ -100,6 +102,8 @@ std::shared_ptr<ui::Button> tryAgainButtonMade() {
     ui::layout(button).make([](ui::ConstraintMaker& make) { make.height.equalTo(40); });
     return button;
 }
+
+namespace {
 
 std::shared_ptr<ui::Label> stateLabel(const std::string& text) {
     auto made = label<SystemLabel>(14, "textPrimary");
@@ -154,7 +158,7 @@ EmailVevizorCell::EmailVevizorCell(const foundation::CGRect& frame)
       keepUnsubscribeStackView(buttonsRow(keepButton, unsubscribeButton)),
       activityIndicator(ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::medium)),
       unsubscribingStackView(row({activityIndicator, stateLabel(L10n::unsubscribing())}, 8, false)),
-      tryAgainButton(tryAgainButtonMade()),
+      tryAgainButton(makeEmailTryAgainButton()),
       failedStackView(row({failedIcon(), stateLabel(L10n::failed()), tryAgainButton}, 4, true)),
       unsubscribedStackView(row({unsubscribedCheckmarkAnimationView, stateLabel(L10n::unsubscribed())}, 4, true)),
       keptStackView(row({keptCheckmarkAnimationView, stateLabel(L10n::kept())}, 8, true)),

@@ -22,6 +22,9 @@ class BaseLabel;
 class BoldLabel;
 class SystemLabel;
 
+// The e-mail screens' Try Again: filled in the accent colour, 40 high, as wide as its title needs.
+std::shared_ptr<ui::Button> makeEmailTryAgainButton();
+
 // One sender of the e-mail list: icon, name, address and count over exactly one view of the row's
 // state. Holds no logic: the keep, undo and try-again buttons go to the model; the unsubscribe
 // button is the screen's to bind. The sign-in invitation fills cells by hand, without a model.

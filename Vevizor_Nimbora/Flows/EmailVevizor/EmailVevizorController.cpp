@@ -68,6 +68,47 @@ std::shared_ptr<ui::StackView> emptyState() {
     stack->setSpacing(28);
     return stack;
 }
+std::string scanFailureText(EmailVevizorViewModel::ScanFailure failure) {
+    using Failure = EmailVevizorViewModel::ScanFailure;
+    switch (failure) {
+    case Failure::signIn: return L10n::EmailScanFailed::signIn();
+    case Failure::busy: return L10n::EmailScanFailed::busy();
+    case Failure::offline: return L10n::Nointernet::checkConnection();
+    case Failure::unavailable: return L10n::EmailScanFailed::unavailable();
+    }
+    return L10n::EmailScanFailed::unavailable();
+}
+
+std::shared_ptr<ui::Label> failureLabel(float points, const char* colour, bool bold) {
+    std::shared_ptr<ui::Label> label;
+    if (bold) label = BoldLabel::make(CustomFont::FontSize::custom(points));
+    else label = SystemLabel::make(CustomFont::FontSize::custom(points));
+    label->setNumberOfLines(0);
+    label->textAlignment = ui::TextAlignment::center;
+    label->setTextColor(UIColor::themed(colour));
+    return label;
+}
+
+std::shared_ptr<ui::StackView> scanFailureCard(const std::shared_ptr<ui::Label>& detail, const std::shared_ptr<ui::Button>& retry) {
+    auto title = failureLabel(17, "textPrimary", true);
+    title->setText(L10n::EmailScanFailed::title());
+    auto card = VerticalStack::make({title, detail, retry});
+    card->setAlignment(ui::StackAlignment::center);
+    card->setSpacing(12);
+    card->setCustomSpacing(20, detail);
+    retry->accessibilityIdentifier = "emailScan.tryAgain";
+    card->layer()->setCornerRadius(12);
+    card->setBackgroundColor(UIColor::themed("backgroundListSmartAnalyzing"));
+    card->setLayoutMarginsRelativeArrangement(true);
+    card->setLayoutMargins({20, 16, 20, 16});
+    // The texts take the card's width (less its margins) and wrap there; the button keeps its own.
+    for (const std::shared_ptr<ui::Label>& text : {title, detail})
+        ui::layout(text).make([](ui::ConstraintMaker& make) { make.width.equalToSuperview().offset(-32); });
+    card->accessibilityIdentifier = "emailScanFailure";
+    card->setHidden(true);
+    return card;
+}
+
 }  // namespace
 
 EmailVevizorController::EmailVevizorController(std::shared_ptr<EmailVevizorViewModel> viewModel)
@@ -77,6 +118,9 @@ EmailVevizorController::EmailVevizorController(std::shared_ptr<EmailVevizorViewM
       scanningYourInboxStackView(scanningRow()),
       settingsButton(makeSettingsButton()),
       emptyStateView(emptyState()),
+      scanFailureDetailLabel(failureLabel(15, "textTertiary", false)),
+      scanRetryButton(makeEmailTryAgainButton()),
+      scanFailureView(scanFailureCard(scanFailureDetailLabel, scanRetryButton)),
       mainStackView(VerticalStack::make()),
       signInWithGoogleView(SignInWithGoogleView::make()) {}
 
@@ -117,6 +161,7 @@ void EmailVevizorController::setupNavigationBar() {
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withCustomView(settingsButton));
 
     mainStackView->addArrangedSubview(scanningYourInboxStackView);
+    mainStackView->addArrangedSubview(scanFailureView);
     mainStackView->addArrangedSubview(collectionView);
     mainStackView->setSpacing(16);
     mainStackView->setLayoutMargins({16, 16, 16, 16});
@@ -186,6 +231,7 @@ void EmailVevizorController::bindTaps() {
         .bind(tap)
         .disposed(disposeBag);
     ui::reactive::tap(signInWithGoogleView->privacyPolicyButton).map([](const rx::Unit&) { return Tap::policy(); }).bind(tap).disposed(disposeBag);
+    ui::reactive::tap(scanRetryButton).map([](const rx::Unit&) { return Tap::retryScan(); }).bind(tap).disposed(disposeBag);
 }
 
 void EmailVevizorController::bindFlags() {
@@ -212,6 +258,14 @@ void EmailVevizorController::bindFlags() {
     output.isEmptyStateShown
         .drive([weak](bool shown) {
             if (auto self = weak.lock()) self->emptyStateView->setHidden(!shown);
+        })
+        .disposed(disposeBag);
+    output.scanFailure
+        .drive([weak](const std::optional<EmailVevizorViewModel::ScanFailure>& failure) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (failure) self->scanFailureDetailLabel->setText(scanFailureText(*failure));
+            self->scanFailureView->setHidden(!failure);
         })
         .disposed(disposeBag);
 }

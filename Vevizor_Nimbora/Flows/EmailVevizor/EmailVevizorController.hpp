@@ -11,6 +11,7 @@
 namespace ui {
 class Button;
 class CollectionView;
+class Label;
 class LayoutConstraint;
 class StackView;
 }  // namespace ui
@@ -20,7 +21,7 @@ namespace vevizor {
 class SignInWithGoogleView;
 
 // The e-mail tab's one screen: the sign-in invitation while signed out; otherwise the scanning row
-// over the list of senders, or the empty state once a scan found none. Holds no logic: it renders
+// over the list of senders, or the empty state once a scan found none, or why a scan failed. Holds no logic: it renders
 // the model's flags and list and sends every action as one tap.
 class EmailVevizorController final : public BaseViewController<EmailVevizorViewModel>, public TabBarBottomInsetObservable {
 public:
@@ -39,6 +40,11 @@ public:
     const std::shared_ptr<ui::StackView> scanningYourInboxStackView;
     const std::shared_ptr<ui::Button> settingsButton;
     const std::shared_ptr<ui::StackView> emptyStateView;
+    // Why the last scan failed, with Try Again: a card above the list, shown in place of the empty
+    // state so that an empty list is never left unexplained.
+    const std::shared_ptr<ui::Label> scanFailureDetailLabel;
+    const std::shared_ptr<ui::Button> scanRetryButton;
+    const std::shared_ptr<ui::StackView> scanFailureView;
     const std::shared_ptr<ui::StackView> mainStackView;
     const std::shared_ptr<SignInWithGoogleView> signInWithGoogleView;
     const rx::ReplaySubject<double> bottomInsetsSubject{1};

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Foundation/PercentEncoding.hpp"
+#include "Platform/Net/NetError.hpp"
+#include "Platform/Net/Response.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsViewModelBindable.hpp"
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
@@ -38,6 +40,7 @@ EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std:
     const rx::Observable<bool> scanning = isScanningSubject_;
     const rx::Observable<bool> authorized = isUserAuthorizedSubject_;
     const rx::Observable<bool> scanned = lastScanSucceededSubject_;
+    const rx::Observable<std::optional<ScanFailure>> failures = scanFailureSubject_;
     output_ = Output{
         .dataSource = dataSourceSubject_.asDriver(),
         .isScanning = isScanningSubject_.asDriver(),
@@ -53,7 +56,28 @@ EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std:
                                      return !isScanning && section.items.empty() && signedIn && succeeded;
                                  })
                                  .asDriver(false),
+        .scanFailure = rx::combineLatest(failures, scanning, authorized)
+                           .map([](const std::tuple<std::optional<ScanFailure>, bool, bool>& latest) {
+                               const auto& [failure, isScanning, signedIn] = latest;
+                               return !isScanning && signedIn ? failure : std::nullopt;
+                           })
+                           .asDriver(std::optional<ScanFailure>()),
     };
+}
+
+EmailVevizorViewModel::ScanFailure EmailVevizorViewModel::scanFailure(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const net::NetError& failure) {
+        if (failure.kind() == net::NetError::Kind::underlying) return ScanFailure::offline;
+        const auto status = failure.kind() == net::NetError::Kind::statusCode && failure.response()
+                                ? failure.response()->statusCode
+                                : 0;
+        if (status == 401 || status == 403) return ScanFailure::signIn;
+        if (status == 429) return ScanFailure::busy;
+    } catch (...) {
+    }
+    return ScanFailure::unavailable;
 }
 
 EmailVevizorViewModel::~EmailVevizorViewModel() {
@@ -68,7 +92,8 @@ rx::Observable<EmailVevizorAnalyticsPresentable::Tap> EmailVevizorViewModel::tap
         case Kind::settings: return Event::settings;
         case Kind::policy: return Event::policy;
         case Kind::fakeSenders: return Event::fakeSenders;
-        case Kind::cellUnsubscribe: return std::nullopt;
+        case Kind::cellUnsubscribe:
+        case Kind::retryScan: return std::nullopt;
         }
         return std::nullopt;
     });
@@ -105,16 +130,10 @@ void EmailVevizorViewModel::bind() {
             self->followAccount(account);
         })
         .disposed(disposeBag);
-    viewSubject
+    // A failed scan is tried again at the screen's next appearance and on its Try Again.
+    rx::merge(rx::Observable<rx::Unit>(viewSubject), tapsOf(input_.tap, Kind::retryScan))
         .subscribe([weak](const rx::Unit&) {
-            auto self = weak.lock();
-            if (!self || !self->lastScanFailed_ || self->isScanningSubject_.value()) return;
-            std::optional<std::string> email;
-            {
-                std::lock_guard lock(self->accountMutex_);
-                email = self->accountEmail_;
-            }
-            if (email) self->startScan(*email, false);
+            if (auto self = weak.lock()) self->retryFailedScan();
         })
         .disposed(disposeBag);
 
@@ -183,20 +202,35 @@ void EmailVevizorViewModel::followAccount(const GoogleAccountState& account) {
     startScan(*account.email, true);
 }
 
+void EmailVevizorViewModel::retryFailedScan() {
+    if (!lastScanFailed_ || isScanningSubject_.value()) return;
+    std::optional<std::string> email;
+    {
+        std::lock_guard lock(accountMutex_);
+        email = accountEmail_;
+    }
+    if (email) startScan(*email, false);
+}
+
 void EmailVevizorViewModel::startScan(std::string email, bool loadCache) {
     std::weak_ptr<EmailVevizorViewModel> weak = weakAs<EmailVevizorViewModel>();
     lastScanSucceededSubject_.accept(false);
+    scanFailureSubject_.accept(std::nullopt);
     (void)foundation::Task<void>::run([weak, engine = services_.engine, email = std::move(email), loadCache]() -> foundation::Task<void> {
-        bool failed = false;
+        std::optional<ScanFailure> failure;
+        bool cancelled = false;
         try {
             if (loadCache) co_await engine->loadCache(email);
             co_await engine->scan();
+        } catch (const foundation::CancellationError&) {
+            cancelled = true;
         } catch (...) {
-            failed = true;
+            failure = scanFailure(std::current_exception());
         }
         if (auto self = weak.lock()) {
-            self->lastScanFailed_ = failed;
-            self->lastScanSucceededSubject_.accept(!failed);
+            self->lastScanFailed_ = failure.has_value() || cancelled;
+            self->lastScanSucceededSubject_.accept(!failure && !cancelled);
+            self->scanFailureSubject_.accept(failure);
         }
     });
 }

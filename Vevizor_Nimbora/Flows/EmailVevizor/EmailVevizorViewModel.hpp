@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,14 @@ public:
     using Row = std::shared_ptr<EmailVevizorCellViewModel>;
     using Section = AnimatableSection<Row>;
 
+    // Why the last scan failed, as the screen tells it: the account's sign-in was refused (401 or 403
+    // after the token's renewal), Gmail had too many requests (429 past its waits), no answer came
+    // (the connection), or Gmail answered with anything else (a 500).
+    enum class ScanFailure { signIn, busy, offline, unavailable };
+    static ScanFailure scanFailure(const std::exception_ptr& error);
+
     struct Tap {
-        enum class Kind { googleSignIn, cellUnsubscribe, settings, policy, fakeSenders };
+        enum class Kind { googleSignIn, cellUnsubscribe, settings, policy, fakeSenders, retryScan };
         Kind kind = Kind::settings;
         std::shared_ptr<foundation::Object> presenting;  // googleSignIn
         Row row;                                         // cellUnsubscribe
@@ -40,6 +47,8 @@ public:
         static Tap settings() { return {Kind::settings, nullptr, nullptr}; }
         static Tap policy() { return {Kind::policy, nullptr, nullptr}; }
         static Tap fakeSenders() { return {Kind::fakeSenders, nullptr, nullptr}; }
+        // Try Again on the failure state: the scan runs again.
+        static Tap retryScan() { return {Kind::retryScan, nullptr, nullptr}; }
         bool operator==(const Tap& other) const;
     };
     struct Input {
@@ -56,6 +65,8 @@ public:
         rx::Observable<rx::Unit> showNoInternetConnection;
         rx::Observable<rx::Unit> showPolicy;
         rx::Driver<bool> isEmptyStateShown;
+        // Why the last scan failed, while signed in and no scan runs; none otherwise.
+        rx::Driver<std::optional<ScanFailure>> scanFailure;
     };
     struct Services {
         std::shared_ptr<EmailVevizorStorage> storage;
@@ -94,6 +105,8 @@ private:
     void signIn(std::shared_ptr<foundation::Object> presenting);
     void followAccount(const GoogleAccountState& account);
     void startScan(std::string email, bool loadCache);
+    // Scans the followed account again after a failed scan, unless one runs.
+    void retryFailedScan();
     void rebuild(const EmailVevizorEngine::Senders& senders);
 
     const Services services_;
@@ -111,6 +124,7 @@ private:
     std::mutex accountMutex_;
     std::optional<std::string> accountEmail_;
     std::atomic<bool> lastScanFailed_{false};
+    rx::BehaviorRelay<std::optional<ScanFailure>> scanFailureSubject_{std::nullopt};
     // The latest scan ended and did not fail; false while one runs, so a failure never flashes the
     // empty state before its error arrives.
     rx::BehaviorRelay<bool> lastScanSucceededSubject_{false};

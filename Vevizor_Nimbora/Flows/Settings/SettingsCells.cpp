@@ -41,6 +41,24 @@ void prepareSettingsCell(RoundedBaseTableCellView& cell, bool onContentView) {
     cell.layer()->masksToBounds = true;
 }
 
+// The first-generation rows' card: rounded to 16, 16 in from both sides, the row's whole height; the
+// row itself stays clear around it.
+std::shared_ptr<ui::View> firstGenerationCard(BaseTableCell& cell) {
+    cell.selectionStyle = ui::TableViewCellSelectionStyle::none;
+    cell.setBackgroundColor(ui::Color::clear());
+    cell.contentView()->setBackgroundColor(ui::Color::clear());
+    auto card = ui::View::make();
+    card->setBackgroundColor(UIColor::named("darkBackgroundList"));
+    card->layer()->setCornerRadius(16);
+    card->setClipsToBounds(true);
+    cell.contentView()->addSubview(card);
+    ui::layout(card).make([](ui::ConstraintMaker& make) {
+        make.verticalEdges.equalToSuperview();
+        make.horizontalEdges.equalToSuperview().inset(16);
+    });
+    return card;
+}
+
 // The "NEW" pill: its gradient fills it and its ends are fully round at every size it is given.
 class SettingsNewBadge final : public ui::View {
 public:
@@ -176,6 +194,32 @@ SwitchSettingsCellV2::SwitchSettingsCellV2(ui::TableViewCellStyle style, std::st
     stack_ = HorizontalStack::make({titleLabel, switcher});
     stack_->setAlignment(ui::StackAlignment::center);
     contentView()->addSubview(stack_);
+    ui::layout(stack_).make([](ui::ConstraintMaker& make) {
+        make.verticalEdges.equalToSuperview().inset(12);
+        make.horizontalEdges.equalToSuperview().inset(16);
+    });
+}
+
+SettingsCell::SettingsCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : BaseTableCell(style, std::move(reuseIdentifier)), backgroundCard(firstGenerationCard(*this)),
+      titleLabel(settingsTitleLabel()) {
+    backgroundCard->addSubview(titleLabel);
+    ui::layout(titleLabel).make([](ui::ConstraintMaker& make) {
+        make.height.equalTo(20);
+        make.verticalEdges.equalToSuperview().inset(16);
+        make.horizontalEdges.equalToSuperview().inset(16);
+    });
+}
+
+SwitchSettingsCell::SwitchSettingsCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : BaseTableCell(style, std::move(reuseIdentifier)), backgroundCard(firstGenerationCard(*this)),
+      titleLabel(settingsTitleLabel()), switcher(ui::Switch::make()) {
+    switcher->onTintColor = UIColor::themed("buttonBackgroundPrimaryActive");
+    titleLabel->setContentHuggingPriority(250, ui::LayoutAxis::horizontal);
+    switcher->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    stack_ = HorizontalStack::make({titleLabel, switcher});
+    stack_->setAlignment(ui::StackAlignment::center);
+    backgroundCard->addSubview(stack_);
     ui::layout(stack_).make([](ui::ConstraintMaker& make) {
         make.verticalEdges.equalToSuperview().inset(12);
         make.horizontalEdges.equalToSuperview().inset(16);

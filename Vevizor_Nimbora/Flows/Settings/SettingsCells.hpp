@@ -71,4 +71,28 @@ private:
     std::shared_ptr<HorizontalStack> stack_;
 };
 
+// The first generation of the title row and of the switch row, kept beside the ones the settings
+// list shows: the title (and the switch) on a card of their own rounded to 16 points, 16 points in
+// from both sides of the row. No screen registers them.
+class SettingsCell final : public BaseTableCell {
+public:
+    explicit SettingsCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle, std::string reuseIdentifier = {});
+    const std::shared_ptr<ui::View> backgroundCard;
+    const std::shared_ptr<MediumLabel> titleLabel;
+    std::string className() const override { return "SettingsCell"; }
+};
+
+class SwitchSettingsCell final : public BaseTableCell {
+public:
+    explicit SwitchSettingsCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
+                                std::string reuseIdentifier = {});
+    const std::shared_ptr<ui::View> backgroundCard;
+    const std::shared_ptr<MediumLabel> titleLabel;
+    const std::shared_ptr<ui::Switch> switcher;
+    std::string className() const override { return "SwitchSettingsCell"; }
+
+private:
+    std::shared_ptr<HorizontalStack> stack_;
+};
+
 }  // namespace vevizor

@@ -8,6 +8,7 @@
 #include "Platform/UI/FeedbackGenerator.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/Widgets/AddVoiceShortcutViewController.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
@@ -184,9 +185,15 @@ void SettingsCoordinator::mailComposeController(sdk::MailComposeViewController& 
     controller.dismiss(true);
 }
 
-void SettingsCoordinator::addVoiceShortcutViewControllerDidFinish(const std::optional<widgets::VoiceShortcut>& shortcut,
+void SettingsCoordinator::addVoiceShortcutViewControllerDidFinish(widgets::AddVoiceShortcutViewController& controller,
+                                                                  const std::optional<widgets::VoiceShortcut>& shortcut,
                                                                   const std::optional<foundation::Error>&) {
     (storage ? storage : DefaultStorage::shared())->setIsUserAddedSiri(shortcut.has_value());
+    controller.dismiss(true);
+}
+
+void SettingsCoordinator::addVoiceShortcutViewControllerDidCancel(widgets::AddVoiceShortcutViewController& controller) {
+    controller.dismiss(true);
 }
 
 void SettingsCoordinator::showDeleteAccountAlert() {

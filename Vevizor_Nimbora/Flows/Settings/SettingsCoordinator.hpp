@@ -51,11 +51,12 @@ public:
 
     void mailComposeController(sdk::MailComposeViewController& controller, sdk::MailComposeResult result,
                                const std::optional<foundation::Error>& error) override;
-    // The system's add-to-Siri screen: whether a shortcut came back is kept as "isUserAddedSiri". No
-    // row offers that screen; it is shown by nothing but reported here.
-    void addVoiceShortcutViewControllerDidFinish(const std::optional<widgets::VoiceShortcut>& shortcut,
+    // The system's add-to-Siri screen: whether a shortcut came back is kept as "isUserAddedSiri", then
+    // the screen is dismissed; a cancel only dismisses it. No row offers that screen.
+    void addVoiceShortcutViewControllerDidFinish(widgets::AddVoiceShortcutViewController& controller,
+                                                 const std::optional<widgets::VoiceShortcut>& shortcut,
                                                  const std::optional<foundation::Error>& error) override;
-    void addVoiceShortcutViewControllerDidCancel() override {}
+    void addVoiceShortcutViewControllerDidCancel(widgets::AddVoiceShortcutViewController& controller) override;
 
 private:
     void showFieldDetail(const SettingsField& field);

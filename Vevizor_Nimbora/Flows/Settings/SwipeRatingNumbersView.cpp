@@ -123,6 +123,7 @@ void RatingAnswerView::setupView() {
     commentTextView->textColor = UIColor::themed("textPrimary");
     commentTextView->textContainerInset = {11, 4, 12, 4};
     commentTextView->keyboardAppearance = UIKeyboardAppearance::current();
+    commentTextView->autocorrectionType = ui::AutocorrectionType::no;
     commentTextView->accessibilityIdentifier = "ratingAnswer.comment";
     commentTextView->addSubview(placeholderLabel);
     ui::layout(placeholderLabel).make([](ui::ConstraintMaker& make) {

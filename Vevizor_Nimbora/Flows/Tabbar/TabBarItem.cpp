@@ -1,17 +1,11 @@
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarItem.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/ImageView.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
-
-namespace {
-constexpr const char* memoryKey = "wasTabTapped";
-}
 
 std::shared_ptr<TabBarItem> TabBarItem::make(std::string title, std::shared_ptr<ui::Image> image,
                                              std::shared_ptr<ui::Image> selectedImage,
@@ -64,27 +58,12 @@ void TabBarItem::setupView() {
 void TabBarItem::updateAppearance() {
     auto shown = image;
     if (!isSelected && highlightedImage) {
-        auto memory = tappedMemory();
+        auto memory = DefaultStorage::shared()->wasTabTapped();
         auto entry = memory.find(title);
         if (entry == memory.end() || !entry->second) shown = highlightedImage;
     }
     imageView->setImage(isSelected ? selectedImage : shown);
     titleLabel->setTextColor(isSelected ? ui::Color(0.2006, 0.9148, 0.8510) : ui::Color(0.6883, 0.7214, 0.8640));
-}
-
-std::map<std::string, bool> TabBarItem::tappedMemory() {
-    std::map<std::string, bool> memory;
-    auto text = foundation::UserDefaults::standard()->stringForKey(memoryKey);
-    if (!text) return memory;
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object()) return memory;
-    for (const auto& [key, value] : json.items())
-        if (value.is_boolean()) memory[key] = value.get<bool>();
-    return memory;
-}
-
-void TabBarItem::setTappedMemory(const std::map<std::string, bool>& memory) {
-    foundation::UserDefaults::standard()->set(foundation::Value(nlohmann::json(memory).dump()), memoryKey);
 }
 
 }  // namespace vevizor

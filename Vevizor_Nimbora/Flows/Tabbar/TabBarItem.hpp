@@ -43,10 +43,6 @@ public:
     std::string className() const override { return "TabBarItem"; }
     std::vector<std::string> outlineStates() const override;
 
-    // "wasTabTapped": item titles mapped to whether their tab was tapped; unreadable reads as empty.
-    static std::map<std::string, bool> tappedMemory();
-    static void setTappedMemory(const std::map<std::string, bool>& memory);
-
     TabBarItem(std::string title, std::shared_ptr<ui::Image> image, std::shared_ptr<ui::Image> selectedImage,
                std::shared_ptr<ui::Image> highlightedImage, std::string analyticTitle,
                std::shared_ptr<ui::ViewController> controller);

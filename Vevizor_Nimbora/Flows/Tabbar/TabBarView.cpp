@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarView.hpp"
 
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/BezierPath.hpp"
 #include "Platform/UI/Color.hpp"
@@ -42,9 +44,10 @@ void TabBarView::select(int64_t index) {
 
 void TabBarView::tap(const std::shared_ptr<TabBarItem>& item) {
     if (item->highlightedImage) {
-        auto memory = TabBarItem::tappedMemory();
+        auto storage = DefaultStorage::shared();
+        auto memory = storage->wasTabTapped();
         memory[item->title] = true;
-        TabBarItem::setTappedMemory(memory);
+        storage->setWasTabTapped(memory);
     }
     if (!item->index) foundation::fatalError("A tab bar item without an index was tapped");
     select(*item->index);

@@ -8,6 +8,7 @@
 #include "Platform/UI/PageControl.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Switch.hpp"
+#include "Platform/UI/TextField.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
 #include "tests/Platform/Render/PixelProbe.hpp"
@@ -150,6 +151,29 @@ TEST(ViewRenderer, labelsDrawTheirTextCentredInTheirFrame) {
         EXPECT_LE(ink.maxY / scale, 30 + text.height / 2 + 1) << attributed;
         EXPECT_GT((ink.maxX - ink.minX) / scale, 0.8 * text.width) << attributed;
     }
+}
+
+// A text view held to one line and cut at its head draws one line, ending at its right edge: the end
+// of a long text (where typing goes on) is what shows.
+TEST(ViewRenderer, aHeadCutTextViewDrawsTheEndOfItsTextOnOneLine) {
+    auto root = box(CGRect(0, 0, 200, 60), ui::Color::whiteColor());
+    auto text = ui::TextView::make();
+    text->font = ui::Font::systemFont(16);
+    text->textColor = ui::Color::black();
+    text->textContainerInset = {8, 8, 8, 8};
+    text->lineFragmentPadding = 0;
+    text->setText("Found every double of my holiday photos and the phone has room again");
+    text->setFrame(CGRect(0, 0, 200, 60));
+    text->textContainer.maximumNumberOfLines = 1;
+    text->textContainer.lineBreakMode = ui::LineBreakMode::byTruncatingHead;
+    root->addSubview(text);
+    Canvas canvas = renderView(*root, 2);
+    auto ink = inkBox(canvas.image(), [](const Pixel& p) { return p.r < 128; });
+    ASSERT_FALSE(ink.empty());
+    const double scale = canvas.scale();
+    EXPECT_LT((ink.maxY - ink.minY) / scale, 1.5 * 16) << "one line";
+    EXPECT_GT(ink.maxX / scale, 200 - 8 - 12) << "the line runs to the right edge";
+    EXPECT_LE(ink.maxX / scale, 200 - 8 + 1);
 }
 
 TEST(ViewRenderer, patternColouredTextTakesItsGradientImage) {

@@ -9,6 +9,7 @@
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/LayoutConstraint.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "UITestSupport.hpp"
@@ -295,6 +296,68 @@ TEST_F(Interactions, aTappedLinkOpensUnlessTheDelegateKeepsIt) {
     textView->setHidden(true);
     EXPECT_FALSE(Interaction::tapLink(*textView, "Terms")) << "a hidden view cannot be tapped";
     EXPECT_EQ(gate->asked.size(), 2u);
+}
+
+// The keyboard corrects a word it knows when the word is ended, unless the text view turns that off;
+// a word it does not know, or one inside a longer word, stays as typed.
+TEST_F(Interactions, theKeyboardCorrectsAWordAtItsEndUnlessTurnedOff) {
+    auto text = TextView::make();
+    text->setFrame(CGRect(20, 200, 300, 60));
+    screen->view()->addSubview(text);
+    struct Row {
+        AutocorrectionType type;
+        std::string typed, kept;
+    };
+    for (const auto& row : {Row{AutocorrectionType::defaultType, "teh cat ", "the cat "},
+                            Row{AutocorrectionType::yes, "Dont stop.", "Don't stop."},
+                            Row{AutocorrectionType::defaultType, "im", "im"},
+                            Row{AutocorrectionType::defaultType, "tehx 2teh ", "tehx 2teh "},
+                            Row{AutocorrectionType::no, "teh cat, dont ", "teh cat, dont "}}) {
+        text->autocorrectionType = row.type;
+        text->setText("");
+        ASSERT_TRUE(Interaction::typeText(*text, row.typed));
+        EXPECT_EQ(text->text(), row.kept) << row.typed;
+    }
+    text->resignFirstResponder();
+}
+
+// A text view limited to one line and cut at its head stays one line high, however long the text,
+// and its caret stays on that line at the end; wrapping text puts the caret after the last line's
+// text. The caret's rectangle is brought into view through the scroll view holding the text view.
+TEST(TextViewCaret, OneHeadCutLineKeepsTheCaretOnItAndScrollViewsBringItIntoView) {
+    uitest::Stage stage;  // fixed advance at 12 points: 6 a grapheme, lines of 14.4
+    auto root = std::make_shared<ViewController>();
+    stage.show(root);
+    auto scroll = std::make_shared<ScrollView>(CGRect(0, 0, 390, 100));
+    scroll->setContentSize({390, 600});
+    root->view()->addSubview(scroll);
+    auto text = TextView::make();
+    text->isScrollEnabled = false;
+    text->textContainerInset = {};
+    text->lineFragmentPadding = 0;
+    text->setFrame(CGRect(0, 400, 60, 30));
+    scroll->addSubview(text);
+    struct Row {
+        std::string text;
+        int lines;
+        CGPoint caret;
+    };
+    for (const auto& row : {Row{"abc", 1, {18, 0}}, Row{"abcdefghijklmnop", 1, {60, 0}}, Row{"one two three", 0, {30, 14.4}}}) {
+        text->textContainer.maximumNumberOfLines = row.lines;
+        text->textContainer.lineBreakMode = row.lines == 1 ? LineBreakMode::byTruncatingHead : LineBreakMode::byWordWrapping;
+        text->setText(row.text);
+        const CGRect caret = text->caretRect();
+        EXPECT_DOUBLE_EQ(caret.minX(), row.caret.x) << row.text;
+        EXPECT_NEAR(caret.minY(), row.caret.y, 1e-9) << row.text;
+        EXPECT_NEAR(caret.height(), 14.4, 1e-9) << row.text;
+    }
+    text->textContainer.maximumNumberOfLines = 1;
+    text->setText(std::string(40, 'a'));
+    EXPECT_DOUBLE_EQ(text->intrinsicContentSize().height, std::ceil(14.4)) << "one line, however long";
+
+    ASSERT_EQ(scroll->contentOffset().y, 0);
+    text->scrollRectToVisible(text->caretRect(), false);
+    EXPECT_GE(scroll->contentOffset().y + 100, 400 + 14.4) << "the caret's line comes into view";
 }
 
 TEST(TextViewSize, StyledTextIsAsTallAsItsRunsFonts) {

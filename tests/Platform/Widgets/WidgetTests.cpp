@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Platform/Declarative/Layout.hpp"
+#include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
@@ -141,6 +143,32 @@ TEST(Intents, responseCodesAndIntentsByClassName) {
     EXPECT_EQ(interaction->intent->className(), "BatteryChargingAnimationIntent");
     EXPECT_FALSE(Interaction::of(std::string("SomeOtherIntent")));
     EXPECT_FALSE(Interaction::of(std::nullopt));
+}
+
+// What the shortcuts app reads of an app's intent definitions: well-formed entries in file order;
+// an entry without a title or a response class is left out; a file that does not read declares nothing.
+TEST(Intents, theBundleDeclaresItsIntentsInItsDefinitions) {
+    nimbora::testing::TemporaryBundle bundle{R"({"bundleIdentifier": "test.app"})"};
+    auto write = [&](const std::string& text) { std::ofstream(bundle.path() / "Intents.json", std::ios::binary) << text; };
+    auto opened = foundation::Bundle::make(bundle.path());
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(declaredIntents(*opened).empty()) << "no definitions";
+    write(R"({"intents": [
+        {"className": "PlayIntent", "title": "Play", "eligibleForAutomations": true, "parameters": [{"name": "speed"}],
+         "response": {"className": "PlayIntentResponse", "codes": ["unspecified", "success"]}},
+        {"className": "UntitledIntent", "response": {"className": "UntitledIntentResponse"}},
+        {"className": "SilentIntent", "title": "Silent"},
+        {"className": "StopIntent", "title": "Stop", "response": {"className": "StopIntentResponse"}}]})");
+    auto declared = declaredIntents(*opened);
+    ASSERT_EQ(declared.size(), 2u);
+    EXPECT_EQ(declared[0].className, "PlayIntent");
+    EXPECT_TRUE(declared[0].eligibleForAutomations);
+    EXPECT_EQ(declared[0].parameters, std::vector<std::string>{"speed"});
+    EXPECT_EQ(declared[0].responseCodes, (std::vector<std::string>{"unspecified", "success"}));
+    EXPECT_EQ(declared[1].className, "StopIntent");
+    EXPECT_FALSE(declared[1].eligibleForAutomations);
+    write("{\"intents\": [");
+    EXPECT_TRUE(declaredIntents(*opened).empty()) << "a broken file";
 }
 
 struct RecordingDelegate : ui::ApplicationDelegate {

@@ -136,6 +136,7 @@ TEST_F(ConsoleSession, refusesWhatAPersonCouldNotDo) {
         {nullptr, "back", "nothing to go back to"},
         {nullptr, "scroll down", "nothing on screen scrolls"},
         {nullptr, "scroll down Clean", "\"Clean\" is not in anything that scrolls"},
+        {nullptr, "charger automation ChargingIntent", "the app declares no intent ChargingIntent"},
         {"tap Clean", "answer Keep", "no button \"Keep\" to answer with (there is \"Cancel\", \"Delete\")"},
         {"tap Clean", "tap Next", "covered by"},
         {"tap #ask", "tap Don't Allow", "is a button of a system prompt: answer Don't Allow"},

@@ -15,7 +15,8 @@ source "$(dirname "$0")/tour-support.sh"
 scratch_folder
 
 export NIMBORA_SETTINGS="$settings"
-start_gmail_standin "$server" "$work" 300 30 || fail "the Gmail stand-in did not start"
+# The first listing is refused, so the e-mail walk shows the failed scan before the senders.
+start_gmail_standin "$server" "$work" 300 30 --refuse list:500 || fail "the Gmail stand-in did not start"
 if [ -n "$animation_server" ]; then
   start_animation_storage "$animation_server" "$work" || fail "the animation storage did not start"
 fi

@@ -15,10 +15,10 @@ expected='["swipe_nps_modal_view",{"screen_name":"swipe_nps_modal"}]
 ["swipe_nps_rating_tap",{"rating":2,"screen_name":"swipe_nps_modal"}]
 ["swipe_nps_submit_tap",{"rating":2,"screen_name":"swipe_nps_modal"}]
 ["swipe_nps_detail_answer_modal_view",{"screen_name":"swipe_nps_detail_answer_modal"}]
-["swipe_nps_detail_answer_submit_tap",{"answer":"Keeping a photo takes too many swipes","screen_name":"swipe_nps_detail_answer_modal"}]'
+["swipe_nps_detail_answer_submit_tap",{"answer":"Keeping a photo takes too many swipes, dont you think","screen_name":"swipe_nps_detail_answer_modal"}]'
 [ "$logged" = "$expected" ] || fail "the rating logged
 $logged"
-only_in_events "$device" "Keeping a photo takes too many swipes" swipe_nps_detail_answer_submit_tap ||
+only_in_events "$device" "Keeping a photo takes too many swipes, dont you think" swipe_nps_detail_answer_submit_tap ||
   fail "the comment is stored or sent beside its event"
 
 # Offered once: the next launch's home screen asks nothing.

@@ -64,13 +64,15 @@ fail() {
 }
 
 # The Gmail stand-in on 127.0.0.1 for the e-mail tab: start_gmail_standin SERVER WORK MAILBOX SENDERS
-# starts it (its record in WORK/record.json; the caller stops $gmail_pid on exit) and points the
-# app's settings, copied from $NIMBORA_SETTINGS to WORK/settings.json, at it, icons included.
+# [OPTION...] starts it (its record in WORK/record.json; the caller stops $gmail_pid on exit), with the
+# stand-in's further options (its refusals) when given, and points the app's settings, copied from
+# $NIMBORA_SETTINGS to WORK/settings.json, at it, icons included.
 start_gmail_standin() {
   local server=$1 work=$2 mailbox=$3 senders=$4
+  shift 4
   cp "$NIMBORA_SETTINGS" "$work/settings.json"
   "$server" --port-file "$work/port" --mailbox "$mailbox" --senders "$senders" --settings "$work/settings.json" \
-    --record "$work/record.json" --seconds 3600 --max-requests 5000 &
+    --record "$work/record.json" --seconds 3600 --max-requests 5000 "$@" &
   gmail_pid=$!
   await_port_file "$work/port" "$gmail_pid" || { echo "the Gmail stand-in did not start" >&2; return 1; }
   python3 - "$work/settings.json" "$(cat "$work/port")" <<'PY'

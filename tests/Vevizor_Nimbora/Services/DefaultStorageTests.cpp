@@ -72,6 +72,16 @@ TEST_F(DefaultStorageTests, KeyTable) {
         {"deletedVideosCount", [this](DefaultStorage&) { return Value(defaults->integerForKey("deletedVideosCount")); },
          Value(int64_t{0}), [](DefaultStorage&) { incrementDeletedVideosCount(2); }, Value(int64_t{2}),
          R"("deletedVideosCount":{"int":2})"},
+        {"isMoreAppsButtonPressed", [](DefaultStorage& s) { return Value(s.isMoreAppsButtonPressed()); }, Value(false),
+         [](DefaultStorage& s) { s.setIsMoreAppsButtonPressed(true); }, Value(true),
+         R"("isMoreAppsButtonPressed":{"bool":true})"},
+        {"wasTabTapped", [](DefaultStorage& s) { return Value(static_cast<int64_t>(s.wasTabTapped().count("Swipe"))); },
+         Value(int64_t{0}), [](DefaultStorage& s) { s.setWasTabTapped({{"Swipe", true}}); }, Value(int64_t{1}),
+         R"("wasTabTapped":{"string":"{\"Swipe\":true}"})"},
+        // Nothing in the app writes the compressions count: only what another version left is read.
+        {"compressedCount", [](DefaultStorage& s) { return Value(s.compressedCount()); }, Value(int64_t{0}),
+         [this](DefaultStorage&) { defaults->set(Value(int64_t{4}), "compressedCount"); }, Value(int64_t{4}),
+         R"("compressedCount":{"int":4})"},
     };
     auto storage = DefaultStorage::shared();
     for (const auto& row : rows) {
@@ -86,6 +96,9 @@ TEST_F(DefaultStorageTests, KeyTable) {
     EXPECT_TRUE(storage->isIdfaShown());
     defaults->set(Value("1"), "onboardingWasShown");
     EXPECT_FALSE(storage->onboardingWasShown());
+    // Red dots that do not read are no red-dot memory at all.
+    defaults->set(Value("{\"Swipe\": 1}"), "wasTabTapped");
+    EXPECT_TRUE(storage->wasTabTapped().empty());
 }
 
 TEST_F(DefaultStorageTests, SecretsLiveInTheKeychainOnly) {

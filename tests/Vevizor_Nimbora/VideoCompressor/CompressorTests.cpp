@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Foundation/FileManager.hpp"
@@ -265,9 +266,20 @@ TEST(CompressorTests, CancelStopsTheRunWithNoFileAndWorksWithoutARun) {
     EXPECT_FALSE(std::filesystem::exists(folder.path())) << "no file, and no empty working folder, is left";
 }
 
-TEST(CompressorTests, ScratchNamesLosePunctuation) {
-    EXPECT_EQ(scratchFileName("A1B2-C3D4/L0/001"), "A1B2C3D4L0001");
-    EXPECT_EQ(scratchFileName(" id. "), "id");
+// The scratch name is the identifier without any punctuation, a dash or an ellipsis as much as a
+// full stop; the leftover of that name goes before the run.
+TEST(CompressorTests, TheScratchNameDropsEveryPunctuationMark) {
+    nimbora::testing::VideoLibrary library;
+    auto asset = library.addVideo("A1B2\u2013C3D4\u2026L0.001", clipOf(1));
+    const auto documents = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::documentDirectory);
+    ASSERT_FALSE(documents.empty());
+    const auto leftover = std::filesystem::path(documents.front().path()) / "A1B2C3D4L0001.mp4";
+    std::filesystem::create_directories(leftover.parent_path());
+    std::ofstream(leftover) << "an earlier run's copy";
+    rx::DisposeBag bag;
+    Collected collected = run(Compressor::make(), VideoInfo(asset, Percent::three, VideoType::compressed), bag);
+    ASSERT_EQ(collected.values.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 }  // namespace

@@ -32,22 +32,30 @@ TEST(ClockStyleTests, theTablesGiveEachStyleItsLookPerSize) {
         {T::seven, S::medium, "greyishTeal", "white", 0.5, "AbrilFatface-Regular", 38, 102, "stone"},
         {T::seven, S::large, std::nullopt, "white", 0.5, "AbrilFatface-Regular", 38, 132, "stone"},
     };
+    // Each size's own table, as the size dispatchers read it, and the table by size give the same look.
+    auto sizeTable = [](ClockType type, WidgetSize size) {
+        switch (size) {
+        case S::small: return smallClockStyle(type);
+        case S::medium: return mediumClockStyle(type);
+        case S::large: return largeClockStyle(type);
+        }
+        return ClockStyle{};
+    };
     for (const auto& c : cases) {
-        auto style = clockStyle(c.type, c.size);
-        SCOPED_TRACE(foundation::json::encode(ClockModel{c.size, c.type}).dump());
-        EXPECT_EQ(style.imageName, std::nullopt);
-        EXPECT_EQ(style.backgroundColorName, c.background);
-        EXPECT_EQ(style.weekDayColorName, c.weekDayColor);
-        EXPECT_EQ(style.additionalImageTintColor, c.weekDayColor);
-        EXPECT_DOUBLE_EQ(style.clockTextOpacity, c.opacity);
-        EXPECT_EQ(style.weekDayfontName, c.font);
-        EXPECT_EQ(style.weekDayfontSize, c.weekDaySize);
-        EXPECT_EQ(style.timeFontSize, c.timeSize);
-        EXPECT_EQ(style.batteryTextColorName, c.batteryColor);
+        for (const auto& [table, style] : {std::pair{"by size", clockStyle(c.type, c.size)},
+                                           std::pair{"of the size", sizeTable(c.type, c.size)}}) {
+            SCOPED_TRACE(foundation::json::encode(ClockModel{c.size, c.type}).dump() + " " + table);
+            EXPECT_EQ(style.imageName, std::nullopt);
+            EXPECT_EQ(style.backgroundColorName, c.background);
+            EXPECT_EQ(style.weekDayColorName, c.weekDayColor);
+            EXPECT_EQ(style.additionalImageTintColor, c.weekDayColor);
+            EXPECT_DOUBLE_EQ(style.clockTextOpacity, c.opacity);
+            EXPECT_EQ(style.weekDayfontName, c.font);
+            EXPECT_EQ(style.weekDayfontSize, c.weekDaySize);
+            EXPECT_EQ(style.timeFontSize, c.timeSize);
+            EXPECT_EQ(style.batteryTextColorName, c.batteryColor);
+        }
     }
-    // The three tables are the one table read per size.
-    EXPECT_EQ(foundation::json::encode(smallClockStyle(T::two)), foundation::json::encode(clockStyle(T::two, S::small)));
-    EXPECT_EQ(foundation::json::encode(largeClockStyle(T::six)), foundation::json::encode(clockStyle(T::six, S::large)));
 }
 
 TEST(ClockStyleTests, onlyTheNeonStylesCastShadows) {

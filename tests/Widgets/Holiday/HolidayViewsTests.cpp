@@ -29,6 +29,28 @@ TEST(HolidayViewsTests, theBadgeShowsFromOneDayLeftWithItsLabel) {
     }
 }
 
+// Holidays roll to their next date, so the small badge's 48-point tile meets counts of three digits:
+// they shrink inside it, while the short counts keep the full 26 points.
+TEST(HolidayViewsTests, theSmallBadgeKeepsItsCountInsideTheTile) {
+    auto style = smallHolidayStyle(wallTime("UTC", 2026, 12, 24), HolidayType::four, Holiday::christmas, kindCalendar("en_US", "UTC"));
+    for (int64_t count : {1, 52, 299, 364}) {
+        style.dayCount = count;
+        const auto tree = declarative::layout(SUHolidayView{style}, {{0, 0}, {155, 155}});
+        const auto* figure = tree.findText(std::to_string(count));
+        const auto* tile = tree.find([](const declarative::LaidOutNode& n) { return n.shape && n.name == "Rectangle"; });
+        ASSERT_TRUE(figure && tile) << declarative::dump(tree);
+        EXPECT_EQ(tile->frame.width(), 48) << count;
+        EXPECT_GE(figure->frame.minX(), tile->frame.minX()) << count << "\n" << declarative::dump(tree);
+        EXPECT_LE(figure->frame.maxX(), tile->frame.maxX()) << count << "\n" << declarative::dump(tree);
+        if (count < 100) {
+            EXPECT_EQ(figure->text->font.pointSize, 26) << count;
+        } else {
+            EXPECT_LT(figure->text->font.pointSize, 26) << count;
+        }
+        EXPECT_FALSE(figure->text->truncated) << count;
+    }
+}
+
 TEST(HolidayViewsTests, theWeekendBadgeAlwaysShowsTheDaysLeft) {
     // Saturday 2 March 2024: the weekend is here.
     device::TestDevice testDevice{device::TestDevice::Options{.manualClock = true, .clockStart = 731030400 + 12 * 3600}};

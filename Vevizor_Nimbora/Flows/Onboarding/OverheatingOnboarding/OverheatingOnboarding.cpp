@@ -2,7 +2,6 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
 
 #include "Platform/Foundation/PerEnvironment.hpp"
-#include "Platform/Foundation/Unicode.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
 namespace vevizor {
@@ -37,32 +36,6 @@ rx::Observable<OnboardingResult> makeOverheatingOnboardingModule(const StoriesFl
                                                                  int64_t, int64_t) {
     return makeStoriesStyleModule<OverheatingOnboardingController, OverheatingOnboardingViewModel>(context,
                                                                                                    std::move(pages));
-}
-
-std::string strippingPunctuation(const std::string& text, const std::string& separator) {
-    std::string joined;
-    std::u32string part;
-    for (char32_t c : foundation::codePoints(text)) {
-        if (!foundation::isPunctuation(c)) {
-            part += c;
-            continue;
-        }
-        joined += foundation::fromCodePoints(part) + separator;
-        part.clear();
-    }
-    joined += foundation::fromCodePoints(part);
-    return foundation::trimmingWhitespaceAndNewlines(joined);
-}
-
-ui::AttributedString makeRequiredFieldPlaceholder(const ui::Font& font, const ui::Color& color, const std::string& text) {
-    ui::TextAttributes attributes;
-    attributes.font = font;
-    attributes.foregroundColor = color;
-    ui::AttributedString placeholder(text, attributes);
-    ui::TextAttributes star;
-    star.foregroundColor = ui::Color(1, 59.0 / 255, 48.0 / 255);  // the system red
-    placeholder.append("*", star);
-    return placeholder;
 }
 
 // The choice names the group's list: "overheating_C" for group c, else group b's.

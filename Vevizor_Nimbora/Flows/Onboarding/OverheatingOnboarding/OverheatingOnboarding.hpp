@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/UI/AttributedString.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboardingView.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingBuilder.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingController.hpp"
@@ -49,12 +48,5 @@ protected:
 rx::Observable<OnboardingResult> makeOverheatingOnboardingModule(const StoriesFlowContext& context,
                                                                  std::vector<OverheatingOnboardingItemModel> pages,
                                                                  int64_t = 0, int64_t = 0);
-
-// An identifier as a file name: split at every punctuation character, joined with `separator`,
-// whitespace trimmed at both ends.
-std::string strippingPunctuation(const std::string& text, const std::string& separator);
-
-// A required field's placeholder: `text` in the font and colour, then a red asterisk with no font.
-ui::AttributedString makeRequiredFieldPlaceholder(const ui::Font& font, const ui::Color& color, const std::string& text);
 
 }  // namespace vevizor

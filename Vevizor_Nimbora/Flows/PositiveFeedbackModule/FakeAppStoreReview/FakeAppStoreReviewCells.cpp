@@ -89,8 +89,12 @@ void FakeAppStoreReviewTitleCell::setupView() {
     contentView()->setBackgroundColor(UIColor::themed("backgroundModal"));
     textView->setBackgroundColor(UIColor::themed("backgroundModal"));
     textView->accessibilityIdentifier = "review.title";
+    textView->textContainer.maximumNumberOfLines = 1;
+    textView->textContainer.lineBreakMode = ui::LineBreakMode::byTruncatingHead;
     setupTextRow(53, false);
 }
+
+void FakeAppStoreReviewTitleCell::textViewDidChange(ui::TextView& view) { view.scrollRectToVisible(view.caretRect(), true); }
 
 FakeAppStoreReviewFeedbackCell::FakeAppStoreReviewFeedbackCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : FakeAppStoreReviewTextCell(style, std::move(reuseIdentifier), L10n::Feedback::reviewOptional()) {}

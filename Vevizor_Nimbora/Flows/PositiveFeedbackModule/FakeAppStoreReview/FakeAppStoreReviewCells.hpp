@@ -49,10 +49,12 @@ protected:
     void setupTextRow(double height, bool atLeast);
 };
 
+// The title: one line, cut at its head, so what is being typed stays in view.
 class FakeAppStoreReviewTitleCell final : public FakeAppStoreReviewTextCell {
 public:
     FakeAppStoreReviewTitleCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
     void setupView();
+    void textViewDidChange(ui::TextView& view) override;
     std::string className() const override { return "FakeAppStoreReviewTitleCell"; }
 };
 

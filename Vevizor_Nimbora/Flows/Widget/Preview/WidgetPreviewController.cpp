@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "Platform/Declarative/Hosting.hpp"
+#include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
@@ -106,6 +109,14 @@ void WidgetTutorialButton::updateImage() {
     setImage(image, ui::stateNormal);
 }
 
+void makeRounded(ui::ImageView& imageView) {
+    const auto size = imageView.bounds().size;
+    imageView.layer()->setCornerRadius(size.width / 2);
+    imageView.setClipsToBounds(true);
+    if (size.width <= 0 || size.height <= 0) return;  // nothing to draw into
+    imageView.setImage(render::imageOfView(imageView));
+}
+
 WidgetPreviewController::WidgetPreviewController()
     : addButton(makeView<AccentButton>(L10n::Button::Title::addWidget(), ColorAssets::white().color(),
                                        ColorAssets::lightishBlueTwo().color(), ColorAssets::purpleishBlue().color())),
@@ -164,7 +175,7 @@ void WidgetPreviewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (auto* navigation = navigationController()) {
         navigation->setNavigationBarHidden(false, animated);
-        navigation->interactivePopGestureRecognizer()->setEnabled(true);
+        allowSwipeBack(*navigation);
     }
 }
 

@@ -11,6 +11,10 @@
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Widgets/WidgetContent.hpp"
 
+namespace ui {
+class ImageView;
+}
+
 namespace vevizor {
 
 class MediumLabel;
@@ -50,6 +54,10 @@ private:
     void updateImage();
     bool isShown_ = false;
 };
+
+// The image view as a circle: corners of half its width, clipped, and that look drawn into its image
+// at the main screen's scale and the view's size. A view with no size yet keeps its image, clipped.
+void makeRounded(ui::ImageView& imageView);
 
 // One design in its three sizes: the design's name, the pages, their indicator and "Add Widget", with
 // the tutorial in the navigation bar. "Add Widget" sends the size of the page shown. The model must be

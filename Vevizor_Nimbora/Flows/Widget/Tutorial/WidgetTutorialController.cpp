@@ -10,6 +10,7 @@
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
@@ -219,7 +220,7 @@ void WidgetTutorialController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (auto* navigation = navigationController()) {
         navigation->setNavigationBarHidden(false, animated);
-        navigation->interactivePopGestureRecognizer()->setEnabled(true);
+        allowSwipeBack(*navigation);
     }
 }
 

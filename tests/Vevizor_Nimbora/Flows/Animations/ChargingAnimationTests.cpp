@@ -4,6 +4,7 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Vevizor_Nimbora/Application/BatteryChargingAnimationIntent.hpp"
 #include "Vevizor_Nimbora/Application/ChargingAnimationIntent.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/FullScreenAnimationController.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/VideoAnimationView.hpp"
@@ -48,18 +49,18 @@ protected:
 // The shortcut plays the saved animation once, whatever arrives meanwhile; other activities and a
 // missing choice show nothing.
 TEST_F(ChargingAnimationTests, TheShortcutPlaysTheSavedAnimationOnce) {
-    EXPECT_FALSE(ChargingAnimationIntent::handle(activity(ChargingAnimationIntent::intentClassName))) << "nothing saved yet";
+    EXPECT_FALSE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName))) << "nothing saved yet";
     AnimationProvider::shared().save(Animation::stars);
     EXPECT_FALSE(ChargingAnimationIntent::handle(activity("NSUserActivityTypeBrowsingWeb")));
     stage.advance(1);
     EXPECT_FALSE(player());
 
-    EXPECT_TRUE(ChargingAnimationIntent::handle(activity(ChargingAnimationIntent::intentClassName)));
+    EXPECT_TRUE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName)));
     stage.advance(1);
     ASSERT_TRUE(player());
     EXPECT_EQ(player()->animation, Animation::stars);
     EXPECT_EQ(player()->modalPresentationStyle, ui::ModalPresentationStyle::overFullScreen);
-    EXPECT_TRUE(ChargingAnimationIntent::handle(activity(ChargingAnimationIntent::intentClassName)));
+    EXPECT_TRUE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName)));
     stage.advance(1);
     EXPECT_FALSE(player()->presentedViewController()) << "no second player over the first";
     auto events = stage.loggedEvents();
@@ -77,7 +78,7 @@ TEST_F(ChargingAnimationTests, TheShortcutPlaysTheSavedAnimationOnce) {
 TEST_F(ChargingAnimationTests, UnpluggingEndsThePlayer) {
     AnimationProvider::shared().save(Animation::lines);
     setBattery(device::BatteryState::charging);
-    ASSERT_TRUE(ChargingAnimationIntent::handle(activity(ChargingAnimationIntent::intentClassName)));
+    ASSERT_TRUE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName)));
     stage.advance(1);
     ASSERT_TRUE(player());
     setBattery(device::BatteryState::full);
@@ -89,7 +90,7 @@ TEST_F(ChargingAnimationTests, UnpluggingEndsThePlayer) {
 // The level reads as a whole percentage and follows changes; an unknown level shows no number.
 TEST_F(ChargingAnimationTests, TheBatteryLabelFollowsTheLevel) {
     AnimationProvider::shared().save(Animation::peace);
-    ASSERT_TRUE(ChargingAnimationIntent::handle(activity(ChargingAnimationIntent::intentClassName)));
+    ASSERT_TRUE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName)));
     stage.advance(1);
     auto label = std::dynamic_pointer_cast<ui::Label>(Interaction::find("animations.batteryLevel"));
     ASSERT_TRUE(label);

@@ -123,8 +123,22 @@ public:
     }
     foundation::Task<void> scan() override {
         record("scan");
-        if (scanFails) throw foundation::Error("Test", 2, "the list request failed");
+        if (scanFails) {
+            std::exception_ptr error;
+            {
+                std::lock_guard lock(errorMutex_);
+                error = scanError_;
+            }
+            if (error) std::rethrow_exception(error);
+            throw foundation::Error("Test", 2, "the list request failed");
+        }
         co_return;
+    }
+    // Scans fail with `error` from now on; none: they succeed.
+    void failScansWith(std::exception_ptr error) {
+        std::lock_guard lock(errorMutex_);
+        scanError_ = error;
+        scanFails = error != nullptr;
     }
     foundation::AsyncStream<Senders> sendersValues() const override { return *sendersStream_; }
     foundation::AsyncStream<bool> isScanningValues() const override { return *scanningStream_; }
@@ -134,6 +148,8 @@ public:
     std::atomic<bool> scanFails{false};
 
 private:
+    std::mutex errorMutex_;
+    std::exception_ptr scanError_;
     std::optional<foundation::AsyncStream<Senders>> sendersStream_;
     std::optional<foundation::AsyncStream<Senders>::Continuation> sendersContinuation_;
     std::optional<foundation::AsyncStream<bool>> scanningStream_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Net/NetError.hpp"
+#include "Platform/Net/Response.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -96,6 +98,36 @@ TEST_F(EmailVevizorFlowTests, theScreenFollowsTheAccountTheScanAndTheRows) {
     stage.settle();
     EXPECT_TRUE(visible(screen()->signInWithGoogleView));
     EXPECT_FALSE(visible(screen()->settingsButton));
+}
+
+// A scan Gmail refused says so on the screen, above whatever rows the cache had; Try Again scans
+// again, and the card goes once a scan succeeds.
+TEST_F(EmailVevizorFlowTests, aRefusedScanSaysWhyOnTheScreenUntilTryAgainScansAgain) {
+    auto response = std::make_shared<net::Response>();
+    response->statusCode = 429;
+    engine->failScansWith(std::make_exception_ptr(net::NetError::statusCode(response)));
+    start();
+    auto failureShown = [] { return Interaction::find("emailScanFailure") != nullptr; };  // laid out first
+    accounts->state.onNext({true, "me@mail.test"});
+    stage.settle();
+    EXPECT_FALSE(failureShown()) << "nothing is said while the scan runs";
+    engine->publishScanning(false);
+    stage.settle();
+    stage.advance(0.3);
+    ASSERT_TRUE(failureShown()) << Interaction::outline();
+    EXPECT_FALSE(visible(screen()->emptyStateView));
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText(L10n::EmailScanFailed::title())));
+    EXPECT_EQ(screen()->scanFailureDetailLabel->text(), std::optional(L10n::EmailScanFailed::busy()));
+    EXPECT_EQ(screen()->scanFailureDetailLabel->bounds().width(), screen()->scanFailureView->bounds().width() - 32)
+        << "the reason wraps at the card's width";
+
+    engine->failScansWith(nullptr);
+    const auto scans = engine->calls().size();
+    ASSERT_TRUE(Interaction::tap("emailScan.tryAgain"));
+    stage.settle();
+    EXPECT_EQ(engine->calls().size(), scans + 1);
+    EXPECT_FALSE(failureShown());
+    EXPECT_TRUE(visible(screen()->emptyStateView)) << "the scan that succeeded found no sender";
 }
 
 TEST_F(EmailVevizorFlowTests, theBottomInsetMovesTheInvitationTheEmptyStateAndTheListsEnd) {

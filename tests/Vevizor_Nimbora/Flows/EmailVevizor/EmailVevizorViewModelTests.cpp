@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Net/NetError.hpp"
+#include "Platform/Net/Response.hpp"
+#include "Platform/Foundation/URLSession.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "tests/Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorFixture.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
@@ -150,6 +153,59 @@ TEST_F(EmailVevizorViewModelTests, aFailedScanIsTriedAgainAtTheNextAppearanceOnl
     model->onView().onNext({});
     stage.settle();
     EXPECT_EQ(engine->calls().size(), 3u) << "a scan that succeeded is not repeated";
+}
+
+// A failed scan says why once it has ended (Gmail's refusal of the sign-in, its rate limit, no
+// connection, any other answer), in place of the empty state; Try Again scans again and a scan that
+// runs or succeeds takes it away.
+TEST_F(EmailVevizorViewModelTests, aFailedScanSaysWhyAndTryAgainScansAgain) {
+    using Failure = EmailVevizorViewModel::ScanFailure;
+    auto refused = [](int64_t status) {
+        auto response = std::make_shared<net::Response>();
+        response->statusCode = status;
+        return std::make_exception_ptr(net::NetError::statusCode(response));
+    };
+    struct Row {
+        const char* name;
+        std::exception_ptr error;
+        Failure shown;
+    };
+    const std::vector<Row> rows{
+        {"401 after the renewal", refused(401), Failure::signIn},
+        {"403", refused(403), Failure::signIn},
+        {"429 past its waits", refused(429), Failure::busy},
+        {"500", refused(500), Failure::unavailable},
+        {"no connection", std::make_exception_ptr(net::NetError::underlying(foundation::URLError(foundation::URLError::notConnectedToInternet))),
+         Failure::offline},
+        {"anything else", std::make_exception_ptr(foundation::Error("Test", 2, "broken")), Failure::unavailable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine = std::make_shared<testing::FakeEngine>();  // each model reads its engine's streams alone
+        accounts = std::make_shared<testing::FakeAccounts>();
+        engine->failScansWith(row.error);
+        auto model = makeModel();
+        std::optional<Failure> shown;
+        model->output().scanFailure.drive([&](const std::optional<Failure>& failure) { shown = failure; }).disposed(bag);
+        signInAs("me@mail.test");
+        EXPECT_EQ(shown, std::nullopt) << "nothing is said while the scan runs";
+        engine->publishScanning(false);
+        stage.settle();
+        EXPECT_EQ(shown, std::optional(row.shown));
+        EXPECT_FALSE(emptyState);
+
+        engine->failScansWith(nullptr);
+        const auto scans = engine->calls().size();
+        model->input().tap.onNext(ScreenTap::retryScan());
+        stage.settle();
+        EXPECT_EQ(engine->calls().size(), scans + 1);
+        EXPECT_EQ(shown, std::nullopt) << "the scan that succeeded has nothing to explain";
+        EXPECT_TRUE(emptyState);
+        model->input().tap.onNext(ScreenTap::retryScan());
+        stage.settle();
+        EXPECT_EQ(engine->calls().size(), scans + 1) << "Try Again repeats no scan that succeeded";
+        bag = rx::DisposeBag();
+    }
 }
 
 TEST_F(EmailVevizorViewModelTests, anUnsubscribeRequestChecksTheNetworkThenTheConfirmationChoice) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Vevizor_Nimbora/Views/Policy/PolicyButton.hpp"
 #include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/OnboardingStage.hpp"
 
 namespace vevizor {
@@ -79,6 +81,17 @@ TEST(PolicyTextView, IsAReadOnlyCentredLineOfLinks) {
     EXPECT_EQ(view->textAlignment, ui::TextAlignment::center);
     EXPECT_EQ(view->textContainerInset, ui::EdgeInsets());
     EXPECT_EQ(view->contentCompressionResistancePriority(ui::LayoutAxis::vertical), 752);
+}
+
+// A button for one legal page carries its link and is titled by it.
+TEST(PolicyButton, CarriesItsLinkUnderTheLinksTitle) {
+    testing::OnboardingStage stage;
+    for (auto [link, shown] : {std::pair{HyperLink::terms, "Terms of Use"}, std::pair{HyperLink::privacy, "Privacy Policy"},
+                               std::pair{HyperLink::billing, "Subscription Terms"}}) {
+        auto button = makeView<PolicyButton>(link, ui::Color::whiteColor());
+        EXPECT_EQ(button->hyperLink, link);
+        EXPECT_EQ(button->title(ui::stateNormal), std::optional<std::string>(shown));
+    }
 }
 
 }  // namespace

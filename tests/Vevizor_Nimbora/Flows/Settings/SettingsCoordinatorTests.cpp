@@ -12,6 +12,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Switch.hpp"
+#include "Platform/Widgets/AddVoiceShortcutViewController.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
@@ -351,15 +352,33 @@ TEST_F(SettingsCoordinatorTests, RowsWithoutAnActionPresentNothing) {
     }
 }
 
-// What the system's add-to-Siri screen hands back is kept; a cancel changes nothing.
-TEST_F(SettingsCoordinatorTests, TheAddToSiriAnswerIsKept) {
+// What the system's add-to-Siri screen hands back is kept and the screen goes; a cancel only closes
+// it. Nothing in the app presents the screen: the test shows it over the settings as the system would.
+TEST_F(SettingsCoordinatorTests, TheAddToSiriAnswerIsKeptAndTheScreenCloses) {
     auto defaults = foundation::UserDefaults::standard();
-    coordinator->addVoiceShortcutViewControllerDidFinish(widgets::VoiceShortcut{"Clean my phone", "CleanIntent"}, std::nullopt);
-    EXPECT_TRUE(defaults->boolForKey("isUserAddedSiri"));
-    coordinator->addVoiceShortcutViewControllerDidCancel();
-    EXPECT_TRUE(defaults->boolForKey("isUserAddedSiri"));
-    coordinator->addVoiceShortcutViewControllerDidFinish(std::nullopt, foundation::Error("IntentsUI", 1, "failed"));
-    EXPECT_FALSE(defaults->boolForKey("isUserAddedSiri"));
+    enum class Ending { phrase, cancel, failure };
+    struct Row {
+        Ending ending;
+        bool kept;
+    };
+    for (const auto& [ending, kept] : {Row{Ending::phrase, true}, Row{Ending::cancel, true}, Row{Ending::failure, false}}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        auto screen = widgets::AddVoiceShortcutViewController::make("CleanIntent");
+        screen->delegate = std::static_pointer_cast<widgets::AddVoiceShortcutViewControllerDelegate>(coordinator);
+        navigation->present(screen, false);
+        stage.advance(1);
+        ASSERT_EQ(presented(), screen);
+        if (ending == Ending::phrase) {
+            screen->record("Clean my phone");
+        } else if (ending == Ending::failure) {
+            screen->record("");
+        } else {
+            ASSERT_TRUE(Interaction::tap("addVoiceShortcut.cancel")) << Interaction::outline();
+        }
+        stage.advance(1);
+        EXPECT_FALSE(presented()) << "the screen is dismissed";
+        EXPECT_EQ(defaults->boolForKey("isUserAddedSiri"), kept);
+    }
 }
 
 // A PIN set or changed is confirmed for two seconds with the success haptic; no other ending is.

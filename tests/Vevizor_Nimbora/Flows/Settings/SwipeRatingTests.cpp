@@ -141,7 +141,8 @@ TEST_F(SwipeRatingPromptTests, ALowRatingAsksHowToImproveAndThanksAfterTheCommen
     EXPECT_FALSE(answer->submitButton->isEnabled());
     ASSERT_TRUE(Interaction::typeText(*answer->commentTextView, " ")) << Interaction::outline();
     EXPECT_TRUE(answer->submitButton->isEnabled()) << "a single space is a comment";
-    ASSERT_TRUE(Interaction::typeText(*answer->commentTextView, "more undo "));
+    // Typed as it is: the comment is not autocorrected ("dont" stays).
+    ASSERT_TRUE(Interaction::typeText(*answer->commentTextView, "more undo, dont "));
     ASSERT_TRUE(Interaction::tap(*answer->submitButton));
     stage.advance();
     EXPECT_EQ(stage.messageType(), "TextMessage");
@@ -149,7 +150,7 @@ TEST_F(SwipeRatingPromptTests, ALowRatingAsksHowToImproveAndThanksAfterTheCommen
     EXPECT_EQ(names, (std::vector<std::string>{"swipe_nps_modal_view", "swipe_nps_rating_tap", "swipe_nps_submit_tap",
                                                "swipe_nps_detail_answer_modal_view",
                                                "swipe_nps_detail_answer_submit_tap"}));
-    EXPECT_EQ(parameters(4)["answer"], " more undo ");
+    EXPECT_EQ(parameters(4)["answer"], " more undo, dont ");
     EXPECT_EQ(parameters(4)["screen_name"], "swipe_nps_detail_answer_modal");
 }
 

@@ -6,6 +6,9 @@
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/FlowLayout.hpp"
+#include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationBar.hpp"
@@ -273,6 +276,54 @@ TEST_F(WidgetFlowTests, TheFlowEndsWhenTheGalleryGoes) {
     ASSERT_TRUE(Interaction::swipeBack());
     stage.advance(1);
     EXPECT_EQ(results, 1);
+}
+
+// A screen before may leave the back swipe with a delegate that refuses it (a full-screen swipe of
+// its own): the preview and the tutorial each take the delegate off as they appear.
+struct RefusingSwipeBack : ui::GestureRecognizerDelegate {
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer&) override { return false; }
+};
+
+TEST_F(WidgetFlowTests, ThePreviewAndTheTutorialLetTheBackSwipeThrough) {
+    auto refusing = std::make_shared<RefusingSwipeBack>();
+    const auto& gesture = navigation->interactivePopGestureRecognizer();
+    for (const std::string opens : {"widget.two", "widgetTutorialButton"}) {
+        gesture->delegate = refusing;
+        tap(opens);
+        EXPECT_TRUE(gesture->delegate.expired()) << opens;
+        EXPECT_TRUE(gesture->isEnabled()) << opens;
+    }
+    ASSERT_EQ(top(), "WidgetTutorialController");
+    ASSERT_TRUE(Interaction::swipeBack());
+    stage.advance(1);
+    EXPECT_EQ(top(), "WidgetPreviewController");
+}
+
+// The avatar look: a circle of half the view's width, drawn into the view's own image.
+TEST(WidgetPreviewImages, MakeRoundedDrawsTheCircleIntoTheImage) {
+    testing::ShellStage stage;
+    auto square = ui::Image::filled({44, 44}, ui::Color(1, 0, 0));
+    auto view = ui::ImageView::make(square);
+    view->setFrame({0, 0, 44, 44});
+    makeRounded(*view);
+    EXPECT_EQ(view->layer()->cornerRadius(), 22);
+    EXPECT_TRUE(view->clipsToBounds());
+    auto drawn = view->image();
+    ASSERT_TRUE(drawn && drawn != square && drawn->hasBitmap());
+    EXPECT_EQ(drawn->size(), (foundation::CGSize{44, 44}));
+    const auto& pixels = *drawn->pixels();
+    auto alphaAt = [&](double x, double y) {
+        const auto column = static_cast<size_t>(x * drawn->scale()), row = static_cast<size_t>(y * drawn->scale());
+        return pixels.rgba[(row * static_cast<size_t>(pixels.width) + column) * 4 + 3];
+    };
+    EXPECT_EQ(alphaAt(22, 22), 255) << "the middle is drawn";
+    EXPECT_EQ(alphaAt(1, 1), 0) << "the corner is cut away";
+
+    auto empty = ui::ImageView::make(square);
+    empty->setFrame({});
+    makeRounded(*empty);
+    EXPECT_EQ(empty->image(), square) << "a view without size keeps its image";
+    EXPECT_TRUE(empty->clipsToBounds());
 }
 
 TEST(WidgetPageSizes, PagesFitTheScreen) {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Media/AssetImageGenerator.hpp"
 #include "Platform/Media/PlayerItem.hpp"
 #include "Platform/Media/URLAsset.hpp"
@@ -15,6 +14,7 @@
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 
 namespace vevizor {
 
@@ -44,7 +44,7 @@ CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& in
     record.formatOriginal = info.resolutionText();
     record.formatCompressed = output.resolutionText();
     record.percent = output.percent;
-    record.compressedCount = foundation::UserDefaults::standard()->integerForKey("compressedCount");
+    record.compressedCount = DefaultStorage::shared()->compressedCount();
     return record;
 }
 

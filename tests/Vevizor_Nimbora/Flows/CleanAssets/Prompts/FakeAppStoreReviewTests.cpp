@@ -140,6 +140,21 @@ TEST_F(FakeAppStoreReviewTests, AnEmptiedFieldShowsItsPlaceholderAgainAndCountsA
     EXPECT_TRUE(send()->isEnabled()) << "the placeholder is not a title";
 }
 
+// The title is one line whatever its length: a long one shows its end, where the caret is.
+TEST_F(FakeAppStoreReviewTests, ALongTitleStaysOnOneLineWithTheCaretInView) {
+    auto title = field("review.title");
+    ASSERT_TRUE(title);
+    const auto height = title->bounds().height();
+    ASSERT_TRUE(Interaction::typeText(*title, "Found every double of my holiday photos and the phone has room again"));
+    stage.advance();
+    EXPECT_EQ(title->bounds().height(), height);
+    const auto caret = title->caretRect();
+    EXPECT_GE(caret.minY(), 0);
+    EXPECT_LE(caret.maxY(), title->bounds().height() - title->textContainerInset.bottom + 1e-9) << "on the first line";
+    EXPECT_LE(caret.minX(), title->bounds().width() - title->textContainerInset.right);
+    EXPECT_GT(caret.minX(), title->bounds().width() / 2) << "at the end of the shown text";
+}
+
 TEST_F(FakeAppStoreReviewTests, AChangePastFiveHundredCharactersIsRefusedWhole) {
     auto review = field("review.review");
     const std::string almost(498, 'a');

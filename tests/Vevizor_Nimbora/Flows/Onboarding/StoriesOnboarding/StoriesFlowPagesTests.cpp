@@ -6,6 +6,7 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/DueDateOldOnboarding/DueDateOldOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/MechanicsStoriesOnboarding/MechanicsStoriesOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/TextFunctions.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/PaywallAdaptationOnboarding/PaywallAdaptationOnboarding.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/LineDotPageControl.hpp"
@@ -46,7 +47,8 @@ TEST(StoriesFlowPages, TextFunctionsForFileNamesAndRequiredFields) {
         std::string text, separator, expected;
     };
     for (const auto& row : {Row{" AB12 ", "", "AB12"}, Row{"AB12/CD34/EF56", "", "AB12CD34EF56"},
-                            Row{"a.b", "-", "a-b"}, Row{"", "", ""}, Row{"x//y", "_", "x__y"}})
+                            Row{"a.b", "-", "a-b"}, Row{"", "", ""}, Row{"x//y", "_", "x__y"},
+                            Row{"A1\u2013B2\u2026 ", "", "A1B2"}, Row{"a+b$c", "", "a+b$c"}})
         EXPECT_EQ(strippingPunctuation(row.text, row.separator), row.expected) << row.text;
 
     const auto font = ui::Font::systemFont(14);
