@@ -156,6 +156,8 @@ struct Tag {
     int marker = -1;
     int other = -1;
     double priority = LayoutSolver::required;
+    double constant = 0;
+    double markerCoefficient = 1;  // the marker's term in the row as made, before any change of sign
 };
 
 // One priority level of the objective. `lead` holds the symbols whose highest level with a term is
@@ -277,6 +279,9 @@ struct LayoutSolver::Impl {
 
     // Pivoting --------------------------------------------------------------------------------------
 
+    // Rows of restricted symbols that `substitute` left negative, for the dual optimisation.
+    std::vector<int>* infeasible = nullptr;
+
     void substitute(int symbol, const Row& with, Row* artificial) {
         std::vector<int> holders;
         holders.swap(columns[static_cast<size_t>(symbol)]);
@@ -290,6 +295,7 @@ struct LayoutSolver::Impl {
             addRow(*r, with, c, [&](int s, bool isNew) {
                 if (isNew) columns[static_cast<size_t>(s)].push_back(basic);
             });
+            if (infeasible && kind(basic) != Kind::external && r->constant < 0) infeasible->push_back(basic);
         }
         for (auto& entry : objective) {
             Level& level = entry.second;
@@ -356,6 +362,56 @@ struct LayoutSolver::Impl {
         }
     }
 
+    // The entering symbol that keeps the objective optimal while row `r`, now negative, is
+    // brought back: among its positive terms, the lowest ratio of objective to term, compared
+    // level by level; ties go to the lowest symbol.
+    std::optional<int> dualEnteringSymbol(const Row& r) const {
+        std::vector<int> candidates;
+        r.cells.forEach([&](int symbol, double c) {
+            if (c > 0 && kind(symbol) != Kind::dummy) candidates.push_back(symbol);
+        });
+        std::sort(candidates.begin(), candidates.end());
+        std::optional<int> best;
+        std::vector<double> bestRatios, ratios;
+        for (int symbol : candidates) {
+            double c = r.coefficient(symbol);
+            ratios.clear();
+            for (const auto& entry : objective) ratios.push_back(entry.second.row.coefficient(symbol) / c);
+            bool lower = !best;
+            for (size_t l = 0; l < ratios.size() && !lower; ++l) {
+                if (ratios[l] < bestRatios[l] - epsilon) lower = true;
+                else if (ratios[l] > bestRatios[l] + epsilon) break;
+            }
+            if (lower) {
+                best = symbol;
+                bestRatios = ratios;
+            }
+        }
+        return best;
+    }
+
+    bool dualOptimize(std::vector<int>& rowsToFix) {
+        infeasible = &rowsToFix;
+        bool feasible = true;
+        while (!rowsToFix.empty()) {
+            int leaving = rowsToFix.back();
+            rowsToFix.pop_back();
+            const Row* r = row(leaving);
+            if (!r || r->constant >= 0) continue;
+            auto entering = dualEnteringSymbol(*r);
+            if (!entering) {
+                feasible = false;
+                break;
+            }
+            Row taken = takeRow(leaving);
+            solveFor(taken, leaving, *entering);
+            substitute(*entering, taken, nullptr);
+            putRow(*entering, std::move(taken));
+        }
+        infeasible = nullptr;
+        return feasible;
+    }
+
     Row makeRow(const std::vector<Term>& terms, double constant, Relation relation, Tag& tag) {
         Row r;
         r.constant = constant;
@@ -370,6 +426,7 @@ struct LayoutSolver::Impl {
             double sign = relation == Relation::lessOrEqual ? 1.0 : -1.0;
             int slack = newSymbol(Kind::slack);
             tag.marker = slack;
+            tag.markerCoefficient = sign;
             addTerm(r, slack, sign);
             if (!isRequired) {
                 int error = newSymbol(Kind::error);
@@ -382,6 +439,7 @@ struct LayoutSolver::Impl {
             int minus = newSymbol(Kind::error);
             tag.marker = plus;
             tag.other = minus;
+            tag.markerCoefficient = -1.0;
             addTerm(r, plus, -1.0);
             addTerm(r, minus, 1.0);
             addToLevel(objectiveLevel(tag.priority), plus, 1.0);
@@ -500,6 +558,7 @@ LayoutSolver::ConstraintId LayoutSolver::addConstraint(const std::vector<Term>& 
     Impl& s = *impl_;
     Tag tag;
     tag.priority = std::fmin(priority, required);
+    tag.constant = constant;
     Row row = s.makeRow(terms, constant, relation, tag);
     auto subject = s.chooseSubject(row, tag);
     if (!subject) {
@@ -550,6 +609,33 @@ void LayoutSolver::removeConstraint(ConstraintId id) {
         s.substitute(tag.marker, row, nullptr);
     }
     s.optimize(nullptr);
+}
+
+bool LayoutSolver::setConstant(ConstraintId id, double constant) {
+    Impl& s = *impl_;
+    auto found = s.constraints.find(id);
+    if (found == s.constraints.end()) return false;
+    Tag& tag = found->second;
+    // The row holds "expression + constant + a * marker": a new constant is the old row with the
+    // marker shifted by the difference over a.
+    double delta = (constant - tag.constant) / tag.markerCoefficient;
+    tag.constant = constant;
+    if (delta == 0) return true;
+    std::vector<int> negative;
+    if (Row* r = s.row(tag.marker)) {
+        if (s.kind(tag.marker) == Kind::dummy) return false;
+        r->constant -= delta;
+        if (r->constant < 0) negative.push_back(tag.marker);
+    } else {
+        for (int basic : s.column(tag.marker)) {
+            Row& r = *s.row(basic);
+            r.constant += r.coefficient(tag.marker) * delta;
+            if (s.kind(basic) != Kind::external && r.constant < 0) negative.push_back(basic);
+        }
+    }
+    if (!s.dualOptimize(negative)) return false;
+    s.optimize(nullptr);
+    return true;
 }
 
 bool LayoutSolver::hasConstraint(ConstraintId id) const { return impl_->constraints.count(id) != 0; }
