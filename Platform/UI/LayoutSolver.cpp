@@ -37,9 +37,14 @@ public:
     }
     const double* find(int symbol) const { return const_cast<Cells*>(this)->find(symbol); }
 
+    // Room for `count` symbols without growing again.
+    void reserve(size_t count) {
+        if (count * 4 > slots_.size() * 3) grow(count);
+    }
+
     // `symbol` must not be present.
     void insertNew(int symbol, double value) {
-        if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+        if ((size_ + 1) * 4 > slots_.size() * 3) grow(size_ + 1);
         size_t i = slot(symbol);
         while (slots_[i].symbol >= 0) i = (i + 1) & mask();
         slots_[i] = {symbol, value};
@@ -82,15 +87,15 @@ private:
         double value = 0;
     };
     size_t mask() const { return slots_.size() - 1; }
-    size_t slot(int symbol) const {
-        auto x = static_cast<uint32_t>(symbol);
-        x = ((x >> 16) ^ x) * 0x45d9f3bu;
-        x = (x >> 16) ^ x;
-        return x & mask();
-    }
-    void grow() {
+    // Fibonacci hashing: the top bits of the product.
+    size_t slot(int symbol) const { return (static_cast<uint32_t>(symbol) * 2654435769u) >> shift_; }
+    void grow(size_t count) {
+        size_t capacity = std::max<size_t>(8, slots_.size());
+        while (count * 4 > capacity * 3) capacity *= 2;
         std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
+        slots_.assign(capacity, Slot{});
+        shift_ = 32;
+        for (size_t c = capacity; c > 1; c >>= 1) --shift_;
         size_ = 0;
         for (const auto& s : old)
             if (s.symbol >= 0) insertNew(s.symbol, s.value);
@@ -98,6 +103,7 @@ private:
 
     std::vector<Slot> slots_;
     size_t size_ = 0;
+    int shift_ = 32;
 };
 
 // One row of the tableau: constant + sum(coefficient * symbol).
@@ -141,6 +147,7 @@ void addTerm(Row& row, int symbol, double coefficient) {
 template <class Changed>
 void addRow(Row& row, const Row& other, double coefficient, Changed changed) {
     row.constant += other.constant * coefficient;
+    row.cells.reserve(row.cells.size() + other.cells.size());
     other.cells.forEach([&](int symbol, double c) { addTerm(row, symbol, c * coefficient, changed); });
 }
 void addRow(Row& row, const Row& other, double coefficient) {
