@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Screen.hpp"
@@ -112,5 +113,38 @@ void encodeHomeScreenPNG(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(canvas.pngData().size());
 }
 BENCHMARK(encodeHomeScreenPNG)->Unit(benchmark::kMillisecond);
+
+// What the console's `screenshot` does before it writes the file: the screen drawn, its pixels
+// taken and encoded with the screenshot's metadata; argument 0 the compact encoding, 1 the fast one.
+imaging::PixelBuffer screenPixels() {
+    ui::ImagePixels pixels = render::renderScreen().image();
+    return {pixels.width, pixels.height, static_cast<size_t>(pixels.width) * 4, std::move(pixels.rgba)};
+}
+
+imaging::PNGEffort effortOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? imaging::PNGEffort::compact : imaging::PNGEffort::fast;
+}
+
+void screenshotHomeScreen(benchmark::State& state) {
+    Home home;
+    imaging::EmbeddedMetadata metadata;
+    metadata.screenshot = true;
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::encodePNG(screenPixels(), metadata, effortOf(state)).size());
+}
+BENCHMARK(screenshotHomeScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void encodeScreenshotPNG(benchmark::State& state) {
+    Home home;
+    imaging::PixelBuffer buffer = screenPixels();
+    imaging::EmbeddedMetadata metadata;
+    metadata.screenshot = true;
+    size_t size = 0;
+    for (auto _ : state) {
+        size = imaging::encodePNG(buffer, metadata, effortOf(state)).size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(encodeScreenshotPNG)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

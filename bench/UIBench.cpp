@@ -46,7 +46,7 @@ void firstLayout(benchmark::State& state) {
     }
     ui::TextMeasurer::setCurrent(nullptr);
 }
-BENCHMARK(firstLayout)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstLayout)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // One constant changes on a laid-out screen: the incremental path.
 void relayoutAfterConstantChange(benchmark::State& state) {
@@ -63,6 +63,6 @@ void relayoutAfterConstantChange(benchmark::State& state) {
     }
     ui::TextMeasurer::setCurrent(nullptr);
 }
-BENCHMARK(relayoutAfterConstantChange)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(relayoutAfterConstantChange)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "Platform/Imaging/ImagingError.hpp"
 #include "Platform/Imaging/JpegDirect.hpp"
+#include "Platform/Imaging/PngQuick.hpp"
 #include "Platform/Imaging/XmpPacket.hpp"
 #include "Platform/Vision/AreaResampler.hpp"
 
@@ -499,7 +500,15 @@ std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& buffer, int quality, con
     return takeBuffer(data, length);
 }
 
-std::vector<std::uint8_t> encodePNG(const PixelBuffer& buffer, const EmbeddedMetadata& metadata) {
+std::vector<std::uint8_t> encodePNG(const PixelBuffer& buffer, const EmbeddedMetadata& metadata, PNGEffort effort) {
+    std::string xmp;
+    if (metadata.dateTimeOriginal || metadata.screenshot) {
+        XmpPacket packet;
+        if (metadata.dateTimeOriginal) packet.set("exif:DateTimeOriginal", metadata.dateTimeOriginal->iso8601Text());
+        if (metadata.screenshot) packet.set("exif:UserComment", "Screenshot");
+        xmp = packet.serialized();
+    }
+    if (effort == PNGEffort::fast) return png::encodeQuickly(buffer, xmp);
     std::vector<std::uint8_t> storage;
     ImagePtr image = wrap(buffer, storage);
     VipsImage* out = nullptr;
@@ -507,13 +516,7 @@ std::vector<std::uint8_t> encodePNG(const PixelBuffer& buffer, const EmbeddedMet
         image = apply(vips_extract_band(image.get(), &out, 0, "n", 3, nullptr) == 0 ? out : nullptr,
                       Kind::encodingFailed, "The image couldn't be encoded");
     }
-    if (metadata.dateTimeOriginal || metadata.screenshot) {
-        XmpPacket packet;
-        if (metadata.dateTimeOriginal) packet.set("exif:DateTimeOriginal", metadata.dateTimeOriginal->iso8601Text());
-        if (metadata.screenshot) packet.set("exif:UserComment", "Screenshot");
-        const std::string text = packet.serialized();
-        vips_image_set_blob_copy(image.get(), VIPS_META_XMP_NAME, text.data(), text.size());
-    }
+    if (!xmp.empty()) vips_image_set_blob_copy(image.get(), VIPS_META_XMP_NAME, xmp.data(), xmp.size());
     void* data = nullptr;
     std::size_t length = 0;
     if (vips_pngsave_buffer(image.get(), &data, &length, "compression", 6, nullptr) != 0) {

@@ -54,7 +54,12 @@ enum class ChromaSubsampling { automatic, halved };
 // JPEG has no alpha: transparent pixels are composited over black. `quality` is 1...100.
 std::vector<std::uint8_t> encodeJPEG(const PixelBuffer& image, int quality = 90, const EmbeddedMetadata& metadata = {},
                                      ChromaSubsampling chroma = ChromaSubsampling::automatic);
+// How hard a PNG is compressed: `compact` for the files a library keeps; `fast` for a picture a
+// person waits for (a screenshot): about four times faster, the file about a fifth larger, the
+// pixels the same.
+enum class PNGEffort { compact, fast };
 // Opaque images are written without an alpha channel.
-std::vector<std::uint8_t> encodePNG(const PixelBuffer& image, const EmbeddedMetadata& metadata = {});
+std::vector<std::uint8_t> encodePNG(const PixelBuffer& image, const EmbeddedMetadata& metadata = {},
+                                    PNGEffort effort = PNGEffort::compact);
 
 }  // namespace imaging

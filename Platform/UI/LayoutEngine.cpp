@@ -46,13 +46,26 @@ uint64_t LayoutEngine::nextSerial() {
     return ++serial;
 }
 
-bool LayoutEngine::Entry::sameAs(const Entry& other) const {
-    if (relation != other.relation || priority != other.priority || constant != other.constant ||
-        terms.size() != other.terms.size())
-        return false;
-    for (size_t i = 0; i < terms.size(); ++i)
-        if (terms[i].variable != other.terms[i].variable || terms[i].coefficient != other.terms[i].coefficient)
-            return false;
+std::string LayoutEngine::Origin::description() const {
+    if (constraint) return constraint->description();
+    std::string text = item ? item->layoutDescription() : std::string();
+    text += what;
+    if (value) text += std::to_string(*value);
+    return text;
+}
+
+void LayoutEngine::Terms::push(LayoutSolver::Term term) {
+    if (count == static_cast<int>(items.size())) foundation::fatalError("A layout entry with more than four terms");
+    items[static_cast<size_t>(count++)] = term;
+}
+
+bool LayoutEngine::Entry::sameShape(const Entry& other) const {
+    if (relation != other.relation || priority != other.priority || terms.count != other.terms.count) return false;
+    for (int i = 0; i < terms.count; ++i) {
+        const auto& a = terms.items[static_cast<size_t>(i)];
+        const auto& b = other.terms.items[static_cast<size_t>(i)];
+        if (a.variable != b.variable || a.coefficient != b.coefficient) return false;
+    }
     return true;
 }
 
@@ -93,7 +106,7 @@ LayoutEngine::Expression LayoutEngine::expression(LayoutItem* item, LayoutAttrib
     }
 }
 
-void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
+void LayoutEngine::collect(View& root, Entries& entries) {
     // Which items take part: constrained views and guides, views that lay out by constraints, and
     // every ancestor of those (frames are relative to the superview).
     std::vector<std::shared_ptr<LayoutConstraint>> constraints;
@@ -135,17 +148,17 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
     order(root);
 
     auto add = [&](Group group, uint64_t serial, int sub, Expression e, Relation relation, double priority,
-                   std::string description) {
+                   Origin origin = {}) {
         Entry entry;
         entry.terms = std::move(e.terms);
         entry.constant = e.constant;
         entry.relation = relation;
         entry.priority = priority;
-        entry.description = std::move(description);
-        entries[Key{group, serial, sub}] = std::move(entry);
+        entry.origin = origin;
+        entries.push_back({Key{group, serial, sub}, std::move(entry)});
     };
     auto minus = [](Expression a, const Expression& b, double factor = 1) {
-        for (const auto& t : b.terms) a.terms.push_back({t.variable, -t.coefficient * factor});
+        for (const auto& t : b.terms) a.terms.push({t.variable, -t.coefficient * factor});
         a.constant -= b.constant * factor;
         return a;
     };
@@ -156,20 +169,22 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
 
     for (View* view : laidOut_) {
         Vars v = varsFor(view);
-        std::string name = view->description();
+        auto origin = [&](const char* what, std::optional<double> value = std::nullopt) {
+            return Origin{view, nullptr, what, value};
+        };
         if (view == &root) {
-            add(rootGroup, view->serial_, 0, {{{v.left, 1}}, 0}, Relation::equal, 1000, name + ".minX == 0");
-            add(rootGroup, view->serial_, 1, {{{v.top, 1}}, 0}, Relation::equal, 1000, name + ".minY == 0");
+            add(rootGroup, view->serial_, 0, {{{v.left, 1}}, 0}, Relation::equal, 1000, origin(".minX == 0"));
+            add(rootGroup, view->serial_, 1, {{{v.top, 1}}, 0}, Relation::equal, 1000, origin(".minY == 0"));
             if (fittingMode_) {
                 add(sizePreference, 0, 0, {{{v.width, 1}}, -fittingTarget_.width}, Relation::equal,
-                    fittingPriority_[0], name + ".width fitting");
+                    fittingPriority_[0], origin(".width fitting"));
                 add(sizePreference, 0, 1, {{{v.height, 1}}, -fittingTarget_.height}, Relation::equal,
-                    fittingPriority_[1], name + ".height fitting");
+                    fittingPriority_[1], origin(".height fitting"));
             } else {
                 add(rootGroup, view->serial_, 2, {{{v.width, 1}}, -view->bounds().width()}, Relation::equal, 1000,
-                    name + ".width == " + std::to_string(view->bounds().width()));
+                    origin(".width == ", view->bounds().width()));
                 add(rootGroup, view->serial_, 3, {{{v.height, 1}}, -view->bounds().height()}, Relation::equal, 1000,
-                    name + ".height == " + std::to_string(view->bounds().height()));
+                    origin(".height == ", view->bounds().height()));
             }
         } else {
             View* super = view->superviewRaw_;
@@ -180,11 +195,14 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
                 CGRect b = view->bounds();
                 CGPoint c = view->center();
                 double x = c.x - b.width() / 2 - superBounds.minX(), y = c.y - b.height() / 2 - superBounds.minY();
-                std::string frame = name + " (autoresizing frame)";
-                add(frameGroup, view->serial_, 0, {{{v.left, 1}, {s.left, -1}}, -x}, Relation::equal, 1000, frame + " minX");
-                add(frameGroup, view->serial_, 1, {{{v.top, 1}, {s.top, -1}}, -y}, Relation::equal, 1000, frame + " minY");
-                add(frameGroup, view->serial_, 2, {{{v.width, 1}}, -b.width()}, Relation::equal, 1000, frame + " width");
-                add(frameGroup, view->serial_, 3, {{{v.height, 1}}, -b.height()}, Relation::equal, 1000, frame + " height");
+                add(frameGroup, view->serial_, 0, {{{v.left, 1}, {s.left, -1}}, -x}, Relation::equal, 1000,
+                    origin(" (autoresizing frame) minX"));
+                add(frameGroup, view->serial_, 1, {{{v.top, 1}, {s.top, -1}}, -y}, Relation::equal, 1000,
+                    origin(" (autoresizing frame) minY"));
+                add(frameGroup, view->serial_, 2, {{{v.width, 1}}, -b.width()}, Relation::equal, 1000,
+                    origin(" (autoresizing frame) width"));
+                add(frameGroup, view->serial_, 3, {{{v.height, 1}}, -b.height()}, Relation::equal, 1000,
+                    origin(" (autoresizing frame) height"));
             } else {
                 auto given = fittingWidths_.find(view);
                 CGSize intrinsic = given != fittingWidths_.end()
@@ -192,20 +210,21 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
                                        : view->cachedIntrinsicContentSize();
                 const double axes[2] = {intrinsic.width, intrinsic.height};
                 const int vars[2] = {v.width, v.height};
+                static const char* const compression[2] = {" intrinsic width compression", " intrinsic height compression"};
+                static const char* const hugging[2] = {" intrinsic width hugging", " intrinsic height hugging"};
                 for (int axis = 0; axis < 2; ++axis) {
                     if (axes[axis] < 0) continue;
-                    std::string what = name + (axis == 0 ? " intrinsic width " : " intrinsic height ");
                     add(intrinsicGroup, view->serial_, axis * 2, {{{vars[axis], 1}}, -axes[axis]},
-                        Relation::greaterOrEqual, view->compression_[axis], what + "compression");
+                        Relation::greaterOrEqual, view->compression_[axis], origin(compression[axis]));
                     add(intrinsicGroup, view->serial_, axis * 2 + 1, {{{vars[axis], 1}}, -axes[axis]},
-                        Relation::lessOrEqual, view->hugging_[axis], what + "hugging");
+                        Relation::lessOrEqual, view->hugging_[axis], origin(hugging[axis]));
                 }
-                add(sizePreference, view->serial_, 0, {{{v.width, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
-                add(sizePreference, view->serial_, 1, {{{v.height, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
+                add(sizePreference, view->serial_, 0, {{{v.width, 1}}, 0}, Relation::equal, sizePreferencePriority);
+                add(sizePreference, view->serial_, 1, {{{v.height, 1}}, 0}, Relation::equal, sizePreferencePriority);
                 add(positionPreference, view->serial_, 0, {{{v.left, 1}, {s.left, -1}}, 0}, Relation::equal,
-                    positionPreferencePriority, "");
+                    positionPreferencePriority);
                 add(positionPreference, view->serial_, 1, {{{v.top, 1}, {s.top, -1}}, 0}, Relation::equal,
-                    positionPreferencePriority, "");
+                    positionPreferencePriority);
             }
         }
     }
@@ -214,14 +233,14 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
         Vars g = varsFor(guide);
         View* owner = guide->owningView();
         Vars o = varsFor(owner);
-        std::string name = guide->layoutDescription();
+        const Origin name{guide};
         if (guide->kind() == LayoutGuide::Kind::custom) {
-            add(sizePreference, guide->serial_, 0, {{{g.width, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
-            add(sizePreference, guide->serial_, 1, {{{g.height, 1}}, 0}, Relation::equal, sizePreferencePriority, "");
+            add(sizePreference, guide->serial_, 0, {{{g.width, 1}}, 0}, Relation::equal, sizePreferencePriority);
+            add(sizePreference, guide->serial_, 1, {{{g.height, 1}}, 0}, Relation::equal, sizePreferencePriority);
             add(positionPreference, guide->serial_, 0, {{{g.left, 1}, {o.left, -1}}, 0}, Relation::equal,
-                positionPreferencePriority, "");
+                positionPreferencePriority);
             add(positionPreference, guide->serial_, 1, {{{g.top, 1}, {o.top, -1}}, 0}, Relation::equal,
-                positionPreferencePriority, "");
+                positionPreferencePriority);
             continue;
         }
         EdgeInsets insets = owner->safeAreaInsets();
@@ -242,48 +261,91 @@ void LayoutEngine::collect(View& root, std::map<Key, Entry>& entries) {
         Expression e = first;
         if (c->secondAnchor()) e = minus(e, expression(c->secondAnchor()->item, c->secondAttribute()), c->multiplier());
         e = plus(e, -c->constant());
-        add(constraintGroup, c->serial(), 0, std::move(e), toSolver(c->relation()), c->priority(), c->description());
+        add(constraintGroup, c->serial(), 0, std::move(e), toSolver(c->relation()), c->priority(), Origin{nullptr, c.get()});
     }
+
+    // Into the fixed order; a key given twice keeps its last entry.
+    std::stable_sort(entries.begin(), entries.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    auto last = entries.begin();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it != last && it->key == last->key) *last = std::move(*it);
+        else if (it != entries.begin() && ++last != it) *last = std::move(*it);
+    }
+    if (!entries.empty()) entries.erase(last + 1, entries.end());
 }
 
-void LayoutEngine::rebuild(const std::map<Key, Entry>& entries) {
+int LayoutEngine::install(const Entry& entry) {
+    return solver_->addConstraint(std::vector<LayoutSolver::Term>(entry.terms.begin(), entry.terms.end()),
+                                  entry.constant, entry.relation, entry.priority);
+}
+
+void LayoutEngine::rebuild(const Entries& entries) {
+    installed_.clear();
+    installed_.reserve(entries.size());
     for (const auto& [key, entry] : entries) {
-        int id = solver_->addConstraint(entry.terms, entry.constant, entry.relation, entry.priority);
-        installed_[key] = {entry, id};
-        if (id < 0 && reported_.insert(entry.description).second) {
-            foundation::systemLog("Unable to simultaneously satisfy constraints. Will attempt to recover by breaking " +
-                                  entry.description);
+        int id = install(entry);
+        installed_.push_back({key, entry, id});
+        if (id < 0) {
+            std::string description = entry.origin.description();
+            if (reported_.insert(description).second)
+                foundation::systemLog("Unable to simultaneously satisfy constraints. Will attempt to recover by breaking " +
+                                      description);
         }
     }
 }
 
-void LayoutEngine::sync(std::map<Key, Entry> entries) {
-    for (auto it = installed_.begin(); it != installed_.end();) {
-        auto wanted = entries.find(it->first);
-        if (wanted == entries.end() || !it->second.entry.sameAs(wanted->second)) {
-            if (it->second.id >= 0) solver_->removeConstraint(it->second.id);
-            it = installed_.erase(it);
+bool LayoutEngine::sync(const Entries& entries) {
+    // Both lists are in key order: removals and new constants first, in that order, then additions.
+    std::vector<Installed> kept;
+    kept.reserve(entries.size());
+    std::vector<const Keyed*> added;
+    auto old = installed_.begin();
+    auto wanted = entries.begin();
+    while (old != installed_.end() || wanted != entries.end()) {
+        if (wanted == entries.end() || (old != installed_.end() && old->key < wanted->key)) {
+            if (old->id >= 0) solver_->removeConstraint(old->id);
+            ++old;
+        } else if (old == installed_.end() || wanted->key < old->key) {
+            added.push_back(&*wanted++);
+        } else if (old->entry.sameAs(wanted->entry)) {
+            kept.push_back(std::move(*old++));
+            ++wanted;
+        } else if (old->id >= 0 && old->entry.sameShape(wanted->entry)) {
+            // A new constant (an edited constraint, text measured at a new width) moves only what it reaches.
+            bool held = solver_->setConstant(old->id, wanted->entry.constant);
+            kept.push_back({old->key, wanted->entry, held ? old->id : -1});
+            ++old, ++wanted;
+            if (!held) return false;
         } else {
-            ++it;
+            if (old->id >= 0) solver_->removeConstraint(old->id);
+            ++old;
+            added.push_back(&*wanted++);
         }
     }
-    for (auto& [key, entry] : entries) {
-        if (installed_.count(key)) continue;
-        int id = solver_->addConstraint(entry.terms, entry.constant, entry.relation, entry.priority);
-        installed_[key] = {entry, id};
-        if (id < 0) return;  // the caller rebuilds in order
+    size_t keptCount = kept.size();
+    bool refused = false;
+    for (const Keyed* entry : added) {
+        int id = install(entry->entry);
+        kept.push_back({entry->key, entry->entry, id});
+        if (id < 0) {
+            refused = true;
+            break;
+        }
     }
+    std::inplace_merge(kept.begin(), kept.begin() + static_cast<long>(keptCount), kept.end(),
+                       [](const Installed& a, const Installed& b) { return a.key < b.key; });
+    installed_ = std::move(kept);
+    return !refused;
 }
 
 void LayoutEngine::solve(View& root) {
     dirty_ = false;
     bool refused = false;
-    for (const auto& entry : installed_) refused = refused || entry.second.id < 0;
-    std::map<Key, Entry> entries;
+    for (const auto& entry : installed_) refused = refused || entry.id < 0;
+    Entries entries;
     if (!refused) {
         collect(root, entries);
-        sync(entries);
-        for (const auto& entry : installed_) refused = refused || entry.second.id < 0;
+        refused = !sync(entries);
     }
     // Conflicts, and solvers grown with variables of views long gone, start over in fixed order.
     if (refused || vars_.size() > 4 * laidOut_.size() + 256) {
@@ -346,7 +408,7 @@ CGSize LayoutEngine::fittingSize(View& view, CGSize target, LayoutPriority horiz
         engine->fittingPriority_[0] = horizontal;
         engine->fittingPriority_[1] = vertical;
         engine->fittingWidths_ = widths;
-        std::map<Key, Entry> entries;
+        Entries entries;
         engine->collect(view, entries);
         engine->rebuild(entries);
         return engine;

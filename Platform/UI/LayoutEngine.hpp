@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,30 +43,61 @@ private:
     struct Vars {
         int left, top, width, height;
     };
+    // An entry's terms: at most two of each side's anchor, kept inline (a solve makes thousands).
+    struct Terms {
+        std::array<LayoutSolver::Term, 4> items{};
+        int count = 0;
+        Terms() = default;
+        Terms(std::initializer_list<LayoutSolver::Term> terms) {
+            for (const auto& t : terms) push(t);
+        }
+        void push(LayoutSolver::Term term);
+        const LayoutSolver::Term* begin() const { return items.data(); }
+        const LayoutSolver::Term* end() const { return items.data() + count; }
+    };
     struct Expression {
-        std::vector<LayoutSolver::Term> terms;
+        Terms terms;
         double constant = 0;
     };
     // Where an entry stands in the fixed order: group, owner serial, sub-index.
     using Key = std::tuple<int, uint64_t, int>;
+    // What an entry stands for, described only when it must be reported (a solve makes thousands).
+    struct Origin {
+        const LayoutItem* item = nullptr;
+        const LayoutConstraint* constraint = nullptr;
+        const char* what = "";
+        std::optional<double> value;
+        std::string description() const;
+    };
     struct Entry {
-        std::vector<LayoutSolver::Term> terms;
+        Terms terms;
         double constant = 0;
         LayoutSolver::Relation relation = LayoutSolver::Relation::equal;
         double priority = 1000;
-        std::string description;
-        bool sameAs(const Entry& other) const;
+        Origin origin;
+        // Everything but the constant the same: the solver can change it in place.
+        bool sameShape(const Entry& other) const;
+        bool sameAs(const Entry& other) const { return constant == other.constant && sameShape(other); }
     };
+    struct Keyed {
+        Key key;
+        Entry entry;
+    };
+    // Sorted by key, one entry a key.
+    using Entries = std::vector<Keyed>;
     struct Installed {
+        Key key;
         Entry entry;
         int id = -1;  // negative: refused
     };
 
     Vars& varsFor(const LayoutItem* item);
     Expression expression(LayoutItem* item, LayoutAttribute attribute);
-    void collect(View& root, std::map<Key, Entry>& entries);
-    void sync(std::map<Key, Entry> entries);
-    void rebuild(const std::map<Key, Entry>& entries);
+    void collect(View& root, Entries& entries);
+    int install(const Entry& entry);
+    // False when a required entry was refused: the caller rebuilds in order.
+    bool sync(const Entries& entries);
+    void rebuild(const Entries& entries);
     void readFrames(View& root);
 
     bool dirty_ = true;
@@ -75,7 +108,7 @@ private:
     LayoutPriority fittingPriority_[2] = {0, 0};
     std::unique_ptr<LayoutSolver> solver_ = std::make_unique<LayoutSolver>();
     std::unordered_map<const LayoutItem*, Vars> vars_;
-    std::map<Key, Installed> installed_;
+    std::vector<Installed> installed_;  // sorted by key
     std::set<std::string> reported_;
     std::unordered_map<const View*, CGRect> frames_;
     std::vector<View*> laidOut_;

@@ -5,6 +5,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
+#include <tuple>
+#include <unordered_map>
 
 #include "Platform/Foundation/Diagnostics.hpp"
 
@@ -16,134 +19,335 @@ bool nearZero(double value) { return std::fabs(value) < epsilon; }
 
 enum class Kind : uint8_t { external, slack, error, dummy };
 
-// One row of the tableau: constant + sum(coefficient * symbol). Cells are kept sorted by symbol, so
-// every scan is in creation order and merging two rows is linear.
-struct Row {
-    using Cell = std::pair<int, double>;
-    double constant = 0;
-    std::vector<Cell> cells;
+// Symbol -> coefficient, open addressing with linear probing. A row of a long chain of views holds
+// a term for every view above it: adding a short row into it must cost the short row, not the long
+// one. Every operation on cells is independent of the others, so the order they are stored in never
+// changes a result; choices that depend on order scan for the lowest symbol explicitly.
+class Cells {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
 
-    std::vector<Cell>::const_iterator find(int symbol) const {
-        auto it = std::lower_bound(cells.begin(), cells.end(), symbol,
-                                   [](const Cell& cell, int s) { return cell.first < s; });
-        return it != cells.end() && it->first == symbol ? it : cells.end();
+    double* find(int symbol) {
+        if (size_ == 0) return nullptr;
+        for (size_t i = slot(symbol);; i = (i + 1) & mask()) {
+            if (slots_[i].symbol == symbol) return &slots_[i].value;
+            if (slots_[i].symbol < 0) return nullptr;
+        }
     }
+    const double* find(int symbol) const { return const_cast<Cells*>(this)->find(symbol); }
+
+    // Room for `count` symbols without growing again.
+    void reserve(size_t count) {
+        if (count * 4 > slots_.size() * 3) grow(count);
+    }
+
+    // `symbol` must not be present.
+    void insertNew(int symbol, double value) {
+        if ((size_ + 1) * 4 > slots_.size() * 3) grow(size_ + 1);
+        size_t i = slot(symbol);
+        while (slots_[i].symbol >= 0) i = (i + 1) & mask();
+        slots_[i] = {symbol, value};
+        ++size_;
+    }
+
+    void erase(int symbol) {
+        if (size_ == 0) return;
+        size_t i = slot(symbol);
+        while (slots_[i].symbol != symbol) {
+            if (slots_[i].symbol < 0) return;
+            i = (i + 1) & mask();
+        }
+        // Backward shift: close the gap so every probe sequence stays unbroken.
+        for (size_t j = (i + 1) & mask(); slots_[j].symbol >= 0; j = (j + 1) & mask()) {
+            size_t home = slot(slots_[j].symbol);
+            bool staysPut = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (staysPut) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i].symbol = -1;
+        --size_;
+    }
+
+    template <class F>
+    void forEach(F f) const {
+        for (const auto& s : slots_)
+            if (s.symbol >= 0) f(s.symbol, s.value);
+    }
+    template <class F>
+    void forEachValue(F f) {
+        for (auto& s : slots_)
+            if (s.symbol >= 0) f(s.value);
+    }
+
+private:
+    struct Slot {
+        int symbol = -1;
+        double value = 0;
+    };
+    size_t mask() const { return slots_.size() - 1; }
+    // Fibonacci hashing: the top bits of the product.
+    size_t slot(int symbol) const { return (static_cast<uint32_t>(symbol) * 2654435769u) >> shift_; }
+    void grow(size_t count) {
+        size_t capacity = std::max<size_t>(8, slots_.size());
+        while (count * 4 > capacity * 3) capacity *= 2;
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(capacity, Slot{});
+        shift_ = 32;
+        for (size_t c = capacity; c > 1; c >>= 1) --shift_;
+        size_ = 0;
+        for (const auto& s : old)
+            if (s.symbol >= 0) insertNew(s.symbol, s.value);
+    }
+
+    std::vector<Slot> slots_;
+    size_t size_ = 0;
+    int shift_ = 32;
+};
+
+// One row of the tableau: constant + sum(coefficient * symbol).
+struct Row {
+    double constant = 0;
+    Cells cells;
+
     double coefficient(int symbol) const {
-        auto it = find(symbol);
-        return it == cells.end() ? 0.0 : it->second;
-    }
-    void insert(int symbol, double coefficient) {
-        auto it = std::lower_bound(cells.begin(), cells.end(), symbol,
-                                   [](const Cell& cell, int s) { return cell.first < s; });
-        if (it != cells.end() && it->first == symbol) {
-            it->second += coefficient;
-            if (nearZero(it->second)) cells.erase(it);
-        } else if (!nearZero(coefficient)) {
-            cells.insert(it, {symbol, coefficient});
-        }
-    }
-    void insert(const Row& other, double coefficient) {
-        constant += other.constant * coefficient;
-        std::vector<Cell> merged;
-        merged.reserve(cells.size() + other.cells.size());
-        auto a = cells.cbegin();
-        auto b = other.cells.cbegin();
-        while (a != cells.cend() || b != other.cells.cend()) {
-            if (b == other.cells.cend() || (a != cells.cend() && a->first < b->first)) {
-                merged.push_back(*a++);
-            } else if (a == cells.cend() || b->first < a->first) {
-                double c = b->second * coefficient;
-                if (!nearZero(c)) merged.push_back({b->first, c});
-                ++b;
-            } else {
-                double c = a->second + b->second * coefficient;
-                if (!nearZero(c)) merged.push_back({a->first, c});
-                ++a, ++b;
-            }
-        }
-        cells = std::move(merged);
-    }
-    void remove(int symbol) {
-        auto it = find(symbol);
-        if (it != cells.end()) cells.erase(it);
+        const double* c = cells.find(symbol);
+        return c ? *c : 0.0;
     }
     void reverseSign() {
         constant = -constant;
-        for (auto& cell : cells) cell.second = -cell.second;
+        cells.forEachValue([](double& c) { c = -c; });
     }
     // Turns "0 = constant + a*symbol + rest" into "symbol = (constant + rest) / -a".
     void solveFor(int symbol) {
-        auto it = find(symbol);
-        double factor = -1.0 / it->second;
-        cells.erase(it);
+        double factor = -1.0 / *cells.find(symbol);
+        cells.erase(symbol);
         constant *= factor;
-        for (auto& cell : cells) cell.second *= factor;
-    }
-    void solveFor(int lhs, int rhs) {
-        insert(lhs, -1.0);
-        solveFor(rhs);
-    }
-    void substitute(int symbol, const Row& row) {
-        auto it = find(symbol);
-        if (it == cells.end()) return;
-        double c = it->second;
-        cells.erase(it);
-        insert(row, c);
+        cells.forEachValue([&](double& c) { c *= factor; });
     }
 };
+
+// Adds coefficient*symbol to `row`, dropping a term that cancels; `changed(symbol, isNew)` hears of it.
+template <class Changed>
+void addTerm(Row& row, int symbol, double coefficient, Changed changed) {
+    if (double* c = row.cells.find(symbol)) {
+        *c += coefficient;
+        if (nearZero(*c)) row.cells.erase(symbol);
+        changed(symbol, false);
+    } else if (!nearZero(coefficient)) {
+        row.cells.insertNew(symbol, coefficient);
+        changed(symbol, true);
+    }
+}
+void addTerm(Row& row, int symbol, double coefficient) {
+    addTerm(row, symbol, coefficient, [](int, bool) {});
+}
+
+template <class Changed>
+void addRow(Row& row, const Row& other, double coefficient, Changed changed) {
+    row.constant += other.constant * coefficient;
+    row.cells.reserve(row.cells.size() + other.cells.size());
+    other.cells.forEach([&](int symbol, double c) { addTerm(row, symbol, c * coefficient, changed); });
+}
+void addRow(Row& row, const Row& other, double coefficient) {
+    addRow(row, other, coefficient, [](int, bool) {});
+}
+
+void solveFor(Row& row, int lhs, int rhs) {
+    addTerm(row, lhs, -1.0);
+    row.solveFor(rhs);
+}
 
 struct Tag {
     int marker = -1;
     int other = -1;
     double priority = LayoutSolver::required;
+    double constant = 0;
+    double markerCoefficient = 1;  // the marker's term in the row as made, before any change of sign
+};
+
+// One priority level of the objective. `lead` holds the symbols whose highest level with a term is
+// this one and whose term there is negative: raising one of them lowers the objective.
+struct Level {
+    Row row;
+    std::set<int> lead;
 };
 
 }  // namespace
 
 struct LayoutSolver::Impl {
-    std::vector<Kind> kinds;                 // by symbol id
-    std::vector<int> variableSymbols;        // by variable id
-    std::map<int, Row> rows;                 // basic symbol -> row
-    std::map<double, Row, std::greater<>> objective;  // one level per priority, highest first
+    std::vector<Kind> kinds;                    // by symbol
+    std::vector<int> variableSymbols;           // by variable id
+    std::vector<std::unique_ptr<Row>> rows;     // by basic symbol; null for the others
+    // By symbol: the basic symbols whose rows may hold a term of it. Entries go stale when a term
+    // cancels or a row leaves; they are checked where read and dropped where a column is rebuilt.
+    std::vector<std::vector<int>> columns;
+    std::map<double, Level, std::greater<>> objective;  // one level per priority, highest first
+    std::vector<Level*> leadIn;                 // by symbol: the level whose `lead` holds it
     std::map<ConstraintId, Tag> constraints;
     ConstraintId nextConstraint = 1;
 
+    // While a required constraint that may be refused is tried: what it changed, to put back.
+    struct Journal {
+        std::unordered_map<int, std::unique_ptr<Row>> rows;
+        std::vector<std::tuple<Level*, int, std::optional<double>>> cells;
+        std::set<std::pair<Level*, int>> cellSeen;
+        std::vector<std::pair<Level*, double>> constants;
+    };
+    std::optional<Journal> journal;
+
     int newSymbol(Kind kind) {
         kinds.push_back(kind);
+        rows.emplace_back();
+        columns.emplace_back();
+        leadIn.push_back(nullptr);
         return static_cast<int>(kinds.size()) - 1;
     }
     Kind kind(int symbol) const { return kinds[static_cast<size_t>(symbol)]; }
     bool pivotable(int symbol) const { return kind(symbol) == Kind::slack || kind(symbol) == Kind::error; }
+    Row* row(int basic) const { return rows[static_cast<size_t>(basic)].get(); }
 
-    void substitute(int symbol, const Row& row, Row* artificial) {
-        for (auto& entry : rows) entry.second.substitute(symbol, row);
-        for (auto& level : objective) level.second.substitute(symbol, row);
-        if (artificial) artificial->substitute(symbol, row);
+    // Rows ------------------------------------------------------------------------------------------
+
+    void saveRow(int basic) {
+        if (!journal || journal->rows.count(basic)) return;
+        Row* r = row(basic);
+        journal->rows.emplace(basic, r ? std::make_unique<Row>(*r) : nullptr);
+    }
+    Row takeRow(int basic) {
+        saveRow(basic);
+        Row r = std::move(*rows[static_cast<size_t>(basic)]);
+        rows[static_cast<size_t>(basic)].reset();
+        return r;
+    }
+    void putRow(int basic, Row r) {
+        saveRow(basic);
+        r.cells.forEach([&](int symbol, double) { columns[static_cast<size_t>(symbol)].push_back(basic); });
+        rows[static_cast<size_t>(basic)] = std::make_unique<Row>(std::move(r));
+    }
+    // The basic symbols whose rows hold `symbol`, lowest first (the order ties are broken in).
+    const std::vector<int>& column(int symbol) {
+        auto& holders = columns[static_cast<size_t>(symbol)];
+        std::sort(holders.begin(), holders.end());
+        holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+        holders.erase(std::remove_if(holders.begin(), holders.end(),
+                                     [&](int b) { return !row(b) || !row(b)->cells.find(symbol); }),
+                      holders.end());
+        return holders;
+    }
+
+    // Objective -------------------------------------------------------------------------------------
+
+    Level& objectiveLevel(double priority) { return objective[priority]; }
+
+    void leadChanged(int symbol) {
+        Level* top = nullptr;
+        double c = 0;
+        for (auto& entry : objective) {
+            if (const double* found = entry.second.row.cells.find(symbol)) {
+                top = &entry.second;
+                c = *found;
+                break;
+            }
+        }
+        Level* wanted = top && c < -epsilon && kind(symbol) != Kind::dummy ? top : nullptr;
+        Level*& now = leadIn[static_cast<size_t>(symbol)];
+        if (now == wanted) return;
+        if (now) now->lead.erase(symbol);
+        if (wanted) wanted->lead.insert(symbol);
+        now = wanted;
+    }
+    void saveCell(Level& level, int symbol) {
+        if (!journal || !journal->cellSeen.insert({&level, symbol}).second) return;
+        const double* c = level.row.cells.find(symbol);
+        journal->cells.emplace_back(&level, symbol, c ? std::optional<double>(*c) : std::nullopt);
+    }
+    void saveConstant(Level& level) {
+        if (!journal) return;
+        for (const auto& saved : journal->constants)
+            if (saved.first == &level) return;
+        journal->constants.emplace_back(&level, level.row.constant);
+    }
+    void addToLevel(Level& level, int symbol, double coefficient) {
+        saveCell(level, symbol);
+        addTerm(level.row, symbol, coefficient, [&](int s, bool) { leadChanged(s); });
+    }
+    void addRowToLevel(Level& level, const Row& other, double coefficient) {
+        saveConstant(level);
+        level.row.constant += other.constant * coefficient;
+        other.cells.forEach([&](int symbol, double c) { addToLevel(level, symbol, c * coefficient); });
+    }
+    void eraseFromLevel(Level& level, int symbol) {
+        saveCell(level, symbol);
+        level.row.cells.erase(symbol);
+        leadChanged(symbol);
+    }
+
+    // Pivoting --------------------------------------------------------------------------------------
+
+    // Rows of restricted symbols that `substitute` left negative, for the dual optimisation.
+    std::vector<int>* infeasible = nullptr;
+
+    void substitute(int symbol, const Row& with, Row* artificial) {
+        std::vector<int> holders;
+        holders.swap(columns[static_cast<size_t>(symbol)]);
+        for (int basic : holders) {
+            Row* r = row(basic);
+            const double* found = r ? r->cells.find(symbol) : nullptr;
+            if (!found) continue;
+            saveRow(basic);
+            double c = *found;
+            r->cells.erase(symbol);
+            addRow(*r, with, c, [&](int s, bool isNew) {
+                if (isNew) columns[static_cast<size_t>(s)].push_back(basic);
+            });
+            if (infeasible && kind(basic) != Kind::external && r->constant < 0) infeasible->push_back(basic);
+        }
+        for (auto& entry : objective) {
+            Level& level = entry.second;
+            const double* found = level.row.cells.find(symbol);
+            if (!found) continue;
+            double c = *found;
+            eraseFromLevel(level, symbol);
+            addRowToLevel(level, with, c);
+        }
+        if (artificial) {
+            if (const double* found = artificial->cells.find(symbol)) {
+                double c = *found;
+                artificial->cells.erase(symbol);
+                addRow(*artificial, with, c);
+            }
+        }
     }
 
     // A symbol whose objective coefficients, read from the highest level down, start with a
-    // negative one: raising it lowers the objective. Levels are scanned from the top, each in
-    // creation order, so the choice is deterministic.
-    std::optional<int> enteringSymbol(const std::vector<const Row*>& levels) const {
-        for (size_t l = 0; l < levels.size(); ++l) {
-            for (const auto& [symbol, c] : levels[l]->cells) {
-                if (c >= -epsilon || kind(symbol) == Kind::dummy) continue;
-                bool higherIsZero = true;
-                for (size_t h = 0; h < l && higherIsZero; ++h) higherIsZero = nearZero(levels[h]->coefficient(symbol));
-                if (higherIsZero) return symbol;
-            }
-        }
+    // negative one: raising it lowers the objective. Levels are scanned from the top, each from its
+    // lowest symbol, so the choice is deterministic.
+    std::optional<int> enteringSymbol() const {
+        for (const auto& entry : objective)
+            if (!entry.second.lead.empty()) return *entry.second.lead.begin();
         return std::nullopt;
     }
+    // The same for a single row standing in for the objective.
+    std::optional<int> enteringSymbol(const Row& single) const {
+        std::optional<int> found;
+        single.cells.forEach([&](int symbol, double c) {
+            if (c >= -epsilon || kind(symbol) == Kind::dummy) return;
+            if (!found || symbol < *found) found = symbol;
+        });
+        return found;
+    }
 
-    std::optional<int> leavingRow(int entering) const {
+    std::optional<int> leavingRow(int entering) {
         double best = std::numeric_limits<double>::max();
         std::optional<int> found;
-        for (const auto& [symbol, row] : rows) {
+        for (int symbol : column(entering)) {
             if (kind(symbol) == Kind::external) continue;
-            double c = row.coefficient(entering);
+            const Row& r = *row(symbol);
+            double c = r.coefficient(entering);
             if (c < 0) {
-                double ratio = -row.constant / c;
+                double ratio = -r.constant / c;
                 if (ratio < best - epsilon) {
                     best = ratio;
                     found = symbol;
@@ -153,127 +357,191 @@ struct LayoutSolver::Impl {
         return found;
     }
 
-    void optimize(const std::vector<Row*>& levels, Row* artificial) {
-        std::vector<const Row*> view(levels.begin(), levels.end());
-        while (auto entering = enteringSymbol(view)) {
+    // Minimises the objective, or `artificial` when given.
+    void optimize(Row* artificial) {
+        while (auto entering = artificial ? enteringSymbol(*artificial) : enteringSymbol()) {
             auto leaving = leavingRow(*entering);
             if (!leaving) foundation::fatalError("Layout solver: unbounded objective");
-            Row row = std::move(rows.at(*leaving));
-            rows.erase(*leaving);
-            row.solveFor(*leaving, *entering);
-            substitute(*entering, row, artificial);
-            rows[*entering] = std::move(row);
+            Row r = takeRow(*leaving);
+            solveFor(r, *leaving, *entering);
+            substitute(*entering, r, artificial);
+            putRow(*entering, std::move(r));
         }
     }
 
-    void optimizeObjective() {
-        std::vector<Row*> levels;
-        for (auto& level : objective) levels.push_back(&level.second);
-        optimize(levels, nullptr);
+    // The entering symbol that keeps the objective optimal while row `r`, now negative, is
+    // brought back: among its positive terms, the lowest ratio of objective to term, compared
+    // level by level; ties go to the lowest symbol.
+    std::optional<int> dualEnteringSymbol(const Row& r) const {
+        std::vector<int> candidates;
+        r.cells.forEach([&](int symbol, double c) {
+            if (c > 0 && kind(symbol) != Kind::dummy) candidates.push_back(symbol);
+        });
+        std::sort(candidates.begin(), candidates.end());
+        std::optional<int> best;
+        std::vector<double> bestRatios, ratios;
+        for (int symbol : candidates) {
+            double c = r.coefficient(symbol);
+            ratios.clear();
+            for (const auto& entry : objective) ratios.push_back(entry.second.row.coefficient(symbol) / c);
+            bool lower = !best;
+            for (size_t l = 0; l < ratios.size() && !lower; ++l) {
+                if (ratios[l] < bestRatios[l] - epsilon) lower = true;
+                else if (ratios[l] > bestRatios[l] + epsilon) break;
+            }
+            if (lower) {
+                best = symbol;
+                bestRatios = ratios;
+            }
+        }
+        return best;
     }
 
-    Row& objectiveLevel(double priority) { return objective[priority]; }
+    bool dualOptimize(std::vector<int>& rowsToFix) {
+        infeasible = &rowsToFix;
+        bool feasible = true;
+        while (!rowsToFix.empty()) {
+            int leaving = rowsToFix.back();
+            rowsToFix.pop_back();
+            const Row* r = row(leaving);
+            if (!r || r->constant >= 0) continue;
+            auto entering = dualEnteringSymbol(*r);
+            if (!entering) {
+                feasible = false;
+                break;
+            }
+            Row taken = takeRow(leaving);
+            solveFor(taken, leaving, *entering);
+            substitute(*entering, taken, nullptr);
+            putRow(*entering, std::move(taken));
+        }
+        infeasible = nullptr;
+        return feasible;
+    }
 
     Row makeRow(const std::vector<Term>& terms, double constant, Relation relation, Tag& tag) {
-        Row row;
-        row.constant = constant;
+        Row r;
+        r.constant = constant;
         for (const Term& term : terms) {
             if (nearZero(term.coefficient)) continue;
             int symbol = variableSymbols.at(static_cast<size_t>(term.variable));
-            auto basic = rows.find(symbol);
-            if (basic != rows.end()) row.insert(basic->second, term.coefficient);
-            else row.insert(symbol, term.coefficient);
+            if (const Row* basic = row(symbol)) addRow(r, *basic, term.coefficient);
+            else addTerm(r, symbol, term.coefficient);
         }
         bool isRequired = tag.priority >= LayoutSolver::required;
         if (relation != Relation::equal) {
             double sign = relation == Relation::lessOrEqual ? 1.0 : -1.0;
             int slack = newSymbol(Kind::slack);
             tag.marker = slack;
-            row.insert(slack, sign);
+            tag.markerCoefficient = sign;
+            addTerm(r, slack, sign);
             if (!isRequired) {
                 int error = newSymbol(Kind::error);
                 tag.other = error;
-                row.insert(error, -sign);
-                objectiveLevel(tag.priority).insert(error, 1.0);
+                addTerm(r, error, -sign);
+                addToLevel(objectiveLevel(tag.priority), error, 1.0);
             }
         } else if (!isRequired) {
             int plus = newSymbol(Kind::error);
             int minus = newSymbol(Kind::error);
             tag.marker = plus;
             tag.other = minus;
-            row.insert(plus, -1.0);
-            row.insert(minus, 1.0);
-            objectiveLevel(tag.priority).insert(plus, 1.0);
-            objectiveLevel(tag.priority).insert(minus, 1.0);
+            tag.markerCoefficient = -1.0;
+            addTerm(r, plus, -1.0);
+            addTerm(r, minus, 1.0);
+            addToLevel(objectiveLevel(tag.priority), plus, 1.0);
+            addToLevel(objectiveLevel(tag.priority), minus, 1.0);
         } else {
             int dummy = newSymbol(Kind::dummy);
             tag.marker = dummy;
-            row.insert(dummy, 1.0);
+            addTerm(r, dummy, 1.0);
         }
-        if (row.constant < 0) row.reverseSign();
-        return row;
+        if (r.constant < 0) r.reverseSign();
+        return r;
     }
 
-    std::optional<int> chooseSubject(const Row& row, const Tag& tag) const {
-        for (const auto& cell : row.cells)
-            if (kind(cell.first) == Kind::external) return cell.first;
-        if (tag.marker >= 0 && pivotable(tag.marker) && row.coefficient(tag.marker) < 0) return tag.marker;
-        if (tag.other >= 0 && pivotable(tag.other) && row.coefficient(tag.other) < 0) return tag.other;
+    // The lowest symbol of `r` that `accept` takes.
+    template <class Accept>
+    static std::optional<int> lowest(const Row& r, Accept accept) {
+        std::optional<int> found;
+        r.cells.forEach([&](int symbol, double) {
+            if (accept(symbol) && (!found || symbol < *found)) found = symbol;
+        });
+        return found;
+    }
+
+    std::optional<int> chooseSubject(const Row& r, const Tag& tag) const {
+        if (auto external = lowest(r, [&](int s) { return kind(s) == Kind::external; })) return external;
+        if (tag.marker >= 0 && pivotable(tag.marker) && r.coefficient(tag.marker) < 0) return tag.marker;
+        if (tag.other >= 0 && pivotable(tag.other) && r.coefficient(tag.other) < 0) return tag.other;
         return std::nullopt;
     }
 
-    bool addWithArtificialVariable(const Row& row) {
+    bool addWithArtificialVariable(const Row& r) {
         int art = newSymbol(Kind::slack);
-        rows[art] = row;
-        Row artificial = row;
-        optimize({&artificial}, &artificial);
+        putRow(art, r);
+        Row artificial = r;
+        optimize(&artificial);
         bool success = nearZero(artificial.constant);
-        auto it = rows.find(art);
-        if (it != rows.end()) {
-            Row basic = std::move(it->second);
-            rows.erase(it);
+        if (row(art)) {
+            Row basic = takeRow(art);
             if (basic.cells.empty()) return success;
-            std::optional<int> entering;
-            for (const auto& cell : basic.cells)
-                if (pivotable(cell.first)) {
-                    entering = cell.first;
-                    break;
-                }
+            auto entering = lowest(basic, [&](int s) { return pivotable(s); });
             if (!entering) return false;
-            basic.solveFor(art, *entering);
+            solveFor(basic, art, *entering);
             substitute(*entering, basic, nullptr);
-            rows[*entering] = std::move(basic);
+            putRow(*entering, std::move(basic));
         }
-        for (auto& entry : rows) entry.second.remove(art);
-        for (auto& level : objective) level.second.remove(art);
+        for (int basic : column(art)) {
+            saveRow(basic);
+            row(basic)->cells.erase(art);
+        }
+        columns[static_cast<size_t>(art)].clear();
+        for (auto& entry : objective)
+            if (entry.second.row.cells.find(art)) eraseFromLevel(entry.second, art);
         return success;
     }
 
-    void removeMarkerEffects(int marker, double priority) {
-        Row& level = objectiveLevel(priority);
-        auto it = rows.find(marker);
-        if (it != rows.end()) level.insert(it->second, -1.0);
-        else level.insert(marker, -1.0);
+    void rollBack() {
+        Journal saved = std::move(*journal);
+        journal.reset();
+        for (auto& [basic, r] : saved.rows) {
+            if (r) r->cells.forEach([&](int symbol, double) { columns[static_cast<size_t>(symbol)].push_back(basic); });
+            rows[static_cast<size_t>(basic)] = std::move(r);
+        }
+        for (const auto& [level, symbol, value] : saved.cells) {
+            level->row.cells.erase(symbol);
+            if (value) level->row.cells.insertNew(symbol, *value);
+            leadChanged(symbol);
+        }
+        for (const auto& [level, constant] : saved.constants) level->row.constant = constant;
     }
 
-    std::optional<int> markerLeavingRow(int marker) const {
+    void removeMarkerEffects(int marker, double priority) {
+        Level& level = objectiveLevel(priority);
+        if (const Row* r = row(marker)) addRowToLevel(level, *r, -1.0);
+        else addToLevel(level, marker, -1.0);
+    }
+
+    std::optional<int> markerLeavingRow(int marker) {
         double r1 = std::numeric_limits<double>::max(), r2 = r1;
         std::optional<int> first, second, third;
-        for (const auto& [symbol, row] : rows) {
-            double c = row.coefficient(marker);
+        for (int symbol : column(marker)) {
+            const Row& r = *row(symbol);
+            double c = r.coefficient(marker);
             if (c == 0.0) continue;
             if (kind(symbol) == Kind::external) {
                 if (!third) third = symbol;
             } else if (c < 0) {
-                double r = -row.constant / c;
-                if (r < r1) {
-                    r1 = r;
+                double ratio = -r.constant / c;
+                if (ratio < r1) {
+                    r1 = ratio;
                     first = symbol;
                 }
             } else {
-                double r = row.constant / c;
-                if (r < r2) {
-                    r2 = r;
+                double ratio = r.constant / c;
+                if (ratio < r2) {
+                    r2 = ratio;
                     second = symbol;
                 }
             }
@@ -297,11 +565,12 @@ LayoutSolver::ConstraintId LayoutSolver::addConstraint(const std::vector<Term>& 
     Impl& s = *impl_;
     Tag tag;
     tag.priority = std::fmin(priority, required);
+    tag.constant = constant;
     Row row = s.makeRow(terms, constant, relation, tag);
     auto subject = s.chooseSubject(row, tag);
     if (!subject) {
         bool allDummies = true;
-        for (const auto& cell : row.cells) allDummies = allDummies && s.kind(cell.first) == Kind::dummy;
+        row.cells.forEach([&](int symbol, double) { allDummies = allDummies && s.kind(symbol) == Kind::dummy; });
         if (allDummies) {
             if (!nearZero(row.constant)) return -1;
             subject = tag.marker;
@@ -310,21 +579,20 @@ LayoutSolver::ConstraintId LayoutSolver::addConstraint(const std::vector<Term>& 
     if (!subject) {
         // Only required constraints get here, and only this path pivots before it can fail: keep
         // what it touches so a refused constraint leaves no trace.
-        auto savedRows = s.rows;
-        auto savedObjective = s.objective;
+        s.journal.emplace();
         if (!s.addWithArtificialVariable(row)) {
-            s.rows = std::move(savedRows);
-            s.objective = std::move(savedObjective);
+            s.rollBack();
             return -1;
         }
+        s.journal.reset();
     } else {
         row.solveFor(*subject);
         s.substitute(*subject, row, nullptr);
-        s.rows[*subject] = std::move(row);
+        s.putRow(*subject, std::move(row));
     }
     ConstraintId id = s.nextConstraint++;
     s.constraints[id] = tag;
-    s.optimizeObjective();
+    s.optimize(nullptr);
     return id;
 }
 
@@ -338,26 +606,51 @@ void LayoutSolver::removeConstraint(ConstraintId id) {
         if (s.kind(tag.marker) == Kind::error) s.removeMarkerEffects(tag.marker, tag.priority);
         if (tag.other >= 0 && s.kind(tag.other) == Kind::error) s.removeMarkerEffects(tag.other, tag.priority);
     }
-    auto it = s.rows.find(tag.marker);
-    if (it != s.rows.end()) {
-        s.rows.erase(it);
+    if (s.row(tag.marker)) {
+        s.takeRow(tag.marker);
     } else {
         auto leaving = s.markerLeavingRow(tag.marker);
         if (!leaving) foundation::fatalError("Layout solver: no row for a constraint's marker");
-        Row row = std::move(s.rows.at(*leaving));
-        s.rows.erase(*leaving);
-        row.solveFor(*leaving, tag.marker);
+        Row row = s.takeRow(*leaving);
+        solveFor(row, *leaving, tag.marker);
         s.substitute(tag.marker, row, nullptr);
     }
-    s.optimizeObjective();
+    s.optimize(nullptr);
+}
+
+bool LayoutSolver::setConstant(ConstraintId id, double constant) {
+    Impl& s = *impl_;
+    auto found = s.constraints.find(id);
+    if (found == s.constraints.end()) return false;
+    Tag& tag = found->second;
+    // The row holds "expression + constant + a * marker": a new constant is the old row with the
+    // marker shifted by the difference over a.
+    double delta = (constant - tag.constant) / tag.markerCoefficient;
+    tag.constant = constant;
+    if (delta == 0) return true;
+    std::vector<int> negative;
+    if (Row* r = s.row(tag.marker)) {
+        if (s.kind(tag.marker) == Kind::dummy) return false;
+        r->constant -= delta;
+        if (r->constant < 0) negative.push_back(tag.marker);
+    } else {
+        for (int basic : s.column(tag.marker)) {
+            Row& r = *s.row(basic);
+            r.constant += r.coefficient(tag.marker) * delta;
+            if (s.kind(basic) != Kind::external && r.constant < 0) negative.push_back(basic);
+        }
+    }
+    if (!s.dualOptimize(negative)) return false;
+    s.optimize(nullptr);
+    return true;
 }
 
 bool LayoutSolver::hasConstraint(ConstraintId id) const { return impl_->constraints.count(id) != 0; }
 
 double LayoutSolver::value(Variable variable) const {
     int symbol = impl_->variableSymbols.at(static_cast<size_t>(variable));
-    auto it = impl_->rows.find(symbol);
-    return it == impl_->rows.end() ? 0.0 : it->second.constant;
+    const Row* row = impl_->row(symbol);
+    return row ? row->constant : 0.0;
 }
 
 }  // namespace ui

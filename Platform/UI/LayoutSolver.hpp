@@ -41,6 +41,10 @@ public:
     ConstraintId addConstraint(const std::vector<Term>& terms, double constant, Relation relation,
                                double priority);
     void removeConstraint(ConstraintId id);
+    // Gives constraint `id` a new constant in place, as the platform's engine does for an edited
+    // constant: only the rows the constraint reaches move. Returns false when a required constraint
+    // can no longer be satisfied; the solver is then unusable and must be built anew.
+    bool setConstant(ConstraintId id, double constant);
     bool hasConstraint(ConstraintId id) const;
 
     // Value of `variable` in the current solution; variables nothing pins are 0.

@@ -29,7 +29,8 @@ Screenshot takeScreenshot(const std::optional<fs::path>& file) {
     buffer.bytes = std::move(pixels.rgba);
     imaging::EmbeddedMetadata metadata;
     metadata.screenshot = true;
-    std::vector<uint8_t> png = imaging::encodePNG(buffer, metadata);
+    // Encoded for speed: a person waits for the picture; the pixels are the same.
+    std::vector<uint8_t> png = imaging::encodePNG(buffer, metadata, imaging::PNGEffort::fast);
     if (file) foundation::fileio::writeFileAtomically(*file, png);
 
     foundation::Date now = foundation::Date::now();

@@ -158,6 +158,7 @@ TEST(ImageCodec, DecodesEverySupportedFormatFromDataAndFile) {
     };
     const Case cases[] = {
         {"png", encodePNG(original), ImageFormat::png, 0},
+        {"png fast", encodePNG(original, {}, PNGEffort::fast), ImageFormat::png, 0},
         {"jpeg", encodeJPEG(original, 95), ImageFormat::jpeg, 12},
         {"webp", encodeWithLibrary(original, ".webp[Q=95]"), ImageFormat::webp, 16},
         {"heic", encodeWithLibrary(original, ".heic[Q=95]"), ImageFormat::heif, 24},
@@ -243,15 +244,43 @@ TEST(ImageCodec, PngKeepsAlphaAndArbitraryStridesExactly) {
             p[3] = static_cast<std::uint8_t>((x + y) * 30);
         }
     }
-    const PixelBuffer decoded = decodeData(encodePNG(image));
-    ASSERT_EQ(decoded.width, 5);
-    ASSERT_EQ(decoded.height, 3);
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 5; ++x) {
-            for (int channel = 0; channel < 4; ++channel) {
-                EXPECT_EQ(decoded.pixel(x, y)[channel], image.pixel(x, y)[channel]) << x << "," << y << " " << channel;
+    for (PNGEffort effort : {PNGEffort::compact, PNGEffort::fast}) {
+        SCOPED_TRACE(effort == PNGEffort::fast ? "fast" : "compact");
+        const PixelBuffer decoded = decodeData(encodePNG(image, {}, effort));
+        ASSERT_EQ(decoded.width, 5);
+        ASSERT_EQ(decoded.height, 3);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                for (int channel = 0; channel < 4; ++channel) {
+                    EXPECT_EQ(decoded.pixel(x, y)[channel], image.pixel(x, y)[channel]) << x << "," << y << " " << channel;
+                }
             }
         }
+    }
+}
+
+// The fast encoding deflates bands of rows apart and joins them into one stream: a picture of many
+// bands, opaque (written as RGB) and not, decodes to its own pixels.
+TEST(ImageCodec, FastPngOfManyBandsDecodesToTheSamePixels) {
+    for (bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "translucent");
+        PixelBuffer image = PixelBuffer::make(37, 1000);
+        std::uint32_t state = 12345;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                state = state * 1103515245u + 12345u;
+                std::uint8_t* p = image.pixel(x, y);
+                // Runs of one colour with noise between them, so both matches and literals occur.
+                const bool noisy = (y / 40 + x / 9) % 3 == 0;
+                p[0] = noisy ? static_cast<std::uint8_t>(state >> 24) : 20;
+                p[1] = static_cast<std::uint8_t>(y);
+                p[2] = static_cast<std::uint8_t>(x * 7);
+                p[3] = opaque ? 255 : static_cast<std::uint8_t>(state >> 16);
+            }
+        }
+        const auto bytes = encodePNG(image, {}, PNGEffort::fast);
+        EXPECT_EQ(decodeData(bytes), image);
+        EXPECT_EQ(decodeData(bytes), decodeData(encodePNG(image)));
     }
 }
 
@@ -364,6 +393,8 @@ TEST(ImageCodec, ReadsDatesAndScreenshotMarksFromExifAndXmp) {
         {"png with all", encodePNG(image, {1, date, true}), ImageFormat::png, date, true},
         {"png screenshot only", encodePNG(image, {1, std::nullopt, true}), ImageFormat::png, std::nullopt, true},
         {"png plain", encodePNG(image), ImageFormat::png, std::nullopt, false},
+        {"png fast with all", encodePNG(image, {1, date, true}, PNGEffort::fast), ImageFormat::png, date, true},
+        {"png fast plain", encodePNG(image, {}, PNGEffort::fast), ImageFormat::png, std::nullopt, false},
     };
     for (const auto& c : cases) {
         const ImageMetadata metadata = metadataOfData(c.bytes);
