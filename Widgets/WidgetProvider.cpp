@@ -6,6 +6,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Widgets/ReloadRequests.hpp"
 #include "Platform/Widgets/WidgetCenter.hpp"
 
 namespace vevizor {
@@ -51,6 +52,17 @@ std::optional<WidgetSaveError> WidgetProvider::save(const std::vector<WidgetCont
     }
     reload_(std::string(deviceWidgetKind));
     return std::nullopt;
+}
+
+void WidgetProvider::resumeInterruptedSave() const {
+    const std::filesystem::path file = archiveURL_.path();
+    widgets::ReloadRequestQueue queue(file.parent_path());
+    queue.removeLeftovers();
+    std::error_code error;
+    const auto saved = std::filesystem::last_write_time(file, error);
+    if (error) return;  // nothing chosen yet
+    const auto requested = queue.lastPosted();
+    if (!requested || saved > *requested) reload_(std::string(deviceWidgetKind));
 }
 
 std::vector<WidgetContent> WidgetProvider::load() const {

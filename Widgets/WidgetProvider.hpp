@@ -39,6 +39,10 @@ public:
     // Replaces the stored list in one atomic step, then asks for the device widget's timelines to be
     // reloaded. A failure keeps the old file, asks for no reload and says what failed.
     std::optional<WidgetSaveError> save(const std::vector<WidgetContent>& contents) const;
+    // At the app's start: a save killed after the choice was in place and before its reload request
+    // was leaves the widget on the old design. What that request left is removed, and a stored choice
+    // newer than the container's last request asks for the reload now.
+    void resumeInterruptedSave() const;
     // The stored list; empty when there is none or it cannot be read or decoded.
     std::vector<WidgetContent> load() const;
     // The stored device widget, or a fresh default (device style two, dated now) when the first stored

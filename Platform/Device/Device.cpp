@@ -217,6 +217,9 @@ void Device::install(ProcessRole role, fs::path resourcesDirectory) {
         state_->role = role;
         state_->resourcesDirectory = resourcesDirectory;
     }
+    // What a killed run of this process left in its temporary folder (a download under way) goes now,
+    // as the stores' leftovers go when they open.
+    foundation::fileio::removeLeftoverTemporaryFiles(environment.homeDirectory / "tmp");
     foundation::setEnvironment(std::move(environment));
     foundation::SystemInfo::setShared(systemInfo());
     // The file manager's volume figures follow whatever system information is installed.

@@ -1,6 +1,7 @@
 #include "Platform/Device/PromptAlert.hpp"
 
 #include "Platform/Foundation/Bundle.hpp"
+#include "Platform/Foundation/JSONMember.hpp"
 
 namespace device {
 
@@ -22,8 +23,8 @@ std::vector<PromptAlert::Choice> choices(const PromptRecord& prompt) {
         if (!item.is_object() || !item.contains("identifier") || !item["identifier"].is_string()) continue;
         PromptAlert::Choice choice;
         choice.identifier = item["identifier"].get<std::string>();
-        choice.label = item.value("label", choice.identifier);
-        choice.selected = item.value("selected", false);
+        choice.label = foundation::json::memberOr(item, "label", choice.identifier);
+        choice.selected = foundation::json::memberOr(item, "selected", false);
         out.push_back(std::move(choice));
     }
     return out;

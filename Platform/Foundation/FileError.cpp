@@ -27,6 +27,11 @@ FileError FileError::tooLarge(const std::filesystem::path& path, uint64_t maximu
                          std::to_string(maximumBytes) + " bytes.");
 }
 
+FileError FileError::notAFolder(const std::filesystem::path& path) {
+    return FileError(fileReadUnknown, path,
+                     "The folder " + quoted(path) + " couldn't be opened because it is a link or not a folder.");
+}
+
 FileError FileError::fromErrno(int e, const std::filesystem::path& path, bool reading) {
     switch (e) {
     case ENOENT:

@@ -33,6 +33,8 @@ public:
     static FileError noSuchFile(const std::filesystem::path& path, bool reading = false);
     static FileError fileExists(const std::filesystem::path& path);
     static FileError tooLarge(const std::filesystem::path& path, uint64_t maximumBytes);
+    // A folder's place holds a link or a file of another kind, which is not used in its stead.
+    static FileError notAFolder(const std::filesystem::path& path);
 
     Code fileCode() const { return static_cast<Code>(code()); }
     const std::filesystem::path& path() const { return path_; }

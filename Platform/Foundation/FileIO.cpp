@@ -1,5 +1,6 @@
 #include "Platform/Foundation/FileIO.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
@@ -61,6 +63,11 @@ void syncDirectory(const std::filesystem::path& directory) {
     if (::fsync(fd.get()) != 0 && errno != EINVAL) throw FileError::fromErrno(errno, directory, false);
 }
 
+// A name that stays in the folder it is taken in: no separator, not "." or "..".
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
 std::atomic<uint64_t> temporaryCounter{0};
 std::atomic<bool> flushToDisk{true};
 
@@ -104,16 +111,18 @@ void setFlushToDisk(bool enabled) { flushToDisk = enabled; }
 bool flushesToDisk() { return flushToDisk.load(); }
 
 namespace {
-std::vector<uint8_t> readBounded(const std::filesystem::path& path, size_t maximumBytes, bool regularOnly) {
-    FileFaults::check(FileOperation::read, path);
+std::vector<uint8_t> readBounded(int directoryFd, const std::filesystem::path& target, const std::filesystem::path& shown,
+                                 size_t maximumBytes, bool regularOnly, bool followLinks) {
+    FileFaults::check(FileOperation::read, shown);
     // Not blocking: a FIFO with no writer would hold the open for good.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
-    if (fd.get() < 0) throw FileError::fromErrno(errno, path, true);
+    Descriptor fd(::openat(directoryFd, target.c_str(),
+                           O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0) | (followLinks ? 0 : O_NOFOLLOW)));
+    if (fd.get() < 0) throw FileError::fromErrno(errno, shown, true);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, path, true);
-    if (S_ISDIR(info.st_mode)) throw FileError::fromErrno(EISDIR, path, true);
-    if (regularOnly && !S_ISREG(info.st_mode)) throw FileError::fromErrno(EINVAL, path, true);
-    if (static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(path, maximumBytes);
+    if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, shown, true);
+    if (S_ISDIR(info.st_mode)) throw FileError::fromErrno(EISDIR, shown, true);
+    if (regularOnly && !S_ISREG(info.st_mode)) throw FileError::fromErrno(EINVAL, shown, true);
+    if (static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(shown, maximumBytes);
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[65536];
@@ -123,16 +132,25 @@ std::vector<uint8_t> readBounded(const std::filesystem::path& path, size_t maxim
         ssize_t n = ::read(fd.get(), buffer, room);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError::fromErrno(errno, path, true);
+            throw FileError::fromErrno(errno, shown, true);
         }
         if (n == 0) break;
-        if (bytes.size() + static_cast<size_t>(n) > maximumBytes) throw FileError::tooLarge(path, maximumBytes);
+        if (bytes.size() + static_cast<size_t>(n) > maximumBytes) throw FileError::tooLarge(shown, maximumBytes);
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     return bytes;
 }
 
+std::vector<uint8_t> readBounded(const std::filesystem::path& path, size_t maximumBytes, bool regularOnly) {
+    return readBounded(AT_FDCWD, path, path, maximumBytes, regularOnly, true);
+}
+
 }  // namespace
+
+std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::string& name, size_t maximumBytes) {
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, folder.path() / name, true);
+    return readBounded(folder.fd(), name, folder.path() / name, maximumBytes, true, false);
+}
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes) {
     return readBounded(path, maximumBytes, false);
@@ -161,25 +179,42 @@ void writeAndClose(int fd, const std::filesystem::path& path, std::span<const ui
     if (file.close() != 0) throw FileError::fromErrno(errno, path, false);
 }
 
-void writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {
-    FileFaults::check(FileOperation::write, path);
-    auto directory = path.parent_path();
-    auto temporary = temporaryPath(path);
-    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (fd.get() < 0) throw FileError::fromErrno(errno, path, false);
+namespace {
+// The atomic write, with `target` taken relative to `directoryFd` (AT_FDCWD: as a path). `shown` names
+// the file in errors and fault hooks.
+void writeAtomicallyAt(int directoryFd, const std::filesystem::path& target, const std::filesystem::path& shown,
+                       std::span<const uint8_t> bytes, mode_t mode) {
+    FileFaults::check(FileOperation::write, shown);
+    auto temporary = temporaryPath(target);
+    // No link is followed for the temporary: it is always a new file in the folder itself.
+    Descriptor fd(::openat(directoryFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd.get() < 0) throw FileError::fromErrno(errno, shown, false);
     try {
         // The umask must not narrow or widen what the caller asked for (the keychain wants 0600).
-        if (::fchmod(fd.get(), mode) != 0) throw FileError::fromErrno(errno, path, false);
-        writeAll(fd.get(), bytes, path);
-        if (flushesToDisk() && ::fsync(fd.get()) != 0) throw FileError::fromErrno(errno, path, false);
-        if (fd.close() != 0) throw FileError::fromErrno(errno, path, false);
-        FileFaults::check(FileOperation::replace, path);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError::fromErrno(errno, path, false);
+        if (::fchmod(fd.get(), mode) != 0) throw FileError::fromErrno(errno, shown, false);
+        writeAll(fd.get(), bytes, shown);
+        if (flushesToDisk() && ::fsync(fd.get()) != 0) throw FileError::fromErrno(errno, shown, false);
+        if (fd.close() != 0) throw FileError::fromErrno(errno, shown, false);
+        FileFaults::check(FileOperation::replace, shown);
+        if (::renameat(directoryFd, temporary.c_str(), directoryFd, target.c_str()) != 0)
+            throw FileError::fromErrno(errno, shown, false);
     } catch (...) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(directoryFd, temporary.c_str(), 0);
         throw;
     }
-    if (flushesToDisk()) syncDirectory(directory);
+}
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {
+    writeAtomicallyAt(AT_FDCWD, path, path, bytes, mode);
+    if (flushesToDisk()) syncDirectory(path.parent_path());
+}
+
+void writeFileAtomicallyAt(const OpenFolder& folder, const std::string& name, std::span<const uint8_t> bytes, mode_t mode) {
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, folder.path() / name, false);
+    writeAtomicallyAt(folder.fd(), name, folder.path() / name, bytes, mode);
+    if (flushesToDisk() && ::fsync(folder.fd()) != 0 && errno != EINVAL)
+        throw FileError::fromErrno(errno, folder.path(), false);
 }
 
 mode_t currentUmask() {
@@ -202,6 +237,81 @@ mode_t currentUmask() {
         return previous;
     }();
     return mask;
+}
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path) { return temporaryPath(path); }
+
+bool isLeftoverTemporaryName(const std::string& fileName) { return isLeftover(fileName); }
+
+OpenFolder OpenFolder::open(const std::filesystem::path& base, const std::vector<std::string>& components, bool create) {
+    std::filesystem::path path = base;
+    if (create && !base.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(base, ignored);
+    }
+    int fd = ::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FileError::fromErrno(errno, base, true);
+    OpenFolder folder(fd, path);
+    for (const auto& component : components) {
+        path /= component;
+        if (!isPlainName(component)) throw FileError::fromErrno(EINVAL, path, true);
+        if (create && ::mkdirat(folder.fd_, component.c_str(), 0755) != 0 && errno != EEXIST)
+            throw FileError::fromErrno(errno, path, false);
+        int next = ::openat(folder.fd_, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) throw FileError::notAFolder(path);
+        if (next < 0) throw FileError::fromErrno(errno, path, true);
+        folder = OpenFolder(next, path);
+    }
+    return folder;
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+OpenFolder::~OpenFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<std::string> OpenFolder::names() const {
+    std::vector<std::string> names;
+    // The listing reads its own descriptor: the handle's stays as it is.
+    int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return names;
+    DIR* directory = ::fdopendir(listing);
+    if (!directory) {
+        ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(directory);
+    return names;
+}
+
+bool OpenFolder::isRegularFile(const std::string& name) const {
+    struct stat info {};
+    return ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+bool OpenFolder::isDirectory(const std::string& name) const {
+    struct stat info {};
+    return ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool OpenFolder::removeEntry(const std::string& name) const {
+    if (!isPlainName(name)) return false;
+    FileFaults::check(FileOperation::removeItem, path_ / name);
+    return ::unlinkat(fd_, name.c_str(), 0) == 0;
 }
 
 bool isTemporaryName(const std::string& fileName) {

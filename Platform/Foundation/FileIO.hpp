@@ -10,6 +10,38 @@
 
 namespace foundation::fileio {
 
+// A folder held open: what is done in it through this handle stays in it, whatever its path is
+// changed into meanwhile, and no link in it is followed.
+class OpenFolder {
+public:
+    // `base` then each of `components` in turn, without following a link at any step below `base`: a
+    // link or a file of another kind on the way is refused (a FileError, errno ELOOP or ENOTDIR). With
+    // `create`, missing steps are made (0755); without it a missing step is a noSuchFile FileError.
+    static OpenFolder open(const std::filesystem::path& base, const std::vector<std::string>& components, bool create);
+
+    OpenFolder(OpenFolder&& other) noexcept;
+    OpenFolder& operator=(OpenFolder&& other) noexcept;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder();
+
+    int fd() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // The entries' names, in no order.
+    std::vector<std::string> names() const;
+    // The entry itself, a link not followed.
+    bool isRegularFile(const std::string& name) const;
+    bool isDirectory(const std::string& name) const;
+    // Removes an entry that is not a folder (a link goes, not what it points to). False when it failed.
+    bool removeEntry(const std::string& name) const;
+
+private:
+    OpenFolder(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
 // Whole-file reads and writes with FileError on failure and the fault hooks of FileFaults.
 // Data, user defaults and the keychain share them.
 
@@ -20,6 +52,8 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumB
 // The same for input another process may have placed: only a regular file (no FIFO or device, also
 // behind a link), opened without blocking.
 std::vector<uint8_t> readRegularFile(const std::filesystem::path& path, size_t maximumBytes);
+// The same for `name` in `folder`, where a link is refused, not followed.
+std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::string& name, size_t maximumBytes);
 
 // Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);
@@ -31,6 +65,9 @@ void writeAndClose(int fd, const std::filesystem::path& path, std::span<const ui
 // over `path`, then the folder is flushed. Readers see the old or the new content, never a part; a
 // failure at any step leaves the old file as it was. The file gets exactly `mode`.
 void writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
+// The same for `name` in `folder`: the file and its temporary are made there, a link never followed.
+void writeFileAtomicallyAt(const OpenFolder& folder, const std::string& name, std::span<const uint8_t> bytes,
+                           mode_t mode = 0644);
 
 // Whether atomic writes flush file and folder to the disk (on by default). The flush is what makes a
 // write survive a power loss and costs milliseconds; test programs turn it off for speed (atomicity,
@@ -43,6 +80,12 @@ mode_t currentUmask();
 
 // True for the temporary files that writeFileAtomically leaves behind when interrupted.
 bool isTemporaryName(const std::string& fileName);
+// A name for a new temporary file beside `path` (".<name>.tmp-<pid>-<run>-<n>"): what an interrupted
+// write leaves under it is removed as a leftover once this process is gone.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
+// True for a temporary file that no write still in flight can own (its process is gone, or it is of an
+// earlier run that had this process's id).
+bool isLeftoverTemporaryName(const std::string& fileName);
 
 // Removes from `folder` (not its subfolders) the temporary files that interrupted atomic writes left:
 // those of a process that is gone or of an earlier run that had this process's id. A write in flight

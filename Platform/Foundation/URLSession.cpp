@@ -11,11 +11,14 @@
 #include <utility>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/ThreadPool.hpp"
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/URL.hpp"
@@ -154,8 +157,12 @@ struct URLSessionTask::Transfer {
     int64_t written = 0;
 
     double idleTimeout = 60;
+    double resourceTimeout = 0;
     int64_t maximumBody = 0;
     double lastActivity = 0;
+    // When the task started, on the process clock of then and in real time.
+    std::shared_ptr<Clock> clock;
+    double startedOnClock = 0, startedReal = 0;
     curl_off_t lastDown = 0, lastUp = 0;
     std::optional<URLError> failure;  // set by a callback that aborted the transfer
     bool countedAsWork = false;       // holds one unit of background activity until it finishes
@@ -169,6 +176,10 @@ struct URLSessionTask::Transfer {
         if (headers) curl_slist_free_all(headers);
         if (easy) curl_easy_cleanup(easy);
     }
+
+    // How long the task has run. A transfer that counts as work holds a manual clock still until it
+    // ends: it is measured in real time.
+    double age() const { return countedAsWork ? seconds() - startedReal : clock->monotonic() - startedOnClock; }
 
     void readExpectedLength() {
         if (expectedKnown) return;
@@ -208,11 +219,14 @@ struct URLSessionTask::Transfer {
         size_t bytes = size * count;
         transfer->lastActivity = seconds();
         transfer->readExpectedLength();
+        const int64_t held = transfer->task->download_ ? transfer->written : static_cast<int64_t>(transfer->body.count());
+        // An announced length past the bound fails before anything is kept.
+        if (transfer->expected > transfer->maximumBody ||
+            static_cast<uint64_t>(held) + bytes > static_cast<uint64_t>(transfer->maximumBody)) {
+            transfer->failure = URLError(URLError::dataLengthExceedsMaximum, transfer->url);
+            return 0;
+        }
         if (!transfer->task->download_) {
-            if (static_cast<int64_t>(transfer->body.count() + bytes) > transfer->maximumBody) {
-                transfer->failure = URLError(URLError::dataLengthExceedsMaximum, transfer->url);
-                return 0;
-            }
             transfer->body.append(data, bytes);
             return bytes;
         }
@@ -262,6 +276,10 @@ struct URLSessionTask::Transfer {
             } else {
                 body = std::move(transfer->body);
             }
+        } else if (!transfer->location.empty()) {
+            // A failed download's file is gone before anyone hears of the failure.
+            std::error_code ignored;
+            fs::remove(std::exchange(transfer->location, fs::path()), ignored);
         }
         URLSessionTask::deliverOutcome(task, std::move(body), std::move(response), std::move(error), std::move(location));
     }
@@ -362,7 +380,8 @@ private:
             double now = seconds();
             std::vector<std::shared_ptr<Transfer>> idle;
             for (auto& [easy, transfer] : running_)
-                if (now - transfer->lastActivity > transfer->idleTimeout) idle.push_back(transfer);
+                if (now - transfer->lastActivity > transfer->idleTimeout || transfer->age() > transfer->resourceTimeout)
+                    idle.push_back(transfer);
             for (auto& transfer : idle) finish(transfer, URLError(URLError::timedOut, transfer->url));
 
             curl_multi_poll(multi_, nullptr, 0, running_.empty() ? 1000 : 20, nullptr);
@@ -490,18 +509,24 @@ void URLSessionTask::resume() {
     transfer->url = url;
     transfer->isHTTP = scheme != "file";
     if (download_) {
-        std::string pattern = (temporaryDirectory() / "download-XXXXXX").string();
-        int fd = ::mkstemp(pattern.data());
+        // Named as every temporary file of the process is, so what a kill leaves is removed as a leftover
+        // when the app starts again.
+        auto location = fileio::temporaryPathFor(temporaryDirectory() / "download");
+        int fd = ::open(location.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 || !(transfer->file = ::fdopen(fd, "wb"))) {
             if (fd >= 0) ::close(fd);
             return fail(URLError::cannotCreateFile);
         }
-        transfer->location = pattern;
+        transfer->location = location;
     }
 
     const auto& configuration = session->configuration();
     transfer->idleTimeout = request_.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
-    transfer->maximumBody = configuration.maximumDataTaskBodyBytes;
+    transfer->resourceTimeout = configuration.timeoutIntervalForResource;
+    transfer->maximumBody = download_ ? configuration.maximumDownloadBytes : configuration.maximumDataTaskBodyBytes;
+    transfer->clock = Clock::currentShared();
+    transfer->startedOnClock = transfer->clock->monotonic();
+    transfer->startedReal = seconds();
     CURL* easy = transfer->easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,11 +116,20 @@ private:
 
 struct URLSessionConfiguration {
     static URLSessionConfiguration defaultConfiguration() { return {}; }
+    // Seconds without any bytes moving before a task fails with timedOut (real time).
     double timeoutIntervalForRequest = 60;
+    // Seconds a task may take from its start to its end however its bytes move, before it fails with
+    // timedOut: a peer that trickles keeps the idle timeout from firing, not this one. Measured on the
+    // process clock (a test's manual clock moves it); a transfer that counts as the app's work holds
+    // that clock still until it ends, so it is measured in real time.
+    double timeoutIntervalForResource = 7 * 24 * 3600;
     HTTPHeaders httpAdditionalHeaders;
     // A data task's body is kept in memory: a longer one ends the task with dataLengthExceedsMaximum
-    // as soon as it passes the bound (downloads go to a file and are not bounded).
+    // as soon as it passes the bound.
     int64_t maximumDataTaskBodyBytes = 64ll << 20;
+    // The same for a download's file: an announced length past it fails before anything is written, a
+    // body that grows past it fails there; the file is removed either way.
+    int64_t maximumDownloadBytes = std::numeric_limits<int64_t>::max();
 };
 
 class URLSessionTask : public Object {

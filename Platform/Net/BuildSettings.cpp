@@ -1,5 +1,7 @@
 #include "Platform/Net/BuildSettings.hpp"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -96,6 +98,18 @@ foundation::URL BuildSettings::requireURL(const std::string& key) const {
     auto url = foundation::URL::string(require(key));
     if (!url || url->scheme().empty()) foundation::fatalError("The build setting " + key + " is not an absolute URL");
     return *url;
+}
+
+double BuildSettings::positiveNumber(const std::string& key, double fallback) const {
+    auto text = value(key);
+    if (!text) return fallback;
+    const char* start = text->c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double number = std::strtod(start, &end);
+    if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(number) || number <= 0)
+        foundation::fatalError("The build setting " + key + " is not a number above 0");
+    return number;
 }
 
 std::string BuildSettings::description() const {

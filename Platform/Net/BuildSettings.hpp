@@ -42,6 +42,9 @@ public:
     std::string require(const std::string& key) const;
     // The value as an absolute URL, or a stop naming the role.
     foundation::URL requireURL(const std::string& key) const;
+    // The value as a number above 0 ("67108864", "120.5"); `fallback` when the role is absent. Any other
+    // value stops the app naming the role: a bound set by mistake must not pass unnoticed.
+    double positiveNumber(const std::string& key, double fallback) const;
 
     // Every role with its value, secrets masked.
     std::string description() const;

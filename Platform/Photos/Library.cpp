@@ -19,6 +19,7 @@
 #include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/JSONMember.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/Index.hpp"
@@ -287,13 +288,13 @@ void Library::requestAuthorization(AccessLevel level, std::function<void(Authori
         if (answer.value == "restricted") return settle(AuthorizationStatus::restricted, {});
         if (answer.value != "limited") return settle(AuthorizationStatus::denied, {});
         if (!asksToChoose(answer) || !self->state_->device)
-            return settle(AuthorizationStatus::limited, answer.detail.value("identifiers", nlohmann::json::array()));
+            return settle(AuthorizationStatus::limited, foundation::json::memberOr(answer.detail, "identifiers", nlohmann::json::array()));
         // The app's request is answered once the person has picked the photos it may see.
         self->state_->device->presentPrompt(
             device::PromptKind::limitedLibraryPicker, {{"choices", self->limitedLibraryChoices()}},
             [self, settle](const device::PromptAnswer& picked) {
                 if (picked.value == "select")
-                    return settle(AuthorizationStatus::limited, picked.detail.value("identifiers", nlohmann::json::array()));
+                    return settle(AuthorizationStatus::limited, foundation::json::memberOr(picked.detail, "identifiers", nlohmann::json::array()));
                 nlohmann::json kept = nlohmann::json::array();
                 {
                     std::lock_guard lock(self->state_->mutex);

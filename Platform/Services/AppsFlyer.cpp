@@ -1,6 +1,7 @@
 #include "Platform/Services/AppsFlyer.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/JSONMember.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
@@ -121,7 +122,7 @@ void AppsFlyer::deliverConversionData(bool firstStart) {
     if (document.contains("conversionError"))
         delegate->onConversionDataFail(foundation::Error(textOf(document["conversionError"])));
     else
-        delegate->onConversionDataSuccess(parametersOf(document.value("conversionData", nlohmann::json::object())));
+        delegate->onConversionDataSuccess(parametersOf(foundation::json::memberOr(document, "conversionData", nlohmann::json::object())));
     if (!firstStart) return;
     if (document.contains("appOpenAttributionError"))
         delegate->onAppOpenAttributionFailure(foundation::Error(textOf(document["appOpenAttributionError"])));

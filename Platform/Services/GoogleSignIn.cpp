@@ -1,6 +1,7 @@
 #include "Platform/Services/GoogleSignIn.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/JSONMember.hpp"
 #include "Platform/Foundation/Keychain.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/PercentEncoding.hpp"
@@ -179,8 +180,8 @@ std::shared_ptr<GoogleUser> GoogleSignIn::userFromRecord(std::string_view record
     GoogleUser::Fields fields;
     fields.userID = textMember(json, "userID");
     fields.profile = {textMember(json, "email"), textMember(json, "name")};
-    fields.accessToken = tokenFrom(json.value("accessToken", nlohmann::json::object()));
-    fields.refreshToken = tokenFrom(json.value("refreshToken", nlohmann::json::object()));
+    fields.accessToken = tokenFrom(foundation::json::memberOr(json, "accessToken", nlohmann::json::object()));
+    fields.refreshToken = tokenFrom(foundation::json::memberOr(json, "refreshToken", nlohmann::json::object()));
     if (auto scopes = json.find("scopes"); scopes != json.end() && scopes->is_array())
         for (const auto& scope : *scopes)
             if (scope.is_string()) fields.scopes.push_back(scope.get<std::string>());
@@ -219,19 +220,19 @@ void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting,
                 return completion(std::nullopt, GoogleSignInError(GoogleSignInError::unknown, "The sign-in failed."));
             const auto& detail = answer.detail;
             GoogleUser::Fields fields;
-            fields.profile.email = detail.value("email", "user@example.com");
-            fields.profile.name = detail.value("name", "");
-            fields.userID = detail.value("userID", "");
+            fields.profile.email = foundation::json::memberOr(detail, "email", std::string("user@example.com"));
+            fields.profile.name = foundation::json::memberOr(detail, "name", std::string());
+            fields.userID = foundation::json::memberOr(detail, "userID", std::string());
             if (fields.userID.empty()) fields.userID = randomToken("");
-            fields.accessToken.tokenString = detail.value("accessToken", "");
-            fields.refreshToken.tokenString = detail.value("refreshToken", "");
+            fields.accessToken.tokenString = foundation::json::memberOr(detail, "accessToken", std::string());
+            fields.refreshToken.tokenString = foundation::json::memberOr(detail, "refreshToken", std::string());
             // With a token endpoint and no tokens in the answer, the tokens are the endpoint's, as a
             // real sign-in's code exchange gives them: a server then accepts what it issued.
             bool exchange = fields.accessToken.tokenString.empty() && fields.refreshToken.tokenString.empty() &&
                             net::BuildSettings::shared()->value("googleTokenURL").has_value();
             if (fields.accessToken.tokenString.empty()) fields.accessToken.tokenString = randomToken("at-");
             fields.accessToken.expirationDate =
-                foundation::Date(foundation::Date().timeIntervalSinceReferenceDate() + detail.value("expiresIn", 3600.0));
+                foundation::Date(foundation::Date().timeIntervalSinceReferenceDate() + foundation::json::memberOr(detail, "expiresIn", 3600.0));
             if (fields.refreshToken.tokenString.empty()) fields.refreshToken.tokenString = randomToken("rt-");
             fields.scopes = scopes;
             auto user = std::shared_ptr<GoogleUser>(new GoogleUser(std::move(fields)));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/JSONMember.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/URLSession.hpp"
@@ -90,7 +91,7 @@ RemoteConfig::RemoteConfig()
     : fetchQueue_(foundation::DispatchQueue::make("sdk.remote-config.fetch")),
       activationQueue_(foundation::DispatchQueue::make("sdk.remote-config.activation")) {
     auto stored = remoteConfigState().read();
-    active_ = textsOf(stored.value("active", foundation::JSON::object()));
+    active_ = textsOf(foundation::json::memberOr(stored, "active", foundation::JSON::object()));
     if (auto found = stored.find("lastFetchTime"); found != stored.end() && found->is_number())
         lastFetch_ = foundation::Date(found->get<double>());
 }
@@ -155,7 +156,7 @@ void RemoteConfig::fetch(double expirationDuration, FetchCompletion completion) 
             url = document["url"].get<std::string>();
         else
             url = net::BuildSettings::shared()->value("remoteConfigURL");
-        if (!url) return self->finishFetch(textsOf(document.value("values", nlohmann::json::object())), std::nullopt,
+        if (!url) return self->finishFetch(textsOf(foundation::json::memberOr(document, "values", nlohmann::json::object())), std::nullopt,
                                            completion);
         foundation::URLRequest request(*url);
         request.timeoutInterval = self->configSettings().fetchTimeout;
@@ -178,7 +179,8 @@ void RemoteConfig::fetch(double expirationDuration, FetchCompletion completion) 
                        })
             ->resume();
     };
-    double delay = document.value("fetchDelay", 0.0);
+    // The device's file is outside input: a value of the wrong kind reads as absent.
+    double delay = foundation::json::memberOr(document, "fetchDelay", 0.0);
     if (delay > 0)
         fetchQueue_->asyncAfter(delay, work);
     else
@@ -205,7 +207,7 @@ void RemoteConfig::finishFetch(std::optional<std::map<std::string, std::string>>
 
 void RemoteConfig::activate(ActivateCompletion completion) {
     ServiceLog::shared().record(remoteConfigService, "activate");
-    if (currentDevice().settings().remoteConfig.value("activationNeverEnds", false)) return;
+    if (foundation::json::memberOr(currentDevice().settings().remoteConfig, "activationNeverEnds", false)) return;
     auto self = shared_from_this();
     activationQueue_->async([self, completion] {
         bool changed = false;

@@ -1,6 +1,7 @@
 #include "Platform/Services/UserNotificationCenter.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/JSONMember.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
 
@@ -61,7 +62,7 @@ UserNotificationCenter::UserNotificationCenter()
 
 NotificationAuthorizationStatus UserNotificationCenter::status() const {
     auto stored = notificationsState().read();
-    auto name = stored.value("status", std::string("notDetermined"));
+    auto name = foundation::json::memberOr(stored, "status", std::string("notDetermined"));
     for (auto status : {NotificationAuthorizationStatus::denied, NotificationAuthorizationStatus::authorized,
                         NotificationAuthorizationStatus::provisional, NotificationAuthorizationStatus::ephemeral})
         if (name == statusName(status)) return status;

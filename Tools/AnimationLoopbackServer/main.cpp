@@ -1,13 +1,18 @@
-// animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--seconds T] [--max-requests R]
+// animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--hold NAME]... [--seconds T]
+//                           [--max-requests R]
 // Serves GET /animations/<Name> for the ten charging animations (Triangles ... Lines), each a short
 // looping clip drawn in the app's palette, on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the
 // request limit. --cut NAME
 // answers that animation with its full length announced and the connection closed halfway, as a
-// dropped download. --settings points the file's "animationStorageBaseURL" at this server.
+// dropped download. --hold NAME answers its first request (the app's probe) whole and every later one
+// with half the clip, then holds the connection until the server stops: a download under way for as
+// long as a test needs. --settings points the file's "animationStorageBaseURL" at this server.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <map>
 #include <optional>
 #include <set>
@@ -40,8 +45,8 @@ std::map<std::string, std::string> makeClips() {
 
 int usage(const std::string& message) {
     std::cerr << "animation-loopback-server: " << message << "\n"
-              << "usage: animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--seconds T] "
-                 "[--max-requests R]\n";
+              << "usage: animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--hold NAME]... "
+                 "[--seconds T] [--max-requests R]\n";
     return 2;
 }
 
@@ -49,12 +54,13 @@ int usage(const std::string& message) {
 
 int main(int argc, char** argv) {
     loopback::Options options;
-    std::set<std::string> cut;
+    std::set<std::string> cut, held;
     auto problem = loopback::readOptions(
         argc, argv, options,
-        [&cut](const std::string& option, const auto& value) {
-            if (option != "--cut") return false;
-            cut.insert(value());
+        [&cut, &held](const std::string& option, const auto& value) {
+            if (option == "--cut") cut.insert(value());
+            else if (option == "--hold") held.insert(value());
+            else return false;
             return true;
         },
         false);
@@ -68,6 +74,9 @@ int main(int argc, char** argv) {
     server.set_write_timeout(5, 0);
     server.set_keep_alive_max_count(1);
     std::atomic<long> requests{0};
+    std::atomic<bool> stopping{false};
+    std::mutex heldMutex;
+    std::map<std::string, int> heldRequests;
     server.Get(R"(/animations/([A-Za-z]+))", [&](const httplib::Request& request, httplib::Response& response) {
         ++requests;
         auto found = clips.find(request.matches[1].str());
@@ -77,6 +86,17 @@ int main(int argc, char** argv) {
             return;
         }
         const std::string& body = found->second;
+        if (held.count(found->first)) {
+            std::lock_guard lock(heldMutex);
+            if (heldRequests[found->first]++ > 0) {
+                response.set_content_provider(body.size(), "video/mp4", [&body, &stopping](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset < body.size() / 2) return sink.write(body.data() + offset, body.size() / 2 - offset);
+                    while (!stopping.load() && sink.is_writable()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return false;
+                });
+                return;
+            }
+        }
         if (!cut.count(found->first)) {
             response.set_content(body, "video/mp4");
             return;
@@ -104,6 +124,7 @@ int main(int argc, char** argv) {
     }
 
     loopback::serveUntilStopped(seconds, [&requests, maxRequests] { return requests.load() >= maxRequests; });
+    stopping = true;
     server.stop();
     listener.join();
     return 0;

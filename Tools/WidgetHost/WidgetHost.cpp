@@ -14,7 +14,6 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchSemaphore.hpp"
-#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
 
@@ -463,7 +462,7 @@ std::unique_ptr<WidgetHost> WidgetHost::load(const fs::path& library, HostOption
             state->instances.push_back(std::move(instance));
         }
     }
-    foundation::fileio::removeLeftoverTemporaryFiles(widgets::ReloadRequestQueue(state->options.groupContainer).folder());
+    widgets::ReloadRequestQueue(state->options.groupContainer).removeLeftovers();
     return std::unique_ptr<WidgetHost>(new WidgetHost(std::move(state)));
 }
 

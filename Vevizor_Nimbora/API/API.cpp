@@ -198,11 +198,8 @@ rx::Observable<Unit> API::signOutApple(const std::string& token, const std::stri
     auto storage = storage_;
     return answerOrNothing(provider_, VevizorEndpoint::signOutApple(token, refreshToken))
         .map([storage](const std::optional<net::Response>& response) {
-            if (response && isSuccess(response->statusCode)) {
-                storage->setApiJwtToken(std::nullopt);
-                storage->setApiJwtRefresh(std::nullopt);
-                storage->setIsUserAccount(false);
-            }
+            // The account is gone at the backend: the flag and the tokens go together.
+            if (response && isSuccess(response->statusCode)) storage->saveTokens(std::nullopt);
             return Unit{};
         });
 }

@@ -22,6 +22,7 @@
 #include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Platform/Widgets/WidgetCenter.hpp"
+#include "Widgets/WidgetProvider.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Application/ApplicationCoordinator.hpp"
 #include "Vevizor_Nimbora/Application/ChargingAnimationIntent.hpp"
@@ -138,6 +139,7 @@ void AppDelegate::setupAppearance() {
 
 bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&) {
     DefaultStorage::shared()->moveSecretsToKeychain();
+    WidgetProvider::shared()->resumeInterruptedSave();
     if (countSession() == 1) GoogleAuthorizer::shared()->signOut();
     connectPermissions();
     analyticService->application(nullptr, {});

@@ -33,6 +33,10 @@ struct SettingKey {
     static constexpr const char* googleAPIsRootURL = "googleAPIsRootURL";
     static constexpr const char* faviconBaseURL = "faviconBaseURL";
     static constexpr const char* animationStorageBaseURL = "animationStorageBaseURL";
+    // Bounds on fetching one charging animation: the bytes a clip may have, and the seconds the probe
+    // and the download may each take (numbers as text; defaults in Flows/Animations).
+    static constexpr const char* animationDownloadMaximumBytes = "animationDownloadMaximumBytes";
+    static constexpr const char* animationDownloadTimeout = "animationDownloadTimeout";
     static constexpr const char* storeWebHost = "storeWebHost";
     static constexpr const char* appStoreIdentifier = "appStoreIdentifier";
     static constexpr const char* attributionAppID = "attributionAppID";

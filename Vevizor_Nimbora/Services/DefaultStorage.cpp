@@ -21,6 +21,11 @@ const char* accountOf(int secret) {
     return names[secret];
 }
 
+// The change of account under way, until its tokens are in place: "signIn" or "signOut".
+constexpr const char* accountChangeKey = "accountChange";
+constexpr const char* signInChange = "signIn";
+constexpr const char* signOutChange = "signOut";
+
 }  // namespace
 
 std::shared_ptr<DefaultStorage> DefaultStorage::shared() {
@@ -33,6 +38,7 @@ std::shared_ptr<DefaultStorage> DefaultStorage::make(std::shared_ptr<foundation:
     std::shared_ptr<DefaultStorage> storage(new DefaultStorage(std::move(defaults), std::move(keychain)));
     storage->bind();
     storage->moveSecretsToKeychain();
+    storage->finishAccountChange();
     return storage;
 }
 
@@ -94,9 +100,14 @@ std::optional<std::string> DefaultStorage::readSecret(Secret secret) const {
     return result.value;
 }
 
+std::string DefaultStorage::stagedAccountOf(Secret secret) { return std::string(accountOf(static_cast<int>(secret))) + ".staged"; }
+
 void DefaultStorage::writeSecret(Secret secret, const std::optional<std::string>& value) {
     migrate(secret);
-    const std::string account = accountOf(static_cast<int>(secret));
+    writeSecret(accountOf(static_cast<int>(secret)), value);
+}
+
+void DefaultStorage::writeSecret(const std::string& account, const std::optional<std::string>& value) {
     auto status = foundation::KeychainStatus::success;
     if (value) {
         status = keychain_->update(account, *value);
@@ -120,16 +131,40 @@ void DefaultStorage::setApiJwtRefresh(const std::optional<std::string>& token) {
 
 // ---- account
 
+// The account flag lives in the defaults and its tokens in the keychain: two files, so a change of
+// account is journalled. A sign-in stages the new tokens under names of their own and then commits the
+// change ("accountChange") in one synchronous write of the defaults; only then do the tokens take their
+// places (a sign-out: go), and the flag follows them, so an observer of the flag finds the tokens it
+// names. Whatever step a kill interrupts, the next opening of the store finishes a committed change and
+// drops what an uncommitted one staged: the account is there with its tokens, or gone with them.
 void DefaultStorage::saveTokens(const std::optional<TokenType>& tokens) {
     if (tokens) {
-        setApiJwtToken(tokens->token);
-        setApiJwtRefresh(tokens->refresh);
-        setIsUserAccount(true);
-    } else {
-        setApiJwtToken(std::nullopt);
-        setApiJwtRefresh(std::nullopt);
-        setIsUserAccount(false);
+        writeSecret(stagedAccountOf(Secret::apiJwtToken), tokens->token);
+        writeSecret(stagedAccountOf(Secret::apiJwtRefresh), tokens->refresh);
     }
+    defaults_->set(foundation::Value(std::string(tokens ? signInChange : signOutChange)), accountChangeKey);
+    if (!defaults_->synchronize()) foundation::systemLog("DefaultStorage: the account change was not written");
+    finishAccountChange();
+}
+
+void DefaultStorage::finishAccountChange() {
+    const auto change = defaults_->stringForKey(accountChangeKey);
+    const bool signIn = change == signInChange, signOut = change == signOutChange;
+    for (auto secret : {Secret::apiJwtToken, Secret::apiJwtRefresh}) {
+        const std::string staged = stagedAccountOf(secret);
+        if (signIn) {
+            auto token = keychain_->read(staged);
+            if (token.status == foundation::KeychainStatus::success) writeSecret(secret, token.value);
+        } else if (signOut) {
+            writeSecret(secret, std::nullopt);
+        }
+        // Staged and never committed, or moved into place.
+        writeSecret(staged, std::nullopt);
+    }
+    if (signIn || signOut) setIsUserAccount(signIn);
+    if (!change) return;
+    defaults_->removeObject(accountChangeKey);
+    defaults_->synchronize();
 }
 
 void DefaultStorage::saveUserInfo(const AuthorizationUserInfo& info) {

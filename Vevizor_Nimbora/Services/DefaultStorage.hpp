@@ -157,6 +157,12 @@ private:
     void bind();
     std::optional<std::string> readSecret(Secret secret) const;
     void writeSecret(Secret secret, const std::optional<std::string>& value);
+    void writeSecret(const std::string& account, const std::optional<std::string>& value);
+    // Where a sign-in keeps a token until the change is committed.
+    static std::string stagedAccountOf(Secret secret);
+    // Completes a committed change of account (its tokens into place, or gone) and drops tokens staged
+    // by an uncommitted one. At the store's opening and after each change.
+    void finishAccountChange();
     // Moves a secret an earlier version left in the user defaults into the keychain, once per process.
     void migrate(Secret secret) const;
 

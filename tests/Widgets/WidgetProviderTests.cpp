@@ -5,6 +5,7 @@
 #include <fstream>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -112,6 +113,47 @@ TEST_F(WidgetProviderTest, aFailedWriteKeepsTheOldChoiceAndAsksForNoReload) {
         EXPECT_EQ(nimbora::testing::fileContents(file()), before);
         EXPECT_EQ(reloads().size(), reloadsBefore);
         EXPECT_EQ(store.currentContent().type.as<DeviceWidgetModel>()->type, DeviceWidgetType::five);
+    }
+}
+
+// A kill between the choice's rename and its reload request's leaves the request's temporary file and
+// no request: the next start removes the file and asks for the reload. A choice the last request
+// already covered asks for nothing.
+TEST_F(WidgetProviderTest, theStartAsksForTheReloadOfAChoiceSavedAfterTheLastRequest) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        bool chosen;
+        std::optional<std::filesystem::file_time_type::duration> savedAfterRequest;  // none: never a request
+        bool reloads;
+    };
+    const std::vector<Case> cases{
+        {"killed before the request was in place", true, 5s, true},
+        {"the request was written after the choice", true, -5s, false},
+        {"a choice and never a request", true, std::nullopt, true},
+        {"nothing chosen", false, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(container_.path() / "Library");
+        std::filesystem::remove(file());
+        reloads_.clear();
+        widgets::ReloadRequestQueue queue(container_.path());
+        if (c.savedAfterRequest) {
+            queue.post("earlier");
+            (void)queue.take();
+        }
+        if (c.chosen) {
+            store(R"([{"date":9,"type":{"device":{"type":"one"}}}])");
+            if (c.savedAfterRequest) std::filesystem::last_write_time(file(), *queue.lastPosted() + *c.savedAfterRequest);
+        }
+        // The temporary of the request the killed process was writing (its process is gone).
+        std::filesystem::create_directories(queue.folder());
+        const auto leftover = queue.folder() / ".00000000000000000009-00000001-0000000001.json.tmp-999999999-1";
+        std::ofstream(leftover) << "{";
+        provider().resumeInterruptedSave();
+        EXPECT_FALSE(std::filesystem::exists(leftover));
+        EXPECT_EQ(reloads(), c.reloads ? std::vector<std::string>{deviceWidgetKindText} : std::vector<std::string>{});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Media/URLAsset.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
@@ -53,9 +54,16 @@ foundation::URL localVideoURL(Animation animation) {
 }
 
 bool hasCachedVideo(Animation animation) {
+    const std::filesystem::path file = localVideoURL(animation).path();
+    // What a download killed while copying into place left beside the clips.
+    foundation::fileio::removeLeftoverTemporaryFilesOnce(file.parent_path());
+    return isPlayableClip(file);
+}
+
+bool isPlayableClip(const std::filesystem::path& file) {
     std::error_code error;
-    auto size = std::filesystem::file_size(localVideoURL(animation).path(), error);
-    return !error && size > 0;
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error) return false;
+    return !media::URLAsset::make(foundation::URL::fileURL(file))->tracks(media::MediaType::video).empty();
 }
 
 }  // namespace vevizor

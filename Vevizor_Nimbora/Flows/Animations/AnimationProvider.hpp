@@ -28,7 +28,10 @@ public:
 // Where an animation's video is kept once downloaded: "<Capitalised>.mp4" in the caches directory.
 // The name comes from the catalogue only. Stops the app when there is no caches directory.
 foundation::URL localVideoURL(Animation animation);
-// Whether that file is there and not empty; anything else counts as not downloaded.
+// Whether that file is there and plays: a file that does not open as a clip with a video track counts
+// as not downloaded (and is fetched again).
 bool hasCachedVideo(Animation animation);
+// Whether `file` opens as a clip (its container is read) and has a video track.
+bool isPlayableClip(const std::filesystem::path& file);
 
 }  // namespace vevizor

@@ -96,4 +96,16 @@ TEST(BuildSettingsDeathTest, AMissingRequiredRoleStopsNamingTheRole) {
     EXPECT_DEATH(settings.requireURL("backendBaseURL"), "backendBaseURL is not an absolute URL");
 }
 
+// A bound with a default: absent takes the default, a number is read, anything else stops.
+TEST(BuildSettingsDeathTest, ANumberRoleTakesItsDefaultOnlyWhenAbsent) {
+    BuildSettings settings(std::map<std::string, std::string>{{"bytes", "67108864"}, {"seconds", " 0.5"}});
+    EXPECT_EQ(settings.positiveNumber("bytes", 1), 67108864.0);
+    EXPECT_EQ(settings.positiveNumber("seconds", 1), 0.5);
+    EXPECT_EQ(settings.positiveNumber("absent", 120), 120.0);
+    for (const char* wrong : {"", "0", "-5", "12 MB", "inf", "nan", "1e999"}) {
+        BuildSettings bad(std::map<std::string, std::string>{{"bound", wrong}});
+        EXPECT_DEATH(bad.positiveNumber("bound", 1), "bound is not a number above 0") << wrong;
+    }
+}
+
 }  // namespace

@@ -153,6 +153,31 @@ TEST(RemoteConfigTests, AnActivationCanBeMadeNeverToEnd) {
     EXPECT_EQ(config->configValue("k").source(), RemoteConfigSource::staticValue);
 }
 
+// The device's remote configuration is outside input: a member of the wrong kind reads as absent (a
+// fetch at once, values kept, activation ending), and a document that is not an object holds nothing.
+TEST(RemoteConfigTests, MembersOfTheWrongKindReadAsAbsent) {
+    const std::vector<std::pair<const char*, nlohmann::json>> cases{
+        {"fetchDelay as text", {{"values", {{"k", "v"}}}, {"fetchDelay", "soon"}}},
+        {"fetchDelay as an object", {{"values", {{"k", "v"}}}, {"fetchDelay", {{"seconds", 2}}}}},
+        {"activationNeverEnds as text", {{"values", {{"k", "v"}}}, {"activationNeverEnds", "yes"}}},
+        {"values as a list", {{"values", {1, 2}}}},
+        {"the document a string", "values"},
+        {"the document a list", {1, 2, 3}},
+    };
+    for (const auto& [name, document] : cases) {
+        SCOPED_TRACE(name);
+        device::TestDevice device(remoteValues(document));
+        auto config = RemoteConfig::remoteConfig();
+        std::shared_ptr<Fetched> fetched;
+        ASSERT_NO_THROW(fetched = fetch(config));
+        ASSERT_TRUE(waitUntil([&] { return fetched->done.load(); }));
+        EXPECT_EQ(fetched->status, RemoteConfigFetchStatus::success);
+        ASSERT_NO_THROW(activate(config));
+        const bool hasValues = document.is_object() && document.contains("values") && document.at("values").is_object();
+        EXPECT_EQ(config->configValue("k").stringValue(), hasValues ? "v" : "");
+    }
+}
+
 TEST(RemoteConfigTests, ValuesCanComeFromALoopbackURL) {
     nimbora::testing::LoopbackServer server;
     server.answer("GET", "/config", nimbora::testing::LoopbackServer::Answer::json(200, R"({"onboarding":"c"})"));

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/Application.hpp"
@@ -39,10 +43,91 @@ TEST(ReloadRequestQueue, handsEachRequestOverOnceInOrderAndSkipsUnfinishedFiles)
     // A request still being written, and one that is not a request, are left out.
     fs::create_directories(queue.folder());
     foundation::fileio::writeFile(queue.folder() / ".x.json.tmp-1-2", std::vector<uint8_t>{'{'});
-    foundation::fileio::writeFile(queue.folder() / "zz-broken.json", std::vector<uint8_t>{'[', '1'});
+    const std::string broken = "99999999999999999999-00000001-0000000001.json";
+    foundation::fileio::writeFile(queue.folder() / broken, std::vector<uint8_t>{'[', '1'});
     EXPECT_EQ(queue.take(), (std::vector<std::string>{"device", "calendar"}));
     EXPECT_TRUE(queue.take().empty());
-    EXPECT_FALSE(fs::exists(queue.folder() / "zz-broken.json"));
+    EXPECT_FALSE(fs::exists(queue.folder() / broken));
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Files of the device outside the container that a hostile app group points at: the queue neither
+// reads, writes nor removes any of them, and says once why it refuses.
+TEST(ReloadRequestQueue, aRequestFolderThatIsALinkOrAFileIsRefused) {
+    const std::string requestShaped = "00000000000000000001-00000001-0000000001.json";
+    const std::string leftoverShaped = "." + requestShaped + ".tmp-999999999-1";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& library, const fs::path& outside)> make;
+    };
+    const std::vector<Case> cases{
+        {"the folder is a link", [](const fs::path& library, const fs::path& outside) {
+             fs::create_directories(library);
+             fs::create_symlink(outside, library / "WidgetReloadRequests");
+         }},
+        {"Library is a link", [](const fs::path& library, const fs::path& outside) {
+             fs::create_directories(outside / "WidgetReloadRequests");
+             fs::create_symlink(outside, library);
+         }},
+        {"the folder is a file", [](const fs::path& library, const fs::path&) {
+             fs::create_directories(library);
+             foundation::fileio::writeFile(library / "WidgetReloadRequests", std::vector<uint8_t>{'{', '}'});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupDevice device;
+        nimbora::testing::TemporaryDirectory outside;
+        const auto library = device.container() / "Library";
+        fs::remove_all(library);
+        c.make(library, outside.path());
+        // What lies outside: the user's files, and names a request or its temporary would have.
+        for (const auto& folder : {outside.path(), outside.path() / "WidgetReloadRequests"}) {
+            if (!fs::is_directory(folder)) continue;
+            for (const auto& name : {std::string("notes.json"), requestShaped, leftoverShaped})
+                foundation::fileio::writeFile(folder / name, std::vector<uint8_t>{'{', '"', 'k', 'i', 'n', 'd', '"', ':', '"', 'x', '"', '}'});
+        }
+        const auto before = namesIn(outside.path());
+        foundation::LogCapture log(foundation::LogChannel::systemLog);
+        ReloadRequestQueue queue(device.container());
+        EXPECT_TRUE(queue.take().empty());
+        EXPECT_TRUE(queue.take().empty());
+        EXPECT_EQ(queue.removeLeftovers(), 0u);
+        EXPECT_THROW(queue.post("device"), foundation::FileError);
+        WidgetCenter::shared().reloadTimelines("device");
+        EXPECT_EQ(namesIn(outside.path()), before);
+        if (fs::is_directory(outside.path() / "WidgetReloadRequests"))
+            EXPECT_EQ(namesIn(outside.path() / "WidgetReloadRequests").size(), 3u);
+        size_t refusals = 0;
+        for (const auto& line : log.lines()) refusals += line.find("the request folder is refused") != std::string::npos;
+        EXPECT_EQ(refusals, 1u) << "said once, not at every look";
+    }
+}
+
+// In the folder itself only request names are touched: a link named as a request goes (the link, not
+// its target), every other name stays.
+TEST(ReloadRequestQueue, onlyRequestNamesAreReadOrRemoved) {
+    GroupDevice device;
+    nimbora::testing::TemporaryDirectory outside;
+    ReloadRequestQueue queue(device.container());
+    queue.post("device");
+    const auto target = outside / "photo.json";
+    foundation::fileio::writeFile(target, std::vector<uint8_t>{'{', '"', 'k', 'i', 'n', 'd', '"', ':', '"', 'x', '"', '}'});
+    fs::create_symlink(target, queue.folder() / "00000000000000000001-00000001-0000000001.json");
+    for (const auto& name : {"notes.json", "1-2-3.json", ".notes.json.tmp-999999999-1"})
+        foundation::fileio::writeFile(queue.folder() / name, std::vector<uint8_t>{'{', '}'});
+    foundation::fileio::writeFile(queue.folder() / ".00000000000000000002-00000001-0000000001.json.tmp-999999999-1",
+                                  std::vector<uint8_t>{'{'});
+    EXPECT_EQ(queue.take(), std::vector<std::string>{"device"}) << "the link is not followed";
+    EXPECT_EQ(queue.removeLeftovers(), 1u);
+    EXPECT_EQ(namesIn(queue.folder()),
+              (std::set<std::string>{".lastPosted", "notes.json", "1-2-3.json", ".notes.json.tmp-999999999-1"}));
+    EXPECT_TRUE(fs::exists(target));
 }
 
 TEST(ReloadRequestQueue, theWidgetCenterPostsIntoTheProcessesGroupContainer) {

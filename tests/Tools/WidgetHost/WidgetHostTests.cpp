@@ -293,17 +293,18 @@ TEST_F(WidgetHostTest, onlyRegularFilesAreTakenAsReloadRequests) {
     host->start();
     settle();
     auto folder = widgets::ReloadRequestQueue(device.folder().appGroupContainer(groupIdentifier)).folder();
-    std::filesystem::create_directories(folder / "directory.json");
-    ASSERT_EQ(::mkfifo((folder / "0-fifo.json").c_str(), 0600), 0);
-    std::filesystem::create_symlink(folder / "0-fifo.json", folder / "1-link.json");
-    std::filesystem::create_symlink("/dev/zero", folder / "2-zero.json");
+    // Named as requests, as a hostile app group could: none is followed or waited on.
+    auto named = [&folder](int n) { return folder / ("0000000000000000000" + std::to_string(n) + "-00000001-0000000001.json"); };
+    std::filesystem::create_directories(named(0));
+    ASSERT_EQ(::mkfifo(named(1).c_str(), 0600), 0);
+    std::filesystem::create_symlink(named(1), named(2));
+    std::filesystem::create_symlink("/dev/zero", named(3));
     widgets::ReloadRequestQueue(device.folder().appGroupContainer(groupIdentifier)).post("test.widget");
     settle();
     for (auto family : families) EXPECT_EQ(timelines(family), 2);
     // What is not a request is gone, but a folder is left alone.
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "0-fifo.json")));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "2-zero.json")));
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "directory.json"));
+    for (int n : {1, 2, 3}) EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(named(n)))) << n;
+    EXPECT_TRUE(std::filesystem::is_directory(named(0)));
 }
 
 TEST_F(WidgetHostTest, closingRightAfterAnAnswerCameEndsItBeforeTheLibraryCloses) {

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/Keychain.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Extensions/DeletedAssetsCount.hpp"
@@ -120,6 +127,98 @@ TEST_F(DefaultStorageTests, SecretsLiveInTheKeychainOnly) {
     EXPECT_FALSE(storage->isUserAccount());
     storage->setAppleIDIdentityToken(std::nullopt);
     EXPECT_TRUE(keychain->accounts().empty());
+}
+
+// What a relaunch finds of the account.
+struct AccountOnDisk {
+    bool isUserAccount;
+    std::optional<std::string> token, refresh;
+    bool operator==(const AccountOnDisk&) const = default;
+};
+
+// A kill -9 at any step of signing in with Apple or of deleting the account (what the app stores on the
+// backend's answer): after the relaunch the account is there with its tokens or gone with them, never
+// half. Every write of the two files is tried in turn as the moment of the kill.
+TEST_F(DefaultStorageTests, AKillDuringAnAccountChangeLeavesTheAccountWholeOrGone) {
+    const TokenType anonymous{"anon-access", "anon-refresh"}, account{"acct-access", "acct-refresh"};
+    using State = AccountOnDisk;
+    const State signedUp{false, anonymous.token, anonymous.refresh}, whole{true, account.token, account.refresh},
+        gone{false, std::nullopt, std::nullopt};
+    struct Scenario {
+        const char* name;
+        std::function<void(DefaultStorage&)> before;
+        std::function<void(DefaultStorage&)> change;
+        State from, to;
+    };
+    const std::vector<Scenario> scenarios{
+        {"Sign in with Apple",
+         [&](DefaultStorage& s) {
+             s.setApiJwtToken(anonymous.token);
+             s.setApiJwtRefresh(anonymous.refresh);
+         },
+         [&](DefaultStorage& s) {
+             s.setAppleIDIdentityToken("apple-identity");
+             s.saveTokens(account);
+         },
+         signedUp, whole},
+        {"account deletion",
+         [&](DefaultStorage& s) {
+             s.saveTokens(account);
+             s.setAppleIDIdentityToken("apple-identity");
+         },
+         [](DefaultStorage& s) { s.saveTokens(std::nullopt); }, whole, gone},
+    };
+    auto relaunched = [] {
+        foundation::setEnvironment(foundation::environment());
+        auto storage = DefaultStorage::shared();
+        return std::make_pair(State{storage->isUserAccount(), storage->apiJwtToken(), storage->apiJwtRefresh()}, storage);
+    };
+    for (const auto& scenario : scenarios) {
+        int steps = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(scenario.name) + ", killed at write " + std::to_string(step));
+            {
+                auto [state, storage] = relaunched();
+                storage->saveTokens(std::nullopt);
+                storage->setAppleIDIdentityToken(std::nullopt);
+                scenario.before(*storage);
+                ASSERT_TRUE(storage->defaults()->synchronize());
+                ASSERT_EQ(relaunched().first, scenario.from);
+            }
+            auto storage = DefaultStorage::shared();
+            foundation::RunLoop::main().runUntilIdle();
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int seen = 0;
+                foundation::FileFaults::observe([&](foundation::FileOperation operation, const std::filesystem::path&) {
+                    using foundation::FileOperation;
+                    if ((operation == FileOperation::write || operation == FileOperation::replace ||
+                         operation == FileOperation::removeItem) && ++seen == step)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                scenario.change(*storage);
+                storage->defaults()->synchronize();
+                ::_exit(3);  // every write done before the step
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 3;
+            ASSERT_TRUE(completed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
+            auto [after, reopened] = relaunched();
+            if (completed) {
+                EXPECT_EQ(after, scenario.to) << "the change done whole";
+            } else {
+                EXPECT_TRUE(after == scenario.from || after == scenario.to)
+                    << "half: account " << after.isUserAccount << ", token " << after.token.value_or("none") << ", refresh "
+                    << after.refresh.value_or("none");
+            }
+            for (const auto& name : keychain->accounts()) EXPECT_EQ(name.find(".staged"), std::string::npos) << name;
+            if (completed) break;
+            ++steps;
+        }
+        EXPECT_GE(steps, 3) << scenario.name << ": the change writes the files at several steps";
+    }
 }
 
 TEST_F(DefaultStorageTests, AnExistingUserIdIsKept) {

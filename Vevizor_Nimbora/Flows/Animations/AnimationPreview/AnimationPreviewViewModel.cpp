@@ -4,6 +4,9 @@
 #include <system_error>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Net/BuildSettings.hpp"
+#include "Vevizor_Nimbora/Application/Constants.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/Animations/AnimationsViewModel.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -59,13 +62,27 @@ void AnimationPreviewViewModel::download() {
     download_->start();
 }
 
+foundation::URLSessionConfiguration animationDownloadConfiguration() {
+    auto settings = net::BuildSettings::shared();
+    auto configuration = foundation::URLSessionConfiguration::defaultConfiguration();
+    // The probe holds the whole body in memory and the download writes it to a file: one bound for
+    // both, and one deadline each, so neither an endless nor a trickling answer holds the preview.
+    const auto bytes = static_cast<int64_t>(
+        std::min(settings->positiveNumber(SettingKey::animationDownloadMaximumBytes, defaultAnimationDownloadMaximumBytes), 0x1p62));
+    configuration.maximumDataTaskBodyBytes = bytes;
+    configuration.maximumDownloadBytes = bytes;
+    configuration.timeoutIntervalForResource =
+        settings->positiveNumber(SettingKey::animationDownloadTimeout, defaultAnimationDownloadTimeout);
+    return configuration;
+}
+
 void AnimationDownload::start() {
     auto url = remoteURL(animation);
     if (!url) {
         foundation::debugPrint("No animation storage is set in the build settings");
         return fail();
     }
-    auto session = foundation::URLSession::make(foundation::URLSessionConfiguration::defaultConfiguration(), shared_from_this());
+    auto session = foundation::URLSession::make(animationDownloadConfiguration(), shared_from_this());
     std::weak_ptr<AnimationDownload> weak = weak_from_this();
     // The probe: only its outcome counts. The completion holds the session, so the download still
     // starts when the preview is gone.
@@ -128,13 +145,24 @@ void AnimationDownload::didFinishDownloadingTo(foundation::URLSession&, foundati
         foundation::debugPrint("The animation " + capitalizedName(animation) + " was not cached: the answer was incomplete or an error");
         return;
     }
-    // The cache name comes from the catalogue, never from the server. The body is copied beside its
-    // final name and renamed over it, so the cache never holds part of a video.
+    // A page, or a body cut to a wrong announced length, is no clip: it would show an empty player and
+    // count as downloaded for good.
+    if (!isPlayableClip(location)) {
+        foundation::debugPrint("The animation " + capitalizedName(animation) + " was not cached: the answer is not a video");
+        return;
+    }
+    // The cache name comes from the catalogue, never from the server. The body is moved into place in
+    // one rename, so the cache never holds part of a video; across volumes it is copied beside its
+    // final name first (a temporary that the next launch removes if this one is killed meanwhile).
     const fs::path target = localVideoURL(animation).path();
-    const fs::path partial = target.parent_path() / ("." + target.filename().string() + ".partial");
+    const fs::path partial = foundation::fileio::temporaryPathFor(target);
     fs::create_directories(target.parent_path(), error);
     error.clear();
-    if (fs::copy_file(location, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, target, error);
+    fs::rename(location, target, error);
+    if (error == std::errc::cross_device_link) {
+        error.clear();
+        if (fs::copy_file(location, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, target, error);
+    }
     if (error) {
         foundation::debugPrint("The animation " + capitalizedName(animation) + " could not be cached: " + error.message());
         std::error_code ignored;

@@ -17,6 +17,13 @@ namespace vevizor {
 class AnimationCellViewModel;
 class AnimationDownload;
 
+// The bounds of one animation's fetch when the build settings name none: the clips are a few MB at
+// most; the probe and the download each get two minutes.
+inline constexpr double defaultAnimationDownloadMaximumBytes = 64.0 * 1024 * 1024;
+inline constexpr double defaultAnimationDownloadTimeout = 120;
+// The session configuration of a fetch: the build settings' bounds, or those defaults.
+foundation::URLSessionConfiguration animationDownloadConfiguration();
+
 // The preview of one animation: makes sure its video is in the caches (downloading it on first use),
 // then offers to set it. The outputs that the download feeds keep their last value, so a screen that
 // subscribes after the initialiser still sees what happened.
@@ -86,7 +93,8 @@ public:
 
     void didWriteData(foundation::URLSession&, foundation::URLSessionDownloadTask&, int64_t bytesWritten,
                       int64_t totalBytesWritten, int64_t totalBytesExpectedToWrite) override;
-    // Moves a complete body of the announced length, answered with a 2xx status, into the cache.
+    // Moves a complete body of the announced length, answered with a 2xx status, that opens as a clip
+    // with a video track, into the cache.
     void didFinishDownloadingTo(foundation::URLSession&, foundation::URLSessionDownloadTask& task,
                                 const std::filesystem::path& location) override;
     void didCompleteWithError(foundation::URLSession&, foundation::URLSessionTask&,

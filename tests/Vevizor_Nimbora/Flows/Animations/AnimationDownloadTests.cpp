@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/AnimationPreviewViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
@@ -55,6 +57,10 @@ std::string clipBytes(size_t size) {
     return bytes;
 }
 
+struct IgnoringDownload : foundation::URLSessionDownloadDelegate {
+    void didFinishDownloadingTo(foundation::URLSession&, foundation::URLSessionDownloadTask&, const fs::path&) override {}
+};
+
 class AnimationDownloadTests : public ::testing::Test {
 protected:
     testing::AnimationStage stage;
@@ -64,19 +70,22 @@ protected:
         return AnimationPreviewViewModel::make(std::make_shared<AnimationCellViewModel>(animation), reachable);
     }
     static fs::path cacheFolder() { return fs::path(localVideoURL(Animation::dream).path()).parent_path(); }
-    // Every file in the caches folder (hidden ones too), sorted.
-    static std::vector<std::string> cachedFiles() {
+    // Every file in a folder (hidden ones too), sorted.
+    static std::vector<std::string> filesIn(const fs::path& folder) {
         std::vector<std::string> names;
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(cacheFolder(), error)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+    static std::vector<std::string> cachedFiles() { return filesIn(cacheFolder()); }
+    // The app's temporary folder, where a download is written until it is checked.
+    static std::vector<std::string> temporaryFiles() { return filesIn(foundation::environment().homeDirectory / "tmp"); }
 };
 
 // First open: probe, download with progress, file under the catalogue's name; second open: no network.
 TEST_F(AnimationDownloadTests, DownloadsOnceThenPlaysFromTheCache) {
-    const auto body = clipBytes(300'000);
+    const auto body = testing::AnimationStage::clip({.duration = 3.0});
     Answer answer = Answer::text(200, body);
     answer.contentType = "video/mp4";
     // A file name the server suggests is never used for the cache.
@@ -110,11 +119,11 @@ TEST_F(AnimationDownloadTests, DownloadsOnceThenPlaysFromTheCache) {
 
 // A server that gives no length: the bar stays at 0 until the video is there.
 TEST_F(AnimationDownloadTests, WithoutALengthTheProgressStaysAtZero) {
-    const auto body = clipBytes(90'000);
+    const auto body = testing::AnimationStage::clip();
     stage.server.routes().Get("/animations/Corn", [body](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("video/mp4", [body](size_t offset, httplib::DataSink& sink) {
             if (offset >= body.size()) sink.done();
-            else sink.write(body.data() + offset, std::min<size_t>(30'000, body.size() - offset));
+            else sink.write(body.data() + offset, std::min<size_t>(body.size() / 3 + 1, body.size() - offset));
             return true;
         });
     });
@@ -163,6 +172,159 @@ TEST_F(AnimationDownloadTests, AFailedDownloadLeavesNothingInTheCache) {
     }
 }
 
+// A 200 that is no clip is never cached as one: the error pop-up comes and neither the caches nor the
+// temporary folder keep anything. So also for a body past the byte bound, announced or endless.
+TEST_F(AnimationDownloadTests, AnAnswerThatIsNoClipOrTooLargeIsNotKept) {
+    const auto clip = testing::AnimationStage::clip();
+    const auto audioOnly = testing::AnimationStage::clip({.hasVideo = false, .audio = mediafixtures::Audio::tone});
+    constexpr size_t bound = 200'000;
+    auto& routes = stage.server.routes();
+    // Each route answers the probe with a clip and the download with `download`.
+    auto route = [&routes, clip](const std::string& name, std::function<void(httplib::Response&)> download) {
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        routes.Get("/animations/" + name, [calls, clip, download](const httplib::Request&, httplib::Response& response) {
+            if ((*calls)++ == 0) return response.set_content(clip, "video/mp4");
+            download(response);
+        });
+    };
+    route("Dream", [](httplib::Response& response) { response.set_content("<html><body>Sale!</body></html>", "text/html"); });
+    // Ten bytes announced, the whole clip sent: what is kept is the clip's first ten bytes.
+    route("Blup", [clip](httplib::Response& response) {
+        response.set_content_provider(10, "video/mp4", [clip](size_t, size_t, httplib::DataSink& sink) {
+            return sink.write(clip.data(), clip.size());
+        });
+    });
+    route("Peace", [audioOnly](httplib::Response& response) { response.set_content(audioOnly, "video/mp4"); });
+    route("Stars", [](httplib::Response& response) {
+        response.set_chunked_content_provider("video/mp4", [](size_t, httplib::DataSink& sink) {
+            static const std::string piece(16 * 1024, 'x');
+            return sink.is_writable() && sink.write(piece.data(), piece.size());
+        });
+    });
+    route("Space", [](httplib::Response& response) {
+        response.set_content_provider(bound + 1, "video/mp4", [](size_t offset, size_t length, httplib::DataSink& sink) {
+            static const std::string piece(16 * 1024, 'x');
+            return sink.is_writable() && sink.write(piece.data(), std::min(piece.size(), length));
+        });
+    });
+    // The probe's body is bounded too: an endless probe ends as the download does.
+    routes.Get("/animations/Hexagon", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("video/mp4", [](size_t, httplib::DataSink& sink) {
+            static const std::string piece(16 * 1024, 'x');
+            return sink.is_writable() && sink.write(piece.data(), piece.size());
+        });
+    });
+    stage.start({{SettingKey::animationDownloadMaximumBytes, std::to_string(bound)}});
+    const std::vector<std::pair<const char*, Animation>> cases{
+        {"an HTML page", Animation::dream},          {"a length shorter than the body", Animation::blup},
+        {"a clip without video", Animation::peace},  {"an endless body", Animation::stars},
+        {"a length past the bound", Animation::space}, {"an endless probe", Animation::hexagon},
+    };
+    for (const auto& [name, animation] : cases) {
+        SCOPED_TRACE(name);
+        auto model = preview(animation);
+        PreviewRecord record(*model);
+        ASSERT_TRUE(stage.waitFor([&] { return record.ended(); }));
+        stage.settle();
+        EXPECT_EQ(record.events, std::vector<std::string>{"error"});
+        ASSERT_FALSE(record.loading.empty());
+        EXPECT_EQ(record.loading.back(), false);
+        EXPECT_FALSE(hasCachedVideo(animation));
+        EXPECT_TRUE(cachedFiles().empty()) << cachedFiles().front();
+        EXPECT_TRUE(temporaryFiles().empty()) << temporaryFiles().front();
+    }
+}
+
+// A cached file that does not open as a clip counts as missing: it is fetched again and replaced.
+TEST_F(AnimationDownloadTests, ACachedFileThatDoesNotPlayIsFetchedAgain) {
+    const auto body = testing::AnimationStage::clip();
+    stage.serve("Lines", Answer::text(200, body));
+    stage.start();
+    fs::create_directories(cacheFolder());
+    std::ofstream(localVideoURL(Animation::lines).path()) << "<html>an earlier answer</html>";
+    EXPECT_FALSE(hasCachedVideo(Animation::lines));
+    auto model = preview(Animation::lines);
+    PreviewRecord record(*model);
+    ASSERT_TRUE(stage.waitFor([&] { return record.ended(); }));
+    EXPECT_EQ(record.events, std::vector<std::string>{"video"});
+    EXPECT_EQ(readFile(localVideoURL(Animation::lines).path()), body);
+    EXPECT_EQ(stage.requestsFor("Lines"), 2u);
+}
+
+// A body that trickles in keeps the idle timeout from firing: the deadline on the probe and on the
+// download ends it (on the clock), with the error pop-up and nothing kept.
+TEST_F(AnimationDownloadTests, ATricklingAnswerEndsAtTheDeadline) {
+    const auto clip = testing::AnimationStage::clip();
+    // One byte, then nothing until the test lets the server go.
+    auto trickle = [this](httplib::Response& response) {
+        response.set_chunked_content_provider("video/mp4", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("x", 1);
+            stage.server.waitForRelease(60);
+            sink.done();
+            return true;
+        });
+    };
+    auto& routes = stage.server.routes();
+    routes.Get("/animations/Corn", [trickle](const httplib::Request&, httplib::Response& response) { trickle(response); });
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    routes.Get("/animations/Triangles", [trickle, clip, calls](const httplib::Request&, httplib::Response& response) {
+        if ((*calls)++ == 0) return response.set_content(clip, "video/mp4");
+        trickle(response);
+    });
+    constexpr double deadline = 30;
+    stage.start({{SettingKey::animationDownloadTimeout, "30"}});
+    const std::vector<std::tuple<const char*, Animation, size_t>> cases{
+        {"the probe trickles", Animation::corn, 1},
+        {"the download trickles", Animation::triangles, 2},
+    };
+    for (const auto& [name, animation, requests] : cases) {
+        SCOPED_TRACE(name);
+        auto model = preview(animation);
+        PreviewRecord record(*model);
+        const auto remote = capitalizedName(animation);
+        ASSERT_TRUE(stage.waitFor([&] { return stage.requestsFor(remote) == requests; }));
+        stage.advance(deadline - 1);
+        EXPECT_TRUE(record.events.empty()) << "before the deadline";
+        stage.advance(2);
+        ASSERT_TRUE(stage.waitFor([&] { return record.ended(); }));
+        stage.settle();
+        EXPECT_EQ(record.events, std::vector<std::string>{"error"});
+        EXPECT_EQ(record.loading.back(), false);
+        EXPECT_TRUE(cachedFiles().empty());
+        EXPECT_TRUE(temporaryFiles().empty()) << temporaryFiles().front();
+    }
+    stage.server.release();
+}
+
+// What a download killed in flight left in the temporary folder goes when the app starts again; a
+// download under way is named so.
+TEST_F(AnimationDownloadTests, ADownloadKilledInFlightLeavesNothingAfterTheNextStart) {
+    const auto temporary = foundation::environment().homeDirectory / "tmp";
+    const auto leftover = temporary / ".download.tmp-999999999-7-0";  // its process is gone
+    std::ofstream(leftover) << "half a clip";
+    // The app's process starting on the device again.
+    stage.device.device().install(device::ProcessRole::app, NIMBORA_RESOURCES_DIR);
+    EXPECT_FALSE(fs::exists(leftover));
+
+    // The file of a running download is one of those.
+    auto& routes = stage.server.routes();
+    routes.Get("/animations/Dream", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("video/mp4", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("x", 1);
+            stage.server.waitForRelease(60);
+            return false;
+        });
+    });
+    stage.start();
+    foundation::URLSession::make({}, std::make_shared<IgnoringDownload>())->downloadTask(stage.server.url("/animations/Dream"))->resume();
+    ASSERT_TRUE(stage.waitFor([&] { return !temporaryFiles().empty(); }));
+    const auto names = temporaryFiles();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(foundation::fileio::isTemporaryName(names.front())) << names.front();
+    EXPECT_FALSE(foundation::fileio::isLeftoverTemporaryName(names.front())) << "a running download keeps its file";
+    stage.server.release();
+}
+
 // Offline at the start: the offline pop-up first, then the failed probe's; a later loss raises it again.
 TEST_F(AnimationDownloadTests, OfflineShowsItsPopUpBeforeTheError) {
     stage.start();  // nothing is served: only the network's state decides
@@ -186,8 +348,7 @@ TEST_F(AnimationDownloadTests, OfflineShowsItsPopUpBeforeTheError) {
 // The set button leads to the tutorial 100 ms later, on the clock.
 TEST_F(AnimationDownloadTests, TheSetTapOpensTheTutorialAfterADelay) {
     stage.start();
-    fs::create_directories(cacheFolder());
-    std::ofstream(localVideoURL(Animation::dream).path()) << "cached";
+    testing::AnimationStage::cache(Animation::dream);
     auto model = preview(Animation::dream);
     int tutorials = 0;
     rx::DisposeBag bag;

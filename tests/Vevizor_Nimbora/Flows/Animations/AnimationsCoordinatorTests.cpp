@@ -40,8 +40,7 @@ protected:
         stage.start();
         ui::MessagePresenter::shared().reset();
         // Dream is downloaded already, so its preview needs no network.
-        fs::create_directories(fs::path(localVideoURL(Animation::dream).path()).parent_path());
-        std::ofstream(localVideoURL(Animation::dream).path()) << "a clip";
+        testing::AnimationStage::cache(Animation::dream);
         navigation = ui::NavigationController::make(std::make_shared<testing::NamedController>("ExtraToolsController"));
         stage.show(navigation);
     }
