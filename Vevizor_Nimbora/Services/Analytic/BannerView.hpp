@@ -18,9 +18,8 @@ public:
     // Use make(): the layout needs the view owned first.
     explicit BannerView(const foundation::CGRect& frame);
 
+    // The network's banner, pinned to this view's four edges.
     const std::shared_ptr<sdk::FacebookAdView>& adView() const { return adView_; }
-    // Where the network's banner draws, pinned to this view's four edges.
-    const std::shared_ptr<ui::View>& adContentView() const { return adContentView_; }
 
     // A valid ad reveals the banner; anything else changes nothing.
     void adViewDidLoad(sdk::FacebookAdView& adView) override;
@@ -30,9 +29,7 @@ public:
     void setupView() override;
 
 private:
-
     std::shared_ptr<sdk::FacebookAdView> adView_;
-    std::shared_ptr<ui::View> adContentView_;
 };
 
 }  // namespace vevizor
