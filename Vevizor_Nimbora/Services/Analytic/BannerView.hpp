@@ -27,6 +27,7 @@ public:
     void adViewDidFailWithError(sdk::FacebookAdView& adView, const foundation::Error& error) override;
 
     void setupView() override;
+    std::string className() const override { return "BannerView"; }
 
 private:
     std::shared_ptr<sdk::FacebookAdView> adView_;

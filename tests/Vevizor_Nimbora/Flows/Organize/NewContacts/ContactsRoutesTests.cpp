@@ -76,10 +76,17 @@ struct RoutesFixture {
     }
 };
 
+// Each screen of the flow, the menu too, shows the ad banner under its content, loaded.
 TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
     RoutesFixture f({person("", "", {}, {}), person("Ann", "", {"+49 30 1"})});
     auto menu = f.top<NewOrganizeContactsController>();
     ASSERT_TRUE(menu) << Interaction::outline();
+    auto showsItsBanner = [](ViewController& screen) {
+        const auto& banner = screen.bannerView();
+        return banner->superview() && banner->superview() == screen.containerView->superview() &&
+               Interaction::isVisible(*banner) && banner->adView()->isAdValid() && !banner->adView()->subviews().empty();
+    };
+    EXPECT_TRUE(showsItsBanner(*menu)) << Interaction::outline();
     struct Route {
         std::string row;
         std::function<std::shared_ptr<ViewController>()> screen;
@@ -94,6 +101,7 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
         f.openFromMenu(route.row);
         auto screen = route.screen();
         ASSERT_TRUE(screen) << route.row << "\n" << Interaction::outline();
+        EXPECT_TRUE(showsItsBanner(*screen)) << route.row << "\n" << Interaction::outline();
         f.tap(*screen->backButton);
         EXPECT_EQ(f.top<NewOrganizeContactsController>(), menu) << "back from " << route.row;
     }
