@@ -22,12 +22,13 @@ foundation::JSON optionalJSON(const std::optional<std::string>& text) {
 
 std::shared_ptr<MediationBannerView> MediationBannerView::make(AdSize size, AdInfo info) {
     auto banner = std::make_shared<MediationBannerView>(std::move(size), std::move(info));
-    banner->addTestContent();
+    addTestAdContent(*banner, "Test ad · " + banner->info_.adUnit + " " + std::to_string(static_cast<int>(banner->size_.width)) +
+                                  " × " + std::to_string(static_cast<int>(banner->size_.height)));
     return banner;
 }
 
-void MediationBannerView::addTestContent() {
-    setBackgroundColor(ui::Color(0.96, 0.96, 0.94, 1));
+void addTestAdContent(ui::View& banner, const std::string& text) {
+    banner.setBackgroundColor(ui::Color(0.96, 0.96, 0.94, 1));
     auto badge = std::make_shared<ui::Label>();
     badge->setText("Ad");
     badge->setFont(ui::Font::boldSystemFont(11));
@@ -37,12 +38,11 @@ void MediationBannerView::addTestContent() {
     badge->layer()->borderColor = ui::Color(0.13, 0.43, 0.25, 1);
     badge->layer()->setCornerRadius(3);
     auto line = std::make_shared<ui::Label>();
-    line->setText("Test ad · " + info_.adUnit + " " + std::to_string(static_cast<int>(size_.width)) + " × " +
-                  std::to_string(static_cast<int>(size_.height)));
+    line->setText(text);
     line->setFont(ui::Font::systemFont(14, ui::FontWeight::medium));
     line->setTextColor(ui::Color(0.2, 0.2, 0.22, 1));
-    addSubview(badge);
-    addSubview(line);
+    banner.addSubview(badge);
+    banner.addSubview(line);
     ui::layout(badge).make([](ui::ConstraintMaker& make) {
         make.leading.equalToSuperview().offset(12);
         make.centerY.equalToSuperview();

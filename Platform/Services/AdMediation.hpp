@@ -55,11 +55,13 @@ public:
 
 private:
     friend class AdMediation;
-    void addTestContent();
     AdSize size_;
     AdInfo info_;
     bool destroyed_ = false;
 };
+
+// What the stand-in networks draw in a loaded banner: an "Ad" badge and `line` saying what it is.
+void addTestAdContent(ui::View& banner, const std::string& line);
 
 // The six banner callbacks, all on main.
 class BannerDelegate {

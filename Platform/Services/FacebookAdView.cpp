@@ -26,6 +26,7 @@ void FacebookAdView::loadAd() {
             return;
         }
         self->valid_ = outcome != "invalid";
+        if (self->valid_ && self->subviews().empty()) addTestAdContent(*self, "Test ad · " + self->placementID_);
         if (delegate) delegate->adViewDidLoad(*self);
     });
 }

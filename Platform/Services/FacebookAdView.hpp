@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Foundation/Error.hpp"
-#include "Platform/Foundation/Object.hpp"
+#include "Platform/UI/View.hpp"
 
 namespace sdk {
 
@@ -23,9 +23,9 @@ struct FacebookAdSize {
     double height = 50;
 };
 
-// The social network's banner: loads as the device's ad outcomes say ("invalid" loads an ad that is
-// not valid), answering its delegate on main.
-class FacebookAdView : public foundation::Object {
+// The social network's banner view: loads as the device's ad outcomes say ("invalid" loads an ad that
+// is not valid), answering its delegate on main; a valid ad draws as the network's test banner.
+class FacebookAdView : public ui::View {
 public:
     static std::shared_ptr<FacebookAdView> make(std::string placementID, FacebookAdSize size,
                                                 std::shared_ptr<foundation::Object> rootViewController);
@@ -35,8 +35,11 @@ public:
     void setDelegate(std::weak_ptr<FacebookAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
     void loadAd();
     bool isAdValid() const { return valid_; }
+    std::string className() const override { return "FacebookAdView"; }
 
-    FacebookAdView(std::string placementID, FacebookAdSize size) : placementID_(std::move(placementID)), size_(size) {}
+    FacebookAdView(std::string placementID, FacebookAdSize size) : placementID_(std::move(placementID)), size_(size) {
+        accessibilityIdentifier = "socialAdBanner";
+    }
 
 private:
     std::string placementID_;

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -56,10 +57,10 @@ AssetsFacade::AssetsFacade(std::shared_ptr<CleanPhotosStorage> storage) : storag
 std::vector<AssetsFacade::Tile> AssetsFacade::prepareSection(const std::vector<GalleryAsset>& records,
                                                              SimilarFetcher::FetchType type) {
     auto sorted = records;
-    // Sharpest first; among equally sharp shots the first taken, whatever order the records came in.
-    std::ranges::stable_sort(sorted, [](const GalleryAsset& a, const GalleryAsset& b) {
-        return a.variance != b.variance ? a.variance > b.variance : a.timestamp < b.timestamp;
-    });
+    // Newest first, as the library's fetch gives them (a group refreshed after a library change lists
+    // its new members first); then sharpest first, so the newest of equally sharp shots is the best.
+    std::ranges::stable_sort(sorted, std::ranges::greater(), &GalleryAsset::timestamp);
+    std::ranges::stable_sort(sorted, std::ranges::greater(), &GalleryAsset::variance);
     auto kind = type == SimilarFetcher::FetchType::photo ? CleanAssetsSectionItem::similar
                                                          : CleanAssetsSectionItem::livePhotos;
     std::vector<Tile> tiles;

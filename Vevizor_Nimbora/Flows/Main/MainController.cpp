@@ -259,7 +259,6 @@ void MainController::bind() {
         .subscribe([weak](const bool&) {
             auto self = weak.lock();
             if (!self) return;
-            self->hideNoAccessView();
             self->progressBar->startFilling();
         })
         .disposed(disposeBag);
@@ -299,15 +298,6 @@ void MainController::showNoAccessView() {
     auto column = mainStackView;
     ui::View::animate(0.6, [card] { card->layer()->setOpacity(1); });
     ui::View::animate(0.2, [column] { column->layoutIfNeeded(); });
-}
-
-// Access given later (in the Settings app): the storage figures come back in the card's place.
-void MainController::hideNoAccessView() {
-    if (!noAccessShown_) return;
-    noAccessShown_ = false;
-    noAccessView->removeFromSuperview();
-    noAccessView->layer()->setOpacity(0);
-    mainStackView->insertArrangedSubview(storageDescriptionStackView, 0);
 }
 
 void MainController::applyBottomInset(double inset) {

@@ -73,7 +73,6 @@ public:
     const rx::ReplaySubject<double> bottomInsetsSubject{1};
 
     void showNoAccessView();
-    void hideNoAccessView();
     void applyBottomInset(double inset);
 
 private:

@@ -6,8 +6,6 @@
 #include <mutex>
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
-#include "Platform/Foundation/NotificationCenter.hpp"
-#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
@@ -47,7 +45,7 @@ std::string sizeText(int64_t bytes) { return byteCountString(bytes, tileUnits); 
 
 PreviewSection previewSection(std::vector<Tile> items) {
     std::string id;
-    for (const auto& item : items) id += item->galleryAsset().id;
+    for (const auto& item : items) id += item->id();
     return PreviewSection(std::move(items), std::move(id));
 }
 
@@ -253,10 +251,7 @@ std::shared_ptr<MainViewModel> MainViewModel::make(std::shared_ptr<RemoteConfigS
     return viewModel;
 }
 
-MainViewModel::~MainViewModel() {
-    if (foregroundObserver_) foundation::NotificationCenter::defaultCenter()->removeObserver(foregroundObserver_);
-    foundation::debugPrint("MainViewModel deinit");
-}
+MainViewModel::~MainViewModel() { foundation::debugPrint("MainViewModel deinit"); }
 
 void MainViewModel::bind() {
     std::weak_ptr<MainViewModel> weak = weakAs<MainViewModel>();
@@ -299,36 +294,18 @@ void MainViewModel::bind() {
         .subscribe([](const bool&) {})
         .disposed(disposeBag);
 
-    // The engine starts only with photo access, once.
+    // The access request answers once: the engine starts with it, or the tiles lock.
     const auto percentText = summary_.percentText;
     isPhotosAccessGrantedSubject
         .subscribe([weak, percentText](const bool& granted) {
             auto self = weak.lock();
-            if (!self || self->photosAccessGranted_) return;
-            self->photosAccessGranted_ = granted;
+            if (!self) return;
             if (granted)
                 self->startAnalysis(percentText);
             else
                 self->showNoAccess();
         })
         .disposed(disposeBag);
-    // Access given in the Settings app while the app was away counts once the app is back.
-    foregroundObserver_ = foundation::NotificationCenter::defaultCenter()->addObserver(
-        foundation::UIApplicationWillEnterForegroundNotification, nullptr, nullptr,
-        [weak, main](const foundation::Notification&) {
-            auto self = weak.lock();
-            if (!self || self->photosAccessGranted_) return;
-            Permissions::requestPhotoLibraryAccessSilently()
-                .take(1)
-                .catchAndReturn(false)
-                .observeOn(main)
-                .subscribe([weak](const bool& granted) {
-                    auto again = weak.lock();
-                    if (again && granted && !again->photosAccessGranted_) again->isPhotosAccessGrantedSubject.onNext(true);
-                })
-                .disposed(self->disposeBag);
-        });
-
     isContactsAccessGrantedSubject
         .subscribe([weak, main](const bool& granted) {
             auto self = weak.lock();
@@ -374,6 +351,8 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
         rx::Observable<bool> loading;
         rx::Observable<std::vector<Section<Tile>>> similar, live;
         rx::Observable<std::vector<Tile>> videos, screenshots;
+        // The sliced engine counts each result's bytes itself: similar, videos, live, screenshots.
+        std::vector<rx::Observable<int64_t>> sizes;
     } engine;
     if (slicedEngine_) {
         if (!mediaAssetsFacade) mediaAssetsFacade = MediaAssetsFacade::shared();
@@ -385,7 +364,11 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
                   facade->livePhotosFetcher()->sectionsSubject().asObservable().map(&cleanAssetsGroups).startWith(
                       std::vector<Section<Tile>>{}),
                   facade->videosFetcher()->mediaAssetsSubject().asObservable().startWith(std::vector<Tile>{}),
-                  facade->screenshotsFetcher()->mediaAssetsSubject().asObservable().startWith(std::vector<Tile>{})};
+                  facade->screenshotsFetcher()->mediaAssetsSubject().asObservable().startWith(std::vector<Tile>{}),
+                  {facade->photosFetcher()->totalBytesSizeSubject().asObservable(),
+                   facade->videosFetcher()->totalBytesSizeSubject().asObservable(),
+                   facade->livePhotosFetcher()->totalBytesSizeSubject().asObservable(),
+                   facade->screenshotsFetcher()->totalBytesSizeSubject().asObservable()}};
     } else {
         if (!assetsFacade) assetsFacade = AssetsFacade::shared();
         auto facade = assetsFacade;
@@ -400,10 +383,12 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
     }
 
     auto loading = engine.loading;
+    // The classic engine's end shows a few seconds late; the sliced engine's at once.
+    const bool tail = !slicedEngine_;
     loading.distinctUntilChanged()
-        .flatMapLatest([main](const bool& isLoading) {
+        .flatMapLatest([main, tail](const bool& isLoading) {
             auto value = rx::Observable<bool>::just(isLoading);
-            return isLoading ? value : value.delay(analyzingTail, main);
+            return isLoading || !tail ? value : value.delay(analyzingTail, main);
         })
         .observeOn(main)
         .subscribe([weak](const bool& analyzing) {
@@ -424,25 +409,27 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
         })
         .disposed(disposeBag);
 
-    // Each engine result becomes its tile's state, published in the tile's order.
+    // Each engine result becomes its tile's state, published in the tile's order; the sliced engine's
+    // sizes come from its own byte counts, so its results leave the size texts alone.
+    const bool resultSizes = engine.sizes.empty();
     auto tileBinding = [this](auto source, auto makeState, auto publish) {
         using Value = typename decltype(source)::Element;
         throttledToMain(source)
             .subscribe([makeState, publish](const Value& value) { publish(makeState(value)); })
             .disposed(disposeBag);
     };
-    auto multi = [](rx::BehaviorSubject<PreviewSection> previews, rx::BehaviorSubject<std::string> size,
-                    rx::BehaviorSubject<std::string> count) {
-        return [previews, size, count](const TileState& tile) {
+    auto multi = [resultSizes](rx::BehaviorSubject<PreviewSection> previews, rx::BehaviorSubject<std::string> size,
+                               rx::BehaviorSubject<std::string> count) {
+        return [previews, size, count, resultSizes](const TileState& tile) {
             previews.onNext(tile.previews);
-            size.onNext(tile.size);
+            if (resultSizes) size.onNext(tile.size);
             count.onNext(tile.count);
         };
     };
-    auto single = [](rx::BehaviorSubject<Tile> item, rx::BehaviorSubject<std::string> size,
-                     rx::BehaviorSubject<std::string> count) {
-        return [item, size, count](const TileState& tile) {
-            size.onNext(tile.size);
+    auto single = [resultSizes](rx::BehaviorSubject<Tile> item, rx::BehaviorSubject<std::string> size,
+                                rx::BehaviorSubject<std::string> count) {
+        return [item, size, count, resultSizes](const TileState& tile) {
+            if (resultSizes) size.onNext(tile.size);
             count.onNext(tile.count);
             item.onNext(tile.item);
         };
@@ -454,6 +441,11 @@ void MainViewModel::startAnalysis(const std::string& percentText) {
     tileBinding(engine.live, &singleTile, single(livePhotosPreviewItemSubject, livePhotosSizeSubject, livePhotosCountSubject));
     tileBinding(engine.screenshots, &screenshotsTile,
                 single(screenshotsPreviewItemSubject, screenshotsSizeSubject, screenshotsCountSubject));
+    if (resultSizes) return;
+    const rx::BehaviorSubject<std::string> sizeTexts[] = {similarPhotosSizeSubject, organizeVideosSizeSubject,
+                                                          livePhotosSizeSubject, screenshotsSizeSubject};
+    for (size_t i = 0; i < engine.sizes.size(); ++i)
+        engine.sizes[i].startWith(int64_t{0}).map(&sizeText).observeOn(main).bind(sizeTexts[i]).disposed(disposeBag);
 }
 
 void MainViewModel::showNoAccess() {

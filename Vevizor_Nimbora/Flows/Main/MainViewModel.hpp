@@ -110,9 +110,6 @@ private:
     std::shared_ptr<ContactsManager> contactsManager;
     std::shared_ptr<AssetsFacade> assetsFacade;
     std::shared_ptr<MediaAssetsFacade> mediaAssetsFacade;
-    // Back in the foreground (from the Settings app, say), access refused before is read again.
-    std::shared_ptr<foundation::Object> foregroundObserver_;
-    bool photosAccessGranted_ = false;
     bool slicedEngine_ = false;
 
 

@@ -52,11 +52,26 @@ std::shared_ptr<ui::Button> roundButton(const std::string& identifier, const std
     return made;
 }
 
-std::shared_ptr<ui::Label> overlay(const std::string& text) {
-    auto made = swipeStyling::label(CustomFont::FontType::systemBold(), 20, text);
-    made->textAlignment = ui::TextAlignment::center;
+// A demonstration's overlay over the whole card: the arrow of the swipe shown above its text.
+std::shared_ptr<ui::View> overlay(const std::string& identifier, const std::string& text, bool pointsLeft) {
+    auto made = ui::View::make();
+    made->accessibilityIdentifier = identifier;
     made->setBackgroundColor(ui::Color(0, 0, 0, 0.2));
     made->setAlpha(0);
+    auto arrow = ui::ImageView::make(UIImage::icon56PxSwipeArrow()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
+    arrow->contentMode = ui::ContentMode::scaleAspectFit;
+    if (pointsLeft) arrow->setTransform(ui::AffineTransform::scale(-1, 1));
+    auto title = swipeStyling::label(CustomFont::FontType::systemBold(), 20, text);
+    title->textAlignment = ui::TextAlignment::center;
+    auto stack = VerticalStack::make({arrow, title});
+    stack->setSpacing(16);
+    stack->setDistribution(ui::StackDistribution::equalSpacing);
+    stack->setAlignment(ui::StackAlignment::center);
+    made->addSubview(stack);
+    ui::layout(stack).make([&](ui::ConstraintMaker& make) {
+        make.center.equalToSuperview();
+        make.width.equalTo(made).multipliedBy(0.6);
+    });
     return made;
 }
 
@@ -65,14 +80,15 @@ double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 
 SwipeCardView::SwipeCardView(std::shared_ptr<CleanAssetsPreviewModel> model, rx::PublishRelay<SwipeCardInteraction> relay)
     : swipeView(ui::View::make()),
+      shadowView(ui::View::make()),
       imageView(ui::ImageView::make()),
       likeView(stamp("L I K E", "textOnboardingNoPayment", -pi / 12)),
       dislikeView(stamp("N O P E", "textDestructive", pi / 12)),
       actionsStackView(HorizontalStack::make()),
       dislikeButton(roundButton("swipe.discard", L10n::Button::Title::delete_(), UIImage::icon24PxDeleteButtonIcon(), "textDestructive")),
       likeButton(roundButton("swipe.keep", L10n::keep(), UIImage::icon24PxCheckMark(), "textOnboardingNoPayment")),
-      rightSwipeOnboardingView(overlay(L10n::Swipe::swipeRightToKeep())),
-      leftSwipeOnboardingView(overlay(L10n::Swipe::swipeLeftToDelete())),
+      rightSwipeOnboardingView(overlay("swipe.demonstration.right", L10n::Swipe::swipeRightToKeep(), false)),
+      leftSwipeOnboardingView(overlay("swipe.demonstration.left", L10n::Swipe::swipeLeftToDelete(), true)),
       cardModel(std::move(model)),
       interactionRelay_(std::move(relay)) {}
 
@@ -86,8 +102,18 @@ void SwipeCardView::setupView() {
     accessibilityLabel = cleanAssetsTexts::tileAccessibilityLabel(cardModel->sectionType(), cardModel->createdAt());
     swipeView->layer()->setCornerRadius(15);
     swipeView->setClipsToBounds(true);
+    shadowView->setBackgroundColor(ui::Color::clear());
+    auto shadow = shadowView->layer();
+    shadow->shadowColor = ui::Color::black();
+    shadow->shadowOffset = {0, 0};
+    shadow->shadowOpacity = 0.8;
+    shadow->shadowRadius = 4;
+    // The shadow takes the body's rounded outline (the view itself draws nothing).
+    shadow->setCornerRadius(15);
     imageView->contentMode = ui::ContentMode::scaleAspectFill;
-    addSubview(swipeView);
+    addSubview(shadowView);
+    ui::layout(shadowView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    shadowView->addSubview(swipeView);
     ui::layout(swipeView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{imageView, dislikeView, likeView, actionsStackView})
         swipeView->addSubview(view);
@@ -272,7 +298,7 @@ void SwipeCardView::demonstrate(bool right) {
     const double w = frame().size.width, h = frame().size.height;
     const double sign = right ? 1 : -1;
     auto weak = weakAs<SwipeCardView>();
-    std::weak_ptr<ui::Label> weakOverlay = shown;
+    std::weak_ptr<ui::View> weakOverlay = shown;
     ui::View::animate(0.2, [weakOverlay] {
         if (auto view = weakOverlay.lock()) view->setAlpha(1);
     });

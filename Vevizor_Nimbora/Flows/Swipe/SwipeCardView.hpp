@@ -42,14 +42,17 @@ public:
     const rx::PublishSubject<rx::Unit> onboardingLeftSubject;
     const rx::PublishSubject<rx::Unit> resetButtonsSubject;
     const std::shared_ptr<ui::View> swipeView;
+    // Casts the card's shadow; the card body lies on it.
+    const std::shared_ptr<ui::View> shadowView;
     const std::shared_ptr<ui::ImageView> imageView;
     const std::shared_ptr<ui::Label> likeView;
     const std::shared_ptr<ui::Label> dislikeView;
     const std::shared_ptr<ui::View> actionsStackView;
     const std::shared_ptr<ui::Button> dislikeButton;
     const std::shared_ptr<ui::Button> likeButton;
-    const std::shared_ptr<ui::Label> rightSwipeOnboardingView;
-    const std::shared_ptr<ui::Label> leftSwipeOnboardingView;
+    // The demonstrations' overlays: the swipe arrow (pointing left on the left one) over its text.
+    const std::shared_ptr<ui::View> rightSwipeOnboardingView;
+    const std::shared_ptr<ui::View> leftSwipeOnboardingView;
     const std::shared_ptr<CleanAssetsPreviewModel> cardModel;
 
     static constexpr double maxLeftSwipeGap = -50;

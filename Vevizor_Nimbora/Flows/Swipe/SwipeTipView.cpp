@@ -5,54 +5,119 @@
 #include "Platform/UI/Animation.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStyling.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/TriangleView.hpp"
 
 namespace vevizor {
 
-SwipeTipHolderView::SwipeTipHolderView(Props p)
-    : props(std::move(p)),
-      dimView(ui::View::make()),
-      bubble(ui::View::make()),
-      titleLabel(swipeStyling::label(CustomFont::FontType::systemMedium(), 16, props.titleText)),
-      gotItButton(swipeStyling::filledButton("swipe.tip.gotIt", L10n::Button::Title::gotit(), "buttonBackgroundPrimaryActive",
-                                             CustomFont::FontType::systemBold(), 17)) {}
+namespace {
+// Every tap of a recogniser added to `view`, as a value.
+rx::Observable<rx::Unit> tapsOn(ui::View& view) {
+    auto tap = ui::TapGestureRecognizer::make();
+    view.addGestureRecognizer(tap);
+    return ui::reactive::event(tap).map([](const auto&) { return rx::Unit{}; });
+}
+}  // namespace
 
-void SwipeTipHolderView::setupView() {
-    accessibilityIdentifier = "swipe.tip";
-    dimView->setBackgroundColor(ui::Color(0, 0, 0, 0.7));
-    bubble->setBackgroundColor(UIColor::themed("backgroundListSmartAnalyzing"));
-    bubble->layer()->setCornerRadius(12);
-    bubble->setClipsToBounds(true);
-    addSubview(dimView);
-    addSubview(bubble);
-    auto content = VerticalStack::make({titleLabel, gotItButton});
-    content->setSpacing(12);
-    bubble->addSubview(content);
-    ui::layout(dimView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
-    ui::layout(content).make([](ui::ConstraintMaker& make) {
+SwipeTipView::SwipeTipView(State tipState, const std::string& titleText)
+    : holderView(ui::View::make()),
+      contentStackView(VerticalStack::make()),
+      titleStackView(HorizontalStack::make()),
+      iconView(ui::ImageView::make(UIImage::illustrationTipsBulb())),
+      titleLabel(swipeStyling::label(CustomFont::FontType::systemMedium(), 16, titleText)),
+      gotItButton(swipeStyling::filledButton("swipe.tip.gotIt", L10n::Button::Title::gotit(), "buttonBackgroundPrimaryActive",
+                                             CustomFont::FontType::systemBold(), 17)),
+      state(tipState) {
+    holderView->setBackgroundColor(UIColor::themed("backgroundListSmartAnalyzing"));
+    holderView->layer()->setCornerRadius(12);
+    holderView->setClipsToBounds(true);
+    contentStackView->setSpacing(12);
+    contentStackView->setDistribution(ui::StackDistribution::equalSpacing);
+    contentStackView->setAlignment(ui::StackAlignment::leading);
+    titleStackView->setSpacing(12);
+    titleStackView->setDistribution(ui::StackDistribution::equalSpacing);
+    titleStackView->setAlignment(ui::StackAlignment::top);
+    iconView->contentMode = ui::ContentMode::scaleAspectFit;
+    // The bulb keeps its size; the text wraps beside it.
+    iconView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
+    iconView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    gotItButton->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+}
+
+void SwipeTipView::setupView() {
+    accessibilityIdentifier = "swipe.tip.bubble";
+    // The pointer's box is black; its triangle shows the bubble's colour.
+    const bool under = state == State::under;
+    pointer = TriangleView::make(ui::Color::black(), under ? TriangleView::State::up : TriangleView::State::down);
+    pointer->accessibilityIdentifier = "swipe.tip.pointer";
+    pointer->setBackgroundColor(UIColor::themed("backgroundListSmartAnalyzing"));
+    if (under) {
+        addSubview(pointer);
+        ui::layout(pointer).make([](ui::ConstraintMaker& make) {
+            make.top.equalToSuperview();
+            make.trailing.equalToSuperview().offset(-pointerInset);
+            make.size.equalTo(foundation::CGSize{pointerWidth, pointerHeight});
+        });
+        addSubview(holderView);
+        ui::layout(holderView).make([&](ui::ConstraintMaker& make) {
+            make.top.equalTo(pointer->bottomAnchor());
+            (make.leading + make.trailing + make.bottom).equalToSuperview();
+        });
+    } else {
+        addSubview(holderView);
+        ui::layout(holderView).make([](ui::ConstraintMaker& make) { (make.top + make.leading + make.trailing).equalToSuperview(); });
+        addSubview(pointer);
+        ui::layout(pointer).make([&](ui::ConstraintMaker& make) {
+            make.top.equalTo(holderView->bottomAnchor());
+            make.leading.equalToSuperview().offset(pointerInset);
+            make.bottom.equalToSuperview();
+            make.size.equalTo(foundation::CGSize{pointerWidth, pointerHeight});
+        });
+    }
+    holderView->addSubview(contentStackView);
+    ui::layout(contentStackView).make([](ui::ConstraintMaker& make) {
         make.top.equalToSuperview().offset(20);
         make.bottom.equalToSuperview().offset(-20);
         make.left.equalToSuperview().offset(16);
         make.right.equalToSuperview().offset(-16);
     });
-    ui::layout(gotItButton).make([](ui::ConstraintMaker& make) { make.height.equalTo(48); });
+    contentStackView->addArrangedSubview(titleStackView);
+    contentStackView->addArrangedSubview(gotItButton);
+    titleStackView->addArrangedSubview(iconView);
+    titleStackView->addArrangedSubview(titleLabel);
+    ui::layout(gotItButton).make([&](ui::ConstraintMaker& make) {
+        make.height.equalTo(48);
+        make.width.equalTo(contentStackView);
+    });
+    rx::merge(tapsOn(*this), ui::reactive::tap(gotItButton)).bind(tapSubject).disposed(disposeBag);
+}
+
+SwipeTipHolderView::SwipeTipHolderView(Props p)
+    : props(std::move(p)),
+      dimView(ui::View::make()),
+      swipeTipView(makeView<SwipeTipView>(props.state, props.titleText)) {}
+
+void SwipeTipHolderView::setupView() {
+    accessibilityIdentifier = "swipe.tip";
+    dimView->setBackgroundColor(ui::Color(0, 0, 0, 0.7));
+    addSubview(dimView);
+    ui::layout(dimView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    addSubview(swipeTipView);
     const double inset = props.inset;
-    const bool upper = props.state == State::upper;
-    ui::layout(bubble).make([&](ui::ConstraintMaker& make) {
+    const bool upper = props.state == SwipeTipView::State::upper;
+    ui::layout(swipeTipView).make([&](ui::ConstraintMaker& make) {
         make.left.equalToSuperview().offset(16);
         make.right.equalToSuperview().offset(-16);
         if (upper) make.bottom.equalToSuperview().offset(-inset);
         else make.top.equalToSuperview().offset(inset);
     });
-    auto tap = ui::TapGestureRecognizer::make();
-    addGestureRecognizer(tap);
-    rx::merge(ui::reactive::event(tap).map([](const auto&) { return rx::Unit{}; }), ui::reactive::tap(gotItButton))
-        .bind(tapSubject)
-        .disposed(disposeBag);
+    rx::merge(tapsOn(*this), swipeTipView->tapSubject.asObservable()).bind(tapSubject).disposed(disposeBag);
 }
 
 void SwipeTipHolderView::startBobbingAnimation() {
@@ -63,11 +128,12 @@ void SwipeTipHolderView::startBobbingAnimation() {
     animation->repeatCount = INFINITY;
     animation->fillMode = ui::FillMode::both;
     animation->isRemovedOnCompletion = false;
-    bubble->layer()->add(animation, "position.y");
+    swipeTipView->layer()->add(animation, "position.y");
 }
 
 rx::Observable<rx::Unit> showSwipeTip(const std::shared_ptr<ui::View>& host, SwipeTipHolderView::Props props,
-                                      const std::string& analyticsType, const std::shared_ptr<ui::View>& keptInFront) {
+                                      const std::string& analyticsType, const std::shared_ptr<ui::View>& keptInFront,
+                                      std::function<void()> whenGone) {
     auto tip = makeView<SwipeTipHolderView>(std::move(props));
     tip->setAlpha(0);
     host->addSubview(tip);
@@ -80,12 +146,13 @@ rx::Observable<rx::Unit> showSwipeTip(const std::shared_ptr<ui::View>& host, Swi
     tip->startBobbingAnimation();
     const AnalyticsParameters type{{"type", foundation::Value(analyticsType)}};
     logAnalyticsEvent("swipe_onboarding_screen_view", type);
-    return tip->tapSubject.take(1).map([weak, type](const rx::Unit&) {
+    return tip->tapSubject.take(1).map([weak, type, whenGone](const rx::Unit&) {
         logAnalyticsEvent("swipe_onboarding_continue_tap", type);
         ui::View::animate(0.2, [weak] {
             if (auto view = weak.lock()) view->setAlpha(0);
-        }, [weak](bool) {
+        }, [weak, whenGone](bool) {
             if (auto view = weak.lock()) view->removeFromSuperview();
+            if (whenGone) whenGone();
         });
         return rx::Unit{};
     });

@@ -168,21 +168,31 @@ FinishedCalendarSwipeMonthView::FinishedCalendarSwipeMonthView()
 
 void FinishedCalendarSwipeMonthView::setupView() {
     closeButton->accessibilityIdentifier = "finishedMonth.close";
-    closeButton->setImage(UIImage::icon24PxClose());
+    closeButton->accessibilityLabel = "Close";
+    closeButton->setImage(UIImage::icon24PxClose()->withTintColor(UIColor::themed("iconIconDefault")));
     subtitleLabel->accessibilityIdentifier = "finishedMonth.subtitle";
     for (const auto& text : {titleLabel, subtitleLabel}) text->textAlignment = ui::TextAlignment::center;
+    organizeButton->contentEdgeInsets.left = organizeButton->contentEdgeInsets.right = 16;
+    organizeButton->imageEdgeInsets.right = 12;
     auto closeRow = VerticalStack::make({closeButton});
     closeRow->setAlignment(ui::StackAlignment::trailing);
     auto image = ui::ImageView::make(UIImage::illustrationReward());
     image->contentMode = ui::ContentMode::scaleAspectFit;
-    auto container = VerticalStack::make({closeRow, image, titleLabel, subtitleLabel, organizeButton});
+    auto organizeRow = VerticalStack::make({organizeButton});
+    organizeRow->setSpacing(12);
+    organizeRow->setDistribution(ui::StackDistribution::fillEqually);
+    auto container = VerticalStack::make({closeRow, image, titleLabel, subtitleLabel, organizeRow});
     container->setBackgroundColor(UIColor::themed("backgroundModal"));
     container->setLayoutMarginsRelativeArrangement(true);
     container->setLayoutMargins({20, 24, 32, 24});
     container->setSpacing(8);
+    container->setCustomSpacing(0, closeRow);
+    container->setCustomSpacing(16, titleLabel);
+    container->setCustomSpacing(16, subtitleLabel);
     container->layer()->setCornerRadius(24);
     addSubview(container);
     ui::layout(container).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(16); });
+    ui::layout(closeButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{24, 24}); });
     ui::layout(organizeButton).make([](ui::ConstraintMaker& make) { make.height.equalTo(48); });
     rx::merge(ui::reactive::tap(closeButton), ui::reactive::tap(organizeButton)).bind(closeTapSubject).disposed(disposeBag);
 }
@@ -254,17 +264,7 @@ void SwipeCalendarViewController::bindViewModel() {
     ui::reactive::tap(calendarView().sortButton).subscribe([weak](const Unit&) {
         if (auto self = weak.lock()) self->showSortSheet();
     }).disposed(disposeBag);
-    // Shown once the months are there, never over an empty state.
-    output.showSwipeOnboarding.take(1)
-        .flatMap([states = output.showEmptyState.asObservable()](const Unit&) {
-            return states.filter([](SwipeCalendarEmptyState state) { return state != SwipeCalendarEmptyState::noPhotos; }).take(1);
-        })
-        .filter([](SwipeCalendarEmptyState state) { return state == SwipeCalendarEmptyState::hidden; })
-        .delay(0.3, rx::MainScheduler::asyncInstance())
-        .subscribe([weak](SwipeCalendarEmptyState) {
-            if (auto self = weak.lock()) self->showOnboarding();
-        })
-        .disposed(disposeBag);
+    showOnboarding();
     bottomInsetsSubject
         .subscribe([weak](const double& inset) {
             auto self = weak.lock();
@@ -287,36 +287,93 @@ void SwipeCalendarViewController::applyTabContainerInset() {
     table->setContentInset(insets);
 }
 
+// The first-run tips, once per screen: the sort button, then the first month, each kept bright above
+// the dim; never over the no-access or empty-gallery state, which leaves them due for the next time.
 void SwipeCalendarViewController::showOnboarding() {
-    auto root = view();
+    const auto& output = viewModel->output();
     auto weak = weakAs<SwipeCalendarViewController>();
-    auto sortButton = calendarView().sortButton;
-    auto table = calendarView().calendarTableView;
-    sortButton->setUserInteractionEnabled(false);
-    table->setScrollEnabled(false);
-    const double sortBottom = sortButton->convertTo(sortButton->bounds(), root.get()).maxY();
-    showSwipeTip(root, {SwipeTipHolderView::State::under, sortBottom, L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin()},
-                 "calendar_sort", sortButton)
-        .delay(0.3, rx::MainScheduler::asyncInstance())
-        .flatMap([weak](const Unit&) {
+    auto main = rx::MainScheduler::asyncInstance();
+    using State = SwipeCalendarEmptyState;
+    output.showSwipeOnboarding.take(1)
+        .flatMap([states = output.showEmptyState.asObservable()](const Unit&) { return states.take(1); })
+        .filter([](State state) { return state != State::noAccess && state != State::noItems; })
+        .doOn({.onNext = [weak](State) {
+            if (auto self = weak.lock()) self->setOnboardingRunning(true);
+        }})
+        .delay(0.3, main)
+        .flatMap([weak](State) {
             auto self = weak.lock();
             if (!self) return rx::Observable<Unit>::empty();
-            auto first = self->calendarView().calendarTableView->cellForRow(ui::IndexPath{0, 0});
-            double inset = 0;
-            if (first) inset = first->convertTo(first->bounds(), self->view().get()).maxY() + 8;
-            return showSwipeTip(self->view(), {SwipeTipHolderView::State::under, inset,
-                                               L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos()},
-                                "calendar_month", nullptr);
+            auto sortButton = self->calendarView().sortButton;
+            return showSwipeTip(self->view(), {SwipeTipView::State::under, sortButton->frame().maxY(),
+                                               L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin()},
+                                "calendar_sort", sortButton);
+        })
+        .flatMap([weak](const Unit&) {
+            auto self = weak.lock();
+            return self ? self->firstRowShown() : rx::Observable<Unit>::empty();
+        })
+        .delay(0.3, main)
+        .flatMap([weak](const Unit&) {
+            auto self = weak.lock();
+            return self ? self->showMonthTip() : rx::Observable<Unit>::empty();
         })
         .take(1)
         .subscribe([weak](const Unit&) {
             auto self = weak.lock();
             if (!self) return;
-            self->calendarView().sortButton->setUserInteractionEnabled(true);
-            self->calendarView().calendarTableView->setScrollEnabled(true);
+            self->setOnboardingRunning(false);
             self->viewModel->input().onboardingWasShown.onNext({});
         })
         .disposed(disposeBag);
+}
+
+// While the tips run, the sort button and the list do not react to the user.
+void SwipeCalendarViewController::setOnboardingRunning(bool running) {
+    calendarView().sortButton->setUserInteractionEnabled(!running);
+    calendarView().calendarTableView->setScrollEnabled(!running);
+}
+
+rx::Observable<Unit> SwipeCalendarViewController::firstRowShown() {
+    if (firstMonthCell()) return rx::Observable<Unit>::just({});
+    auto weak = weakAs<SwipeCalendarViewController>();
+    return viewModel->output().dataSource.asObservable()
+        .filter([weak](const std::vector<SwipeCalendarViewModel::Section>& sections) {
+            auto self = weak.lock();
+            return self && !sections.empty() && !sections.front().items.empty() && self->firstMonthCell();
+        })
+        .take(1)
+        .map([](const auto&) { return Unit{}; });
+}
+
+std::shared_ptr<SwipeCalendarCell> SwipeCalendarViewController::firstMonthCell() {
+    auto table = calendarView().calendarTableView;
+    table->layoutIfNeeded();
+    return std::dynamic_pointer_cast<SwipeCalendarCell>(table->cellForRow(ui::IndexPath{0, 0}));
+}
+
+// The month tip points at a picture of the first month's card laid over the dim, so that the card
+// stays bright; without a first month there is nothing to point at and the tips end.
+rx::Observable<Unit> SwipeCalendarViewController::showMonthTip() {
+    auto cell = firstMonthCell();
+    if (!cell) return rx::Observable<Unit>::just({});
+    auto root = view();
+    auto card = cell->fullCellStack;
+    auto snapshot = card->snapshotView(false);
+    snapshot->accessibilityIdentifier = "calendar.tip.month";
+    snapshot->setFrame(card->convertTo(card->bounds(), root.get()));
+    root->addSubview(snapshot);
+    calendarView().cellSnapshotViewForTip = snapshot;
+    auto weak = weakAs<SwipeCalendarViewController>();
+    return showSwipeTip(root, {SwipeTipView::State::under, snapshot->frame().maxY() + 8,
+                               L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos()},
+                        "calendar_month", snapshot, [weak] {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            auto& shown = self->calendarView().cellSnapshotViewForTip;
+                            if (shown) shown->removeFromSuperview();
+                            shown.reset();
+                        });
 }
 
 void SwipeCalendarViewController::viewWillAppear(bool animated) {

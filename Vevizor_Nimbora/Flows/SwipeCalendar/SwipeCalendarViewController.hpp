@@ -90,6 +90,11 @@ private:
     void bindViewModel();
     std::shared_ptr<ui::reactive::TableViewSectionedAnimatedDataSource<SwipeCalendarViewModel::Section>> dataSource_;
     void showOnboarding();
+    void setOnboardingRunning(bool running);
+    // One value as soon as the first month's card is on screen.
+    rx::Observable<rx::Unit> firstRowShown();
+    std::shared_ptr<SwipeCalendarCell> firstMonthCell();
+    rx::Observable<rx::Unit> showMonthTip();
     // What of the list the tab container covers beyond its bottom space becomes its bottom inset.
     void applyTabContainerInset();
     double tabContainerInset_ = 0;

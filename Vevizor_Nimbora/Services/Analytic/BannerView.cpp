@@ -15,13 +15,13 @@ BannerView::BannerView(const foundation::CGRect& frame)
     : BaseDisposableView(frame),
       adView_(sdk::FacebookAdView::make(
           net::BuildSettings::shared()->require(SettingKey::bannerPlacementID), sdk::FacebookAdSize{-1, 50},
-          nullptr)),
-      adContentView_(ui::View::make()) {}
+          nullptr)) {}
 
 void BannerView::setupView() {
-    addSubview(adContentView_);
-    adContentView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    ui::layout(adContentView_).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    accessibilityIdentifier = "bannerView";
+    addSubview(adView_);
+    adView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    ui::layout(adView_).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
 }
 
 void BannerView::adViewDidLoad(sdk::FacebookAdView& adView) {

@@ -18,9 +18,8 @@ public:
     // Use make(): the layout needs the view owned first.
     explicit BannerView(const foundation::CGRect& frame);
 
+    // The network's banner, pinned to this view's four edges.
     const std::shared_ptr<sdk::FacebookAdView>& adView() const { return adView_; }
-    // Where the network's banner draws, pinned to this view's four edges.
-    const std::shared_ptr<ui::View>& adContentView() const { return adContentView_; }
 
     // A valid ad reveals the banner; anything else changes nothing.
     void adViewDidLoad(sdk::FacebookAdView& adView) override;
@@ -28,11 +27,10 @@ public:
     void adViewDidFailWithError(sdk::FacebookAdView& adView, const foundation::Error& error) override;
 
     void setupView() override;
+    std::string className() const override { return "BannerView"; }
 
 private:
-
     std::shared_ptr<sdk::FacebookAdView> adView_;
-    std::shared_ptr<ui::View> adContentView_;
 };
 
 }  // namespace vevizor

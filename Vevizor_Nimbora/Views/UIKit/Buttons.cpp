@@ -268,8 +268,9 @@ void StackButton::setupView() {
     for (const auto& view : {std::static_pointer_cast<ui::View>(firstIconView), std::static_pointer_cast<ui::View>(titleLabel),
                              std::static_pointer_cast<ui::View>(lastIconView)})
         titleStackView->addArrangedSubview(view);
+    // Just below required: a hidden icon folds away in the stack instead of fighting its size.
     for (const auto& icon : {firstIconView, lastIconView})
-        ui::layout(icon).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{24, 24}); });
+        ui::layout(icon).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{24, 24}).priority(999); });
 
     contentView->setBackgroundColor(props.backgroundColor);
     firstIconView->setHidden(!props.firstImage);

@@ -151,6 +151,8 @@ TEST(AdsTests, TheSocialBannerReportsValidityAndFailures) {
     for (int i = 0; i < 3; ++i) view->loadAd();
     ASSERT_TRUE(waitUntil([&] { return delegate->lines.size() == 3; }));
     EXPECT_EQ(delegate->lines.get(), (std::vector<std::string>{"invalid", "failed", "valid"}));
+    // The valid ad draws the test banner.
+    EXPECT_FALSE(view->subviews().empty());
     EXPECT_EQ(view->adSize().width, -1);
     EXPECT_EQ(view->adSize().height, 50);
 }

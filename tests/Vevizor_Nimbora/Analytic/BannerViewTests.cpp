@@ -23,7 +23,7 @@ TEST(BannerViewTests, OnlyAValidAdRevealsTheBannerAndFailuresChangeNothing) {
     EXPECT_EQ(banner->adView()->placementID(), "1234_5678");
     EXPECT_EQ(banner->adView()->adSize().width, -1);
     EXPECT_EQ(banner->adView()->adSize().height, 50);
-    EXPECT_EQ(banner->adContentView()->superview().get(), banner.get());
+    EXPECT_EQ(banner->adView()->superview().get(), banner.get());
     EXPECT_FALSE(banner->translatesAutoresizingMaskIntoConstraints());
 
     banner->setHidden(true);

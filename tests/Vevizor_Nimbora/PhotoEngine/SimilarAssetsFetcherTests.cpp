@@ -456,17 +456,29 @@ TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
 }
 
 TEST(AssetsFacade, PreparesGroupsSharpestFirstAndFlagsTheBestShot) {
+    // Records are named by their place in the list; each was taken at its time in seconds.
     struct Case {
         std::vector<int8_t> scores;
+        std::vector<double> taken;
         Ids order;
     };
-    const Case cases[] = {{{12, -3, 40}, {"2", "0", "1"}}, {{5, 5, 5}, {"0", "1", "2"}}};
+    const Case cases[] = {
+        {{12, -3, 40}, {300, 200, 100}, {"2", "0", "1"}},
+        // Equally sharp: the newest leads, in the fetch's newest-first order...
+        {{5, 5, 5}, {300, 200, 100}, {"0", "1", "2"}},
+        // ... and also when a refresh listed them otherwise (its new members first).
+        {{5, 5, 5}, {100, 300, 200}, {"1", "2", "0"}},
+        {{5, 9, 5, 9}, {100, 200, 300, 400}, {"3", "1", "2", "0"}},
+        // Taken at the same moment: the list's order holds.
+        {{7, 7}, {100, 100}, {"0", "1"}},
+    };
     for (const auto& c : cases) {
         std::vector<GalleryAsset> records;
         for (size_t i = 0; i < c.scores.size(); ++i) {
             GalleryAsset r;
             r.id = std::to_string(i);
             r.variance = c.scores[i];
+            r.timestamp = c.taken[i];
             records.push_back(r);
         }
         auto tiles = AssetsFacade::prepareSection(records, SimilarFetcher::FetchType::live);

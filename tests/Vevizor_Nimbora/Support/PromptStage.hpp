@@ -15,14 +15,17 @@
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "tests/Platform/UI/UITestSupport.hpp"
 #include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
+#include "tests/Vevizor_Nimbora/Support/BannerSettings.hpp"
 
 namespace vevizor::testing {
 
 // A launched app on a test device with the app's resources: a navigation root in a key window, the
-// message presenter empty, the service log cleared, and the manual clock of the stage.
+// message presenter empty, the service log cleared, the build settings of the screens with the ad
+// banner, and the manual clock of the stage.
 struct PromptStage {
     device::TestDevice device;
     AppResources resources;
+    BannerSettings bannerSettings;
     uitest::Stage stage;
     std::shared_ptr<ViewController> root = std::make_shared<ViewController>();
     std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::make(root);

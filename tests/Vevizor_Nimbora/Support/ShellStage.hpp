@@ -10,12 +10,15 @@
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/Window.hpp"
+#include "tests/Vevizor_Nimbora/Support/BannerSettings.hpp"
 
 namespace vevizor::testing {
 
-// A test device on the manual clock with an empty analytics log, and windows taken down afterwards.
+// A test device on the manual clock with an empty analytics log, the build settings of the screens
+// with the ad banner, and windows taken down afterwards.
 struct ShellStage {
     device::TestDevice device{device::TestDevice::Options{.manualClock = true, .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
+    BannerSettings bannerSettings;
     std::vector<std::shared_ptr<ui::Window>> windows;
 
     ShellStage() { sdk::ServiceLog::shared().clear(); }

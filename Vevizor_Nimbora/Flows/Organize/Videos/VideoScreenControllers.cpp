@@ -170,7 +170,10 @@ void NewCompressVideoController::viewDidLoad() {
     addChild(pickerView());
     // The picker keeps its own height; the still takes what is left.
     pickerView()->view()->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
-    fillWithStack(*view(), {previewView, infoRow, pickerView()->view(), compressButton});
+    // The screen fills what the ad banner under it leaves.
+    layoutContainer();
+    bindBanner();
+    fillWithStack(*containerView, {previewView, infoRow, pickerView()->view(), compressButton});
 
     viewModel->onView().onNext({});
     auto tap = viewModel->input.tap;

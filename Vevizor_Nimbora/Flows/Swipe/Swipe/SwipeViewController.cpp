@@ -169,7 +169,7 @@ void SwipeViewController::bind() {
             if (!self) return rx::Observable<Unit>::empty();
             auto root = self->view();
             const double inset = root->bounds().size.height - self->swipeTrashBinView->frame().origin.y + 8;
-            return showSwipeTip(root, {SwipeTipHolderView::State::upper, inset,
+            return showSwipeTip(root, {SwipeTipView::State::upper, inset,
                                        L10n::Swipe::yourDeletedPhotosWillBeStoredInTheTrash()},
                                 "trash_bin", self->swipeTrashBinView);
         })

@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewController.hpp"
 
+#include "Platform/Foundation/Locale.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/FlowLayout.hpp"
@@ -15,12 +16,30 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
 namespace {
 constexpr const char* trashBinCellIdentifier = "SwipeTrashBinPreviewCell";
+
+// The hint under the title: the bulb in its own colours before "Tap on Photo to Restore", on a pill.
+std::shared_ptr<StackButton> restoreTip() {
+    auto tip = makeView<StackButton>(StackButton::Props{
+        .edgeInsets = {8, 12, 8, 12},
+        .backgroundColor = UIColor::themed("backgroundListSmartAnalyzing"),
+        .cornerRadius = 20,
+        .tintColor = UIColor::themed("textPrimary"),
+        .title = L10n::Swipe::tapOnPhotoToRestore(),
+        .font = swipeStyling::font(CustomFont::FontType::systemMedium(), 12),
+        .isTintedFirstImage = false,
+        .firstImage = UIImage::illustrationTipsBulb()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal),
+        .lastImage = nullptr,
+    });
+    tip->accessibilityIdentifier = "trashBin.tip";
+    return tip;
+}
 
 using swipeStyling::button;
 using swipeStyling::label;
@@ -66,11 +85,11 @@ SwipeTrashBinViewController::SwipeTrashBinViewController(std::shared_ptr<SwipeTr
     : viewModel(std::move(model)),
       closeButton(button("trashBin.close", {})),
       titleLabel(label(CustomFont::FontType::systemMedium(), 17)),
-      tipLabel(label(CustomFont::FontType::systemMedium(), 12, L10n::Swipe::tapOnPhotoToRestore())),
+      tipView(restoreTip()),
       collectionView(ui::CollectionView::make(ui::FlowLayout::make())),
       emptyTrashButton(button("trashBin.empty", L10n::Swipe::emptyTrash())),
       restoreAllButton(button("trashBin.restoreAll", L10n::Swipe::restoreAll())) {
-    closeButton->setImage(UIImage::icon24PxClose());
+    closeButton->setImage(UIImage::icon24PxClose()->withTintColor(UIColor::themed("iconIconDefault")));
     closeButton->accessibilityLabel = "Close";
     titleLabel->accessibilityIdentifier = "trashBin.title";
     emptyTrashButton->setClipsToBounds(true);
@@ -94,11 +113,15 @@ SwipeTrashBinViewController::SwipeTrashBinViewController(std::shared_ptr<SwipeTr
 void SwipeTrashBinViewController::setupNavigationBar() {
     ViewController::setupNavigationBar();
     view()->setBackgroundColor(UIColor::themed("backgroundBottomSheet"));
-    auto titles = VerticalStack::make({titleLabel, tipLabel});
+    auto titles = VerticalStack::make({titleLabel, tipView});
+    titles->accessibilityIdentifier = "trashBin.titles";
     titles->setSpacing(12);
+    titles->setDistribution(ui::StackDistribution::equalSpacing);
     titles->setAlignment(ui::StackAlignment::center);
     auto buttons = VerticalStack::make({emptyTrashButton, restoreAllButton});
     buttons->setSpacing(20);
+    buttons->setDistribution(ui::StackDistribution::equalSpacing);
+    buttons->setAlignment(ui::StackAlignment::center);
     for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{closeButton, titles, collectionView, buttons})
         view()->addSubview(subview);
     ui::layout(closeButton).make([&](ui::ConstraintMaker& make) {
@@ -106,9 +129,14 @@ void SwipeTrashBinViewController::setupNavigationBar() {
         make.top.equalToSuperview().offset(18);
         make.left.equalToSuperview().offset(18);
     });
+    // Beside the close button, 16 points away: after it, or before it where the text runs right to left.
+    const auto language = foundation::Locale::current().languageCode().value_or("");
+    const bool rightToLeft = language == "ar" || language == "he";
     ui::layout(titles).make([&](ui::ConstraintMaker& make) {
         make.top.equalToSuperview().offset(20);
         make.centerX.equalToSuperview();
+        if (rightToLeft) make.trailing.equalTo(closeButton->leadingAnchor()).offset(16);
+        else make.leading.equalTo(closeButton->trailingAnchor()).offset(16);
     });
     ui::layout(collectionView).make([&](ui::ConstraintMaker& make) {
         make.top.equalTo(titles->bottomAnchor()).offset(8);
@@ -120,7 +148,10 @@ void SwipeTrashBinViewController::setupNavigationBar() {
         make.right.equalToSuperview().offset(-16);
         make.bottom.equalTo(view()->safeAreaLayoutGuide()->bottomAnchor()).offset(-16);
     });
-    ui::layout(emptyTrashButton).make([](ui::ConstraintMaker& make) { make.height.equalTo(48); });
+    ui::layout(emptyTrashButton).make([&](ui::ConstraintMaker& make) {
+        make.height.equalTo(48);
+        make.width.equalTo(buttons);
+    });
 }
 
 void SwipeTrashBinViewController::viewDidLoad() {

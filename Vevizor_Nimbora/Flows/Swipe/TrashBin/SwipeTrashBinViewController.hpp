@@ -17,6 +17,8 @@ class Label;
 
 namespace vevizor {
 
+class StackButton;
+
 // One photo of the trash bin; the corner always shows the restore mark, a tap anywhere restores.
 class SwipeTrashBinPreviewCell final : public BaseCollectionCell {
 public:
@@ -40,7 +42,7 @@ public:
     const std::shared_ptr<SwipeTrashBinViewModel> viewModel;
     const std::shared_ptr<ui::Button> closeButton;
     const std::shared_ptr<ui::Label> titleLabel;
-    const std::shared_ptr<ui::Label> tipLabel;
+    const std::shared_ptr<StackButton> tipView;
     const std::shared_ptr<ui::CollectionView> collectionView;
     const std::shared_ptr<ui::Button> emptyTrashButton;
     const std::shared_ptr<ui::Button> restoreAllButton;

@@ -122,18 +122,19 @@ protected:
 };
 
 TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
-    // The groups, newest first, with their best shots marked and left unselected.
-    for (const auto& group : {a, b}) {
-        ASSERT_TRUE(cell(group[0])) << Interaction::outline();
-        EXPECT_TRUE(Interaction::isVisible(*cell(group[0])->bestResultLabel)) << group[0];
-        EXPECT_EQ(cell(group[0])->checkBoxButton->accessibilityValue, "not selected");
-        EXPECT_FALSE(Interaction::isVisible(*cell(group[1])->bestResultLabel)) << group[1];
-        EXPECT_EQ(cell(group[1])->checkBoxButton->accessibilityValue, "selected");
+    // The groups, newest first, with their best shots marked and left unselected: b's sharpest, and
+    // the newest of a's equally sharp three.
+    for (const auto& [best, other] : {std::pair{a[2], a[1]}, std::pair{b[0], b[1]}}) {
+        ASSERT_TRUE(cell(best)) << Interaction::outline();
+        EXPECT_TRUE(Interaction::isVisible(*cell(best)->bestResultLabel)) << best;
+        EXPECT_EQ(cell(best)->checkBoxButton->accessibilityValue, "not selected");
+        EXPECT_FALSE(Interaction::isVisible(*cell(other)->bestResultLabel)) << other;
+        EXPECT_EQ(cell(other)->checkBoxButton->accessibilityValue, "selected");
     }
     EXPECT_FALSE(cell("lone"));
 
     int64_t freed = 0;
-    for (const auto& id : {a[1], a[2]}) freed += *fileSize(*library.asset(id));
+    for (const auto& id : {a[0], a[1]}) freed += *fileSize(*library.asset(id));
     deleteSelection("Delete");
     // The moment the library has deleted them, the records of it are on disk (the writes behind would
     // wait half a second): a kill from then on keeps them.
@@ -180,11 +181,11 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_EQ(question->className(), "LikeDislikeView");
     EXPECT_TRUE(DefaultStorage::shared()->isLikeDislikeSurveyViewShown());
 
-    for (const auto& id : {a[1], a[2]}) {
+    for (const auto& id : {a[0], a[1]}) {
         EXPECT_FALSE(inLibrary(id)) << id;
         EXPECT_TRUE(recentlyDeleted(id)) << id;
     }
-    for (const auto& id : {a[0], b[0], b[1], std::string("lone")}) {
+    for (const auto& id : {a[2], b[0], b[1], std::string("lone")}) {
         EXPECT_TRUE(inLibrary(id)) << id;
         EXPECT_FALSE(recentlyDeleted(id)) << id;
     }
@@ -202,7 +203,7 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
                                 "clean_photos_nps_screen_view"}));
     // The grid followed the library: the deleted tiles are gone, and a burst of one is no group.
     EXPECT_FALSE(cell(a[1]));
-    EXPECT_FALSE(cell(a[0]));
+    EXPECT_FALSE(cell(a[2]));
     EXPECT_TRUE(cell(b[0]));
 }
 
@@ -242,7 +243,7 @@ TEST_F(CleanAssetsFlowTests, SortSheet) {
     ASSERT_TRUE(Interaction::tapText(L10n::Reusable::apply()));
     advance(1);
     EXPECT_FALSE(Interaction::find(ViewQuery::byType("AssetsSortingView")));
-    EXPECT_EQ(firstGroupTile(), a[0]);
+    EXPECT_EQ(firstGroupTile(), a[2]);
     const auto names = eventNames();
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
@@ -282,7 +283,7 @@ TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
     preview.reset();
     EXPECT_EQ(navigation->topViewController()->className(), "CleanAssetsViewController");
     EXPECT_EQ(cell(a[1])->checkBoxButton->accessibilityValue, "not selected");
-    EXPECT_EQ(cell(a[2])->checkBoxButton->accessibilityValue, "selected");
+    EXPECT_EQ(cell(a[0])->checkBoxButton->accessibilityValue, "selected");
     // The selection shows once, on each check box's value: the tapped cell is no selected row, and a box
     // drawn selected does not report a selected state besides its value.
     for (const auto& id : a) {

@@ -155,29 +155,26 @@ TEST_F(MainViewModelTests, TapTableWithoutPhotoAccess) {
     }
 }
 
-// Access given in the Settings app counts once the app is back in the foreground, read without a
-// prompt; a refusal still in force changes nothing.
-TEST_F(MainViewModelTests, AccessGivenWhileAwayCountsBackInTheForeground) {
+// The photo answer comes once per view model: access given later in the Settings app changes nothing
+// on the way back to the foreground (a phone ends the app when one of its privacy accesses changes),
+// and the next view model reads it without asking.
+TEST_F(MainViewModelTests, ThePhotoAnswerHoldsForTheLifeOfTheViewModel) {
     answer(PhotoAuthorizationStatus::denied);
-    auto status = std::make_shared<PhotoAuthorizationStatus>(PhotoAuthorizationStatus::denied);
+    auto status = std::make_shared<PhotoAuthorizationStatus>(PhotoAuthorizationStatus::authorized);
     auto prompts = std::make_shared<int>(0);
     Permissions::setSystem({
         .photoStatus = [status] { return *status; },
         .requestPhotoAccess = [prompts](std::function<void(PhotoAuthorizationStatus)>) { ++*prompts; },
         .logEvent = {},
     });
-    auto backInForeground = [this] {
-        foundation::NotificationCenter::defaultCenter()->post(foundation::UIApplicationWillEnterForegroundNotification);
-        stage.advance(0.1);
-    };
-    backInForeground();
+    foundation::NotificationCenter::defaultCenter()->post(foundation::UIApplicationWillEnterForegroundNotification);
+    stage.advance(0.1);
     EXPECT_FALSE(latest(viewModel->output.isPhotosAccessGranted));
     EXPECT_EQ(tapAll({Tap::similarPhotos}), std::vector<std::string>{"settings"});
 
-    *status = PhotoAuthorizationStatus::authorized;
-    backInForeground();
-    EXPECT_TRUE(latest(viewModel->output.isPhotosAccessGranted));
-    EXPECT_EQ(tapAll({Tap::similarPhotos}), std::vector<std::string>{"similarPhotos"});
+    auto next = MainViewModel::make(remote, nullptr);
+    stage.advance(0.1);
+    EXPECT_TRUE(latest(next->output.isPhotosAccessGranted));
     EXPECT_EQ(*prompts, 0);
 }
 

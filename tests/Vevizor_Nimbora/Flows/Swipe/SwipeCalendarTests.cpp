@@ -8,6 +8,7 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarView.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/SwipeTipView.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -245,6 +246,54 @@ TEST(SwipeCalendarView, EmptyGalleryThenNoAccess) {
     EXPECT_EQ(view->emptyStateView->titleLabel->text(), "No Media");
     EXPECT_TRUE(view->emptyStateView->settingsButton->isHidden());
     EXPECT_FALSE(view->emptyStateView->isHidden());
+}
+
+// The first-run tips never show over the empty gallery or the no-access state, and stay due.
+TEST(SwipeCalendarViewController, NoTipsOverAnEmptyState) {
+    for (const bool access : {true, false}) {
+        SCOPED_TRACE(access ? "empty gallery" : "no access");
+        CalendarFixture x;
+        x.storage->setIsCalendarSwipeOnboardingShown(false);
+        x.access = access;
+        x.open();
+        auto screen = std::make_shared<SwipeCalendarViewController>(x.model);
+        screen->loadViewIfNeeded();
+        if (access) x.months.onNext({});
+        else x.model->input().onViewWillAppear.onNext({});
+        x.advance(1);
+        const auto& shown = screen->view()->subviews();
+        EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const auto& view) {
+            return std::dynamic_pointer_cast<SwipeTipHolderView>(view) != nullptr;
+        }));
+        EXPECT_TRUE(screen->calendarView().sortButton->isUserInteractionEnabled());
+        EXPECT_FALSE(x.storage->isCalendarSwipeOnboardingShown());
+    }
+}
+
+// The finished-month pop-up: the close button (24 points, tinted) right over the picture, 16 points
+// under the title and under the text, and "Organize other month" in a row of its own.
+TEST(FinishedCalendarSwipeMonthView, Layout) {
+    SwipeFixture fixture;
+    auto popup = makeView<FinishedCalendarSwipeMonthView>();
+    popup->setFrame({0, 0, 390, 640});
+    popup->layoutIfNeeded();
+    auto close = popup->closeButton;
+    EXPECT_EQ(close->frame().size, (foundation::CGSize{24, 24}));
+    ASSERT_TRUE(close->image());
+    EXPECT_EQ(close->image()->assetName(), "icon24PxClose");
+    EXPECT_EQ(close->image()->tintColor(), UIColor::themed("iconIconDefault"));
+    const auto closeRow = close->superview();
+    const auto container = closeRow->superview();
+    const auto organizeRow = popup->organizeButton->superview();
+    ASSERT_TRUE(container && organizeRow);
+    EXPECT_NE(organizeRow, container);
+    EXPECT_EQ(organizeRow->superview(), container);
+    const auto& parts = container->subviews();
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_DOUBLE_EQ(parts[1]->frame().minY(), closeRow->frame().maxY());
+    EXPECT_DOUBLE_EQ(popup->subtitleLabel->frame().minY() - popup->titleLabel->frame().maxY(), 16);
+    EXPECT_DOUBLE_EQ(organizeRow->frame().minY() - popup->subtitleLabel->frame().maxY(), 16);
+    EXPECT_DOUBLE_EQ(popup->organizeButton->frame().height(), 48);
 }
 
 TEST(SwipeCalendarView, RewardCounterMovesByOne) {

@@ -10,6 +10,7 @@
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
@@ -332,22 +333,82 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     window = ui::Window::make();
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
-    start();
-    // The calendar: the sort tip, then the month tip.
+    coordinator = std::make_shared<SwipeCalendarCoordinator>(router);
+    coordinator->start().subscribe([](const int64_t&) {}).disposed(bag);
+    settle();
+    auto screen = std::dynamic_pointer_cast<SwipeCalendarViewController>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    auto& calendar = screen->calendarView();
+    const auto root = screen->view();
+    auto inRoot = [&](const std::shared_ptr<ui::View>& view) { return view->convertTo(view->bounds(), root.get()); };
+    auto bubbleAndPointer = [&] {
+        return std::pair{inRoot(Interaction::find("swipe.tip.bubble")), inRoot(Interaction::find("swipe.tip.pointer"))};
+    };
+    // The sort button and the list are held first; the tip comes 300 ms later.
+    EXPECT_FALSE(calendar.sortButton->isUserInteractionEnabled());
+    EXPECT_FALSE(calendar.calendarTableView->isScrollEnabled());
+    advance(0.25);
+    EXPECT_FALSE(Interaction::find("swipe.tip"));
+    advance(0.75);
+
+    // The sort tip hangs from the sort button's bottom, its pointer 24 points inside its right edge.
     ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
     EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin())));
+    auto [sortTip, sortPointer] = bubbleAndPointer();
+    EXPECT_EQ(sortPointer.size, (foundation::CGSize{20, 12}));
+    EXPECT_DOUBLE_EQ(sortPointer.minY(), calendar.sortButton->frame().maxY());
+    EXPECT_DOUBLE_EQ(sortTip.maxX() - sortPointer.maxX(), 24);
     tap("swipe.tip.gotIt");
+
+    // The month tip points at a picture of the first month's card, laid over the dim.
     EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos())));
+    auto snapshot = calendar.cellSnapshotViewForTip;
+    ASSERT_TRUE(snapshot);
+    auto card = std::dynamic_pointer_cast<SwipeCalendarCell>(calendar.calendarTableView->cellForRow(ui::IndexPath{0, 0}));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(snapshot->frame(), inRoot(card->fullCellStack));
+    const auto& layers = root->subviews();
+    const auto at = [&](const std::shared_ptr<ui::View>& view) { return std::find(layers.begin(), layers.end(), view) - layers.begin(); };
+    EXPECT_GT(at(snapshot), at(Interaction::find("swipe.tip")));
+    EXPECT_DOUBLE_EQ(bubbleAndPointer().second.minY(), snapshot->frame().maxY() + 8);
     EXPECT_FALSE(defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
-    tap("swipe.tip.gotIt");
+    // A tap on the pointer counts like one on the button; the picture leaves with the tip.
+    tap("swipe.tip.pointer");
     EXPECT_FALSE(Interaction::find("swipe.tip"));
+    EXPECT_FALSE(snapshot->superview());
+    EXPECT_FALSE(calendar.cellSnapshotViewForTip);
+    EXPECT_TRUE(calendar.sortButton->isUserInteractionEnabled());
+    EXPECT_TRUE(calendar.calendarTableView->isScrollEnabled());
     EXPECT_TRUE(defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
 
-    // The deck: the trash-bin tip, then a swipe shown each way; seen 4.3 s after the tap.
+    // The deck: the trash-bin tip stands 8 points over the bar, pointing down at it from the left.
     tap("calendar.month.2024-03");
     ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
+    auto deck = navigation->topViewController()->view();
+    auto bar = Interaction::find("swipe.trashBar");
+    auto pointer = Interaction::find("swipe.tip.pointer");
+    const auto trashPointer = pointer->convertTo(pointer->bounds(), deck.get());
+    EXPECT_DOUBLE_EQ(trashPointer.maxY(), bar->frame().minY() - 8);
+    EXPECT_DOUBLE_EQ(trashPointer.minX(), 16 + 24);
     tap("swipe.tip.gotIt");
-    advance(3.6);
+    // Then a swipe shown each way, each over its overlay: the arrow, pointing left on the left one.
+    auto front = std::dynamic_pointer_cast<SwipeCardView>(Interaction::find("swipe.card"));
+    ASSERT_TRUE(front);
+    auto arrow = [](const std::shared_ptr<ui::View>& overlay) {
+        auto image = std::dynamic_pointer_cast<ui::ImageView>(overlay->subviews().front()->subviews().front());
+        return image && image->image() && image->image()->assetName() == "icon56PxSwipeArrow" ? image->transform().a : 0.0;
+    };
+    EXPECT_TRUE(Interaction::find("swipe.demonstration.right")) << Interaction::outline(true);
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::swipeRightToKeep())));
+    EXPECT_DOUBLE_EQ(front->leftSwipeOnboardingView->alpha(), 0);
+    EXPECT_DOUBLE_EQ(arrow(front->rightSwipeOnboardingView), 1);
+    advance(1.5);
+    EXPECT_FALSE(front->rightSwipeOnboardingView->superview());
+    advance(0.5);
+    EXPECT_TRUE(Interaction::find("swipe.demonstration.left"));
+    EXPECT_DOUBLE_EQ(arrow(front->leftSwipeOnboardingView), -1);
+    // Seen 4.3 s after the tap.
+    advance(1.6);
     EXPECT_FALSE(defaults->boolForKey(isSwipeOnboardingShownKey));
     advance(0.2);
     EXPECT_TRUE(defaults->boolForKey(isSwipeOnboardingShownKey));
@@ -355,6 +416,64 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     EXPECT_EQ(text("swipe.counter"), "0/3");
     const auto events = eventNames();
     EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_onboarding_continue_tap"), 3);
+}
+
+// The card lies on a view that casts its shadow all round.
+TEST_F(SwipeFlowTests, TheCardCastsItsShadowAllRound) {
+    tap("calendar.month.2024-03");
+    auto card = std::dynamic_pointer_cast<SwipeCardView>(Interaction::find("swipe.card"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->swipeView->superview(), card->shadowView);
+    EXPECT_EQ(card->shadowView->frame(), card->bounds());
+    const auto& shadow = *card->shadowView->layer();
+    EXPECT_EQ(shadow.shadowColor, ui::Color::black());
+    EXPECT_EQ(shadow.shadowOffset, (foundation::CGSize{0, 0}));
+    EXPECT_DOUBLE_EQ(shadow.shadowOpacity, 0.8);
+    EXPECT_DOUBLE_EQ(shadow.shadowRadius, 4);
+}
+
+// The trash bin's header: the title over the restore hint (the bulb in its own colours on a pill),
+// 16 points right of the close button, also where the language reads right to left.
+TEST_F(SwipeFlowTests, TheTrashBinsTitleSitsBesideItsCloseButton) {
+    struct Case {
+        const char* locale;
+        bool rightToLeft;
+    };
+    struct Direction {
+        ~Direction() { ui::View::setUserInterfaceLayoutDirectionRightToLeft(false); }
+    } restored;
+    for (const auto& c : {Case{"en_US", false}, Case{"he_IL", true}}) {
+        SCOPED_TRACE(c.locale);
+        TearDown();
+        device.device().update([&](device::DeviceSettings& settings) { settings.locale = c.locale; });
+        ui::View::setUserInterfaceLayoutDirectionRightToLeft(c.rightToLeft);
+        // The engine of the changed environment lists the months again.
+        AssetsFacade::shared()->allKindOfImagesFetcher()->fetch();
+        settle();
+        window = ui::Window::make();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        start();
+        tap("calendar.month.2024-03");
+        tap("swipe.discard");
+        tap("swipe.openTrash");
+        advance(1);
+        auto close = Interaction::find("trashBin.close"), titles = Interaction::find("trashBin.titles");
+        auto tip = std::dynamic_pointer_cast<StackButton>(Interaction::find("trashBin.tip"));
+        ASSERT_TRUE(close && titles && tip) << Interaction::outline();
+        const auto sheet = close->superview();
+        const auto header = titles->convertTo(titles->bounds(), sheet.get());
+        EXPECT_DOUBLE_EQ(header.minX(), close->frame().maxX() + 16);
+        EXPECT_DOUBLE_EQ(header.minY(), 20);
+        EXPECT_DOUBLE_EQ(header.midX(), sheet->bounds().midX());
+        EXPECT_EQ(titles->subviews().back(), tip);
+        EXPECT_EQ(tip->titleLabel->text(), L10n::Swipe::tapOnPhotoToRestore());
+        EXPECT_EQ(tip->firstIconView->image()->assetName(), "illustrationTipsBulb");
+        EXPECT_FALSE(tip->firstIconView->image()->tintColor());
+        EXPECT_EQ(tip->contentView->backgroundColor(), UIColor::themed("backgroundListSmartAnalyzing"));
+        EXPECT_DOUBLE_EQ(tip->contentView->layer()->cornerRadius(), 20);
+        tap("trashBin.close");
+    }
 }
 
 TEST_F(SwipeFlowTests, SharingTheCardOnTop) {

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+#include "tests/Vevizor_Nimbora/Support/BannerSettings.hpp"
 
 namespace vevizor::testing {
 
@@ -24,6 +25,8 @@ struct ContactsStage {
             s.region = "DE";
             s.locale = "de_DE";
         }}};
+    // The contact screens show the ad banner.
+    BannerSettings bannerSettings;
 
     ContactsStage() {
         contacts::ContactStore::Faults::reset();

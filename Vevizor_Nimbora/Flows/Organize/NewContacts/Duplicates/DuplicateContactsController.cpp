@@ -9,6 +9,7 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
@@ -57,13 +58,13 @@ void DuplicateContactsController::setupNavigationBar() {
     item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
     ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
     ui::ViewController::setTitle(L10n::Contacts::duplicates());
-    view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    auto content = layoutOverBanner(*this);
     tableView->registerCell<ContactOptionCell>(duplicateOptionCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setRowHeight(ui::TableView::automaticDimension);
     tableView->accessibilityIdentifier = "duplicateKinds";
-    view()->addSubview(tableView);
+    content->addSubview(tableView);
     ui::layout(tableView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
 }
 

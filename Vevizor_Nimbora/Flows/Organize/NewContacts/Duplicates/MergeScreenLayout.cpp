@@ -10,6 +10,7 @@
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
@@ -17,8 +18,7 @@ namespace vevizor {
 
 void layoutMergeScreen(ViewController& controller, ui::Label& countLabel, ui::TableView& table, ui::View& buttonPanel,
                        ui::Button& mergeButton, foundation::CGFloat tableInset) {
-    auto view = controller.view();
-    view->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    auto view = layoutOverBanner(controller);
     auto item = controller.navigationItem();
     item->hidesBackButton = true;
     item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(controller.backButton));
@@ -39,18 +39,11 @@ void layoutMergeScreen(ViewController& controller, ui::Label& countLabel, ui::Ta
 
     for (ui::View* part : std::initializer_list<ui::View*>{&countLabel, &table, &buttonPanel, &mergeButton})
         view->addSubview(std::static_pointer_cast<ui::View>(part->shared_from_this()));
-    ui::layout(countLabel).make([view](ui::ConstraintMaker& make) {
-        make.top.equalTo(view->safeAreaLayoutGuide());
+    ui::layout(countLabel).make([](ui::ConstraintMaker& make) {
+        make.top.equalToSuperview();
         (make.leading + make.trailing).equalToSuperview().inset(16);
     });
-    ui::layout(mergeButton).make([view](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing + make.bottom).equalTo(view->safeAreaLayoutGuide()).inset(24);
-    });
-    ui::layout(buttonPanel).make([view, &mergeButton](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalTo(view->safeAreaLayoutGuide());
-        make.bottom.equalToSuperview();
-        make.top.equalTo(mergeButton.topAnchor()).offset(-24);
-    });
+    layoutFootButton(buttonPanel, mergeButton);
     ui::layout(table).make([&countLabel, &buttonPanel, tableInset](ui::ConstraintMaker& make) {
         (make.leading + make.trailing).equalToSuperview().inset(tableInset);
         make.top.equalTo(countLabel.bottomAnchor()).offset(8);

@@ -38,10 +38,27 @@ std::shared_ptr<VerticalStack> makeContactsEmptyState(const std::string& imageNa
     return stack;
 }
 
+std::shared_ptr<ui::View> layoutOverBanner(ViewController& controller) {
+    controller.view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    controller.layoutContainer();
+    controller.bindBanner();
+    controller.containerView->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    return controller.containerView;
+}
+
+void layoutFootButton(ui::View& panel, ui::Button& button) {
+    ui::layout(button).make([](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing + make.bottom).equalToSuperview().inset(24);
+    });
+    ui::layout(panel).make([&](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing + make.bottom).equalToSuperview();
+        make.top.equalTo(button.topAnchor()).offset(-24);
+    });
+}
+
 void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::Button& selectionButton, ui::TableView& table,
                         VerticalStack& emptyState, ui::Button& deleteButton) {
-    auto view = controller.view();
-    view->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    auto view = layoutOverBanner(controller);
     auto item = controller.navigationItem();
     item->hidesBackButton = true;
     item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(std::static_pointer_cast<ui::View>(backButton.shared_from_this())));
@@ -61,8 +78,8 @@ void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::
         make.leading.greaterThanOrEqualToSuperview().offset(16);
         make.trailing.lessThanOrEqualToSuperview().offset(-16);
     });
-    ui::layout(deleteButton).make([view](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing + make.bottom).equalTo(view->safeAreaLayoutGuide()).inset(16);
+    ui::layout(deleteButton).make([](ui::ConstraintMaker& make) {
+        (make.leading + make.trailing + make.bottom).equalToSuperview().inset(16);
     });
 }
 

@@ -27,10 +27,18 @@ class ViewController;
 // The picture over the text, hidden at first.
 std::shared_ptr<VerticalStack> makeContactsEmptyState(const std::string& imageName, bool themedImage, const std::string& text);
 
-// The back button left, `selectionButton` right, the table filling the view, the empty state in the
-// centre and `deleteButton` along the bottom of the safe area.
+// The back button left, `selectionButton` right, the table filling the content over the banner, the
+// empty state in the centre and `deleteButton` along the bottom.
 void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::Button& selectionButton, ui::TableView& table,
                         VerticalStack& emptyState, ui::Button& deleteButton);
+
+// The contact screens pushed over the hidden tab bar show the ad banner under their content: the view
+// and its content area in the screens' colour, the banner asked for an ad. Returns the content area.
+std::shared_ptr<ui::View> layoutOverBanner(ViewController& controller);
+
+// `button` 24 points inside the foot and sides of its superview, on `panel`, which reaches from 24
+// points above the button down to the foot, edge to edge.
+void layoutFootButton(ui::View& panel, ui::Button& button);
 
 // A section title in bold white over `background`.
 void styleContactsSectionHeader(ui::View& header, const ui::Color& background);

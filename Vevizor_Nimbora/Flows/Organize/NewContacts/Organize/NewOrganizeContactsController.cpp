@@ -54,8 +54,11 @@ NewOrganizeContactsController::NewOrganizeContactsController(std::shared_ptr<New
 
 void NewOrganizeContactsController::setupNavigationBar() {
     navigationItem()->hidesBackButton = true;
-    view()->addSubview(noAccessEmptyView);
+    // Pushed over the hidden tab bar, the screen shows the ad banner under its content; as a tab's
+    // root it leaves the banner to the tab container.
+    auto host = view();
     if (isTabPresentation()) {
+        host->addSubview(noAccessEmptyView);
         auto* tabs = tabBarController();
         const foundation::CGFloat tabBarHeight = tabs ? tabs->tabBar()->frame().size.height : -50;
         ui::layout(noAccessEmptyView).make([tabBarHeight](ui::ConstraintMaker& make) {
@@ -67,7 +70,6 @@ void NewOrganizeContactsController::setupNavigationBar() {
         navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
         ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
         ui::ViewController::setTitle(L10n::Organize::Contacts::Screen::title());
-        view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
         if (auto* navigation = navigationController()) {
             ui::BarAppearance appearance;
             appearance.shadowColor = ui::Color::clear();
@@ -76,12 +78,14 @@ void NewOrganizeContactsController::setupNavigationBar() {
             navigation->navigationBar()->settings.standardAppearance = appearance;
             navigation->navigationBar()->settings.scrollEdgeAppearance = appearance;
         }
-        ui::layout(noAccessEmptyView).make([this](ui::ConstraintMaker& make) {
+        host = layoutOverBanner(*this);
+        host->addSubview(noAccessEmptyView);
+        ui::layout(noAccessEmptyView).make([](ui::ConstraintMaker& make) {
             (make.top + make.leading + make.trailing).equalToSuperview();
-            make.bottom.equalTo(view()->safeAreaLayoutGuide()).inset(16);
+            make.bottom.equalToSuperview().inset(16);
         });
     }
-    view()->addSubview(tableView);
+    host->addSubview(tableView);
     ui::layout(tableView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
 }
 

@@ -11,6 +11,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsController.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
@@ -75,10 +76,17 @@ struct RoutesFixture {
     }
 };
 
+// Each screen of the flow, the menu too, shows the ad banner under its content, loaded.
 TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
     RoutesFixture f({person("", "", {}, {}), person("Ann", "", {"+49 30 1"})});
     auto menu = f.top<NewOrganizeContactsController>();
     ASSERT_TRUE(menu) << Interaction::outline();
+    auto showsItsBanner = [](ViewController& screen) {
+        const auto& banner = screen.bannerView();
+        return banner->superview() && banner->superview() == screen.containerView->superview() &&
+               Interaction::isVisible(*banner) && banner->adView()->isAdValid() && !banner->adView()->subviews().empty();
+    };
+    EXPECT_TRUE(showsItsBanner(*menu)) << Interaction::outline();
     struct Route {
         std::string row;
         std::function<std::shared_ptr<ViewController>()> screen;
@@ -93,6 +101,7 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
         f.openFromMenu(route.row);
         auto screen = route.screen();
         ASSERT_TRUE(screen) << route.row << "\n" << Interaction::outline();
+        EXPECT_TRUE(showsItsBanner(*screen)) << route.row << "\n" << Interaction::outline();
         f.tap(*screen->backButton);
         EXPECT_EQ(f.top<NewOrganizeContactsController>(), menu) << "back from " << route.row;
     }
@@ -102,20 +111,29 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
     EXPECT_EQ(f.results, 1) << "the flow ends with its menu";
 }
 
-// "Create Backup" stands at the foot of the safe area with room around its title, on a plate rounded
-// at the top; the loader's wheel sits 28 points inside its plate.
+// "Create Backup" stands at the foot of the screen's content with room around its title, on a plate
+// rounded at the top, over the ad banner at the foot of the safe area; the loader's wheel sits 28
+// points inside its plate.
 TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
     RoutesFixture f({person("Ann", "", {"+49 30 1"})});
     f.openFromMenu("Backups");
     auto screen = f.top<ContactsBackupController>();
     ASSERT_TRUE(screen) << Interaction::outline();
-    const auto bounds = screen->view()->bounds();
-    const auto safe = screen->view()->safeAreaLayoutGuide()->layoutFrame();
+    const auto root = screen->view();
+    const auto safe = root->safeAreaLayoutGuide()->layoutFrame();
+    const auto content = screen->containerView->convertTo(screen->containerView->bounds(), root.get());
+    const auto banner = screen->bannerView()->convertTo(screen->bannerView()->bounds(), root.get());
+    EXPECT_DOUBLE_EQ(content.minY(), safe.minY());
+    EXPECT_DOUBLE_EQ(banner.minY(), content.maxY());
+    EXPECT_DOUBLE_EQ(banner.height(), 50);
+    EXPECT_DOUBLE_EQ(banner.maxY(), safe.maxY());
+    EXPECT_DOUBLE_EQ(banner.width(), safe.width());
+    const auto bounds = screen->containerView->bounds();
     const auto button = screen->createBackupButton->frame();
     EXPECT_TRUE(Interaction::isVisible(*screen->createBackupButton));
-    EXPECT_DOUBLE_EQ(button.minX(), safe.minX() + 24);
-    EXPECT_DOUBLE_EQ(button.maxX(), safe.maxX() - 24);
-    EXPECT_DOUBLE_EQ(button.maxY(), safe.maxY() - 24);
+    EXPECT_DOUBLE_EQ(button.minX(), bounds.minX() + 24);
+    EXPECT_DOUBLE_EQ(button.maxX(), bounds.maxX() - 24);
+    EXPECT_DOUBLE_EQ(button.maxY(), bounds.maxY() - 24);
     const auto title = screen->createBackupButton->titleLabel()->intrinsicContentSize();
     EXPECT_DOUBLE_EQ(button.height(), std::ceil(title.height + 32)) << "16 points above and below the title";
     EXPECT_EQ(screen->createBackupButton->titleLabel()->font(), ui::Font::systemFont(17, ui::FontWeight::medium));

@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/DeletedAssetsViewController.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
@@ -142,6 +143,11 @@ TEST(VideoRoutesTests, EveryVideoScreenLaysItsColumnOutUnderTheNavigationBar) {
     ASSERT_TRUE(settings) << Interaction::outline();
     settings->view()->layoutIfNeeded();
     EXPECT_GE(stillTop(*settings->previewView), barBottom() + 16);
+    // The compress button stands 16 points over the ad banner, which has loaded.
+    const auto banner = settings->bannerView()->convertTo(settings->bannerView()->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(banner.height(), 50);
+    EXPECT_DOUBLE_EQ(settings->compressButton->convertTo(settings->compressButton->bounds(), nullptr).maxY() + 16, banner.minY());
+    EXPECT_TRUE(settings->bannerView()->adView()->isAdValid());
     // Each size has room for its figure ("~3.36 MB" was cut to "~3....").
     settings->nowCompressionInfoView->sizeLabel->setText("1 KB");
     settings->willBeCompressionInfoView->sizeLabel->setText("~888.88 MB");

@@ -14,6 +14,7 @@
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupCell.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/SpokesLoader.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
@@ -109,19 +110,12 @@ void ContactsBackupController::setupNavigationBar() {
     spokesLoader::setup(*replicatorLayer, lineLayer);
     loaderContainerView->layer()->addSublayer(replicatorLayer);
 
-    view()->addSubview(tableView);
-    view()->addSubview(createBackupContainerView);
-    view()->addSubview(createBackupButton);
-    view()->addSubview(loaderContainerView);
-    ui::layout(createBackupButton).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing + make.bottom).equalTo(view()->safeAreaLayoutGuide()).inset(24);
-    });
-    ui::layout(createBackupContainerView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalTo(view()->safeAreaLayoutGuide());
-        make.bottom.equalToSuperview();
-        make.top.equalTo(createBackupButton->topAnchor()).offset(-24);
-    });
-    ui::layout(tableView).make([this](ui::ConstraintMaker& make) {
+    auto content = layoutOverBanner(*this);
+    for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{tableView, createBackupContainerView,
+                                                                            createBackupButton, loaderContainerView})
+        content->addSubview(part);
+    layoutFootButton(*createBackupContainerView, *createBackupButton);
+    ui::layout(tableView).make([&](ui::ConstraintMaker& make) {
         (make.top + make.leading + make.trailing).equalToSuperview();
         make.bottom.equalTo(createBackupContainerView->topAnchor());
     });
@@ -193,7 +187,7 @@ void ContactsBackupController::bind() {
 void ContactsBackupController::showEmptyState(bool empty) {
     bool shown = emptyStateContainer->superview() != nullptr;
     if (empty && !shown) {
-        view()->addSubview(emptyStateContainer);
+        containerView->addSubview(emptyStateContainer);
         ui::layout(emptyStateContainer).make([](ui::ConstraintMaker& make) {
             (make.leading + make.trailing).equalToSuperview().inset(24);
             make.centerY.equalToSuperview();

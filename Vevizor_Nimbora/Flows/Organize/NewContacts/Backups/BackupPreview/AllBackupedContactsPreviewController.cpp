@@ -12,6 +12,7 @@
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/NewContactCellViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -100,18 +101,11 @@ void AllBackupedContactsPreviewController::setupNavigationBar() {
     loaderContainerView->setHidden(true);
     loaderContainerView->addSubview(spinner);
 
-    view()->addSubview(tableView);
-    view()->addSubview(restoreBackupButtonContainerView);
-    view()->addSubview(restoreBackupButton);
-    view()->addSubview(loaderContainerView);
-    ui::layout(restoreBackupButton).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing + make.bottom).equalTo(view()->safeAreaLayoutGuide()).inset(24);
-    });
-    ui::layout(restoreBackupButtonContainerView).make([this](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalTo(view()->safeAreaLayoutGuide());
-        make.bottom.equalToSuperview();
-        make.top.equalTo(restoreBackupButton->topAnchor()).offset(-24);
-    });
+    auto content = layoutOverBanner(*this);
+    for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{tableView, restoreBackupButtonContainerView,
+                                                                            restoreBackupButton, loaderContainerView})
+        content->addSubview(part);
+    layoutFootButton(*restoreBackupButtonContainerView, *restoreBackupButton);
     ui::layout(tableView).make([this](ui::ConstraintMaker& make) {
         (make.top + make.leading + make.trailing).equalToSuperview();
         make.bottom.equalTo(restoreBackupButtonContainerView->topAnchor()).offset(-20);

@@ -56,7 +56,9 @@ void CompressVideoController::viewDidLoad() {
     percentStack->setAxis(ui::LayoutAxis::vertical);
     percentStack->setSpacing(16);
     ui::layout(percentView).make([](ui::ConstraintMaker& make) { make.height.equalTo(44); });
-    fillWithStack(*view(), {preview, comparisonView, percentStack, smallView, compressButton});
+    fillWithStack(*containerView, {preview, comparisonView, percentStack, smallView, compressButton});
+    layoutContainer();
+    bindBanner();
     bindBackButton(viewModel->input, false);
     viewModel->onView().onNext({});
     setTitle(*viewModel);

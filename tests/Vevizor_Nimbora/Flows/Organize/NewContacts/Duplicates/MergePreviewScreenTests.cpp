@@ -51,8 +51,9 @@ TEST(MergePreviewScreenTests, EachRowsCloseControlTakesOutItsOwnRowAlsoAfterARel
     EXPECT_EQ(controller->navigationDescriptionHeaderLabel->text().value_or(""), "4 Contacts");
 }
 
-// Both merge screens: the count under the bar, the table between it and the button's panel (the
-// groups edge to edge, the preview's cards inset), the button 24 points inside its panel.
+// Both merge screens, over the ad banner: the count under the bar, the table between it and the
+// button's panel (the groups edge to edge, the preview's cards inset), the button 24 points inside
+// its panel.
 TEST(MergePreviewScreenTests, BothMergeScreensFrameTheTableBetweenTheCountAndTheMergeButton) {
     struct Screen {
         std::string name;
@@ -77,11 +78,12 @@ TEST(MergePreviewScreenTests, BothMergeScreensFrameTheTableBetweenTheCountAndThe
     for (const auto& screen : screens) {
         stage.navigation->push(screen.controller, false);
         stage.advance();
-        const auto view = screen.controller->view()->frame();
+        // The screen's content stands over the ad banner.
+        const auto view = screen.controller->containerView->bounds();
         const auto count = screen.count->frame(), table = screen.table->frame(), panel = screen.panel->frame(),
                    merge = screen.merge->frame();
         for (ui::View* part : std::initializer_list<ui::View*>{screen.count, screen.table, screen.panel, screen.merge})
-            EXPECT_EQ(part->superview(), screen.controller->view()) << screen.name;
+            EXPECT_EQ(part->superview(), screen.controller->containerView) << screen.name;
         EXPECT_DOUBLE_EQ(count.minX(), 16) << screen.name;
         EXPECT_DOUBLE_EQ(table.minX(), screen.inset) << screen.name;
         EXPECT_DOUBLE_EQ(table.maxX(), view.width() - screen.inset) << screen.name;
