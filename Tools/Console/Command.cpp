@@ -218,7 +218,8 @@ std::optional<Command> parseCommand(std::string_view line) {
 }
 
 const char* helpText() {
-    return "Commands (TARGET: visible text, \"quoted text\" or #identifier, then @N for the N-th match):\n"
+    return "Commands (TARGET: visible text, \"quoted text\" or #identifier, then @N for the N-th match printed;\n"
+           "without @N, the match nothing covers):\n"
            "  screen                          print what is on screen\n"
            "  tap TARGET                      tap\n"
            "  tapleft|tapright TARGET         tap a quarter of the way in from its left or right edge\n"

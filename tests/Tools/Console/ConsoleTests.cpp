@@ -346,6 +346,12 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
          nullptr, "Cleaned"},
         {"a push", [&] { ui::Interaction::tap(*ui::Interaction::find("next")); }, ui::NavigationController::transitionDuration,
          "a transition", "Details here", "Delete photos"},
+        // As the charger's shortcut opens the full-screen animation: handed to main twice, then presented.
+        {"a screen presented by work handed to main",
+         [&] {
+             foundation::DispatchQueue::main()->async([&] { foundation::DispatchQueue::main()->async([&] { app.presentAlert(); }); });
+         },
+         ui::ViewController::presentationDuration, "a transition", "AlertController \"Clean up?\""},
         {"a delay beyond the horizon",
          [&] { foundation::DispatchQueue::main()->asyncAfter(5, [&] { app.status->setText("Much later"); }); }, 0, nullptr,
          "Details here"},
@@ -366,8 +372,12 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
             EXPECT_TRUE(settled.heldBy.empty());
         }
         auto screen = console::ScreenOutline::capture().text();
-        if (c.shown) EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
-        if (c.gone) EXPECT_EQ(screen.find(c.gone), std::string::npos) << screen;
+        if (c.shown) {
+            EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+        }
+        if (c.gone) {
+            EXPECT_EQ(screen.find(c.gone), std::string::npos) << screen;
+        }
     }
     endless->going = false;
     EXPECT_GT(polls, 0);
