@@ -8,6 +8,12 @@ namespace declarative {
 
 namespace {
 
+// The states an element's traits show in the outline, as a control's do.
+std::vector<std::string> traitStates(unsigned traits) {
+    if (traits & static_cast<unsigned>(AccessibilityTraits::isSelected)) return {"selected"};
+    return {};
+}
+
 // A transparent view over a tap action's frame, so taps go through hit-testing and the
 // interaction API finds the texts it covers.
 class TapTargetView final : public ui::View {
@@ -32,15 +38,18 @@ public:
         std::string joined;
         for (const auto& text : node.texts()) joined += (joined.empty() ? "" : " ") + text;
         text_ = joined;
+        traits_ = node.source->accessibilityTraits;
     }
     std::string className() const override { return "HostingTapTarget"; }
     std::string outlineText() const override { return text_; }
+    std::vector<std::string> outlineStates() const override { return traitStates(traits_); }
     bool isAccessibilityElementByDefault() const override { return true; }
 
 private:
     std::shared_ptr<const std::function<void()>> action_;
     std::shared_ptr<ui::TapGestureRecognizer> recognizer_;
     std::string text_;
+    unsigned traits_ = 0;
 };
 
 // A text of the tree as the screen outline and the interaction API see it; it takes no touches.
@@ -51,13 +60,16 @@ public:
         setFrame(node.frame);
         accessibilityIdentifier = node.identifier;
         text_ = node.text->text;
+        traits_ = node.source->accessibilityTraits;
     }
     std::string className() const override { return "HostingText"; }
     std::string outlineText() const override { return text_; }
+    std::vector<std::string> outlineStates() const override { return traitStates(traits_); }
     bool isAccessibilityElementByDefault() const override { return true; }
 
 private:
     std::string text_;
+    unsigned traits_ = 0;
 };
 
 EdgeInsets declarativeInsets(const ui::EdgeInsets& insets) { return {insets.top, insets.left, insets.bottom, insets.right}; }

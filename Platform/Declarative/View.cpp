@@ -319,6 +319,13 @@ View View::renderingMode(ImageRendering mode) const {
     return wrap(*this, Kind::imageOption, "renderingMode", [&](Node& n) { n.rendering = mode; });
 }
 
+View View::accessibilityAddTraits(AccessibilityTraits traits) const {
+    // Kept in place, as a name is: the element keeps its kind.
+    auto copy = std::make_shared<Node>(*node_);
+    copy->accessibilityTraits |= static_cast<unsigned>(traits);
+    return View(std::shared_ptr<const Node>(std::move(copy)));
+}
+
 View View::id(std::string identifier) const {
     // Named in place, so a stack still sees a spacer as one.
     auto copy = std::make_shared<Node>(*node_);

@@ -79,6 +79,8 @@ struct Shadow {
 };
 
 enum class ImageRendering { original, template_ };
+// What assistive technology (and the screen's outline) reads of an element besides its text.
+enum class AccessibilityTraits : unsigned { none = 0, isSelected = 1 };
 enum class ResizingMode { stretch, tile };
 
 class View;
@@ -222,6 +224,8 @@ public:
 
     // A name for dumps and finding the node in a laid-out tree.
     View id(std::string identifier) const;
+    // Traits of the element this view is (a tap action's, a text's), added to those it has.
+    View accessibilityAddTraits(AccessibilityTraits traits) const;
 
     const std::shared_ptr<const detail::Node>& node() const { return node_; }
     explicit View(std::shared_ptr<const detail::Node> node) : node_(std::move(node)) {}
@@ -347,6 +351,7 @@ struct Node {
     std::optional<ImageRendering> rendering;
     std::shared_ptr<PreferenceData> preference;
     std::string identifier;
+    unsigned accessibilityTraits = 0;
 };
 
 }  // namespace detail

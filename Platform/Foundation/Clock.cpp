@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/Foundation/ThreadPool.hpp"
 
 namespace foundation {
@@ -112,5 +113,13 @@ void ManualClock::advance(double seconds) {
     }
     detail::Activity::notify();
 }
+
+namespace {
+thread_local int passingTime = 0;
+}  // namespace
+
+PassingTime::PassingTime() { ++passingTime; }
+PassingTime::~PassingTime() { --passingTime; }
+bool PassingTime::isActive() { return passingTime > 0; }
 
 }  // namespace foundation

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/ThreadPool.hpp"
 
@@ -17,6 +18,7 @@ struct Entry {
     DeadlineTarget target;
     std::function<void()> fire;
     bool parked;
+    bool passing;
 };
 using Key = std::pair<double, DeadlineRegistry::Id>;  // time, then submission order
 }  // namespace
@@ -97,7 +99,7 @@ DeadlineRegistry::~DeadlineRegistry() {
 }
 
 DeadlineRegistry::Id DeadlineRegistry::schedule(double at, DeadlineTarget target, std::function<void()> fire,
-                                                bool parked) {
+                                                bool parked, bool passing) {
     std::unique_lock lock(state_->mutex);
     Id id = state_->nextId++;
     if (!state_->threaded && target == DeadlineTarget::immediate && at <= state_->now()) {
@@ -105,7 +107,7 @@ DeadlineRegistry::Id DeadlineRegistry::schedule(double at, DeadlineTarget target
         fire();
         return id;
     }
-    state_->entries.emplace(Key{at, id}, Entry{target, std::move(fire), parked});
+    state_->entries.emplace(Key{at, id}, Entry{target, std::move(fire), parked, passing || PassingTime::isActive()});
     state_->times.emplace(id, at);
     if (parked) ++state_->parked;
     state_->changed.notify_all();
@@ -131,6 +133,13 @@ std::optional<double> DeadlineRegistry::earliest() const {
     std::lock_guard lock(state_->mutex);
     if (state_->entries.empty()) return std::nullopt;
     return state_->entries.begin()->first.first;
+}
+
+std::optional<double> DeadlineRegistry::earliestAwaited() const {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& [key, entry] : state_->entries)
+        if (!entry.passing) return key.first;
+    return std::nullopt;
 }
 
 std::size_t DeadlineRegistry::pendingCount() const {

@@ -26,13 +26,18 @@ public:
     DeadlineRegistry& operator=(const DeadlineRegistry&) = delete;
 
     // `at` is on the clock's monotonic scale. `parked` marks a task waiting on the clock (reported
-    // apart from other deadlines). Without a timer thread, an immediate deadline already due fires at
-    // once on the caller's thread: time may have moved past it while the caller got here.
-    Id schedule(double at, DeadlineTarget target, std::function<void()> fire, bool parked = false);
+    // apart from other deadlines); `passing` a deadline that is time passing (a repeating timer's
+    // next tick; any deadline scheduled under a PassingTime is too). Without a timer thread, an
+    // immediate deadline already due fires at once on the caller's thread: time may have moved past
+    // it while the caller got here.
+    Id schedule(double at, DeadlineTarget target, std::function<void()> fire, bool parked = false, bool passing = false);
     // False when the deadline already fired or was cancelled.
     bool cancel(Id id);
 
     std::optional<double> earliest() const;
+    // The earliest deadline that work under way waits for (a delay, a transition's end, a sleep),
+    // leaving out time passing (a repeating timer's tick, a playing video's end).
+    std::optional<double> earliestAwaited() const;
     std::size_t pendingCount() const;
     std::size_t parkedCount() const;
 

@@ -36,7 +36,8 @@ std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Bloc
 // Under mutex_. The registry's entry holds the timer: that is the run loop keeping it alive.
 void Timer::schedule(double at) {
     auto self = sharedAs<Timer>();
-    deadline_ = clock_->deadlines().schedule(at, detail::DeadlineTarget::main, [self] { self->deadlineReached(); });
+    deadline_ = clock_->deadlines().schedule(at, detail::DeadlineTarget::main, [self] { self->deadlineReached(); }, false,
+                                             repeats_);
 }
 
 void Timer::deadlineReached() {

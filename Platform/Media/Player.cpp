@@ -8,6 +8,7 @@
 #include "Platform/Foundation/DispatchWorkItem.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/Media/PlayerItem.hpp"
 
 namespace media {
@@ -187,6 +188,8 @@ void Player::updateLocked() {
     pending_ = std::make_shared<foundation::DispatchWorkItem>([weak, generation] {
         if (auto player = weak.lock()) player->edgeReached(generation);
     });
+    // The end comes round as the item plays: time passing, not work waiting for its moment.
+    foundation::PassingTime passing;
     foundation::DispatchQueue::main()->asyncAfter(std::max(0.0, remaining), pending_);
 }
 

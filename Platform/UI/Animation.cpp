@@ -1,5 +1,7 @@
 #include "Platform/UI/Animation.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -142,7 +144,11 @@ AnimationLog& AnimationLog::shared() {
     return log;
 }
 
-void AnimationLog::append(AnimationRecord record) { records_.push_back(std::move(record)); }
+void AnimationLog::append(AnimationRecord record, std::optional<double> activeDuration) {
+    const double runs = activeDuration.value_or(record.duration);
+    if (std::isfinite(runs)) latestEnd_ = std::max(latestEnd_, record.startTime + runs);
+    records_.push_back(std::move(record));
+}
 std::vector<AnimationRecord> AnimationLog::records() const { return records_; }
 std::vector<AnimationRecord> AnimationLog::records(const std::string& keyPath) const {
     std::vector<AnimationRecord> result;
@@ -150,6 +156,9 @@ std::vector<AnimationRecord> AnimationLog::records(const std::string& keyPath) c
         if (r.keyPath == keyPath) result.push_back(r);
     return result;
 }
-void AnimationLog::clear() { records_.clear(); }
+void AnimationLog::clear() {
+    records_.clear();
+    latestEnd_ = 0;
+}
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -129,14 +130,20 @@ struct AnimationRecord {
 class AnimationLog {
 public:
     static AnimationLog& shared();
-    void append(AnimationRecord record);
+    // `activeDuration` is how long it runs from its start, repeats included (INFINITY for one that
+    // repeats for ever); the record's own duration when not given.
+    void append(AnimationRecord record, std::optional<double> activeDuration = std::nullopt);
     std::vector<AnimationRecord> records() const;
     // Records whose key path (or type) is `keyPath`.
     std::vector<AnimationRecord> records(const std::string& keyPath) const;
     void clear();
+    // The latest end on the clock of the animations recorded, leaving out those that repeat for ever
+    // (a spinner, a shimmer): until then one is under way. 0 when none was.
+    double latestEnd() const { return latestEnd_; }
 
 private:
     std::vector<AnimationRecord> records_;
+    double latestEnd_ = 0;
 };
 
 }  // namespace ui

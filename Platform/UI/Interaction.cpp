@@ -177,12 +177,14 @@ void layOutScreen() {
 
 void Interaction::settle() {
     // On the manual clock the interaction's follow-up work is waited for however long it takes: a
-    // bounded pump would hand back a screen that a slow machine had not finished yet.
+    // bounded pump would hand back a screen that a slow machine had not finished yet. On the system
+    // clock main's work runs and the work on other threads goes on: how long to wait for that is the
+    // caller's to say (the console's settling), not every touch's.
     auto pump = [] {
         if (foundation::Clock::current().isManual())
             foundation::RunLoop::main().runUntilSettled();
         else
-            foundation::RunLoop::main().runUntilIdle();
+            foundation::RunLoop::main().runUntilIdle(0);
     };
     pump();
     layOutScreen();
@@ -226,25 +228,58 @@ std::shared_ptr<View> Interaction::find(const ViewQuery& query) {
     return all.empty() ? nullptr : all.front();
 }
 
-InteractionResult Interaction::reachability(View& view) {
+std::string Interaction::describe(const View& view) {
+    auto named = [](const View& v) {
+        std::string text = v.className();
+        if (!v.accessibilityIdentifier.empty()) text += " #" + v.accessibilityIdentifier;
+        if (auto shown = v.outlineText(); !shown.empty()) text += " \"" + shown + "\"";
+        else if (v.accessibilityLabel) text += " \"" + *v.accessibilityLabel + "\"";
+        return text;
+    };
+    auto shows = [](const View& v) { return !v.outlineText().empty() || v.accessibilityLabel; };
+    if (shows(view) || !view.accessibilityIdentifier.empty()) return named(view);
+    // A plain view is known by the nearest element around it that shows a text, else by its screen's
+    // title, else by the nearest identifier or the screen's kind.
+    const View* identified = nullptr;
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (v != &view && shows(*v)) return view.className() + " in " + named(*v);
+        if (auto* controller = v->viewController()) {
+            const std::string& title = controller->title();
+            if (!title.empty() || !identified) return view.className() + " of " + controller->className() + (title.empty() ? "" : " \"" + title + "\"");
+            break;
+        }
+        if (v != &view && !identified && !v->accessibilityIdentifier.empty()) identified = v;
+    }
+    return identified ? view.className() + " in " + named(*identified) : view.className();
+}
+
+std::shared_ptr<View> Interaction::coverOf(View& view) {
     layOutScreen();
-    if (!isVisible(view)) return InteractionResult::refused(view.description() + " is not on screen");
-    for (View* v = view.superview().get(); v; v = v->superview().get())
-        if (!v->isUserInteractionEnabled()) return InteractionResult::refused(view.description() + " is inside a view that takes no touches");
-    if (Control* control = controlOf(&view); control && !control->isEnabled())
-        return InteractionResult::refused(view.description() + " is disabled");
+    if (!isVisible(view)) return nullptr;
     CGRect rect = visibleRect(view);
     CGPoint center{rect.midX(), rect.midY()};
     Window* window = view.window();
     auto windows = Window::visibleWindows();
     for (auto it = windows.rbegin(); it != windows.rend() && it->get() != window; ++it)
-        if (auto hit = (*it)->hitTest((*it)->convertFrom(center, window)))
-            return InteractionResult::refused(view.description() + " is covered by " + hit->description());
+        if (auto hit = (*it)->hitTest((*it)->convertFrom(center, window))) return hit;
     auto hit = window->hitTest(center);
-    if (!hit) return InteractionResult::refused("nothing takes touches at " + view.description());
-    if (hit->isDescendant(&view)) return InteractionResult::ok();
-    if (!view.isUserInteractionEnabled() && view.isDescendant(hit.get())) return InteractionResult::ok();
-    return InteractionResult::refused(view.description() + " is covered by " + hit->description());
+    if (!hit || hit->isDescendant(&view)) return nullptr;
+    // A view that takes no touches itself is reached through what holds it.
+    if (!view.isUserInteractionEnabled() && view.isDescendant(hit.get())) return nullptr;
+    return hit;
+}
+
+InteractionResult Interaction::reachability(View& view) {
+    layOutScreen();
+    if (!isVisible(view)) return InteractionResult::refused(describe(view) + " is not on screen");
+    for (View* v = view.superview().get(); v; v = v->superview().get())
+        if (!v->isUserInteractionEnabled()) return InteractionResult::refused(describe(view) + " is inside a view that takes no touches");
+    if (Control* control = controlOf(&view); control && !control->isEnabled())
+        return InteractionResult::refused(describe(view) + " is disabled");
+    if (auto cover = coverOf(view)) return InteractionResult::refused(describe(view) + " is covered by " + describe(*cover));
+    CGRect rect = visibleRect(view);
+    if (!view.window()->hitTest({rect.midX(), rect.midY()})) return InteractionResult::refused("nothing takes touches at " + describe(view));
+    return InteractionResult::ok();
 }
 
 std::optional<Touch> Interaction::touchDown(View& view, CGPoint fraction) {

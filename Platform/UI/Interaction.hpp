@@ -81,6 +81,13 @@ public:
     static bool isVisible(const View& view);
     // Visible, interactive, enabled and not covered at its centre.
     static InteractionResult reachability(View& view);
+    // What a finger on the view's visible centre would touch in its place: a view in front of it (in
+    // a window above, or in its own); none when the touch reaches it (or, for a view that takes no
+    // touches itself, what holds it) or the view is not on screen.
+    static std::shared_ptr<View> coverOf(View& view);
+    // A view as a person would name it: its class with identifier and text; a plain one by the
+    // nearest element around it that says something, or by the screen it is on.
+    static std::string describe(const View& view);
 
     static InteractionResult tap(View& view);
     // Taps at a point of the view given as fractions of its visible width and height (0.5, 0.5 is
@@ -142,7 +149,8 @@ public:
     // class, identifier, text or value, and states; frames in window coordinates when asked.
     static std::string outline(bool withFrames = false);
 
-    // Pumps the main loop until nothing is left to run; on the manual clock however long that takes.
+    // Pumps the main loop until nothing is left to run; on the manual clock however long that takes,
+    // waiting for the work on other threads too; on the system clock without waiting for it.
     static void settle();
 };
 

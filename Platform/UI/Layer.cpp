@@ -149,7 +149,7 @@ void Layer::add(const std::shared_ptr<Animation>& animation, const std::string& 
     record.delay = delay;
     record.startTime = now + delay;
     record.options = animation->viewOptions;
-    AnimationLog::shared().append(std::move(record));
+    AnimationLog::shared().append(std::move(record), animation->activeDuration());
     std::weak_ptr<Layer> weak = weakAs<Layer>();
     auto main = foundation::DispatchQueue::main();
     if (animation->didStart) {

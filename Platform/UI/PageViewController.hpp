@@ -53,6 +53,8 @@ public:
                             bool animated, std::function<void(bool)> completion = {});
     // A person's swipe to the next (forward) or previous page; false when there is none.
     bool swipe(PageNavigationDirection direction);
+    // Between the start and the end of an animated page change.
+    bool isTransitioning() const { return transitioning_; }
 
     void loadView() override;
     std::string className() const override { return "PageViewController"; }

@@ -59,13 +59,13 @@ int matchNumber(std::string_view digits, std::string_view whole) {
 }
 
 // Splits a trailing "@N" off a bare target.
-std::pair<std::string_view, int> splitIndex(std::string_view text, std::string_view whole) {
+std::pair<std::string_view, std::optional<int>> splitIndex(std::string_view text, std::string_view whole) {
     auto at = text.rfind('@');
-    if (at == std::string_view::npos) return {text, 1};
+    if (at == std::string_view::npos) return {text, std::nullopt};
     auto digits = text.substr(at + 1);
     bool allDigits = !digits.empty();
     for (char c : digits) allDigits = allDigits && std::isdigit(static_cast<unsigned char>(c));
-    if (!allDigits) return {text, 1};
+    if (!allDigits) return {text, std::nullopt};
     return {trim(text.substr(0, at)), matchNumber(digits, whole)};
 }
 
@@ -99,7 +99,7 @@ std::string quoted(std::string_view text) {
 
 std::string Target::description() const {
     std::string out = isIdentifier ? "#" + text : console::quoted(text);
-    if (index != 1) out += "@" + std::to_string(index);
+    if (index) out += "@" + std::to_string(*index);
     return out;
 }
 
@@ -218,7 +218,8 @@ std::optional<Command> parseCommand(std::string_view line) {
 }
 
 const char* helpText() {
-    return "Commands (TARGET: visible text, \"quoted text\" or #identifier, then @N for the N-th match):\n"
+    return "Commands (TARGET: visible text, \"quoted text\" or #identifier, then @N for the N-th match printed;\n"
+           "without @N, the match nothing covers):\n"
            "  screen                          print what is on screen\n"
            "  tap TARGET                      tap\n"
            "  tapleft|tapright TARGET         tap a quarter of the way in from its left or right edge\n"

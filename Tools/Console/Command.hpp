@@ -15,11 +15,12 @@ public:
 };
 
 // What a command acts on: visible text (or accessibility label or value), or an accessibility
-// identifier ("#id"), and which match when several are on screen (1-based, "@N").
+// identifier ("#id"), and, when given ("@N", 1-based), which of the matches in screen order; without
+// one, the match a person would touch.
 struct Target {
     std::string text;
     bool isIdentifier = false;
-    int index = 1;
+    std::optional<int> index;
 
     std::string description() const;
     bool operator==(const Target&) const = default;

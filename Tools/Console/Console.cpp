@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DeadlineRegistry.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Device/PromptAlert.hpp"
 #include "Platform/UI/AlertController.hpp"
@@ -69,27 +71,6 @@ void letTimePass(double seconds) {
     foundation::RunLoop::main().runUntil([&] { return clock.monotonic() >= until; }, seconds + 5);
 }
 
-const OutlineElement& resolve(const ScreenOutline& screen, const Target& target) {
-    auto found = screen.matches(target);
-    if (found.empty()) throw ConsoleError("no " + target.description() + " on screen");
-    if (static_cast<size_t>(target.index) > found.size())
-        throw ConsoleError("only " + std::to_string(found.size()) + " of " + Target{target.text, target.isIdentifier}.description() +
-                           " on screen, not " + std::to_string(target.index));
-    const OutlineElement& element = *found[static_cast<size_t>(target.index) - 1];
-    if (element.isPromptButton)
-        throw ConsoleError(target.description() + " is a button of a system prompt: answer " + target.text);
-    if (!element.view) throw ConsoleError(target.description() + " is a heading, not something to touch");
-    return element;
-}
-
-std::shared_ptr<ui::View> targetView(const Command& command) {
-    auto screen = ScreenOutline::capture();
-    if (command.target) return resolve(screen, *command.target).view;
-    auto top = ui::Interaction::topViewController();
-    if (!top || !top->view()) throw ConsoleError("nothing on screen");
-    return top->view();
-}
-
 bool isHorizontal(Direction direction) { return direction == Direction::left || direction == Direction::right; }
 
 // Whether the scroll view has content to move along the direction's axis.
@@ -108,6 +89,90 @@ std::shared_ptr<ui::ScrollView> enclosingScrollView(ui::View& view, const std::f
 
 ui::CGRect frameOnScreen(const ui::View& view) { return view.convertTo(view.bounds(), nullptr); }
 
+const char* directionName(Direction direction) {
+    switch (direction) {
+        case Direction::left: return "left";
+        case Direction::right: return "right";
+        case Direction::up: return "up";
+        case Direction::down: return "down";
+    }
+    return "";
+}
+
+// Which way to scroll the list the view is in to bring it to the middle of what the list shows,
+// when the list can go that way: down for a view below the middle, and so on.
+std::optional<Direction> scrollTowards(ui::View& view) {
+    const ui::CGRect frame = frameOnScreen(view);
+    for (auto list = enclosingScrollView(view, [](ui::ScrollView&) { return true; }); list;
+         list = list->superview() ? enclosingScrollView(*list->superview(), [](ui::ScrollView&) { return true; }) : nullptr) {
+        const ui::CGRect shown = frameOnScreen(*list);
+        const auto offset = list->contentOffset(), min = list->minimumContentOffset(), max = list->maximumContentOffset();
+        std::optional<Direction> way;
+        if (scrollsAlong(*list, Direction::down))
+            way = frame.midY() > shown.midY() ? (offset.y < max.y - 0.5 ? std::optional(Direction::down) : std::nullopt)
+                                              : (offset.y > min.y + 0.5 ? std::optional(Direction::up) : std::nullopt);
+        if (!way && scrollsAlong(*list, Direction::right) && (frame.maxX() > shown.maxX() || frame.minX() < shown.minX()))
+            way = frame.midX() > shown.midX() ? (offset.x < max.x - 0.5 ? std::optional(Direction::right) : std::nullopt)
+                                              : (offset.x > min.x + 0.5 ? std::optional(Direction::left) : std::nullopt);
+        if (way) return way;
+    }
+    return std::nullopt;
+}
+
+// A refusal of an action on `view`; where something in front of it that its list does not carry
+// covers it (a tab bar, a banner), it says which way to scroll.
+void check(const ui::InteractionResult& result, ui::View& view) {
+    if (result) return;
+    std::string reason = result.reason;
+    if (auto cover = ui::Interaction::coverOf(view)) {
+        auto list = enclosingScrollView(view, [](ui::ScrollView&) { return true; });
+        if (list && !cover->isDescendant(list.get()))
+            if (auto way = scrollTowards(view)) reason += "; scroll " + std::string(directionName(*way)) + " to bring it clear";
+    }
+    throw ConsoleError(reason);
+}
+
+// The match a person would touch: the first in screen order that nothing covers; when all are
+// covered, the front-most, whose refusal says by what. An "@N" picks the N-th printed one.
+const OutlineElement& resolve(const ScreenOutline& screen, const Target& target) {
+    auto found = screen.matches(target);
+    if (found.empty()) {
+        for (const auto* away : screen.scrolledAwayMatches(target))
+            if (auto way = scrollTowards(*away->view))
+                throw ConsoleError("no " + target.description() + " on screen: it is further " + directionName(*way) +
+                                   " in the list (scroll " + directionName(*way) + ")");
+        throw ConsoleError("no " + target.description() + " on screen");
+    }
+    const OutlineElement* chosen = nullptr;
+    if (target.index) {
+        if (static_cast<size_t>(*target.index) > found.size())
+            throw ConsoleError("only " + std::to_string(found.size()) + " of " + Target{target.text, target.isIdentifier}.description() +
+                               " on screen, not " + std::to_string(*target.index));
+        chosen = found[static_cast<size_t>(*target.index) - 1];
+    } else {
+        for (const auto* element : found)
+            if (element->view && !ui::Interaction::coverOf(*element->view)) {
+                chosen = element;
+                break;
+            }
+        for (auto element = found.rbegin(); !chosen && element != found.rend(); ++element)
+            if ((*element)->view) chosen = *element;
+        if (!chosen) chosen = found.front();
+    }
+    if (chosen->isPromptButton)
+        throw ConsoleError(target.description() + " is a button of a system prompt: answer " + target.text);
+    if (!chosen->view) throw ConsoleError(target.description() + " is a heading, not something to touch");
+    return *chosen;
+}
+
+std::shared_ptr<ui::View> targetView(const Command& command) {
+    auto screen = ScreenOutline::capture();
+    if (command.target) return resolve(screen, *command.target).view;
+    auto top = ui::Interaction::topViewController();
+    if (!top || !top->view()) throw ConsoleError("nothing on screen");
+    return top->view();
+}
+
 void swipe(const Command& command) {
     auto view = targetView(command);
     ui::CGRect frame = frameOnScreen(*view);
@@ -120,7 +185,7 @@ void swipe(const Command& command) {
         case Direction::up: dy = -along; break;
         case Direction::down: dy = along; break;
     }
-    check(ui::Interaction::swipe(*view, dx, dy));
+    check(ui::Interaction::swipe(*view, dx, dy), *view);
 }
 
 // Scrolls the list the target is in along the direction (the largest on screen without a target).
@@ -159,7 +224,7 @@ void scroll(const Command& command) {
     auto around = enclosingScrollView(*target, [](ui::ScrollView&) { return true; });
     ui::CGFloat distance = (around ? frameOnScreen(*around) : frameOnScreen(*target)).width() * 0.6;
     const ui::CGRect before = frameOnScreen(*target);
-    check(ui::Interaction::drag(*target, forwards ? -distance : distance, 0));
+    check(ui::Interaction::drag(*target, forwards ? -distance : distance, 0), *target);
     ui::Interaction::settle();
     // A cell scrolled away leaves its list; one that stayed where it was did not move.
     if (target->superview() && frameOnScreen(*target) == before)
@@ -212,20 +277,14 @@ void answer(const std::string& button) {
 }  // namespace
 
 namespace {
-// The latest end on the clock of the animations started so far (their records stay); one that repeats
-// for ever is a spinner and never ends.
-double animationsEnd() {
-    double end = 0;
-    for (const auto& record : ui::AnimationLog::shared().records())
-        if (std::isfinite(record.duration)) end = std::max(end, record.startTime + record.duration);
-    return end;
-}
-// Whether a controller on screen is between the start and the end of a push, pop, presentation or
-// dismissal: those end on timers of their own and change the screen when they do.
+double animationsEnd() { return ui::AnimationLog::shared().latestEnd(); }
+// Whether a controller on screen is between the start and the end of a push, pop, presentation,
+// dismissal or page turn: those end on timers of their own and change the screen when they do.
 bool transitionUnderWay(const ui::ViewController& controller) {
     if (controller.isBeingPresented() || controller.isBeingDismissed()) return true;
     if (auto* navigation = dynamic_cast<const ui::NavigationController*>(&controller); navigation && navigation->isTransitioning())
         return true;
+    if (auto* pages = dynamic_cast<const ui::PageViewController*>(&controller); pages && pages->isTransitioning()) return true;
     for (const auto& child : controller.children())
         if (child && transitionUnderWay(*child)) return true;
     auto presented = controller.presentedViewController();
@@ -237,34 +296,112 @@ bool transitionUnderWay() {
         if (auto root = window->rootViewController(); root && transitionUnderWay(*root)) return true;
     return false;
 }
+
+bool layoutPending(const ui::View& view) {
+    if (view.needsLayout()) return true;
+    for (const auto& sub : view.subviews())
+        if (layoutPending(*sub)) return true;
+    return false;
+}
+
+bool layoutPending() {
+    for (const auto& window : ui::Window::visibleWindows())
+        if (layoutPending(*window)) return true;
+    return false;
+}
+
+// What keeps the app from being idle `horizon` seconds ahead of now, or nothing when it is idle.
+// Main's queue, the work on other threads, the requests in flight and the layout are the pump's.
+const char* busyWith(double horizon) {
+    auto& clock = foundation::Clock::current();
+    const double now = clock.monotonic();
+    if (transitionUnderWay()) return "a transition";
+    // Model values change at once: an animation's end matters for what follows it, so one that ends
+    // beyond the horizon is the app's later life, as a deadline there is (a progress bar filling).
+    if (const double end = animationsEnd(); end > now && end - now <= horizon) return "an animation";
+    // A repeating timer's tick or a playing video's end is the app's own time passing; any other
+    // deadline is work under way waiting for its moment (a delay, a transition's end, a sleep).
+    if (auto next = clock.deadlines().earliestAwaited(); next && *next - now <= horizon) return "a timer";
+    return nullptr;
+}
+
+struct Pumped {
+    double waited = 0;  // seconds with work running on other threads or requests in flight
+    bool idle = false;
+};
+
+// Runs main's work, lays the screen out and runs what that queued, until nothing is left to do,
+// waiting for the work on other threads (and the requests in flight) to end: on the system clock for
+// up to `seconds` of real time, in slices it counts; on a manual clock however long it takes, as
+// time cannot move meanwhile.
+Pumped pumpUntilIdle(double seconds) {
+    auto& clock = foundation::Clock::current();
+    auto& loop = foundation::RunLoop::main();
+    constexpr double slice = 0.01;
+    const double until = clock.monotonic() + seconds;
+    Pumped pumped;
+    for (int passes = 0;; ++passes) {
+        if (clock.isManual()) loop.runUntilSettled();
+        for (;;) {
+            const double before = clock.monotonic();
+            if (loop.runUntilIdle(std::clamp(until - before, 0.0, slice))) break;
+            pumped.waited += clock.monotonic() - before;
+            if (clock.monotonic() >= until) return pumped;
+        }
+        // Layout that never settles is the layout's fault, not work to wait for.
+        if (passes == 8 || !layoutPending()) {
+            pumped.idle = true;
+            return pumped;
+        }
+        for (const auto& window : ui::Window::visibleWindows()) window->layoutIfNeeded();
+    }
+}
 }  // namespace
 
-// A page turn's end is not to be asked: it is waited out.
-double terminalQuiet() { return ui::PageViewController::transitionDuration + 0.05; }
-
-void settle(double horizon, double limit, std::optional<double> quiet) {
+Settled settle(double horizon, double limit, std::optional<SettleRule> rule) {
     auto& clock = foundation::Clock::current();
-    if (!quiet && !clock.isManual()) quiet = terminalQuiet();
+    if (!rule) rule = clock.isManual() ? SettleRule::playOut : SettleRule::untilIdle;
     const double start = clock.monotonic();
-    ui::Interaction::settle();
-    std::string screen = quiet ? ScreenOutline::capture().text() : std::string();
-    double stillSince = clock.monotonic();
-    for (;;) {
-        auto next = clock.deadlines().earliest();
-        const double now = clock.monotonic();
-        if (!next || *next - now > horizon || now - start >= limit) break;
-        // Idle, no animation under way and nothing changed for `quiet`: what the next deadline does
-        // is the app's own time passing, not the answer to the command.
-        if (quiet && *next > std::max(stillSince + *quiet, animationsEnd()) && !transitionUnderWay()) break;
-        letTimePass(std::max(0.0, *next - now));
+    Settled settled;
+    auto held = [&settled](const std::string& what) {
+        if (std::find(settled.heldBy.begin(), settled.heldBy.end(), what) == settled.heldBy.end()) settled.heldBy.push_back(what);
+    };
+    if (*rule == SettleRule::playOut) {
         ui::Interaction::settle();
-        if (!quiet) continue;
-        auto after = ScreenOutline::capture().text();
-        if (after != screen) {
-            screen = std::move(after);
-            stillSince = clock.monotonic();
+        for (;;) {
+            auto next = clock.deadlines().earliest();
+            const double now = clock.monotonic();
+            if (!next || *next - now > horizon || now - start >= limit) break;
+            letTimePass(std::max(0.0, *next - now));
+            ui::Interaction::settle();
         }
+        settled.seconds = clock.monotonic() - start;
+        return settled;
     }
+    // Idle, known rather than guessed: nothing runnable on main or elsewhere, nothing to lay out, no
+    // animation or transition under way and no awaited deadline within the horizon. Then at once.
+    for (;;) {
+        auto pumped = pumpUntilIdle(std::max(0.0, limit - (clock.monotonic() - start)));
+        if (pumped.waited > 0) {
+            settled.backgroundSeconds += pumped.waited;
+            held("background work");
+        }
+        const char* busy = pumped.idle ? busyWith(horizon) : "background work";
+        if (!busy) break;
+        held(busy);
+        const double now = clock.monotonic();
+        if (now - start >= limit) {
+            settled.reachedLimit = true;
+            break;
+        }
+        // On to the next moment something is due: a deadline, an animation's end, or the limit.
+        double next = start + limit;
+        if (auto deadline = clock.deadlines().earliest(); deadline && *deadline > now) next = std::min(next, *deadline);
+        if (double end = animationsEnd(); end > now) next = std::min(next, end);
+        letTimePass(std::max(0.0, next - now));
+    }
+    settled.seconds = clock.monotonic() - start;
+    return settled;
 }
 
 void runUntilInput(const std::function<bool(double seconds)>& inputReady) {
@@ -300,6 +437,28 @@ void Console::charger(const Command& command) {
     });
 }
 
+namespace {
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+}  // namespace
+
+void logSettled(const std::string& what, const Settled& settled) {
+    if (foundation::Clock::current().isManual()) return;
+    std::string line = "console: " + what + " settled in " + seconds(settled.seconds) + " s";
+    if (!settled.heldBy.empty()) {
+        line += "; held by";
+        for (size_t i = 0; i < settled.heldBy.size(); ++i) {
+            line += (i ? ", " : " ") + settled.heldBy[i];
+            if (settled.heldBy[i] == "background work") line += " " + seconds(settled.backgroundSeconds) + " s";
+        }
+    }
+    if (settled.reachedLimit) line += "; at the limit";
+    foundation::debugPrint(line);
+}
+
 void Console::printScreen() {
     lastScreen_ = ScreenOutline::capture().text();
     out_ << *lastScreen_ << std::flush;
@@ -323,7 +482,7 @@ bool Console::execute(const Command& command) {
         case CommandKind::expect: {
             const auto& target = *command.target;
             auto found = ScreenOutline::capture().matches(target);
-            if (found.size() < static_cast<size_t>(target.index))
+            if (found.size() < static_cast<size_t>(target.index.value_or(1)))
                 throw ConsoleError("expected " + target.description() + " on screen" +
                                    (found.empty() ? "" : ", found " + std::to_string(found.size())));
             return true;
@@ -331,14 +490,16 @@ bool Console::execute(const Command& command) {
         case CommandKind::tap: {
             auto& view = *resolve(ScreenOutline::capture(), *command.target).view;
             if (!command.direction)
-                check(ui::Interaction::tap(view));
+                check(ui::Interaction::tap(view), view);
             else
-                check(ui::Interaction::tap(view, {*command.direction == Direction::left ? 0.25 : 0.75, 0.5}));
+                check(ui::Interaction::tap(view, {*command.direction == Direction::left ? 0.25 : 0.75, 0.5}), view);
             break;
         }
-        case CommandKind::longPress:
-            check(ui::Interaction::longPress(*resolve(ScreenOutline::capture(), *command.target).view));
+        case CommandKind::longPress: {
+            auto& view = *resolve(ScreenOutline::capture(), *command.target).view;
+            check(ui::Interaction::longPress(view), view);
             break;
+        }
         case CommandKind::swipe: swipe(command); break;
         case CommandKind::scroll: scroll(command); break;
         case CommandKind::type: type(command); break;
@@ -356,7 +517,7 @@ bool Console::execute(const Command& command) {
             break;
         }
     }
-    settle();
+    settled_ = settle();
     printIfChanged();
     return true;
 }
@@ -371,10 +532,13 @@ int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, con
         try {
             auto first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#') continue;
-            if (echo) out_ << "> " << line.substr(first) << "\n";
+            // Flushed: a program at the other end of a pipe sees which command runs from when it starts.
+            if (echo) out_ << "> " << line.substr(first) << "\n" << std::flush;
             auto command = parseCommand(line);
             if (!command) continue;
+            settled_.reset();
             if (!execute(*command)) return 0;
+            if (settled_) logSettled(console::quoted(line.substr(first)), *settled_);
         } catch (const std::exception& error) {
             std::string why = dynamic_cast<const ConsoleError*>(&error) ? error.what()
                                                                        : std::string("the app failed: ") + error.what();

@@ -4,20 +4,40 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Tools/Console/Command.hpp"
 
 namespace console {
 
-// Runs the main loop until the app is idle and the screen is still: queued work drained, background
-// work done, and the timers due within `horizon` seconds fired, at most `limit` seconds. With `quiet`,
-// it ends once no animation is under way and the screen has not changed for that long, so a
-// repeating timer that changes nothing on screen (a poll, a progress tick) does not hold it; a
-// controller transition under way (push, pop, presentation, dismissal) counts as a change to come.
-// Without, the clock decides: on the system clock `terminalQuiet()`; on a manual clock none, so a
-// script sees what the timers within the horizon do, at no cost in real time, whatever the machine's speed.
-void settle(double horizon = 1.0, double limit = 3.0, std::optional<double> quiet = std::nullopt);
-double terminalQuiet();
+// How settling after a command knows it is done.
+enum class SettleRule {
+    // Once the app is idle, at once: nothing to run on main or on other threads, no request in
+    // flight, nothing to lay out, no controller transition under way, no animation ending within
+    // the horizon and no awaited deadline (a delay, a transition's end, a sleep) within it. A
+    // repeating timer's tick or a playing video's end is the app's own time passing and holds
+    // nothing. The system clock's rule.
+    untilIdle,
+    // Every deadline within the horizon plays out, each after the work in flight: a manual clock's
+    // rule, so a script sees the same screens on any machine at no cost in real time.
+    playOut,
+};
+
+// What settling waited for.
+struct Settled {
+    double seconds = 0;
+    double backgroundSeconds = 0;       // of them, with work running on other threads or requests in flight
+    std::vector<std::string> heldBy;    // "background work", "a transition", "an animation", "a timer"
+    bool reachedLimit = false;
+};
+
+// Runs the main loop after a command until the app is settled by `rule` (by the clock's when none:
+// a manual clock plays out, the system clock waits for idle), for at most `limit` seconds of clock
+// time; deadlines further than `horizon` ahead are the app's later life, not the command's answer.
+Settled settle(double horizon = 1.0, double limit = 3.0, std::optional<SettleRule> rule = std::nullopt);
+// On the system clock, tells the log what settling after `what` (the launch, a command's line) waited
+// for: "console: WHAT settled in S s; held by ...". The bench of the road reads these lines.
+void logSettled(const std::string& what, const Settled& settled);
 
 // Keeps the app running (its main loop, timers and the work they start) until `inputReady` says a
 // line can be read. `inputReady(seconds)` waits up to that long for input and returns whether it is
@@ -49,6 +69,7 @@ private:
     void charger(const Command& command);
     std::ostream& out_;
     std::optional<std::string> lastScreen_;
+    std::optional<Settled> settled_;  // by the last command that acted
 };
 
 }  // namespace console

@@ -135,20 +135,21 @@ int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in
 }
 
 namespace {
-// The peers a program talks to answer in real time, so on the manual clock their transfers are waited
-// for like the app's own work.
 struct ClockInstalled {
     std::shared_ptr<foundation::Clock> previous = foundation::Clock::currentShared();
-    explicit ClockInstalled(std::shared_ptr<foundation::Clock> clock) {
-        foundation::Clock::setCurrent(std::move(clock));
-        foundation::URLSession::setTransfersCountAsWork(true);
-    }
-    ~ClockInstalled() {
-        foundation::URLSession::setTransfersCountAsWork(false);
-        foundation::Clock::setCurrent(previous);
-    }
+    explicit ClockInstalled(std::shared_ptr<foundation::Clock> clock) { foundation::Clock::setCurrent(std::move(clock)); }
+    ~ClockInstalled() { foundation::Clock::setCurrent(previous); }
     ClockInstalled(const ClockInstalled&) = delete;
     ClockInstalled& operator=(const ClockInstalled&) = delete;
+};
+
+// The peers a program talks to answer in real time, so their transfers are waited for like the app's
+// own work: on the manual clock before time moves, on the system clock before the screen is printed.
+struct TransfersCounted {
+    TransfersCounted() { foundation::URLSession::setTransfersCountAsWork(true); }
+    ~TransfersCounted() { foundation::URLSession::setTransfersCountAsWork(false); }
+    TransfersCounted(const TransfersCounted&) = delete;
+    TransfersCounted& operator=(const TransfersCounted&) = delete;
 };
 
 int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
@@ -169,6 +170,7 @@ int run(int argc, char** argv, std::function<void()> launch, std::istream& in, s
         }
     }
     // Installed before anything reads the time, and put back when an in-process run ends.
+    TransfersCounted transfers;
     std::optional<ClockInstalled> clock;
     if (options.manualClock) clock.emplace(std::make_shared<foundation::ManualClock>(foundation::SystemClock().now()));
     std::shared_ptr<device::Device> phone;
@@ -188,7 +190,7 @@ int run(int argc, char** argv, std::function<void()> launch, std::istream& in, s
         err << "the app could not start: " << error.what() << "\n";
         return 1;
     }
-    settle();
+    logSettled("the launch", settle());
     Console console(out);
     console.printScreen();
     int code = 0;

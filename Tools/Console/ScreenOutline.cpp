@@ -44,6 +44,23 @@ std::string plainSpaces(const std::string& text) {
     return out;
 }
 
+// Text, accessibility label and value: what a target matches.
+std::vector<std::string> targetTexts(const ui::View& view, const std::string& text) {
+    std::vector<std::string> texts;
+    if (!text.empty()) texts.push_back(text);
+    if (view.accessibilityLabel && *view.accessibilityLabel != text) texts.push_back(*view.accessibilityLabel);
+    if (view.accessibilityValue && *view.accessibilityValue != text) texts.push_back(*view.accessibilityValue);
+    return texts;
+}
+
+// In a scroll view on screen, with an area of its own, but outside what the scroll view shows.
+bool scrolledAway(const ui::View& view) {
+    if (view.bounds().width() <= 0 || view.bounds().height() <= 0) return false;
+    for (auto up = view.superview(); up; up = up->superview())
+        if (dynamic_cast<const ui::ScrollView*>(up.get())) return ui::Interaction::isVisible(*up);
+    return false;
+}
+
 template <typename T>
 std::shared_ptr<T> shared(T& object) {
     return std::static_pointer_cast<T>(object.shared_from_this());
@@ -79,6 +96,14 @@ struct ScreenOutlineWalker {
         auto states = view.outlineStates();
         if (dynamic_cast<ui::TextInput*>(&view) && view.isFirstResponder()) states.push_back("focused");
         int childDepth = depth;
+        if (!visible && !isPlainContainer(view, text, states) && scrolledAway(view)) {
+            // Not on screen, but there to scroll to: named when a target asks for it.
+            OutlineElement element;
+            element.view = shared(view);
+            element.identifier = view.accessibilityIdentifier;
+            element.texts = targetTexts(view, text);
+            screen.scrolledAway_.push_back(std::move(element));
+        }
         if (visible && !isPlainContainer(view, text, states)) {
             OutlineElement element;
             element.view = shared(view);
@@ -86,18 +111,12 @@ struct ScreenOutlineWalker {
             element.identifier = view.accessibilityIdentifier;
             element.line = view.className();
             if (!element.identifier.empty()) element.line += " #" + element.identifier;
-            if (!text.empty()) {
-                element.line += " " + inQuotes(text);
-                element.texts.push_back(text);
-            }
-            if (view.accessibilityLabel && *view.accessibilityLabel != text) {
+            if (!text.empty()) element.line += " " + inQuotes(text);
+            if (view.accessibilityLabel && *view.accessibilityLabel != text)
                 element.line += " label=" + inQuotes(*view.accessibilityLabel);
-                element.texts.push_back(*view.accessibilityLabel);
-            }
-            if (view.accessibilityValue && *view.accessibilityValue != text) {
+            if (view.accessibilityValue && *view.accessibilityValue != text)
                 element.line += " value=" + inQuotes(*view.accessibilityValue);
-                element.texts.push_back(*view.accessibilityValue);
-            }
+            element.texts = targetTexts(view, text);
             for (const auto& state : states) element.line += " [" + state + "]";
             screen.elements_.push_back(std::move(element));
             childDepth = depth + 1;
@@ -158,16 +177,24 @@ std::string ScreenOutline::text() const {
     return out.str();
 }
 
-std::vector<const OutlineElement*> ScreenOutline::matches(const Target& target) const {
+namespace {
+std::vector<const OutlineElement*> matching(const std::vector<OutlineElement>& elements, const Target& target) {
     std::vector<const OutlineElement*> found;
     const std::string wanted = plainSpaces(target.text);
-    for (const auto& element : elements_) {
+    for (const auto& element : elements) {
         bool hit = target.isIdentifier ? element.identifier == target.text
                                        : std::any_of(element.texts.begin(), element.texts.end(),
                                                      [&](const std::string& text) { return plainSpaces(text) == wanted; });
         if (hit) found.push_back(&element);
     }
     return found;
+}
+}  // namespace
+
+std::vector<const OutlineElement*> ScreenOutline::matches(const Target& target) const { return matching(elements_, target); }
+
+std::vector<const OutlineElement*> ScreenOutline::scrolledAwayMatches(const Target& target) const {
+    return matching(scrolledAway_, target);
 }
 
 }  // namespace console

@@ -37,6 +37,8 @@ public:
     std::string text() const;
     // Elements that `target` names, in screen order (its index not applied).
     std::vector<const OutlineElement*> matches(const Target& target) const;
+    // Elements that `target` names in the lists on screen, but scrolled out of view (not printed).
+    std::vector<const OutlineElement*> scrolledAwayMatches(const Target& target) const;
     // Every visible scroll view, largest first.
     const std::vector<std::shared_ptr<ui::ScrollView>>& scrollViews() const { return scrollViews_; }
     // Visible text inputs, the focused one first.
@@ -45,6 +47,7 @@ public:
 private:
     friend struct ScreenOutlineWalker;
     std::vector<OutlineElement> elements_;
+    std::vector<OutlineElement> scrolledAway_;
     std::vector<std::shared_ptr<ui::ScrollView>> scrollViews_;
     std::vector<std::shared_ptr<ui::View>> textInputs_;
 };

@@ -48,6 +48,7 @@ View SegmentedPicker::segment(int index) const {
             auto model = weak.lock();
             if (model && static_cast<size_t>(index) < model->items.get().size()) model->selection.set(index);
         })
+        .accessibilityAddTraits(selected ? AccessibilityTraits::isSelected : AccessibilityTraits::none)
         .id("segment" + std::to_string(index));
 }
 

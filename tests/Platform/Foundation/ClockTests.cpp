@@ -6,13 +6,17 @@
 #include <atomic>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/Timer.hpp"
 #include "tests/Support/ManualClock.hpp"
 
 namespace {
@@ -56,6 +60,35 @@ TEST(ClockTests, SystemClockDeadlinesFireOnTheirOwn) {
 }
 
 class ManualClockTests : public nimbora::testing::ManualClockTest {};
+
+// What work under way waits for, apart from time passing: a repeating timer's ticks and what is
+// scheduled under a PassingTime are left out; a delay, a one-shot timer and a sleep are not.
+TEST_F(ManualClockTests, AwaitedDeadlinesLeaveOutTimePassing) {
+    auto& deadlines = clock->deadlines();
+    const double start = clock->monotonic();
+    auto awaited = [&]() -> std::optional<double> {
+        auto at = deadlines.earliestAwaited();
+        if (!at) return std::nullopt;
+        return *at - start;
+    };
+    auto tick = foundation::Timer::scheduledTimer(0.1, true, [](const auto&) {});
+    {
+        foundation::PassingTime passing;
+        DispatchQueue::main()->asyncAfter(0.2, [] {});
+    }
+    EXPECT_NEAR(*deadlines.earliest() - start, 0.1, 1e-9);
+    EXPECT_FALSE(awaited());
+    auto once = foundation::Timer::scheduledTimer(0.7, false, [](const auto&) {});
+    EXPECT_NEAR(*awaited(), 0.7, 1e-9);
+    DispatchQueue::main()->asyncAfter(0.5, [] {});
+    EXPECT_NEAR(*awaited(), 0.5, 1e-9);
+    clock->advance(0.6);
+    EXPECT_NEAR(*awaited(), 0.7, 1e-9) << "the delay fired; the timer's ticks still do not count";
+    clock->advance(0.2);
+    EXPECT_FALSE(awaited());
+    EXPECT_FALSE(foundation::PassingTime::isActive());
+    tick->invalidate();
+}
 
 TEST_F(ManualClockTests, AdvanceFiresDeadlinesInTimeOrderWithNowSetToEach) {
     std::vector<double> seen;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
@@ -59,6 +60,10 @@ TEST_F(PlayerTests, TheEndIsPostedOnMainWithTheItemThenThePlayerPauses) {
     auto player = Player::make(item);
     player->play();
     EXPECT_EQ(player->timeControlStatus(), TimeControlStatus::playing);
+    // The end comes round as the item plays: time passing, which no wait for work under way counts.
+    ASSERT_TRUE(clock->deadlines().earliest());
+    EXPECT_NEAR(*clock->deadlines().earliest() - clock->monotonic(), 2, 1e-3);
+    EXPECT_FALSE(clock->deadlines().earliestAwaited());
     clock->advance(1.5);
     EXPECT_TRUE(ends().empty());
     clock->advance(0.6);

@@ -9,6 +9,7 @@
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/Canvas.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 #include "Tools/Console/ScreenOutline.hpp"
 
@@ -138,7 +139,7 @@ TEST_F(ConsoleSession, refusesWhatAPersonCouldNotDo) {
         {nullptr, "scroll down Clean", "\"Clean\" is not in anything that scrolls"},
         {nullptr, "charger automation ChargingIntent", "the app declares no intent ChargingIntent"},
         {"tap Clean", "answer Keep", "no button \"Keep\" to answer with (there is \"Cancel\", \"Delete\")"},
-        {"tap Clean", "tap Next", "covered by"},
+        {"tap Clean", "tap Next", "Button #next \"Next\" is covered by StackView of AlertController \"Clean up?\""},
         {"tap #ask", "tap Don't Allow", "is a button of a system prompt: answer Don't Allow"},
         {"tap #ask", "answer Allow", "no button \"Allow\" to answer with (there is \"Don't Allow\", \"Delete\")"},
     };
@@ -156,6 +157,73 @@ TEST_F(ConsoleSession, refusesWhatAPersonCouldNotDo) {
         if (c.setUp && std::string(c.setUp) == "tap #ask") run("answer Delete");
         EXPECT_EQ(console::ScreenOutline::capture().text(), homeScreen(app.status->text()->c_str()));
     }
+}
+
+// Of several matches, the one a person would touch: not the swipe card's "Delete" under a
+// confirmation, but the confirmation's; "@N" still counts what is printed, and a refusal names what
+// covers the target by what it shows.
+TEST_F(ConsoleSession, aTargetIsTheMatchAPersonWouldTouch) {
+    auto root = app.navigation->viewControllers().front()->view();
+    auto card = consoletest::TestApp::button("Delete", "cardDelete", 600);
+    root->addSubview(card);
+    auto confirmation = std::make_shared<ui::ViewController>();
+    confirmation->setTitle("Trash");
+    confirmation->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
+    auto confirm = consoletest::TestApp::button("Delete", "confirmDelete", 300);
+    confirm->addTarget([this](ui::Control&) { app.status->setText("Emptied"); }, ui::touchUpInside);
+    confirmation->view()->addSubview(confirm);
+    app.navigation->present(confirmation, false);
+    console::settle();
+    auto screen = console::ScreenOutline::capture().text();
+    ASSERT_LT(screen.find("Button #cardDelete"), screen.find("Button #confirmDelete")) << "the card's is printed first: " << screen;
+
+    try {
+        run("tap Delete@1");
+        ADD_FAILURE() << "tapped the card's button under the confirmation";
+    } catch (const console::ConsoleError& error) {
+        EXPECT_EQ(std::string(error.what()), "Button #cardDelete \"Delete\" is covered by View of ViewController \"Trash\"");
+    }
+    run("tap Delete");
+    EXPECT_EQ(app.status->text(), "Emptied");
+}
+
+// A target in a list that a bar in front of the list covers, or that the list holds out of view,
+// is refused with the way to scroll to it; scrolled there, it is tapped.
+TEST_F(ConsoleSession, aTargetUnderABarOrScrolledAwaySaysWhichWayToScroll) {
+    auto screen = std::make_shared<ui::ViewController>();
+    screen->setTitle("List");
+    auto list = ui::ScrollView::make(ui::CGRect(0, 0, 390, 844));
+    list->setContentSize({390, 2000});
+    list->setContentInsetAdjustmentBehavior(ui::ContentInsetAdjustmentBehavior::never);
+    screen->view()->addSubview(list);
+    int taps = 0;
+    auto under = consoletest::TestApp::button("Under the bar", "under", 790);
+    under->addTarget([&](ui::Control&) { ++taps; }, ui::touchUpInside);
+    list->addSubview(under);
+    list->addSubview(consoletest::TestApp::button("Far down", "far", 1200));
+    auto bar = ui::View::make(ui::CGRect(0, 760, 390, 84));
+    bar->accessibilityIdentifier = "tabBar";
+    screen->view()->addSubview(bar);
+    app.navigation->push(screen, false);
+    console::settle();
+
+    const std::pair<const char*, const char*> refusals[] = {
+        {"tap Under the bar", "Button #under \"Under the bar\" is covered by View #tabBar; scroll down to bring it clear"},
+        {"tap Far down", "no \"Far down\" on screen: it is further down in the list (scroll down)"},
+    };
+    for (const auto& [line, reason] : refusals) {
+        SCOPED_TRACE(line);
+        try {
+            run(line);
+            ADD_FAILURE() << "done";
+        } catch (const console::ConsoleError& error) {
+            EXPECT_EQ(std::string(error.what()), reason);
+        }
+    }
+    run("scroll down");
+    run("tap Under the bar");
+    EXPECT_EQ(taps, 1);
+    EXPECT_NO_THROW(run("tap Far down"));
 }
 
 TEST_F(ConsoleSession, typingNeedsAFieldToTypeInto) {
@@ -219,9 +287,9 @@ TEST_F(ConsoleSession, aScreenshotIsThePictureOfTheScreenAddedToThePhotos) {
 
 namespace consoletest {
 
-// Settling after a command, as at the terminal, ends when the screen is still, however busy the app's timers are: a
-// quick repeating timer that changes nothing does not hold it, a change on screen a moment after the
-// command is waited for, and a pushed screen's transition is seen through to its end.
+// Settling after a command, as at the terminal, ends as soon as the app is idle: what the command
+// started (a delay, a transition, an animation, an alert shown a moment later) is seen through to
+// its end, and nothing else holds it, however busy the app's repeating timers are.
 struct ConsoleSettling : testing::Test {
     nimbora::testing::TemporaryBundle bundle{R"({"displayName": "Sample App"})"};
     device::TestDevice device{{.resourcesDirectory = bundle.path()}};
@@ -238,32 +306,82 @@ struct ConsoleSettling : testing::Test {
         for (auto& timer : timers) timer->invalidate();
         ui::Application::shared().reset();
     }
-    double settleTime() {
-        const double start = stage.clock->monotonic();  // the stage's manual clock
-        console::settle(1.0, 3.0, console::terminalQuiet());  // the system clock's rule
-        return stage.clock->monotonic() - start;
-    }
 };
 
-TEST_F(ConsoleSettling, endsWhenTheScreenIsStill) {
+TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
     int polls = 0;
+    // A poll that changes nothing runs through every case.
     timers.push_back(foundation::Timer::scheduledTimer(0.1, true, [&](const auto&) { ++polls; }));
-    EXPECT_LT(settleTime(), 1.0) << "a poll that changes nothing does not hold the settling";
-
-    // A label that changes 0.4 s after the command, then the polls alone.
-    foundation::DispatchQueue::main()->asyncAfter(0.4, [this] { app.status->setText("Later"); });
-    const double waited = settleTime();
-    EXPECT_GE(waited, 0.4);
-    EXPECT_LT(waited, 1.5);
-    EXPECT_EQ(app.status->text(), "Later");
+    // Work that waits a moment again and again, as a poll made of delays does.
+    struct Endless : std::enable_shared_from_this<Endless> {
+        bool going = true;
+        void arm() {
+            foundation::DispatchQueue::main()->asyncAfter(0.2, [self = shared_from_this()] {
+                if (self->going) self->arm();
+            });
+        }
+    };
+    auto endless = std::make_shared<Endless>();
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        double seconds;           // of the stage's manual clock
+        const char* heldBy;       // the first thing that held it, or none
+        const char* shown;        // on screen afterwards, or none
+        const char* gone = nullptr;
+    };
+    const Case cases[] = {
+        {"nothing to wait for", [] {}, 0, nullptr, "Ready"},
+        {"a change a moment later",
+         [&] { foundation::DispatchQueue::main()->asyncAfter(0.4, [&] { app.status->setText("Later"); }); }, 0.4, "a timer",
+         "Later"},
+        // As the tracking prompt comes a second after the launch.
+        {"an alert presented after a second",
+         [&] { foundation::DispatchQueue::main()->asyncAfter(1.0, [&] { app.presentAlert(); }); },
+         1.0 + ui::ViewController::presentationDuration, "a timer", "AlertController \"Clean up?\""},
+        {"an answer that dismisses it", [&] { ui::Interaction::tapAlertAction("Delete"); }, ui::ViewController::presentationDuration,
+         "a transition", "Cleaned", "AlertController"},
+        {"an animation", [&] { ui::View::animate(0.8, [&] { app.status->setAlpha(0.5); }); }, 0.8, "an animation", "Cleaned"},
+        // Model values change at once: a progress bar that fills for longer is the app's later life.
+        {"an animation longer than the horizon", [&] { ui::View::animate(2.0, [&] { app.status->setAlpha(0.8); }); }, 0,
+         nullptr, "Cleaned"},
+        {"a push", [&] { ui::Interaction::tap(*ui::Interaction::find("next")); }, ui::NavigationController::transitionDuration,
+         "a transition", "Details here", "Delete photos"},
+        // As the charger's shortcut opens the full-screen animation: handed to main twice, then presented.
+        {"a screen presented by work handed to main",
+         [&] {
+             foundation::DispatchQueue::main()->async([&] { foundation::DispatchQueue::main()->async([&] { app.presentAlert(); }); });
+         },
+         ui::ViewController::presentationDuration, "a transition", "AlertController \"Clean up?\""},
+        {"a delay beyond the horizon",
+         [&] { foundation::DispatchQueue::main()->asyncAfter(5, [&] { app.status->setText("Much later"); }); }, 0, nullptr,
+         "Details here"},
+        {"work that never stops waiting, to the limit", [&] { endless->arm(); }, 3.0, "a timer", "Details here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.command();
+        const double start = stage.clock->monotonic();
+        auto settled = console::settle(1.0, 3.0, console::SettleRule::untilIdle);
+        EXPECT_NEAR(stage.clock->monotonic() - start, c.seconds, 1e-9);
+        EXPECT_NEAR(settled.seconds, c.seconds, 1e-9);
+        EXPECT_EQ(settled.reachedLimit, c.seconds == 3.0);
+        if (c.heldBy) {
+            ASSERT_FALSE(settled.heldBy.empty());
+            EXPECT_EQ(settled.heldBy.front(), c.heldBy);
+        } else {
+            EXPECT_TRUE(settled.heldBy.empty());
+        }
+        auto screen = console::ScreenOutline::capture().text();
+        if (c.shown) {
+            EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+        }
+        if (c.gone) {
+            EXPECT_EQ(screen.find(c.gone), std::string::npos) << screen;
+        }
+    }
+    endless->going = false;
     EXPECT_GT(polls, 0);
-
-    // A push is over, the home screen gone, when the settling ends.
-    ui::Interaction::tap(*ui::Interaction::find("next"));
-    settleTime();
-    auto screen = console::ScreenOutline::capture().text();
-    EXPECT_NE(screen.find("Details here"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("Delete photos"), std::string::npos) << screen;
 }
 
 }  // namespace consoletest

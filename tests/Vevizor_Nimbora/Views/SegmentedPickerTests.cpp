@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/Declarative/Hosting.hpp"
 #include "Platform/UI/Animation.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -57,6 +59,16 @@ struct Fixture {
         const auto* node = tree().findIdentifier("segmentHighlight");
         return node ? node->find([](const LaidOutNode& n) { return n.shape.has_value(); }) : nullptr;
     }
+    // Which segments the screen's outline marks selected, as a person's screen reader says it.
+    std::vector<bool> marked() {
+        std::vector<bool> selected;
+        for (int i = 0; i < 3; ++i) {
+            auto segment = ui::Interaction::find("segment" + std::to_string(i));
+            auto states = segment ? segment->outlineStates() : std::vector<std::string>{};
+            selected.push_back(std::find(states.begin(), states.end(), "selected") != states.end());
+        }
+        return selected;
+    }
     std::vector<ui::RGBA> titleColours() {
         std::vector<ui::RGBA> colours;
         for (const auto& text : tree().texts()) colours.push_back(tree().findText(text)->text->color);
@@ -89,6 +101,7 @@ TEST(SegmentedPicker, tappingASegmentSelectsItAndSlidesTheHighlightLinearly) {
     declarative::Cancellables cancellables;
     f.model->objectWillChange().sink([&](declarative::Void) { seen.push_back(f.model->selection.get()); }).store(cancellables);
     ui::AnimationLog::shared().clear();
+    EXPECT_EQ(f.marked(), (std::vector<bool>{false, true, false}));
     ASSERT_TRUE(ui::Interaction::tap("segment2")) << ui::Interaction::outline();
     EXPECT_EQ(f.model->selection.get(), 2);
     EXPECT_EQ(seen, (std::vector<int64_t>{1}));  // the notice came before the change
@@ -100,6 +113,7 @@ TEST(SegmentedPicker, tappingASegmentSelectsItAndSlidesTheHighlightLinearly) {
     EXPECT_EQ(moves.back().animation, declarative::Animation::linear(0.1));
     EXPECT_EQ(moves.back().to.minX() - moves.back().from.minX(), 108);
     EXPECT_EQ(f.titleColours(), (std::vector<ui::RGBA>{rgba(dim), rgba(dim), rgba(bright)}));
+    EXPECT_EQ(f.marked(), (std::vector<bool>{false, false, true}));
     ASSERT_TRUE(ui::Interaction::tapText("Minimum"));
     f.settle();
     EXPECT_EQ(f.highlight()->frame.minX(), 4);
