@@ -20,7 +20,7 @@ struct KeychainReadResult {
 
 // Generic-password items, found by account name and an optional service. Synchronous and
 // thread-safe. Every value is sealed (XChaCha20-Poly1305, bound to its service and account) under a
-// random per-device key; the items file and the key file are 0600 (format in docs/architecture.md).
+// random per-device key; the items file and the key file are 0600 (format in docs/design/foundation.md).
 // No value is ever logged or shown.
 class Keychain : public Object {
 public:

@@ -31,7 +31,7 @@ public:
 };
 
 // Key-value preferences of one suite, kept in one file and a folder of large values beside it (format
-// in docs/architecture.md). Values keep their kind: each getter answers only for its own kind and gives
+// in docs/design/foundation.md). Values keep their kind: each getter answers only for its own kind and gives
 // the platform's default otherwise (false, 0, none). Thread-safe; a write is visible to every reader and
 // every instance of the suite at once. Writes reach the disk off the writing thread, one write for every
 // change made within half a second of the first (on foundation::Clock), re-encoding only the changed
