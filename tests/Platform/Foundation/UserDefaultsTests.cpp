@@ -21,6 +21,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "tests/Support/ManualClock.hpp"
+#include "tests/Support/ChildProcess.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
@@ -561,29 +562,27 @@ TEST_F(UserDefaultsTests, AKillDuringAWriteLosesNothingThatWasSynchronized) {
     second["cache"] = bytes(40000, 4);
     second.erase("gone");
     second["fresh"] = bytes(40000, 5);
-    for (const auto& row : rows) {
+    // The child: the first write confirmed, then the second, killed at the row's step.
+    if (auto argument = nimbora::testing::childArgument()) {
+        const auto& row = rows.at(std::stoul(*argument));
+        auto defaults = reopened();
+        for (const auto& [key, value] : first) defaults->set(value, key);
+        if (!defaults->synchronize()) ::_exit(2);
+        foundation::FileFaults::observe([&](FileOperation operation, const fs::path& path) {
+            if (operation == row.operation && path.filename().string().rfind(row.file, 0) == 0) ::kill(::getpid(), SIGKILL);
+        });
+        defaults->set(2, "flag");
+        defaults->set(bytes(40000, 4), "cache");
+        defaults->removeObject("gone");
+        defaults->set(bytes(40000, 5), "fresh");
+        defaults->synchronize();
+        ::_exit(3);  // the step was never reached
+    }
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const auto& row = rows[index];
         fs::remove_all(preferences());
         fs::create_directories(preferences());
-        auto defaults = reopened();
-        foundation::RunLoop::main().runUntilIdle();
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Only this thread lives on in the child: it writes through synchronize() alone.
-            for (const auto& [key, value] : first) defaults->set(value, key);
-            if (!defaults->synchronize()) ::_exit(2);
-            foundation::FileFaults::observe([&](FileOperation operation, const fs::path& path) {
-                if (operation == row.operation && path.filename().string().rfind(row.file, 0) == 0) ::kill(::getpid(), SIGKILL);
-            });
-            defaults->set(2, "flag");
-            defaults->set(bytes(40000, 4), "cache");
-            defaults->removeObject("gone");
-            defaults->set(bytes(40000, 5), "fresh");
-            defaults->synchronize();
-            ::_exit(3);  // the step was never reached
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = nimbora::testing::runChild(std::to_string(index));
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << row.step << ": the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         foundation::LogCapture log(foundation::LogChannel::systemLog);

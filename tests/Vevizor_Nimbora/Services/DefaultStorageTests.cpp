@@ -18,6 +18,7 @@
 #include "Vevizor_Nimbora/Extensions/DeletedAssetsCount.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/EncodedUserDefaults.hpp"
+#include "tests/Support/ChildProcess.hpp"
 
 namespace vevizor {
 namespace {
@@ -138,7 +139,8 @@ struct AccountOnDisk {
 
 // A kill -9 at any step of signing in with Apple or of deleting the account (what the app stores on the
 // backend's answer): after the relaunch the account is there with its tokens or gone with them, never
-// half. Every write of the two files is tried in turn as the moment of the kill.
+// half. Every write of the two files is tried in turn as the moment of the kill, in a child process
+// that opens the store afresh from the files.
 TEST_F(DefaultStorageTests, AKillDuringAnAccountChangeLeavesTheAccountWholeOrGone) {
     const TokenType anonymous{"anon-access", "anon-refresh"}, account{"acct-access", "acct-refresh"};
     using State = AccountOnDisk;
@@ -173,7 +175,25 @@ TEST_F(DefaultStorageTests, AKillDuringAnAccountChangeLeavesTheAccountWholeOrGon
         auto storage = DefaultStorage::shared();
         return std::make_pair(State{storage->isUserAccount(), storage->apiJwtToken(), storage->apiJwtRefresh()}, storage);
     };
-    for (const auto& scenario : scenarios) {
+    // The child: the change, killed at its step-th write (or finishing when it makes fewer).
+    if (auto argument = nimbora::testing::childArgument()) {
+        const auto split = argument->find(' ');
+        const auto& scenario = scenarios.at(std::stoul(argument->substr(0, split)));
+        const int step = std::stoi(argument->substr(split + 1));
+        auto storage = DefaultStorage::shared();
+        int seen = 0;
+        foundation::FileFaults::observe([&](foundation::FileOperation operation, const std::filesystem::path&) {
+            using foundation::FileOperation;
+            if ((operation == FileOperation::write || operation == FileOperation::replace ||
+                 operation == FileOperation::removeItem) && ++seen == step)
+                ::kill(::getpid(), SIGKILL);
+        });
+        scenario.change(*storage);
+        storage->defaults()->synchronize();
+        ::_exit(3);  // every write done before the step
+    }
+    for (size_t index = 0; index < scenarios.size(); ++index) {
+        const auto& scenario = scenarios[index];
         int steps = 0;
         for (int step = 1;; ++step) {
             SCOPED_TRACE(std::string(scenario.name) + ", killed at write " + std::to_string(step));
@@ -185,24 +205,8 @@ TEST_F(DefaultStorageTests, AKillDuringAnAccountChangeLeavesTheAccountWholeOrGon
                 ASSERT_TRUE(storage->defaults()->synchronize());
                 ASSERT_EQ(relaunched().first, scenario.from);
             }
-            auto storage = DefaultStorage::shared();
             foundation::RunLoop::main().runUntilIdle();
-            pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                int seen = 0;
-                foundation::FileFaults::observe([&](foundation::FileOperation operation, const std::filesystem::path&) {
-                    using foundation::FileOperation;
-                    if ((operation == FileOperation::write || operation == FileOperation::replace ||
-                         operation == FileOperation::removeItem) && ++seen == step)
-                        ::kill(::getpid(), SIGKILL);
-                });
-                scenario.change(*storage);
-                storage->defaults()->synchronize();
-                ::_exit(3);  // every write done before the step
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const int status = nimbora::testing::runChild(std::to_string(index) + " " + std::to_string(step));
             const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 3;
             ASSERT_TRUE(completed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
             auto [after, reopened] = relaunched();
