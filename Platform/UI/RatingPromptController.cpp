@@ -65,7 +65,7 @@ void RatingPromptController::loadView() {
     auto root = View::make(Screen::main().bounds());
     root->setBackgroundColor(Color(0, 0, 0, 0.4));
     auto card = View::make();
-    card->setBackgroundColor(Color::dynamic({0.95, 0.95, 0.95, 0.96}, {0.17, 0.17, 0.18, 0.96}, "alertBackground"));
+    card->setBackgroundColor(Color::dynamic({0.95, 0.95, 0.95, 1}, {0.17, 0.17, 0.18, 1}, "alertBackground"));
     card->layer()->setCornerRadius(14);
     card->setClipsToBounds(true);
 
