@@ -25,6 +25,8 @@ std::vector<PromptAlert::Choice> choices(const PromptRecord& prompt) {
         choice.identifier = item["identifier"].get<std::string>();
         choice.label = foundation::json::memberOr(item, "label", choice.identifier);
         choice.selected = foundation::json::memberOr(item, "selected", false);
+        choice.file = foundation::json::memberOr(item, "file", std::string());
+        choice.isVideo = foundation::json::memberOr(item, "video", false);
         out.push_back(std::move(choice));
     }
     return out;
@@ -43,6 +45,7 @@ PromptAlert promptAlert(const PromptRecord& prompt) {
         contextText(prompt, "appName", bundle->object("displayName").value_or(bundle->bundleIdentifier().value_or("This app")));
     PromptAlert alert;
     alert.message = contextText(prompt, "message", "");
+    alert.icon = bundle->object("iconName").value_or("");
     alert.choices = choices(prompt);
     auto allowDeny = [&](std::string title, std::string allow, std::string deny) {
         alert.title = std::move(title);
@@ -100,6 +103,12 @@ PromptAlert promptAlert(const PromptRecord& prompt) {
         case PromptKind::productPage:
             alert.title = "App Store";
             alert.actions = {{"Close", "fail", true}, {"Open", "load", false}};
+            break;
+        case PromptKind::storeReview:
+            alert.title = "Enjoying " + app + "?";
+            if (alert.message.empty()) alert.message = "Tap a star to rate it on the store.";
+            alert.ratesWithStars = true;
+            alert.actions = {{"Not Now", "notNow", true}, {"Submit", "submit", false}};
             break;
     }
     return alert;

@@ -20,11 +20,18 @@ struct PromptAlert {
         std::string identifier;
         std::string label;
         bool selected = false;
+        // A photo or video shown as its picture (the context's "file", "video"); none: a line of text.
+        std::string file;
+        bool isVideo = false;
     };
     std::string title;
     std::string message;
     std::vector<Action> actions;
     std::vector<Choice> choices;
+    // The rating sheet: five stars above the buttons; the answer carries the stars chosen ("stars").
+    bool ratesWithStars = false;
+    // The asset name of the app's icon, as its bundle names it ("iconName"), for the sheets that show it.
+    std::string icon;
     bool picksFromList() const { return !choices.empty(); }
 };
 // The app is named by the prompt's "appName", else by the main bundle's "displayName" (its Info.json).

@@ -28,6 +28,7 @@ const std::vector<KindInfo>& kindTable() {
         {PromptKind::shareSheet, "shareSheet", {"complete", "cancel", "ask"}},
         {PromptKind::mailResult, "mailResult", {"sent", "saved", "cancelled", "failed", "ask"}},
         {PromptKind::productPage, "productPage", {"load", "fail", "ask"}},
+        {PromptKind::storeReview, "storeReview", {"submit", "notNow", "ask"}},
     };
     return table;
 }

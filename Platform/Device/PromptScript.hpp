@@ -29,6 +29,7 @@ enum class PromptKind {
     shareSheet,          // complete (detail "activity"), cancel
     mailResult,          // sent, saved, cancelled, failed
     productPage,         // load, fail
+    storeReview,         // submit (detail "stars": 1 to 5), notNow: the store's rating sheet
 };
 // Every kind accepts "ask" as well: the prompt waits until someone answers it.
 

@@ -71,6 +71,8 @@ DeviceSettings TestDevice::phoneSettings() {
     settings.modelIdentifier = "iPhone15,2";
     settings.storage = {128'000'000'000, 21'500'000'000};
     settings.batteryLevel = 0.64;
+    // A phone comes with its Shortcuts app.
+    settings.urlSchemes.push_back("shortcuts");
     // A person answers every prompt.
     for (auto kind : allPromptKinds()) settings.prompts.setDefault(kind, PromptAnswer::ask());
     return settings;

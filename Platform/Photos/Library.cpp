@@ -245,13 +245,29 @@ bool asksToChoose(const device::PromptAnswer& answer) {
 
 }  // namespace
 
+nlohmann::json Library::choiceOf(const Asset& asset) const {
+    const bool video = asset.mediaType() == AssetMediaType::video;
+    nlohmann::json choice{{"identifier", asset.localIdentifier()}, {"label", choiceLabel(asset)}};
+    if (auto file = fileOf(asset, video ? AssetResourceType::video : AssetResourceType::photo)) {
+        choice["file"] = file->string();
+        choice["video"] = video;
+    }
+    return choice;
+}
+
 nlohmann::json Library::limitedLibraryChoices() const {
-    std::lock_guard lock(state_->mutex);
+    std::vector<std::pair<AssetPtr, bool>> offered;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (const auto& asset : FetchQuery{}.run(state_->snapshot->assets))
+            offered.emplace_back(asset, state_->limited.count(asset->localIdentifier()) > 0);
+    }
     nlohmann::json choices = nlohmann::json::array();
-    for (const auto& asset : FetchQuery{}.run(state_->snapshot->assets))
-        choices.push_back({{"identifier", asset->localIdentifier()},
-                           {"label", choiceLabel(*asset)},
-                           {"selected", state_->limited.count(asset->localIdentifier()) > 0}});
+    for (const auto& [asset, selected] : offered) {
+        auto choice = choiceOf(*asset);
+        choice["selected"] = selected;
+        choices.push_back(std::move(choice));
+    }
     return choices;
 }
 

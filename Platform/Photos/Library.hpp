@@ -96,8 +96,11 @@ public:
     // The status and, for limited access, the identifiers the app may see (test hook and device setup).
     void setAuthorization(AuthorizationStatus status, std::vector<std::string> limitedIdentifiers = {});
     // What the device's limited-library selection prompt offers: every photo a fetch of all assets
-    // gives, in library order, as {"identifier", "label" (kind and date), "selected" (in the subset)}.
+    // gives, in library order, as choiceOf gives them with "selected" (in the subset).
     nlohmann::json limitedLibraryChoices() const;
+    // How the device's selection prompts offer `asset`: {"identifier", "label" (choiceLabel), "file" and
+    // "video"} (the local file shown as its picture; no "file" for one only in the cloud).
+    nlohmann::json choiceOf(const Asset& asset) const;
 
     // ---- Fetches: synchronous, any thread; empty unless authorised (limited: the chosen subset) ----
     std::shared_ptr<FetchResult> fetchAssets(const FetchOptions* options = nullptr) const;

@@ -111,9 +111,9 @@ void PickerViewController::viewDidAppear(bool animated) {
         });
     };
     if (!device) return answered(device::PromptAnswer("cancel"));
+    auto library = configuration_.photoLibrary ? configuration_.photoLibrary : photos::Library::shared();
     nlohmann::json choices = nlohmann::json::array();
-    for (const auto& asset : offered())
-        choices.push_back({{"identifier", asset->localIdentifier()}, {"label", photos::choiceLabel(*asset)}});
+    for (const auto& asset : offered()) choices.push_back(library->choiceOf(*asset));
     nlohmann::json context{{"choices", choices}, {"selectionLimit", configuration_.selectionLimit}};
     if (configuration_.selectionLimit > 0)
         context["message"] = "Choose up to " + std::to_string(configuration_.selectionLimit) + " items, then Add.";

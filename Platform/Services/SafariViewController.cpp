@@ -1,10 +1,14 @@
 #include "Platform/Services/SafariViewController.hpp"
 
+#include "Platform/Device/Device.hpp"
 #include "Platform/Services/ServiceLog.hpp"
+#include "Platform/Services/SystemSheetView.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/WrappingLabel.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/StackView.hpp"
 
 namespace sdk {
 
@@ -13,22 +17,37 @@ std::shared_ptr<SafariViewController> SafariViewController::make(foundation::URL
     return std::make_shared<SafariViewController>(std::move(url));
 }
 
-// A phone's in-app browser: a bar with Done and the site's name, over the page, which shows where it is.
+namespace {
+
+// What the phone's browser says of a page it cannot load: nothing here reaches the web, so every
+// page is one; the reason is the phone's lack of a connection when it has none.
+std::string cannotOpenReason(const foundation::URL& url) {
+    auto device = device::Device::current();
+    if (device && device->settings().network == device::NetworkReachability::notReachable)
+        return "The page can't be opened because the phone is not connected to the internet.";
+    return "The page can't be opened because the server " + url.host().value_or(url.absoluteString()) +
+           " can't be reached.";
+}
+
+std::shared_ptr<ui::Label> pageLabel(const std::string& text, const ui::Font& font, const ui::Color& colour) {
+    auto label = ui::wrappingLabel(text, font, ui::TextAlignment::center);
+    label->setTextColor(colour);
+    return label;
+}
+
+}  // namespace
+
+// A phone's in-app browser: a bar with Done and the site's name over the page, which here is the
+// browser's own page for a page that cannot load, with where it is.
 void SafariViewController::loadView() {
     std::weak_ptr<SafariViewController> weak = weakAs<SafariViewController>();
     auto root = ui::View::make(ui::Screen::main().bounds());
     const auto barColour = ui::Color::dynamic({0.97, 0.97, 0.97, 1}, {0.11, 0.11, 0.12, 1}, "browserBar");
     root->setBackgroundColor(barColour);
     auto bar = ui::View::make();
-    auto done = ui::Button::make(ui::ButtonType::system);
-    done->setTitle("Done");
-    done->titleLabel()->setFont(ui::Font::boldSystemFont(17));
-    done->accessibilityIdentifier = "WebPageDone";
-    done->addTarget(
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->finish();
-        },
-        ui::touchUpInside);
+    auto done = makeDoneButton("WebPageDone", [weak] {
+        if (auto self = weak.lock()) self->finish();
+    });
     auto site = ui::Label::make();
     site->setText(url_.host().value_or(url_.absoluteString()));
     site->setFont(ui::Font::systemFont(15, ui::FontWeight::semibold));
@@ -36,15 +55,17 @@ void SafariViewController::loadView() {
     site->textAlignment = ui::TextAlignment::center;
     auto page = ui::View::make();
     page->setBackgroundColor(ui::Color::systemBackground());
-    auto address = ui::Label::make();
-    address->setText(url_.absoluteString());
-    address->setFont(ui::Font::systemFont(15));
-    address->setTextColor(ui::Color::dynamic({0.24, 0.24, 0.26, 0.6}, {0.92, 0.92, 0.96, 0.6}, "secondaryLabel"));
-    address->setNumberOfLines(0);
+    auto message = ui::StackView::make();
+    message->setAxis(ui::LayoutAxis::vertical);
+    message->setSpacing(12);
+    message->addArrangedSubview(pageLabel("Can't Open Page", ui::Font::systemFont(22, ui::FontWeight::semibold), ui::Color::label()));
+    message->addArrangedSubview(pageLabel(cannotOpenReason(url_), ui::Font::systemFont(15), ui::Color::secondaryLabel()));
+    auto address = pageLabel(url_.absoluteString(), ui::Font::systemFont(13), ui::Color::secondaryLabel());
     address->accessibilityIdentifier = "WebPageAddress";
+    message->addArrangedSubview(address);
     for (const auto& view : {bar, page}) root->addSubview(view);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{done, site}) bar->addSubview(view);
-    page->addSubview(address);
+    page->addSubview(message);
     auto guide = root->safeAreaLayoutGuide();
     ui::layout(bar).make([&](ui::ConstraintMaker& make) {
         make.top.equalTo(guide->topAnchor());
@@ -63,9 +84,10 @@ void SafariViewController::loadView() {
         make.top.equalTo(bar->bottomAnchor());
         (make.leading + make.trailing + make.bottom).equalToSuperview();
     });
-    ui::layout(address).make([](ui::ConstraintMaker& make) {
-        make.top.equalToSuperview().offset(24);
-        (make.leading + make.trailing).equalToSuperview().inset(20);
+    // A little above the middle, as the browser sets its message.
+    ui::layout(message).make([](ui::ConstraintMaker& make) {
+        make.centerY.equalToSuperview().offset(-60);
+        (make.leading + make.trailing).equalToSuperview().inset(32);
     });
     setView(root);
 }

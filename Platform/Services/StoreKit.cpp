@@ -1,14 +1,33 @@
 #include "Platform/Services/StoreKit.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/JSONMember.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
 #include "Platform/Services/SystemSheetView.hpp"
-#include "Platform/UI/View.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/LayoutConstraint.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/StackView.hpp"
 
 namespace sdk {
 
+namespace {
+
+constexpr double iconSide = 118;
+constexpr double getHeight = 30;
+
+}  // namespace
+
 void StoreReviewController::requestReview(const std::shared_ptr<foundation::Object>& windowScene) {
     ServiceLog::shared().record("storeReview", "requestReview", {{"scene", windowScene != nullptr}});
+    if (!windowScene) return;
+    // One sheet at a time: a request while it is up changes nothing. The app hears nothing back.
+    auto& device = currentDevice();
+    for (const auto& prompt : device.pendingPrompts())
+        if (prompt.kind == device::PromptKind::storeReview) return;
+    device.presentPrompt(device::PromptKind::storeReview, nlohmann::json::object(), [](const device::PromptAnswer&) {});
 }
 
 PaymentQueue& PaymentQueue::defaultQueue() {
@@ -28,13 +47,88 @@ std::shared_ptr<StoreProductViewController> StoreProductViewController::make() {
 
 std::optional<std::string> StoreProductViewController::productIdentifier() const { return productIdentifier_; }
 
+StoreProduct StoreProduct::lookUp(const std::string& identifier) {
+    StoreProduct product{identifier, identifier};
+    const auto& keys = currentDevice().settings().unknownKeys;
+    auto catalogue = keys.is_object() ? keys.find("storeProducts") : keys.end();
+    if (catalogue == keys.end() || !catalogue->is_object() || !catalogue->contains(identifier)) return product;
+    const auto& entry = (*catalogue)[identifier];
+    product.name = foundation::json::memberOr(entry, "name", identifier);
+    product.seller = foundation::json::memberOr(entry, "seller", std::string());
+    product.category = foundation::json::memberOr(entry, "category", std::string());
+    product.icon = foundation::json::memberOr(entry, "icon", std::string());
+    product.installed = foundation::json::memberOr(entry, "installed", false);
+    return product;
+}
+
 void StoreProductViewController::loadView() {
     std::weak_ptr<StoreProductViewController> weak = weakAs<StoreProductViewController>();
-    setView(makeSystemSheetView({"Done", "ProductPageDone",
-                                 [weak] {
-                                     if (auto self = weak.lock()) self->finish();
-                                 }},
-                                {{"ProductPageIdentifier", productIdentifier_.value_or("")}}));
+    const auto product = StoreProduct::lookUp(productIdentifier_.value_or(""));
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(ui::Color::systemBackground());
+    auto done = makeDoneButton("ProductPageDone", [weak] {
+        if (auto self = weak.lock()) self->finish();
+    });
+
+    auto icon = ui::ImageView::make(product.icon.empty() ? nullptr : ui::Image::named(product.icon));
+    icon->setBackgroundColor(ui::Color::systemFill());
+    icon->contentMode = ui::ContentMode::scaleAspectFill;
+    icon->layer()->setCornerRadius(iconSide * 0.225);
+    icon->setClipsToBounds(true);
+    icon->accessibilityElementsHidden = true;
+    auto name = ui::Label::make();
+    name->setText(product.name);
+    name->setFont(ui::Font::systemFont(22, ui::FontWeight::bold));
+    name->setTextColor(ui::Color::label());
+    name->setNumberOfLines(2);
+    name->accessibilityIdentifier = "ProductPageName";
+    auto seller = ui::Label::make();
+    seller->setText(product.category.empty() ? product.seller : product.seller + " · " + product.category);
+    seller->setFont(ui::Font::systemFont(15));
+    seller->setTextColor(ui::Color::secondaryLabel());
+    auto get = ui::Button::make(ui::ButtonType::custom);
+    get->setTitle(product.installed ? "OPEN" : "GET");
+    get->accessibilityLabel = product.installed ? "Open" : "Get";
+    get->accessibilityIdentifier = "ProductPageGet";
+    get->titleLabel()->setFont(ui::Font::systemFont(15, ui::FontWeight::bold));
+    get->setTitleColor(ui::Color::whiteColor());
+    get->setBackgroundColor(ui::Color::systemBlue());
+    get->layer()->setCornerRadius(getHeight / 2);
+    get->contentEdgeInsets = {0, 22, 0, 22};
+    const std::string identifier = product.identifier;
+    const bool installed = product.installed;
+    get->addTarget(
+        [identifier, installed](ui::Control&) {
+            ServiceLog::shared().record("storeProductPage", installed ? "open" : "get", {{"product", identifier}});
+        },
+        ui::touchUpInside);
+
+    auto details = ui::StackView::make();
+    details->setAxis(ui::LayoutAxis::vertical);
+    details->setAlignment(ui::StackAlignment::leading);
+    details->setSpacing(4);
+    details->addArrangedSubview(name);
+    if (!product.seller.empty() || !product.category.empty()) details->addArrangedSubview(seller);
+    details->addArrangedSubview(get);
+    details->setCustomSpacing(14, details->arrangedSubviews()[details->arrangedSubviews().size() - 2]);
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{done, icon, details}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(view);
+    }
+    auto guide = root->safeAreaLayoutGuide();
+    ui::LayoutConstraint::activate({
+        done->topAnchor().equalTo(guide->topAnchor(), 8),
+        done->trailingAnchor().equalTo(guide->trailingAnchor(), -16),
+        icon->topAnchor().equalTo(done->bottomAnchor(), 16),
+        icon->leadingAnchor().equalTo(guide->leadingAnchor(), 20),
+        icon->widthAnchor().equalTo(iconSide),
+        icon->heightAnchor().equalTo(iconSide),
+        details->topAnchor().equalTo(icon->topAnchor()),
+        details->leadingAnchor().equalTo(icon->trailingAnchor(), 16),
+        details->trailingAnchor().lessThanOrEqualTo(guide->trailingAnchor(), -20),
+        get->heightAnchor().equalTo(getHeight),
+    });
+    setView(root);
 }
 
 void StoreProductViewController::finish() {

@@ -12,7 +12,9 @@
 
 namespace sdk {
 
-// The system's rating prompt: requests are recorded; whether it shows is the system's business.
+// The system's rating prompt: each request is recorded and, in a window scene, shows the store's
+// rating sheet (the device's "storeReview" prompt) as a development build of the phone does, every
+// time it is asked; the stars given stay with the device's prompt record, the app learns nothing.
 class StoreReviewController {
 public:
     static void requestReview(const std::shared_ptr<foundation::Object>& windowScene);
@@ -38,9 +40,24 @@ public:
     virtual void productViewControllerDidFinish(StoreProductViewController& controller) = 0;
 };
 
+// What the store says of a product: device.json's "storeProducts", by identifier, {"name", "seller",
+// "category", "icon" (an image of the running app's artwork, which ships the pictures of the
+// products it promotes), "installed"}. A product the device does not list shows its identifier.
+struct StoreProduct {
+    std::string identifier;
+    std::string name;
+    std::string seller;
+    std::string category;
+    std::string icon;
+    bool installed = false;
+    static StoreProduct lookUp(const std::string& identifier);
+};
+
 // The store's product page shown inside the app. Loading is answered by the device's "productPage"
 // prompt ("load" or "fail") on main; the app presents the controller afterwards. It shows the
-// product's identifier; Done ("ProductPageDone") tells the delegate, or, without one, dismisses the page.
+// product as a phone's store sheet does: its icon, name and seller, and Get, or Open when the phone
+// has it ("ProductPageGet": recorded). Done ("ProductPageDone") tells the delegate, or, without one,
+// dismisses the page.
 class StoreProductViewController : public ui::ViewController {
 public:
     static constexpr const char* parameterITunesItemIdentifier = "id";

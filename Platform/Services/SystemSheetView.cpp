@@ -44,4 +44,17 @@ std::shared_ptr<ui::View> makeSystemSheetView(const SheetButton& button, const s
     return root;
 }
 
+std::shared_ptr<ui::Button> makeDoneButton(const std::string& identifier, std::function<void()> action) {
+    auto done = ui::Button::make(ui::ButtonType::system);
+    done->setTitle("Done");
+    done->titleLabel()->setFont(ui::Font::boldSystemFont(17));
+    done->accessibilityIdentifier = identifier;
+    done->addTarget(
+        [action](ui::Control&) {
+            if (action) action();
+        },
+        ui::touchUpInside);
+    return done;
+}
+
 }  // namespace sdk

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace ui {
+class Button;
 class View;
 }
 
@@ -23,5 +24,7 @@ struct SheetButton {
     std::function<void()> action;
 };
 std::shared_ptr<ui::View> makeSystemSheetView(const SheetButton& button, const std::vector<SheetLine>& lines);
+// The bold Done of a system controller's bar (the in-app browser, the store page).
+std::shared_ptr<ui::Button> makeDoneButton(const std::string& identifier, std::function<void()> action);
 
 }  // namespace sdk

@@ -7,8 +7,8 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/NavigationController.hpp"
-#include "Platform/UI/SettingsApp.hpp"
 #include "Platform/UI/SystemAlertPresenter.hpp"
+#include "Platform/UI/SystemApps.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "Platform/UI/Window.hpp"
 
@@ -110,10 +110,11 @@ void Application::open(const foundation::URL& url, std::function<void(bool)> com
     // The device's record of what the app sent out of itself.
     foundation::systemLog("Application: opened " + url.absoluteString() + (success ? "" : " (nothing on the device opens it)"));
     if (completion) foundation::DispatchQueue::main()->async([completion, success] { completion(success); });
-    // The device switches to its Settings app once the app has heard back.
-    if (url.absoluteString() == openSettingsURLString && launched_) {
+    // The device switches to the system app that answers the URL (Settings, Shortcuts) once the app
+    // has heard back.
+    if (success && launched_ && SystemApp::answering(url.absoluteString())) {
         const std::string text = url.absoluteString();
-        foundation::DispatchQueue::main()->async([text] { SettingsApp::open(text); });
+        foundation::DispatchQueue::main()->async([text] { SystemApp::open(text); });
     }
 }
 
@@ -171,7 +172,7 @@ std::shared_ptr<ViewController> Application::topMostViewController(std::shared_p
 }
 
 void Application::reset() {
-    SettingsApp::reset();
+    SystemApp::reset();
     removeSystemAlerts();
     delegate_.reset();
     state_ = ApplicationState::inactive;

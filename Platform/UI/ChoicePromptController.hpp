@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Device/PromptAlert.hpp"
-#include "Platform/UI/ViewController.hpp"
+#include "Platform/UI/PromptScreenController.hpp"
 
 namespace ui {
 
@@ -16,15 +15,12 @@ class ScrollView;
 // The system's full-screen form of a prompt that picks from a list (the limited-library photo
 // selection): one toggle per item, then the prompt's buttons, which answer it with the identifiers
 // of the items chosen.
-class ChoicePromptController final : public ViewController {
+class ChoicePromptController final : public PromptScreenController {
 public:
-    using Answer = std::function<void(const device::PromptAnswer&)>;
     static std::shared_ptr<ChoicePromptController> make(device::PromptAlert content, Answer answer);
 
     // The chosen items' identifiers, in list order.
     std::vector<std::string> chosen() const;
-    // The button that answers with the action titled `title`, if the prompt has one.
-    std::shared_ptr<Button> actionButton(const std::string& title) const;
     const std::vector<std::shared_ptr<Button>>& choiceButtons() const { return choiceButtons_; }
 
     void loadView() override;
@@ -33,10 +29,8 @@ public:
     ChoicePromptController(device::PromptAlert content, Answer answer);
 
 private:
-    device::PromptAlert content_;
-    Answer answer_;
+    device::PromptAnswer answerFor(const device::PromptAlert::Action& action) const override;
     std::vector<std::shared_ptr<Button>> choiceButtons_;
-    std::vector<std::shared_ptr<Button>> actionButtons_;
 };
 
 }  // namespace ui

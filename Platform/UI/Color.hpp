@@ -42,6 +42,11 @@ struct Color {
     static Color gray() { return Color(0.5, 0.5, 0.5); }
     static Color systemBackground() { return Color::dynamic({1, 1, 1, 1}, {0, 0, 0, 1}, "systemBackground"); }
     static Color label() { return Color::dynamic({0, 0, 0, 1}, {1, 1, 1, 1}, "label"); }
+    // The phone's own colours, for the system's screens (its prompts, store sheet, browser).
+    static Color secondaryLabel() { return Color::dynamic({0.24, 0.24, 0.26, 0.6}, {0.92, 0.92, 0.96, 0.6}, "secondaryLabel"); }
+    static Color systemBlue() { return Color::dynamic({0, 0.478, 1, 1}, {0.04, 0.518, 1, 1}, "systemBlue"); }
+    static Color systemFill() { return Color::dynamic({0.47, 0.47, 0.5, 0.2}, {0.47, 0.47, 0.5, 0.36}, "systemFill"); }
+    static Color separator() { return Color::dynamic({0.24, 0.24, 0.26, 0.29}, {0.33, 0.33, 0.35, 0.6}, "separator"); }
     static Color dynamic(RGBA light, RGBA dark, std::string name = {});
     static Color pattern(std::shared_ptr<const Image> image);
 

@@ -9,6 +9,8 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/URLSession.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Media/AssetImageGenerator.hpp"
+#include "Platform/Media/URLAsset.hpp"
 #include "Platform/UI/ImageCache.hpp"
 #include "Platform/UI/ImageView.hpp"
 
@@ -23,19 +25,24 @@ std::exception_ptr failure(const foundation::URL& url, const std::string& why) {
 
 ImageCache& cacheOf(const ImageLoadOptions& options) { return options.cache ? *options.cache : ImageCache::shared(); }
 
+std::shared_ptr<Image> imageOf(const imaging::PixelBuffer& buffer, double scale) {
+    ImagePixels pixels;
+    pixels.width = buffer.width;
+    pixels.height = buffer.height;
+    for (int y = 0; y < buffer.height; ++y)
+        pixels.rgba.insert(pixels.rgba.end(), buffer.row(y), buffer.row(y) + static_cast<size_t>(buffer.width) * 4);
+    return Image::fromPixels(std::move(pixels), scale);
+}
+
+int pixelSide(CGFloat points, double scale) { return std::max(1, static_cast<int>(std::ceil(points * scale))); }
+
 // Decodes, and shrinks when asked, on the loading queue.
 std::shared_ptr<Image> decode(const std::vector<uint8_t>& bytes, const ImageLoadOptions& options) {
     if (!options.downsampleSize) return Image::fromBytes(bytes, options.scale);
     CGSize target = *options.downsampleSize;
-    int side = static_cast<int>(std::ceil(std::max(target.width, target.height) * options.scale));
+    int side = pixelSide(std::max(target.width, target.height), options.scale);
     try {
-        imaging::PixelBuffer buffer = imaging::thumbnailFromData(bytes, {side, side}, imaging::ContentMode::aspectFit);
-        ImagePixels pixels;
-        pixels.width = buffer.width;
-        pixels.height = buffer.height;
-        for (int y = 0; y < buffer.height; ++y)
-            pixels.rgba.insert(pixels.rgba.end(), buffer.row(y), buffer.row(y) + static_cast<size_t>(buffer.width) * 4);
-        return Image::fromPixels(std::move(pixels), options.scale);
+        return imageOf(imaging::thumbnailFromData(bytes, {side, side}, imaging::ContentMode::aspectFit), options.scale);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -132,6 +139,30 @@ std::shared_ptr<ImageLoadTask> ImageLoader::retrieveImage(const foundation::URL&
                 finish(url, options, std::vector<uint8_t>(bytes.begin(), bytes.end()), task, completion);
             });
         dataTask->resume();
+    });
+    return task;
+}
+
+std::shared_ptr<ImageLoadTask> ImageLoader::retrieveMediaThumbnail(const std::string& path, bool isVideo, CGFloat side,
+                                                                   double scale, Completion completion) {
+    auto task = std::make_shared<ImageLoadTask>();
+    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)->async([=] {
+        if (task->isCancelled()) return;
+        const int pixels = pixelSide(side, scale);
+        try {
+            imaging::PixelBuffer buffer;
+            if (isVideo) {
+                // The poster frame as it is: the view draws it at its own size.
+                auto video = media::URLAsset::make(foundation::URL::fileURL(path));
+                buffer = media::AssetImageGenerator::make(video)->copyPosterFrame();
+            } else {
+                buffer = imaging::thumbnailFromFile(path, {pixels, pixels}, imaging::ContentMode::aspectFit);
+            }
+            deliver(task, completion, imageOf(buffer, scale), nullptr);
+        } catch (const std::exception& e) {
+            deliver(task, completion, nullptr,
+                    std::make_exception_ptr(foundation::Error("ImageLoader", 1, path + " has no picture: " + e.what())));
+        }
     });
     return task;
 }

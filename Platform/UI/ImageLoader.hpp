@@ -55,6 +55,11 @@ public:
                                                    std::shared_ptr<Image> placeholder = nullptr,
                                                    const ImageLoadOptions& options = {}, Completion completion = {});
     static void cancelDownload(ImageView& view);
+    // A small picture of a photo file on the device, no larger than `side` points on its long side, or
+    // a video file's poster frame, decoded on a background queue and handed to `completion` on
+    // main; nothing is cached. The system's own screens (the photo pickers) show media so.
+    static std::shared_ptr<ImageLoadTask> retrieveMediaThumbnail(const std::string& path, bool isVideo, CGFloat side,
+                                                                 double scale, Completion completion);
     // The key an image is cached under for these options.
     static std::string cacheKey(const foundation::URL& url, const ImageLoadOptions& options);
 };

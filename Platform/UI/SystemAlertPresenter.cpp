@@ -8,6 +8,7 @@
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
+#include "Platform/UI/RatingPromptController.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace ui {
@@ -91,6 +92,8 @@ void SystemAlertPresenter::showNext() {
     std::shared_ptr<ViewController> alert;
     if (content.picksFromList()) {
         alert = ChoicePromptController::make(content, answerWith);
+    } else if (content.ratesWithStars) {
+        alert = RatingPromptController::make(content, answerWith);
     } else {
         auto sheet = AlertController::make(content.title,
                                            content.message.empty() ? std::nullopt : std::optional(content.message));

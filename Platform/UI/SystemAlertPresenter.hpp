@@ -13,7 +13,7 @@ class ViewController;
 
 // Shows the device's waiting system prompts as alerts in the key window, over the top-most
 // controller, one at a time in the order they were asked (a prompt that picks from a list as the
-// full-screen ChoicePromptController). A button answers the prompt; a prompt
+// full-screen ChoicePromptController, the rating sheet as RatingPromptController). A button answers the prompt; a prompt
 // answered elsewhere (the console, a test) loses its alert at once, and one that waits without a
 // window to show it in comes up once there is one. The application installs it at launch.
 class SystemAlertPresenter final : public device::PromptPresenter,

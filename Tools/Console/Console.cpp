@@ -18,7 +18,7 @@
 #include "Platform/UI/Animation.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
-#include "Platform/UI/ChoicePromptController.hpp"
+#include "Platform/UI/PromptScreenController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/PageViewController.hpp"
@@ -248,8 +248,9 @@ std::string buttonList(const std::vector<std::string>& titles) {
 
 void answer(const std::string& button) {
     std::vector<std::string> offered;
-    // A prompt that picks from a list answers with what is chosen on its screen.
-    if (auto* picker = dynamic_cast<ui::ChoicePromptController*>(ui::Interaction::topViewController().get())) {
+    // A prompt shown as a screen of its own (a list to pick from, the rating sheet) answers with what
+    // is chosen on it.
+    if (auto* picker = dynamic_cast<ui::PromptScreenController*>(ui::Interaction::topViewController().get())) {
         if (auto found = picker->actionButton(button)) return check(ui::Interaction::tap(*found));
     }
     auto* alert = dynamic_cast<ui::AlertController*>(ui::Interaction::topViewController().get());

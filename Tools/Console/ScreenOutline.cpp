@@ -5,7 +5,7 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Device/PromptAlert.hpp"
-#include "Platform/UI/ChoicePromptController.hpp"
+#include "Platform/UI/PromptScreenController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/TextInput.hpp"
@@ -83,7 +83,7 @@ struct ScreenOutlineWalker {
         const bool visible = ui::Interaction::isVisible(view);
         if (auto* controller = view.viewController()) {
             const std::string& title = controller->title();
-            if (dynamic_cast<ui::ChoicePromptController*>(controller)) promptScreens.push_back(title);
+            if (dynamic_cast<ui::PromptScreenController*>(controller)) promptScreens.push_back(title);
             screen.elements_.push_back(
                 {nullptr, depth, controller->className() + (title.empty() ? "" : " " + inQuotes(title)), {}, {}});
             ++depth;

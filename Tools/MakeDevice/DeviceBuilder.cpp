@@ -245,6 +245,16 @@ nlohmann::json demoRemoteValues() {
     return {{"email_cleanup_2_4_7", "b"}, {"start_date_email_cleanup_2_4_7", "0"}};
 }
 
+// By the demo settings' store identifiers; the icons are the pictures the app ships of them.
+nlohmann::json demoStoreProducts() {
+    auto product = [](const char* name, const char* category, const char* icon) {
+        return nlohmann::json{{"name", name}, {"seller", "Halvren"}, {"category", category}, {"icon", icon}};
+    };
+    return {{"1000000002", product("Corvel", "Productivity", "illustrationCrossSellingCorvel")},
+            {"1000000003", product("Verbalo", "Education", "illustrationCrossSellingVerbalo")},
+            {"1000000004", product("Quillet", "Productivity", "illustrationCrossSellingQuillet")}};
+}
+
 std::string BuildReport::summary() const {
     auto megabytes = [](std::int64_t bytes) {
         char text[32];
@@ -285,6 +295,7 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
         phone->update([](device::DeviceSettings& settings) {
             settings = device::TestDevice::phoneSettings();
             settings.remoteConfig = {{"values", demoRemoteValues()}};
+            settings.unknownKeys["storeProducts"] = demoStoreProducts();
         });
         report.settingsWritten = true;
     }

@@ -53,6 +53,8 @@ struct BuildReport {
 // The remote configuration a new demo device serves: the groups of the app's tests that show every
 // feature a person can reach (README lists the values and what each switches).
 nlohmann::json demoRemoteValues();
+// What the store says of the maker's apps the app promotes (device.json "storeProducts").
+nlohmann::json demoStoreProducts();
 
 // Throws foundation::Error (from the device, photo library or codec) and std::invalid_argument for
 // options out of range.

@@ -68,8 +68,6 @@ TEST(StoreAndMailTests, TheComposerRecordsTheMessageAndReportsTheScriptedResult)
     device.device().update([](device::DeviceSettings& s) { s.canSendMail = false; });
     EXPECT_FALSE(sdk::MailComposeViewController::canSendMail());
 
-    sdk::StoreReviewController::requestReview(std::make_shared<foundation::Object>());
-    EXPECT_EQ(sdk::ServiceLog::shared().callNames("storeReview"), std::vector<std::string>{"storeReview.requestReview"});
 }
 
 // The app launched on a device whose prompts ask, with one screen in the key window; time is manual.
@@ -102,6 +100,33 @@ struct AppOnScreen {
     }
     bool shows(const std::string& text) { return ui::Interaction::find(ui::ViewQuery::byText(text)) != nullptr; }
 };
+
+// Each request in a scene shows the store's rating sheet (the device's prompt), as a development build
+// does every time; one asked while the sheet is up adds none, and one without a scene shows nothing.
+TEST(StoreAndMailTests, AReviewRequestShowsTheRatingSheetOnceAtATime) {
+    AppOnScreen app;
+    auto reviews = [&] {
+        size_t count = 0;
+        for (const auto& prompt : app.device.device().promptLog()) count += prompt.kind == device::PromptKind::storeReview;
+        return count;
+    };
+    sdk::StoreReviewController::requestReview(nullptr);
+    EXPECT_EQ(reviews(), 0u);
+    sdk::StoreReviewController::requestReview(std::make_shared<foundation::Object>());
+    sdk::StoreReviewController::requestReview(std::make_shared<foundation::Object>());
+    app.advance();
+    EXPECT_EQ(reviews(), 1u);
+    EXPECT_EQ(ui::Interaction::topViewController()->className(), "RatingPromptController") << ui::Interaction::outline();
+    EXPECT_EQ(sdk::ServiceLog::shared().callNames("storeReview").size(), 3u) << "every request is recorded";
+    ASSERT_TRUE(ui::Interaction::tap(*ui::Interaction::find(ui::ViewQuery::byText("Not Now"))));
+    app.advance();
+    EXPECT_EQ(ui::Interaction::topViewController(), app.root);
+    sdk::StoreReviewController::requestReview(std::make_shared<foundation::Object>());
+    app.advance();
+    EXPECT_EQ(reviews(), 2u) << "asked again once answered";
+    ASSERT_TRUE(ui::Interaction::tap(*ui::Interaction::find(ui::ViewQuery::byText("Not Now"))));
+    app.advance();
+}
 
 // Dismisses the composer whatever the result, as the app's coordinator does.
 struct DismissingMailDelegate : sdk::MailComposeViewControllerDelegate {
@@ -163,6 +188,9 @@ TEST(PresentedControllerTests, AWebPageShowsItsAddressAndDoneDismissesItThenTell
     app.root->present(page, true);
     app.advance();
     EXPECT_TRUE(app.shows("https://maker.test/privacy"));
+    // Nothing reaches the web: the browser's own page says so, and why.
+    EXPECT_TRUE(app.shows("Can't Open Page"));
+    EXPECT_TRUE(app.shows("The page can't be opened because the server maker.test can't be reached."));
     ASSERT_TRUE(ui::Interaction::tap("WebPageDone"));
     EXPECT_TRUE(delegate->events.empty());
     app.advance();
@@ -170,6 +198,17 @@ TEST(PresentedControllerTests, AWebPageShowsItsAddressAndDoneDismissesItThenTell
     EXPECT_EQ(ui::Interaction::topViewController(), app.root);
     EXPECT_EQ(sdk::ServiceLog::shared().callNames("webPage"), (std::vector<std::string>{"webPage.open", "webPage.finish"}));
     EXPECT_EQ(sdk::ServiceLog::shared().calls("webPage").at(0).arguments["url"], "https://maker.test/privacy");
+
+    // Offline, the phone's lack of a connection is the reason.
+    app.device.device().update([](device::DeviceSettings& s) { s.network = device::NetworkReachability::notReachable; });
+    auto offline = sdk::SafariViewController::make(*foundation::URL::string("https://maker.test/terms"));
+    std::function<bool(const ui::View&)> says = [&](const ui::View& view) {
+        if (view.outlineText() == "The page can't be opened because the phone is not connected to the internet.") return true;
+        for (const auto& child : view.subviews())
+            if (says(*child)) return true;
+        return false;
+    };
+    EXPECT_TRUE(says(*offline->view()));
 }
 
 struct ProductDelegate : sdk::StoreProductViewControllerDelegate {
@@ -193,7 +232,8 @@ TEST(PresentedControllerTests, AProductPageLoadsFromTheUsersAnswerAndDoneEndsIt)
 
         app.root->present(page, true);
         app.advance();
-        EXPECT_TRUE(app.shows("1234"));
+        EXPECT_TRUE(app.shows("1234")) << "a product the store does not describe shows its identifier";
+        EXPECT_TRUE(app.shows("GET"));
         ASSERT_TRUE(ui::Interaction::tap("ProductPageDone"));
         app.advance();
         // Without a delegate the page goes by itself; a delegate is told and dismisses it itself.
@@ -201,6 +241,28 @@ TEST(PresentedControllerTests, AProductPageLoadsFromTheUsersAnswerAndDoneEndsIt)
         EXPECT_EQ(ui::Interaction::topViewController(), withDelegate ? std::shared_ptr<ui::ViewController>(page) : app.root);
         if (withDelegate) page->dismiss(false);
     }
+}
+
+// The store's description of a product from the device: name, seller and category, and Open for one
+// the phone has, whose tap is recorded.
+TEST(PresentedControllerTests, AProductPageShowsWhatTheStoreSaysOfIt) {
+    AppOnScreen app;
+    app.device.device().setValue("storeProducts", {{"77", {{"name", "Corvel"}, {"seller", "Maker"}, {"category", "Productivity"},
+                                                            {"installed", true}}}});
+    auto page = sdk::StoreProductViewController::make();
+    page->loadProduct({{sdk::StoreProductViewController::parameterITunesItemIdentifier, "77"}}, {});
+    app.advance();
+    ASSERT_TRUE(ui::Interaction::tapAlertAction("Open"));
+    app.advance();
+    app.root->present(page, true);
+    app.advance();
+    EXPECT_TRUE(app.shows("Corvel"));
+    EXPECT_TRUE(app.shows("Maker · Productivity"));
+    EXPECT_FALSE(app.shows("77"));
+    ASSERT_TRUE(ui::Interaction::tap("ProductPageGet"));
+    EXPECT_EQ(sdk::ServiceLog::shared().calls("storeProductPage").back().arguments["product"], "77");
+    EXPECT_EQ(sdk::ServiceLog::shared().callNames("storeProductPage").back(), "storeProductPage.open");
+    page->dismiss(false);
 }
 
 TEST(ReachabilityTests, ListenersHearTheCurrentStatusThenEveryChangeOnTheirQueue) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Device/TestDevice.hpp"
@@ -7,9 +9,11 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
-#include "Platform/UI/SettingsApp.hpp"
+#include "Platform/Device/ChargerAutomation.hpp"
+#include "Platform/UI/SystemApps.hpp"
 #include "Platform/UI/Window.hpp"
 #include "UITestSupport.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
 
@@ -104,7 +108,7 @@ TEST(Application, settingsOpenInFrontAndTheWayBackReturnsToTheApp) {
     EXPECT_TRUE(log.contains("Settings opened (app-settings:)"));
     EXPECT_EQ(app.applicationState(), ApplicationState::background);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"willResignActive", "didEnterBackground"}));
-    auto settings = std::dynamic_pointer_cast<SettingsAppController>(Interaction::topViewController());
+    auto settings = std::dynamic_pointer_cast<SystemAppController>(Interaction::topViewController());
     ASSERT_TRUE(settings) << Interaction::outline();
     EXPECT_FALSE(Interaction::isVisible(*screen->view()));
     EXPECT_NE(Interaction::outline().find("\"Full Access\""), std::string::npos) << Interaction::outline();
@@ -118,7 +122,7 @@ TEST(Application, settingsOpenInFrontAndTheWayBackReturnsToTheApp) {
     EXPECT_EQ(options[0]->accessibilityValue, "not selected");
 
     ASSERT_TRUE(Interaction::tap(*settings->backToApp));
-    EXPECT_FALSE(SettingsApp::isOpen());
+    EXPECT_FALSE(SystemApp::isOpen());
     EXPECT_FALSE(phone.device().systemAppInFront());
     EXPECT_EQ(app.applicationState(), ApplicationState::active);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"willResignActive", "didEnterBackground",
@@ -126,6 +130,50 @@ TEST(Application, settingsOpenInFrontAndTheWayBackReturnsToTheApp) {
     EXPECT_TRUE(Interaction::isVisible(*screen->view()));
     EXPECT_EQ(Window::keyWindow(), window);
     phone.device().removeSettingsRow(row);
+    app.reset();
+}
+
+// "shortcuts:" brings the Shortcuts app in front when the phone has it: its automation for a connected
+// charger offers the app's intents that allow automations, and choosing one sets it up on the device.
+TEST(Application, theShortcutsAppComesInFrontWhenThePhoneHasIt) {
+    nimbora::testing::TemporaryBundle bundle{R"({"displayName": "Sample App"})"};
+    std::ofstream(bundle.path() / "Intents.json") << R"({"intents": [
+        {"className": "PlayIntent", "title": "Play", "eligibleForAutomations": true, "response": {"className": "PlayIntentResponse"}},
+        {"className": "AskIntent", "title": "Ask", "response": {"className": "AskIntentResponse"}}]})";
+    device::TestDevice phone{{.resourcesDirectory = bundle.path()}};
+    uitest::Stage stage;
+    Application& app = Application::shared();
+    app.reset();
+    auto screen = std::make_shared<ViewController>();
+    stage.show(screen);
+    app.launch();
+    const auto shortcuts = *foundation::URL::string("shortcuts://x-callback-url");
+
+    app.open(shortcuts);
+    stage.settle();
+    EXPECT_FALSE(SystemApp::isOpen()) << "a phone without the Shortcuts app opens nothing";
+
+    phone.device().update([](device::DeviceSettings& s) { s.urlSchemes.push_back("shortcuts"); });
+    app.open(shortcuts);
+    stage.settle();
+    EXPECT_EQ(phone.device().systemAppInFront(), "Shortcuts");
+    EXPECT_EQ(app.applicationState(), ApplicationState::background);
+    auto page = std::dynamic_pointer_cast<SystemAppController>(Interaction::topViewController());
+    ASSERT_TRUE(page) << Interaction::outline();
+    EXPECT_EQ(page->title(), "Shortcuts");
+    auto options = page->options("When Charger Is Connected");
+    ASSERT_EQ(options.size(), 2u) << Interaction::outline();
+    EXPECT_EQ(options[0]->currentTitle(), "Play");
+    EXPECT_EQ(options[1]->accessibilityValue, "selected") << "nothing is set up yet";
+    ASSERT_TRUE(Interaction::tap(*options[0]));
+    EXPECT_EQ(device::chargerAutomation(phone.device()), "PlayIntent");
+    EXPECT_EQ(options[0]->accessibilityValue, "selected");
+    EXPECT_EQ(page->backToApp->accessibilityLabel, "Back to Sample App");
+
+    ASSERT_TRUE(Interaction::tap(*page->backToApp));
+    EXPECT_FALSE(phone.device().systemAppInFront());
+    EXPECT_EQ(app.applicationState(), ApplicationState::active);
+    EXPECT_TRUE(Interaction::isVisible(*screen->view()));
     app.reset();
 }
 

@@ -3,10 +3,15 @@
 #include <thread>
 
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/RatingPromptController.hpp"
+#include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -162,6 +167,99 @@ TEST(SystemAlertPresenter, aListPromptAnswersWithTheItemsToggledOnItsScreen) {
     EXPECT_EQ(answers[0].detail["identifiers"], nlohmann::json({"id0", "id11"}));
     EXPECT_FALSE(std::dynamic_pointer_cast<ChoicePromptController>(Interaction::topViewController()));
     EXPECT_TRUE(app.device.device().pendingPrompts().empty());
+}
+
+// Photos with their files are the phone's grid: four squares a row, each its picture (a video's
+// poster frame), a check on the chosen ones; one whose file is gone keeps its place, blank.
+TEST(SystemAlertPresenter, aPhotoPromptShowsPicturesInAGridWithTheChosenChecked) {
+    nimbora::testing::TemporaryDirectory media;
+    const auto photo = media.path() / "photo.jpg";
+    foundation::fileio::writeFile(photo, imaging::encodeJPEG(imaging::PixelBuffer::make(80, 60, 180)));
+    const auto video = media.path() / "clip.mp4";
+    mediafixtures::writeClip(video, {});
+    LaunchedApp app;
+    app.stage.show(std::make_shared<ViewController>());
+    nlohmann::json choices = nlohmann::json::array();
+    choices.push_back({{"identifier", "p"}, {"label", "Photo, May 1"}, {"file", photo.string()}, {"selected", true}});
+    choices.push_back({{"identifier", "v"}, {"label", "Video, May 2"}, {"file", video.string()}, {"video", true}});
+    for (int i = 0; i < 3; ++i)
+        choices.push_back({{"identifier", "gone" + std::to_string(i)}, {"label", "Photo"}, {"file", (media.path() / "gone.jpg").string()}});
+    std::vector<device::PromptAnswer> answers;
+    app.device.device().presentPrompt(PromptKind::photoPicker, {{"choices", choices}},
+                                      [&](const device::PromptAnswer& answer) { answers.push_back(answer); });
+    app.stage.advance(ViewController::presentationDuration);
+    app.stage.settle();
+    auto picker = std::dynamic_pointer_cast<ChoicePromptController>(Interaction::topViewController());
+    ASSERT_TRUE(picker) << Interaction::outline();
+    const auto& tiles = picker->choiceButtons();
+    ASSERT_EQ(tiles.size(), 5u);
+    auto pictureOf = [](const std::shared_ptr<Button>& tile) {
+        for (const auto& child : tile->subviews())
+            if (auto picture = std::dynamic_pointer_cast<ImageView>(child); picture && picture->contentMode == ContentMode::scaleAspectFill)
+                return picture->image();
+        return std::shared_ptr<Image>();
+    };
+    EXPECT_TRUE(pictureOf(tiles[0])) << "the photo";
+    EXPECT_TRUE(pictureOf(tiles[1])) << "the video's poster frame";
+    EXPECT_FALSE(pictureOf(tiles[2])) << "a file that is gone";
+    const CGFloat side = Screen::main().bounds().width() / 4;
+    EXPECT_NEAR(tiles[0]->frame().width(), side, 2);
+    EXPECT_NEAR(tiles[0]->frame().height(), tiles[0]->frame().width(), 0.5);
+    EXPECT_NE(tiles[4]->superview(), tiles[0]->superview()) << "the fifth starts a row";
+    EXPECT_NEAR(tiles[4]->frame().width(), tiles[0]->frame().width(), 0.5) << "a short row keeps the width";
+
+    // The check shows on the chosen, as the phone marks them.
+    auto checkShown = [](const std::shared_ptr<Button>& tile) {
+        for (const auto& child : tile->subviews())
+            if (!std::dynamic_pointer_cast<ImageView>(child) && child->backgroundColor()) return !child->isHidden();
+        return false;
+    };
+    EXPECT_TRUE(checkShown(tiles[0]));
+    EXPECT_FALSE(checkShown(tiles[1]));
+    ASSERT_TRUE(Interaction::tap(*tiles[1]));
+    ASSERT_TRUE(Interaction::tap(*tiles[0]));
+    EXPECT_TRUE(checkShown(tiles[1]));
+    EXPECT_FALSE(checkShown(tiles[0]));
+    EXPECT_EQ(tiles[1]->accessibilityLabel, "Video, May 2");
+    ASSERT_TRUE(Interaction::tap(*picker->actionButton("Add")));
+    app.stage.advance(ViewController::presentationDuration);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].detail["identifiers"], nlohmann::json({"v"}));
+}
+
+// The rating sheet: Submit waits for a star and answers with the stars last tapped; Not Now answers
+// without any.
+TEST(SystemAlertPresenter, theRatingSheetAnswersWithTheStarsChosen) {
+    LaunchedApp app;
+    app.stage.show(std::make_shared<ViewController>());
+    std::vector<device::PromptAnswer> answers;
+    for (int round = 0; round < 2; ++round) {
+        app.device.device().presentPrompt(PromptKind::storeReview, {},
+                                          [&](const device::PromptAnswer& answer) { answers.push_back(answer); });
+        app.stage.advance(ViewController::presentationDuration);
+        auto sheet = std::dynamic_pointer_cast<RatingPromptController>(Interaction::topViewController());
+        ASSERT_TRUE(sheet) << Interaction::outline();
+        EXPECT_EQ(sheet->title(), "Enjoying Sample App?");
+        ASSERT_EQ(sheet->starButtons().size(), 5u);
+        auto submit = sheet->actionButton("Submit");
+        ASSERT_TRUE(submit);
+        if (round == 1) {
+            ASSERT_TRUE(Interaction::tap(*sheet->actionButton("Not Now")));
+        } else {
+            EXPECT_FALSE(Interaction::tap(*submit)) << "no star yet";
+            ASSERT_TRUE(Interaction::tap(*sheet->starButtons()[4]));
+            ASSERT_TRUE(Interaction::tap(*sheet->starButtons()[2]));
+            EXPECT_EQ(sheet->starButtons()[2]->accessibilityValue, "selected");
+            EXPECT_EQ(sheet->starButtons()[3]->accessibilityValue, "not selected");
+            ASSERT_TRUE(Interaction::tap(*submit));
+        }
+        app.stage.advance(ViewController::presentationDuration);
+    }
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].value, "submit");
+    EXPECT_EQ(answers[0].detail["stars"], 3);
+    EXPECT_EQ(answers[1].value, "notNow");
+    EXPECT_FALSE(answers[1].detail.contains("stars"));
 }
 
 }  // namespace

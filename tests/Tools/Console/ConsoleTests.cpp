@@ -95,9 +95,9 @@ TEST_F(ConsoleSession, theSettingsAppIsTheScreenUntilTheWayBack) {
     ui::Application::shared().open(*foundation::URL::string(ui::Application::openSettingsURLString));
     console::settle();
     auto screen = console::ScreenOutline::capture().text();
-    EXPECT_NE(screen.find("SettingsAppController \"Settings\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("SystemAppController \"Settings\""), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Clean"), std::string::npos) << "the app is off screen: " << screen;
-    EXPECT_EQ(run("tap \"Back to Vevizor Nimbora\""), homeScreen("Ready"));
+    EXPECT_EQ(run("tap \"Back to Sample App\""), homeScreen("Ready"));
     EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::active);
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The charging-animations tour against the local animation storage on 127.0.0.1, started here and
 # stopped on exit; then the device: the chosen animation saved as one JSON string, its clip whole in
-# the caches under the catalogue's name with nothing partial beside it or left in tmp/, the automation
-# set up, the charger out, and the full-screen player shown while plugged in and gone after.
+# the caches under the catalogue's name with nothing partial beside it or left in tmp/, Open Shortcuts
+# logged, the automation set up in the Shortcuts app, the charger out, and the full-screen player
+# shown while plugged in and gone after.
 # Usage: charging.sh MAKE_DEVICE APP TOUR SETTINGS SERVER
 set -euo pipefail
 make_device=$1 app=$2 tour=$3 settings=$4 server=$5
@@ -25,9 +26,13 @@ expected=$(python3 -c 'import sys, urllib.request; print(len(urllib.request.urlo
   fail "Caches/Dream.mp4 is missing or not the $expected bytes served"
 partial=$(find "$caches" "$device/Containers/App/tmp" \( -name '*.partial' -o -name '.*.tmp-*' \) | wc -l)
 [ "$partial" -eq 0 ] || fail "$partial partial files in the caches or the temporary folder"
-python3 - "$device/device.json" "$work/screens.txt" <<'PY'
+python3 - "$device/device.json" "$work/screens.txt" "$device/Containers/App/Library/Services/amplitude.jsonl" <<'PY'
 import json, sys
 device = json.load(open(sys.argv[1]))
+events = [json.loads(line)["arguments"].get("name") for line in open(sys.argv[3])
+          if json.loads(line).get("call") == "logEvent"]
+if "open_shortcuts_tap" not in events:
+    sys.exit("charging.txt: Open Shortcuts logged no open_shortcuts_tap")
 if device.get("chargerAutomation") != "BatteryChargingAnimationIntent":
     sys.exit("charging.txt: the automation is %r" % device.get("chargerAutomation"))
 if device.get("batteryState") != "unplugged":

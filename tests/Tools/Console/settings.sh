@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings tab end to end on a fresh demo device. Afterwards: each promoted app's click was
-# recorded and its store page loaded, the rating prompt was asked for once, the legal pages and the
+# recorded and its store page loaded, the rating prompt was asked for once and its sheet given four stars, the legal pages and the
 # support mail went where they should, every row logged its event, no PIN is set (it was set, changed
 # and switched off again) and no PIN is in the defaults in clear, the Google account was signed out.
 # Usage: settings.sh MAKE_DEVICE APP TOUR SETTINGS
@@ -24,6 +24,8 @@ pages=$(calls storeProductPage loadProduct | jq -r .parameters.id | joined)
 grep -q '"isMoreAppsButtonPressed": *{"bool": *true}' "$defaults" || fail "the More Apps badge is not marked as seen"
 
 [ "$(calls storeReview requestReview | wc -l)" = 1 ] || fail "Rate Us did not ask for the rating prompt once"
+[ "$(jq -c 'select(.kind == "storeReview") | .answer' "$device/prompts.jsonl" | tail -n 1)" = '{"stars":4,"value":"submit"}' ] ||
+  fail "the rating sheet was not answered with four stars"
 [ "$(events rate_app_tap | wc -l)" = 1 ] || fail "Rate Us was not logged"
 
 opened=$(calls webPage open | jq -r .url | joined)

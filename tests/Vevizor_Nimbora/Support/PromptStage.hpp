@@ -47,6 +47,18 @@ struct PromptStage {
     }
     void advance(double seconds = 1) { stage.advance(seconds); }
 
+    // The store's rating sheets waiting on the device, each answered "Not Now": how many there were.
+    size_t declineRatingSheets() {
+        size_t declined = 0;
+        for (const auto& prompt : device.device().pendingPrompts())
+            if (prompt.kind == device::PromptKind::storeReview) {
+                device.device().answer(prompt.identifier, device::PromptAnswer("notNow"));
+                ++declined;
+            }
+        stage.settle();
+        return declined;
+    }
+
     // The message on screen, when it is a `View`.
     template <class View>
     std::shared_ptr<View> message() const {

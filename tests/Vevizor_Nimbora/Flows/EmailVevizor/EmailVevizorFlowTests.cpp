@@ -100,6 +100,27 @@ TEST_F(EmailVevizorFlowTests, theScreenFollowsTheAccountTheScanAndTheRows) {
     EXPECT_FALSE(visible(screen()->settingsButton));
 }
 
+// The engine publishes its map after every page: each map shows at once, while the scan still runs,
+// so the list grows page by page instead of coming whole at the end.
+TEST_F(EmailVevizorFlowTests, theListGrowsWithEachPageWhileTheScanRuns) {
+    start();
+    accounts->state.onNext({true, "me@mail.test"});
+    engine->publishScanning(true);
+    engine->publish({{"news@shop.test", {mail("1", "news@shop.test", 20), mail("2", "news@shop.test", 30)}},
+                     {"deals@shop.test", {mail("3", "deals@shop.test", 10)}}});
+    stage.settle();
+    EXPECT_TRUE(visible(screen()->scanningYourInboxStackView));
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("news@shop.test"))) << Interaction::outline();
+    EXPECT_FALSE(Interaction::find(ui::ViewQuery::byText("deals@shop.test"))) << "one message is no row yet";
+
+    engine->publish({{"news@shop.test", {mail("1", "news@shop.test", 20), mail("2", "news@shop.test", 30)}},
+                     {"deals@shop.test", {mail("3", "deals@shop.test", 10), mail("4", "deals@shop.test", 11)}}});
+    stage.settle();
+    EXPECT_TRUE(visible(screen()->scanningYourInboxStackView));
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("deals@shop.test"))) << "the next page's sender joins";
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("news@shop.test")));
+}
+
 // A scan Gmail refused says so on the screen, above whatever rows the cache had; Try Again scans
 // again, and the card goes once a scan succeeds.
 TEST_F(EmailVevizorFlowTests, aRefusedScanSaysWhyOnTheScreenUntilTryAgainScansAgain) {

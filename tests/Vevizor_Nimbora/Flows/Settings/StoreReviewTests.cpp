@@ -22,10 +22,12 @@ protected:
 TEST_F(StoreReviewTests, TheSystemPromptIsAskedOnlyInAnActiveScene) {
     requestReviewInActiveScene();
     EXPECT_EQ(reviewRequests(), 1u);
+    EXPECT_EQ(stage.declineRatingSheets(), 1u) << "the store's rating sheet is up";
     ui::Application::shared().resignActive();
     ui::Application::shared().enterBackground();
     requestReviewInActiveScene();
     EXPECT_EQ(reviewRequests(), 1u) << "no foreground-active scene: nothing asked";
+    EXPECT_EQ(stage.declineRatingSheets(), 0u);
 }
 
 TEST_F(StoreReviewTests, WriteReviewPageLogsOnceThenOpensTheAddress) {

@@ -52,6 +52,7 @@ TEST_F(ReviewRequestTests, RuleTable) {
         request(row.showModal);
         EXPECT_EQ(stage.messageType(), row.card ? "FakeRateUsModalView" : "");
         EXPECT_EQ(systemPrompts(), row.systemPrompts);
+        EXPECT_EQ(stage.declineRatingSheets(), row.systemPrompts) << "each request shows the rating sheet";
         EXPECT_EQ(storage->isFakeRateUsModalShown(), row.answeredBefore) << "the card is recorded only once answered";
         EXPECT_EQ(testing::PromptStage::eventNames(),
                   row.card ? std::vector<std::string>{"rate_us_modal_view"} : std::vector<std::string>{});

@@ -181,6 +181,7 @@ TEST_F(DuplicatesRoadTests, AMergeClosesThePreviewAndTheGroupsAndAsksForTheRevie
     settle(3);
     EXPECT_EQ(top(), "DuplicateContactsController");
     EXPECT_TRUE(DefaultStorage::shared()->ratedSessionNumber().has_value());
+    EXPECT_EQ(stage.declineRatingSheets(), 1u) << "the store's rating sheet is up";
     auto book = AddressBook::current()->allContacts();
     ASSERT_EQ(book.size(), 3u);
     auto ann = std::find_if(book.begin(), book.end(), [](const Contact& c) { return c.givenName() == "Ann"; });

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Device/Device.hpp"
+#include "Platform/UI/ViewController.hpp"
+
+namespace ui {
+
+class Button;
+class Label;
+
+// A system app's page about our app: the status-bar way back to the app, a heading, then a row per
+// setting with its value and its choices (the Settings app: the permissions the device keeps, from
+// Device::settingsRows; the Shortcuts app: the automation the phone runs when a charger connects).
+class SystemAppController final : public ViewController {
+public:
+    using Rows = std::function<std::vector<device::SettingsRow>()>;
+    SystemAppController(std::string appName, std::string heading, Rows rows, std::string emptyText);
+
+    // The status-bar shortcut back to the app.
+    std::shared_ptr<Button> backToApp;
+    // The choice buttons of the row titled `row`.
+    std::vector<std::shared_ptr<Button>> options(const std::string& row) const;
+
+    void loadView() override;
+    std::string className() const override { return "SystemAppController"; }
+
+private:
+    void showValues();
+    std::string heading_;
+    Rows rowsNow_;
+    std::string emptyText_;
+    struct Row {
+        std::string title;
+        std::shared_ptr<Label> value;
+        std::vector<std::shared_ptr<Button>> options;
+    };
+    std::vector<Row> rows_;
+};
+
+// The system apps a URL of the app can bring in front of it: "app-settings:" the Settings app,
+// "shortcuts:" the Shortcuts app (when the device has it: its canOpenURL). The app goes to the
+// background with its windows off screen; the way back returns to the app, which comes to the
+// foreground again. One system app at a time.
+class SystemApp {
+public:
+    // The system app that answers `url`, if any ("Settings", "Shortcuts").
+    static std::optional<std::string> answering(const std::string& url);
+    // Brings the app that answers `url` in front; nothing for a URL no system app answers.
+    static void open(const std::string& url);
+    static void returnToApp();
+    static bool isOpen();
+    // The name of the one in front, if any.
+    static std::optional<std::string> inFront();
+    // Takes it away without telling the app (the app is reset).
+    static void reset();
+
+private:
+    struct State;
+    static State& state();
+};
+
+}  // namespace ui
