@@ -42,6 +42,13 @@ struct Color {
     static Color gray() { return Color(0.5, 0.5, 0.5); }
     static Color systemBackground() { return Color::dynamic({1, 1, 1, 1}, {0, 0, 0, 1}, "systemBackground"); }
     static Color label() { return Color::dynamic({0, 0, 0, 1}, {1, 1, 1, 1}, "label"); }
+    static Color placeholderText() {
+        return Color::dynamic({0.24, 0.24, 0.26, 0.3}, {0.92, 0.92, 0.96, 0.3}, "placeholderText");
+    }
+    // The fill behind a search field's text.
+    static Color searchFieldBackground() {
+        return Color::dynamic({0.46, 0.46, 0.5, 0.12}, {0.46, 0.46, 0.5, 0.24}, "searchFieldBackground");
+    }
     static Color dynamic(RGBA light, RGBA dark, std::string name = {});
     static Color pattern(std::shared_ptr<const Image> image);
 
