@@ -59,12 +59,9 @@ conflicts_by_design=(
   # Labels made to hug and resist at 1000 on both axes that their rows stretch or squeeze (the card
   # onboarding's page texts).
   '^Label intrinsic width hugging$'
-  # Not traced here: the e-mail tab's sender rows (a cell made 0 high, and its stack's foot), and the
-  # More Apps pill once as the settings tour's app ends (its fitted frame against its icon's 24 points
-  # plus margins; nothing on screen changes).
+  # Not traced here: the e-mail tab's sender rows (a cell made 0 high, and its stack's foot).
   '^<EmailVevizorCell\.height == 0>$'
   '^<VerticalStack\.bottom == View\.bottom>$'
-  '^<ImageView\.bottom == HorizontalStack #moreApps\.LayoutMarginsGuide\.bottom>$'
 )
 
 # The device builder is deterministic: a device for one set of options is made once per build of the
