@@ -103,6 +103,9 @@ void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, con
         canvas.fillPath(ui::BezierPath::rect(CGRect(at(0.22, 0.15), {side * 0.2, side * 0.7})), paint);
         canvas.fillPath(ui::BezierPath::rect(CGRect(at(0.58, 0.15), {side * 0.2, side * 0.7})), paint);
         return;
+    } else if (name == "magnifyingglass") {
+        path = ui::BezierPath::ovalIn(CGRect(at(0.12, 0.12), {side * 0.56, side * 0.56}));
+        line({at(0.62, 0.62), at(0.88, 0.88)});
     } else if (name == "info.circle") {
         style.width = side * 0.07;
         path = ui::BezierPath::ovalIn(box.insetBy(side * 0.06, side * 0.06));
@@ -228,8 +231,7 @@ void drawTextField(Canvas& canvas, const ui::TextField& field, const DrawContext
     } else if (!text.empty()) {
         block = blockOf(field.attributedText, text, field.font, field.textColor.value_or(ui::Color::label()), 1, context);
     } else {
-        block = blockOf(field.attributedPlaceholder, field.placeholder, field.font, ui::Color(0.24, 0.24, 0.26, 0.3), 1,
-                        context);
+        block = blockOf(field.attributedPlaceholder, field.placeholder, field.font, ui::Color::placeholderText(), 1, context);
     }
     block.alignment = alignmentOf(field.textAlignment, field.isRightToLeft());
     block.numberOfLines = 1;

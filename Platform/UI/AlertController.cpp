@@ -1,5 +1,7 @@
 #include "Platform/UI/AlertController.hpp"
 
+#include <algorithm>
+
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -54,6 +56,8 @@ Color alertCardColor() { return Color::dynamic({0.95, 0.95, 0.96, 0.98}, {0.17, 
 Color alertHairlineColor() { return Color::dynamic({0.24, 0.24, 0.26, 0.29}, {0.33, 0.33, 0.35, 0.65}, "alertSeparator"); }
 Color alertTintColor() { return Color::dynamic({0.0, 0.48, 1.0, 1}, {0.04, 0.52, 1.0, 1}, "alertTint"); }
 Color alertDestructiveColor() { return Color::dynamic({1.0, 0.23, 0.19, 1}, {1.0, 0.27, 0.23, 1}, "alertDestructive"); }
+constexpr double alertWidth = 270;
+constexpr double alertActionPadding = 8;  // room an action's title keeps on each side
 
 std::shared_ptr<View> hairline(LayoutAxis across) {
     auto line = View::make();
@@ -103,9 +107,7 @@ void AlertController::loadView() {
     if (sheet)
         for (const auto& a : actions_)
             if (a->style() == AlertActionStyle::cancel) ordered.push_back(a);
-    const bool sideBySide = !sheet && ordered.size() == 2;
-    auto buttons = StackView::make();
-    buttons->setAxis(sideBySide ? LayoutAxis::horizontal : LayoutAxis::vertical);
+    std::vector<std::shared_ptr<Button>> made;
     for (const auto& action : ordered) {
         auto button = Button::make(ButtonType::system);
         button->setTitle(action->title());
@@ -124,6 +126,16 @@ void AlertController::loadView() {
                 if (self && a) self->choose(a);
             },
             touchUpInside);
+        made.push_back(button);
+    }
+    // Two actions stand side by side only while both titles fit their half of the card: a longer
+    // one stacks them, each on a line of its own, so no title is cut.
+    const bool sideBySide = !sheet && made.size() == 2 && std::all_of(made.begin(), made.end(), [](const auto& button) {
+        return button->titleLabel()->intrinsicContentSize().width + 2 * alertActionPadding <= (alertWidth - 0.5) / 2;
+    });
+    auto buttons = StackView::make();
+    buttons->setAxis(sideBySide ? LayoutAxis::horizontal : LayoutAxis::vertical);
+    for (const auto& button : made) {
         if (!buttons->arrangedSubviews().empty())
             buttons->addArrangedSubview(hairline(sideBySide ? LayoutAxis::horizontal : LayoutAxis::vertical));
         buttons->addArrangedSubview(button);
@@ -148,7 +160,7 @@ void AlertController::loadView() {
     root->addSubview(card);
     LayoutConstraint::activate({card->centerXAnchor().equalTo(root->centerXAnchor()),
                                 sheet ? card->leadingAnchor().equalTo(root->safeAreaLayoutGuide()->leadingAnchor(), 8)
-                                      : card->widthAnchor().equalTo(270),
+                                      : card->widthAnchor().equalTo(alertWidth),
                                 sheet ? card->bottomAnchor().equalTo(root->safeAreaLayoutGuide()->bottomAnchor(), -8)
                                       : card->centerYAnchor().equalTo(root->centerYAnchor())});
     setView(root);

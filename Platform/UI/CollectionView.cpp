@@ -208,6 +208,10 @@ void CollectionView::invalidateLayoutForData() {
     layoutValid_ = false;
 }
 
+void CollectionView::sectionsRebuilt(const std::vector<int64_t>& kept) {
+    if (auto* layout = dynamic_cast<CompositionalLayout*>(layout_.get())) layout->keepOrthogonalOffsets(kept);
+}
+
 bool CollectionView::boundsChangeInvalidatesLayout(const CGRect& newBounds) {
     return layout_->shouldInvalidateLayout(newBounds);
 }

@@ -157,6 +157,8 @@ protected:
     std::shared_ptr<CollectionViewLayoutAttributes> layoutElement(const ElementKey& key) override;
     void invalidateLayoutForData() override;
     bool boundsChangeInvalidatesLayout(const CGRect& newBounds) override;
+    // A rebuilt row that scrolls orthogonally starts at its first item again.
+    void sectionsRebuilt(const std::vector<int64_t>& kept) override;
     CGPoint restingOffsetAfterChange(CGPoint proposed) override;
     CGPoint restingOffset(CGPoint velocity) const override;
     // A sideways drag over a row that scrolls orthogonally scrolls that row.

@@ -47,6 +47,13 @@ struct Color {
     static Color systemBlue() { return Color::dynamic({0, 0.478, 1, 1}, {0.04, 0.518, 1, 1}, "systemBlue"); }
     static Color systemFill() { return Color::dynamic({0.47, 0.47, 0.5, 0.2}, {0.47, 0.47, 0.5, 0.36}, "systemFill"); }
     static Color separator() { return Color::dynamic({0.24, 0.24, 0.26, 0.29}, {0.33, 0.33, 0.35, 0.6}, "separator"); }
+    static Color placeholderText() {
+        return Color::dynamic({0.24, 0.24, 0.26, 0.3}, {0.92, 0.92, 0.96, 0.3}, "placeholderText");
+    }
+    // The fill behind a search field's text.
+    static Color searchFieldBackground() {
+        return Color::dynamic({0.46, 0.46, 0.5, 0.12}, {0.46, 0.46, 0.5, 0.24}, "searchFieldBackground");
+    }
     static Color dynamic(RGBA light, RGBA dark, std::string name = {});
     static Color pattern(std::shared_ptr<const Image> image);
 

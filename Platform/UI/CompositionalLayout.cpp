@@ -124,6 +124,16 @@ void CompositionalLayout::setOrthogonalOffset(int64_t section, CGFloat offset) {
     invalidateLayout();
 }
 
+void CompositionalLayout::keepOrthogonalOffsets(const std::vector<int64_t>& kept) {
+    std::map<int64_t, CGFloat> next;
+    for (const auto& [section, offset] : orthogonalOffsets_)
+        if (section >= 0 && section < static_cast<int64_t>(kept.size()) && kept[static_cast<size_t>(section)] >= 0)
+            next[kept[static_cast<size_t>(section)]] = offset;
+    if (next == orthogonalOffsets_) return;
+    orthogonalOffsets_ = std::move(next);
+    invalidateLayout();
+}
+
 CGFloat CompositionalLayout::orthogonalContentWidth(int64_t section) const {
     if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return 0;
     return sections_[static_cast<size_t>(section)].rowWidth;
@@ -192,7 +202,15 @@ void CompositionalLayout::prepare() {
         int64_t items = cv->numberOfItems(s);
         int64_t groups = (items + perGroup - 1) / perGroup;
         bool sideways = description->orthogonalScrollingBehavior != OrthogonalScrollingBehavior::none;
-        CGFloat scroll = sideways ? orthogonalOffset(s) : 0;
+        CGFloat scroll = 0;
+        if (sideways) {
+            // A row that became shorter than its offset (items gone) rests at its end, never past it.
+            const CGFloat width = groups > 0 ? insets.horizontal() + static_cast<CGFloat>(groups) * groupSize.width +
+                                                   static_cast<CGFloat>(groups - 1) * description->interGroupSpacing
+                                             : 0;
+            scroll = std::clamp(orthogonalOffset(s), CGFloat(0), std::fmax(0, width - container.width));
+            if (scroll != orthogonalOffset(s)) orthogonalOffsets_[s] = scroll;
+        }
         CGFloat top = y + insets.top;
         CGFloat cursor = sideways ? insets.left : top;
         int64_t next = 0;

@@ -120,6 +120,9 @@ public:
     // How far an orthogonally scrolling section's row is scrolled sideways.
     CGFloat orthogonalOffset(int64_t section) const;
     void setOrthogonalOffset(int64_t section, CGFloat offset);
+    // After a data change: the offsets of the rows kept as they were follow them to their new
+    // sections (`kept[s]`, -1 for a rebuilt one); every other row starts at its first item.
+    void keepOrthogonalOffsets(const std::vector<int64_t>& kept);
     // The row's width, for sections that scroll orthogonally (0 for others).
     CGFloat orthogonalContentWidth(int64_t section) const;
     // The section that scrolls orthogonally and whose row is at `point` (content coordinates).

@@ -83,7 +83,8 @@ std::shared_ptr<Image> Image::named(const std::string& name, const AssetCatalog&
 
 std::shared_ptr<Image> Image::systemNamed(const std::string& name) {
     static const std::set<std::string> symbols = {"xmark", "info.circle", "chevron.left", "chevron.right",
-                                                  "checkmark", "plus", "trash", "play.fill", "pause.fill"};
+                                                  "checkmark", "plus", "trash", "play.fill", "pause.fill",
+                                                  "magnifyingglass"};
     if (!symbols.count(name)) return nullptr;
     auto image = std::shared_ptr<Image>(new Image());
     image->name_ = name;

@@ -147,6 +147,7 @@ void ListView::reloadData() {
     needsReload_ = true;
     counts_.reset();
     selected_.clear();
+    sectionsRebuilt({});
     invalidateLayoutForData();
     record({true, false, {}});
     setNeedsLayout();
@@ -679,6 +680,15 @@ void ListView::commit(std::vector<UpdateItem> items, std::function<void(bool)> c
         if (auto next = mappedPath(p)) selected.insert(*next);
     selected_ = std::move(selected);
     counts_ = std::move(newCounts);
+    std::vector<int64_t> kept(sectionMap);
+    for (int64_t s = 0; s < oldSections; ++s) {
+        int64_t& t = kept[static_cast<size_t>(s)];
+        if (t < 0) continue;
+        if (reloadedSections.count(s) || !deletedItems[s].empty() || movedOutCount[s] ||
+            !insertedItems[t].empty() || movedInCount[t])
+            t = -1;
+    }
+    sectionsRebuilt(kept);
 
     bool animated = View::areAnimationsEnabled();
     record({false, animated, items});

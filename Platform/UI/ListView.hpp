@@ -122,6 +122,10 @@ protected:
     // The layout must be computed again (data or bounds changed).
     virtual void invalidateLayoutForData() = 0;
     virtual bool boundsChangeInvalidatesLayout(const CGRect& newBounds) = 0;
+    // The data changed: `kept[s]` is where old section s went with its items (reloaded ones count
+    // as kept), or -1 for one deleted, reloaded, or with items inserted, deleted or moved (empty
+    // after reloadData: nothing kept).
+    virtual void sectionsRebuilt(const std::vector<int64_t>& kept) { (void)kept; }
     // Where the content rests after the layout changed, from the offset kept inside the content.
     virtual CGPoint restingOffsetAfterChange(CGPoint proposed) { return proposed; }
     // Self-sizing: asks `view` for its preferred attributes; true when the layout took a change.

@@ -84,11 +84,14 @@ void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optio
     }
     for (const auto& i : item->leftBarButtonItems) left_.push_back(viewFor(i));
     for (const auto& i : item->rightBarButtonItems) right_.push_back(viewFor(i));
-    for (auto& v : left_) addSubview(v);
-    for (auto& v : right_) addSubview(v);
+    // The item views stand just above the bar's own back button and title, below whatever the app
+    // put on the bar itself (a badge over an item stays in front of it when the item is shown again).
+    size_t slot = 2;
+    for (auto& v : left_) insertSubview(v, slot++);
+    for (auto& v : right_) insertSubview(v, slot++);
     if (item->titleView) {
         titleView_ = item->titleView;
-        addSubview(titleView_);
+        insertSubview(titleView_, slot);
         title_->setHidden(true);
     } else {
         title_->setText(item->title);

@@ -100,6 +100,10 @@ void NavigationController::loadView() {
 
 void NavigationController::viewDidLayoutSubviews() {
     if (!bar_) return;
+    // Out of the window the view has no safe area: a bar placed below the window's unsafe strip
+    // keeps that place through a layout while its tab is away (a table reloaded behind another tab),
+    // or the tab's next showing would first lay the bar's items out under the status bar.
+    if (!view()->window() && bar_->frame().minY() > 0) return;
     CGRect b = view()->bounds();
     bar_->setFrame(CGRect(0, view()->safeAreaInsets().top, b.width(), NavigationBar::height));
 }

@@ -1,6 +1,18 @@
 #include "Platform/UI/SearchBar.hpp"
 
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Layer.hpp"
+
 namespace ui {
+
+namespace {
+
+constexpr double searchFieldHeight = 36;
+constexpr double searchFieldIconWidth = 30;  // the glass and the room after it, before the text
+
+Color searchGlassColor() { return Color::dynamic({0.24, 0.24, 0.26, 0.6}, {0.92, 0.92, 0.96, 0.6}, "searchGlass"); }
+
+}  // namespace
 
 class SearchBar::FieldDelegate : public TextFieldDelegate {
 public:
@@ -24,8 +36,20 @@ SearchBar::SearchBar() : View(CGRect()) {
     field_->returnKeyType = ReturnKeyType::search;
     const auto& look = textFieldAppearance();
     if (look.textColor) field_->textColor = look.textColor;
-    if (look.backgroundColor) field_->setBackgroundColor(look.backgroundColor);
+    // The platform's search field: a rounded fill with a magnifying glass before the text.
+    field_->setBackgroundColor(look.backgroundColor.value_or(Color::searchFieldBackground()));
+    field_->layer()->setCornerRadius(10);
+    field_->setClipsToBounds(true);
     if (look.font) field_->font = *look.font;
+    auto glass = ImageView::make(Image::systemNamed("magnifyingglass"));
+    glass->setTintColor(look.placeholderColor.value_or(searchGlassColor()));
+    glass->setFrame(CGRect(8, 9, 18, 18));
+    glass->contentMode = ContentMode::scaleAspectFit;
+    glass->setUserInteractionEnabled(false);
+    field_->leftView = View::make(CGRect(0, 0, searchFieldIconWidth, searchFieldHeight));
+    field_->leftView->setUserInteractionEnabled(false);
+    field_->leftView->addSubview(glass);
+    field_->addSubview(field_->leftView);
     cancel_ = Button::make(ButtonType::system);
     cancel_->setTitle("Cancel");
     cancel_->accessibilityIdentifier = "SearchCancel";
@@ -79,9 +103,10 @@ void SearchBar::layoutSubviews() {
     View::layoutSubviews();
     CGRect b = bounds();
     double cancelWidth = cancel_->isHidden() ? 0 : cancel_->intrinsicContentSize().width + 8;
-    field_->setFrame(CGRect(8, (b.height() - 36) / 2, std::max(0.0, b.width() - 16 - cancelWidth), 36));
+    const double h = searchFieldHeight;
+    field_->setFrame(CGRect(8, (b.height() - h) / 2, std::max(0.0, b.width() - 16 - cancelWidth), h));
     if (!cancel_->isHidden())
-        cancel_->setFrame(CGRect(b.width() - cancelWidth, (b.height() - 36) / 2, cancelWidth - 8, 36));
+        cancel_->setFrame(CGRect(b.width() - cancelWidth, (b.height() - h) / 2, cancelWidth - 8, h));
 }
 
 }  // namespace ui

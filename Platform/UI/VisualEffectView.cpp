@@ -2,18 +2,37 @@
 
 #include <cstdio>
 
+#include "Platform/UI/LayoutConstraint.hpp"
 #include "Platform/UI/PropertyAnimator.hpp"
 
 namespace ui {
 
 VisualEffectView::VisualEffectView(std::optional<BlurEffect> effect) : View(CGRect()), effect_(effect) {
+    // The content view follows the effect view's edges both ways: an effect view sized by what its
+    // content view holds (a card around its text) is as wide as that content, with no fixed frame
+    // of the content view in the way.
+    // (Pinned once the view is owned: a constraint needs both its views alive as shared objects.)
     content_ = View::make();
-    content_->autoresizingMask = flexibleWidth | flexibleHeight;
+    content_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(content_);
 }
 
+void VisualEffectView::pinContent() {
+    if (contentPinned_) return;
+    contentPinned_ = true;
+    LayoutConstraint::activate({content_->leadingAnchor().equalTo(leadingAnchor()), content_->trailingAnchor().equalTo(trailingAnchor()),
+                                content_->topAnchor().equalTo(topAnchor()), content_->bottomAnchor().equalTo(bottomAnchor())});
+}
+
+void VisualEffectView::didMoveToSuperview() {
+    View::didMoveToSuperview();
+    pinContent();
+}
+
 std::shared_ptr<VisualEffectView> VisualEffectView::make(std::optional<BlurEffect> effect) {
-    return std::make_shared<VisualEffectView>(effect);
+    auto view = std::make_shared<VisualEffectView>(effect);
+    view->pinContent();
+    return view;
 }
 
 void VisualEffectView::setEffect(std::optional<BlurEffect> effect) {

@@ -31,8 +31,11 @@ public:
 
     std::string className() const override { return "VisualEffectView"; }
     std::string outlineText() const override;
+    void didMoveToSuperview() override;
 
 private:
+    void pinContent();
+    bool contentPinned_ = false;
     std::optional<BlurEffect> effect_, previous_;
     std::shared_ptr<View> content_;
     std::weak_ptr<PropertyAnimator> driver_;

@@ -1,4 +1,5 @@
-// Assembles the app's bundle at build time (the widget tutorial's clip drawn and encoded with it):
+// Assembles the app's bundle at build time (the widget tutorial's and the splash's clips drawn and
+// encoded with it):
 //   artwork --resources DIR --icons FILE --bundle DIR [--draw FILE]... [--stamp FILE] [--sheet PNG]
 // The stamp is touched after a successful run, for the build's dependency check; --sheet also draws a
 // contact sheet of every picture, for looking the artwork over.
@@ -10,7 +11,9 @@
 
 #include "Platform/Foundation/FileIO.hpp"
 #include "Tools/Artwork/Bundle.hpp"
+#include "Tools/Artwork/Icons.hpp"
 #include "Tools/Artwork/Sheet.hpp"
+#include "Tools/Artwork/SplashMovie.hpp"
 #include "Tools/Artwork/TutorialMovie.hpp"
 
 int main(int argc, char** argv) {
@@ -25,8 +28,12 @@ int main(int argc, char** argv) {
         else if (flag == "--sheet") sheet = value;
         else if (flag == "--draw") {
             // Files drawn rather than copied, each named by the bundle that holds it: the app's widget
-            // tutorial; the extension's bundle draws none.
+            // tutorial and splash clips; the extension's bundle draws none.
             if (value == "widget_tutorial.mp4") sources.drawnFiles.push_back({value, artwork::tutorialMovie});
+            else if (value == "splashdark.mp4")
+                sources.drawnFiles.push_back({value, [&sources](const artwork::ColorLookup& colors) {
+                                                  return artwork::splashMovie(colors, artwork::IconTable::load(sources.iconTable));
+                                              }});
             else {
                 std::fprintf(stderr, "artwork: no drawing for %s\n", value.c_str());
                 return 2;

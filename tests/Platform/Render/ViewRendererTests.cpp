@@ -7,6 +7,7 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/PageControl.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "Platform/UI/ViewController.hpp"
@@ -151,6 +152,37 @@ TEST(ViewRenderer, labelsDrawTheirTextCentredInTheirFrame) {
         EXPECT_LE(ink.maxY / scale, 30 + text.height / 2 + 1) << attributed;
         EXPECT_GT((ink.maxX - ink.minX) / scale, 0.8 * text.width) << attributed;
     }
+}
+
+// A search bar draws the platform's search field: a rounded fill inset from the bar's sides, the
+// magnifying glass in its left slot and the placeholder after it, so nothing of the text touches the
+// field's edge (a bare field showed only its placeholder, from the bar's very edge).
+TEST(ViewRenderer, aSearchBarDrawsItsFieldWithItsGlassBeforeThePlaceholder) {
+    auto root = box(CGRect(0, 0, 300, 56), ui::Color::whiteColor());
+    auto bar = ui::SearchBar::make();
+    bar->setPlaceholder("Search");
+    bar->setFrame(CGRect(0, 0, 300, 56));
+    root->addSubview(bar);
+    root->layoutIfNeeded();
+    Canvas canvas = renderView(*root, 2);
+    const double scale = canvas.scale();
+    auto pixel = [&](double x, double y) { return pixelAt(canvas.image(), static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+    EXPECT_TRUE(pixel(4, 28).near(white)) << "the bar's side, outside the field";
+    EXPECT_FALSE(pixel(290, 28).near(white)) << "the field's fill";
+    EXPECT_TRUE(pixel(9, 11).near(white)) << "a rounded corner";
+    // The first inked column from `from` (points), and the first blank one after it.
+    auto inkedFrom = [&](double from) {
+        for (int x = static_cast<int>(from * scale); x < canvas.image().width; ++x)
+            for (int y = static_cast<int>(12 * scale); y < static_cast<int>(44 * scale); ++y)
+                if (pixelAt(canvas.image(), x, y).r < 200) return x / scale;
+        return -1.0;
+    };
+    const double glass = inkedFrom(8);
+    EXPECT_GE(glass, 8 + 6) << "the glass keeps off the field's edge";
+    EXPECT_LE(glass, 8 + 12);
+    const double text = inkedFrom(8 + 30);
+    EXPECT_GE(text, 8 + 30) << "the placeholder after the glass";
+    EXPECT_LE(text, 8 + 34);
 }
 
 // A text view held to one line and cut at its head draws one line, ending at its right edge: the end

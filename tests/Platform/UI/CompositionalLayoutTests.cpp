@@ -149,4 +149,54 @@ TEST(CompositionalLayout, aSidewaysRowScrollsUnderTheFingerToItsLastItem) {
     EXPECT_NEAR(layout->orthogonalOffset(2), 0, 1e-6);
 }
 
+// A row rebuilt by a data change (items deleted or inserted, the section reloaded, the whole list
+// reloaded) starts at its first item again, as the similar photos' rows do after a deletion; a row
+// whose items stayed, or were only reloaded, keeps its offset and follows its section. A row that
+// became shorter than its offset never shows past its end.
+TEST(CompositionalLayout, aRebuiltSidewaysRowStartsAtItsFirstItem) {
+    uitest::Stage stage;
+    auto screen = std::make_shared<ViewController>();
+    auto layout = CompositionalLayout::make([](int64_t, const CollectionLayoutEnvironment& environment) { return section(1, environment); });
+    auto view = CollectionView::make(layout, CGRect(0, 0, 390, 844));
+    view->setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior::never);
+    view->registerCell<uitest::TextCell>("text");
+    auto source = std::make_shared<uitest::TextSource>();
+    source->sections = {uitest::numbered(10, "a"), uitest::numbered(10, "b"), uitest::numbered(10, "c")};
+    view->setDataSource(source);
+    screen->view()->addSubview(view);
+    stage.show(screen);
+    for (int64_t row = 0; row < 3; ++row) layout->setOrthogonalOffset(row, 300 + 10 * static_cast<CGFloat>(row));
+    stage.settle();
+
+    source->sections[0].erase(source->sections[0].begin() + 1, source->sections[0].end());
+    std::vector<IndexPath> gone;
+    for (int64_t item = 1; item < 10; ++item) gone.emplace_back(item, 0);
+    view->performBatchUpdates([&] {
+        view->deleteItems(gone);
+        view->reloadItems({IndexPath(4, 2)});
+    });
+    stage.settle();
+    EXPECT_NEAR(layout->orthogonalOffset(0), 0, 1e-9);
+    auto first = view->cellForItem(IndexPath(0, 0));
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->convertTo(first->bounds(), nullptr).minX(), 16, 1e-9) << "the best shot in view, whole";
+    EXPECT_NEAR(layout->orthogonalOffset(1), 310, 1e-9);
+    EXPECT_NEAR(layout->orthogonalOffset(2), 320, 1e-9) << "a reloaded item rebuilds no row";
+
+    source->sections.erase(source->sections.begin());
+    view->deleteSections({0});
+    stage.settle();
+    EXPECT_NEAR(layout->orthogonalOffset(0), 310, 1e-9) << "the offset follows its row";
+    EXPECT_NEAR(layout->orthogonalOffset(1), 320, 1e-9);
+
+    layout->setOrthogonalOffset(0, 10000);
+    stage.settle();
+    EXPECT_NEAR(layout->orthogonalOffset(0), layout->maximumOrthogonalOffset(0), 1e-9);
+
+    view->reloadData();
+    stage.settle();
+    EXPECT_NEAR(layout->orthogonalOffset(0), 0, 1e-9);
+    EXPECT_NEAR(layout->orthogonalOffset(1), 0, 1e-9);
+}
+
 }  // namespace

@@ -147,6 +147,40 @@ TEST_F(Controllers, aHiddenTabBarLeavesNoRoomInTheTabsSafeArea) {
     EXPECT_EQ(y->view()->safeAreaInsets().bottom, screenBottom + TabBar::height);
 }
 
+// A tab laid out while another shows (its table reloaded behind it) keeps its bar below the status
+// bar, so that showing it again lays the bar's items out clear of the unsafe strip: an item with
+// margins around a fixed-height icon (the More Apps pill) breaks nothing.
+TEST_F(Controllers, aTabLaidOutWhileAwayShowsItsBarItemsClearOfTheStatusBar) {
+    auto icon = std::make_shared<View>(CGRect());
+    layout(icon).make([](ConstraintMaker& make) { make.size.equalTo(CGSize{24, 24}); });
+    auto pill = StackView::make({icon});
+    pill->setLayoutMarginsRelativeArrangement(true);
+    pill->setLayoutMargins({6, 12, 6, 16});
+    pill->setFrame(CGRect(0, 0, 52, 36));
+    auto screen = make("X");
+    screen->navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(pill));
+    auto nav = NavigationController::make(screen);
+    auto tabs = TabBarController::make();
+    tabs->setViewControllers({nav, make("Y")});
+    auto window = stage.show(tabs);
+    window->layoutIfNeeded();
+    const double barTop = nav->navigationBar()->frame().minY();
+    ASSERT_GT(barTop, 0) << "the stage has a status bar";
+
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    tabs->setSelectedIndex(1);
+    window->layoutIfNeeded();
+    nav->view()->setNeedsLayout();
+    nav->view()->layoutIfNeeded();
+    EXPECT_EQ(nav->navigationBar()->frame().minY(), barTop);
+    tabs->setSelectedIndex(0);
+    window->layoutIfNeeded();
+    EXPECT_EQ(nav->navigationBar()->frame().minY(), barTop);
+    EXPECT_EQ(pill->safeAreaInsets().top, 0);
+    EXPECT_EQ(icon->frame(), (CGRect(12, 6, 24, 24)));
+    EXPECT_FALSE(log.contains("Unable to simultaneously satisfy constraints"));
+}
+
 // Items without an intrinsic size take what their own constraints fit, and are fitted again when
 // what they show changes; a frame-based view without constraints keeps the frame it was given.
 TEST_F(Controllers, theBarFitsItemsToTheirConstraintsAndRefitsThemWhenTheyChange) {

@@ -1,7 +1,68 @@
 # Sourced by the tour scripts; needs $make_device and $app.
 
 # Tours run on the app's manual clock: their waits take no time and a slow machine changes nothing.
-app_run() { "$app" --manual-clock "$@"; }
+# A run whose layouts asked for the impossible fails: the layout engine logs each constraint it had
+# to break in the device's log, and the lines not named below are printed. With NIMBORA_CONFLICT_TALLY
+# naming a file, every such line is appended to it instead and the run goes on (a count over tours).
+app_run() {
+  local device= previous=0 status=0 conflicts unexpected
+  local -a arguments=("$@")
+  local i
+  for ((i = 0; i + 1 < ${#arguments[@]}; ++i)); do
+    [ "${arguments[i]}" != --device ] || device=${arguments[i + 1]}
+  done
+  local log="$device/Logs/system.log"
+  [ -z "$device" ] || [ ! -f "$log" ] || previous=$(wc -l <"$log")
+  "$app" --manual-clock "$@" || status=$?
+  if [ -n "$device" ] && [ -f "$log" ]; then
+    conflicts=$(tail -n +"$((previous + 1))" "$log" | grep -F "Unable to simultaneously satisfy constraints" || true)
+    if [ -n "$conflicts" ] && [ -n "${NIMBORA_CONFLICT_TALLY:-}" ]; then
+      printf '%s\n' "$conflicts" | sed "s|^|$(basename "${tour:-app}"): |" >>"$NIMBORA_CONFLICT_TALLY"
+    elif [ -n "$conflicts" ]; then
+      unexpected=$(printf '%s\n' "$conflicts" | sed 's/.* by breaking //' | grep -Ev "$(IFS='|'; echo "${conflicts_by_design[*]}")" || true)
+      if [ -n "$unexpected" ]; then
+        echo "$(basename "${tour:-app}"): the layout broke constraints:" >&2
+        printf '%s\n' "$unexpected" >&2
+        [ "$status" != 0 ] || status=1
+      fi
+    fi
+  fi
+  return "$status"
+}
+
+# What the screens ask for that cannot all hold, as on the phone, which logs these too (the constraint
+# made first stands): the text after "by breaking ", one pattern each, with why. Any other line fails
+# the tour.
+conflicts_by_design=(
+  # The back button: an ImageButton hugs its content at 1000 on both axes (the 24-point chevron with
+  # a left inset of -16 is 8 x 24) and the bar item is made 28 x 28.
+  '^ImageButton intrinsic (width|height) hugging$'
+  # The merge screen's contact cells: a CheckBox (an ImageButton, hugging 1000) is 36 x 24 with its
+  # left inset, and is made 66 wide and as tall as the cell.
+  '^CheckBox #tick\.[0-9.]+ intrinsic (width|height) hugging$'
+  # The contact rows: the check box hugs and resists at 1000 across (36 wide with its inset) and is
+  # made 66 wide.
+  '^Button #contactCheckbox intrinsic width hugging$'
+  # The contact rows' avatar hugs and resists at 1000 across and is made 44 square, while the
+  # initials image is 50 square and a contact's photo any size.
+  '^ImageView intrinsic width (hugging|compression)$'
+  # Views a stack hides while the screen gives them a size at 1000 (a hidden arranged view is made 0
+  # along the stack, at 1000, as the phone's stack does): the extra tools' count, hidden at 0 and
+  # resisting at 1000; the date control's 20-point cross, hidden until dates are chosen; a modal
+  # message's 100-point animation, hidden when it has none.
+  '^BoldLabel #contactsCount intrinsic width compression$'
+  '^<Button\.width == 20>$'
+  '^<AnimationView\.height == 0>$'
+  # The done and message cards: a 40-point icon in a column (fill alignment) that the card's
+  # one-column row stretches to the card's width.
+  '^<ImageView\.width == 40>$'
+  # Labels made to hug and resist at 1000 on both axes that their rows stretch or squeeze (the card
+  # onboarding's page texts).
+  '^Label intrinsic width hugging$'
+  # Not traced here: the e-mail tab's sender rows (a cell made 0 high, and its stack's foot).
+  '^<EmailVevizorCell\.height == 0>$'
+  '^<VerticalStack\.bottom == View\.bottom>$'
+)
 
 # The device builder is deterministic: a device for one set of options is made once per build of the
 # builder and day (its photos are dated from today), and every tour gets a copy of its own, as fresh

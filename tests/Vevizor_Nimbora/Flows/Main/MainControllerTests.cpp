@@ -102,6 +102,13 @@ TEST_F(MainControllerTests, AnEmptyLibraryFoldsTheTilesAndFillsTheBarAfterItsDel
 TEST_F(MainControllerTests, TheHeaderTitlesTheScreenAndItsMoreAppsPillOpensTheOtherApps) {
     EXPECT_TRUE(ui::Interaction::find(ui::ViewQuery::byText("Storage")));
     ASSERT_TRUE(screen->moreAppsBadgeView->superview()) << "the badge invites the first tap";
+    // On the pill's upper right corner, in front of it: the bar shows its items below what the app
+    // puts on the bar itself.
+    const auto badge = screen->moreAppsBadgeView->convertTo(screen->moreAppsBadgeView->bounds(), nullptr);
+    const auto pill = screen->moreAppsView->convertTo(screen->moreAppsView->bounds(), nullptr);
+    EXPECT_TRUE(pill.contains({badge.midX(), badge.midY()})) << badge.description() << " " << pill.description();
+    EXPECT_GT(badge.maxX(), pill.maxX() - 20);
+    EXPECT_FALSE(ui::Interaction::coverOf(*screen->moreAppsBadgeView)) << ui::Interaction::describe(*ui::Interaction::coverOf(*screen->moreAppsBadgeView));
     ASSERT_TRUE(ui::Interaction::tap("moreApps"));
     ASSERT_TRUE(ui::Interaction::tap("moreApps"));
     stage.settle();

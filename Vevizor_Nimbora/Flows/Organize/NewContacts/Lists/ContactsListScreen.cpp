@@ -6,6 +6,7 @@
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
@@ -54,6 +55,15 @@ void layoutFootButton(ui::View& panel, ui::Button& button) {
         (make.leading + make.trailing + make.bottom).equalToSuperview();
         make.top.equalTo(button.topAnchor()).offset(-24);
     });
+}
+
+void styleFootButton(ui::Button& button) {
+    button.setTitleColor(UIColor::themed("textPrimary"));
+    button.setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
+    button.titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
+    button.titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    button.contentEdgeInsets = ui::EdgeInsets::all(16);
+    button.layer()->setCornerRadius(12);
 }
 
 void layoutContactsList(ViewController& controller, ui::Button& backButton, ui::Button& selectionButton, ui::TableView& table,

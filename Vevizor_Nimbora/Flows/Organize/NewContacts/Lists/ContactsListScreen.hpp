@@ -40,6 +40,10 @@ std::shared_ptr<ui::View> layoutOverBanner(ViewController& controller);
 // points above the button down to the foot, edge to edge.
 void layoutFootButton(ui::View& panel, ui::Button& button);
 
+// The look of the backup screens' foot button: "textPrimary" on "darkButtonBackgroundPrimaryActive",
+// system 17 medium shrinking to fit, 16 points around its content, corner radius 12.
+void styleFootButton(ui::Button& button);
+
 // A section title in bold white over `background`.
 void styleContactsSectionHeader(ui::View& header, const ui::Color& background);
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/BackupCompletionView.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupProposalModal.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 #include "tests/Vevizor_Nimbora/Support/PromptStage.hpp"
 
 namespace vevizor {
@@ -49,6 +52,13 @@ TEST(BackupMessagesTests, TheCompletionViewGoesAfterTwoSecondsAndOnlyThenReports
         .disposed(bag);
     stage.advance(1);
     ASSERT_EQ(stage.messageType(), "BackupCompletionView");
+    // The card keeps its 193-point column in the middle of the full-width message.
+    auto card = std::dynamic_pointer_cast<BackupCompletionView>(ui::MessagePresenter::shared().current());
+    ASSERT_TRUE(card && card->window()) << Interaction::outline();
+    const auto column = card->contentStack->convertTo(card->contentStack->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(column.width(), 193);
+    EXPECT_DOUBLE_EQ(column.midX(), card->window()->bounds().midX());
+    EXPECT_TRUE(Interaction::isVisible(*card->title));
     EXPECT_EQ(hidden, 0);
     stage.advance(2);
     EXPECT_EQ(stage.messageType(), "");

@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
@@ -111,9 +112,30 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
     EXPECT_EQ(f.results, 1) << "the flow ends with its menu";
 }
 
-// "Create Backup" stands at the foot of the screen's content with room around its title, on a plate
-// rounded at the top, over the ad banner at the foot of the safe area; the loader's wheel sits 28
-// points inside its plate.
+// A backup screen's foot button: 24 points inside the content's sides and foot, 16 points around its
+// content (title in system 17 medium), corner radius 12, on a plate rounded at the top that reaches from 24
+// points above it down to the foot, the table ending `tableGap` points above the plate.
+void expectFootButton(ViewController& screen, ui::Button& button, ui::View& plate, ui::TableView& table, double tableGap) {
+    const auto bounds = screen.containerView->bounds();
+    const auto frame = button.frame();
+    EXPECT_TRUE(Interaction::isVisible(button));
+    EXPECT_DOUBLE_EQ(frame.minX(), bounds.minX() + 24);
+    EXPECT_DOUBLE_EQ(frame.maxX(), bounds.maxX() - 24);
+    EXPECT_DOUBLE_EQ(frame.maxY(), bounds.maxY() - 24);
+    const auto title = button.titleLabel()->intrinsicContentSize();
+    const double icon = button.currentImage() ? button.currentImage()->size().height : 0;
+    EXPECT_DOUBLE_EQ(frame.height(), std::ceil(std::max(title.height, icon) + 32)) << "16 points above and below its content";
+    EXPECT_EQ(button.titleLabel()->font(), ui::Font::systemFont(17, ui::FontWeight::medium));
+    EXPECT_EQ(button.layer()->cornerRadius(), 12);
+    EXPECT_DOUBLE_EQ(plate.frame().minY(), frame.minY() - 24);
+    EXPECT_DOUBLE_EQ(plate.frame().maxY(), bounds.maxY());
+    EXPECT_DOUBLE_EQ(table.frame().maxY(), plate.frame().minY() - tableGap);
+    EXPECT_EQ(plate.layer()->cornerRadius(), 40);
+    EXPECT_EQ(plate.layer()->maskedCorners, ui::topLeft | ui::topRight);
+}
+
+// "Create Backup" stands at the foot of the screen's content with room around its title, over the
+// ad banner at the foot of the safe area; the loader's wheel sits 28 points inside its plate.
 TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
     RoutesFixture f({person("Ann", "", {"+49 30 1"})});
     f.openFromMenu("Backups");
@@ -128,29 +150,35 @@ TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
     EXPECT_DOUBLE_EQ(banner.height(), 50);
     EXPECT_DOUBLE_EQ(banner.maxY(), safe.maxY());
     EXPECT_DOUBLE_EQ(banner.width(), safe.width());
-    const auto bounds = screen->containerView->bounds();
-    const auto button = screen->createBackupButton->frame();
-    EXPECT_TRUE(Interaction::isVisible(*screen->createBackupButton));
-    EXPECT_DOUBLE_EQ(button.minX(), bounds.minX() + 24);
-    EXPECT_DOUBLE_EQ(button.maxX(), bounds.maxX() - 24);
-    EXPECT_DOUBLE_EQ(button.maxY(), bounds.maxY() - 24);
-    const auto title = screen->createBackupButton->titleLabel()->intrinsicContentSize();
-    EXPECT_DOUBLE_EQ(button.height(), std::ceil(title.height + 32)) << "16 points above and below the title";
-    EXPECT_EQ(screen->createBackupButton->titleLabel()->font(), ui::Font::systemFont(17, ui::FontWeight::medium));
-    EXPECT_EQ(screen->createBackupButton->layer()->cornerRadius(), 12);
-
-    const auto plate = screen->createBackupContainerView->frame();
-    EXPECT_DOUBLE_EQ(plate.minY(), button.minY() - 24);
-    EXPECT_DOUBLE_EQ(plate.maxY(), bounds.maxY());
-    EXPECT_DOUBLE_EQ(screen->tableView->frame().maxY(), plate.minY());
-    EXPECT_EQ(screen->createBackupContainerView->layer()->cornerRadius(), 40);
-    EXPECT_EQ(screen->createBackupContainerView->layer()->maskedCorners, ui::topLeft | ui::topRight);
+    expectFootButton(*screen, *screen->createBackupButton, *screen->createBackupContainerView, *screen->tableView, 0);
 
     EXPECT_EQ(screen->loaderContainerView->frame().size, (foundation::CGSize{100, 100}));
     EXPECT_EQ(screen->replicatorLayer->frame(), foundation::CGRect(28, 28, 44, 44));
     EXPECT_EQ(screen->replicatorLayer->instanceCount, 12);
     EXPECT_EQ(screen->lineLayer->bounds().size, (foundation::CGSize{5, 11}));
     EXPECT_EQ(screen->lineLayer->position(), (foundation::CGPoint{22, 5.5}));
+}
+
+// A backup's contents end in "Restore Backup" at full size, its icon 10 points off its title; it
+// stood as a strip the height of its icon.
+TEST(ContactsRoutesTests, TheBackupContentsKeepRestoreBackupFullSizeAtTheirFoot) {
+    RoutesFixture f({person("Ann", "", {"+49 30 1"})});
+    f.openFromMenu("Backups");
+    auto backups = f.top<ContactsBackupController>();
+    ASSERT_TRUE(backups);
+    f.tap(*backups->createBackupButton);
+    f.stage.advance(3);
+    f.settle();
+    auto row = Interaction::find("backupDate");
+    ASSERT_TRUE(row) << Interaction::outline();
+    f.tap(*row);
+    auto screen = f.top<AllBackupedContactsPreviewController>();
+    ASSERT_TRUE(screen) << Interaction::outline();
+    expectFootButton(*screen, *screen->restoreBackupButton, *screen->restoreBackupButtonContainerView, *screen->tableView, 20);
+    EXPECT_EQ(screen->restoreBackupButton->imageEdgeInsets, (ui::EdgeInsets{0, 0, 0, 10}));
+    const auto image = screen->restoreBackupButton->imageView()->frame();
+    EXPECT_DOUBLE_EQ(image.height(), 24);
+    EXPECT_DOUBLE_EQ(screen->restoreBackupButton->titleLabel()->frame().minX() - image.maxX(), 5) << "half the inset each way";
 }
 
 TEST(ContactsRoutesTests, ADeletionShowsTheDoneOverlayAndOnlyThenAsksForTheReview) {

@@ -36,9 +36,10 @@ void BackupCompletionView::setupView() {
         (make.top + make.bottom).equalToSuperview().inset(42);
         make.width.equalTo(193);
     });
+    // Centred across the width the presenter gives the view, which may be wider than the card.
     ui::layout(blurView).make([](ui::ConstraintMaker& make) {
-        make.center.equalToSuperview();
-        (make.top + make.bottom + make.leading + make.trailing).equalToSuperview();
+        make.centerX.equalToSuperview();
+        (make.top + make.bottom).equalToSuperview();
     });
 }
 

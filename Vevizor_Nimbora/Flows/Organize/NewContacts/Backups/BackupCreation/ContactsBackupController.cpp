@@ -82,12 +82,7 @@ void ContactsBackupController::setupNavigationBar() {
     createBackupContainerView->layer()->setCornerRadius(40);
     createBackupContainerView->layer()->maskedCorners = ui::topLeft | ui::topRight;
     createBackupButton->setTitle(L10n::Contacts::Backup::createBackup());
-    createBackupButton->setTitleColor(UIColor::themed("textPrimary"));
-    createBackupButton->titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
-    createBackupButton->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-    createBackupButton->contentEdgeInsets = ui::EdgeInsets::all(16);
-    createBackupButton->setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
-    createBackupButton->layer()->setCornerRadius(12);
+    styleFootButton(*createBackupButton);
     createBackupButton->accessibilityIdentifier = "createBackup";
 
     emptyStateTitle->setText(L10n::Contacts::Backup::noBackups());

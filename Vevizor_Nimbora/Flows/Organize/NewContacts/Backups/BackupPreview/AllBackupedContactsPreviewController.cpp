@@ -11,6 +11,7 @@
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Extensions/UIKitHelpers.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/NewContactCellViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -90,11 +91,13 @@ void AllBackupedContactsPreviewController::setupNavigationBar() {
     tableView->accessibilityIdentifier = "backupContactsTable";
     restoreBackupButtonContainerView->setBackgroundColor(UIColor::named("darkBackgroundModal"));
     restoreBackupButtonContainerView->layer()->setCornerRadius(40);
+    restoreBackupButtonContainerView->layer()->maskedCorners = ui::topLeft | ui::topRight;
     restoreBackupButton->setTitle(L10n::Contacts::Backup::restoreBackup());
     restoreBackupButton->setImage(UIImage::named("icon24PxBackUp"));
-    restoreBackupButton->setTitleColor(UIColor::themed("textPrimary"));
-    restoreBackupButton->setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
-    restoreBackupButton->layer()->setCornerRadius(12);
+    restoreBackupButton->setImage(UIImage::named("icon24PxBackUp"), ui::stateHighlighted);
+    // The icon stands 10 points off the title, on the side the language reads from.
+    restoreBackupButton->imageEdgeInsets = {0, 0, 0, appLanguageIsRightToLeft() ? -10.0 : 10.0};
+    styleFootButton(*restoreBackupButton);
     restoreBackupButton->accessibilityIdentifier = "restoreBackup";
     loaderContainerView->setBackgroundColor(UIColor::named("darkBackgroundBottomSheetList"));
     loaderContainerView->layer()->setCornerRadius(16);
