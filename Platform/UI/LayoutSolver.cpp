@@ -38,12 +38,13 @@ struct Level {
 
 // The tableau is the classic one (each basic symbol a row over the nonbasic symbols, the same
 // pivots chosen the same way) but for the rows of basic external symbols, the views' positions and
-// sizes: those are kept as made, referring to other basic symbols, and only their external part is
-// kept substituted (`external`). Restricted rows and the objective never hold an external symbol, so
-// no pivot needs an external row, and the row of a view's top can say "the bottom of the view above
-// plus 12" instead of holding a term for every view above it. An external row's full form (which
-// a new constraint's row needs) is reached by expanding the rows it refers to, highest rank first so
-// that terms that cancel are never expanded; values are read by evaluating the references.
+// sizes: those are kept as made, referring to other basic external symbols, and only their
+// external part is kept substituted (`external`). Restricted rows and the objective never hold an
+// external symbol, so no pivot needs an external row's full form, and the row of a view's top can say
+// "the bottom of the view above plus 12" instead of holding a term for every view above it. An
+// external row's full form (which a new constraint's row needs) is reached by expanding the rows it
+// refers to, highest rank first so that terms that cancel are never expanded; values are read by
+// evaluating the references.
 struct LayoutSolver::Impl {
     std::vector<Kind> kinds;                    // by symbol
     std::vector<int> variableSymbols;           // by variable id
