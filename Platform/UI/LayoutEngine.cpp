@@ -146,6 +146,8 @@ void LayoutEngine::collect(View& root, Entries& entries) {
         for (const auto& sub : view.subviews_) order(*sub);
     };
     order(root);
+    // At most eight rows a view (frame or intrinsic sizes, then preferences), four a guide, one a constraint.
+    entries.reserve(entries.size() + laidOut_.size() * 8 + guides.size() * 4 + constraints.size());
 
     auto add = [&](Group group, uint64_t serial, int sub, Expression e, Relation relation, double priority,
                    Origin origin = {}) {
@@ -296,7 +298,9 @@ void LayoutEngine::rebuild(const Entries& entries) {
 
 bool LayoutEngine::sync(const Entries& entries) {
     // Both lists are in key order: removals and new constants first, in that order, then additions.
-    std::vector<Installed> kept;
+    // The list of the pass before is kept for its room: a pass does not allocate its lists anew.
+    std::vector<Installed> kept = std::move(spareInstalled_);
+    kept.clear();
     kept.reserve(entries.size());
     std::vector<const Keyed*> added;
     auto old = installed_.begin();
@@ -334,7 +338,8 @@ bool LayoutEngine::sync(const Entries& entries) {
     }
     std::inplace_merge(kept.begin(), kept.begin() + static_cast<long>(keptCount), kept.end(),
                        [](const Installed& a, const Installed& b) { return a.key < b.key; });
-    installed_ = std::move(kept);
+    std::swap(installed_, kept);
+    spareInstalled_ = std::move(kept);
     return !refused;
 }
 
@@ -342,7 +347,8 @@ void LayoutEngine::solve(View& root) {
     dirty_ = false;
     bool refused = false;
     for (const auto& entry : installed_) refused = refused || entry.id < 0;
-    Entries entries;
+    Entries& entries = entries_;
+    entries.clear();
     if (!refused) {
         collect(root, entries);
         refused = !sync(entries);

@@ -109,6 +109,8 @@ private:
     std::unique_ptr<LayoutSolver> solver_ = std::make_unique<LayoutSolver>();
     std::unordered_map<const LayoutItem*, Vars> vars_;
     std::vector<Installed> installed_;  // sorted by key
+    std::vector<Installed> spareInstalled_;
+    Entries entries_;
     std::set<std::string> reported_;
     std::unordered_map<const View*, CGRect> frames_;
     std::vector<View*> laidOut_;

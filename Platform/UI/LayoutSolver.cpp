@@ -1,5 +1,7 @@
 #include "Platform/UI/LayoutSolver.hpp"
 
+#include "Platform/UI/LayoutSolverRows.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -8,156 +10,14 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Platform/Foundation/Diagnostics.hpp"
 
 namespace ui {
 namespace {
 
-constexpr double epsilon = 1.0e-8;
-bool nearZero(double value) { return std::fabs(value) < epsilon; }
-
-enum class Kind : uint8_t { external, slack, error, dummy };
-
-// Symbol -> coefficient, open addressing with linear probing. A row of a long chain of views holds
-// a term for every view above it: adding a short row into it must cost the short row, not the long
-// one. Every operation on cells is independent of the others, so the order they are stored in never
-// changes a result; choices that depend on order scan for the lowest symbol explicitly.
-class Cells {
-public:
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-    double* find(int symbol) {
-        if (size_ == 0) return nullptr;
-        for (size_t i = slot(symbol);; i = (i + 1) & mask()) {
-            if (slots_[i].symbol == symbol) return &slots_[i].value;
-            if (slots_[i].symbol < 0) return nullptr;
-        }
-    }
-    const double* find(int symbol) const { return const_cast<Cells*>(this)->find(symbol); }
-
-    // Room for `count` symbols without growing again.
-    void reserve(size_t count) {
-        if (count * 4 > slots_.size() * 3) grow(count);
-    }
-
-    // `symbol` must not be present.
-    void insertNew(int symbol, double value) {
-        if ((size_ + 1) * 4 > slots_.size() * 3) grow(size_ + 1);
-        size_t i = slot(symbol);
-        while (slots_[i].symbol >= 0) i = (i + 1) & mask();
-        slots_[i] = {symbol, value};
-        ++size_;
-    }
-
-    void erase(int symbol) {
-        if (size_ == 0) return;
-        size_t i = slot(symbol);
-        while (slots_[i].symbol != symbol) {
-            if (slots_[i].symbol < 0) return;
-            i = (i + 1) & mask();
-        }
-        // Backward shift: close the gap so every probe sequence stays unbroken.
-        for (size_t j = (i + 1) & mask(); slots_[j].symbol >= 0; j = (j + 1) & mask()) {
-            size_t home = slot(slots_[j].symbol);
-            bool staysPut = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-            if (staysPut) continue;
-            slots_[i] = slots_[j];
-            i = j;
-        }
-        slots_[i].symbol = -1;
-        --size_;
-    }
-
-    template <class F>
-    void forEach(F f) const {
-        for (const auto& s : slots_)
-            if (s.symbol >= 0) f(s.symbol, s.value);
-    }
-    template <class F>
-    void forEachValue(F f) {
-        for (auto& s : slots_)
-            if (s.symbol >= 0) f(s.value);
-    }
-
-private:
-    struct Slot {
-        int symbol = -1;
-        double value = 0;
-    };
-    size_t mask() const { return slots_.size() - 1; }
-    // Fibonacci hashing: the top bits of the product.
-    size_t slot(int symbol) const { return (static_cast<uint32_t>(symbol) * 2654435769u) >> shift_; }
-    void grow(size_t count) {
-        size_t capacity = std::max<size_t>(8, slots_.size());
-        while (count * 4 > capacity * 3) capacity *= 2;
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(capacity, Slot{});
-        shift_ = 32;
-        for (size_t c = capacity; c > 1; c >>= 1) --shift_;
-        size_ = 0;
-        for (const auto& s : old)
-            if (s.symbol >= 0) insertNew(s.symbol, s.value);
-    }
-
-    std::vector<Slot> slots_;
-    size_t size_ = 0;
-    int shift_ = 32;
-};
-
-// One row of the tableau: constant + sum(coefficient * symbol).
-struct Row {
-    double constant = 0;
-    Cells cells;
-
-    double coefficient(int symbol) const {
-        const double* c = cells.find(symbol);
-        return c ? *c : 0.0;
-    }
-    void reverseSign() {
-        constant = -constant;
-        cells.forEachValue([](double& c) { c = -c; });
-    }
-    // Turns "0 = constant + a*symbol + rest" into "symbol = (constant + rest) / -a".
-    void solveFor(int symbol) {
-        double factor = -1.0 / *cells.find(symbol);
-        cells.erase(symbol);
-        constant *= factor;
-        cells.forEachValue([&](double& c) { c *= factor; });
-    }
-};
-
-// Adds coefficient*symbol to `row`, dropping a term that cancels; `changed(symbol, isNew)` hears of it.
-template <class Changed>
-void addTerm(Row& row, int symbol, double coefficient, Changed changed) {
-    if (double* c = row.cells.find(symbol)) {
-        *c += coefficient;
-        if (nearZero(*c)) row.cells.erase(symbol);
-        changed(symbol, false);
-    } else if (!nearZero(coefficient)) {
-        row.cells.insertNew(symbol, coefficient);
-        changed(symbol, true);
-    }
-}
-void addTerm(Row& row, int symbol, double coefficient) {
-    addTerm(row, symbol, coefficient, [](int, bool) {});
-}
-
-template <class Changed>
-void addRow(Row& row, const Row& other, double coefficient, Changed changed) {
-    row.constant += other.constant * coefficient;
-    row.cells.reserve(row.cells.size() + other.cells.size());
-    other.cells.forEach([&](int symbol, double c) { addTerm(row, symbol, c * coefficient, changed); });
-}
-void addRow(Row& row, const Row& other, double coefficient) {
-    addRow(row, other, coefficient, [](int, bool) {});
-}
-
-void solveFor(Row& row, int lhs, int rhs) {
-    addTerm(row, lhs, -1.0);
-    row.solveFor(rhs);
-}
+using namespace layoutrows;
 
 struct Tag {
     int marker = -1;
@@ -176,13 +36,51 @@ struct Level {
 
 }  // namespace
 
+// The tableau is the classic one (each basic symbol a row over the nonbasic symbols, the same
+// pivots chosen the same way) but for the rows of basic external symbols, the views' positions and
+// sizes: those are kept as made, referring to other basic external symbols, and only their
+// external part is kept substituted (`external`). Restricted rows and the objective never hold an
+// external symbol, so no pivot needs an external row's full form, and the row of a view's top can say
+// "the bottom of the view above plus 12" instead of holding a term for every view above it. An
+// external row's full form (which a new constraint's row needs) is reached by expanding the rows it
+// refers to, highest rank first so that terms that cancel are never expanded; values are read by
+// evaluating the references.
 struct LayoutSolver::Impl {
     std::vector<Kind> kinds;                    // by symbol
     std::vector<int> variableSymbols;           // by variable id
-    std::vector<std::unique_ptr<Row>> rows;     // by basic symbol; null for the others
+    // By basic symbol (null for the others): a restricted symbol's row holds nonbasic symbols only;
+    // an external symbol's row holds nonbasic symbols and refers to basic external ones (never
+    // back to itself).
+    std::vector<std::unique_ptr<Row>> rows;
     // By symbol: the basic symbols whose rows may hold a term of it. Entries go stale when a term
     // cancels or a row leaves; they are checked where read and dropped where a column is rebuilt.
     std::vector<std::vector<int>> columns;
+    // By basic external symbol: its full row's terms of nonbasic external symbols (null when none),
+    // and its rank, above the rank of every basic external symbol its row refers to.
+    std::vector<std::unique_ptr<Row>> external;
+    std::vector<int> rank;
+    // By nonbasic external symbol: the basic external symbols whose `external` may hold it.
+    std::vector<std::vector<int>> externalHolders;
+    // Scratch of expandFully, by symbol.
+    enum : uint8_t { untouched, held, expanded };
+    mutable std::vector<double> gathered;
+    mutable std::vector<uint8_t> state;
+    // Full forms of basic external symbols at the top of long rows, valid while `shape` (bumped
+    // whenever a row changes) is what it was when they were made.
+    struct FullForm {
+        std::vector<std::pair<int, double>> terms;
+        double constant = 0;
+        uint64_t shape = 0;
+    };
+    static constexpr size_t longRow = 48;
+    mutable std::vector<FullForm> fullForms;
+    uint64_t shape = 1;
+    mutable std::vector<int> scratchTouched;
+    mutable std::vector<std::pair<int, int>> scratchHeap;
+    // Values of basic external symbols, evaluated when read after a change.
+    mutable std::vector<double> values;
+    mutable std::vector<uint64_t> valueVersion;
+    uint64_t version = 1;
     std::map<double, Level, std::greater<>> objective;  // one level per priority, highest first
     std::vector<Level*> leadIn;                 // by symbol: the level whose `lead` holds it
     std::map<ConstraintId, Tag> constraints;
@@ -201,12 +99,19 @@ struct LayoutSolver::Impl {
         kinds.push_back(kind);
         rows.emplace_back();
         columns.emplace_back();
+        external.emplace_back();
+        rank.push_back(0);
+        externalHolders.emplace_back();
+        values.push_back(0);
+        valueVersion.push_back(0);
         leadIn.push_back(nullptr);
         return static_cast<int>(kinds.size()) - 1;
     }
     Kind kind(int symbol) const { return kinds[static_cast<size_t>(symbol)]; }
     bool pivotable(int symbol) const { return kind(symbol) == Kind::slack || kind(symbol) == Kind::error; }
     Row* row(int basic) const { return rows[static_cast<size_t>(basic)].get(); }
+    bool isExternal(int symbol) const { return kind(symbol) == Kind::external; }
+    bool basicExternal(int symbol) const { return isExternal(symbol) && row(symbol); }
 
     // Rows ------------------------------------------------------------------------------------------
 
@@ -216,12 +121,14 @@ struct LayoutSolver::Impl {
         journal->rows.emplace(basic, r ? std::make_unique<Row>(*r) : nullptr);
     }
     Row takeRow(int basic) {
+        ++shape;
         saveRow(basic);
         Row r = std::move(*rows[static_cast<size_t>(basic)]);
         rows[static_cast<size_t>(basic)].reset();
         return r;
     }
     void putRow(int basic, Row r) {
+        if (isExternal(basic)) ++shape;
         saveRow(basic);
         r.cells.forEach([&](int symbol, double) { columns[static_cast<size_t>(symbol)].push_back(basic); });
         rows[static_cast<size_t>(basic)] = std::make_unique<Row>(std::move(r));
@@ -284,11 +191,304 @@ struct LayoutSolver::Impl {
         leadChanged(symbol);
     }
 
+    // External rows ---------------------------------------------------------------------------------
+
+    // Keeps the rank of `basic` above those of the basic external symbols its row refers to, and
+    // the ranks of the rows that refer to it above it in turn.
+    void raiseRank(int basic) {
+        std::vector<int> pending{basic};
+        bool first = true;
+        while (!pending.empty()) {
+            int b = pending.back();
+            pending.pop_back();
+            const Row* r = row(b);
+            if (!r || !isExternal(b)) continue;
+            int wanted = rank[static_cast<size_t>(b)];
+            r->cells.forEach([&](int symbol, double) {
+                if (basicExternal(symbol)) wanted = std::max(wanted, rank[static_cast<size_t>(symbol)] + 1);
+            });
+            if (wanted == rank[static_cast<size_t>(b)] && !first) continue;
+            first = false;
+            rank[static_cast<size_t>(b)] = wanted;
+            for (int holder : columns[static_cast<size_t>(b)])
+                if (basicExternal(holder) && rank[static_cast<size_t>(holder)] <= wanted && row(holder)->cells.find(b))
+                    pending.push_back(holder);
+        }
+    }
+
+    // The basic external symbols whose rows refer to `symbol`, directly or through one another.
+    std::vector<int> reaching(int symbol) const {
+        std::vector<int> found, pending{symbol};
+        std::unordered_set<int> seen;
+        while (!pending.empty()) {
+            int s = pending.back();
+            pending.pop_back();
+            for (int holder : columns[static_cast<size_t>(s)])
+                if (basicExternal(holder) && row(holder)->cells.find(s) && seen.insert(holder).second) {
+                    found.push_back(holder);
+                    pending.push_back(holder);
+                }
+        }
+        return found;
+    }
+
+    // Replaces the basic external symbols of `r` that `accept` takes by their rows, highest rank
+    // first: a symbol's coefficient is final when its turn comes (every row that refers to it ranks
+    // above it), so one whose terms cancelled is never expanded.
+    template <class Accept>
+    void expandExternal(Row& r, Accept accept) const {
+        std::vector<std::pair<int, int>> heap;  // rank, symbol
+        auto push = [&](int symbol) {
+            if (!basicExternal(symbol) || !accept(symbol)) return;
+            heap.emplace_back(rank[static_cast<size_t>(symbol)], symbol);
+            std::push_heap(heap.begin(), heap.end());
+        };
+        r.cells.forEach([&](int symbol, double) { push(symbol); });
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end());
+            int symbol = heap.back().second;
+            heap.pop_back();
+            const double* found = r.cells.find(symbol);
+            if (!found) continue;
+            double c = *found;
+            r.cells.erase(symbol);
+            addRow(r, *row(symbol), c, [&](int s, bool isNew) {
+                if (isNew) push(s);
+            });
+        }
+    }
+
+    // `r` over nonbasic symbols only, as the fully substituted tableau holds it. The terms are
+    // gathered by symbol in `gathered` (a long row is built once, not grown by hash lookups), the
+    // basic external symbols expanded highest rank first, then the basic restricted ones.
+    void expandFully(Row& r) const {
+        int highest = -1;
+        bool anyBasic = false;
+        r.cells.forEach([&](int symbol, double) {
+            if (!row(symbol)) return;
+            anyBasic = true;
+            if (isExternal(symbol) && (highest < 0 || rank[static_cast<size_t>(symbol)] > rank[static_cast<size_t>(highest)]))
+                highest = symbol;
+        });
+        if (!anyBasic) return;
+        double constant = gather(r);
+        Row full;
+        full.constant = constant;
+        size_t count = 0;
+        forGathered([&](int, double) { ++count; });
+        full.cells.reserve(count);
+        forGathered([&](int symbol, double c) { full.cells.insertNew(symbol, c); });
+        clearGathered();
+        // A long row is a chain's (the top of a view below many): the next view's row reaches the
+        // same rows through this one's highest external symbol, so keep that one's full form.
+        if (count >= longRow && highest >= 0 && fullForms[static_cast<size_t>(highest)].shape != shape) {
+            FullForm& form = fullForms[static_cast<size_t>(highest)];
+            form.constant = gather(*row(highest));
+            form.terms.clear();
+            forGathered([&](int symbol, double c) { form.terms.emplace_back(symbol, c); });
+            clearGathered();
+            form.shape = shape;
+        }
+        r = std::move(full);
+    }
+
+    // Gathers the full form of `r` into the scratch arrays; returns its constant.
+    double gather(const Row& r) const {
+        gathered.resize(kinds.size(), 0.0);
+        state.resize(kinds.size(), 0);
+        fullForms.resize(kinds.size());
+        std::vector<int>& touched = scratchTouched;
+        std::vector<std::pair<int, int>>& heap = scratchHeap;  // rank, symbol
+        touched.clear();
+        heap.clear();
+        auto add = [&](int symbol, double c) __attribute__((always_inline)) {
+            auto i = static_cast<size_t>(symbol);
+            if (state[i] == held) {
+                gathered[i] += c;
+                return;
+            }
+            if (state[i] == untouched) touched.push_back(symbol);
+            state[i] = held;
+            gathered[i] = c;
+            if (basicExternal(symbol)) {
+                // Its row is read when its turn comes: start fetching it.
+                rows[i]->cells.prefetch();
+                heap.emplace_back(rank[i], symbol);
+                std::push_heap(heap.begin(), heap.end());
+            }
+        };
+        double constant = r.constant;
+        r.cells.forEach(add);
+        auto expand = [&](int symbol) {
+            auto i = static_cast<size_t>(symbol);
+            double c = gathered[i];
+            state[i] = expanded;
+            if (nearZero(c)) return;
+            if (const FullForm& form = fullForms[i]; form.shape == shape) {
+                constant += form.constant * c;
+                for (const auto& [s, v] : form.terms) add(s, v * c);
+                return;
+            }
+            const Row& with = *row(symbol);
+            constant += with.constant * c;
+            with.cells.forEach([&](int s, double v) { add(s, v * c); });
+        };
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end());
+            int symbol = heap.back().second;
+            heap.pop_back();
+            if (state[static_cast<size_t>(symbol)] == held) expand(symbol);
+        }
+        for (size_t k = 0, n = touched.size(); k < n; ++k) {
+            int symbol = touched[k];
+            if (state[static_cast<size_t>(symbol)] == held && row(symbol)) expand(symbol);
+        }
+        return constant;
+    }
+    // The gathered terms that did not cancel.
+    template <class F>
+    void forGathered(F f) const {
+        for (int symbol : scratchTouched) {
+            auto i = static_cast<size_t>(symbol);
+            if (state[i] == held && !nearZero(gathered[i])) f(symbol, gathered[i]);
+        }
+    }
+    void clearGathered() const {
+        for (int symbol : scratchTouched) {
+            state[static_cast<size_t>(symbol)] = untouched;
+            gathered[static_cast<size_t>(symbol)] = 0;
+        }
+        scratchTouched.clear();
+    }
+
+    // The terms of nonbasic external symbols in the full form of `r`.
+    Row externalPart(const Row& r) const {
+        Row part;
+        r.cells.forEach([&](int symbol, double c) {
+            if (!isExternal(symbol)) return;
+            if (!row(symbol)) addTerm(part, symbol, c);
+            else if (const Row* e = external[static_cast<size_t>(symbol)].get()) addRow(part, *e, c);
+        });
+        return part;
+    }
+
+    void addExternalPart(int holder, const Row& part, double coefficient) {
+        auto& own = external[static_cast<size_t>(holder)];
+        if (!own) own = std::make_unique<Row>();
+        addRow(*own, part, coefficient, [&](int s, bool isNew) {
+            if (isNew) externalHolders[static_cast<size_t>(s)].push_back(holder);
+        });
+    }
+
+    // `subject`, a nonbasic external symbol that the full form of the new row `r` holds, becomes
+    // basic. Its row keeps the references of `r` but for the rows that reach `subject`, which are
+    // expanded: they are to refer to it. `part` is the external part of `r`.
+    void makeExternalBasic(int subject, Row r, const Row& part) {
+        std::vector<int> reach = reaching(subject);
+        if (!reach.empty()) {
+            std::unordered_set<int> set(reach.begin(), reach.end());
+            expandExternal(r, [&](int symbol) { return set.count(symbol) != 0; });
+        }
+        if (!r.cells.find(subject)) foundation::fatalError("Layout solver: a subject missing from its row");
+        r.solveFor(subject);
+        Row own = part;
+        own.solveFor(subject);
+        own.constant = 0;
+        // The rows whose full form held `subject` hold its full form instead.
+        std::vector<int> holders;
+        holders.swap(externalHolders[static_cast<size_t>(subject)]);
+        for (int holder : holders) {
+            Row* e = row(holder) && isExternal(holder) ? external[static_cast<size_t>(holder)].get() : nullptr;
+            const double* found = e ? e->cells.find(subject) : nullptr;
+            if (!found) continue;
+            double c = *found;
+            e->cells.erase(subject);
+            addExternalPart(holder, own, c);
+        }
+        external[static_cast<size_t>(subject)].reset();
+        if (!own.cells.empty()) addExternalPart(subject, own, 1.0);
+        putRow(subject, std::move(r));
+        rank[static_cast<size_t>(subject)] = 0;
+        raiseRank(subject);
+    }
+
+    // Removes the constraint of `marker` where only external rows hold it: the lowest of those
+    // whose full form holds it leaves the basis (the fully substituted tableau's last choice), and
+    // the marker goes from every row.
+    bool removeThroughExternalRow(int marker) {
+        std::vector<int> reach = reaching(marker);
+        std::sort(reach.begin(), reach.end(),
+                  [&](int a, int b) { return rank[static_cast<size_t>(a)] < rank[static_cast<size_t>(b)]; });
+        std::unordered_map<int, double> held;  // the marker's coefficient in each full form
+        for (int b : reach) {
+            double c = 0;
+            row(b)->cells.forEach([&](int symbol, double v) {
+                if (symbol == marker) c += v;
+                else if (auto it = held.find(symbol); it != held.end()) c += v * it->second;
+            });
+            held[b] = c;
+        }
+        std::optional<int> leaving;
+        for (int b : reach)
+            if (!nearZero(held[b]) && (!leaving || b < *leaving)) leaving = b;
+        if (!leaving) return false;
+        std::unordered_set<int> set(reach.begin(), reach.end());
+        Row r = takeRow(*leaving);
+        expandExternal(r, [&](int symbol) { return set.count(symbol) != 0; });
+        external[static_cast<size_t>(*leaving)].reset();
+        solveFor(r, *leaving, marker);
+        // Every full form that held the marker holds the external part of its new expression.
+        Row part = externalPart(r);
+        for (int b : reach)
+            if (b != *leaving && !nearZero(held[b])) addExternalPart(b, part, held[b]);
+        // The other rows that hold the marker (external rows that refer to it, and perhaps the
+        // objective) take its full form: this path is rare.
+        expandFully(r);
+        substitute(marker, r, nullptr);
+        return true;
+    }
+
+    double symbolValue(int symbol) const {
+        const Row* r = row(symbol);
+        if (!r) return 0;
+        return isExternal(symbol) ? values[static_cast<size_t>(symbol)] : r->constant;
+    }
+
+    // The value of a basic external symbol: its row's constant and references, evaluated.
+    double evaluate(int symbol) const {
+        std::vector<int> pending{symbol};
+        while (!pending.empty()) {
+            int s = pending.back();
+            if (valueVersion[static_cast<size_t>(s)] == version) {
+                pending.pop_back();
+                continue;
+            }
+            const Row& r = *row(s);
+            bool ready = true;
+            r.cells.forEach([&](int t, double) {
+                if (basicExternal(t) && valueVersion[static_cast<size_t>(t)] != version) {
+                    pending.push_back(t);
+                    ready = false;
+                }
+            });
+            if (!ready) continue;
+            double v = r.constant;
+            r.cells.forEach([&](int t, double c) { v += c * symbolValue(t); });
+            values[static_cast<size_t>(s)] = v;
+            valueVersion[static_cast<size_t>(s)] = version;
+            pending.pop_back();
+        }
+        return values[static_cast<size_t>(symbol)];
+    }
+
     // Pivoting --------------------------------------------------------------------------------------
 
     // Rows of restricted symbols that `substitute` left negative, for the dual optimisation.
     std::vector<int>* infeasible = nullptr;
 
+    // Puts `with` for `symbol`, a restricted symbol, in the rows that hold it: the external rows
+    // that refer to it directly too, so that they refer to no basic restricted symbol. `with`
+    // holds nonbasic symbols only.
     void substitute(int symbol, const Row& with, Row* artificial) {
         std::vector<int> holders;
         holders.swap(columns[static_cast<size_t>(symbol)]);
@@ -296,13 +496,14 @@ struct LayoutSolver::Impl {
             Row* r = row(basic);
             const double* found = r ? r->cells.find(symbol) : nullptr;
             if (!found) continue;
+            ++shape;
             saveRow(basic);
             double c = *found;
             r->cells.erase(symbol);
             addRow(*r, with, c, [&](int s, bool isNew) {
                 if (isNew) columns[static_cast<size_t>(s)].push_back(basic);
             });
-            if (infeasible && kind(basic) != Kind::external && r->constant < 0) infeasible->push_back(basic);
+            if (infeasible && kind(basic) != Kind::external && r->constant < -epsilon) infeasible->push_back(basic);
         }
         for (auto& entry : objective) {
             Level& level = entry.second;
@@ -404,7 +605,7 @@ struct LayoutSolver::Impl {
             int leaving = rowsToFix.back();
             rowsToFix.pop_back();
             const Row* r = row(leaving);
-            if (!r || r->constant >= 0) continue;
+            if (!r || r->constant >= -epsilon) continue;
             auto entering = dualEnteringSymbol(*r);
             if (!entering) {
                 feasible = false;
@@ -419,14 +620,14 @@ struct LayoutSolver::Impl {
         return feasible;
     }
 
+    // The new constraint's row as made: its variables, basic or not, and its marker and errors.
     Row makeRow(const std::vector<Term>& terms, double constant, Relation relation, Tag& tag) {
         Row r;
         r.constant = constant;
         for (const Term& term : terms) {
             if (nearZero(term.coefficient)) continue;
             int symbol = variableSymbols.at(static_cast<size_t>(term.variable));
-            if (const Row* basic = row(symbol)) addRow(r, *basic, term.coefficient);
-            else addTerm(r, symbol, term.coefficient);
+            addTerm(r, symbol, term.coefficient);
         }
         bool isRequired = tag.priority >= LayoutSolver::required;
         if (relation != Relation::equal) {
@@ -456,7 +657,6 @@ struct LayoutSolver::Impl {
             tag.marker = dummy;
             addTerm(r, dummy, 1.0);
         }
-        if (r.constant < 0) r.reverseSign();
         return r;
     }
 
@@ -492,6 +692,7 @@ struct LayoutSolver::Impl {
             substitute(*entering, basic, nullptr);
             putRow(*entering, std::move(basic));
         }
+        ++shape;
         for (int basic : column(art)) {
             saveRow(basic);
             row(basic)->cells.erase(art);
@@ -505,6 +706,7 @@ struct LayoutSolver::Impl {
     void rollBack() {
         Journal saved = std::move(*journal);
         journal.reset();
+        ++shape;
         for (auto& [basic, r] : saved.rows) {
             if (r) r->cells.forEach([&](int symbol, double) { columns[static_cast<size_t>(symbol)].push_back(basic); });
             rows[static_cast<size_t>(basic)] = std::move(r);
@@ -523,32 +725,30 @@ struct LayoutSolver::Impl {
         else addToLevel(level, marker, -1.0);
     }
 
+    // The restricted row a removed constraint's nonbasic marker leaves through.
     std::optional<int> markerLeavingRow(int marker) {
         double r1 = std::numeric_limits<double>::max(), r2 = r1;
-        std::optional<int> first, second, third;
+        std::optional<int> first, second;
         for (int symbol : column(marker)) {
             const Row& r = *row(symbol);
             double c = r.coefficient(marker);
-            if (c == 0.0) continue;
-            if (kind(symbol) == Kind::external) {
-                if (!third) third = symbol;
-            } else if (c < 0) {
+            if (c == 0.0 || isExternal(symbol)) continue;
+            if (c < 0) {
                 double ratio = -r.constant / c;
-                if (ratio < r1) {
+                if (ratio < r1 - epsilon) {
                     r1 = ratio;
                     first = symbol;
                 }
             } else {
                 double ratio = r.constant / c;
-                if (ratio < r2) {
+                if (ratio < r2 - epsilon) {
                     r2 = ratio;
                     second = symbol;
                 }
             }
         }
         if (first) return first;
-        if (second) return second;
-        return third;
+        return second;
     }
 };
 
@@ -567,6 +767,17 @@ LayoutSolver::ConstraintId LayoutSolver::addConstraint(const std::vector<Term>& 
     tag.priority = std::fmin(priority, required);
     tag.constant = constant;
     Row row = s.makeRow(terms, constant, relation, tag);
+    ++s.version;
+    Row part = s.externalPart(row);
+    if (auto external = Impl::lowest(part, [](int) { return true; })) {
+        s.makeExternalBasic(*external, std::move(row), part);
+        ConstraintId id = s.nextConstraint++;
+        s.constraints[id] = tag;
+        s.optimize(nullptr);
+        return id;
+    }
+    s.expandFully(row);
+    if (row.constant < -epsilon) row.reverseSign();
     auto subject = s.chooseSubject(row, tag);
     if (!subject) {
         bool allDummies = true;
@@ -606,14 +817,16 @@ void LayoutSolver::removeConstraint(ConstraintId id) {
         if (s.kind(tag.marker) == Kind::error) s.removeMarkerEffects(tag.marker, tag.priority);
         if (tag.other >= 0 && s.kind(tag.other) == Kind::error) s.removeMarkerEffects(tag.other, tag.priority);
     }
+    ++s.version;
+    ++s.shape;
     if (s.row(tag.marker)) {
         s.takeRow(tag.marker);
-    } else {
-        auto leaving = s.markerLeavingRow(tag.marker);
-        if (!leaving) foundation::fatalError("Layout solver: no row for a constraint's marker");
+    } else if (auto leaving = s.markerLeavingRow(tag.marker)) {
         Row row = s.takeRow(*leaving);
         solveFor(row, *leaving, tag.marker);
         s.substitute(tag.marker, row, nullptr);
+    } else if (!s.removeThroughExternalRow(tag.marker)) {
+        foundation::fatalError("Layout solver: no row for a constraint's marker");
     }
     s.optimize(nullptr);
 }
@@ -628,17 +841,19 @@ bool LayoutSolver::setConstant(ConstraintId id, double constant) {
     double delta = (constant - tag.constant) / tag.markerCoefficient;
     tag.constant = constant;
     if (delta == 0) return true;
+    ++s.version;
+    ++s.shape;
     std::vector<int> negative;
     if (Row* r = s.row(tag.marker)) {
         if (s.kind(tag.marker) == Kind::dummy) return false;
         r->constant -= delta;
-        if (r->constant < 0) negative.push_back(tag.marker);
-    } else {
-        for (int basic : s.column(tag.marker)) {
-            Row& r = *s.row(basic);
-            r.constant += r.coefficient(tag.marker) * delta;
-            if (s.kind(basic) != Kind::external && r.constant < 0) negative.push_back(basic);
-        }
+        if (r->constant < -epsilon) negative.push_back(tag.marker);
+    }
+    // Rows holding the marker move with it (none hold it where it is basic).
+    for (int basic : s.column(tag.marker)) {
+        Row& r = *s.row(basic);
+        r.constant += r.coefficient(tag.marker) * delta;
+        if (s.kind(basic) != Kind::external && r.constant < -epsilon) negative.push_back(basic);
     }
     if (!s.dualOptimize(negative)) return false;
     s.optimize(nullptr);
@@ -649,8 +864,8 @@ bool LayoutSolver::hasConstraint(ConstraintId id) const { return impl_->constrai
 
 double LayoutSolver::value(Variable variable) const {
     int symbol = impl_->variableSymbols.at(static_cast<size_t>(variable));
-    const Row* row = impl_->row(symbol);
-    return row ? row->constant : 0.0;
+    if (!impl_->basicExternal(symbol)) return impl_->symbolValue(symbol);
+    return impl_->evaluate(symbol);
 }
 
 }  // namespace ui
