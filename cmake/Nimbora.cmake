@@ -4,8 +4,12 @@
 # Unity builds: each unit compiles a batch of neighbouring sources, so the inline and template code
 # they all instantiate is generated and instrumented once per batch instead of once per file. On in
 # every configuration, so that two sources that cannot share a unit fail the desk build too.
+# CI's builds (scripts/build --sanitize, scripts/fuzz) batch a library's sources by 32: its units then
+# share most of what they instantiate, at about 3 GB a compiler; the desk build keeps batches of 8, so
+# an edit recompiles less. Test programs keep 8 everywhere: most have fewer sources than that.
 option(NIMBORA_UNITY "Compile sources in unity batches" ON)
-set(NIMBORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit")
+set(NIMBORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit of a library or program")
+set(NIMBORA_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit of a test program")
 set(CMAKE_UNITY_BUILD ${NIMBORA_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NIMBORA_UNITY_BATCH_SIZE})
 # GCC skips that warning for types of the main file only; in a batch every source is an included one.
@@ -59,6 +63,7 @@ function(nimbora_tests target)
   # No precompiled header: in unity batches it saved about a second of a unit's 10 to 30 and cost
   # four to build for every program.
   target_compile_options(${target} PRIVATE -O0)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${NIMBORA_TEST_UNITY_BATCH_SIZE})
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES TIMEOUT 900 ENVIRONMENT "${NIMBORA_TEST_ENVIRONMENT}")
   if(ARG_LABELS)

@@ -34,6 +34,9 @@ private:
     mutable std::shared_ptr<detail::DeadlineRegistry> deadlines_;
 };
 
+// Monotonic seconds on the current clock: what durations and media time are measured in.
+inline double monotonicNow() { return Clock::current().monotonic(); }
+
 class SystemClock final : public Clock {
 public:
     double now() const override;

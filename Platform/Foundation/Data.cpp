@@ -21,7 +21,7 @@ int base64Value(char c) {
     return -1;
 }
 
-std::filesystem::path pathOf(const URL& url) {
+std::filesystem::path pathForReading(const URL& url) {
     if (!url.isFileURL()) throw FileError(FileError::fileReadUnknown, url.absoluteString(),
                                           "The URL \"" + url.absoluteString() + "\" is not a file URL.");
     return url.path();
@@ -99,11 +99,11 @@ std::optional<std::string> Data::utf8String() const {
     return std::string(view);
 }
 
-Data Data::contentsOf(const URL& url) { return contentsOf(pathOf(url)); }
+Data Data::contentsOf(const URL& url) { return contentsOf(pathForReading(url)); }
 
 Data Data::contentsOf(const std::filesystem::path& path) { return Data(fileio::readFile(path)); }
 
-void Data::write(const URL& url, WritingOptions options) const { write(pathOf(url), options); }
+void Data::write(const URL& url, WritingOptions options) const { write(pathForReading(url), options); }
 
 void Data::write(const std::filesystem::path& path, WritingOptions options) const {
     if (options.withoutOverwriting) {

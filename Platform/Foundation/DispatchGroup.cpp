@@ -10,7 +10,7 @@
 namespace foundation {
 
 namespace {
-struct Notification {
+struct GroupNotification {
     std::shared_ptr<DispatchQueue> queue;  // nullptr: run on the thread that empties the group
     std::function<void()> work;
 };
@@ -19,9 +19,9 @@ struct Notification {
 struct DispatchGroup::State {
     std::mutex mutex;
     long count = 0;
-    std::vector<Notification> notifications;
+    std::vector<GroupNotification> notifications;
 
-    void add(Notification notification) {
+    void add(GroupNotification notification) {
         {
             std::lock_guard lock(mutex);
             if (count > 0) {
@@ -32,7 +32,7 @@ struct DispatchGroup::State {
         deliver(notification);
     }
 
-    static void deliver(Notification& notification) {
+    static void deliver(GroupNotification& notification) {
         if (notification.queue)
             notification.queue->async(std::move(notification.work));
         else
@@ -50,7 +50,7 @@ void DispatchGroup::enter() {
 }
 
 void DispatchGroup::leave() {
-    std::vector<Notification> due;
+    std::vector<GroupNotification> due;
     {
         std::lock_guard lock(state_->mutex);
         if (state_->count == 0) fatalError("Unbalanced call to DispatchGroup.leave()");
@@ -68,7 +68,7 @@ void DispatchGroup::async(const std::shared_ptr<DispatchQueue>& queue, std::func
 }
 
 void DispatchGroup::notify(const std::shared_ptr<DispatchQueue>& queue, std::function<void()> work) {
-    state_->add(Notification{queue, std::move(work)});
+    state_->add(GroupNotification{queue, std::move(work)});
 }
 
 void DispatchGroup::wait() { wait(DispatchTime::distantFuture()); }
@@ -76,7 +76,7 @@ void DispatchGroup::wait() { wait(DispatchTime::distantFuture()); }
 DispatchTimeoutResult DispatchGroup::wait(DispatchTime deadline) {
     // The semaphore brings the clock's deadlines and the pool's bookkeeping of blocked threads.
     auto emptied = std::make_shared<DispatchSemaphore>(0);
-    state_->add(Notification{nullptr, [emptied] { emptied->signal(); }});
+    state_->add(GroupNotification{nullptr, [emptied] { emptied->signal(); }});
     return emptied->wait(deadline);
 }
 

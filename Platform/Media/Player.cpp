@@ -13,10 +13,6 @@
 
 namespace media {
 
-namespace {
-double now() { return foundation::Clock::current().monotonic(); }
-}  // namespace
-
 std::shared_ptr<Player> Player::make(std::shared_ptr<PlayerItem> item) {
     auto player = std::make_shared<Player>();
     if (item) player->replaceCurrentItem(std::move(item));
@@ -30,7 +26,7 @@ Player::Player() = default;
 Player::~Player() {
     if (pending_) pending_->cancel();
     if (item_) {
-        item_->move(0, now());
+        item_->move(0, foundation::monotonicNow());
         std::lock_guard lock(item_->mutex_);
         item_->owner_.reset();
     }
@@ -115,7 +111,7 @@ void Player::seek(Time time, std::function<void(bool finished)> completionHandle
     {
         std::lock_guard lock(mutex_);
         if (item_ && item_->isReady() && time.isValid() && !time.isIndefinite()) {
-            item_->seek(time.seconds(), now());
+            item_->seek(time.seconds(), foundation::monotonicNow());
             updateLocked();
             finished = true;
         }
@@ -159,13 +155,13 @@ bool Player::hasOwner(const PlayerItem& item) {
 }
 
 void Player::releaseLocked(const std::shared_ptr<PlayerItem>& item) {
-    item->move(0, now());
+    item->move(0, foundation::monotonicNow());
     std::lock_guard lock(item->mutex_);
     item->owner_.reset();
 }
 
 void Player::setCurrentItemLocked(std::shared_ptr<PlayerItem> item) {
-    if (item_) item_->move(0, now());
+    if (item_) item_->move(0, foundation::monotonicNow());
     item_ = std::move(item);
 }
 
@@ -175,7 +171,7 @@ void Player::updateLocked() {
     pending_.reset();
     if (!item_) return;
 
-    const double time = now();
+    const double time = foundation::monotonicNow();
     const double position = item_->positionAt(time);
     double rate = item_->isReady() ? rate_ : 0;
     if ((rate > 0 && item_->endReported()) || (rate < 0 && position <= 0)) rate = 0;
@@ -202,12 +198,12 @@ void Player::edgeReached(std::uint64_t generation) {
         pending_.reset();
         ++generation_;
         if (rate_ < 0) {  // back at the start: playing backwards stops there, silently
-            item_->move(0, now());
+            item_->move(0, foundation::monotonicNow());
             rate_ = 0;
             paused = true;
         } else {
             ended = item_;
-            ended->finish(now());
+            ended->finish(foundation::monotonicNow());
             if (action_ == ActionAtItemEnd::pause && rate_ != 0) {
                 rate_ = 0;
                 paused = true;

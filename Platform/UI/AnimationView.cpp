@@ -10,12 +10,6 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 
 namespace ui {
-namespace {
-
-double now() { return foundation::Clock::current().monotonic(); }
-
-}  // namespace
-
 AnimationView::AnimationView(std::shared_ptr<VectorAnimation> animation) : animation_(std::move(animation)) {
     if (animation_) frame_ = animation_->startFrame();
 }
@@ -36,7 +30,7 @@ void AnimationView::setAnimationSpeed(double speed) {
     if (playing_) {
         // Carry on from where the run is, at the new speed.
         run_.elapsedAtStart = elapsed();
-        run_.startedAt = now();
+        run_.startedAt = foundation::monotonicNow();
         speed_ = speed;
         scheduleEnd();
         return;
@@ -73,7 +67,7 @@ void AnimationView::playFrames(double fromFrame, double toFrame, std::optional<L
 
 void AnimationView::start(Run run) {
     observeApplication();
-    run.startedAt = now();
+    run.startedAt = foundation::monotonicNow();
     run_ = std::move(run);
     playing_ = true;
     scheduleEnd();
@@ -81,7 +75,7 @@ void AnimationView::start(Run run) {
 
 double AnimationView::elapsed() const {
     if (!playing_ || !animation_) return 0;
-    return run_.elapsedAtStart + (now() - run_.startedAt) * speed_ * animation_->frameRate();
+    return run_.elapsedAtStart + (foundation::monotonicNow() - run_.startedAt) * speed_ * animation_->frameRate();
 }
 
 double AnimationView::runLength(const Run& run) const {

@@ -10,7 +10,6 @@
 namespace ui {
 namespace {
 
-double now() { return foundation::Clock::current().monotonic(); }
 double distance(CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 template <class T>
@@ -75,7 +74,7 @@ void GestureRecognizer::touchesBegan(CGPoint p) {
     if (state_ != GestureState::possible) reset();
     tracking_ = true;
     startPoint_ = currentPoint_ = lastMovePoint_ = previousMovePoint_ = p;
-    startTime_ = lastMoveTime_ = previousMoveTime_ = now();
+    startTime_ = lastMoveTime_ = previousMoveTime_ = foundation::monotonicNow();
 }
 
 void GestureRecognizer::touchesMoved(CGPoint p) {
@@ -83,7 +82,7 @@ void GestureRecognizer::touchesMoved(CGPoint p) {
     previousMovePoint_ = lastMovePoint_;
     previousMoveTime_ = lastMoveTime_;
     lastMovePoint_ = p;
-    lastMoveTime_ = now();
+    lastMoveTime_ = foundation::monotonicNow();
 }
 
 void GestureRecognizer::touchesEnded(CGPoint p) {
@@ -105,7 +104,7 @@ std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::make(Target target) 
 
 void TapGestureRecognizer::touchesBegan(CGPoint p) {
     // Taps count as one gesture while each follows the last within 0.35 s.
-    if (lastTapTime_ < 0 || now() - lastTapTime_ > 0.35) taps_ = 0;
+    if (lastTapTime_ < 0 || foundation::monotonicNow() - lastTapTime_ > 0.35) taps_ = 0;
     GestureRecognizer::touchesBegan(p);
 }
 
@@ -121,7 +120,7 @@ void TapGestureRecognizer::touchesEnded(CGPoint p) {
     if (!tracking_) return;
     GestureRecognizer::touchesEnded(p);
     ++taps_;
-    lastTapTime_ = now();
+    lastTapTime_ = foundation::monotonicNow();
     if (taps_ < numberOfTapsRequired) return;
     taps_ = 0;
     setState(shouldBegin() ? GestureState::ended : GestureState::failed);
@@ -235,16 +234,16 @@ void PinchGestureRecognizer::pinchBegan(CGPoint first, CGPoint second) {
     startDistance_ = std::max(1.0, distance(first, second));
     baseScale_ = scale_ = 1;
     velocity_ = 0;
-    lastTime_ = now();
+    lastTime_ = foundation::monotonicNow();
 }
 
 void PinchGestureRecognizer::pinchMoved(CGPoint first, CGPoint second) {
     if (!tracking_) return;
     GestureRecognizer::touchesMoved({(first.x + second.x) / 2, (first.y + second.y) / 2});
     double next = baseScale_ * distance(first, second) / startDistance_;
-    double dt = now() - lastTime_;
+    double dt = foundation::monotonicNow() - lastTime_;
     velocity_ = dt > 0 ? (next - scale_) / dt : 0;
-    lastTime_ = now();
+    lastTime_ = foundation::monotonicNow();
     bool changed = next != scale_;
     scale_ = next;
     if (state() == GestureState::possible) {

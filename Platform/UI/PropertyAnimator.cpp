@@ -9,12 +9,11 @@
 namespace ui {
 namespace {
 
-PropertyAnimator*& currentSlot() {
+PropertyAnimator*& currentAnimatorSlot() {
     static PropertyAnimator* current = nullptr;
     return current;
 }
 
-double now() { return foundation::Clock::current().monotonic(); }
 
 }  // namespace
 
@@ -27,14 +26,14 @@ std::shared_ptr<PropertyAnimator> PropertyAnimator::make(double duration, Animat
 
 PropertyAnimator::~PropertyAnimator() = default;
 
-PropertyAnimator* PropertyAnimator::current() { return currentSlot(); }
+PropertyAnimator* PropertyAnimator::current() { return currentAnimatorSlot(); }
 
 void PropertyAnimator::addAnimations(Animations animations) {
     if (ran_) {
-        PropertyAnimator* previous = currentSlot();
-        currentSlot() = this;
+        PropertyAnimator* previous = currentAnimatorSlot();
+        currentAnimatorSlot() = this;
         View::performWithoutAnimation(animations);
-        currentSlot() = previous;
+        currentAnimatorSlot() = previous;
     }
     animations_.push_back(std::move(animations));
 }
@@ -44,15 +43,15 @@ void PropertyAnimator::addCompletion(Completion completion) { completions_.push_
 void PropertyAnimator::runAnimations() {
     if (ran_) return;
     ran_ = true;
-    PropertyAnimator* previous = currentSlot();
-    currentSlot() = this;
+    PropertyAnimator* previous = currentAnimatorSlot();
+    currentAnimatorSlot() = this;
     for (const auto& a : animations_) View::performWithoutAnimation(a);
-    currentSlot() = previous;
+    currentAnimatorSlot() = previous;
 }
 
 double PropertyAnimator::fractionComplete() const {
     if (!running_ || duration_ <= 0) return fraction_;
-    return std::clamp(fraction_ + (now() - startTime_) / duration_, 0.0, 1.0);
+    return std::clamp(fraction_ + (foundation::monotonicNow() - startTime_) / duration_, 0.0, 1.0);
 }
 
 void PropertyAnimator::setFractionComplete(double fraction) {
@@ -73,7 +72,7 @@ void PropertyAnimator::startAnimation(double afterDelay) {
         auto self = weak.lock();
         if (!self || self->generation_ != generation) return;
         self->running_ = true;
-        self->startTime_ = now();
+        self->startTime_ = foundation::monotonicNow();
         self->scheduleEnd();
     };
     if (afterDelay > 0) foundation::DispatchQueue::main()->asyncAfter(afterDelay, begin);

@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 std::mutex currentMutex;
-std::shared_ptr<TextMeasurer>& currentSlot() {
+std::shared_ptr<TextMeasurer>& currentMeasurerSlot() {
     static std::shared_ptr<TextMeasurer> slot;
     return slot;
 }
@@ -95,14 +95,14 @@ TextBox TextMeasurer::measure(const std::string& text, const Font& font, double 
 
 TextMeasurer& TextMeasurer::current() {
     std::lock_guard lock(currentMutex);
-    auto& slot = currentSlot();
+    auto& slot = currentMeasurerSlot();
     if (!slot) slot = std::make_shared<PangoTextMeasurer>();
     return *slot;
 }
 
 void TextMeasurer::setCurrent(std::shared_ptr<TextMeasurer> measurer) {
     std::lock_guard lock(currentMutex);
-    currentSlot() = std::move(measurer);
+    currentMeasurerSlot() = std::move(measurer);
 }
 
 FontMetrics FixedAdvanceTextMeasurer::metrics(const Font& font) {

@@ -31,7 +31,6 @@ constexpr double cornerRadius = 22;
 constexpr double contentMargin = 16;
 
 // Host times are the clock's monotonic seconds; entry and policy dates are turned into them.
-double now() { return foundation::Clock::current().monotonic(); }
 
 std::string describe(const std::exception_ptr& error) {
     try {
@@ -282,7 +281,7 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         }
         instance.info.requestInFlight = true;
         instance.info.nextReload.reset();
-        instance.requestStarted = now();
+        instance.requestStarted = foundation::monotonicNow();
         unsigned long request = ++instance.request;
         auto timeline = configurations[instance.widget].timeline;
         auto context = instance.context;
@@ -358,7 +357,7 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         Instance& instance = instances[answer.instance];
         if (answer.request != instance.request || !instance.info.requestInFlight) return;  // given up already
         instance.info.requestInFlight = false;
-        const double time = now();
+        const double time = foundation::monotonicNow();
         if (!answer.timeline) {
             note(name(instance) + ": " + answer.failure + "; the widget keeps its last picture");
             instance.info.nextReload = time + options.requestTimeout;
@@ -414,7 +413,7 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         foundation::Date current = foundation::Date::now();
         for (const auto& entry : instance.entries)
             if (current < entry.date)
-                return now() + (entry.date.timeIntervalSinceReferenceDate() - current.timeIntervalSinceReferenceDate());
+                return foundation::monotonicNow() + (entry.date.timeIntervalSinceReferenceDate() - current.timeIntervalSinceReferenceDate());
         return std::nullopt;
     }
 };
@@ -490,7 +489,7 @@ std::optional<double> WidgetHost::tick() {
     State& s = *state_;
     for (const auto& kind : widgets::ReloadRequestQueue(s.options.groupContainer).take())
         for (size_t i = 0; i < s.instances.size(); ++i)
-            if (s.instances[i].info.kind == kind) s.instances[i].info.nextReload = now();
+            if (s.instances[i].info.kind == kind) s.instances[i].info.nextReload = foundation::monotonicNow();
     if (s.options.refresh) {
         try {
             s.options.refresh();
@@ -504,7 +503,7 @@ std::optional<double> WidgetHost::tick() {
         arrived.swap(s.answers);
     }
     for (auto& answer : arrived) s.take(std::move(answer));
-    const double time = now();
+    const double time = foundation::monotonicNow();
     std::optional<double> next;
     auto due = [&](double at) { next = next ? std::min(*next, at) : at; };
     for (size_t i = 0; i < s.instances.size(); ++i) {

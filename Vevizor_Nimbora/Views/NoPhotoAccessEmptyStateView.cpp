@@ -23,7 +23,7 @@ std::shared_ptr<ui::Label> label(CustomFont::FontType type, Size size, const ui:
     return label;
 }
 
-std::shared_ptr<ui::Label> centredLines(CustomFont::FontType type, Size size, const std::string& text) {
+std::shared_ptr<ui::Label> centredWhiteLabel(CustomFont::FontType type, Size size, const std::string& text) {
     auto made = label(type, size, ColorAssets::white().color());
     made->textAlignment = ui::TextAlignment::center;
     made->setNumberOfLines(0);
@@ -53,8 +53,8 @@ void NoPhotoAccessEmptyStateView::build() {
     settingsButton->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
     settingsButton->layer()->setCornerRadius(16);
     settingsButton->setClipsToBounds(true);
-    titleLabel = centredLines(CustomFont::FontType::systemBold(), Size::h3, L10n::Permission::Denied::Photos::Information::title());
-    descriptionLabel = centredLines(CustomFont::FontType::system(), Size::h11, L10n::CleanPhotos::toProceedYourGallery());
+    titleLabel = centredWhiteLabel(CustomFont::FontType::systemBold(), Size::h3, L10n::Permission::Denied::Photos::Information::title());
+    descriptionLabel = centredWhiteLabel(CustomFont::FontType::system(), Size::h11, L10n::CleanPhotos::toProceedYourGallery());
     titlesStackView = VerticalStack::make({titleLabel, descriptionLabel});
     titlesStackView->setSpacing(8);
 

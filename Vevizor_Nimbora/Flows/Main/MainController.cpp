@@ -21,7 +21,7 @@ namespace vevizor {
 
 namespace {
 
-using Tap = MainViewModel::Input::Tap;
+using MainTap = MainViewModel::Input::Tap;
 
 const CustomFont::FontSize h4 = CustomFont::FontSize::standard(CustomFont::StandardSize::h4);
 
@@ -137,7 +137,7 @@ void MainController::setupNavigationBar() {
     BaseViewController::setupNavigationBar();
     auto tap = viewModel->input.tap;
     auto moreAppsTap = rx::AnyObserver<Constants::TabName>::fromHandler([tap](const rx::Event<Constants::TabName>& event) {
-        if (event.isNext()) tap.onNext(Tap::crossSelling);
+        if (event.isNext()) tap.onNext(MainTap::crossSelling);
     });
     setupTabNavigationBar(localizedText("storage_title", "Storage"), moreAppsTap, Constants::TabName::main);
     shouldShowSwipeNPS = true;
@@ -202,13 +202,13 @@ void MainController::bind() {
     livePhotosPreviwerView->bind(output.livePhotosPreviewItem, output.livePhotosSize, output.livePhotosCount);
     screenshotsPreviwerView->bind(output.screenshotsPreviewItem, output.screenshotsSize, output.screenshotsCount);
 
-    auto send = [tap](Tap value) { return [tap, value](const rx::Unit&) { tap.onNext(value); }; };
-    ui::reactive::tap(noAccessView->settingsButton).subscribe(send(Tap::openSettings)).disposed(disposeBag);
-    similarPhotosPreviewerView->tapSubject.subscribe(send(Tap::similarPhotos)).disposed(disposeBag);
-    organizeVideoPreviwerView->tapSubject.subscribe(send(Tap::organizeVideos)).disposed(disposeBag);
-    livePhotosPreviwerView->tapSubject.subscribe(send(Tap::livePhotos)).disposed(disposeBag);
-    screenshotsPreviwerView->tapSubject.subscribe(send(Tap::screenshots)).disposed(disposeBag);
-    manageContactsView->tapSubject.subscribe(send(Tap::manageContacts)).disposed(disposeBag);
+    auto send = [tap](MainTap value) { return [tap, value](const rx::Unit&) { tap.onNext(value); }; };
+    ui::reactive::tap(noAccessView->settingsButton).subscribe(send(MainTap::openSettings)).disposed(disposeBag);
+    similarPhotosPreviewerView->tapSubject.subscribe(send(MainTap::similarPhotos)).disposed(disposeBag);
+    organizeVideoPreviwerView->tapSubject.subscribe(send(MainTap::organizeVideos)).disposed(disposeBag);
+    livePhotosPreviwerView->tapSubject.subscribe(send(MainTap::livePhotos)).disposed(disposeBag);
+    screenshotsPreviwerView->tapSubject.subscribe(send(MainTap::screenshots)).disposed(disposeBag);
+    manageContactsView->tapSubject.subscribe(send(MainTap::manageContacts)).disposed(disposeBag);
 
     output.usedGBStorageAttributedString
         .subscribe([weak](const ui::AttributedString& text) {

@@ -30,7 +30,7 @@ namespace vevizor {
 
 namespace {
 
-using Tap = MainViewModel::Input::Tap;
+using MainTap = MainViewModel::Input::Tap;
 
 }  // namespace
 

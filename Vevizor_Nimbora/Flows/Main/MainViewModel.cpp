@@ -32,7 +32,7 @@ namespace vevizor {
 
 namespace {
 
-using Tap = MainViewModel::Input::Tap;
+using MainTap = MainViewModel::Input::Tap;
 using Tile = MainViewModel::Tile;
 using PreviewSection = MainViewModel::PreviewSection;
 
@@ -152,24 +152,24 @@ MainViewModel::TileState MainViewModel::screenshotsTile(const std::vector<Tile>&
 
 namespace {
 
-MainViewModel::Output::Navigation navigationOf(const rx::Observable<Tap>& taps,
+MainViewModel::Output::Navigation navigationOf(const rx::Observable<MainTap>& taps,
                                                const rx::ReplaySubject<bool>& photos,
                                                const rx::ReplaySubject<bool>& contacts,
                                                const rx::PublishSubject<rx::Unit>& settings,
                                                const rx::ReplaySubject<rx::Unit>& reminders) {
-    auto when = [taps](Tap tap, const rx::Observable<bool>& access) {
-        return taps.filter([tap](const Tap& t) { return t == tap; })
+    auto when = [taps](MainTap tap, const rx::Observable<bool>& access) {
+        return taps.filter([tap](const MainTap& t) { return t == tap; })
             .withLatestFrom(access)
             .filter([](const bool& granted) { return granted; })
             .map([](const bool&) { return rx::Unit{}; });
     };
     return {settings.asObservable(),
-            when(Tap::similarPhotos, photos),
-            when(Tap::organizeVideos, photos),
-            when(Tap::livePhotos, photos),
-            when(Tap::screenshots, photos),
-            when(Tap::manageContacts, contacts),
-            taps.filter([](const Tap& t) { return t == Tap::crossSelling; }).map([](const Tap&) { return rx::Unit{}; }),
+            when(MainTap::similarPhotos, photos),
+            when(MainTap::organizeVideos, photos),
+            when(MainTap::livePhotos, photos),
+            when(MainTap::screenshots, photos),
+            when(MainTap::manageContacts, contacts),
+            taps.filter([](const MainTap& t) { return t == MainTap::crossSelling; }).map([](const MainTap&) { return rx::Unit{}; }),
             reminders.asObservable()};
 }
 
@@ -286,8 +286,8 @@ void MainViewModel::bind() {
                 self->showNotificationRemindersModalSubject.onNext(rx::Unit{});
         })
         .disposed(disposeBag);
-    input.tap.filter([](const Tap& tap) { return tap == Tap::setReminders; })
-        .flatMapLatest([main](const Tap&) {
+    input.tap.filter([](const MainTap& tap) { return tap == MainTap::setReminders; })
+        .flatMapLatest([main](const MainTap&) {
             // Asked once the tap has been handled (the presenter logs it after sending it here).
             return Permissions::notificationStatus().subscribeOn(main).catchAndReturn(false).observeOn(main);
         })
@@ -327,16 +327,16 @@ void MainViewModel::bind() {
         .disposed(disposeBag);
 
     // Taps that need access the user has not given lead to the system settings.
-    auto photoTaps = input.tap.filter([](const Tap& tap) {
-        return tap == Tap::similarPhotos || tap == Tap::organizeVideos || tap == Tap::livePhotos ||
-               tap == Tap::screenshots || tap == Tap::openSettings;
+    auto photoTaps = input.tap.filter([](const MainTap& tap) {
+        return tap == MainTap::similarPhotos || tap == MainTap::organizeVideos || tap == MainTap::livePhotos ||
+               tap == MainTap::screenshots || tap == MainTap::openSettings;
     });
     auto settings = showSettingsSubject;
     photoTaps.withLatestFrom(isPhotosAccessGrantedSubject.asObservable())
         .filter([](const bool& granted) { return !granted; })
         .subscribe([settings](const bool&) { settings.onNext(rx::Unit{}); })
         .disposed(disposeBag);
-    input.tap.filter([](const Tap& tap) { return tap == Tap::manageContacts; })
+    input.tap.filter([](const MainTap& tap) { return tap == MainTap::manageContacts; })
         .withLatestFrom(isContactsAccessGrantedSubject.asObservable())
         .filter([](const bool& granted) { return !granted; })
         .subscribe([settings](const bool&) { settings.onNext(rx::Unit{}); })

@@ -29,7 +29,7 @@ std::shared_ptr<DeleteAssetsConfirmationView> DeleteAssetsConfirmationView::make
 namespace {
 using Size = CustomFont::StandardSize;
 
-std::shared_ptr<ui::Label> centredLines(CustomFont::FontType type, Size size, const std::string& text) {
+std::shared_ptr<ui::Label> centredTextLabel(CustomFont::FontType type, Size size, const std::string& text) {
     auto label = ui::Label::make();
     label->setFont(styling::font(type, size));
     label->setTextColor(UIColor::themed("textPrimary"));
@@ -52,8 +52,8 @@ std::shared_ptr<ui::Button> roundedButton(const std::string& title, const std::s
 }  // namespace
 
 DeleteAssetsConfirmationView::DeleteAssetsConfirmationView()
-    : titleLabel(centredLines(CustomFont::FontType::systemBold(), Size::h2, L10n::Alert::Delete::wantToProceed())),
-      messageLabel(centredLines(CustomFont::FontType::system(), Size::h11, L10n::Alert::Delete::deletingWillMoveFiles())),
+    : titleLabel(centredTextLabel(CustomFont::FontType::systemBold(), Size::h2, L10n::Alert::Delete::wantToProceed())),
+      messageLabel(centredTextLabel(CustomFont::FontType::system(), Size::h11, L10n::Alert::Delete::deletingWillMoveFiles())),
       deleteButton(roundedButton(L10n::Button::Title::delete_(), "buttonBackgroundDestructive")),
       cancelButton(roundedButton(L10n::Button::Title::cancel(), "buttonBackgroundSecondary")) {}
 

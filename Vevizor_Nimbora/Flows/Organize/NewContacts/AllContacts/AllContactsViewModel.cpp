@@ -12,7 +12,7 @@ namespace vevizor {
 
 namespace {
 
-const std::string screenName = "all_contacts_screen";
+const std::string allContactsScreenName = "all_contacts_screen";
 
 // Subscribes to `answers` before `ask` runs, so an answer given at once is not lost.
 template <class T>
@@ -103,7 +103,7 @@ rx::Observable<rx::Unit> AllContactsViewModel::proposeBackup(int64_t count) {
                 })
                 // A failed backup deletes nothing: the error sheet, and the screen unlocked.
                 .catchError([weak, unlock](std::exception_ptr error) {
-                    if (auto self = weak.lock()) self->configurateAlert(error, screenName);
+                    if (auto self = weak.lock()) self->configurateAlert(error, allContactsScreenName);
                     unlock();
                     return rx::Observable<rx::Unit>::empty();
                 });
@@ -184,7 +184,7 @@ void AllContactsViewModel::bind(rx::Observable<ContactList> contacts) {
             ContactList contacts;
             for (const auto& row : rows) contacts.push_back(row->contact);
             return self->contactsManager->deleteContacts(contacts).take(1).catchError([weak](std::exception_ptr error) {
-                if (auto self = weak.lock()) self->configurateAlert(error, screenName);
+                if (auto self = weak.lock()) self->configurateAlert(error, allContactsScreenName);
                 return rx::Observable<rx::Unit>::empty();
             });
         })

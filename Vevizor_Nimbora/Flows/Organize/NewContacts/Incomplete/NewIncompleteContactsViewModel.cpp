@@ -13,7 +13,7 @@ namespace vevizor {
 
 namespace {
 
-const std::string screenName = "incompleted_contacts_screen";
+const std::string incompleteScreenName = "incompleted_contacts_screen";
 
 }  // namespace
 
@@ -159,7 +159,7 @@ void NewIncompleteContactsViewModel::bind(rx::Observable<std::vector<Incompleted
             return self->contactsManager->deleteContacts(contacts)
                 .map([](const rx::Unit&) { return true; })
                 .catchError([weak](std::exception_ptr error) {
-                    if (auto self = weak.lock()) self->configurateAlert(error, screenName);
+                    if (auto self = weak.lock()) self->configurateAlert(error, incompleteScreenName);
                     return rx::Observable<bool>::empty();
                 });
         })

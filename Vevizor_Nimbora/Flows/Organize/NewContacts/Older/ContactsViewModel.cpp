@@ -11,7 +11,7 @@ namespace vevizor {
 
 namespace {
 
-const std::string screenName = "all_contacts_screen";
+const std::string olderContactsScreenName = "all_contacts_screen";
 
 const contacts::Contact& contactOfItem(const FavoritableContactItem& item) { return item->contact; }
 
@@ -152,7 +152,7 @@ void ContactsViewModel::bind() {
             return self->contactsManager->deleteContacts(doomed).take(1).catchError([weak](std::exception_ptr error) {
                 if (auto self = weak.lock()) {
                     self->onLoading().onNext(false);
-                    self->configurateAlert(error, screenName);
+                    self->configurateAlert(error, olderContactsScreenName);
                 }
                 return rx::Observable<rx::Unit>::empty();
             });
