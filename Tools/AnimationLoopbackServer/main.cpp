@@ -1,5 +1,5 @@
-// animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--hold NAME]... [--seconds T]
-//                           [--max-requests R]
+// animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--hold NAME]... [--clips DIR]
+//                           [--seconds T] [--max-requests R]
 // Serves GET /animations/<Name> for the ten charging animations (Triangles ... Lines), each a short
 // looping clip drawn in the app's palette, on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the
 // request limit. --cut NAME
@@ -7,6 +7,8 @@
 // dropped download. --hold NAME answers its first request (the app's probe) whole and every later one
 // with half the clip, then holds the connection until the server stops: a download under way for as
 // long as a test needs. --settings points the file's "animationStorageBaseURL" at this server.
+// --clips DIR keeps the drawn clips in DIR: a later start reads them from there instead of drawing
+// them again (the tours key DIR by this program's build).
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -32,13 +34,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The clips, drawn and encoded once at start, in the colours of the app's own catalogue.
-std::map<std::string, std::string> makeClips() {
+// The clips kept in `folder` by an earlier start; none unless it holds every one.
+std::optional<std::map<std::string, std::string>> keptClips(const fs::path& folder) {
+    std::map<std::string, std::string> clips;
+    for (const auto& name : artwork::chargingClipNames()) {
+        std::ifstream in(folder / (name + ".mp4"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.eof() || bytes.empty()) return std::nullopt;
+        clips[name] = std::move(bytes);
+    }
+    return clips;
+}
+
+// The clips, drawn and encoded once at start in the colours of the app's own catalogue (drawing them
+// is most of a start), or read from `folder` where an earlier start kept them.
+std::map<std::string, std::string> makeClips(const std::string& folder) {
+    if (!folder.empty()) {
+        if (auto kept = keptClips(folder)) return *kept;
+    }
     artwork::ColorLookup colors(ui::AssetCatalog::load(NIMBORA_APP_RESOURCES));
     std::map<std::string, std::string> clips;
     for (const auto& name : artwork::chargingClipNames()) {
         auto bytes = artwork::chargingClip(name, colors);
         clips[name] = std::string(bytes.begin(), bytes.end());
+    }
+    if (!folder.empty()) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        // Each written whole: a start beside this one reads all of a clip or draws them itself.
+        for (const auto& [name, bytes] : clips)
+            if (!loopback::writeFile((fs::path(folder) / (name + ".mp4")).string(), bytes))
+                std::cerr << "animation-loopback-server: could not keep " << name << " in " << folder << "\n";
     }
     return clips;
 }
@@ -46,7 +72,7 @@ std::map<std::string, std::string> makeClips() {
 int usage(const std::string& message) {
     std::cerr << "animation-loopback-server: " << message << "\n"
               << "usage: animation-loopback-server --port-file F [--settings FILE] [--cut NAME]... [--hold NAME]... "
-                 "[--seconds T] [--max-requests R]\n";
+                 "[--clips DIR] [--seconds T] [--max-requests R]\n";
     return 2;
 }
 
@@ -55,11 +81,13 @@ int usage(const std::string& message) {
 int main(int argc, char** argv) {
     loopback::Options options;
     std::set<std::string> cut, held;
+    std::string clipsFolder;
     auto problem = loopback::readOptions(
         argc, argv, options,
-        [&cut, &held](const std::string& option, const auto& value) {
+        [&cut, &held, &clipsFolder](const std::string& option, const auto& value) {
             if (option == "--cut") cut.insert(value());
             else if (option == "--hold") held.insert(value());
+            else if (option == "--clips") clipsFolder = value();
             else return false;
             return true;
         },
@@ -68,7 +96,7 @@ int main(int argc, char** argv) {
     const std::string &portFile = options.portFile, &settingsFile = options.settingsFile;
     const long seconds = options.seconds, maxRequests = options.maxRequests;
 
-    const auto clips = makeClips();
+    const auto clips = makeClips(clipsFolder);
     httplib::Server server;
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);

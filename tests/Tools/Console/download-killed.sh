@@ -10,12 +10,7 @@ source "$(dirname "$0")/tour-support.sh"
 scratch_folder
 
 export NIMBORA_SETTINGS="$settings"
-cp "$NIMBORA_SETTINGS" "$work/animation-settings.json"
-"$server" --port-file "$work/animation-port" --settings "$work/animation-settings.json" --hold Dream \
-  --seconds 600 --max-requests 50 &
-animation_pid=$!
-await_port_file "$work/animation-port" "$animation_pid" || fail "the animation storage did not start"
-export NIMBORA_SETTINGS="$work/animation-settings.json"
+start_animation_storage "$server" "$work" --hold Dream || fail "the animation storage did not start"
 
 device="$work/device"
 make_fresh_device "$device"

@@ -146,12 +146,21 @@ PY
   export NIMBORA_SETTINGS="$work/settings.json"
 }
 
+# Where the animation storage keeps the clips it draws, once per build of it:
+# animation_clips_folder SERVER.
+animation_clips_folder() {
+  echo "$(dirname "$1")/charging-clips/$(stat -c '%s %Y' "$1" | sha1sum | cut -c1-16)"
+}
+
 # The animation storage on 127.0.0.1 for the charging animations: start_animation_storage SERVER WORK
-# starts it (the caller's exit trap stops $animation_pid) and points a copy of $NIMBORA_SETTINGS at it.
+# [OPTION...] starts it with the options given (e.g. --hold NAME; the caller's exit trap stops
+# $animation_pid) and points a copy of $NIMBORA_SETTINGS at it.
 start_animation_storage() {
   local server=$1 work=$2
+  shift 2
   cp "$NIMBORA_SETTINGS" "$work/animation-settings.json"
-  "$server" --port-file "$work/animation-port" --settings "$work/animation-settings.json" --seconds 3600 --max-requests 200 &
+  "$server" --port-file "$work/animation-port" --settings "$work/animation-settings.json" --seconds 3600 --max-requests 200 \
+    --clips "$(animation_clips_folder "$server")" "$@" &
   animation_pid=$!
   await_port_file "$work/animation-port" "$animation_pid" || return 1
   export NIMBORA_SETTINGS="$work/animation-settings.json"
