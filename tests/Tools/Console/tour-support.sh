@@ -59,7 +59,9 @@ conflicts_by_design=(
   # Labels made to hug and resist at 1000 on both axes that their rows stretch or squeeze (the card
   # onboarding's page texts).
   '^Label intrinsic width hugging$'
-  # Not traced here: the e-mail tab's sender rows (a cell made 0 high, and its stack's foot).
+  # The e-mail sign-in screen's sample sender rows, hidden by their stack while its demonstration
+  # shows fewer rows: the hidden row is made 0 high, its content (margins, the 40-point state row)
+  # still asks for its height, broken at the row or at its stack's foot.
   '^<EmailVevizorCell\.height == 0>$'
   '^<VerticalStack\.bottom == View\.bottom>$'
 )
