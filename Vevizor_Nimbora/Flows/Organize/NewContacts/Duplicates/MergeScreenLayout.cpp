@@ -28,7 +28,7 @@ void layoutMergeScreen(ViewController& controller, ui::Label& countLabel, ui::Ta
     table.setBackgroundColor(UIColor::themed("backgroundNavigation"));
     countLabel.setTextColor(UIColor::named("darkTextTertiary"));
     mergeButton.setImage(UIImage::named("icon24PxMergeContacts")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
-    // The icon stands 10 points off the title, on the side the language reads from.
+    // An image inset of 10 on the title's side (on the side the language reads from): centred, the icon moves half of it.
     mergeButton.imageEdgeInsets = {0, 0, 0, appLanguageIsRightToLeft() ? -10.0 : 10.0};
     mergeButton.titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
     mergeButton.titleLabel()->setAdjustsFontSizeToFitWidth(true);

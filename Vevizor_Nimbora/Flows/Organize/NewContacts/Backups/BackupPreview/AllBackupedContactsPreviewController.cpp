@@ -95,7 +95,7 @@ void AllBackupedContactsPreviewController::setupNavigationBar() {
     restoreBackupButton->setTitle(L10n::Contacts::Backup::restoreBackup());
     restoreBackupButton->setImage(UIImage::named("icon24PxBackUp"));
     restoreBackupButton->setImage(UIImage::named("icon24PxBackUp"), ui::stateHighlighted);
-    // The icon stands 10 points off the title, on the side the language reads from.
+    // An image inset of 10 on the title's side (on the side the language reads from): centred, the icon moves half of it.
     restoreBackupButton->imageEdgeInsets = {0, 0, 0, appLanguageIsRightToLeft() ? -10.0 : 10.0};
     styleFootButton(*restoreBackupButton);
     restoreBackupButton->accessibilityIdentifier = "restoreBackup";
