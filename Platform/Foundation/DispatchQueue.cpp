@@ -1,5 +1,6 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -247,9 +248,19 @@ void DispatchQueue::asyncAfter(double seconds, const std::shared_ptr<DispatchWor
     asyncAfter(seconds, [item] { item->perform(); });
 }
 
+namespace {
+// The calling thread's id, asked of the kernel once per thread (layout asks on every pass). A forked
+// child's one thread has a new id: the child forgets the one its parent's thread cached.
+thread_local pid_t cachedThreadId = 0;
+}  // namespace
+
 bool isMainThread() {
-    static const pid_t process = getpid();
-    return static_cast<pid_t>(syscall(SYS_gettid)) == process;
+    static const pid_t process = [] {
+        pthread_atfork(nullptr, nullptr, [] { cachedThreadId = 0; });
+        return getpid();
+    }();
+    if (cachedThreadId == 0) cachedThreadId = static_cast<pid_t>(syscall(SYS_gettid));
+    return cachedThreadId == process;
 }
 
 namespace detail {

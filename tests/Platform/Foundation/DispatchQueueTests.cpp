@@ -1,6 +1,8 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <latch>
@@ -133,6 +135,14 @@ TEST(DispatchQueueThreadTests, MainThreadIsTheProcessFirstThread) {
     bool elsewhere = true;
     std::thread([&] { elsewhere = foundation::isMainThread(); }).join();
     EXPECT_FALSE(elsewhere);
+    EXPECT_TRUE(foundation::isMainThread());
+    // A forked child's thread is not the process's first, whatever its parent's thread knew.
+    pid_t child = fork();
+    if (child == 0) _exit(foundation::isMainThread() ? 1 : 0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
