@@ -7,6 +7,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Platform/Foundation/IcuSupport.hpp"
@@ -37,6 +38,15 @@ icu::BreakIterator* characterIterator(std::string_view text, UText*& utext) {
 template <class Visit>
 void forEachGrapheme(std::string_view text, Visit visit) {
     if (text.empty()) return;
+    // Plain ASCII, most of what is measured: each character is a grapheme of its own but CR LF.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            size_t end = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
+            if (!visit(i, end)) return;
+            i = end - 1;
+        }
+        return;
+    }
     UText* utext = nullptr;
     auto* iterator = characterIterator(text, utext);
     if (iterator) {

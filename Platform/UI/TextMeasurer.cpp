@@ -1,7 +1,6 @@
 #include "Platform/UI/TextMeasurer.hpp"
 
-#include <unicode/ubrk.h>
-#include <unicode/utext.h>
+#include "Platform/Foundation/Unicode.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,62 +17,7 @@ std::shared_ptr<TextMeasurer>& currentMeasurerSlot() {
 
 }  // namespace
 
-namespace {
-
-// One character break iterator a thread, opened once: opening one loads ICU's rules each time.
-UBreakIterator* characterBreaks() {
-    struct Holder {
-        UBreakIterator* breaks = nullptr;
-        bool failed = false;
-        ~Holder() {
-            if (breaks) ubrk_close(breaks);
-        }
-    };
-    thread_local Holder holder;
-    if (!holder.breaks && !holder.failed) {
-        UErrorCode status = U_ZERO_ERROR;
-        holder.breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-        if (U_FAILURE(status)) {
-            if (holder.breaks) ubrk_close(holder.breaks);
-            holder.breaks = nullptr;
-            holder.failed = true;
-        }
-    }
-    return holder.breaks;
-}
-
-}  // namespace
-
-std::vector<std::string> graphemes(const std::string& text) {
-    std::vector<std::string> result;
-    if (text.empty()) return result;
-    // Plain ASCII: every character is a grapheme of its own but a CR followed by LF.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') result.emplace_back(text, i++, 2);
-            else result.emplace_back(1, text[i]);
-        }
-        return result;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    UBreakIterator* breaks = characterBreaks();
-    if (U_FAILURE(status) || !breaks) {
-        if (utext) utext_close(utext);
-        for (char c : text) result.emplace_back(1, c);
-        return result;
-    }
-    ubrk_setUText(breaks, utext, &status);
-    // With UTF-8 UText the break offsets are byte offsets.
-    int32_t start = ubrk_first(breaks);
-    for (int32_t end = ubrk_next(breaks); end != UBRK_DONE; start = end, end = ubrk_next(breaks))
-        result.push_back(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-    // Let go of the text before it is closed.
-    static const UChar none[1] = {0};
-    ubrk_setText(breaks, none, 0, &status);
-    utext_close(utext);
-    return result;
-}
+std::vector<std::string> graphemes(const std::string& text) { return foundation::graphemes(text); }
 
 size_t utf16Length(const std::string& text) {
     size_t length = 0;

@@ -33,6 +33,32 @@ TEST(UnicodeTests, GraphemesAreUserPerceivedCharacters) {
     EXPECT_EQ(graphemes("ae\u0301"), (std::vector<std::string>{"a", "e\u0301"}));
 }
 
+// Plain ASCII is split without the break iterator: it must split as the iterator does. A precomposed
+// letter after the text sends it through the iterator and always starts a grapheme of its own.
+TEST(UnicodeTests, AsciiSplitsAsTheBreakIteratorDoes) {
+    auto throughIterator = [](const std::string& ascii) {
+        auto parts = graphemes(ascii + "\u00e9");
+        EXPECT_EQ(parts.back(), "\u00e9");
+        parts.pop_back();
+        return parts;
+    };
+    for (int a = 0; a < 128; ++a)
+        for (int b = 0; b < 128; ++b) {
+            std::string pair{static_cast<char>(a), static_cast<char>(b)};
+            ASSERT_EQ(graphemes(pair), throughIterator(pair)) << a << " " << b;
+        }
+    const std::string awkward = "\r\n\t\x1b\x7f a~";
+    for (char a : awkward)
+        for (char b : awkward)
+            for (char c : awkward) {
+                std::string triple{a, b, c};
+                ASSERT_EQ(graphemes(triple), throughIterator(triple));
+                ASSERT_EQ(graphemeCount(triple), throughIterator(triple).size());
+            }
+    EXPECT_EQ(graphemes("a\r\nb"), (std::vector<std::string>{"a", "\r\n", "b"}));
+    EXPECT_EQ(graphemePrefix("\r\nxy", 2), "\r\nx");
+}
+
 TEST(UnicodeTests, ComparisonIsByCodePointsOfTheComposedForm) {
     EXPECT_EQ(normalizedNFC("e\u0301"), "\u00E9");
     EXPECT_EQ(normalizedNFC("A\u030A"), "\u00C5");
