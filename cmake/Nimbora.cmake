@@ -6,7 +6,9 @@
 # every configuration, so that two sources that cannot share a unit fail the desk build too.
 # CI's builds (scripts/build --sanitize, scripts/fuzz) batch a library's sources by 32: its units then
 # share most of what they instantiate, at about 3 GB a compiler; the desk build keeps batches of 8, so
-# an edit recompiles less. Test programs keep 8 everywhere: most have fewer sources than that.
+# an edit recompiles less. Test programs likewise: 32 in CI's sanitizer build, 8 at the desk. A test
+# source's file-scope names (its anonymous namespace is shared by the whole batch) must be distinct
+# within its program.
 option(NIMBORA_UNITY "Compile sources in unity batches" ON)
 set(NIMBORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit of a library or program")
 set(NIMBORA_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit of a test program")

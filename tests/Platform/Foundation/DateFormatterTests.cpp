@@ -13,7 +13,7 @@ using foundation::DateFormatter;
 using foundation::Locale;
 using foundation::TimeZone;
 using nimbora::testing::utc;
-using Style = DateFormatter::Style;
+using DateStyle = DateFormatter::Style;
 
 std::shared_ptr<DateFormatter> formatter(const char* locale, const char* zone,
                                          const std::string& pattern = "") {
@@ -122,12 +122,12 @@ TEST_F(DateFormatterTests, DayPeriodSymbolsCanBeReplaced) {
 TEST_F(DateFormatterTests, StylesGiveTheLocalesPatternsAndFollowALocaleChange) {
     auto f = formatter("en_US", "UTC");
     EXPECT_EQ(f->string(utc(2024, 3, 8)), "");  // no format yet
-    f->setDateStyle(Style::long_);
+    f->setDateStyle(DateStyle::long_);
     EXPECT_EQ(f->string(utc(2024, 3, 8)), "March 8, 2024");
     f->setLocale(Locale("ru_RU"));
     EXPECT_EQ(f->string(utc(2024, 3, 8)), "8 марта 2024" + nnbsp + "г.");
-    f->setTimeStyle(Style::short_);
-    f->setDateStyle(Style::none);
+    f->setTimeStyle(DateStyle::short_);
+    f->setDateStyle(DateStyle::none);
     EXPECT_EQ(f->string(utc(2024, 3, 8, 21, 5)), "21:05");
     // A format set by hand stays when the locale changes.
     f->setDateFormat("MMMM");

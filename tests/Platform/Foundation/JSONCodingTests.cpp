@@ -78,7 +78,7 @@ namespace {
 using foundation::DecodingError;
 using foundation::JSONDecoder;
 using foundation::JSONEncoder;
-using Kind = foundation::DecodingError::Kind;
+using ErrorKind = foundation::DecodingError::Kind;
 
 const char* const uuidText = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
 
@@ -138,24 +138,24 @@ TEST(JSONCodingTests, ReadingIsLenientWhereThePlatformIs) {
 TEST(JSONCodingTests, MissingKeysAndWrongTypesFailWithTheirPlace) {
     struct Case {
         std::string from, to;
-        Kind kind;
+        ErrorKind kind;
         std::string path;
     };
     for (const auto& c : std::initializer_list<Case>{
-             {R"("count":3,)", "", Kind::keyNotFound, "count"},
-             {R"("count":3)", R"("count":"3")", Kind::typeMismatch, "count"},
-             {R"("count":3)", R"("count":3.5)", Kind::dataCorrupted, "count"},
-             {R"("count":3)", R"("count":null)", Kind::valueNotFound, "count"},
-             {R"("flag":true)", R"("flag":1)", Kind::typeMismatch, "flag"},
-             {R"("ratio":0.1)", R"("ratio":"0.1")", Kind::typeMismatch, "ratio"},
-             {R"("date":726000000.25)", R"("date":"2024-01-01")", Kind::typeMismatch, "date"},
-             {R"("blob":"aGk=")", R"("blob":"a*k=")", Kind::dataCorrupted, "blob"},
-             {uuidText, "not-a-uuid", Kind::dataCorrupted, "id"},
-             {"file:///container", "file:///con tainer", Kind::dataCorrupted, "url"},
-             {R"("style":"two")", R"("style":"six")", Kind::dataCorrupted, "style"},
-             {R"("style":"two")", R"("style":2)", Kind::typeMismatch, "style"},
-             {R"("tags":["a","b"])", R"("tags":["a",2])", Kind::typeMismatch, "tags[1]"},
-             {R"("tags":["a","b"])", R"("tags":"a")", Kind::typeMismatch, "tags"},
+             {R"("count":3,)", "", ErrorKind::keyNotFound, "count"},
+             {R"("count":3)", R"("count":"3")", ErrorKind::typeMismatch, "count"},
+             {R"("count":3)", R"("count":3.5)", ErrorKind::dataCorrupted, "count"},
+             {R"("count":3)", R"("count":null)", ErrorKind::valueNotFound, "count"},
+             {R"("flag":true)", R"("flag":1)", ErrorKind::typeMismatch, "flag"},
+             {R"("ratio":0.1)", R"("ratio":"0.1")", ErrorKind::typeMismatch, "ratio"},
+             {R"("date":726000000.25)", R"("date":"2024-01-01")", ErrorKind::typeMismatch, "date"},
+             {R"("blob":"aGk=")", R"("blob":"a*k=")", ErrorKind::dataCorrupted, "blob"},
+             {uuidText, "not-a-uuid", ErrorKind::dataCorrupted, "id"},
+             {"file:///container", "file:///con tainer", ErrorKind::dataCorrupted, "url"},
+             {R"("style":"two")", R"("style":"six")", ErrorKind::dataCorrupted, "style"},
+             {R"("style":"two")", R"("style":2)", ErrorKind::typeMismatch, "style"},
+             {R"("tags":["a","b"])", R"("tags":["a",2])", ErrorKind::typeMismatch, "tags[1]"},
+             {R"("tags":["a","b"])", R"("tags":"a")", ErrorKind::typeMismatch, "tags"},
          }) {
         std::string text = fullText;
         auto at = text.find(c.from);
@@ -208,7 +208,7 @@ TEST(JSONCodingTests, AFieldListWrittenOnceCodesBothWays) {
         foundation::json::decodeFields(json, read, fields);
         ADD_FAILURE() << "decoded without a score";
     } catch (const DecodingError& error) {
-        EXPECT_EQ(error.kind(), Kind::keyNotFound);
+        EXPECT_EQ(error.kind(), ErrorKind::keyNotFound);
         EXPECT_EQ(error.codingPath(), "score");
     }
 }
@@ -245,7 +245,7 @@ TEST(JSONCodingTests, PayloadEnumerationsAreTaggedByCase) {
         FAIL();
     } catch (const DecodingError& error) {
         EXPECT_EQ(error.codingPath(), "photo.value.url");
-        EXPECT_EQ(error.kind(), Kind::keyNotFound);
+        EXPECT_EQ(error.kind(), ErrorKind::keyNotFound);
     }
 }
 
@@ -294,7 +294,7 @@ TEST(JSONCodingTests, FragmentsNumbersAndContainers) {
             JSONDecoder().decode<foundation::JSON>(std::string(malformed));
             ADD_FAILURE() << malformed;
         } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+            EXPECT_EQ(error.kind(), ErrorKind::dataCorrupted);
         }
     }
 }

@@ -6,9 +6,9 @@ namespace {
 
 using foundation::Locale;
 using foundation::NumberFormatter;
-using Style = NumberFormatter::Style;
+using NumberStyle = NumberFormatter::Style;
 
-std::unique_ptr<NumberFormatter> make(const char* locale, Style style) {
+std::unique_ptr<NumberFormatter> make(const char* locale, NumberStyle style) {
     auto formatter = std::make_unique<NumberFormatter>();
     formatter->setLocale(Locale(locale));
     formatter->setNumberStyle(style);
@@ -16,7 +16,7 @@ std::unique_ptr<NumberFormatter> make(const char* locale, Style style) {
 }
 
 TEST(NumberFormatterTests, PercentRoundsHalfToEven) {
-    auto percent = make("en_US", Style::percent);
+    auto percent = make("en_US", NumberStyle::percent);
     struct Case {
         double value;
         const char* text;
@@ -26,34 +26,34 @@ TEST(NumberFormatterTests, PercentRoundsHalfToEven) {
         {0.125, "12%"}, {0.135, "14%"},  {12.5, "1,250%"},
     };
     for (const auto& c : cases) EXPECT_EQ(percent->string(c.value), c.text) << c.value;
-    EXPECT_EQ(make("ru_RU", Style::percent)->string(0.457), "46\u00A0%");
-    EXPECT_EQ(make("ar", Style::percent)->string(0.457), "\u0664\u0666\u066A\u061C");
+    EXPECT_EQ(make("ru_RU", NumberStyle::percent)->string(0.457), "46\u00A0%");
+    EXPECT_EQ(make("ar", NumberStyle::percent)->string(0.457), "\u0664\u0666\u066A\u061C");
 }
 
 TEST(NumberFormatterTests, StylesResetDigitsAndGrouping) {
-    auto posix = make("en_US_POSIX", Style::decimal);
+    auto posix = make("en_US_POSIX", NumberStyle::decimal);
     posix->setMaximumFractionDigits(0);
     EXPECT_EQ(posix->string(int64_t{3024}), "3024");
     EXPECT_EQ(posix->string(4032.5), "4032");
 
-    auto decimal = make("en_US", Style::decimal);
+    auto decimal = make("en_US", NumberStyle::decimal);
     EXPECT_EQ(decimal->maximumFractionDigits(), 3);
     EXPECT_EQ(decimal->string(1234567.89125), "1,234,567.891");
     decimal->setUsesGroupingSeparator(false);
     decimal->setMinimumFractionDigits(4);
     EXPECT_EQ(decimal->maximumFractionDigits(), 4);
     EXPECT_EQ(decimal->string(1234.5), "1234.5000");
-    decimal->setNumberStyle(Style::none);
+    decimal->setNumberStyle(NumberStyle::none);
     EXPECT_EQ(decimal->string(2.5), "2");
     EXPECT_EQ(decimal->string(1234567), "1234567");
 
-    auto german = make("de_DE", Style::decimal);
+    auto german = make("de_DE", NumberStyle::decimal);
     german->setMinimumFractionDigits(2);
     EXPECT_EQ(german->string(1234.5), "1.234,50");
 }
 
 TEST(NumberFormatterTests, RoundingModesApply) {
-    auto formatter = make("en_US", Style::decimal);
+    auto formatter = make("en_US", NumberStyle::decimal);
     formatter->setMaximumFractionDigits(1);
     struct Case {
         NumberFormatter::RoundingMode mode;

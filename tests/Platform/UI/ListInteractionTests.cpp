@@ -12,7 +12,7 @@ namespace {
 using namespace ui;
 
 // Records the delegate calls a person's touches cause.
-struct Log : CollectionViewDelegate {
+struct DelegateLog : CollectionViewDelegate {
     std::vector<std::string> events;
     std::function<void(CGPoint&)> retarget;
     void scrollViewWillBeginDragging(ScrollView&) override { events.push_back("willBeginDragging"); }
@@ -39,7 +39,7 @@ protected:
     std::shared_ptr<FlowLayout> layout = FlowLayout::make();
     std::shared_ptr<CollectionView> grid;
     std::shared_ptr<uitest::TextSource> source = std::make_shared<uitest::TextSource>();
-    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<DelegateLog> log = std::make_shared<DelegateLog>();
 
     void SetUp() override {
         layout->setItemSize({130, 130});

@@ -48,22 +48,22 @@ TEST_P(StackTable, arrangesViews) {
     for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], c.expected[i]) << i << ": " << frames[i].description();
 }
 
-using D = StackDistribution;
-using A = StackAlignment;
+using Distribution = StackDistribution;
+using Align = StackAlignment;
 const LayoutAxis H = LayoutAxis::horizontal, V = LayoutAxis::vertical;
 
 INSTANTIATE_TEST_SUITE_P(
     Arrangements, StackTable,
     testing::Values(
         // 200 wide: 40 + 10 + 60 + 4 + 20 = 134; the lowest hugging (all equal: the last) stretches.
-        StackCase{"fillTop", H, D::fill, A::top, false, {{0, 0, 40, 20}, {50, 0, 60, 30}, {114, 0, 86, 10}}},
-        StackCase{"hiddenCollapsesWithItsSpacing", H, D::fill, A::top, true, {{0, 0, 40, 20}, {0, 0, 0, 30}, {50, 0, 150, 10}}},
+        StackCase{"fillTop", H, Distribution::fill, Align::top, false, {{0, 0, 40, 20}, {50, 0, 60, 30}, {114, 0, 86, 10}}},
+        StackCase{"hiddenCollapsesWithItsSpacing", H, Distribution::fill, Align::top, true, {{0, 0, 40, 20}, {0, 0, 0, 30}, {50, 0, 150, 10}}},
         // (200 - 10 - 4) / 3 = 62 each.
-        StackCase{"fillEquallyCentered", H, D::fillEqually, A::center, false,
+        StackCase{"fillEquallyCentered", H, Distribution::fillEqually, Align::center, false,
                   {{0, 40, 62, 20}, {72, 35, 62, 30}, {138, 45, 62, 10}}},
-        StackCase{"verticalFillEquallyWidthFill", V, D::fillEqually, A::fill, false,
+        StackCase{"verticalFillEquallyWidthFill", V, Distribution::fillEqually, Align::fill, false,
                   {{0, 0, 200, 28.666667}, {0, 38.666667, 200, 28.666667}, {0, 71.333333, 200, 28.666667}}},
-        StackCase{"equalSpacingTrailing", V, D::equalSpacing, A::trailing, false,
+        StackCase{"equalSpacingTrailing", V, Distribution::equalSpacing, Align::trailing, false,
                   {{160, 0, 40, 20}, {140, 40, 60, 30}, {180, 90, 20, 10}}}),
     [](const testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 

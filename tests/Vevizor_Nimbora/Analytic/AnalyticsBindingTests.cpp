@@ -22,6 +22,7 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
+#include "tests/Vevizor_Nimbora/Analytic/SliderPage.hpp"
 
 namespace vevizor {
 namespace {
@@ -37,13 +38,6 @@ std::vector<std::string> logged() {
     }
     return lines;
 }
-
-struct Page final : CardSliderItemAnalyticPresentable {
-    explicit Page(std::string title) : title(std::move(title)) {}
-    std::string analyticTitle() const override { return title; }
-    std::string screenName() const override { return "screen_onboarding"; }
-    std::string title;
-};
 
 struct Slider final : SliderAnalyticPresentable {
     rx::Observable<SliderEvent::Page> currentItem() const override { return page; }
@@ -172,7 +166,7 @@ TEST_F(AnalyticsBindingTests, SliderReportsThePageOnScreenAndNothingBeforeThereI
     slider.skip.onNext(rx::Unit{});
     EXPECT_TRUE(logged().empty()) << "no page yet";
 
-    slider.page.onNext(std::make_shared<Page>("two_onboarding"));
+    slider.page.onNext(std::make_shared<SliderPage>("two_onboarding"));
     slider.next.onNext(rx::Unit{});
     slider.slide.onNext(SlideDirection::right);
     slider.skip.onNext(rx::Unit{});

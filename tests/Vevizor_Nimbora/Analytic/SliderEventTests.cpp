@@ -2,19 +2,13 @@
 
 #include "Platform/Device/TestDevice.hpp"
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
+#include "tests/Vevizor_Nimbora/Analytic/SliderPage.hpp"
 
 namespace vevizor {
 namespace {
 
-struct Page final : CardSliderItemAnalyticPresentable {
-    Page(std::string title, std::string screen) : title(std::move(title)), screen(std::move(screen)) {}
-    std::string analyticTitle() const override { return title; }
-    std::string screenName() const override { return screen; }
-    std::string title, screen;
-};
-
 SliderEvent::Page page(const char* title, const char* screen = "screen_onboarding") {
-    return std::make_shared<Page>(title, screen);
+    return std::make_shared<SliderPage>(title, screen);
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ SegmentedPicker picker(std::shared_ptr<SegmentedPicker::ViewModel> model) {
 }
 
 // The picker hosted in a screen, 324 wide: three segments of 100 with 8-point steps inside 4 of padding.
-struct Fixture {
+struct PickerScreen {
     uitest::Stage stage;
     std::shared_ptr<SegmentedPicker::ViewModel> model = SegmentedPicker::ViewModel::make(1, {"Minimum", "Medium", "Max"});
     std::shared_ptr<declarative::HostingController> hosting = std::make_shared<declarative::HostingController>(declarative::View(picker(model)));
 
-    Fixture() {
+    PickerScreen() {
         auto screen = std::make_shared<ui::ViewController>();
         screen->addChild(hosting);
         screen->view()->addSubview(hosting->view());
@@ -87,7 +87,7 @@ TEST(SegmentedPicker, theHighlightAppearsOnceASegmentIsMeasuredBehindTheSelectio
     EXPECT_EQ(first.findIdentifier("segmentHighlight"), nullptr) << declarative::dump(first);
     EXPECT_EQ(first.texts(), (std::vector<std::string>{"A", "B"}));
 
-    Fixture f;
+    PickerScreen f;
     const auto* shape = f.highlight();
     ASSERT_NE(shape, nullptr) << f.hosting->hostingView()->dumpTree();
     EXPECT_EQ(shape->frame.width(), 100);
@@ -96,7 +96,7 @@ TEST(SegmentedPicker, theHighlightAppearsOnceASegmentIsMeasuredBehindTheSelectio
 }
 
 TEST(SegmentedPicker, tappingASegmentSelectsItAndSlidesTheHighlightLinearly) {
-    Fixture f;
+    PickerScreen f;
     std::vector<int64_t> seen;
     declarative::Cancellables cancellables;
     f.model->objectWillChange().sink([&](declarative::Void) { seen.push_back(f.model->selection.get()); }).store(cancellables);
@@ -120,7 +120,7 @@ TEST(SegmentedPicker, tappingASegmentSelectsItAndSlidesTheHighlightLinearly) {
 }
 
 TEST(SegmentedPicker, fewerItemsRedrawTheRowAndASelectionOutsideThemColoursNoTitle) {
-    Fixture f;
+    PickerScreen f;
     f.model->items.set({"Low", "High"});
     f.settle();
     EXPECT_EQ(f.tree().texts(), (std::vector<std::string>{"Low", "High"}));
@@ -135,7 +135,7 @@ TEST(SegmentedPicker, fewerItemsRedrawTheRowAndASelectionOutsideThemColoursNoTit
 }
 
 TEST(SegmentedPicker, aLongTitleShrinksToStayOnOneLine) {
-    Fixture f;
+    PickerScreen f;
     f.model->items.set({"A title far too long for a third of the row", "B", "C"});
     f.settle();
     const auto* text = f.tree().findText("A title far too long for a third of the row");

@@ -12,15 +12,15 @@ using foundation::CGPoint;
 using foundation::CGRect;
 using foundation::IndexPath;
 
-struct Fixture : vevizor::testing::LayoutStage<CaruselCollectionViewLayout> {
-    explicit Fixture(int items = 20) : LayoutStage({items}, {375, 600}) {
+struct CaruselFixture : vevizor::testing::LayoutStage<CaruselCollectionViewLayout> {
+    explicit CaruselFixture(int items = 20) : LayoutStage({items}, {375, 600}) {
         layout->setMinimumLineSpacing(16);
         view->layoutIfNeeded();
     }
 };
 
 TEST(CaruselCollectionViewLayout, preparationMakesEveryItemAPageWithoutSpacing) {
-    Fixture f;
+    CaruselFixture f;
     EXPECT_EQ(f.layout->itemSize(), foundation::CGSize(375, 600));
     EXPECT_EQ(f.layout->minimumLineSpacing(), 0);
     EXPECT_EQ(f.layout->minimumInteritemSpacing(), 0);
@@ -44,7 +44,7 @@ TEST(CaruselCollectionViewLayout, scalesItemsByTheirDistanceFromTheCentre) {
     EXPECT_EQ(CaruselCollectionViewLayout::scale(0, 0), 1.0);
     EXPECT_EQ(CaruselCollectionViewLayout::scale(-10, 0), 1.0);
 
-    Fixture f;
+    CaruselFixture f;
     f.view->setContentOffset({187.5, 0});
     for (const auto& a : f.layout->layoutAttributesForElements(f.view->bounds())) {
         // Item 0 sits half a page left of centre, item 1 half a page right.
@@ -54,7 +54,7 @@ TEST(CaruselCollectionViewLayout, scalesItemsByTheirDistanceFromTheCentre) {
 }
 
 TEST(CaruselCollectionViewLayout, aDragRestsOnTheVisibleItemNearestTheProposedCentre) {
-    Fixture f;
+    CaruselFixture f;
     f.view->setContentOffset({500, 0});
     EXPECT_EQ(f.layout->targetContentOffset({600, 0}, {3, 0}), CGPoint(750, 0));
     // A far fling still moves one page: only visible items are candidates.
@@ -62,7 +62,7 @@ TEST(CaruselCollectionViewLayout, aDragRestsOnTheVisibleItemNearestTheProposedCe
     // Items 1 and 2 at equal distance from 750: the lower index wins.
     EXPECT_EQ(f.layout->targetContentOffset({562.5, 0}, {0, 0}), CGPoint(375, 0));
 
-    Fixture none(0);
+    CaruselFixture none(0);
     EXPECT_EQ(none.layout->targetContentOffset({100, 0}, {0, 0}), CGPoint(-187.5, 0));
 }
 

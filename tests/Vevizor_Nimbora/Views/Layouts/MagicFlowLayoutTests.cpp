@@ -9,8 +9,8 @@ using namespace vevizor;
 using foundation::CGRect;
 using foundation::IndexPath;
 
-struct Fixture : vevizor::testing::LayoutStage<MagicFlowLayout> {
-    explicit Fixture(const std::vector<int>& counts) : LayoutStage(counts, {390, 800}) { layout->prepare(); }
+struct MagicFlowFixture : vevizor::testing::LayoutStage<MagicFlowLayout> {
+    explicit MagicFlowFixture(const std::vector<int>& counts) : LayoutStage(counts, {390, 800}) { layout->prepare(); }
     CGRect item(int64_t i, int64_t s = 0) { return layout->layoutAttributesForItem(IndexPath(i, s))->frame(); }
     CGRect header(int64_t s) {
         return layout->layoutAttributesForSupplementaryView(ui::CollectionView::elementKindSectionHeader, IndexPath(0, s))->frame();
@@ -18,7 +18,7 @@ struct Fixture : vevizor::testing::LayoutStage<MagicFlowLayout> {
 };
 
 TEST(MagicFlowLayout, placesOneSectionOfTenTilesAsTheWorkedExample) {
-    Fixture f({10});
+    MagicFlowFixture f({10});
     const CGRect expected[] = {
         {1, 51, 194.5, 194.5},           {196.5, 51, 96.75, 96.75},   {294.25, 51, 96.75, 96.75},
         {195.5, 148.75, 96.75, 96.75},   {293.25, 148.75, 96.75, 96.75},
@@ -39,7 +39,7 @@ TEST(MagicFlowLayout, placesOneSectionOfTenTilesAsTheWorkedExample) {
 }
 
 TEST(MagicFlowLayout, laterSectionsAndEmptyOnesRestartTheRule) {
-    Fixture f({4, 0, 4});
+    MagicFlowFixture f({4, 0, 4});
     // Section 0 ends at 148.75 + 96.75; the empty section holds its header only.
     EXPECT_EQ(f.header(1), CGRect(0, 245.5, 390, 50));
     EXPECT_EQ(f.header(2), CGRect(0, 295.5, 390, 50));
@@ -52,7 +52,7 @@ TEST(MagicFlowLayout, laterSectionsAndEmptyOnesRestartTheRule) {
 }
 
 TEST(MagicFlowLayout, keepsItsCacheUntilInvalidatedAndOnlySizeChangesInvalidate) {
-    Fixture empty({});
+    MagicFlowFixture empty({});
     EXPECT_EQ(empty.layout->cache().size(), 2u);
     EXPECT_TRUE(empty.layout->cache().at(MagicFlowLayout::Element::cell).empty());
     EXPECT_EQ(empty.layout->contentHeight(), 0);
@@ -60,7 +60,7 @@ TEST(MagicFlowLayout, keepsItsCacheUntilInvalidatedAndOnlySizeChangesInvalidate)
     empty.layout->prepare();
     EXPECT_TRUE(empty.layout->cache().at(MagicFlowLayout::Element::cell).empty());
 
-    Fixture f({3});
+    MagicFlowFixture f({3});
     EXPECT_FALSE(f.layout->shouldInvalidateLayout(CGRect(0, 300, 390, 800)));
     EXPECT_TRUE(f.layout->shouldInvalidateLayout(CGRect(0, 0, 800, 390)));
     f.view->setFrame(CGRect(0, 0, 800, 390));
