@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "Platform/Imaging/ImageCodec.hpp"
+#include "Platform/Render/Canvas.hpp"
 #include "Platform/Render/ViewRenderer.hpp"
+#include "Platform/UI/BezierPath.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Window.hpp"
@@ -113,6 +115,18 @@ void encodeHomeScreenPNG(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(canvas.pngData().size());
 }
 BENCHMARK(encodeHomeScreenPNG)->Unit(benchmark::kMillisecond);
+
+// One card's soft shadow at the screen's scale of 3 (a 300 × 120 point card, 12 points of blur):
+// the shadow's silhouette drawn and blurred, three box passes along rows and columns.
+void drawCardShadow(benchmark::State& state) {
+    render::Canvas canvas(390, 300, 3);
+    const ui::BezierPath card = ui::BezierPath::roundedRect(foundation::CGRect(45, 90, 300, 120), 16);
+    for (auto _ : state) {
+        canvas.drawShadow(card, {ui::RGBA{0, 0, 0, 0.3}, {0, 4}, 12});
+        benchmark::DoNotOptimize(canvas.pixelWidth());
+    }
+}
+BENCHMARK(drawCardShadow)->Unit(benchmark::kMillisecond);
 
 // What the console's `screenshot` does before it writes the file: the screen drawn, its pixels
 // taken and encoded with the screenshot's metadata; argument 0 the compact encoding, 1 the fast one.

@@ -224,38 +224,39 @@ void trimCurrentPath(cairo_t* cr, double from, double to) {
 }
 
 // Three passes of a running-sum box blur along rows then columns of a premultiplied ARGB32 region.
+// The four channels of a line are summed side by side, so each pixel is read and written once a pass.
 void boxBlur(unsigned char* data, int stride, int x0, int y0, int width, int height, int radius) {
     if (radius <= 0 || width <= 0 || height <= 0) return;
     std::vector<uint32_t> line(static_cast<size_t>(std::max(width, height)));
-    auto pass = [&](int count, int length, auto&& at) {
-        for (int i = 0; i < count; ++i) {
-            for (int k = 0; k < length; ++k) line[k] = *at(i, k);
-            int window = 2 * radius + 1;
-            for (int shift = 0; shift < 32; shift += 8) {
-                long sum = 0;
-                auto get = [&](int k) -> long {
-                    k = std::clamp(k, 0, length - 1);
-                    return (line[k] >> shift) & 0xFF;
-                };
-                for (int k = -radius; k <= radius; ++k) sum += get(k);
-                for (int k = 0; k < length; ++k) {
-                    uint32_t value = static_cast<uint32_t>((sum + window / 2) / window);
-                    uint32_t* target = at(i, k);
-                    *target = (*target & ~(0xFFu << shift)) | (value << shift);
-                    sum += get(k + radius + 1) - get(k - radius);
-                }
-            }
+    const long window = 2 * radius + 1;
+    auto channel = [](uint32_t pixel, int shift) { return static_cast<long>((pixel >> shift) & 0xFF); };
+    auto average = [&](long sum) { return static_cast<uint32_t>((sum + window / 2) / window); };
+    // One line of `length` pixels `step` apart from `first`; beyond its ends its end pixels repeat.
+    auto pass = [&](uint32_t* first, size_t step, int length) {
+        const int last = length - 1;
+        for (int k = 0; k < length; ++k) line[k] = first[k * step];
+        long b = 0, g = 0, r = 0, a = 0;
+        for (int k = -radius; k <= radius; ++k) {
+            uint32_t pixel = line[std::clamp(k, 0, last)];
+            b += channel(pixel, 0), g += channel(pixel, 8), r += channel(pixel, 16), a += channel(pixel, 24);
+        }
+        for (int k = 0; k < length; ++k) {
+            first[k * step] = average(b) | average(g) << 8 | average(r) << 16 | average(a) << 24;
+            uint32_t in = line[std::min(k + radius + 1, last)], out = line[std::max(k - radius, 0)];
+            b += channel(in, 0) - channel(out, 0);
+            g += channel(in, 8) - channel(out, 8);
+            r += channel(in, 16) - channel(out, 16);
+            a += channel(in, 24) - channel(out, 24);
         }
     };
-    auto rowAt = [&](int row, int k) {
-        return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y0 + row) * stride) + x0 + k;
+    auto pixel = [&](int column, int row) {
+        return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y0 + row) * stride) + x0 + column;
     };
-    auto columnAt = [&](int column, int k) {
-        return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y0 + k) * stride) + x0 + column;
-    };
+    // An image surface's rows are whole pixels long.
+    const size_t rowStep = static_cast<size_t>(stride) / sizeof(uint32_t);
     for (int repeat = 0; repeat < 3; ++repeat) {
-        pass(height, width, rowAt);
-        pass(width, height, columnAt);
+        for (int row = 0; row < height; ++row) pass(pixel(0, row), 1, width);
+        for (int column = 0; column < width; ++column) pass(pixel(column, 0), rowStep, height);
     }
 }
 

@@ -314,6 +314,25 @@ TEST(Canvas, blurSpreadsOnlyInsideItsRect) {
     EXPECT_EQ(at(canvas, 32, 10).r, 0);
 }
 
+TEST(Canvas, blurMixesEachChannelOnlyWithItself) {
+    // Red beside blue: across the border the two trade places, green and alpha stay as they were,
+    // and the far ends, flat to the edge, keep their exact colour.
+    Canvas canvas(40, 4, 1, ui::RGBA{0, 0, 0, 1});
+    canvas.fillRect(CGRect(0, 0, 20, 4), red);
+    canvas.fillRect(CGRect(20, 0, 20, 4), blue);
+    canvas.blur(CGRect(0, 0, 40, 4), 4);
+    EXPECT_TRUE(at(canvas, 0.5, 2).near(redPixel, 0));
+    EXPECT_TRUE(at(canvas, 39.5, 2).near(bluePixel, 0));
+    for (double x = 0.5; x < 40; x += 1) {
+        Pixel pixel = at(canvas, x, 2);
+        EXPECT_EQ(pixel.g, 0) << x;
+        EXPECT_EQ(pixel.a, 255) << x;
+        EXPECT_NEAR(pixel.r + pixel.b, 255, 3) << x;
+    }
+    EXPECT_GT(at(canvas, 19.5, 2).b, 0);
+    EXPECT_GT(at(canvas, 20.5, 2).r, 0);
+}
+
 TEST(Canvas, sizesOutsideWhatCanBeDrawnGiveACanvasThatStillWorks) {
     struct Case {
         double width, height, scale;
