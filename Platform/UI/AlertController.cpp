@@ -10,6 +10,7 @@
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/StackView.hpp"
 #include "Platform/UI/TextField.hpp"
+#include "Platform/UI/WrappingLabel.hpp"
 
 namespace ui {
 
@@ -80,24 +81,13 @@ void AlertController::loadView() {
     texts->setSpacing(4);
     texts->setLayoutMargins({20, 16, 18, 16});
     texts->setLayoutMarginsRelativeArrangement(true);
-    if (!title().empty()) {
-        auto label = Label::make();
-        label->setText(title());
-        label->setFont(Font::systemFont(sheet ? 13 : 17, FontWeight::semibold));
-        label->setNumberOfLines(0);
-        label->textAlignment = TextAlignment::center;
+    auto addText = [&](const std::string& text, const Font& font) {
+        auto label = wrappingLabel(text, font, TextAlignment::center);
         if (sheet) label->setTextColor(Color::gray());
         texts->addArrangedSubview(label);
-    }
-    if (message) {
-        auto label = Label::make();
-        label->setText(*message);
-        label->setFont(Font::systemFont(13));
-        label->setNumberOfLines(0);
-        label->textAlignment = TextAlignment::center;
-        if (sheet) label->setTextColor(Color::gray());
-        texts->addArrangedSubview(label);
-    }
+    };
+    if (!title().empty()) addText(title(), Font::systemFont(sheet ? 13 : 17, FontWeight::semibold));
+    if (message) addText(*message, Font::systemFont(13));
     for (const auto& field : fields_) texts->addArrangedSubview(field);
 
     // Cancel comes last in a sheet, as the platform lays it out.
