@@ -93,24 +93,30 @@ API::API(Options options) {
     capiStorage_ = options.capiStorage ? options.capiStorage : std::shared_ptr<CapiStorage>(shared);
     auto storage = storage_;
     auto signUpAgain = signUpAgain_;
+    // Each service's requests end at its deadline, from the build settings.
+    const auto settings = net::BuildSettings::shared();
+    const double backendDeadline = settings->positiveNumber(SettingKey::backendRequestTimeout, defaultRequestTimeout);
+    const double gmailDeadline = settings->positiveNumber(SettingKey::gmailRequestTimeout, defaultRequestTimeout);
     authPlugin_ = AuthPlugin::make(
         true, [storage] { return storage->apiJwtToken(); }, [storage] { return storage->apiJwtRefresh(); },
         [storage](const JWTTokenType& tokens) { storeRefreshedTokens(*storage, tokens); },
         [storage, signUpAgain](const net::Result& outcome) {
             rejectRefresh(*storage, outcome, *signUpAgain);
         },
-        options.transport);
+        options.transport, backendDeadline);
 
     // The backend's completions run on a serial queue of this facade's own, never main: a 401 is
     // handled there, waiting for the refresh, and the results move to main afterwards.
     net::ProviderOptions backend;
     backend.callbackQueue = foundation::DispatchQueue::make("gen.halvren.app.vevizor.api.backend");
     backend.transport = options.transport;
+    backend.timeoutIntervalForResource = backendDeadline;
     backend.plugins = {std::make_shared<net::NetworkLoggerPlugin>(), authPlugin_};
     provider_ = net::Provider<VevizorEndpoint>(std::move(backend));
 
     net::ProviderOptions gmail;
     gmail.transport = options.transport;
+    gmail.timeoutIntervalForResource = gmailDeadline;
     gmail.plugins = {std::make_shared<net::NetworkLoggerPlugin>()};
     gmailProvider_ = net::Provider<GmailEndpoint>(std::move(gmail));
 

@@ -14,6 +14,10 @@ class CapiStorage;
 class Reachabilit;
 class TokenStorage;
 
+// Seconds a request of the backend or Gmail may take from its start to its end when the build
+// settings give none ("backendRequestTimeout", "gmailRequestTimeout").
+inline constexpr double defaultRequestTimeout = 60;
+
 // The app's one facade over HTTP. Every value has its own providers and token plug-in; the stored
 // tokens are all they share.
 class API final : public APIService {

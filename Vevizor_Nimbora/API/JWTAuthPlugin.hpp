@@ -45,14 +45,17 @@ public:
     using TokenUpdateHandler = std::function<void(const Token&)>;
     using RefreshRejectedHandler = std::function<void(const net::Result&)>;
 
-    // `transport` carries the nested requests (none: the client's default).
+    // `transport` carries the nested requests (none: the client's default), each within
+    // `requestDeadline` seconds (none: the URL session's).
     static std::shared_ptr<JWTAuthPlugin> make(bool verbose, StringProvider jwtProvider, StringProvider refreshProvider,
                                                TokenUpdateHandler tokenUpdateHandler,
                                                RefreshRejectedHandler refreshRejectedHandler,
-                                               std::shared_ptr<net::Transport> transport = nullptr) {
+                                               std::shared_ptr<net::Transport> transport = nullptr,
+                                               std::optional<double> requestDeadline = std::nullopt) {
         return std::shared_ptr<JWTAuthPlugin>(new JWTAuthPlugin(verbose, std::move(jwtProvider), std::move(refreshProvider),
                                                                 std::move(tokenUpdateHandler),
-                                                                std::move(refreshRejectedHandler), std::move(transport)));
+                                                                std::move(refreshRejectedHandler), std::move(transport),
+                                                                requestDeadline));
     }
 
     foundation::URLRequest prepare(foundation::URLRequest request, const net::TargetType& target) override {
@@ -157,7 +160,7 @@ public:
 private:
     JWTAuthPlugin(bool verbose, StringProvider jwtProvider, StringProvider refreshProvider,
                   TokenUpdateHandler tokenUpdateHandler, RefreshRejectedHandler refreshRejectedHandler,
-                  std::shared_ptr<net::Transport> transport)
+                  std::shared_ptr<net::Transport> transport, std::optional<double> requestDeadline)
         : refreshQueue_(foundation::DispatchQueue::make("gen.halvren.app.vevizor.jwt-auth-plugin.refresh",
                                                         foundation::DispatchQueue::Attributes::concurrent,
                                                         foundation::QualityOfService::background)),
@@ -166,11 +169,13 @@ private:
           refreshProvider_(std::move(refreshProvider)),
           tokenUpdateHandler_(std::move(tokenUpdateHandler)),
           refreshRejectedHandler_(std::move(refreshRejectedHandler)),
-          transport_(std::move(transport)) {}
+          transport_(std::move(transport)),
+          requestDeadline_(requestDeadline) {}
 
     net::ProviderOptions nestedOptions() {
         net::ProviderOptions options;
         options.transport = transport_;
+        options.timeoutIntervalForResource = requestDeadline_;
         options.plugins = {this->shared_from_this()};
         return options;
     }
@@ -210,6 +215,7 @@ private:
     TokenUpdateHandler tokenUpdateHandler_;
     RefreshRejectedHandler refreshRejectedHandler_;
     std::shared_ptr<net::Transport> transport_;
+    std::optional<double> requestDeadline_;
     std::atomic<bool> skipNext_{false};
 };
 
