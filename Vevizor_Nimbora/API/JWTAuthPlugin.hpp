@@ -120,7 +120,9 @@ public:
             refreshRejectedHandler_(*refreshResult);
             return finish(std::move(*refreshResult));
         }
-        if (kind != jwtauth::RefreshOutcome::Kind::tokensStored) return finish(std::move(*refreshResult));
+        // Failed with an answer to hand on, or with none (new tokens that could not be kept): the first.
+        if (kind != jwtauth::RefreshOutcome::Kind::tokensStored)
+            return finish(refreshResult ? std::move(*refreshResult) : std::move(result));
 
         // New tokens are stored: the same request once more, again within 15 s.
         auto repeated = std::make_shared<std::optional<net::Result>>();
@@ -195,17 +197,25 @@ private:
             log("Refresh rejected (" + std::to_string(status) + ")");
             return record(Kind::rejected, refreshResult);
         }
+        std::optional<Token> tokens;
         try {
-            auto tokens = response->template map<Token>();
-            tokenUpdateHandler_(tokens);
-            log("Tokens updated");
-            record(Kind::tokensStored, std::nullopt);
+            tokens = response->template map<Token>();
         } catch (const net::NetError&) {
             // Only the size: the body of a token answer may hold a live token.
             log("Can't parse tokens from a response of status " + std::to_string(status) + " with " +
                 std::to_string(response->data.count()) + " bytes");
-            record(Kind::failed, net::Result(net::NetError::jsonMapping(std::make_shared<net::Response>(*response))));
+            return record(Kind::failed, net::Result(net::NetError::jsonMapping(std::make_shared<net::Response>(*response))));
         }
+        try {
+            tokenUpdateHandler_(*tokens);
+        } catch (...) {
+            // Not kept (the keychain refused them): nothing is repeated with them, the caller gets its
+            // first answer.
+            log("New tokens could not be stored");
+            return record(Kind::failed, std::nullopt);
+        }
+        log("Tokens updated");
+        record(Kind::tokensStored, std::nullopt);
     }
 
     std::shared_ptr<foundation::DispatchQueue> refreshQueue_;
