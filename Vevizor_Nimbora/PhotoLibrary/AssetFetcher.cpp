@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 
+#include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/FetchOptions.hpp"
 #include "Platform/Photos/Library.hpp"
@@ -87,6 +88,13 @@ void AssetFetcher::deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bo
     } else {
         observer.onError(std::make_exception_ptr(CustomError::forbidden()));
     }
+}
+
+std::optional<FetchChange> FetchChange::advance(std::shared_ptr<photos::FetchResult>& fetch, const photos::Change& change) {
+    auto details = change.changeDetails(fetch);
+    if (!details) return std::nullopt;
+    fetch = details->fetchResultAfterChanges();
+    return FetchChange{localIdentifiers(details->removedObjects()), details->insertedObjects()};
 }
 
 std::set<std::string> localIdentifiers(const std::vector<photos::AssetPtr>& assets) {
