@@ -90,13 +90,6 @@ void AssetFetcher::deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bo
     }
 }
 
-std::optional<FetchChange> FetchChange::advance(std::shared_ptr<photos::FetchResult>& fetch, const photos::Change& change) {
-    auto details = change.changeDetails(fetch);
-    if (!details) return std::nullopt;
-    fetch = details->fetchResultAfterChanges();
-    return FetchChange{localIdentifiers(details->removedObjects()), details->insertedObjects()};
-}
-
 std::set<std::string> localIdentifiers(const std::vector<photos::AssetPtr>& assets) {
     std::set<std::string> ids;
     for (const auto& asset : assets) ids.insert(asset->localIdentifier());
@@ -111,6 +104,13 @@ std::optional<int64_t> fileSize(const photos::Asset& asset) {
     }
     if (!chosen) return std::nullopt;
     return chosen->valueForKey("fileSize");
+}
+
+std::optional<FetchChange> FetchChange::advance(std::shared_ptr<photos::FetchResult>& fetch, const photos::Change& change) {
+    auto details = change.changeDetails(fetch);
+    if (!details) return std::nullopt;
+    fetch = details->fetchResultAfterChanges();
+    return FetchChange{localIdentifiers(details->removedObjects()), details->insertedObjects()};
 }
 
 }  // namespace vevizor
