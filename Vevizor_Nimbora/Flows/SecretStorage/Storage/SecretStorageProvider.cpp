@@ -90,6 +90,8 @@ SecretStorageProvider::SecretStorageProvider(std::shared_ptr<foundation::FileMan
         folder_.emplace(foundation::fileio::OpenFolder::open(containerURL.path(), {"secretStorage"}, true));
         // Private copies: only this user may read them.
         ::fchmod(folder_->fd(), 0700);
+        // What writes cut short by an earlier run left: never an item, only its temporary.
+        foundation::fileio::removeLeftoverTemporaryFiles(folder_->path());
     } catch (const foundation::Error& error) {
         foundation::systemLog("The vault folder is refused: " + error.localizedDescription());
     }
@@ -197,6 +199,9 @@ bool SecretStorageProvider::writeIn(const std::string& name, std::span<const uin
 bool SecretStorageProvider::copyIn(const std::string& name, const foundation::URL& source) const {
     if (!folder_) return false;
     const auto shown = folder_->path() / name;
+    // Copied under a temporary name and renamed once whole: a copy cut short is a leftover the next
+    // open removes, never a part of an item under its name.
+    const auto temporary = foundation::fileio::temporaryPathFor(name).filename().string();
     bool created = false;
     int in = -1, out = -1;
     const auto closeBoth = [&] {
@@ -212,7 +217,7 @@ bool SecretStorageProvider::copyIn(const std::string& name, const foundation::UR
         if (in < 0 || ::fstat(in, &info) != 0) throw foundation::FileError::fromErrno(errno, source.path(), true);
         if (!S_ISREG(info.st_mode)) throw foundation::FileError::fromErrno(EINVAL, source.path(), true);
         // A new entry of the folder itself: nothing already there, a link least of all, is written through.
-        out = ::openat(folder_->fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        out = ::openat(folder_->fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0) throw foundation::FileError::fromErrno(errno, shown, false);
         created = true;
         std::vector<uint8_t> buffer(size_t{1} << 20);
@@ -231,12 +236,14 @@ bool SecretStorageProvider::copyIn(const std::string& name, const foundation::UR
         // On the disk before the index that lists it.
         if (foundation::fileio::flushesToDisk() && ::fsync(out) != 0) throw foundation::FileError::fromErrno(errno, shown, false);
         if (::close(std::exchange(out, -1)) != 0) throw foundation::FileError::fromErrno(errno, shown, false);
+        if (::renameat(folder_->fd(), temporary.c_str(), folder_->fd(), name.c_str()) != 0)
+            throw foundation::FileError::fromErrno(errno, shown, false);
         closeBoth();
         return true;
     } catch (const foundation::Error& error) {
         closeBoth();
         // No half copy is left behind.
-        if (created) ::unlinkat(folder_->fd(), name.c_str(), 0);
+        if (created) ::unlinkat(folder_->fd(), temporary.c_str(), 0);
         foundation::debugPrint("A file was not copied into the vault: " + error.localizedDescription());
         return false;
     }
@@ -278,8 +285,8 @@ std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::U
     if (!saved) {
         foundation::debugPrint("A video was not stored in the vault");
         // A copy that will never be listed goes at once.
-        if (folder_)
-            for (const auto& file : {name, previewName}) folder_->removeEntry(file);
+        for (const auto& file : {name, previewName})
+            if (folder_ && folder_->isRegularFile(file)) removeFile(archiveURL_.appendingPathComponent(file));
         endSaving(id);
         return std::nullopt;
     }

@@ -188,6 +188,9 @@ TEST_F(SecretStorageProviderTests, FilesNoEntryNamesAreNeitherShownNorRemoved) {
     }
     const auto before = stage.filesInVault();
     ASSERT_EQ(before.size(), 7u) << "three listed, three copies of the killed import, one stranger";
+    // A copy cut short by the kill is only its temporary, of a process that is gone: that goes.
+    const auto cutShort = stage.folder() / ("." + foundation::UUID().uuidString() + ".mp4.tmp-0-1");
+    std::ofstream(cutShort) << "half a video";
 
     for (int start = 0; start < 2; ++start) {
         auto reopened = stage.open();
