@@ -178,11 +178,11 @@ rx::Observable<rx::Unit> ContactsManagerImp::merge(std::vector<ContactList> grou
     auto relay = contactsRelay;
     auto userInitiated = rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated);
     using Pair = std::pair<contacts::MutableContact, std::vector<contacts::MutableContact>>;
-    std::vector<rx::Observable<std::optional<Pair>>> builds;
-    for (auto& group : groups) {
-        builds.push_back(rx::Observable<std::optional<Pair>>::deferred([group] {
-                             // A group of fewer than two has nothing to merge.
-                             if (group.size() < 2) return rx::Observable<std::optional<Pair>>::just(std::nullopt);
+    std::vector<rx::Observable<Pair>> builds;
+    // Each contact once: the store refuses a request that deletes one twice, and groups sharing a
+    // contact stand for one person.
+    for (auto& group : ContactsHelper::mergeSets(groups)) {
+        builds.push_back(rx::Observable<Pair>::deferred([group] {
                              // The members as stored, every field: the merged contact must carry
                              // all that the deleted members held.
                              std::vector<std::string> identifiers;
@@ -203,18 +203,15 @@ rx::Observable<rx::Unit> ContactsManagerImp::merge(std::vector<ContactList> grou
                                  ordered.push_back(found->second);
                                  members.push_back(contacts::mutableCopy(found->second));
                              }
-                             return rx::Observable<std::optional<Pair>>::just(
-                                 Pair{ContactsHelper::makeMergedContact(ordered), std::move(members)});
+                             return rx::Observable<Pair>::just(Pair{ContactsHelper::makeMergedContact(ordered), std::move(members)});
                          }).subscribeOn(userInitiated));
     }
     return rx::zip(std::move(builds))
-        .map([](const std::vector<std::optional<Pair>>& pairs) {
+        .map([](const std::vector<Pair>& pairs) {
             contacts::SaveRequest request;
+            for (const auto& pair : pairs) request.addContact(pair.first);
             for (const auto& pair : pairs)
-                if (pair) request.addContact(pair->first);
-            for (const auto& pair : pairs)
-                if (pair)
-                    for (const auto& member : pair->second) request.deleteContact(member);
+                for (const auto& member : pair.second) request.deleteContact(member);
             ContactStore::make()->execute(request);
             return rx::Unit{};
         })

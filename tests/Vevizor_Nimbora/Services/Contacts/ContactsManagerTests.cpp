@@ -149,6 +149,72 @@ TEST_F(ContactsManagerTests, AMergeSavedButNotReadBackEndsWithTheListUnchanged) 
     EXPECT_EQ(givenNames(manager->contactsSubject().value()), (std::vector<std::string>{"Anna", "Bob"}));
 }
 
+MutableContact mailed(const std::string& given, const std::vector<std::string>& addresses, const std::string& note) {
+    MutableContact c;
+    c.setGivenName(given);
+    std::vector<LabeledValue<std::string>> values;
+    for (const auto& address : addresses) values.push_back(LabeledValue<std::string>::make(labels::home, address));
+    c.setEmailAddresses(values);
+    c.setNote(note);
+    return c;
+}
+
+// The e-mail groups as the groups screen lists them: Select All hands every one to the merge.
+std::vector<ContactList> emailGroups(const ContactList& book) {
+    std::vector<ContactList> groups;
+    for (const auto& [address, members] : ContactsHelper::duplicatesByEmail(book)) groups.push_back(members);
+    return groups;
+}
+
+// Xena lists her address twice: a group on its own. Pia holds p@ and q@, so she is in the group of
+// Pia Berg (p@) and in Rolf's (q@). Whatever is selected, each contact is merged once, groups that
+// share a contact become one contact, every field is kept and no e-mail group is left.
+TEST_F(ContactsManagerTests, EmailGroupsOfOneContactAndGroupsSharingOneMergeEachContactOnce) {
+    struct Row {
+        const char* selection;
+        std::function<std::vector<ContactList>(const ContactList&)> groups;
+        std::vector<std::string> after;  // given names, store order
+        size_t groupsLeft;
+    };
+    for (const Row& row : {Row{"the one-contact group alone",
+                               [](const ContactList& book) {
+                                   auto groups = emailGroups(book);
+                                   std::erase_if(groups, [](const ContactList& g) { return g[0].givenName() != "Xena"; });
+                                   return groups;
+                               },
+                               {"Pia", "Pia", "Rolf", "Otto", "Xena"},
+                               2},
+                           Row{"Select All", emailGroups, {"Otto", "Pia", "Xena"}, 0}}) {
+        SaveRequest clear;
+        for (const auto& c : ContactsStage::stored()) clear.deleteContact(mutableCopy(c));
+        AddressBook::current()->save(clear);
+        auto manager = ContactsStage::managerWith({mailed("Xena", {"x@mail.org", "x@mail.org"}, "xena's note"),
+                                                   mailed("Pia", {"p@mail.org", "q@mail.org"}, "pia's note"),
+                                                   mailed("Pia", {"p@mail.org"}, "berg's note"),
+                                                   mailed("Rolf", {"q@mail.org"}, "rolf's note"),
+                                                   mailed("Otto", {"o@mail.org"}, "")});
+        auto otto = ContactsStage::stored()[4];
+        auto outcome = await(manager->merge(row.groups(manager->contactsSubject().value())));
+        ASSERT_FALSE(outcome.error) << row.selection << ": " << errorDescription(outcome.error);
+        auto stored = ContactsStage::stored();
+        EXPECT_EQ(givenNames(stored), row.after) << row.selection;
+        EXPECT_EQ(ContactsHelper::duplicatesByEmail(stored).size(), row.groupsLeft) << row.selection;
+        EXPECT_NE(std::find(stored.begin(), stored.end(), otto), stored.end()) << row.selection << ": the unselected one is untouched";
+        auto xena = std::find_if(stored.begin(), stored.end(), [](const Contact& c) { return c.givenName() == "Xena"; });
+        ASSERT_NE(xena, stored.end()) << row.selection;
+        ASSERT_EQ(xena->emailAddresses().size(), 1u) << row.selection << ": the repeat goes";
+        EXPECT_EQ(xena->emailAddresses()[0].value, "x@mail.org");
+        EXPECT_EQ(xena->note(), "xena's note");
+        if (row.groupsLeft > 0) continue;
+        const auto& pia = stored[1];
+        std::vector<std::string> addresses;
+        for (const auto& address : pia.emailAddresses()) addresses.push_back(address.value);
+        EXPECT_EQ(addresses, (std::vector<std::string>{"p@mail.org", "q@mail.org"}));
+        for (const char* note : {"pia's note", "berg's note", "rolf's note"})
+            EXPECT_NE(pia.note().find(note), std::string::npos) << note;
+    }
+}
+
 TEST(ContactsManagerAccessTests, AccessIsAskedOnceAndAGrantStartsTheList) {
     for (const char* answer : {"allow", "deny"}) {
         device::TestDevice device(device::TestDevice::Options{.manualClock = true, .configure = [&](device::DeviceSettings& s) {
