@@ -478,7 +478,6 @@ TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
         {"a progressive JPEG of 12000 x 12000", imagefixtures::jpegClaiming(12000, 12000, true), {12000, 12000}},
         {"a progressive JPEG with a colour profile", imagefixtures::jpegClaiming(12000, 12000, true, true), {12000, 12000}},
         {"a PNG of 30000 x 30000", imagefixtures::pngClaiming(30000, 30000), {30000, 30000}},
-        {"a GIF of 12000 x 12000", imagefixtures::gifClaiming(12000, 12000), {12000, 12000}},
         {"a TIFF of 30000 x 30000", imagefixtures::tiffClaiming(30000, 30000), {30000, 30000}},
     };
     TemporaryFolder folder;
@@ -496,9 +495,15 @@ TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
         };
         for (const auto& [entry, call] : entries) EXPECT_TRUE(throwsKind(call, Kind::tooLarge)) << bomb.what << " through " << entry;
     }
-    // Sizes a camera makes are not refused for their size (this one's data is cut short).
-    EXPECT_TRUE(throwsKind([] { thumbnailFromData(imagefixtures::jpegClaiming(12000, 9000, false), {200, 200}, ContentMode::aspectFit); },
-                           Kind::decodingFailed));
+    // Sizes a camera makes are not refused for their size (this one's data is cut short, which the image
+    // library takes as a warning); a GIF is decoded at its images' size, whatever its screen claims.
+    for (const auto& bytes : {imagefixtures::jpegClaiming(12000, 9000, false), imagefixtures::gifClaiming(12000, 12000)}) {
+        try {
+            EXPECT_GT(thumbnailFromData(bytes, {200, 200}, ContentMode::aspectFit).width, 0);
+        } catch (const ImagingError& error) {
+            EXPECT_NE(error.kind(), Kind::tooLarge) << error.what();
+        }
+    }
 }
 
 TEST(ImageCodec, FileNamesAreNeverReadAsLoaderOptions) {

@@ -501,7 +501,7 @@ TEST(ChangeRequestTests, AKillWhileACopyIsSavedLeavesNothingAtTheNextLaunch) {
         auto files = foundation::FileManager::default_();
         auto working = files->url(foundation::SearchPathDirectory::itemReplacementDirectory,
                                   foundation::SearchPathDomainMask::userDomainMask, files->temporaryDirectory(), true);
-        const auto copy = working.path() / "CompressedVideo" / "copy.mp4";
+        const auto copy = fs::path(working.path()) / "CompressedVideo" / "copy.mp4";
         fs::create_directories(copy.parent_path());
         std::ofstream(copy) << "the compressed copy";
         library->setFaultHook([point](FaultPoint reached) {
