@@ -142,6 +142,7 @@ TEST(SimilarAssetsFetcher, APhotoTheCodecRefusesIsAnalysedOnceAndNeverGrouped) {
     EXPECT_EQ(fetcher->analysedCount(), 7u);
     EXPECT_EQ(sortedIds(l.storage->notRelevantPhotos_), (Ids{"bomb", "lone"}));
     auto next = l.make();
+    next->restoreFromCache();
     next->fetch();
     settle();
     EXPECT_EQ(next->analysedCount(), 0u);
