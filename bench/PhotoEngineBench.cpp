@@ -129,7 +129,11 @@ struct Library {
             const auto bomb = imagefixtures::jpegClaiming(std::atoi(side), std::atoi(side), true);
             std::ofstream(folder / "bomb.jpg", std::ios::binary)
                 .write(reinterpret_cast<const char*>(bomb.data()), static_cast<std::streamsize>(bomb.size()));
-            library->import(folder);
+            // Dated inside the first burst's window, so that the analysis asks for it.
+            for (const auto& id : library->import(folder).addedIdentifiers)
+                library->edit([&](photos::LibraryEditor& editor) {
+                    editor.update(id, [](photos::AssetRecord& record) { record.creationDate = foundation::Date(shotDate(0) + 1); });
+                });
         }
     }
 
