@@ -158,6 +158,11 @@ std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::stri
     return readBounded(folder.fd(), name, folder.path() / name, maximumBytes, true, false);
 }
 
+std::vector<uint8_t> readRegularFileHeadAt(const OpenFolder& folder, const std::string& name, size_t count) {
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, folder.path() / name, true);
+    return readBounded(folder.fd(), name, folder.path() / name, std::numeric_limits<size_t>::max() - 1, true, false, count);
+}
+
 std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes) {
     return readBounded(path, maximumBytes, false);
 }

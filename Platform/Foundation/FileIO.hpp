@@ -62,6 +62,8 @@ FileStart readRegularFileStart(const std::filesystem::path& path, size_t count, 
 // The same for `name` in `folder` (a folder that may itself be reached through a link: it was opened
 // step by step without following one).
 std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::string& name, size_t maximumBytes);
+// The first `count` bytes of `name` in `folder` (all of it when shorter), under the same rules.
+std::vector<uint8_t> readRegularFileHeadAt(const OpenFolder& folder, const std::string& name, size_t count);
 
 // Reads of the build tools and test programs over their own files: anything, links followed, unbounded
 // or at most `maximumBytes` (a longer file, or an endless one such as /dev/zero, is a fileReadTooLarge
