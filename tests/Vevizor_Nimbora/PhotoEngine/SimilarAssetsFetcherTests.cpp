@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Tools/ImageFixtures/Bombs.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
@@ -123,6 +125,28 @@ TEST(SimilarAssetsFetcher, FirstRunGroupsBurstsNewestFirstAndCachesTheResult) {
             EXPECT_GE(section.values[i - 1]->variance(), section.values[i]->variance());
         }
     }
+}
+
+// A photo in a burst's window whose header claims 60000 x 60000 pixels is refused by the codec before
+// anything is decoded: it never groups, is kept among the not-relevant records, and the next run (a new
+// engine over the cache, as at a relaunch) does not ask for it again.
+TEST(SimilarAssetsFetcher, APhotoTheCodecRefusesIsAnalysedOnceAndNeverGrouped) {
+    Library l;
+    const auto bomb = imagefixtures::jpegClaiming(60000, 60000, true);
+    auto asset = BurstLibrary::image("bomb", 1001);
+    asset.main.source = (l.folder / "bomb.jpg").string();
+    std::ofstream(*asset.main.source, std::ios::binary).write(reinterpret_cast<const char*>(bomb.data()), std::streamsize(bomb.size()));
+    l.add(std::move(asset));
+    auto fetcher = l.analysed();
+    EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2"}}));
+    EXPECT_EQ(fetcher->analysedCount(), 7u);
+    EXPECT_EQ(sortedIds(l.storage->notRelevantPhotos_), (Ids{"bomb", "lone"}));
+    auto next = l.make();
+    next->restoreFromCache();
+    next->fetch();
+    settle();
+    EXPECT_EQ(next->analysedCount(), 0u);
+    EXPECT_EQ(groupsOf(next->internalSections()), groupsOf(fetcher->internalSections()));
 }
 
 TEST(SimilarAssetsFetcher, AStartReusesEveryCachedAnalysisOfTheCurrentVersionOnly) {
