@@ -111,8 +111,9 @@ void setFlushToDisk(bool enabled) { flushToDisk = enabled; }
 bool flushesToDisk() { return flushToDisk.load(); }
 
 namespace {
+// With `head`, the first `maximumBytes` of a longer file are what is read, not a tooLarge error.
 std::vector<uint8_t> readBounded(int directoryFd, const std::filesystem::path& target, const std::filesystem::path& shown,
-                                 size_t maximumBytes, bool regularOnly, bool followLinks) {
+                                 size_t maximumBytes, bool regularOnly, bool followLinks, bool head = false) {
     FileFaults::check(FileOperation::read, shown);
     // Not blocking: a FIFO with no writer would hold the open for good.
     Descriptor fd(::openat(directoryFd, target.c_str(),
@@ -122,13 +123,14 @@ std::vector<uint8_t> readBounded(int directoryFd, const std::filesystem::path& t
     if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, shown, true);
     if (S_ISDIR(info.st_mode)) throw FileError::fromErrno(EISDIR, shown, true);
     if (regularOnly && !S_ISREG(info.st_mode)) throw FileError::fromErrno(EINVAL, shown, true);
-    if (static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(shown, maximumBytes);
+    if (!head && static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(shown, maximumBytes);
     std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    bytes.reserve(std::min(static_cast<size_t>(info.st_size), maximumBytes));
     uint8_t buffer[65536];
     for (;;) {
         // Devices and growing files report no size or a wrong one: the bound holds while reading too.
-        size_t room = std::min(sizeof buffer, maximumBytes - bytes.size() + 1);
+        size_t room = std::min(sizeof buffer, maximumBytes - bytes.size() + (head ? 0 : 1));
+        if (room == 0) break;
         ssize_t n = ::read(fd.get(), buffer, room);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -150,6 +152,11 @@ std::vector<uint8_t> readBounded(const std::filesystem::path& path, size_t maxim
 std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::string& name, size_t maximumBytes) {
     if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, folder.path() / name, true);
     return readBounded(folder.fd(), name, folder.path() / name, maximumBytes, true, false);
+}
+
+std::vector<uint8_t> readRegularFileHeadAt(const OpenFolder& folder, const std::string& name, size_t count) {
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, folder.path() / name, true);
+    return readBounded(folder.fd(), name, folder.path() / name, count, true, false, true);
 }
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes) {

@@ -54,6 +54,8 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumB
 std::vector<uint8_t> readRegularFile(const std::filesystem::path& path, size_t maximumBytes);
 // The same for `name` in `folder`, where a link is refused, not followed.
 std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::string& name, size_t maximumBytes);
+// The first `count` bytes of `name` in `folder` (all of it when shorter), under the same rules.
+std::vector<uint8_t> readRegularFileHeadAt(const OpenFolder& folder, const std::string& name, size_t count);
 
 // Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);

@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 
+#include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/FetchOptions.hpp"
 #include "Platform/Photos/Library.hpp"
@@ -103,6 +104,13 @@ std::optional<int64_t> fileSize(const photos::Asset& asset) {
     }
     if (!chosen) return std::nullopt;
     return chosen->valueForKey("fileSize");
+}
+
+std::optional<FetchChange> FetchChange::advance(std::shared_ptr<photos::FetchResult>& fetch, const photos::Change& change) {
+    auto details = change.changeDetails(fetch);
+    if (!details) return std::nullopt;
+    fetch = details->fetchResultAfterChanges();
+    return FetchChange{localIdentifiers(details->removedObjects()), details->insertedObjects()};
 }
 
 }  // namespace vevizor

@@ -14,6 +14,7 @@
 #include "Platform/Rx/Observable.hpp"
 
 namespace photos {
+class Change;
 class FetchResult;
 }
 
@@ -46,6 +47,18 @@ public:
 
     // How a change's completion becomes the stream's events.
     static void deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bool success, std::exception_ptr error);
+};
+
+// What one library change did to a fetcher's fetch: the identifiers it removed and the assets it
+// inserted. `advance` moves the fetch on to the result the change left, never to a fresh query: a
+// fresh query already holds the changes queued behind this one, which would then find nothing to do
+// or read their own work backwards.
+struct FetchChange {
+    std::set<std::string> removed;
+    std::vector<photos::AssetPtr> inserted;
+
+    // None, and `fetch` as it was, when the change does not touch it.
+    static std::optional<FetchChange> advance(std::shared_ptr<photos::FetchResult>& fetch, const photos::Change& change);
 };
 
 // The local identifiers of `assets` (a change's removed objects, for one).

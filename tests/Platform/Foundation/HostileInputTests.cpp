@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -123,6 +124,27 @@ TEST(HostileInputTests, ABoundedReadStopsAtItsBoundAndSaysSo) {
             EXPECT_NE(std::string(error.what()).find(c.path.filename().string()), std::string::npos) << error.what();
         }
     }
+}
+
+// The first bytes of a file in a folder held open: at most as many as asked for, of a regular file
+// only; a link is refused, a FIFO without waiting for a writer.
+TEST(HostileInputTests, AHeadReadTakesTheFirstBytesOfARegularFileAndNothingElse) {
+    nimbora::testing::TemporaryDirectory folder;
+    {
+        std::ofstream(folder / "long") << "0123456789";
+        std::ofstream(folder / "short") << "012";
+    }
+    std::filesystem::create_symlink(folder / "long", folder / "link");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+    auto open = foundation::fileio::OpenFolder::open(folder.path(), {}, false);
+    auto text = [&](const std::string& name) {
+        auto bytes = foundation::fileio::readRegularFileHeadAt(open, name, 4);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text("long"), "0123");
+    EXPECT_EQ(text("short"), "012");
+    for (const char* refused : {"link", "fifo", ".", "../long"})
+        EXPECT_THROW(text(refused), foundation::FileError) << refused;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::ma
 
 MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType mergeType,
                                                              std::shared_ptr<ContactsManager> manager)
-    : type(mergeType), setsOfContactsForMergePreview(std::move(groups)), contactsManager(std::move(manager)) {
+    // The rows are what the merge saves: groups sharing a contact are one row, each contact counted once.
+    : type(mergeType), setsOfContactsForMergePreview(ContactsHelper::mergeSets(groups)), contactsManager(std::move(manager)) {
     output = Output{input.backWithPerformedMerge,
                     dataSourceSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn({}),
                     contactsCountSubject,
@@ -38,7 +39,7 @@ MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<Contact
     std::stable_sort(sets.begin(), sets.end(), [](const ContactList& a, const ContactList& b) { return a.size() > b.size(); });
     std::vector<MergeContactPreviewModel> rows;
     for (const auto& group : sets) {
-        rows.push_back({ContactsHelper::makeMergePreviewContact(group), static_cast<int64_t>(group.size())});
+        rows.push_back({ContactsHelper::makeMergedContact(group), static_cast<int64_t>(group.size())});
         contactsTotal += static_cast<int64_t>(group.size());
     }
     dataSourceSubject.onNext({MergePreviewSection(std::string(), std::move(rows))});
