@@ -480,7 +480,20 @@ void Library::performChanges(std::function<void()> changeBlock, ChangeCompletion
                 finish(false, std::current_exception());
             }
         };
-        if (pending->deletions.empty()) {
+        // What the prompt counts: the assets the library holds, each once, and how many are videos.
+        std::vector<std::string> held;
+        int64_t videos = 0;
+        {
+            std::lock_guard lock(s.mutex);
+            std::set<std::string> seen;
+            for (const auto& id : pending->deletions) {
+                auto found = s.snapshot->stored.find(id);
+                if (found == s.snapshot->stored.end() || !seen.insert(id).second) continue;
+                held.push_back(id);
+                if (found->second->record.mediaType == AssetMediaType::video) ++videos;
+            }
+        }
+        if (held.empty()) {
             commitNow();
             return;
         }
@@ -488,7 +501,7 @@ void Library::performChanges(std::function<void()> changeBlock, ChangeCompletion
             finish(false, std::make_exception_ptr(LibraryError(LibraryError::userDeclined, "the deletion was not allowed")));
             return;
         }
-        nlohmann::json context{{"count", pending->deletions.size()}, {"identifiers", pending->deletions}};
+        nlohmann::json context{{"count", held.size()}, {"videos", videos}, {"identifiers", held}};
         s.device->presentPrompt(device::PromptKind::photoDeletion, context,
                                 [self, commitNow, finish](const device::PromptAnswer& answer) {
                                     self->state_->libraryQueue->async([answer, commitNow, finish] {

@@ -199,6 +199,24 @@ TEST(DeletionTests, ConsentDecidesAndDenyLeavesEveryFileInPlace) {
     }
 }
 
+// The system's prompt says what the change deletes, as a phone's does; identifiers the library does
+// not hold are not counted.
+TEST(DeletionTests, ThePromptSaysHowManyItemsItDeletes) {
+    const std::vector<std::pair<Ids, std::string>> cases{
+        {{"p1"}, "this photo"},           {{"p1", "s1", "gone"}, "2 photos"}, {{"v1"}, "this video"},
+        {{"v1", "v2"}, "2 videos"},      {{"p1", "v1", "s2"}, "3 items"},
+    };
+    for (const auto& [ids, items] : cases) {
+        SCOPED_TRACE(items);
+        LibraryFixture f("deny");
+        addSample(f);
+        f.change([&] { AssetChangeRequest::deleteAssets(*f.library->fetchAssets(ids)); });
+        ASSERT_EQ(f.device.device().promptLog().size(), 1u);
+        const auto title = device::promptAlert(f.device.device().promptLog()[0]).title;
+        EXPECT_TRUE(title.ends_with(" to delete " + items + "?")) << title;
+    }
+}
+
 TEST(DeletionTests, IdentifiersNeverLeadFilesOutOfTheLibrary) {
     LibraryFixture f("allow");
     fs::path outside = f.device.folder().root / "outside";

@@ -383,6 +383,45 @@ TEST(SimilarAssetsFetcher, ARemovalWhileAnUpdateRunsLeavesTheRunsRecordsWhole) {
     EXPECT_FALSE(shown[2].values[1]->isBestResult());
 }
 
+// Holds the library's notifications (it is told of each change before the observers registered
+// after it) from the first change on, until released.
+struct HeldNotifications final : photos::ChangeObserver {
+    Gate gate;
+    void photoLibraryDidChange(const std::shared_ptr<photos::Change>&) override { gate.pass(); }
+};
+
+// A photo deleted while an update runs: the fetcher hears of it right after the new photos, so the
+// update that began with it is still analysing them. From the fetcher's removal on, no list it
+// publishes holds the photo, and the update's end is one list.
+TEST(SimilarAssetsFetcher, AnUpdatesEndPublishesOnceWithoutWhatLeftDuringIt) {
+    Library l;
+    auto notifications = std::make_shared<HeldNotifications>();
+    l.library->registerChangeObserver(notifications);
+    auto fetcher = l.analysed();
+    std::mutex mutex;
+    std::vector<Ids> sinceRemoval;
+    auto lists = fetcher->sectionsSubject().subscribe(
+        [&](const std::vector<Section<std::shared_ptr<CleanAssetsPreviewModel>>>& sections) {
+            Ids members;
+            for (const auto& section : sections)
+                for (const auto& tile : section.values) members.push_back(tile->id());
+            std::lock_guard lock(mutex);
+            if (!sinceRemoval.empty() || std::ranges::find(members, "a0") == members.end()) sinceRemoval.push_back(members);
+        });
+    std::thread adding([&] { l.addBurst("c", 7, 2, 12000, 2, 0, true); });
+    notifications->gate.waitForArrival();
+    l.library->edit([&](photos::LibraryEditor& editor) { editor.remove("a0"); });
+    notifications->gate.release();
+    adding.join();
+    settle();
+    lists.dispose();
+    ASSERT_FALSE(sinceRemoval.empty());
+    // The removal's own list, then the update's.
+    EXPECT_LE(sinceRemoval.size(), 2u);
+    for (const auto& members : sinceRemoval) EXPECT_FALSE(std::ranges::find(members, "a0") != members.end()) << "a list holds a0";
+    EXPECT_EQ(sinceRemoval.back(), (Ids{"c0", "c1", "b0", "b1", "a2", "a1"}));
+}
+
 TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {
     Library l;
     auto defaults = foundation::UserDefaults::standard();
