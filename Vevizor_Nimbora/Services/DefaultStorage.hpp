@@ -106,6 +106,10 @@ public:
     bool isNotificationRemindersModalShown() const override;
     void setIsNotificationRemindersModalShown(bool value) override;
 
+    // MergeContactsModal
+    int64_t mergeContactsModalCount() const override;
+    void setMergeContactsModalCount(int64_t count) override;
+
     // EmailVevizorStorage
     EmailUnsubscribeSettings emailUnsubscribeSettings() const override;
     void setEmailUnsubscribeSettings(const EmailUnsubscribeSettings& settings) override;

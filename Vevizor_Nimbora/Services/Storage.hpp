@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/Animations/AnimationStorage.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/Main/TestHelpersStorage.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsModal.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoStorage.hpp"
 #include "Vevizor_Nimbora/Flows/PositiveFeedbackModule/PositiveReviewStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/OtherApps/CrossSelling.hpp"
@@ -24,7 +25,7 @@ class Storage : public virtual TokenStorage, public virtual FlowOrderStorage, pu
                 public virtual AnalyticStorage, public virtual SessionStorage, public virtual SurveyStorage,
                 public virtual DeleteHistoryStorage, public virtual SortingStorage,
                 public virtual PositiveReviewStorage, public virtual OneTimeModalsStorage, public virtual SwipeRatingStorage,
-                public virtual TestHelpersStorage,
+                public virtual TestHelpersStorage, public virtual MergeContactsModal,
                 public virtual EmailVevizorStorage, public virtual WidgetStorage, public virtual AnimationStorage,
                 public virtual CrossSelling, public virtual TabBarTabsStorage, public virtual VideoStorage {
 public:
