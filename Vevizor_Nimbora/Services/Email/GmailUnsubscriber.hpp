@@ -36,6 +36,15 @@ public:
     NoLoadedAccount() : foundation::Error("Vevizor.GmailUnsubscriber", 2, "No Gmail account is loaded") {}
 };
 
+// The most each cache file of the e-mail engine may hold, read or written: the senders map as far as
+// the JSON reader takes a document, the dealt-with senders (at most 254 bytes an address) by tens of
+// thousands. A file past its bound reads as damaged; a map past it is not saved, so what is saved
+// reads back.
+struct GmailCacheBounds {
+    std::size_t senders = std::size_t(256) << 20;
+    std::size_t marked = std::size_t(16) << 20;
+};
+
 // The e-mail cleaner's engine for the signed-in Gmail account: the messages seen so far grouped by
 // sender, the senders dealt with (kept or unsubscribed), both cached per account as JSON files in
 // the Documents folder. Publishes the whole map after every change and whether a scan runs, each on a
@@ -71,11 +80,13 @@ public:
     static constexpr double longestRetryAfterSeconds = 60;
     static constexpr int rateLimitRetries = 3;
 
+    using CacheBounds = GmailCacheBounds;
+
     static std::shared_ptr<GmailUnsubscriber> make(std::shared_ptr<EmailVevizorStorage> storage,
                                                    std::shared_ptr<TimeTracker> loadingTimeTracker,
                                                    std::shared_ptr<AnalyticsServiceProtocol> analyticsService,
                                                    std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator,
-                                                   Operations operations);
+                                                   Operations operations, CacheBounds bounds = {});
     // The app's one engine (DependencyContainer::gmailUnsubscriber), made on first use.
     static std::shared_ptr<GmailUnsubscriber> shared();
 
@@ -116,7 +127,8 @@ public:
 private:
     GmailUnsubscriber(std::shared_ptr<EmailVevizorStorage> storage, std::shared_ptr<TimeTracker> loadingTimeTracker,
                       std::shared_ptr<AnalyticsServiceProtocol> analyticsService,
-                      std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator, Operations operations);
+                      std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator, Operations operations,
+                      CacheBounds bounds);
     void publishSenders();
     void setScanning(bool value);
     void saveSenders() const;
@@ -134,6 +146,7 @@ private:
     std::shared_ptr<AnalyticsServiceProtocol> analyticsService_;
     std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator_;
     Operations operations_;
+    CacheBounds bounds_;
     bool isCacheEmpty_ = false;
     // Which account the held state belongs to: bumped by every loadCache, read back after every await.
     std::uint64_t generation_ = 0;
