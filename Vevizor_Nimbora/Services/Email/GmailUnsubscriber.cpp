@@ -10,6 +10,7 @@
 #include "Platform/Rx/FirstValue.hpp"
 #include "Platform/Rx/RxError.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
+#include "Vevizor_Nimbora/API/GmailAnswers.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
@@ -319,6 +320,11 @@ foundation::Task<void> GmailUnsubscriber::loadCache(std::string email) {
     // A senders file older than the dealt-with one (its save refused, or cut short) still holds
     // senders dealt with since: they are never listed again.
     for (const auto& email : markedSenderEmails_) senders_.erase(email);
+    // A name written before names were bounded is cut as a scan cuts it.
+    for (auto& [email, messages] : senders_)
+        for (auto& message : messages)
+            if (message.sender.name.size() > gmail::maximumSenderNameCharacters)
+                message.sender.name = gmail::boundedSenderName(message.sender.name);
     publishSenders();
 }
 

@@ -446,6 +446,18 @@ TEST_F(GmailUnsubscriberTests, AnUnreadableCacheIsAnEmptyOne) {
     EXPECT_TRUE(engine->markedSenderEmails().empty());
 }
 
+// A name a cache holds from before names were bounded is cut as a scan would cut it.
+TEST_F(GmailUnsubscriberTests, ALongNameInACacheIsCutAsAScanCutsIt) {
+    GmailUnsubscriber::Senders stored;
+    stored["s1@x.test"] = {{"m1", {"s1@x.test", std::string(300000, 'x'), "x.test"}, foundation::Date(5), {}}};
+    stored["s2@x.test"] = {{"m2", {"s2@x.test", "Shop", "x.test"}, foundation::Date(6), {}}};
+    write("me@mail.test-senders", std::string(foundation::JSONEncoder().encode(stored).stringView()));
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    ASSERT_EQ(engine->senders().size(), 2u);
+    EXPECT_EQ(engine->senders().at("s1@x.test").front().sender.name, std::string(100, 'x'));
+    EXPECT_EQ(engine->senders().at("s2@x.test").front().sender.name, "Shop");
+}
+
 // What sits in a cache's place is taken only as a regular file within its bound, no link followed and
 // no FIFO waited on: anything else reads as damaged and is moved aside beside it (what a link points to
 // untouched), and the account goes on as from an empty cache, its next save a plain file of its own.
