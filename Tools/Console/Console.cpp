@@ -448,6 +448,11 @@ std::string seconds(double value) {
 }
 }  // namespace
 
+std::string loggedAs(const Command& command, std::string_view line) {
+    // What is typed may be a PIN into a secure field: the log names the command, never its text.
+    return console::quoted(command.kind == CommandKind::type ? std::string_view("type") : line);
+}
+
 void logSettled(const std::string& what, const Settled& settled) {
     if (foundation::Clock::current().isManual()) return;
     std::string line = "console: " + what + " settled in " + seconds(settled.seconds) + " s";
@@ -541,7 +546,7 @@ int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, con
             if (!command) continue;
             settled_.reset();
             if (!execute(*command)) return 0;
-            if (settled_) logSettled(console::quoted(line.substr(first)), *settled_);
+            if (settled_) logSettled(loggedAs(*command, line.substr(first)), *settled_);
         } catch (const std::exception& error) {
             std::string why = dynamic_cast<const ConsoleError*>(&error) ? error.what()
                                                                        : std::string("the app failed: ") + error.what();

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Tools/Console/Command.hpp"
@@ -38,6 +39,9 @@ Settled settle(double horizon = 1.0, double limit = 3.0, std::optional<SettleRul
 // On the system clock, tells the log what settling after `what` (the launch, a command's line) waited
 // for: "console: WHAT settled in S s; held by ...". The bench of the road reads these lines.
 void logSettled(const std::string& what, const Settled& settled);
+// How a command is named there: its line quoted, but a `type` only by its kind ("type"), so nothing
+// typed (a PIN above all) reaches the log.
+std::string loggedAs(const Command& command, std::string_view line);
 
 // Keeps the app running (its main loop, timers and the work they start) until `inputReady` says a
 // line can be read. `inputReady(seconds)` waits up to that long for input and returns whether it is

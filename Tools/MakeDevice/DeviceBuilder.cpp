@@ -1,6 +1,11 @@
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -238,6 +243,120 @@ std::vector<photos::AssetPtr> everyAsset(photos::Library& library) {
     return result->objects();
 }
 
+// Runs work(0) .. work(count - 1) on the machine's cores; the first exception is rethrown once all
+// have stopped.
+void inParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::size_t workers = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto run = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < count;) {
+            try {
+                work(n);
+            } catch (...) {
+                std::lock_guard lock(failureLock);
+                if (!failure) failure = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t n = 1; n < workers; ++n) threads.emplace_back(run);
+    run();
+    for (auto& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// One planned item drawn and written into `staging`; `bytes` gets the size of what was written.
+photos::TestAsset drawItem(const PlannedItem& item, const BuildOptions& options, const std::vector<fs::path>& sources,
+                           const std::map<int, PixelBuffer>& scenes, const std::map<int, std::vector<PixelBuffer>>& burstShots,
+                           int screenWidth, int screenHeight, const fs::path& staging, std::int64_t& bytesWritten) {
+    Random random(item.seed);
+    photos::TestAsset asset;
+    photos::AssetRecord& record = asset.record;
+    record.mediaType = photos::AssetMediaType::image;
+    imaging::EmbeddedMetadata metadata;
+    metadata.dateTimeOriginal = exifDate(item.capturedAt);
+    // The date the file itself records, as an import would read it.
+    record.creationDate = metadata.dateTimeOriginal->date();
+    record.modificationDate = record.creationDate;
+    if (item.kind == Kind::video) {
+        mediafixtures::ClipSettings clip;
+        clip.width = options.videoWidth;
+        clip.height = options.videoHeight;
+        clip.duration = item.duration;
+        clip.audio = mediafixtures::Audio::tone;
+        clip.toneFrequency = 220 + static_cast<double>(item.seed % 440);
+        clip.creationDate = record.creationDate;
+        // Filmed over one of the photographs, with room to move in.
+        auto scene = std::make_shared<const PixelBuffer>(filled(sources[static_cast<std::size_t>(item.photoIndex)],
+                                                                clip.width * 5 / 4, clip.height * 5 / 4));
+        clip.pictures = pushIn(scene, clip.width, clip.height,
+                               static_cast<int>(std::lround(clip.duration * clip.framesPerSecond)), 1.25, random);
+        fs::path file = staging / item.filename;
+        mediafixtures::writeClip(file, clip);
+        auto size = static_cast<std::int64_t>(fs::file_size(file));
+        record.mediaType = photos::AssetMediaType::video;
+        record.pixelWidth = clip.width;
+        record.pixelHeight = clip.height;
+        record.duration = clip.duration;
+        asset.main = {file, size, item.filename};
+        bytesWritten = size;
+        return asset;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytesWritten = 0;
+    if (item.kind == Kind::screenshot) {
+        metadata.screenshot = true;
+        bytes = imaging::encodePNG(screenshotImage(sources[static_cast<std::size_t>(item.photoIndex)], random,
+                                                   screenWidth, screenHeight),
+                                   metadata);
+        record.mediaSubtypes = photos::AssetMediaSubtype::photoScreenshot;
+        record.pixelWidth = screenWidth;
+        record.pixelHeight = screenHeight;
+    } else {
+        PixelBuffer shot;
+        if (item.burst >= 0) shot = burstShots.at(item.burst)[static_cast<std::size_t>(item.shotInBurst)];
+        if (item.kind == Kind::burstShot) {
+            if (!isSeries(item.burst)) {
+                record.burstIdentifier = burstIdentifier(item.seed);
+                record.representsBurst = item.shotInBurst == 0;
+            }
+        } else {
+            if (item.burst < 0)
+                shot = imagefixtures::applyVariation(scenes.at(item.photoIndex),
+                                                     framing(random, options.photoWidth, options.photoHeight), item.seed);
+            if (item.kind == Kind::livePhoto) {
+                auto clip = mediafixtures::livePhotoClip(burstIdentifier(item.seed), 2.0);
+                clip.width = options.videoWidth;
+                clip.height = options.videoHeight;
+                // The moment around the still: the shot itself, moving a little closer.
+                auto scene = std::make_shared<const PixelBuffer>(filledFrom(shot, clip.width * 9 / 8, clip.height * 9 / 8));
+                clip.pictures = pushIn(scene, clip.width, clip.height,
+                                       static_cast<int>(std::lround(clip.duration * clip.framesPerSecond)), 1.1, random);
+                clip.creationDate = record.creationDate;
+                fs::path file = staging / item.pairedFilename;
+                mediafixtures::writeClip(file, clip);
+                auto size = static_cast<std::int64_t>(fs::file_size(file));
+                asset.pairedVideo = photos::TestFile{file, size, item.pairedFilename};
+                record.mediaSubtypes = photos::AssetMediaSubtype::photoLive;
+                bytesWritten += size;
+            }
+        }
+        bytes = imaging::encodeJPEG(shot, 88, metadata);
+        record.pixelWidth = shot.width;
+        record.pixelHeight = shot.height;
+    }
+    fs::path file = staging / item.filename;
+    writeFile(file, bytes);
+    bytesWritten += static_cast<std::int64_t>(bytes.size());
+    asset.main.source = file;
+    asset.main.size = static_cast<std::int64_t>(bytes.size());
+    asset.main.originalFilename = item.filename;
+    return asset;
+}
+
 }  // namespace
 
 nlohmann::json demoRemoteValues() {
@@ -315,140 +434,98 @@ BuildReport buildDevice(const fs::path& root, const BuildOptions& options) {
     fs::remove_all(staging);
     fs::create_directories(staging);
 
-    std::map<std::size_t, PixelBuffer> scenes;  // per photograph, decoded once
-    auto scene = [&](int index) -> const PixelBuffer& {
-        auto found = scenes.find(static_cast<std::size_t>(index));
-        if (found == scenes.end())
-            found = scenes.emplace(index, filled(sources[static_cast<std::size_t>(index)], options.photoWidth, options.photoHeight)).first;
-        return found->second;
-    };
-
-    std::vector<photos::TestAsset> additions;
-    // The shots of a group are the shot generator's variations of one framing, made once per group.
-    std::map<int, std::vector<PixelBuffer>> burstShots;
-    auto groupShot = [&](const PlannedItem& item) {
-        auto& shots = burstShots[item.burst];
-        if (shots.empty()) {
-            const PlannedItem* first = &item;
-            for (const auto& other : items)
-                if (other.burst == item.burst && other.shotInBurst == 0) first = &other;
-            Random framingRandom(first->seed);
-            PixelBuffer framed = imagefixtures::applyVariation(
-                scene(item.photoIndex), framing(framingRandom, options.photoWidth, options.photoHeight), first->seed);
-            int count = 0;
-            for (const auto& other : items) count += other.burst == item.burst ? 1 : 0;
-            shots = imagefixtures::makeBurst(framed, count, first->seed ^ 0x5DEECE66Dull);
-        }
-        return shots[static_cast<std::size_t>(item.shotInBurst)];
-    };
-    std::set<int> burstsAdded;
-    std::size_t done = 0;
     auto tell = [&](const std::string& what) {
         if (options.progress) options.progress(what);
     };
-    for (const auto& item : items) {
-        if (++done % 10 == 0 || done == items.size())
-            tell("photos and videos: " + std::to_string(done) + " of " + std::to_string(items.size()));
+    // What is missing, counted in plan order; the pictures and clips are then drawn side by side.
+    std::vector<std::size_t> missing;
+    std::set<int> burstsAdded;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const PlannedItem& item = items[index];
         if (present.count(item.filename)) {
             ++report.alreadyPresent;
             continue;
         }
-        Random random(item.seed);
-        photos::TestAsset asset;
-        photos::AssetRecord& record = asset.record;
-        record.mediaType = photos::AssetMediaType::image;
-        imaging::EmbeddedMetadata metadata;
-        metadata.dateTimeOriginal = exifDate(item.capturedAt);
-        // The date the file itself records, as an import would read it.
-        record.creationDate = metadata.dateTimeOriginal->date();
-        record.modificationDate = record.creationDate;
-        std::vector<std::uint8_t> bytes;
-        if (item.kind == Kind::video) {
-            mediafixtures::ClipSettings clip;
-            clip.width = options.videoWidth;
-            clip.height = options.videoHeight;
-            clip.duration = item.duration;
-            clip.audio = mediafixtures::Audio::tone;
-            clip.toneFrequency = 220 + static_cast<double>(item.seed % 440);
-            clip.creationDate = record.creationDate;
-            // Filmed over one of the photographs, with room to move in.
-            auto scene = std::make_shared<const PixelBuffer>(filled(sources[static_cast<std::size_t>(item.photoIndex)],
-                                                                    clip.width * 5 / 4, clip.height * 5 / 4));
-            clip.pictures = pushIn(scene, clip.width, clip.height,
-                                   static_cast<int>(std::lround(clip.duration * clip.framesPerSecond)), 1.25, random);
-            fs::path file = staging / item.filename;
-            mediafixtures::writeClip(file, clip);
-            auto size = static_cast<std::int64_t>(fs::file_size(file));
-            record.mediaType = photos::AssetMediaType::video;
-            record.pixelWidth = clip.width;
-            record.pixelHeight = clip.height;
-            record.duration = clip.duration;
-            asset.main = {file, size, item.filename};
-            report.bytesAdded += size;
-            ++report.videos;
-            additions.push_back(std::move(asset));
-            continue;
-        }
-        if (item.kind == Kind::screenshot) {
-            metadata.screenshot = true;
-            bytes = imaging::encodePNG(screenshotImage(sources[static_cast<std::size_t>(item.photoIndex)], random,
-                                                       screenWidth, screenHeight),
-                                       metadata);
-            record.mediaSubtypes = photos::AssetMediaSubtype::photoScreenshot;
-            record.pixelWidth = screenWidth;
-            record.pixelHeight = screenHeight;
-            ++report.screenshots;
-        } else {
-            PixelBuffer shot;
-            if (item.burst >= 0) shot = groupShot(item);
-            if (item.kind == Kind::burstShot) {
-                // Every other group is a series of single shots: the library lists each of them, while a
-                // burst shows only its representative.
-                if (isSeries(item.burst)) {
-                    ++report.seriesShots;
-                    if (burstsAdded.insert(item.burst).second) ++report.series;
-                } else {
-                    record.burstIdentifier = burstIdentifier(item.seed);
-                    record.representsBurst = item.shotInBurst == 0;
-                    ++report.burstShots;
-                    if (burstsAdded.insert(item.burst).second) ++report.bursts;
-                }
+        missing.push_back(index);
+        switch (item.kind) {
+        case Kind::video: ++report.videos; break;
+        case Kind::screenshot: ++report.screenshots; break;
+        case Kind::single: ++report.singles; break;
+        case Kind::livePhoto:
+            ++report.livePhotos;
+            if (item.burst >= 0 && burstsAdded.insert(item.burst).second) ++report.liveSeries;
+            break;
+        case Kind::burstShot:
+            // Every other group is a series of single shots: the library lists each of them, while a
+            // burst shows only its representative.
+            if (isSeries(item.burst)) {
+                ++report.seriesShots;
+                if (burstsAdded.insert(item.burst).second) ++report.series;
             } else {
-                if (item.burst < 0)
-                    shot = imagefixtures::applyVariation(scene(item.photoIndex),
-                                                         framing(random, options.photoWidth, options.photoHeight), item.seed);
-                if (item.kind == Kind::livePhoto) {
-                    auto clip = mediafixtures::livePhotoClip(burstIdentifier(item.seed), 2.0);
-                    clip.width = options.videoWidth;
-                    clip.height = options.videoHeight;
-                    // The moment around the still: the shot itself, moving a little closer.
-                    auto scene = std::make_shared<const PixelBuffer>(filledFrom(shot, clip.width * 9 / 8, clip.height * 9 / 8));
-                    clip.pictures = pushIn(scene, clip.width, clip.height,
-                                           static_cast<int>(std::lround(clip.duration * clip.framesPerSecond)), 1.1, random);
-                    clip.creationDate = record.creationDate;
-                    fs::path file = staging / item.pairedFilename;
-                    mediafixtures::writeClip(file, clip);
-                    auto size = static_cast<std::int64_t>(fs::file_size(file));
-                    asset.pairedVideo = photos::TestFile{file, size, item.pairedFilename};
-                    record.mediaSubtypes = photos::AssetMediaSubtype::photoLive;
-                    report.bytesAdded += size;
-                    ++report.livePhotos;
-                    if (item.burst >= 0 && burstsAdded.insert(item.burst).second) ++report.liveSeries;
-                } else {
-                    ++report.singles;
-                }
+                ++report.burstShots;
+                if (burstsAdded.insert(item.burst).second) ++report.bursts;
             }
-            bytes = imaging::encodeJPEG(shot, 88, metadata);
-            record.pixelWidth = shot.width;
-            record.pixelHeight = shot.height;
+            break;
         }
-        fs::path file = staging / item.filename;
-        writeFile(file, bytes);
-        report.bytesAdded += static_cast<std::int64_t>(bytes.size());
-        asset.main.source = file;
-        asset.main.size = static_cast<std::int64_t>(bytes.size());
-        asset.main.originalFilename = item.filename;
-        additions.push_back(std::move(asset));
+    }
+
+    // Each photograph a still is framed from, decoded once.
+    std::map<int, PixelBuffer> scenes;
+    for (std::size_t index : missing)
+        if (items[index].kind != Kind::video && items[index].kind != Kind::screenshot) scenes[items[index].photoIndex];
+    std::vector<int> sceneIndices;
+    for (const auto& entry : scenes) sceneIndices.push_back(entry.first);
+    inParallel(sceneIndices.size(), [&](std::size_t n) {
+        // The entries exist: each worker writes its own value, the map itself is not changed.
+        scenes.find(sceneIndices[n])->second = filled(sources[static_cast<std::size_t>(sceneIndices[n])], options.photoWidth, options.photoHeight);
+    });
+
+    // The shots of a group are the shot generator's variations of one framing, made once per group.
+    std::map<int, std::vector<PixelBuffer>> burstShots;
+    for (std::size_t index : missing)
+        if (items[index].kind != Kind::video && items[index].kind != Kind::screenshot && items[index].burst >= 0)
+            burstShots[items[index].burst];
+    std::vector<int> groups;
+    for (const auto& entry : burstShots) groups.push_back(entry.first);
+    inParallel(groups.size(), [&](std::size_t n) {
+        int burst = groups[n];
+        const PlannedItem* first = nullptr;
+        int count = 0;
+        for (const auto& other : items) {
+            if (other.burst != burst) continue;
+            ++count;
+            if (other.shotInBurst == 0) first = &other;
+        }
+        Random framingRandom(first->seed);
+        PixelBuffer framed = imagefixtures::applyVariation(
+            scenes.at(first->photoIndex), framing(framingRandom, options.photoWidth, options.photoHeight), first->seed);
+        burstShots.find(burst)->second = imagefixtures::makeBurst(framed, count, first->seed ^ 0x5DEECE66Dull);
+    });
+
+    // The longest clips first, so no worker is left with one at the end.
+    auto cost = [&](std::size_t index) {
+        const PlannedItem& item = items[index];
+        return item.kind == Kind::video ? 10 + item.duration : item.kind == Kind::livePhoto ? 2.0 : 0.0;
+    };
+    std::vector<std::size_t> order = missing;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+
+    std::vector<photos::TestAsset> made(items.size());
+    std::vector<std::int64_t> sizes(items.size(), 0);
+    std::mutex progressLock;
+    std::size_t done = 0;
+    inParallel(order.size(), [&](std::size_t n) {
+        std::size_t index = order[n];
+        const PlannedItem& item = items[index];
+        made[index] = drawItem(item, options, sources, scenes, burstShots, screenWidth, screenHeight, staging, sizes[index]);
+        std::lock_guard lock(progressLock);
+        if (++done % 10 == 0 || done == order.size())
+            tell("photos and videos: " + std::to_string(done) + " of " + std::to_string(order.size()));
+    });
+    std::vector<photos::TestAsset> additions;
+    for (std::size_t index : missing) {
+        report.bytesAdded += sizes[index];
+        additions.push_back(std::move(made[index]));
     }
 
     if (!additions.empty()) {

@@ -9,6 +9,7 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace vevizor {
 
@@ -80,7 +81,7 @@ foundation::URL FileManagerCommunicator::write(const foundation::Data& data, con
 foundation::Data FileManagerCommunicator::read(const std::string& name) const {
     auto url = fileURL(name);
     std::lock_guard lock(fileAccess());
-    return foundation::Data::contentsOf(url);
+    return foundation::Data::contentsOf(url, foundation::readbounds::analysisCacheFile);
 }
 
 std::vector<uint8_t> FileManagerCommunicator::readRegular(const std::string& name, std::size_t maximumBytes) const {

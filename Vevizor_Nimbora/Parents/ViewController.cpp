@@ -306,15 +306,21 @@ void ViewController::bindLoading(const LoadingPresentable& viewModel) {
 
 void ViewController::bindAlert(const std::shared_ptr<AlertPresentable>& viewModel) {
     std::weak_ptr<AlertPresentable> presenter = viewModel;
+    // Only the latest alert's actions are listened to, so only its sheet may be shown: an earlier one
+    // not shown yet (two alerts within one turn of the main loop) is dropped, never left on screen with
+    // buttons nobody hears.
+    auto latest = std::make_shared<uint64_t>(0);
     viewModel->alertObservable()
         .map([](const Alert& alert) { return MessageViewModel::make(alert); })
         .doOn(rx::Do<std::shared_ptr<MessageViewModel>>{.onNext =
-                                                           [](const std::shared_ptr<MessageViewModel>& message) {
+                                                           [latest](const std::shared_ptr<MessageViewModel>& message) {
                                                                auto [sheet, config] = MessageViewFactory::modal();
                                                                sheet->configure(message);
                                                                ui::MessagePresenter::shared().hideAll();
+                                                               const uint64_t number = ++*latest;
                                                                foundation::DispatchQueue::main()->async(
-                                                                   [sheet, config] {
+                                                                   [sheet, config, latest, number] {
+                                                                       if (number != *latest) return;
                                                                        ui::MessagePresenter::shared().show(config, sheet);
                                                                    });
                                                            }})

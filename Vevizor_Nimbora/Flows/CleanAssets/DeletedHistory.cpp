@@ -5,6 +5,7 @@
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "Vevizor_Nimbora/Services/KeptAside.hpp"
 
 namespace vevizor {
 
@@ -43,9 +44,8 @@ void storeDeletedHistory(foundation::UserDefaults& defaults, const std::vector<D
     } catch (...) {
         return;
     }
-    if (!decodeHistory(defaults) && !defaults.objectForKey(unreadableKey)) {
-        if (auto stored = defaults.objectForKey(historyKey)) defaults.set(*stored, unreadableKey);
-    }
+    if (!decodeHistory(defaults))
+        if (auto stored = defaults.objectForKey(historyKey)) keepAside(defaults, unreadableKey, *stored);
     defaults.set(foundation::Value(std::move(data)), historyKey);
 }
 

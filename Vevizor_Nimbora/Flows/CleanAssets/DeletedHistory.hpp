@@ -33,9 +33,9 @@ public:
 
 // The stored list under "deletedHistory": JSON data, dates as seconds since 2001.
 std::vector<DeletedHistory> readDeletedHistory(const foundation::UserDefaults& defaults);
-// Replaces the list. A value that does not read as a list is first copied to "deletedHistory.unreadable"
-// (once: an earlier copy is kept), so a damaged history is never silently lost. A list that does not
-// encode stores nothing.
+// Replaces the list. A value that does not read as a list is first kept aside under
+// "deletedHistory.unreadable" (".2", ".3"... when earlier ones are there, none overwritten), so a damaged
+// history is never silently lost. A list that does not encode stores nothing.
 void storeDeletedHistory(foundation::UserDefaults& defaults, const std::vector<DeletedHistory>& history);
 // Read, append an entry dated now, write back.
 void appendDeletedHistory(DeleteHistoryStorage& storage, int64_t assetsCount);

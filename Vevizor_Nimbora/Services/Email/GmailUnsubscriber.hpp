@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Actor.hpp"
 #include "Platform/Foundation/AsyncStream.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Foundation/Task.hpp"
 #include "Vevizor_Nimbora/API/EmailMessage.hpp"
 
@@ -41,8 +42,8 @@ public:
 // thousands. A file past its bound reads as damaged; a map past it is not saved, so what is saved
 // reads back.
 struct GmailCacheBounds {
-    std::size_t senders = std::size_t(256) << 20;
-    std::size_t marked = std::size_t(16) << 20;
+    std::size_t senders = foundation::readbounds::emailSendersCache;
+    std::size_t marked = foundation::readbounds::emailDealtWithSenders;
 };
 
 // The e-mail cleaner's engine for the signed-in Gmail account: the messages seen so far grouped by

@@ -216,6 +216,22 @@ TEST_F(ConsoleApp, theAppsLogGoesToTheDevicesLogFile) {
     EXPECT_GT(again.size(), log.size());
 }
 
+// On the system clock each command's settling is logged; what `type` typed never is, a PIN least of
+// all: the line names the command's kind.
+TEST_F(ConsoleApp, whatIsTypedNeverReachesTheLog) {
+    // The system clock, as a person at the terminal or a script without --manual-clock has it.
+    foundation::Clock::setCurrent(nullptr);
+    auto outcome = start({"--device", deviceFolder(), "--script", script("tap Name\ntype 8305\ntype \"\\b5\"\n")});
+    foundation::Clock::setCurrent(stage.clock);
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(app.name->text(), "8305");
+    const auto log = nimbora::testing::fileContents(device.folder().logFile());
+    EXPECT_NE(log.find("console: \"tap Name\" settled in "), std::string::npos) << log;
+    EXPECT_NE(log.find("console: \"type\" settled in "), std::string::npos) << log;
+    EXPECT_EQ(log.find("8305"), std::string::npos) << log;
+    EXPECT_EQ(log.find("830"), std::string::npos) << log;
+}
+
 TEST_F(ConsoleApp, badArgumentsStopBeforeTheLaunch) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{}, "--device DIR is required"},

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The vault end to end on a fresh demo device: afterwards two photos and a video (with its frame) are in
-# the vault folder, the index in the defaults lists exactly them, the PIN is nowhere in the defaults,
-# and the three originals are in recently deleted. Usage: vault.sh MAKE_DEVICE APP TOUR SETTINGS
+# the vault folder, the index in the defaults lists exactly them, the PIN is nowhere in the defaults or
+# the device's log, and the three originals are in recently deleted. Then the PIN flag is left in the
+# defaults as text and a copy no entry names is put into the folder, and the second part (TOUR's
+# "-relaunch" sibling) runs after a relaunch: the vault asks for its PIN, and the unlisted copy is
+# still there afterwards. Usage: vault.sh MAKE_DEVICE APP TOUR SETTINGS
 source "$(dirname "$0")/fresh-device.sh" "$@"
 
 folder="$device/Containers/Group/group.gen.halvren.app.vevizor/secretStorage"
@@ -25,4 +28,19 @@ done
 grep -q '"1234"' "$defaults" && fail "the PIN is in the defaults in clear"
 moved=$(find "$device/Photos/RecentlyDeleted" -type f | wc -l)
 [ "$moved" -eq 3 ] || fail "$moved files in recently deleted; the three originals should be there"
-echo "vault: three copies in the folder and the index, the originals in recently deleted"
+
+# A damaged flag, and what a killed import leaves: a copy no entry of the index names.
+python3 - "$defaults" <<'PY'
+import json, sys
+path = sys.argv[1]
+suite = json.load(open(path))
+suite["values"]["isPinSet"] = {"string": "yes"}
+json.dump(suite, open(path, "w"))
+PY
+unlisted="$folder/0A1B2C3D-0000-4000-8000-0000000000AA.png"
+cp "$(find "$folder" -maxdepth 1 -name '*.png' ! -name '*_preview.png' | head -1)" "$unlisted"
+app_run --device "$device" --script "${tour%.txt}-relaunch.txt"
+[ -f "$unlisted" ] || fail "the copy no entry names was removed from the vault folder"
+log="$device/Logs/system.log"
+grep -qw '1234' "$log" && fail "the PIN is in the device's log"
+echo "vault: three copies in the folder and the index, the originals in recently deleted; after a relaunch the PIN still asked for and the unlisted copy kept"

@@ -100,6 +100,22 @@ TEST_F(ViewControllerTests, ANewAlertReplacesTheOpenSheetAndOnlyItsActionsCount)
     EXPECT_EQ(chosen, (std::vector<std::string>{"dontSave"}));
 }
 
+// Two alerts within one turn of the main loop: the later one is the sheet on screen, its buttons
+// answer, and no sheet is left behind it.
+TEST_F(ViewControllerTests, TwoAlertsInOneTurnShowTheLaterOneAndStrandNothing) {
+    viewModel->onAlert().onNext(alert("First", {Action::ok()}));
+    viewModel->onAlert().onNext(alert("Second", {Action::save(), Action::cancel()}));
+    stage.advance(0.3);
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(sheet()->title->text(), "Second");
+    EXPECT_EQ(ui::MessagePresenter::shared().messages().size(), 1u);
+    EXPECT_TRUE(Interaction::tapText("Save"));
+    stage.advance(0.3);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"save"}));
+    EXPECT_FALSE(ui::MessagePresenter::shared().isShowing());
+    EXPECT_TRUE(ui::MessagePresenter::shared().messages().empty());
+}
+
 TEST_F(ViewControllerTests, TheBindingHoldsItsViewModelWeaklyAndAFreedOneStillGetsItsSheetHidden) {
     auto other = std::make_shared<BaseViewModel>();
     std::weak_ptr<BaseViewModel> weak = other;

@@ -73,13 +73,8 @@ void PinController::viewDidLoad() {
             if (mode == PINMode::reset) title->setText(L10n::SecretStorage::changePIN());
         })
         .disposed(disposeBag);
-    auto error = page->errorLabel;
-    viewModel->output.saveFailed
-        .subscribe([error](const std::string& text) {
-            error->setText(text);
-            error->layer()->setOpacity(1);
-        })
-        .disposed(disposeBag);
+    auto shown = page;
+    viewModel->output.saveFailed.subscribe([shown](const std::string& text) { shown->showError(text); }).disposed(disposeBag);
 }
 
 void PinController::show(int64_t index) {

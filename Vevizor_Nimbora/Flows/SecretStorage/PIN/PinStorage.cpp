@@ -10,6 +10,13 @@ namespace {
 constexpr const char* pinItem = "pin";
 constexpr const char* isPinSetKey = "isPinSet";
 constexpr const char* isPinModalShownKey = "isPinModalShown";
+// The keychain decides, never the flag in the defaults: a PIN there guards the vault whatever a damaged
+// defaults file or a flag of another kind says, and a flag without one is no PIN. A keychain that
+// cannot be read now is not taken for one without a PIN.
+bool holdsPin(const foundation::Keychain& keychain) {
+    return keychain.read(pinItem).status != foundation::KeychainStatus::itemNotFound;
+}
+
 }  // namespace
 
 PinStorage PinStorage::standard() {
@@ -25,7 +32,7 @@ PinStorage::PinStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::
 bool PinStorage::isPinModalShown() const { return defaults_->boolForKey(isPinModalShownKey); }
 void PinStorage::setIsPinModalShown(bool value) const { defaults_->set(foundation::Value(value), isPinModalShownKey); }
 
-bool PinStorage::isPinSet() const { return defaults_->boolForKey(isPinSetKey) && pin().has_value(); }
+bool PinStorage::isPinSet() const { return holdsPin(*keychain_); }
 void PinStorage::setIsPinSet(bool value) const { defaults_->set(foundation::Value(value), isPinSetKey); }
 
 std::optional<std::string> PinStorage::pin() const {
@@ -46,9 +53,8 @@ bool PinStorage::setPin(const std::optional<std::string>& value) const {
 
 rx::Observable<bool> PinStorage::pinSetObservable() const {
     auto keychain = keychain_;
-    return isPinSetChanges_.map([keychain](const bool& flag) {
-        return flag && keychain->read(pinItem).status == foundation::KeychainStatus::success;
-    });
+    // The flag's writes are when the PIN changes; the keychain says what they mean.
+    return isPinSetChanges_.map([keychain](const bool&) { return holdsPin(*keychain); });
 }
 
 }  // namespace vevizor

@@ -14,8 +14,9 @@ class UserDefaults;
 namespace vevizor {
 
 // The vault's PIN state: the flags "isPinSet" and "isPinModalShown" in the defaults, the PIN itself
-// only in the keychain, as the item "pin". A flag without a PIN in the keychain is no PIN: a lost
-// keychain item never locks the vault.
+// only in the keychain, as the item "pin". The keychain alone says whether a PIN is set: a flag without
+// the item is no PIN (a lost item never locks the vault), and the item guards the vault whatever the
+// defaults hold (a damaged file, a flag of another kind). The flag is still written, after the PIN.
 class PinStorage {
 public:
     // Over the shared storage's defaults and the device's keychain.
@@ -30,7 +31,7 @@ public:
     std::optional<std::string> pin() const;
     // False when the keychain refused the write; none deletes the item.
     bool setPin(const std::optional<std::string>& value) const;
-    // Whether a PIN guards the vault now, then at every change of the flag.
+    // Whether a PIN guards the vault now, then at every write of the flag.
     rx::Observable<bool> pinSetObservable() const;
 
 private:

@@ -83,8 +83,13 @@ PinSteps PinViewModel::completeStep(const foundation::IndexPath& path, PinSteps 
                 storage_.setIsPinSet(true);
                 break;
             case PINMode::switchOff:
+                // The PIN goes first: while it is in the keychain it guards the vault.
+                if (!storage_.setPin(std::nullopt)) {
+                    foundation::debugPrint("The PIN could not be removed from the keychain");
+                    saveFailedSubject_.onNext(L10n::SecretStorage::pinNotRemoved());
+                    return steps;
+                }
                 storage_.setIsPinSet(false);
-                if (!storage_.setPin(std::nullopt)) foundation::debugPrint("The old PIN stays in the keychain, unused");
                 break;
             case PINMode::standart: break;
         }

@@ -57,7 +57,8 @@ public:
         rx::Observable<bool> isCloseButtonHidden;
         rx::Observable<bool> isSkipButtonHidden;
         rx::Observable<Close> close;
-        // The keychain refused the new PIN: the screen stays and says so.
+        // The keychain refused the change (a new PIN not stored, the old one not removed): the screen
+        // stays and says so.
         rx::Observable<std::string> saveFailed;
     };
 

@@ -48,14 +48,8 @@ void SecretAssetPreviewController::viewDidLoad() {
         if (auto self = weak.lock()) self->toggleChrome();
     });
     auto image = panZoomImageView->imageView;
-    viewModel->output.viewModelObservable
-        .subscribe([image](const std::shared_ptr<SecretAssetCellViewModel>& cell) {
-            try {
-                image->setImage(ui::Image::fromData(foundation::Data::contentsOf(cell->mediaType.imageURL())));
-            } catch (const foundation::Error& error) {
-                foundation::debugPrint("The vault preview has no image: " + error.localizedDescription());
-            }
-        })
+    viewModel->output.imageData
+        .subscribe([image](const foundation::Data& data) { image->setImage(ui::Image::fromData(data)); })
         .disposed(disposeBag);
 }
 

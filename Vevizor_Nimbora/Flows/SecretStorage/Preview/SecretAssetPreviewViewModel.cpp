@@ -24,15 +24,21 @@ SecretAssetPreviewViewModel::SecretAssetPreviewViewModel(std::shared_ptr<SecretA
     output.viewModel = viewModel;
     output.close = closeSubject_;
     output.delete_ = feature(ToolbarFeature::delete_).map([](const ToolbarFeature&) { return L10n::SecretStorage::deleteItems(1); });
+    // Only a file the vault holds as its own is played, shared or shown; a link is never handed on.
+    auto vault = provider_;
     output.video = feature(ToolbarFeature::play)
                        .withLatestFrom(viewModelSubject_.asObservable())
-                       .compactMap([](const Cell& cell) -> std::optional<foundation::URL> {
-                           if (!cell->mediaType.isVideo()) return std::nullopt;
+                       .compactMap([vault](const Cell& cell) -> std::optional<foundation::URL> {
+                           if (!cell->mediaType.isVideo() || !vault->vaultFile(cell->mediaType.url())) return std::nullopt;
                            return cell->mediaType.url();
                        });
-    output.shareActivity = feature(ToolbarFeature::export_).withLatestFrom(viewModelSubject_.asObservable()).map([](const Cell& cell) {
-        return cell->mediaType.url();
-    });
+    output.shareActivity = feature(ToolbarFeature::export_)
+                               .withLatestFrom(viewModelSubject_.asObservable())
+                               .compactMap([vault](const Cell& cell) -> std::optional<foundation::URL> {
+                                   if (!vault->vaultFile(cell->mediaType.url())) return std::nullopt;
+                                   return cell->mediaType.url();
+                               });
+    output.imageData = viewModelSubject_.compactMap([vault](const Cell& cell) { return vault->contentsOf(cell->mediaType.imageURL()); });
 }
 
 void SecretAssetPreviewViewModel::bind() {

@@ -28,6 +28,8 @@ public:
         rx::Observable<std::string> delete_;
         rx::Observable<foundation::URL> video;
         rx::Observable<foundation::URL> shareActivity;
+        // The shown item's picture, read through the vault's folder; nothing when it cannot be.
+        rx::Observable<foundation::Data> imageData;
     };
 
     static std::shared_ptr<SecretAssetPreviewViewModel> make(std::shared_ptr<SecretAssetCellViewModel> viewModel,

@@ -188,6 +188,8 @@ void SecretStorageController::viewDidLoad() {
     ViewController::viewDidLoad();
     viewModel->onView().onNext({});
     bind();
+    // A failed import says so.
+    bindAlert(viewModel);
 }
 
 void SecretStorageController::viewWillAppear(bool animated) {

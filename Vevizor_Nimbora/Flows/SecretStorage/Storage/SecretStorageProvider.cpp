@@ -1,10 +1,17 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageProvider.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -15,6 +22,7 @@
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
+#include "Vevizor_Nimbora/Services/KeptAside.hpp"
 
 namespace vevizor {
 namespace {
@@ -39,6 +47,13 @@ std::optional<VaultFileName> vaultFileName(const std::string& name) {
     auto id = foundation::UUID::fromString(stem);
     if (!id) return std::nullopt;
     return VaultFileName{*id, preview, extension == ".mp4"};
+}
+
+// When `name` in `folder` was last written, if it is a regular file (a link is not followed).
+std::optional<foundation::Date> regularFileDate(const foundation::fileio::OpenFolder& folder, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return foundation::Date::fromTimeIntervalSince1970(static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec / 1e9);
 }
 
 }  // namespace
@@ -69,13 +84,16 @@ SecretStorageProvider::SecretStorageProvider(std::shared_ptr<foundation::FileMan
       storagProviderQueue_(foundation::DispatchQueue::make("nimbora.vevizor.storageAssetsFetchQueue",
                                                            foundation::DispatchQueue::Attributes::serial,
                                                            foundation::QualityOfService::userInitiated)) {
-    if (fileManager_->fileExists(archiveURL_.path())) return;
     try {
-        fileManager_->createDirectory(archiveURL_.path(), true);
+        // Made or opened step by step inside the container: a link in the folder's place is refused,
+        // never followed, so nothing of the vault is read, written or removed anywhere else.
+        folder_.emplace(foundation::fileio::OpenFolder::open(containerURL.path(), {"secretStorage"}, true));
         // Private copies: only this user may read them.
-        fileManager_->setPosixPermissions(archiveURL_.path(), 0700);
+        ::fchmod(folder_->fd(), 0700);
+        // What writes cut short by an earlier run left: never an item, only its temporary.
+        foundation::fileio::removeLeftoverTemporaryFiles(folder_->path());
     } catch (const foundation::Error& error) {
-        foundation::debugPrint("The vault folder cannot be made: " + error.localizedDescription());
+        foundation::systemLog("The vault folder is refused: " + error.localizedDescription());
     }
 }
 
@@ -95,7 +113,9 @@ void SecretStorageProvider::loadIndex() {
     auto json = nlohmann::json::parse(data->bytes().begin(), data->bytes().end(), nullptr, false);
     if (!json.is_discarded()) decoded = decodeIndex(json);
     if (!decoded) {
-        keepAside(*data);
+        // The next write would otherwise replace it.
+        const auto kept = keepAside(*storage_, unreadableKey, foundation::Value(*data));
+        foundation::debugPrint("The vault's index did not read; kept under " + kept + ", the list rebuilt from the folder");
         assets_ = itemsInFolder();
         saveIndex();
         assetsSubject_.onNext(assets_);
@@ -104,33 +124,9 @@ void SecretStorageProvider::loadIndex() {
     assets_.clear();
     for (auto& asset : *decoded)
         if (auto found = resolved(std::move(asset))) assets_.push_back(std::move(*found));
-    removeUnlisted();
+    // Files no entry names stay as they are, unlisted: an index write that never reached the disk
+    // leaves the copies of items the vault showed, and nothing here can tell them from any other.
     assetsSubject_.onNext(assets_);
-}
-
-void SecretStorageProvider::removeUnlisted() {
-    std::set<foundation::UUID> keep;
-    for (const auto& asset : assets_) keep.insert(asset.id());
-    {
-        std::lock_guard lock(savingLock_);
-        keep.insert(saving_.begin(), saving_.end());
-    }
-    std::vector<std::string> names;
-    try {
-        names = fileManager_->contentsOfDirectory(archiveURL_.path());
-    } catch (const foundation::Error& error) {
-        foundation::debugPrint("The vault folder cannot be listed: " + error.localizedDescription());
-        return;
-    }
-    int removed = 0;
-    for (const auto& name : names) {
-        // Only the vault's own copies; anything else in the folder is not ours to judge.
-        auto file = vaultFileName(name);
-        if (!file || keep.contains(file->id)) continue;
-        removeFile(archiveURL_.appendingPathComponent(name));
-        ++removed;
-    }
-    if (removed > 0) foundation::debugPrint("Removed " + std::to_string(removed) + " vault files no entry names");
 }
 
 void SecretStorageProvider::beginSaving(const foundation::UUID& id) {
@@ -148,28 +144,13 @@ bool SecretStorageProvider::saveIndex() {
     return storage_->synchronize();
 }
 
-void SecretStorageProvider::keepAside(const foundation::Data& unreadable) {
-    std::string key = unreadableKey;
-    // An earlier unreadable index stays where it is.
-    for (int n = 2; storage_->dataForKey(key) && !storage_->storedValueEquals(key, foundation::Value(unreadable)); ++n)
-        key = std::string(unreadableKey) + "." + std::to_string(n);
-    storage_->set(foundation::Value(unreadable), key);
-    foundation::debugPrint("The vault's index did not read; kept under " + key + ", the list rebuilt from the folder");
-}
-
 std::vector<StorageAsset> SecretStorageProvider::itemsInFolder() const {
     struct Found {
         StorageAsset asset;
-        std::filesystem::file_time_type modified;
+        foundation::Date modified;
     };
     std::vector<Found> found;
-    std::vector<std::string> names;
-    try {
-        names = fileManager_->contentsOfDirectory(archiveURL_.path());
-    } catch (const foundation::Error& error) {
-        foundation::debugPrint("The vault folder cannot be listed: " + error.localizedDescription());
-    }
-    for (const auto& name : names) {
+    for (const auto& name : folder_ ? folder_->names() : std::vector<std::string>{}) {
         auto file = vaultFileName(name);
         if (!file || file->preview) continue;
         {
@@ -177,10 +158,10 @@ std::vector<StorageAsset> SecretStorageProvider::itemsInFolder() const {
             std::lock_guard lock(savingLock_);
             if (saving_.contains(file->id)) continue;
         }
+        auto modified = regularFileDate(*folder_, name);
+        if (!modified) continue;
         const auto url = archiveURL_.appendingPathComponent(name);
-        std::error_code ignored;
-        auto modified = std::filesystem::last_write_time(url.path(), ignored);
-        found.push_back({{file->video ? StorageAsset::Kind::video : StorageAsset::Kind::photo, {file->id, url}}, modified});
+        found.push_back({{file->video ? StorageAsset::Kind::video : StorageAsset::Kind::photo, {file->id, url}}, *modified});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.modified != b.modified) return a.modified > b.modified;
@@ -204,60 +185,134 @@ std::optional<StorageAsset> SecretStorageProvider::resolved(StorageAsset asset) 
 
 // ---- Saves ----
 
+bool SecretStorageProvider::writeIn(const std::string& name, std::span<const uint8_t> bytes) const {
+    if (!folder_) return false;
+    try {
+        foundation::fileio::writeFileAtomicallyAt(*folder_, name, bytes, 0600);
+        return true;
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("A vault file was not written: " + error.localizedDescription());
+        return false;
+    }
+}
+
+bool SecretStorageProvider::copyIn(const std::string& name, const foundation::URL& source) const {
+    if (!folder_) return false;
+    const auto shown = folder_->path() / name;
+    // Copied under a temporary name and renamed once whole: a copy cut short is a leftover the next
+    // open removes, never a part of an item under its name.
+    const auto temporary = foundation::fileio::temporaryPathFor(name).filename().string();
+    bool created = false;
+    int in = -1, out = -1;
+    const auto closeBoth = [&] {
+        if (in >= 0) ::close(std::exchange(in, -1));
+        if (out >= 0) ::close(std::exchange(out, -1));
+    };
+    try {
+        foundation::FileFaults::check(foundation::FileOperation::copyItem, source.path());
+        foundation::FileFaults::check(foundation::FileOperation::copyItem, shown);
+        // Not blocking: only a regular file is copied, never a FIFO that would hold the save.
+        in = ::open(source.path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info {};
+        if (in < 0 || ::fstat(in, &info) != 0) throw foundation::FileError::fromErrno(errno, source.path(), true);
+        if (!S_ISREG(info.st_mode)) throw foundation::FileError::fromErrno(EINVAL, source.path(), true);
+        // A new entry of the folder itself: nothing already there, a link least of all, is written through.
+        out = ::openat(folder_->fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0) throw foundation::FileError::fromErrno(errno, shown, false);
+        created = true;
+        std::vector<uint8_t> buffer(size_t{1} << 20);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw foundation::FileError::fromErrno(errno, source.path(), true);
+            if (n == 0) break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t written = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+                if (written < 0 && errno == EINTR) continue;
+                if (written < 0) throw foundation::FileError::fromErrno(errno, shown, false);
+                done += written;
+            }
+        }
+        // On the disk before the index that lists it.
+        if (foundation::fileio::flushesToDisk() && ::fsync(out) != 0) throw foundation::FileError::fromErrno(errno, shown, false);
+        if (::close(std::exchange(out, -1)) != 0) throw foundation::FileError::fromErrno(errno, shown, false);
+        if (::renameat(folder_->fd(), temporary.c_str(), folder_->fd(), name.c_str()) != 0)
+            throw foundation::FileError::fromErrno(errno, shown, false);
+        closeBoth();
+        return true;
+    } catch (const foundation::Error& error) {
+        closeBoth();
+        // No half copy is left behind.
+        if (created) ::unlinkat(folder_->fd(), temporary.c_str(), 0);
+        foundation::debugPrint("A file was not copied into the vault: " + error.localizedDescription());
+        return false;
+    }
+}
+
 std::optional<StorageAsset> SecretStorageProvider::savePhoto(const SecretStorage::Resource& resource) {
     const foundation::UUID id;
-    const auto destination = archiveURL_.appendingPathComponent(id.uuidString()).appendingPathExtension("png");
+    const auto name = id.uuidString() + ".png";
     beginSaving(id);
-    try {
-        if (resource.kind == SecretStorage::Resource::Kind::data) resource.data.write(destination);
-        else fileManager_->copyItem(resource.url, destination);
-    } catch (const foundation::Error& error) {
-        foundation::debugPrint("A photo was not stored in the vault: " + error.localizedDescription());
-        if (fileManager_->fileExists(destination.path())) removeFile(destination);
+    const bool saved = resource.kind == SecretStorage::Resource::Kind::data ? writeIn(name, resource.data.bytes())
+                                                                            : copyIn(name, resource.url);
+    if (!saved) {
+        foundation::debugPrint("A photo was not stored in the vault");
         endSaving(id);
         return std::nullopt;
     }
-    return StorageAsset::photo({id, destination});
+    return StorageAsset::photo({id, archiveURL_.appendingPathComponent(name)});
 }
 
 std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::URL& url) {
     const foundation::UUID id;
-    const auto destination = archiveURL_.appendingPathComponent(id.uuidString()).appendingPathExtension("mp4");
-    const auto preview = archiveURL_.appendingPathComponent(id.uuidString() + "_preview").appendingPathExtension("png");
+    const auto name = id.uuidString() + ".mp4";
+    const auto previewName = id.uuidString() + "_preview.png";
     beginSaving(id);
-    try {
-        fileManager_->copyItem(url, destination);
-        auto generator = media::AssetImageGenerator::make(media::URLAsset::make(destination));
-        generator->appliesPreferredTrackTransform = true;
-        auto frame = generator->copyCGImage(media::Time::make(1, 1));
-        auto png = imaging::encodePNG(frame);
-        if (!png.empty()) foundation::Data(std::move(png)).write(preview);
-    } catch (const foundation::Error& error) {
-        foundation::debugPrint("A video was not stored in the vault: " + error.localizedDescription());
+    bool saved = copyIn(name, url);
+    if (saved) {
+        try {
+            // The frame is taken from the source, whose bytes the copy holds: nothing reads the
+            // vault's folder by its path.
+            auto generator = media::AssetImageGenerator::make(media::URLAsset::make(url));
+            generator->appliesPreferredTrackTransform = true;
+            auto png = imaging::encodePNG(generator->copyCGImage(media::Time::make(1, 1)));
+            if (!png.empty()) saved = writeIn(previewName, png);
+        } catch (const std::exception& error) {
+            foundation::debugPrint(std::string("A video's frame was not made: ") + error.what());
+            saved = false;
+        }
+    }
+    if (!saved) {
+        foundation::debugPrint("A video was not stored in the vault");
         // A copy that will never be listed goes at once.
-        for (const auto& file : {destination, preview})
-            if (fileManager_->fileExists(file.path())) removeFile(file);
+        for (const auto& file : {name, previewName})
+            if (folder_ && folder_->isRegularFile(file)) removeFile(archiveURL_.appendingPathComponent(file));
         endSaving(id);
         return std::nullopt;
     }
-    return StorageAsset::video({id, destination});
+    return StorageAsset::video({id, archiveURL_.appendingPathComponent(name)});
 }
 
 // ---- Changes ----
 
+std::optional<std::string> SecretStorageProvider::nameInFolder(const foundation::URL& url) const {
+    const auto name = url.lastPathComponent();
+    const auto folder = [](const std::filesystem::path& path) { return path.lexically_normal() / ""; };
+    if (!folder_ || !vaultFileName(name) ||
+        folder(std::filesystem::path(url.path()).parent_path()) != folder(archiveURL_.path()))
+        return std::nullopt;
+    return name;
+}
+
 void SecretStorageProvider::removeFile(const foundation::URL& url) const {
-    // One file of the vault's own, never a folder: a removal cannot reach past the vault's folder.
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(url.path(), error);
-    const auto folder = [](const std::string& path) { return std::filesystem::path(path).lexically_normal() / ""; };
-    if (!vaultFileName(url.lastPathComponent()) ||
-        folder(std::filesystem::path(url.path()).parent_path().string()) != folder(archiveURL_.path()) ||
-        std::filesystem::is_directory(status)) {
+    // One entry of the vault's own folder, never a folder: a link goes, not what it points to.
+    auto name = nameInFolder(url);
+    if (!name || folder_->isDirectory(*name)) {
         foundation::debugPrint("Not a vault file, left where it is: " + url.path());
         return;
     }
     try {
-        fileManager_->removeItem(url);
+        if (!folder_->removeEntry(*name)) foundation::debugPrint("A vault file was not removed: " + *name);
     } catch (const foundation::Error& error) {
         foundation::debugPrint("A vault file was not removed: " + error.localizedDescription());
     }
@@ -286,6 +341,27 @@ void SecretStorageProvider::update(const std::vector<StorageAsset>& assets, bool
         self->assetsSubject_.onNext(self->assets_);
         if (completion) completion(written);
     });
+}
+
+// ---- Reads ----
+
+std::optional<SecretStorageProvidable::VaultFile> SecretStorageProvider::vaultFile(const foundation::URL& url) const {
+    auto name = nameInFolder(url);
+    if (!name) return std::nullopt;
+    auto modified = regularFileDate(*folder_, *name);
+    if (!modified) return std::nullopt;
+    return VaultFile{*modified};
+}
+
+std::optional<foundation::Data> SecretStorageProvider::contentsOf(const foundation::URL& url) const {
+    auto name = nameInFolder(url);
+    if (!name) return std::nullopt;
+    try {
+        return foundation::Data(foundation::fileio::readRegularFileAt(*folder_, *name, maximumItemBytes));
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("A vault item was not read: " + error.localizedDescription());
+        return std::nullopt;
+    }
 }
 
 void SecretStorageProvider::deleteFromLibrary(const std::vector<std::string>& localIdentifiers) {

@@ -4,11 +4,14 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/Rx/Rx.hpp"
@@ -49,6 +52,18 @@ public:
     // list and calls `completion` on the storage's queue with whether the index reached the disk.
     using UpdateCompletion = std::function<void(bool indexWritten)>;
     virtual void update(const std::vector<StorageAsset>& assets, bool isRemoving, UpdateCompletion completion) = 0;
+
+
+    // Items are read only through the vault's folder: a file of the vault's own directly in it, a
+    // regular file (a link, a folder or a device is never read through, nor handed on to be read).
+    struct VaultFile {
+        foundation::Date modified;
+    };
+    // None when `url` names no such file.
+    virtual std::optional<VaultFile> vaultFile(const foundation::URL& url) const = 0;
+    // Its bytes, at most `maximumItemBytes`; none when it is not such a file or cannot be read.
+    virtual std::optional<foundation::Data> contentsOf(const foundation::URL& url) const = 0;
+    static constexpr size_t maximumItemBytes = size_t{512} << 20;
 };
 
 class SecretStorageProvider final : public foundation::Object, public SecretStorageProvidable {
@@ -70,6 +85,8 @@ public:
     std::optional<StorageAsset> saveVideo(const foundation::URL& url) override;
     void deleteFromLibrary(const std::vector<std::string>& localIdentifiers) override;
     void update(const std::vector<StorageAsset>& assets, bool isRemoving, UpdateCompletion completion) override;
+    std::optional<VaultFile> vaultFile(const foundation::URL& url) const override;
+    std::optional<foundation::Data> contentsOf(const foundation::URL& url) const override;
 
     std::string description() const override { return "<SecretStorageProvider>"; }
 
@@ -79,10 +96,6 @@ public:
 private:
     void loadIndex();
     bool saveIndex();
-    void keepAside(const foundation::Data& unreadable);
-    // Removes the copies no entry names: what an import cut short between its copies and its index
-    // write left (its originals are still in the library). Copies being saved now are not touched.
-    void removeUnlisted();
     // Marks a save's copy as not listed yet, or no longer pending.
     void beginSaving(const foundation::UUID& id);
     void endSaving(const foundation::UUID& id);
@@ -91,11 +104,19 @@ private:
     // The entry's file by its name in today's folder: the container may have moved since it was written.
     // The entry re-rooted in today's folder; none when it names no file of the vault's own.
     std::optional<StorageAsset> resolved(StorageAsset asset) const;
+    // The name of a file of the vault's own that `url` names directly in its folder.
+    std::optional<std::string> nameInFolder(const foundation::URL& url) const;
     void removeFile(const foundation::URL& url) const;
+    // Copies into a new file of the folder; false (and nothing left) on failure.
+    bool copyIn(const std::string& name, const foundation::URL& source) const;
+    bool writeIn(const std::string& name, std::span<const uint8_t> bytes) const;
 
     std::shared_ptr<foundation::FileManager> fileManager_;
     std::shared_ptr<foundation::UserDefaults> storage_;
     foundation::URL archiveURL_;
+    // The folder held open, reached without following a link; none when it is refused (a link to
+    // somewhere else, not a folder): nothing is then read, written or removed in the vault.
+    std::optional<foundation::fileio::OpenFolder> folder_;
     rx::ReplaySubject<std::vector<StorageAsset>> assetsSubject_{1};
     std::vector<StorageAsset> assets_;  // only on the queue
     std::shared_ptr<foundation::DispatchQueue> storagProviderQueue_;

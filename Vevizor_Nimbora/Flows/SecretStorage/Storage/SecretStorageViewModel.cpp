@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchGroup.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Photos/Asset.hpp"
 #include "Platform/Photos/FetchResult.hpp"
 #include "Platform/Photos/ImageManager.hpp"
@@ -78,11 +79,16 @@ SecretStorageViewModel::SecretStorageViewModel(std::shared_ptr<SecretStorageProv
     presentation.delete_ = feature(ToolbarFeature::delete_).withLatestFrom(selectedAssets.asObservable()).map([](const Cells& cells) {
         return L10n::SecretStorage::deleteItems(static_cast<int64_t>(cells.size()));
     });
-    presentation.shareActivity = feature(ToolbarFeature::export_).withLatestFrom(selectedAssets.asObservable()).map([](const Cells& cells) {
-        std::vector<foundation::URL> urls;
-        for (const auto& cell : cells) urls.push_back(cell->mediaType.url());
-        return urls;
-    });
+    // Only files the vault holds as its own are handed on: a link is never shared.
+    presentation.shareActivity = feature(ToolbarFeature::export_)
+                                     .withLatestFrom(selectedAssets.asObservable())
+                                     .map([vault = secretStorageProvider_](const Cells& cells) {
+                                         std::vector<foundation::URL> urls;
+                                         for (const auto& cell : cells)
+                                             if (vault->vaultFile(cell->mediaType.url())) urls.push_back(cell->mediaType.url());
+                                         return urls;
+                                     })
+                                     .filter([](const std::vector<foundation::URL>& urls) { return !urls.empty(); });
     auto dataSource = dataSourceSubject_;
     auto mode = selectionTypeSubject_;
     presentation.preview = input.selectedIndexPath
@@ -167,10 +173,10 @@ void SecretStorageViewModel::bind() {
     // The stored list, on main where the selection lives: fresh, unselected cells.
     secretStorageProvider_->assetsSubject()
         .observeOn(rx::MainScheduler::instance())
-        .subscribe([dataSource, mode](const std::vector<StorageAsset>& assets) {
+        .subscribe([dataSource, mode, vault = secretStorageProvider_](const std::vector<StorageAsset>& assets) {
             Cells cells;
             for (const auto& asset : assets) {
-                auto cell = std::make_shared<SecretAssetCellViewModel>(asset.id(), asset);
+                auto cell = std::make_shared<SecretAssetCellViewModel>(asset.id(), asset, *vault);
                 setCheckboxHidden(cell, mode.value() == SelectionType::deselect);
                 cells.push_back(cell);
             }
@@ -308,6 +314,10 @@ void SecretStorageViewModel::finishImport(const std::shared_ptr<Import>& job) {
             self->addedItemsSubject_.onNext(assets);
             self->scrollToTopSubject_.onNext(rx::Unit{});
             self->isImportingSubject_.onNext(false);
+            // Not a success: the copies are listed only until the app ends, and the originals stayed.
+            if (!indexWritten)
+                self->configurateAlert(foundation::Error("SecretStorage", 1, "the vault's list of its items was not saved"),
+                                       "secret_storage_screen");
         });
     });
 }

@@ -91,5 +91,22 @@ TEST_F(DeletedHistoryTests, UnreadableHistoryIsKeptAside) {
     EXPECT_FALSE(defaults->objectForKey("deletedHistory.unreadable"));
 }
 
+// Each damaged history is kept under a name of its own: the first under "deletedHistory.unreadable",
+// later ones under ".2", ".3"...; none overwrites another, and the same damage is kept once.
+TEST_F(DeletedHistoryTests, EveryDamagedHistoryIsKeptAside) {
+    const Value first(Data::fromString("[{"));
+    const Value second(Value("not data"));
+    const Value third(Data::fromString(R"([{"date":1}])"));
+    for (const auto& damaged : {first, second, first, third}) {
+        defaults->set(damaged, "deletedHistory");
+        appendDeletedHistory(*storage, 1);
+        EXPECT_EQ(storage->deletedHistory().size(), 1u);
+    }
+    EXPECT_EQ(defaults->objectForKey("deletedHistory.unreadable"), first);
+    EXPECT_EQ(defaults->objectForKey("deletedHistory.unreadable.2"), second);
+    EXPECT_EQ(defaults->objectForKey("deletedHistory.unreadable.3"), third);
+    EXPECT_FALSE(defaults->objectForKey("deletedHistory.unreadable.4"));
+}
+
 }  // namespace
 }  // namespace vevizor

@@ -209,6 +209,28 @@ TEST_F(ExtraToolsTests, TheVaultWaitsForThePin) {
     }
 }
 
+// The PIN in the keychain guards the vault whatever came of the flag in the defaults: a damaged file
+// (read as nothing) or a flag of another kind still puts the PIN screen before the vault.
+TEST_F(ExtraToolsTests, DamagedDefaultsStillAskForTheStoredPin) {
+    photos::Library::shared()->setAuthorization(photos::AuthorizationStatus::authorized);
+    ASSERT_TRUE(PinStorage::standard().setPin("1234"));
+    showTab("a");
+    for (const std::optional<foundation::Value>& flag :
+         {std::optional<foundation::Value>(), std::optional(foundation::Value("true")), std::optional(foundation::Value(false))}) {
+        auto defaults = foundation::UserDefaults::standard()->dictionaryRepresentation();
+        defaults.erase("isPinSet");
+        if (flag) defaults["isPinSet"] = *flag;
+        foundation::UserDefaults::standard()->preload(defaults);
+        pin.reset();
+        tapRow("Secret Folder");
+        ASSERT_TRUE(pin);
+        EXPECT_EQ(Interaction::topViewController(), pin);
+        pinClose.onNext(PinClose::dismiss);
+        stage.advance(1);
+        EXPECT_EQ(openScreen(), "ExtraToolsController");
+    }
+}
+
 // Without a PIN screen of its own the tab uses the vault's: the vault stays shut behind it.
 TEST_F(ExtraToolsTests, ASetPinKeepsTheVaultShutBehindThePinScreen) {
     ASSERT_TRUE(PinStorage::standard().setPin("1234"));

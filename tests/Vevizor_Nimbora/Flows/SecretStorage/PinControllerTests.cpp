@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/Keychain.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/TextField.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
 #include "tests/Vevizor_Nimbora/Flows/SecretStorage/VaultStage.hpp"
@@ -30,6 +32,7 @@ protected:
         testing::VaultStage::settle();
     }
     void TearDown() override {
+        foundation::Keychain::clearInjectedFailures();
         if (window) window->setRootViewController(nullptr);
         testing::VaultStage::settle();
     }
@@ -76,6 +79,39 @@ TEST_F(PinControllerTests, UnlockingRejectsAWrongPinAndPassesTheRightOne) {
     ASSERT_TRUE(Interaction::tap(*screen->closeButton));
     EXPECT_EQ(closes, (std::vector<PinClose>{PinClose::pass, PinClose::dismiss}));
     EXPECT_EQ(saved, 0);
+}
+
+// The entry is a number pad's: a letter typed or pasted is refused and fills no dot.
+TEST_F(PinControllerTests, OnlyDigitsAreTaken) {
+    show(PINMode::set);
+    const auto& pinView = *screen->page->pinView;
+    EXPECT_EQ(pinView.keyboardType, ui::KeyboardType::numberPad);
+    type("abcd");
+    EXPECT_EQ(pinView.filled(), 0u);
+    screen->page->pinView->insertText("12ab");
+    screen->page->pinView->insertText("1٣");
+    EXPECT_EQ(pinView.filled(), 0u) << "a paste holding anything but ASCII digits is refused whole";
+    type("1a2 3-4");
+    EXPECT_EQ(screen->page->titleLabel->text(), "Confirm PIN");
+    type("1234");
+    EXPECT_EQ(PinStorage::standard().pin(), "1234");
+}
+
+// Each line for its own event: after a refused keychain write, a wrong entry still says it is wrong.
+TEST_F(PinControllerTests, EachErrorLineSaysWhatJustHappened) {
+    foundation::Keychain::injectFailure(foundation::KeychainOperation::write, "pin");
+    show(PINMode::set);
+    type("1234");
+    type("1234");
+    EXPECT_TRUE(errorShown());
+    EXPECT_EQ(screen->page->errorLabel->text(), "The PIN could not be saved. Try again.");
+    type("9999");
+    EXPECT_TRUE(errorShown());
+    EXPECT_EQ(screen->page->errorLabel->text(), "Incorrect PIN. Try Again.");
+    foundation::Keychain::clearInjectedFailures();
+    type("1234");
+    EXPECT_FALSE(errorShown());
+    EXPECT_EQ(closes, std::vector<PinClose>{PinClose::pass});
 }
 
 }  // namespace

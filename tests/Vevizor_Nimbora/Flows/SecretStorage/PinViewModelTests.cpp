@@ -135,5 +135,63 @@ TEST_F(PinTests, AFlagWithoutAStoredPinIsNoPin) {
     }
 }
 
+// The PIN lives in the keychain, the flag in the defaults: a defaults file that came back damaged (read
+// as nothing) or holds the flag as another kind leaves the PIN in force, and the PIN screen still takes it.
+TEST_F(PinTests, APinInTheKeychainGuardsTheVaultWhateverTheDefaultsSay) {
+    struct Case {
+        const char* what;
+        std::optional<foundation::Value> flag;
+    };
+    const std::vector<Case> cases{
+        {"no flag (a damaged or empty file reads as nothing)", std::nullopt},
+        {"the flag false", foundation::Value(false)},
+        {"the flag as text", foundation::Value("true")},
+        {"the flag as a number", foundation::Value(int64_t{1})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storePin("2468");
+        auto defaults = foundation::UserDefaults::standard()->dictionaryRepresentation();
+        defaults.erase("isPinSet");
+        if (c.flag) defaults["isPinSet"] = *c.flag;
+        foundation::UserDefaults::standard()->preload(defaults);
+        EXPECT_TRUE(storage.isPinSet());
+        std::optional<bool> first;
+        storage.pinSetObservable().take(1).subscribe([&](const bool& v) { first = v; }).dispose();
+        EXPECT_EQ(first, true);
+        PinDriver unlock(PINMode::standart);
+        EXPECT_FALSE(unlock.enter("0000"));
+        EXPECT_TRUE(unlock.enter("2468"));
+        EXPECT_EQ(unlock.closes, std::vector<PinClose>{PinClose::pass});
+    }
+    // A keychain that cannot be read for a moment does not say there is no PIN.
+    foundation::Keychain::injectFailure(foundation::KeychainOperation::read, "pin");
+    EXPECT_TRUE(storage.isPinSet());
+}
+
+// Switching the PIN off removes it from the keychain before anything says the vault is open; a
+// keychain that keeps it keeps the vault shut and says so.
+TEST_F(PinTests, SwitchingOffOpensTheVaultOnlyOnceThePinIsGone) {
+    storePin("1357");
+    std::vector<bool> flags;
+    rx::DisposeBag bag;
+    storage.pinSetObservable().subscribe([&](const bool& v) { flags.push_back(v); }).disposed(bag);
+    {
+        foundation::Keychain::injectFailure(foundation::KeychainOperation::remove, "pin");
+        PinDriver off(PINMode::switchOff);
+        off.enter("1357");
+        EXPECT_TRUE(off.closes.empty());
+        EXPECT_EQ(off.failures.size(), 1u);
+        EXPECT_TRUE(storage.isPinSet());
+        foundation::Keychain::clearInjectedFailures();
+    }
+    PinDriver off(PINMode::switchOff);
+    off.enter("1357");
+    EXPECT_EQ(off.closes, std::vector<PinClose>{PinClose::pass});
+    EXPECT_FALSE(storage.isPinSet());
+    ASSERT_FALSE(flags.empty());
+    EXPECT_FALSE(flags.back());
+}
+
 }  // namespace
 }  // namespace vevizor

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -167,16 +168,15 @@ TEST_F(SecretStorageProviderTests, AnUnreadableIndexIsKeptAsideAndTheListRebuilt
     EXPECT_EQ(VaultStage::published(*third)->size(), 2u);
 }
 
-// An import killed after its copies and before its index write: the next open removes the copies no
-// entry names (their originals are still in the library) and keeps the listed ones and strangers.
-TEST_F(SecretStorageProviderTests, CopiesOfAnImportKilledBeforeItsIndexWriteGoAtTheNextOpen) {
+// An import killed after its copies and before its index write, or a write of the index that never
+// reached the disk: the files no entry names stay in the folder, unlisted, and nothing removes them.
+TEST_F(SecretStorageProviderTests, FilesNoEntryNamesAreNeitherShownNorRemoved) {
     const auto kept = photo("kept");
     auto clip = fs::path(foundation::NSTemporaryDirectory()) / "listed.mp4";
     mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
     const auto keptVideo = *provider->saveVideo(foundation::URL::fileURL(clip));
     ASSERT_TRUE(VaultStage::update(*provider, {kept, keptVideo}, false));
     std::ofstream(stage.folder() / "notes.txt") << "not an item";
-    const auto listed = stage.filesInVault();
 
     // The import's copying step, then the process ends before anything writes the index: nothing of
     // the provider that made the copies is left to list them.
@@ -186,12 +186,77 @@ TEST_F(SecretStorageProviderTests, CopiesOfAnImportKilledBeforeItsIndexWriteGoAt
         ASSERT_TRUE(dying->savePhoto(SecretStorage::Resource::fromData(foundation::Data::fromString("orphan"))));
         ASSERT_TRUE(dying->saveVideo(foundation::URL::fileURL(clip)));
     }
-    ASSERT_EQ(stage.filesInVault().size(), listed.size() + 3) << "the killed import left its copies";
+    const auto before = stage.filesInVault();
+    ASSERT_EQ(before.size(), 7u) << "three listed, three copies of the killed import, one stranger";
+    // A copy cut short by the kill is only its temporary, of a process that is gone: that goes.
+    const auto cutShort = stage.folder() / ("." + foundation::UUID().uuidString() + ".mp4.tmp-0-1");
+    std::ofstream(cutShort) << "half a video";
 
-    auto reopened = stage.open();
-    VaultStage::update(*reopened, {}, false);
-    EXPECT_EQ(VaultStage::published(*reopened), (std::vector<StorageAsset>{kept, keptVideo}));
-    EXPECT_EQ(stage.filesInVault(), listed);
+    for (int start = 0; start < 2; ++start) {
+        auto reopened = stage.open();
+        VaultStage::update(*reopened, {}, false);
+        EXPECT_EQ(VaultStage::published(*reopened), (std::vector<StorageAsset>{kept, keptVideo}));
+        EXPECT_EQ(stage.filesInVault(), before);
+    }
+}
+
+// A vault folder that is a link to another folder is refused: nothing is listed from it, copied into
+// it or removed from it, whatever names the files there have and whatever the index says.
+TEST_F(SecretStorageProviderTests, AVaultFolderThatIsALinkIsNeitherReadWrittenNorEmptied) {
+    const auto outside = stage.folder().parent_path().parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    const auto listed = foundation::UUID(), stranger = foundation::UUID();
+    for (const auto& id : {listed, stranger}) std::ofstream(outside / (id.uuidString() + ".png")) << "not the vault's";
+    const auto entry = StorageAsset::photo({listed, foundation::URL::fileURL(stage.folder() / (listed.uuidString() + ".png"))});
+    fs::remove_all(stage.folder());
+    fs::create_directory_symlink(outside, stage.folder());
+    const auto everything = [&] {
+        std::vector<std::string> names;
+        for (const auto& file : fs::directory_iterator(outside)) names.push_back(file.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = everything();
+
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "with an index naming a file there" : "without an index");
+        if (indexed)
+            foundation::UserDefaults::standard()->set(foundation::Value(foundation::Data::fromString(encodeIndex({entry}).dump())),
+                                                      SecretStorageProvider::cacheKey);
+        auto opened = stage.open();
+        VaultStage::update(*opened, {}, false);
+        EXPECT_FALSE(opened->savePhoto(SecretStorage::Resource::fromData(foundation::Data::fromString("new"))));
+        EXPECT_FALSE(opened->contentsOf(entry.url()));
+        VaultStage::update(*opened, {entry}, true);
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(stage.folder()));
+}
+
+// An item whose file is a link, or anything but a regular file, is never read through: the vault
+// neither opens what the link points to nor hands it on, and removing the item takes the link only.
+TEST_F(SecretStorageProviderTests, AnItemThatIsALinkIsNotRead) {
+    const auto real = photo("real");
+    const auto secret = stage.folder().parent_path().parent_path() / "secret.png";
+    std::ofstream(secret) << "not the vault's";
+    const auto linkedId = foundation::UUID(), folderId = foundation::UUID();
+    const auto linked = StorageAsset::photo({linkedId, foundation::URL::fileURL(stage.folder() / (linkedId.uuidString() + ".png"))});
+    const auto folder = StorageAsset::photo({folderId, foundation::URL::fileURL(stage.folder() / (folderId.uuidString() + ".png"))});
+    fs::create_symlink(secret, linked.url().path());
+    fs::create_directory(folder.url().path());
+    ASSERT_TRUE(VaultStage::update(*provider, {real, linked, folder}, false));
+
+    EXPECT_EQ(provider->contentsOf(real.url()), foundation::Data::fromString("real"));
+    EXPECT_TRUE(provider->vaultFile(real.url()));
+    for (const auto& item : {linked, folder}) {
+        EXPECT_FALSE(provider->vaultFile(item.url())) << item.url().path();
+        EXPECT_FALSE(provider->contentsOf(item.url())) << item.url().path();
+    }
+    EXPECT_FALSE(provider->vaultFile(foundation::URL::fileURL(secret))) << "nothing outside the folder";
+    ASSERT_TRUE(VaultStage::update(*provider, {linked}, true));
+    EXPECT_FALSE(fs::is_symlink(linked.url().path()));
+    EXPECT_TRUE(fs::exists(secret));
+    fs::remove(secret);
 }
 
 // Entries written under another container path name today's files.

@@ -166,9 +166,14 @@ TEST_F(GridTests, ImportWithRemoveDeletesOnlyOriginalsWhoseCopiesAreListed) {
 
 // The process may die between the copies and the index: as long as the index is not on disk, every
 // original stays in the library, so whatever reopens finds each item in the vault or in the library.
-TEST_F(GridTests, AnIndexThatDidNotReachTheDiskKeepsEveryOriginal) {
+// The import says it failed.
+TEST_F(GridTests, AnIndexThatDidNotReachTheDiskKeepsEveryOriginalAndSaysSo) {
     const auto a = stage.addPhoto("IMG_1.PNG");
     const auto b = stage.addPhoto("IMG_3.PNG", 7);
+    std::vector<std::string> reported;
+    viewModel->alertObservable()
+        .subscribe([&](const Alert& alert) { reported.push_back(alert.title->string() + " " + alert.message->string()); })
+        .disposed(bag);
     {
         foundation::FileFaults::Scope faults;
         foundation::FileFaults::inject(foundation::FileOperation::write, "*Preferences*");
@@ -180,6 +185,12 @@ TEST_F(GridTests, AnIndexThatDidNotReachTheDiskKeepsEveryOriginal) {
     auto ids = VaultStage::libraryIds();
     EXPECT_EQ(ids, (std::vector<std::string>{std::min(a, b), std::max(a, b)}));
     EXPECT_EQ(stage.filesInVault().size(), 2u) << "the copies wait, unlisted on disk";
+    EXPECT_EQ(reported, std::vector<std::string>{"Oops... Something went wrong"});
+
+    // A whole import reports nothing.
+    import({a}, Tap::alertKeepBoth);
+    VaultStage::settle();
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 TEST_F(GridTests, ANothingPickKeepsTheEarlierPickAndImportsNothing) {
@@ -199,6 +210,21 @@ TEST_F(GridTests, ANothingPickKeepsTheEarlierPickAndImportsNothing) {
     EXPECT_EQ(cells.size(), 2u);
 }
 
+TEST_F(GridTests, AnAnswerGivenAgainWhileTheImportRunsImportsOnceAsFirstAnswered) {
+    const auto a = stage.addPhoto("IMG_1.PNG");
+    photosui::PickerViewController picker(viewModel->pickerConfiguration());
+    viewModel->pickerDidFinishPicking(picker, pick({a}));
+    viewModel->input.tap.onNext(Tap::alertKeepBoth);
+    viewModel->input.tap.onNext(Tap::alertRemove);
+    viewModel->input.tap.onNext(Tap::alertKeepBoth);
+    foundation::RunLoop::main().runUntil([&] { return !imported.empty(); });
+    VaultStage::settle();
+    EXPECT_EQ(imported, std::vector<int64_t>{1});
+    EXPECT_EQ(cells.size(), 1u);
+    EXPECT_EQ(deletionPrompts(), 0u) << "kept both, as first answered";
+    EXPECT_EQ(VaultStage::libraryIds(), std::vector<std::string>{a});
+}
+
 TEST(SecretAssetCellTests, DurationTexts) {
     struct Case {
         double seconds;
@@ -213,8 +239,7 @@ TEST(SecretAssetCellTests, DurationTexts) {
 // A cell is read out as a tile is: its kind and the day its copy came into the vault, never the
 // copy's file name or id; a copy whose file cannot be read still says its kind.
 TEST_F(GridTests, ACellReadsOutItsKindAndTheDayItsCopyCameIn) {
-    const fs::path folder = stage.device.folder().root / "cells";
-    fs::create_directories(folder);
+    const fs::path folder = stage.folder();
     const auto id = foundation::UUID();
     const fs::path photo = folder / (id.uuidString() + ".png");
     std::ofstream(photo) << "not looked at";
@@ -227,15 +252,65 @@ TEST_F(GridTests, ACellReadsOutItsKindAndTheDayItsCopyCameIn) {
     };
     const Case cases[] = {
         {StorageAsset::photo({id, foundation::URL::fileURL(photo)}), "Photo, Mar 5, 2024, "},
-        {StorageAsset::video({id, foundation::URL::fileURL(folder / "gone.mp4")}), "Video"},
+        {StorageAsset::video({id, foundation::URL::fileURL(folder / (id.uuidString() + ".mp4"))}), "Video"},
     };
     for (const auto& c : cases) {
         auto cell = std::make_shared<SecretAssetCell>(foundation::CGRect(0, 0, 100, 100));
-        cell->configure(std::make_shared<SecretAssetCellViewModel>(c.asset.id(), c.asset), {100, 100});
+        cell->configure(std::make_shared<SecretAssetCellViewModel>(c.asset.id(), c.asset, *provider), {100, 100});
         const std::string label = cell->accessibilityLabel.value_or("");
         EXPECT_EQ(label.rfind(c.prefix, 0), 0u) << label;
         EXPECT_EQ(label.find(id.uuidString()), std::string::npos) << label;
     }
+}
+
+// Items whose files are links (to a picture and a video outside the vault) are listed, but nothing
+// reads through them: no picture, no duration, no export, no playing; only the real copy is handed on.
+TEST_F(GridTests, AnItemThatIsALinkShowsNothingAndIsNotHandedOn) {
+    const auto outside = stage.folder().parent_path().parent_path();
+    const auto picture = outside / "picture.png";
+    foundation::Data(imaging::encodePNG(imaging::PixelBuffer::make(4, 4, 200))).write(picture);
+    const auto clip = outside / "clip.mp4";
+    mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+    const auto real = *provider->savePhoto(SecretStorage::Resource::fromURL(foundation::URL::fileURL(picture)));
+    auto linked = [&](const fs::path& target, bool video) {
+        const foundation::UUID id;
+        const auto url = foundation::URL::fileURL(stage.folder() / (id.uuidString() + (video ? ".mp4" : ".png")));
+        fs::create_symlink(target, url.path());
+        if (video) fs::create_symlink(picture, stage.folder() / (id.uuidString() + "_preview.png"));
+        return video ? StorageAsset::video({id, url}) : StorageAsset::photo({id, url});
+    };
+    const auto linkedPhoto = linked(picture, false), linkedVideo = linked(clip, true);
+    VaultStage::update(*provider, {real, linkedPhoto, linkedVideo}, false);
+    VaultStage::settle();
+    ASSERT_EQ(cells.size(), 3u);
+
+    std::vector<std::string> shown;
+    for (const auto& cell : cells) {
+        cell->output.imageURL.subscribe([&](const foundation::URL& url) { shown.push_back(url.lastPathComponent()); }).disposed(bag);
+        cell->output.videoDuration.subscribe([&](const std::string& text) { shown.push_back(text); }).disposed(bag);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{real.url().lastPathComponent()});
+    EXPECT_FALSE(cells[1]->addedAt);
+
+    viewModel->input.tap.onNext(Tap::select);
+    for (int64_t item = 0; item < 3; ++item) tap(item);
+    viewModel->input.toolbarFeature.onNext(ToolbarFeature::export_);
+    EXPECT_EQ(shares, std::vector<std::vector<foundation::URL>>{{real.url()}});
+
+    for (const auto& cell : {cells[1], cells[2]}) {
+        auto preview = SecretAssetPreviewViewModel::make(cell, provider);
+        int handedOn = 0;
+        preview->output.imageData.subscribe([&](const foundation::Data&) { ++handedOn; }).disposed(bag);
+        preview->output.video.subscribe([&](const foundation::URL&) { ++handedOn; }).disposed(bag);
+        preview->output.shareActivity.subscribe([&](const foundation::URL&) { ++handedOn; }).disposed(bag);
+        preview->input.toolbarFeature.onNext(ToolbarFeature::play);
+        preview->input.toolbarFeature.onNext(ToolbarFeature::export_);
+        EXPECT_EQ(handedOn, 0) << cell->mediaType.url().lastPathComponent();
+    }
+    auto preview = SecretAssetPreviewViewModel::make(cells[0], provider);
+    std::optional<foundation::Data> image;
+    preview->output.imageData.subscribe([&](const foundation::Data& data) { image = data; }).disposed(bag);
+    EXPECT_EQ(image, foundation::Data::contentsOf(picture)) << "the real copy's bytes";
 }
 
 TEST_F(GridTests, ThePreviewSharesPlaysAndDeletesItsItem) {

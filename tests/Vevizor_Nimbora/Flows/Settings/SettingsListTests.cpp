@@ -149,6 +149,8 @@ TEST_F(SettingsViewModelTests, ThePinRowsFollowTheStoredPin) {
     pins.setIsPinSet(true);
     pumpUntil([&] { return lists.back().find("usePin[on], changePin") != std::string::npos; });
     EXPECT_NE(lists.back().find("Privacy settings: usePin[on], changePin, terms"), std::string::npos);
+    // Switched off as the PIN screen does it: the PIN goes, then the flag.
+    ASSERT_TRUE(pins.setPin(std::nullopt));
     pins.setIsPinSet(false);
     pumpUntil([&] { return lists.back().find("usePin[off]") != std::string::npos; });
     EXPECT_NE(lists.back().find("Privacy settings: usePin[off], terms"), std::string::npos);

@@ -22,6 +22,8 @@ void PinView::setupView() {
 
 void PinView::insertText(const std::string& text) {
     if (static_cast<int>(pin_.size()) >= length) return;
+    // The number pad's keys only: text holding anything else is not from it and is refused whole.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return;
     pin_ += text.substr(0, static_cast<size_t>(length) - pin_.size());
     pinDidChange();
 }
@@ -89,6 +91,12 @@ void PinStepCell::setupView() {
     });
 }
 
+void PinStepCell::showError(const std::string& text) {
+    errorLabel->setText(text);
+    auto error = errorLabel;
+    ui::View::animate(0.2, [error] { error->layer()->setOpacity(1); });
+}
+
 void PinStepCell::configure(const std::shared_ptr<PinStepCellViewModel>& step, std::function<void()> accepted) {
     stepBag_ = rx::DisposeBag();
     titleLabel->setText(step->title);
@@ -112,10 +120,12 @@ void PinStepCell::configure(const std::shared_ptr<PinStepCellViewModel>& step, s
             if (!right) {
                 ui::NotificationFeedbackGenerator().notificationOccurred(ui::NotificationFeedbackGenerator::FeedbackType::error);
                 self->pinView->reset();
+                self->showError(L10n::SecretStorage::incorrectPIN());
+            } else {
+                auto error = self->errorLabel;
+                ui::View::animate(0.2, [error] { error->layer()->setOpacity(0); });
+                step->isPinConfirmedSubject.onNext({});
             }
-            auto error = self->errorLabel;
-            ui::View::animate(0.2, [error, right] { error->layer()->setOpacity(right ? 0 : 1); });
-            if (right) step->isPinConfirmedSubject.onNext({});
         })
         .disposed(stepBag_);
     step->isPinConfirmedSubject.subscribe([accepted](const rx::Unit&) { accepted(); }).disposed(stepBag_);

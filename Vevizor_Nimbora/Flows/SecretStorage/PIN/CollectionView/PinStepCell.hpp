@@ -6,6 +6,7 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/TextField.hpp"
 #include "Platform/UI/TextInput.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinViewModel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
@@ -23,6 +24,7 @@ public:
 
     bool canBecomeFirstResponder() const override { return true; }
     bool hasText() const override { return !pin_.empty(); }
+    // Digits only, as the number pad gives them; anything else is refused.
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     // Empties the entry without emitting.
@@ -31,6 +33,8 @@ public:
     size_t filled() const { return pin_.size(); }
 
     const int length;
+    // The keyboard offered: the number pad.
+    ui::KeyboardType keyboardType = ui::KeyboardType::numberPad;
     // The entry each time it reaches `length` characters.
     rx::PublishSubject<std::string> didEnterCodeSubject;
 
@@ -51,6 +55,8 @@ public:
     // Shows `step`, empty, and calls `accepted` for each entry it accepts. Ends the previous
     // configuration's bindings, so an entry is reported once however often the page is configured.
     void configure(const std::shared_ptr<PinStepCellViewModel>& step, std::function<void()> accepted);
+    // Shows `text` on the error line; each event brings its own text.
+    void showError(const std::string& text);
 
     const std::shared_ptr<PinView> pinView;
     const std::shared_ptr<ui::Label> titleLabel;

@@ -1,26 +1,24 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/CollectionView/SecretAssetCellViewModel.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "Platform/Media/URLAsset.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageProvider.hpp"
 
 namespace vevizor {
 
-SecretAssetCellViewModel::SecretAssetCellViewModel(foundation::UUID uuid, StorageAsset mediaType)
+SecretAssetCellViewModel::SecretAssetCellViewModel(foundation::UUID uuid, StorageAsset mediaType, const SecretStorageProvidable& vault)
     : uuid(uuid), mediaType(std::move(mediaType)) {
     output.isSelected = isSelectedSubject;
     output.isCheckboxHidden = isCheckboxHiddenSubject;
-    output.imageURL = rx::Observable<foundation::URL>::just(this->mediaType.imageURL());
+    // Only what the vault's folder holds as a file of its own is shown or read; a link is not.
+    output.imageURL = vault.vaultFile(this->mediaType.imageURL()) ? rx::Observable<foundation::URL>::just(this->mediaType.imageURL())
+                                                                 : rx::Observable<foundation::URL>::empty();
     output.videoDuration = videoDurationSubject;
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(this->mediaType.url().path(), error);
-    if (!error) {
-        const auto sinceEpoch = std::chrono::file_clock::to_sys(written).time_since_epoch();
-        addedAt = foundation::Date::fromTimeIntervalSince1970(std::chrono::duration<double>(sinceEpoch).count());
-    }
+    const auto file = vault.vaultFile(this->mediaType.url());
+    if (!file) return;
+    addedAt = file->modified;
     if (!this->mediaType.isVideo()) return;
     const auto duration = media::URLAsset::make(this->mediaType.url())->duration();
     if (!duration.isNumeric()) return;

@@ -11,6 +11,8 @@
 
 namespace vevizor {
 
+class SecretStorageProvidable;
+
 // One cell of the vault grid, also handed to the preview. The grid view model writes the flags and
 // emits each new value on its stream.
 class SecretAssetCellViewModel {
@@ -23,7 +25,8 @@ public:
     };
 
     // A video's duration is read from its file now; a length the file does not give shows no text.
-    SecretAssetCellViewModel(foundation::UUID uuid, StorageAsset mediaType);
+    // Nothing is read of an item whose file `vault` does not hold as its own (a link, say).
+    SecretAssetCellViewModel(foundation::UUID uuid, StorageAsset mediaType, const SecretStorageProvidable& vault);
 
     // "%i:%02i:%02i" from an hour on, else "%02i:%02i"; fractions cut off. None for a length that is not a number.
     static std::optional<std::string> durationText(double seconds);
