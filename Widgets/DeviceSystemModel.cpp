@@ -28,18 +28,18 @@ float StorageDiagram::diagramValue() const {
 }
 std::string StorageDiagram::percentText() const { return percentString(diagramValue()); }
 std::optional<std::string> StorageDiagram::amountText() const { return widgetAmountText(bytes()); }
-std::vector<std::string> StorageDiagram::levelColors() const {
+std::vector<std::string> StorageDiagram::gradientColors() const {
     if (diskTotalBytes() <= 0) return {};
     return quarterLevelColors(wholePercent(diagramValue()));
 }
 
 int64_t FreeStorage::bytes() const { return diskFreeBytes(); }
-std::optional<std::string> FreeStorage::diagramTitle() const {
+std::optional<std::string> FreeStorage::title() const {
     return localizedText("widget.basic.storage.free.title", "Free");
 }
 
 int64_t UsedStorage::bytes() const { return std::llabs(diskTotalBytes() - diskFreeBytes()); }
-std::optional<std::string> UsedStorage::diagramTitle() const {
+std::optional<std::string> UsedStorage::title() const {
     return localizedText("widget.basic.storage.used.title", "Used");
 }
 
@@ -52,8 +52,8 @@ std::optional<std::string> MemoryModel::amountText() const {
     auto figures = memoryPageFigures();
     return widgetAmountText(static_cast<int64_t>(figures.used + figures.free));
 }
-std::optional<std::string> MemoryModel::diagramTitle() const { return localizedText("widget.basic.memory.title", "Memory"); }
-std::vector<std::string> MemoryModel::levelColors() const {
+std::optional<std::string> MemoryModel::title() const { return localizedText("widget.basic.memory.title", "Memory"); }
+std::vector<std::string> MemoryModel::gradientColors() const {
     auto figures = memoryPageFigures();
     if (!(figures.used + figures.free > 0)) return {};
     return quarterLevelColors(wholePercent(usageFraction(figures.used, figures.used + figures.free)));

@@ -19,10 +19,10 @@ public:
     virtual float diagramValue() const = 0;
     virtual std::string percentText() const = 0;
     // The percentage over a percent sign ("64\n%"), for the figures that have one.
-    virtual std::optional<std::string> stackedPercentText() const = 0;
+    virtual std::optional<std::string> valueText() const = 0;
     // The amount as a byte count, for the figures that have one.
     virtual std::optional<std::string> amountText() const = 0;
-    virtual std::optional<std::string> diagramTitle() const = 0;
+    virtual std::optional<std::string> title() const = 0;
 };
 
 // The colours of a figure's current level, as names of colour assets, start colour first; empty when
@@ -30,7 +30,7 @@ public:
 class GradientPresentable {
 public:
     virtual ~GradientPresentable() = default;
-    virtual std::vector<std::string> levelColors() const = 0;
+    virtual std::vector<std::string> gradientColors() const = 0;
 };
 
 // A figure that is drawn and coloured by its level.
@@ -56,10 +56,10 @@ public:
 
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> stackedPercentText() const override;
+    std::optional<std::string> valueText() const override;
     std::optional<std::string> amountText() const override { return std::nullopt; }
-    std::optional<std::string> diagramTitle() const override;
-    std::vector<std::string> levelColors() const override;
+    std::optional<std::string> title() const override;
+    std::vector<std::string> gradientColors() const override;
 
 private:
     float level() const;
@@ -72,10 +72,10 @@ struct BrightnessModel final : public LevelFigure {
 
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
+    std::optional<std::string> valueText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override { return std::nullopt; }
-    std::optional<std::string> diagramTitle() const override;
-    std::vector<std::string> levelColors() const override;
+    std::optional<std::string> title() const override;
+    std::vector<std::string> gradientColors() const override;
 };
 
 }  // namespace vevizor
