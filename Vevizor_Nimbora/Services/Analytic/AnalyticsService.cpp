@@ -274,6 +274,14 @@ void AnalyticsService::bindEvents(const rx::Observable<std::shared_ptr<const Ana
         .disposed(disposeBag);
 }
 
+void AnalyticsService::bindSliderItemViews(const rx::Observable<SliderEvent::Page>& currentItems) {
+    bind(currentItems.map([](const SliderEvent::Page& page) { return SliderEvent::sliderItemView(page); }));
+}
+
+void AnalyticsService::bindContinueTaps(const rx::Observable<SliderEvent::Page>& continueTappedItems) {
+    bind(continueTappedItems.map([](const SliderEvent::Page& page) { return SliderEvent::continueTap(page); }));
+}
+
 void AnalyticsService::bindSliderViewModelAnalytics(const SliderAnalyticPresentable& viewModel, rx::DisposeBag& bag) {
     const auto page = viewModel.currentItem();
     bind(page.map([](const SliderEvent::Page& item) { return SliderEvent::sliderItemView(item); }), bag);
