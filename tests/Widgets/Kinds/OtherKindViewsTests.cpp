@@ -44,7 +44,7 @@ protected:
         return names;
     }
 
-    device::TestDevice testDevice{device::TestDevice::Options{.manualClock = true}};
+    device::TestDevice testDevice{device::TestDevice::Options{.manualClock = true, .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
 };
 
 TEST_F(OtherKindViewsTests, eachKindStyleAndSizeDrawsItsDesign) {
