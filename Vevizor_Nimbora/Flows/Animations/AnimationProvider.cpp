@@ -24,8 +24,8 @@ void AnimationProvider::save(Animation animation) const {
     try {
         foundation::Data::fromString(nlohmann::json(rawValue(animation)).dump())
             .write(archiveURL(), foundation::DataWritingOptions::atomicWrite());
-    } catch (const foundation::Error& error) {
-        foundation::debugPrint("The charging animation was not saved: " + error.localizedDescription());
+    } catch (const foundation::Error&) {
+        // Absorbed: the previous choice stays, and nothing is reported or logged.
     }
 }
 

@@ -21,7 +21,7 @@ public:
 
     const foundation::URL& archiveURL() const { return archiveURL_; }
     // Replaces the file in one step (a temporary file renamed over it), so a failed write keeps the
-    // previous choice and a reader never sees half a file. Failures are logged, not reported.
+    // previous choice and a reader never sees half a file. Failures are neither reported nor logged.
     void save(Animation animation) const;
     // The file's text; none when it is missing, not a regular file or larger than a choice can be.
     std::optional<std::string> readStoredChoice() const;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/UI/Layer.hpp"
@@ -62,14 +63,19 @@ TEST_F(AnimationGalleryTests, TheStoreKeepsOneJSONStringAndReadsNothingElse) {
     EXPECT_FALSE(AnimationProvider::shared()->loadSelectedAnimation());
 }
 
-// A save that cannot be written keeps the previous choice: nothing is removed before the new file is in.
+// A save that cannot be written keeps the previous choice (nothing is removed before the new file is
+// in) and says nothing anywhere.
 TEST_F(AnimationGalleryTests, AFailedSaveKeepsThePreviousChoice) {
     AnimationProvider::shared()->save(Animation::corn);
     for (auto operation : {foundation::FileOperation::write, foundation::FileOperation::replace}) {
+        foundation::LogCapture debug{foundation::LogChannel::debugConsole};
+        foundation::LogCapture system{foundation::LogChannel::systemLog};
         foundation::FileFaults::Scope faults;
         foundation::FileFaults::inject(operation, "*selectedAnimation.json*");
         AnimationProvider::shared()->save(Animation::lines);
         EXPECT_EQ(AnimationProvider::shared()->loadSelectedAnimation(), Animation::corn) << static_cast<int>(operation);
+        EXPECT_EQ(debug.lines(), std::vector<std::string>{});
+        EXPECT_EQ(system.lines(), std::vector<std::string>{});
     }
 }
 
