@@ -259,4 +259,10 @@ std::vector<Contact> ContactArchive::unarchive(const foundation::Data& data) {
     return out;
 }
 
+std::optional<uint64_t> ContactArchive::archivedCount(std::span<const uint8_t> head) {
+    auto array = foundation::KeyedUnarchiver::arrayHead(head);
+    if (!array || (array->count > 0 && array->firstClassName != className)) return std::nullopt;
+    return array->count;
+}
+
 }  // namespace contacts

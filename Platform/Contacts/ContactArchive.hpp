@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "Platform/Contacts/Contact.hpp"
@@ -21,6 +24,12 @@ struct ContactArchive {
     // A keyed archive whose root is an array of contacts, and back (throws ArchiveError).
     static foundation::Data archive(const std::vector<Contact>& contacts);
     static std::vector<Contact> unarchive(const foundation::Data& data);
+
+    // How many bytes of an archive's start `archivedCount` needs.
+    static constexpr size_t headBytes = 32;
+    // The number of contacts an archive beginning with `head` holds, read from its first bytes;
+    // none when they are not the start of an archive of contacts.
+    static std::optional<uint64_t> archivedCount(std::span<const uint8_t> head);
 };
 
 }  // namespace contacts

@@ -250,6 +250,30 @@ std::optional<std::string> KeyedArchive::className(const Value& value) {
     return *entry->stringValue();
 }
 
+std::optional<KeyedUnarchiver::ArrayHead> KeyedUnarchiver::arrayHead(std::span<const uint8_t> head) {
+    size_t at = 0;
+    auto varint = [&]() -> std::optional<uint64_t> {
+        uint64_t value = 0;
+        for (int shift = 0; shift < 64 && at < head.size(); shift += 7) {
+            uint8_t b = head[at++];
+            value |= static_cast<uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return value;
+        }
+        return std::nullopt;
+    };
+    if (head.size() < 6 || std::memcmp(head.data(), magic, 4) != 0 || head[4] != KeyedArchive::version || head[5] != tagArray)
+        return std::nullopt;
+    at = 6;
+    auto count = varint();
+    if (!count) return std::nullopt;
+    ArrayHead result{*count, std::nullopt};
+    if (*count == 0 || at >= head.size() || head[at++] != tagObject) return result;
+    auto length = varint();
+    if (length && *length <= head.size() - at)
+        result.firstClassName = std::string(reinterpret_cast<const char*>(head.data() + at), *length);
+    return result;
+}
+
 Data KeyedArchiver::archivedData(const Value& root) {
     Writer writer;
     writer.bytes.reserve(64);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 
 #include "Platform/Foundation/Data.hpp"
@@ -46,6 +48,16 @@ public:
 
 class KeyedUnarchiver {
 public:
+    // What the first bytes of an archive say of a root array without reading the rest: its element
+    // count and the class of its first element when that is an object whose name `head` holds.
+    struct ArrayHead {
+        uint64_t count = 0;
+        std::optional<std::string> firstClassName;
+    };
+    // None when `head` is not the start of an archive whose root is an array. Nothing past `head` is
+    // checked: the whole archive may still be damaged.
+    static std::optional<ArrayHead> arrayHead(std::span<const uint8_t> head);
+
     // The root of `data`. Throws ArchiveError when the data is not an archive, has another version,
     // is cut short or followed by bytes, holds an unknown tag or malformed text, or holds an object of
     // a class outside `allowedClasses`: nothing of a bad archive is returned.

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Platform/Foundation/ReadBounds.hpp"
+
 namespace vevizor {
 
 namespace {
@@ -39,7 +41,7 @@ foundation::URL FileManagerCommunicator::write(const foundation::Data& data, con
 foundation::Data FileManagerCommunicator::read(const std::string& name) const {
     auto url = fileURL(name);
     std::lock_guard lock(fileAccess());
-    return foundation::Data::contentsOf(url);
+    return foundation::Data::contentsOf(url, foundation::readbounds::analysisCacheFile);
 }
 
 }  // namespace vevizor

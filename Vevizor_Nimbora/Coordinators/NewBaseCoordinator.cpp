@@ -28,6 +28,22 @@ std::shared_ptr<CoordinatorBase> CoordinatorBase::releaseChild(const foundation:
     return child;
 }
 
+void CoordinatorBase::afterChildrenEnd(std::function<void()> then) {
+    if (childCoordinators.empty())
+        then();
+    else
+        afterChildren_.push_back(std::move(then));
+}
+
+void CoordinatorBase::childEnded() {
+    // A delivery may start a child again (or end this flow's owner): each waits for the next check.
+    while (childCoordinators.empty() && !afterChildren_.empty()) {
+        auto next = std::move(afterChildren_.front());
+        afterChildren_.erase(afterChildren_.begin());
+        next();
+    }
+}
+
 void CoordinatorBase::moreAppsCloseEvent(Constants::TabName tab) {
     logAnalyticsEvent("more_apps_close_tap",
                       {{"screen_name", foundation::Value(Constants::rawValue(tab) + "_screen")}});

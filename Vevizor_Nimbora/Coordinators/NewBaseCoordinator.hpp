@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Object.hpp"
@@ -46,6 +47,11 @@ public:
     std::unordered_map<foundation::UUID, std::shared_ptr<CoordinatorBase>> childCoordinators;
     // Takes a child out of `childCoordinators`; the returned handle is then its last owner.
     std::shared_ptr<CoordinatorBase> releaseChild(const foundation::UUID& id);
+    // A flow ends only after the flows it started: `then` (what this flow reports) runs at once while
+    // no child runs, else once the last running child's first result has been delivered.
+    void afterChildrenEnd(std::function<void()> then);
+    // Called once a child's first result has been delivered: runs what waited for the children.
+    void childEnded();
 
     // The close of the maker's other-apps pop-up on a tab screen: logs "more_apps_close_tap" and hides
     // every message shown.
@@ -57,6 +63,9 @@ public:
 
 protected:
     explicit CoordinatorBase(std::shared_ptr<Router> router);
+
+private:
+    std::vector<std::function<void()>> afterChildren_;
 };
 
 // Every coordinator of the app derives from this, over the type of the result its flow reports.
@@ -73,7 +82,9 @@ public:
     // Starts a child and keeps it in `childCoordinators` until its first result reaches a subscriber.
     // The parent is referred to weakly, and the child is not kept by the returned stream. The child
     // leaves the map when its first result arrives but lives until that result has been delivered: it
-    // is often the sender, and its subject and members are in use until then.
+    // is often the sender, and its subject and members are in use until then. What the child reports
+    // waits until the flows it started itself have ended (a screen popped under a sheet it presented
+    // ends its flow once the sheet's has ended).
     template <class Child>
     rx::Observable<typename Child::Result> coordinate(const std::shared_ptr<Child>& child) {
         using R = typename Child::Result;
@@ -81,15 +92,28 @@ public:
         childCoordinators[id] = child;
         auto result = child->start();
         std::weak_ptr<CoordinatorBase> parent = weakAs<CoordinatorBase>();
-        return rx::Observable<R>::create([result, parent, id](rx::AnyObserver<R> observer) {
+        std::weak_ptr<CoordinatorBase> started = child;
+        return rx::Observable<R>::create([result, parent, started, id](rx::AnyObserver<R> observer) {
+            auto afterItsChildren = [started](std::function<void()> deliver) {
+                if (auto kid = started.lock())
+                    kid->afterChildrenEnd(std::move(deliver));
+                else
+                    deliver();
+            };
             return result.subscribe(
-                [parent, id, observer](const R& value) {
-                    std::shared_ptr<CoordinatorBase> leaving;
-                    if (auto self = parent.lock()) leaving = self->releaseChild(id);
-                    observer.onNext(value);
+                [parent, id, observer, afterItsChildren](const R& value) {
+                    afterItsChildren([parent, id, observer, value] {
+                        std::shared_ptr<CoordinatorBase> leaving;
+                        auto self = parent.lock();
+                        if (self) leaving = self->releaseChild(id);
+                        observer.onNext(value);
+                        if (self) self->childEnded();
+                    });
                 },
-                [observer](std::exception_ptr error) { observer.onError(error); },
-                [observer] { observer.onCompleted(); });
+                [observer, afterItsChildren](std::exception_ptr error) {
+                    afterItsChildren([observer, error] { observer.onError(error); });
+                },
+                [observer, afterItsChildren] { afterItsChildren([observer] { observer.onCompleted(); }); });
         });
     }
 

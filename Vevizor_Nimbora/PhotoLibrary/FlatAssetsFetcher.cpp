@@ -4,7 +4,6 @@
 #include <set>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
-#include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/FetchResult.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
@@ -132,13 +131,10 @@ void FlatAssetsFetcher<T>::fetch() {
 template <class T>
 void FlatAssetsFetcher<T>::photoLibraryDidChange(const std::shared_ptr<photos::Change>& change) {
     onQueue([change](FlatAssetsFetcher& self) {
-        auto details = change->changeDetails(self.fetchResult_);
-        if (!details) return;
-        self.fetchResult_ = self.fetchCategory();
-        auto removed = localIdentifiers(details->removedObjects());
-        auto inserted = details->insertedObjects();
-        if (!removed.empty()) self.remove(removed);
-        if (!inserted.empty()) self.add(inserted);
+        auto taken = FetchChange::advance(self.fetchResult_, *change);
+        if (!taken) return;
+        if (!taken->removed.empty()) self.remove(taken->removed);
+        if (!taken->inserted.empty()) self.add(taken->inserted);
     });
 }
 

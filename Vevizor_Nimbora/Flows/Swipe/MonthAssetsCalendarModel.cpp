@@ -47,15 +47,18 @@ MonthAssetsCalendarModel::MonthAssetsCalendarModel(std::string id, std::string m
       assetModels(std::move(assetModels)),
       modelIdsSet(identifiers(this->assetModels)),
       storage_(storage ? std::move(storage) : UserDefaultsSwipeStorage::standard()) {
-    readSets();
-    // Each write re-reads the dictionary under the storage's lock, so a keep or discard recorded
-    // meanwhile for another month (or this one) is not overwritten.
-    storage_->updateMonthDictionary(likedDictAssetsByMonthIdsKey, [&](MonthDictionary& stored) {
-        stored[this->id] = likedAssetsIds;
-    });
-    storage_->updateMonthDictionary(dislikedDictAssetsByMonthIdsKey, [&](MonthDictionary& stored) {
-        stored[this->id] = dislikedAssetsIds;
-    });
+    // The kept and the discarded entry are each read, cut to the month's photos and written back in
+    // one step under the storage's lock: a keep or discard recorded meanwhile, for this month or
+    // another, is read by the cut, never overwritten by an earlier read.
+    auto cut = [this](const char* key, std::set<std::string>& into) {
+        storage_->updateMonthDictionary(key, [&](MonthDictionary& stored) {
+            into = intersection(stored[this->id], modelIdsSet);
+            stored[this->id] = into;
+        });
+    };
+    cut(likedDictAssetsByMonthIdsKey, likedAssetsIds);
+    cut(dislikedDictAssetsByMonthIdsKey, dislikedAssetsIds);
+    readDeletedSet();
 }
 
 std::shared_ptr<MonthAssetsCalendarModel> MonthAssetsCalendarModel::make(std::string id, std::string monthName,
@@ -65,14 +68,16 @@ std::shared_ptr<MonthAssetsCalendarModel> MonthAssetsCalendarModel::make(std::st
                                                       std::move(storage));
 }
 
-void MonthAssetsCalendarModel::readSets() {
-    likedAssetsIds = intersection(entry(storage_->likedDictAssetsByMonthIds(), id), modelIdsSet);
-    dislikedAssetsIds = intersection(entry(storage_->dislikedDictAssetsByMonthIds(), id), modelIdsSet);
+void MonthAssetsCalendarModel::readDeletedSet() {
     deletedAssetsIds = entry(storage_->deletedDictAssetsByMonthIds(), id);
     std::erase_if(deletedAssetsIds, [&](const std::string& asset) { return modelIdsSet.contains(asset); });
 }
 
-void MonthAssetsCalendarModel::reloadFromStorage() { readSets(); }
+void MonthAssetsCalendarModel::reloadFromStorage() {
+    likedAssetsIds = intersection(entry(storage_->likedDictAssetsByMonthIds(), id), modelIdsSet);
+    dislikedAssetsIds = intersection(entry(storage_->dislikedDictAssetsByMonthIds(), id), modelIdsSet);
+    readDeletedSet();
+}
 
 int64_t MonthAssetsCalendarModel::processedAssetsCount() {
     auto count = static_cast<int64_t>(likedAssetsIds.size() + deletedAssetsIds.size());

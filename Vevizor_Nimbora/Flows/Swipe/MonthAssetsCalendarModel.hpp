@@ -34,8 +34,9 @@ public:
     };
     using Tile = std::shared_ptr<CleanAssetsPreviewModel>;
 
-    // Reads the month's decisions (kept and discarded cut to its photos, deleted without them) and
-    // writes its kept and discarded entries back. Null storage: the current device's defaults.
+    // Reads the month's decisions (kept and discarded cut to its photos, deleted without them); the
+    // kept and discarded entries are cut and written back each in one step of the storage. Null
+    // storage: the current device's defaults.
     MonthAssetsCalendarModel(std::string id, std::string monthName, std::vector<photos::AssetPtr> assetModels,
                              std::shared_ptr<SwipeStorage> storage = nullptr);
     static std::shared_ptr<MonthAssetsCalendarModel> make(std::string id, std::string monthName,
@@ -75,7 +76,7 @@ public:
     }
 
 private:
-    void readSets();
+    void readDeletedSet();
 
     std::shared_ptr<SwipeStorage> storage_;
     std::optional<std::vector<Tile>> mappedTiles_;

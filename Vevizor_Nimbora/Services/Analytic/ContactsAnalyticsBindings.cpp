@@ -98,7 +98,9 @@ void AnalyticsService::bindAllContactsAnalytics(const AllContactsAnalyticsPresen
 
 void AnalyticsService::bindContactsBackupAnalytics(const ContactsBackupAnalyticsPresentable& viewModel) {
     using Event = ContactsBackupEvent;
-    bind(viewModel.viewObservable().withLatestFrom(viewModel.backupCount()).map([](const int64_t& count) {
+    // The count of the listing the screen shows, which may come after the view.
+    auto count = viewModel.backupCount();
+    bind(viewModel.viewObservable().flatMap([count](const rx::Unit&) { return count.take(1); }).map([](const int64_t& count) {
         return Event::view(count);
     }));
     bind(always(viewModel.back(), Event::back()));

@@ -6,7 +6,8 @@ namespace vevizor {
 
 // A backup as listed: its file name ("<UTC date text>\<count>") taken apart for display.
 struct ContactsBackupContentModel {
-    std::string contactsCount;      // the text after the first backslash; empty without one
+    std::string contactsCount;      // the text after the first backslash, empty without one; a listed
+                                    // backup's is the number its file holds (empty when unreadable)
     std::string backupDate;         // "d MMMM y" in the device's zone and language; empty when unparsable
     std::string backupTime;         // "HH:mm"; empty when unparsable
     std::string backupFileName;     // the whole name: how the backup is opened and removed

@@ -342,6 +342,44 @@ MutableContact makeMergePreviewContact(const ContactList& group) {
     return makeMergedContact(group);
 }
 
+std::vector<ContactList> mergeSets(const std::vector<ContactList>& selection) {
+    // A contact not yet stored has no identifier: each entry of one is a contact of its own.
+    auto identity = [](const Contact& member, size_t group, size_t index) {
+        return member.identifier().empty() ? std::string(1, '\0') + std::to_string(group) + "/" + std::to_string(index)
+                                           : member.identifier();
+    };
+    // Groups joined through a shared contact: each group points at the earliest group it is joined
+    // to, and a contact at the first group it was met in.
+    std::vector<size_t> joinedTo(selection.size());
+    auto root = [&](size_t group) {
+        while (joinedTo[group] != group) group = joinedTo[group] = joinedTo[joinedTo[group]];
+        return group;
+    };
+    std::unordered_map<std::string, size_t> metIn;
+    for (size_t group = 0; group < selection.size(); ++group) {
+        joinedTo[group] = group;
+        if (selection[group].empty()) continue;
+        for (size_t index = 0; index < selection[group].size(); ++index) {
+            auto [at, first] = metIn.emplace(identity(selection[group][index], group, index), group);
+            if (first) continue;
+            auto a = root(at->second), b = root(group);
+            if (a != b) joinedTo[std::max(a, b)] = std::min(a, b);
+        }
+    }
+    std::vector<ContactList> sets;
+    std::unordered_map<size_t, size_t> setOf;  // a root group → its place in `sets`
+    std::unordered_set<std::string> taken;
+    for (size_t group = 0; group < selection.size(); ++group) {
+        if (selection[group].empty()) continue;
+        auto [at, added] = setOf.emplace(root(group), sets.size());
+        if (added) sets.emplace_back();
+        for (size_t index = 0; index < selection[group].size(); ++index)
+            if (taken.insert(identity(selection[group][index], group, index)).second)
+                sets[at->second].push_back(selection[group][index]);
+    }
+    return sets;
+}
+
 MutableContact copyContact(const Contact& source) {
     auto fields = source.fieldsForStorage();
     // The source's labelled values get identities of their own in the copy.

@@ -45,6 +45,12 @@ contacts::MutableContact makeMergedContact(const ContactList& group);
 // The same for a preview; an empty contact for fewer than two members.
 contacts::MutableContact makeMergePreviewContact(const ContactList& group);
 
+// What a merge of `selection` saves, one list per contact it makes: the groups, those that share a
+// contact joined, each contact once (by identifier, in the order first met). A group whose entries
+// are one contact (an address it lists twice) is a list of one: its merge keeps the repeated values
+// once. What it gives, it gives back unchanged.
+std::vector<ContactList> mergeSets(const std::vector<ContactList>& selection);
+
 // A new contact (no identifier) with every property the source holds.
 contacts::MutableContact copyContact(const contacts::Contact& source);
 

@@ -36,18 +36,21 @@ public:
 
     // The backups folder, made when missing; none when it cannot be made.
     virtual std::optional<foundation::URL> backupsDirectoryURL() const = 0;
+    // Fails, writing nothing, when the archive would be larger than a backup may be read back at.
     virtual rx::Observable<rx::Unit> backupContacts() = 0;
+    // The folder's regular files, newest first, each counted by what it holds; read off the main
+    // thread, delivered on main.
     virtual rx::Observable<std::vector<ContactsBackupContentModel>> fetchBackups() = 0;
-    // Throws foundation::Error when the file cannot be read, is larger than
-    // contactsBackupMaximumBytes or is no backup.
+    // Throws foundation::Error when the file cannot be read (no regular file, a link, larger than a
+    // backup may be) or is no backup.
     virtual ContactList readBackup(const std::string& name) = 0;
     virtual rx::Observable<rx::Unit> restoreBackup(ContactList contacts) = 0;
     virtual void removeBackup(const std::string& name) = 0;
     virtual int64_t backupsCount() const = 0;
 };
 
-// The largest backup file read.
-inline constexpr size_t contactsBackupMaximumBytes = 64u << 20;
+// The largest backup written, and so the largest read back (2000 contacts with photos of 500 KB).
+inline constexpr size_t contactsBackupMaximumBytes = size_t{1} << 30;
 
 // The keys every contact of contactsSubject carries.
 const std::vector<contacts::ContactKey>& contactsFetchKeys();

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "Platform/Contacts/ContactArchive.hpp"
@@ -8,6 +9,7 @@
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/KeyedArchive.hpp"
@@ -21,6 +23,7 @@ namespace vevizor {
 
 using contacts::ContactKey;
 using contacts::ContactStore;
+using foundation::fileio::OpenFolder;
 
 namespace {
 
@@ -34,23 +37,48 @@ rx::SchedulerPtr userInteractive() {
     return rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInteractive);
 }
 
-// Backup file names come from the folder's listing; one that would leave the folder is refused.
-std::optional<foundation::URL> backupFile(const std::optional<foundation::URL>& directory, const std::string& name) {
-    if (!directory || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos || foundation::fileio::isTemporaryName(name))
-        return std::nullopt;
-    return directory->appendingPathComponent(name);
+// Backup file names come from the folder's listing; one that would leave the folder, or a temporary
+// file of a write in flight or one a kill interrupted, is no backup.
+bool isBackupName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos && !foundation::fileio::isTemporaryName(name);
 }
 
-// The backups in the folder's listing: a write in flight or one a kill interrupted leaves a hidden
-// temporary file beside them, which is no backup.
-std::vector<std::string> backupNames(const foundation::URL& directory) {
-    auto names = foundation::FileManager::default_()->contentsOfDirectory(directory.path());
-    std::erase_if(names, [](const std::string& name) { return foundation::fileio::isTemporaryName(name); });
+// The backups folder held open without following a link: one in its place (to a folder outside the
+// device) is refused, and nothing is listed, read, written or removed through it. None without it.
+std::optional<OpenFolder> openBackupsFolder(const std::optional<foundation::URL>& directory) {
+    if (!directory) return std::nullopt;
+    try {
+        return OpenFolder::open(directory->deletingLastPathComponent().path(), {directory->lastPathComponent()}, false);
+    } catch (const foundation::FileError& error) {
+        if (error.fileCode() != foundation::FileError::fileReadNoSuchFile)
+            foundation::debugPrint("The contacts backups folder is refused: " + error.localizedDescription());
+        return std::nullopt;
+    }
+}
+
+// The backups in the folder: its regular files. A link, a FIFO or a device was put there by another
+// hand and is neither listed nor read. Throws when the folder cannot be listed.
+std::vector<std::string> backupNames(const OpenFolder& folder) {
+    auto names = foundation::FileManager::default_()->contentsOfDirectory(folder.path());
+    std::erase_if(names, [&](const std::string& name) { return !isBackupName(name) || !folder.isRegularFile(name); });
     return names;
 }
 
-foundation::Error noBackupsFolder() { return foundation::Error("", 0, "The contacts backups folder cannot be created"); }
+// The number of contacts a backup holds, from its archive's first bytes (a name can say anything);
+// empty when they do not read as an archive of contacts.
+std::string storedCount(const OpenFolder& folder, const std::string& name) {
+    try {
+        auto head = foundation::fileio::readRegularFileHeadAt(folder, name, contacts::ContactArchive::headBytes);
+        if (auto count = contacts::ContactArchive::archivedCount(head)) return std::to_string(*count);
+    } catch (const foundation::Error& error) {
+        foundation::debugPrint("Error reading a contacts backup's count: " + error.localizedDescription());
+    }
+    return {};
+}
+
+foundation::Error noBackupsFolder() { return foundation::Error("", 0, "The contacts backups folder cannot be made or opened"); }
+foundation::Error notABackup() { return foundation::Error("", 0, "Failed to unarchive contacts backup"); }
 
 }  // namespace
 
@@ -82,10 +110,13 @@ std::shared_ptr<ContactsManagerImp> ContactsManagerImp::shared() {
     return instance.get([] { return make(); });
 }
 
-std::shared_ptr<ContactsManagerImp> ContactsManagerImp::make() {
+std::shared_ptr<ContactsManagerImp> ContactsManagerImp::make(size_t backupMaximumBytes) {
     auto manager = std::make_shared<ContactsManagerImp>();
+    manager->backupMaximumBytes = backupMaximumBytes;
     // What a backup interrupted by a kill left behind goes when the service starts.
-    if (auto directory = contactsBackupsDirectory()) foundation::fileio::removeLeftoverTemporaryFiles(directory->path());
+    if (auto folder = openBackupsFolder(contactsBackupsDirectory()))
+        for (const auto& name : folder->names())
+            if (foundation::fileio::isLeftoverTemporaryName(name) && folder->isRegularFile(name)) folder->removeEntry(name);
     if (authorized()) {
         manager->bindFetches();
         manager->observeStoreChanges();
@@ -178,11 +209,11 @@ rx::Observable<rx::Unit> ContactsManagerImp::merge(std::vector<ContactList> grou
     auto relay = contactsRelay;
     auto userInitiated = rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated);
     using Pair = std::pair<contacts::MutableContact, std::vector<contacts::MutableContact>>;
-    std::vector<rx::Observable<std::optional<Pair>>> builds;
-    for (auto& group : groups) {
-        builds.push_back(rx::Observable<std::optional<Pair>>::deferred([group] {
-                             // A group of fewer than two has nothing to merge.
-                             if (group.size() < 2) return rx::Observable<std::optional<Pair>>::just(std::nullopt);
+    std::vector<rx::Observable<Pair>> builds;
+    // Each contact once: the store refuses a request that deletes one twice, and groups sharing a
+    // contact stand for one person.
+    for (auto& group : ContactsHelper::mergeSets(groups)) {
+        builds.push_back(rx::Observable<Pair>::deferred([group] {
                              // The members as stored, every field: the merged contact must carry
                              // all that the deleted members held.
                              std::vector<std::string> identifiers;
@@ -203,18 +234,15 @@ rx::Observable<rx::Unit> ContactsManagerImp::merge(std::vector<ContactList> grou
                                  ordered.push_back(found->second);
                                  members.push_back(contacts::mutableCopy(found->second));
                              }
-                             return rx::Observable<std::optional<Pair>>::just(
-                                 Pair{ContactsHelper::makeMergedContact(ordered), std::move(members)});
+                             return rx::Observable<Pair>::just(Pair{ContactsHelper::makeMergedContact(ordered), std::move(members)});
                          }).subscribeOn(userInitiated));
     }
     return rx::zip(std::move(builds))
-        .map([](const std::vector<std::optional<Pair>>& pairs) {
+        .map([](const std::vector<Pair>& pairs) {
             contacts::SaveRequest request;
+            for (const auto& pair : pairs) request.addContact(pair.first);
             for (const auto& pair : pairs)
-                if (pair) request.addContact(pair->first);
-            for (const auto& pair : pairs)
-                if (pair)
-                    for (const auto& member : pair->second) request.deleteContact(member);
+                for (const auto& member : pair.second) request.deleteContact(member);
             ContactStore::make()->execute(request);
             return rx::Unit{};
         })
@@ -259,14 +287,21 @@ rx::Observable<rx::Unit> ContactsManagerImp::backupContacts() {
         auto self = weak.lock();
         if (!self) return rx::Observable<rx::Unit>::empty();
         auto directory = self->backupsDirectoryURL();
+        auto bound = self->backupMaximumBytes;
         // A fresh read of the whole book, every field, rather than the last fetched list.
         return enumerate(contacts::everyContactKey())
-            .map([directory](const ContactList& list) {
+            .map([directory, bound](const ContactList& list) {
                 if (list.empty()) return rx::Unit{};
-                if (!directory) throw noBackupsFolder();
+                auto folder = openBackupsFolder(directory);
+                if (!folder) throw noBackupsFolder();
                 auto data = contacts::ContactArchive::archive(list);
+                // Every backup listed must restore: one the read could not take back is not written.
+                if (data.count() > bound)
+                    throw foundation::Error("", 0, "The contacts backup is too large to be read back: " +
+                                                       std::to_string(data.count()) + " bytes, at most " +
+                                                       std::to_string(bound));
                 auto name = foundation::Date().description() + "\\" + std::to_string(list.size());
-                data.write(directory->appendingPathComponent(name), foundation::DataWritingOptions::atomicWrite());
+                foundation::fileio::writeFileAtomicallyAt(*folder, name, data.bytes());
                 return rx::Unit{};
             })
             .doOn({.onError = [](std::exception_ptr error) {
@@ -279,48 +314,55 @@ rx::Observable<std::vector<ContactsBackupContentModel>> ContactsManagerImp::fetc
     using List = std::vector<ContactsBackupContentModel>;
     std::weak_ptr<ContactsManagerImp> weak = weakAs<ContactsManagerImp>();
     return rx::Observable<List>::deferred([weak] {
-        auto self = weak.lock();
-        if (!self) return rx::Observable<List>::error(foundation::Error("", 0, "Contact manager is nil"));
-        auto directory = self->backupsDirectoryURL();
-        if (!directory) return rx::Observable<List>::just(List{});  // never list another folder instead
-        std::vector<std::string> names;
-        try {
-            names = backupNames(*directory);
-        } catch (const foundation::Error& error) {
-            foundation::debugPrint("Error during reading contacts backups: " + error.localizedDescription());
-            return rx::Observable<List>::error(error);
-        }
-        List list;
-        for (const auto& name : names) list.emplace_back(name);
-        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-            return a.backupDateAndTime > b.backupDateAndTime;
-        });
-        return rx::Observable<List>::just(std::move(list));
-    });
+               if (weak.expired()) return rx::Observable<List>::error(foundation::Error("", 0, "Contact manager is nil"));
+               auto folder = openBackupsFolder(makeContactsBackupsDirectory());
+               if (!folder) return rx::Observable<List>::just(List{});  // never list another folder instead
+               std::vector<std::string> names;
+               try {
+                   names = backupNames(*folder);
+               } catch (const foundation::Error& error) {
+                   foundation::debugPrint("Error during reading contacts backups: " + error.localizedDescription());
+                   return rx::Observable<List>::error(error);
+               }
+               List list;
+               for (const auto& name : names) {
+                   ContactsBackupContentModel model(name);
+                   model.contactsCount = storedCount(*folder, name);
+                   list.push_back(std::move(model));
+               }
+               std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+                   return a.backupDateAndTime > b.backupDateAndTime;
+               });
+               return rx::Observable<List>::just(std::move(list));
+           })
+        // Each row's count is a read of its file: off the main thread.
+        .subscribeOn(rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated))
+        .observeOn(rx::MainScheduler::asyncInstance());
 }
 
 int64_t ContactsManagerImp::backupsCount() const {
-    auto directory = backupsDirectoryURL();
-    if (!directory) return 0;
+    auto folder = openBackupsFolder(backupsDirectoryURL());
+    if (!folder) return 0;
     try {
-        return static_cast<int64_t>(backupNames(*directory).size());
+        return static_cast<int64_t>(backupNames(*folder).size());
     } catch (const foundation::Error&) {
         return 0;
     }
 }
 
 ContactList ContactsManagerImp::readBackup(const std::string& name) {
-    auto file = backupFile(backupsDirectoryURL(), name);
-    if (!file) throw foundation::Error("", 0, "Failed to unarchive contacts backup");
-    // Bounded: a file put in the folder (a link to a device, a crafted archive) is outside input.
-    foundation::Data data(foundation::fileio::readFile(file->path(), contactsBackupMaximumBytes));
+    auto folder = isBackupName(name) ? openBackupsFolder(backupsDirectoryURL()) : std::nullopt;
+    if (!folder) throw notABackup();
+    // A file put in the folder is outside input: only a regular file is read (a FIFO is refused without
+    // waiting, a link not followed), at most what a backup may be written at.
+    foundation::Data data(foundation::fileio::readRegularFileAt(*folder, name, backupMaximumBytes));
     try {
         return contacts::ContactArchive::unarchive(data);
     } catch (const std::exception& error) {
         // Whatever the decoding ran into (an archive fault, no memory for what it declared) is the
         // one error the screen shows.
         foundation::debugPrint(std::string("Error reading contacts backup: ") + error.what());
-        throw foundation::Error("", 0, "Failed to unarchive contacts backup");
+        throw notABackup();
     }
 }
 
@@ -344,10 +386,10 @@ rx::Observable<rx::Unit> ContactsManagerImp::restoreBackup(ContactList backup) {
 }
 
 void ContactsManagerImp::removeBackup(const std::string& name) {
-    auto file = backupFile(backupsDirectoryURL(), name);
     try {
-        if (!file) throw foundation::Error("", 0, "Not a backup file name: " + name);
-        foundation::FileManager::default_()->removeItem(*file);
+        auto folder = isBackupName(name) ? openBackupsFolder(backupsDirectoryURL()) : std::nullopt;
+        if (!folder) throw foundation::Error("", 0, "Not a backup file name: " + name);
+        if (!folder->removeEntry(name)) throw foundation::FileError::fromErrno(errno, folder->path() / name, false);
     } catch (const foundation::Error& error) {
         foundation::debugPrint("Error during removing contacts backups: " + error.localizedDescription());
     }

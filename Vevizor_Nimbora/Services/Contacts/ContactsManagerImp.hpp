@@ -11,8 +11,9 @@ class ContactsManagerImp : public foundation::Object, public ContactsManager {
 public:
     // One per device environment, made on first use.
     static std::shared_ptr<ContactsManagerImp> shared();
-    // A manager that fetches at once when access is granted and follows the store's changes.
-    static std::shared_ptr<ContactsManagerImp> make();
+    // A manager that fetches at once when access is granted and follows the store's changes. A backup
+    // is written and read back only up to `backupMaximumBytes`.
+    static std::shared_ptr<ContactsManagerImp> make(size_t backupMaximumBytes = contactsBackupMaximumBytes);
     ~ContactsManagerImp() override;
 
     rx::BehaviorRelay<ContactList> contactsSubject() const override { return contactsRelay; }
@@ -44,6 +45,7 @@ private:
     rx::BehaviorRelay<ContactList> contactsRelay{ContactList{}};
     rx::BehaviorRelay<bool> isMerging{false};
     bool observingChanges = false;
+    size_t backupMaximumBytes = contactsBackupMaximumBytes;
 };
 
 }  // namespace vevizor

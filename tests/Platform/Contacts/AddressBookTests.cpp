@@ -193,4 +193,31 @@ TEST(ContactArchiveTests, ArchivesRoundTripEveryAvailableKeyAndRefuseDamage) {
     EXPECT_THROW(ContactArchive::unarchive(foundation::Data(cut)), foundation::ArchiveError);
 }
 
+// A backup's row counts its contacts from the archive's first bytes alone.
+TEST(ContactArchiveTests, TheCountComesFromTheFirstBytesOfAnArchiveOfContacts) {
+    auto contact = [](int n) { return Contact::make("C" + std::to_string(n), testsupport::fullContact(n).fieldsForStorage(), Contact::everyKey()); };
+    std::vector<Contact> many;
+    for (int i = 0; i < 300; ++i) many.push_back(contact(i));  // a count of two bytes
+    auto head = [](const foundation::Data& data, size_t bytes = ContactArchive::headBytes) {
+        return std::vector<uint8_t>(data.bytes().begin(), data.bytes().begin() + std::min(bytes, data.count()));
+    };
+    using foundation::Value;
+    struct Row {
+        const char* what;
+        std::vector<uint8_t> head;
+        std::optional<uint64_t> count;
+    };
+    for (const Row& row : {Row{"300 contacts", head(ContactArchive::archive(many)), 300},
+                           Row{"one", head(ContactArchive::archive({contact(1)})), 1},
+                           Row{"none", head(ContactArchive::archive({})), 0},
+                           Row{"an array of nulls", head(foundation::KeyedArchiver::archivedData(Value(Value::Array{nullptr, nullptr}))), std::nullopt},
+                           Row{"an array of other objects",
+                               head(foundation::KeyedArchiver::archivedData(Value(Value::Array{foundation::KeyedArchive::object("Note", {})}))),
+                               std::nullopt},
+                           Row{"no array", head(foundation::KeyedArchiver::archivedData(Value("text"))), std::nullopt},
+                           Row{"cut inside the count", head(ContactArchive::archive(many), 7), std::nullopt},
+                           Row{"no archive", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'}, std::nullopt}})
+        EXPECT_EQ(ContactArchive::archivedCount(row.head), row.count) << row.what;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
@@ -169,6 +170,30 @@ TEST(SimilarMediaAssetsFetcher, DeletingTheBestShotKeepsASurvivorFromDeletion) {
     EXPECT_FALSE(sections[0].values[0]->isSelected());
     EXPECT_GE(sections[0].values[0]->mediaAsset().variance, sections[0].values[1]->mediaAsset().variance);
     EXPECT_EQ(fetcher->notRelevantAssets().size(), 1u);  // the broken pair's survivor is not added
+}
+
+// A shot joins the first burst, that burst's first shot goes, a shot joins the second burst: three
+// changes that arrive while the first load runs, after it has fetched. Each is measured from what the
+// one before left, so the deleted shot leaves its group and both new shots are grouped.
+TEST(SimilarMediaAssetsFetcher, ChangesQueuedBehindOneAnotherAreEachTaken) {
+    Library l;
+    auto fetcher = MediaAssetsFacade::make()->photosFetcher();
+    auto x = l.shot("a3", imagefixtures::makeBurst(l.scene(4), 4, 77)[3], 1006);
+    auto y = l.shot("b2", imagefixtures::makeBurst(l.scene(9), 3, 77)[2], 5004);
+    bool changed = false;
+    auto during = fetcher->sectionsSubject().subscribe([&](const auto&) {
+        if (std::exchange(changed, true)) return;
+        l.add(x);
+        l.library->edit([](photos::LibraryEditor& editor) { editor.remove("a0"); });
+        l.add(y);
+    });
+    load(fetcher);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(groupsOf(fetcher->sections()), (std::vector<Ids>{{"b0", "b1", "b2"}, {"a1", "a2", "a3"}}));
+    for (const auto& section : fetcher->sections()) {
+        EXPECT_TRUE(section.values[0]->isBestResult() && !section.values[0]->isSelected()) << section.values[0]->id();
+        for (size_t i = 1; i < section.values.size(); ++i) EXPECT_FALSE(section.values[i]->isBestResult());
+    }
 }
 
 // Two engines over one cache file (a second device in one process, a relaunch that overlaps the old

@@ -74,6 +74,24 @@ TEST_F(CoordinatorTests, AChildSendingItsOwnResultLivesUntilTheResultIsDelivered
     EXPECT_TRUE(parent->childCoordinators.empty());
 }
 
+// A flow that reports its end while a flow it started still runs (a screen popped under a sheet
+// it presented) ends only once that one has: its result waits, and it stays among the running.
+TEST_F(CoordinatorTests, AFlowEndsOnlyAfterTheFlowsItStartedHaveEnded) {
+    auto kid = child();
+    auto grandchild = child();
+    std::vector<int> seen;
+    parent->coordinate(kid).subscribe([&](int value) { seen.push_back(value); }).disposed(parent->disposeBag);
+    kid->coordinate(grandchild).subscribe([&](int value) { seen.push_back(value * 10); }).disposed(kid->disposeBag);
+    kid->results.onNext(1);
+    kid->results.onNext(2);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(parent->childCoordinators.count(kid->identifier), 1u);
+    grandchild->results.onNext(3);
+    EXPECT_EQ(seen, (std::vector<int>{30, 1, 2}));
+    EXPECT_TRUE(parent->childCoordinators.empty());
+    EXPECT_TRUE(kid->childCoordinators.empty());
+}
+
 TEST_F(CoordinatorTests, ErrorsAndCompletionPassThroughAndKeepTheChild) {
     struct Case {
         const char* name;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "EngineFixture.hpp"
 #include "MemoryStorage.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
@@ -154,6 +157,29 @@ TEST(FlatAssetsFetcher, FollowsInsertionsAndDeletionsAndIgnoresEdits) {
 
 namespace vevizor {
 namespace {
+
+// Three changes arrive while the first load runs, after it has fetched: each waits behind the one
+// before and is measured from what that one left, so none is lost or read backwards.
+TEST(FlatAssetsFetcher, ChangesQueuedBehindOneAnotherAreEachTaken) {
+    FlatFixture x;
+    x.f.add(screenshot("a", 100));
+    x.f.add(screenshot("b", 200));
+    auto fetcher = x.make(Fetcher::FetchType::screenshot);
+    bool changed = false;
+    auto during = fetcher->dataSourceSubject().subscribe([&](const auto&) {
+        if (std::exchange(changed, true)) return;
+        x.f.add(screenshot("x", 300));
+        x.f.library->edit([](photos::LibraryEditor& editor) { editor.remove("a"); });
+        x.f.add(screenshot("y", 400));
+    });
+    fetcher->fetch();
+    FlatFixture::settle();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(idsOf(fetcher->dataSource()), (Ids{"y", "x", "b"}));
+    auto cached = idsOf(x.storage->screenshots_);
+    std::ranges::sort(cached);
+    EXPECT_EQ(cached, (Ids{"b", "x", "y"}));
+}
 
 TEST(FlatAssetsFetcher, ARestoreArrivingAfterTheFirstLoadBeganIsIgnored) {
     FlatFixture x;

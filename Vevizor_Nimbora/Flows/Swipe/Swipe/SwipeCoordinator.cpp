@@ -5,6 +5,7 @@
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/Swipe/SwipeViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/Swipe/SwipeViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStorage.hpp"
@@ -27,14 +28,19 @@ SwipeCoordinator::SwipeCoordinator(std::shared_ptr<CoordinatorFactory> factory, 
 
 rx::Observable<int64_t> SwipeCoordinator::start() {
     auto viewModel = SwipeViewModel::make(dataSource, UserDefaultsSwipeStorage::standard());
+    viewModel_ = viewModel;
     auto controller = std::make_shared<SwipeViewController>(viewModel);
     analyticService->bindSwipeMainAnalytics(*viewModel);
     router->push(controller, true);
     const auto& output = viewModel->output();
     auto weak = weakAs<SwipeCoordinator>();
     std::weak_ptr<Router> weakRouter = router;
-    auto pop = [weakRouter](const auto&) {
-        if (auto r = weakRouter.lock()) r->popModule(true);
+    std::weak_ptr<ui::ViewController> screen = controller;
+    // Only the swipe screen itself: once it has gone, nothing under it is popped in its place.
+    auto pop = [weakRouter, screen](const auto&) {
+        auto r = weakRouter.lock();
+        auto shown = screen.lock();
+        if (r && shown && r->rootController()->topViewController() == shown) r->popModule(true);
     };
 
     output.back.subscribe(pop).disposed(disposeBag);
@@ -59,10 +65,10 @@ rx::Observable<int64_t> SwipeCoordinator::start() {
         .subscribe(pop)
         .disposed(disposeBag);
     output.showTrashBin
-        .flatMap([weak, month = dataSource](const SwipeViewModel::Tiles& tiles) {
+        .flatMap([weak, month = dataSource, additions = output.trashBinAdditions](const SwipeViewModel::Tiles& tiles) {
             auto self = weak.lock();
             if (!self) return rx::Observable<SwipeTrashBinResult>::empty();
-            return self->coordinate(std::make_shared<SwipeTrashBinCoordinator>(self->router, tiles, month));
+            return self->coordinate(std::make_shared<SwipeTrashBinCoordinator>(self->router, tiles, month, additions));
         })
         .map([](const SwipeTrashBinResult& result) { return std::optional<SwipeViewModel::Tiles>(result.stillDislikedItems); })
         .bind(viewModel->input().trashBinStillDislikedItems)

@@ -27,6 +27,11 @@ public:
     rx::Observable<bool> showQuitSheet(const std::shared_ptr<SwipeViewModel>& viewModel);
 
     const std::shared_ptr<MonthAssetsCalendarModel> dataSource;
+
+private:
+    // Kept for the flow's life: a trash flow that ends after the swipe screen has gone still hands
+    // its photos back.
+    std::shared_ptr<SwipeViewModel> viewModel_;
 };
 
 }  // namespace vevizor

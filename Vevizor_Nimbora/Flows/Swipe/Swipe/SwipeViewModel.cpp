@@ -1,7 +1,9 @@
 #include "Vevizor_Nimbora/Flows/Swipe/Swipe/SwipeViewModel.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "Platform/Rx/Scheduler.hpp"
 #include "Platform/UI/Image.hpp"
@@ -32,6 +34,7 @@ SwipeViewModel::SwipeViewModel(std::shared_ptr<MonthAssetsCalendarModel> month, 
         .forceBackWithoutAskingModel = forceBackWithoutAskingModelSubject_,
         .trashBinCount = trashBinCountSubject_,
         .showTrashBin = showTrashBinSubject_,
+        .trashBinAdditions = trashBinAdditionsSubject_,
         .share = openShareSubject_,
         .counter = counterSubject_.asDriver(""),
         // A photo in the trash bin counts in both terms.
@@ -144,26 +147,50 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
     input_.onBackTap.bind(backSubject_).disposed(disposeBag);
     input_.onTrashBinTap.bind(input_.openTrashBin).disposed(disposeBag);
 
-    // 15. The trash bin's sized tiles, built in the background.
+    // 15. The trash bin's sized tiles, built in the background. One trash flow at a time: a request
+    // while one is being prepared or shown is dropped (the bar tapped as the last card opens it), and
+    // back while it is being prepared gives it up, so that no trash screen comes up behind the quit
+    // sheet, or over the calendar once the month is left. A photo discarded while the flow runs (a
+    // card still flying off when the bar was tapped) is sized too and joins the trash screen.
     input_.openTrashBin
-        .filter([weak](const Unit&) {
+        .compactMap([weak](const Unit&) -> std::optional<Sizing> {
             auto self = weak.lock();
-            return self && !self->dislikedDataSource_.empty();
-        })
-        .compactMap([weak](const Unit&) -> std::optional<Tiles> {
-            auto self = weak.lock();
-            if (!self) return std::nullopt;
+            if (!self || self->trashFlow_ != TrashFlow::none || self->dislikedDataSource_.empty()) return std::nullopt;
+            self->trashFlow_ = TrashFlow::preparing;
             self->trashBinWillBeOpenedSubject_.onNext({});
-            return self->dislikedDataSource_;
+            return Sizing{++self->trashPreparation_, self->dislikedDataSource_};
         })
         .observeOn(background)
-        .map([month](const Tiles& disliked) { return month->makeAssetModelsWithSize(disliked); })
+        .map([month](const Sizing& disliked) { return Sizing{disliked.first, month->makeAssetModelsWithSize(disliked.second)}; })
         .observeOn(rx::MainScheduler::instance())
-        .subscribe([weak](const Tiles& tiles) {
+        .subscribe([weak](const Sizing& sized) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || self->trashFlow_ != TrashFlow::preparing || sized.first != self->trashPreparation_) return;
+            self->trashFlow_ = TrashFlow::shown;
             self->trashBinHasBeenOpenedSubject_.onNext({});
-            self->showTrashBinSubject_.onNext(tiles);
+            self->showTrashBinSubject_.onNext(sized.second);
+            self->topUpTrash();
+        })
+        .disposed(disposeBag);
+    trashTopUpSubject_.observeOn(background)
+        .map([month](const Sizing& discarded) { return Sizing{discarded.first, month->makeAssetModelsWithSize(discarded.second)}; })
+        .observeOn(rx::MainScheduler::instance())
+        .subscribe([weak](const Sizing& sized) {
+            auto self = weak.lock();
+            if (!self || self->trashFlow_ != TrashFlow::shown || sized.first != self->trashPreparation_) return;
+            Tiles joining;
+            for (const auto& tile : sized.second)
+                if (self->discardedDuringTrashFlow_.erase(tile->id())) joining.push_back(tile);
+            if (!joining.empty()) self->trashBinAdditionsSubject_.onNext(std::move(joining));
+        })
+        .disposed(disposeBag);
+    input_.onBackTap
+        .subscribe([weak](const Unit&) {
+            auto self = weak.lock();
+            if (!self || self->trashFlow_ != TrashFlow::preparing) return;
+            self->trashFlow_ = TrashFlow::none;
+            self->discardedDuringTrashFlow_.clear();
+            self->trashBinHasBeenOpenedSubject_.onNext({});
         })
         .disposed(disposeBag);
 
@@ -171,12 +198,17 @@ void SwipeViewModel::bind(rx::SchedulerPtr background) {
     auto answer = input_.trashBinStillDislikedItems.share();
     answer
         .subscribe([weak](const std::optional<Tiles>& items) {
-            if (auto self = weak.lock()) self->applyStillDislikedItems(items);
+            auto self = weak.lock();
+            if (!self) return;
+            self->trashFlow_ = TrashFlow::none;
+            self->applyStillDislikedItems(items);
+            self->discardedDuringTrashFlow_.clear();
         })
         .disposed(disposeBag);
-    answer.compactMap([](const std::optional<Tiles>& items) -> std::optional<int64_t> {
-              if (!items) return std::nullopt;
-              return static_cast<int64_t>(items->size());
+    answer.compactMap([weak](const std::optional<Tiles>& items) -> std::optional<int64_t> {
+              auto self = weak.lock();
+              if (!items || !self) return std::nullopt;
+              return static_cast<int64_t>(self->dislikedDataSource_.size());
           })
         .bind(trashBinCountSubject_)
         .disposed(disposeBag);
@@ -222,19 +254,35 @@ void SwipeViewModel::handleAssetInteraction(const AssetInteraction& interaction)
             stored[monthId] = month_->dislikedAssetsIds;
         });
         trashBinCountSubject_.onNext(static_cast<int64_t>(month_->dislikedAssetsIds.size()));
+        if (trashFlow_ != TrashFlow::none && own != tiles.end()) {
+            discardedDuringTrashFlow_.insert(id);
+            if (trashFlow_ == TrashFlow::shown) topUpTrash();
+        }
     }
     processedCountRelay_.accept(decidedCount());
     currentAssetModelRelay_.accept(interaction.model);
 }
 
+void SwipeViewModel::topUpTrash() {
+    Tiles discarded;
+    for (const auto& tile : dislikedDataSource_)
+        if (discardedDuringTrashFlow_.contains(tile->id())) discarded.push_back(tile);
+    if (!discarded.empty()) trashTopUpSubject_.onNext(Sizing{trashPreparation_, std::move(discarded)});
+}
+
 void SwipeViewModel::applyStillDislikedItems(const std::optional<Tiles>& items) {
     if (!items) return;
+    // The answer speaks for the photos the trash flow was shown; one discarded meanwhile that it
+    // never got stays discarded.
+    Tiles still = *items;
+    for (const auto& tile : dislikedDataSource_)
+        if (discardedDuringTrashFlow_.contains(tile->id())) still.push_back(tile);
     std::set<std::string> ids;
-    for (const auto& tile : *items) ids.insert(tile->id());
+    for (const auto& tile : still) ids.insert(tile->id());
     month_->dislikedAssetsIds = ids;
     storage_->updateMonthDictionary(dislikedDictAssetsByMonthIdsKey,
                                     [&](MonthDictionary& stored) { stored[month_->id] = ids; });
-    dislikedDataSource_ = *items;
+    dislikedDataSource_ = std::move(still);
 }
 
 SwipeViewModel::Tile SwipeViewModel::nextAssetModel(const Tile& after) const {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Rx/Rx.hpp"
@@ -57,9 +59,12 @@ public:
         rx::Observable<rx::Unit> forceBackWithoutAskingModel;
         rx::Observable<int64_t> trashBinCount;
         rx::Observable<Tiles> showTrashBin;
+        // Photos discarded while the trash screen is up, sized: they join it.
+        rx::Observable<Tiles> trashBinAdditions;
         rx::Observable<std::shared_ptr<ui::Image>> share;
         rx::Driver<std::string> counter;
         rx::Observable<int64_t> processedAssetCount;
+        // The trash bin's preparation ended: its screen follows, or back gave it up.
         rx::Observable<rx::Unit> trashBinHasBeenOpened;
         rx::Observable<rx::Unit> trashBinWillBeOpened;
     };
@@ -89,6 +94,8 @@ private:
     void rebuildFilteredDataSource(const Tiles& tiles, bool isNeedToUpdate);
     void handleAssetInteraction(const AssetInteraction& interaction);
     void applyStillDislikedItems(const std::optional<Tiles>& items);
+    // Sizes the photos discarded during the trash flow that its screen has not got yet.
+    void topUpTrash();
     int64_t decidedCount() const;
 
     const std::shared_ptr<MonthAssetsCalendarModel> month_;
@@ -98,6 +105,17 @@ private:
     rx::BehaviorRelay<int64_t> processedCountRelay_{0};
     rx::BehaviorRelay<int64_t> fullAssetCountRelay_{0};
     rx::BehaviorRelay<Tile> currentAssetModelRelay_{nullptr};
+    // One trash flow at a time: none, its photos being sized, or its screen up until its answer.
+    enum class TrashFlow { none, preparing, shown };
+    TrashFlow trashFlow_ = TrashFlow::none;
+    // The preparation whose tiles may still be shown; one given up is outrun by the next.
+    uint64_t trashPreparation_ = 0;
+    // Discarded while the trash flow runs and not yet on its screen.
+    std::set<std::string> discardedDuringTrashFlow_;
+    // Tiles to size, for the preparation they belong to.
+    using Sizing = std::pair<uint64_t, Tiles>;
+    rx::PublishSubject<Sizing> trashTopUpSubject_;
+    rx::PublishSubject<Tiles> trashBinAdditionsSubject_;
 
     rx::ReplaySubject<rx::Unit> showSwipeOnboardingSubject_{1};
     rx::ReplaySubject<rx::Unit> backSubject_{1};

@@ -25,8 +25,12 @@ constexpr const char* screenName = "swipe";
 }  // namespace
 
 SwipeTrashBinCoordinator::SwipeTrashBinCoordinator(std::shared_ptr<Router> router, Tiles dataSource,
-                                                   std::shared_ptr<MonthAssetsCalendarModel> monthAssetsModel)
-    : NewBaseCoordinator(std::move(router)), dataSource(std::move(dataSource)), monthAssetsModel(std::move(monthAssetsModel)) {
+                                                   std::shared_ptr<MonthAssetsCalendarModel> monthAssetsModel,
+                                                   rx::Observable<Tiles> additions)
+    : NewBaseCoordinator(std::move(router)),
+      dataSource(std::move(dataSource)),
+      monthAssetsModel(std::move(monthAssetsModel)),
+      additions_(std::move(additions)) {
     coordinatorFactory = std::make_shared<CoordinatorFactory>();
 }
 
@@ -47,6 +51,7 @@ rx::Observable<SwipeTrashBinResult> SwipeTrashBinCoordinator::start() {
     auto weak = weakAs<SwipeTrashBinCoordinator>();
     const auto& output = viewModel_->output();
     const auto& input = viewModel_->input();
+    additions_.bind(input.addItems).disposed(disposeBag);
 
     // Closed: the restore-all path asks twice; only the first counts.
     output.close.take(1)
@@ -114,8 +119,10 @@ rx::Observable<SwipeTrashBinResult> SwipeTrashBinCoordinator::start() {
                 return dismissTopPresentedController(router, true);
             });
         })
-        .subscribe([weak](const Unit&) {
-            if (auto self = weak.lock()) self->finish({});
+        .withLatestFrom(output.stillDislikedItems)
+        .subscribe([weak](const Tiles& still) {
+            // Empty but for photos that joined the trash after the deletion was confirmed.
+            if (auto self = weak.lock()) self->finish(still);
         })
         .disposed(disposeBag);
 

@@ -21,8 +21,10 @@ struct SwipeTrashBinResult {
 class SwipeTrashBinCoordinator final : public NewBaseCoordinator<SwipeTrashBinResult> {
 public:
     using Tiles = SwipeTrashBinViewModel::Tiles;
+    // `additions`: photos discarded while the trash is open, which join its screen.
     SwipeTrashBinCoordinator(std::shared_ptr<Router> router, Tiles dataSource,
-                             std::shared_ptr<MonthAssetsCalendarModel> monthAssetsModel);
+                             std::shared_ptr<MonthAssetsCalendarModel> monthAssetsModel,
+                             rx::Observable<Tiles> additions = rx::Observable<Tiles>::never());
     rx::Observable<SwipeTrashBinResult> start() override;
 
     rx::Observable<bool> showDeleteConfirmation();
@@ -35,6 +37,7 @@ public:
 
 private:
     void finish(Tiles still);
+    const rx::Observable<Tiles> additions_;
     std::shared_ptr<SwipeTrashBinViewModel> viewModel_;
     bool finished_ = false;
 };

@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewModel.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -98,14 +99,42 @@ void SwipeTrashBinViewModel::bind() {
         })
         .disposed(disposeBag);
 
+    // The question is about the photos on screen at the tap: a photo that joins the trash while it
+    // is asked is not deleted by its answer.
+    input_.onEmptyTrashTap
+        .subscribe([weak](const Unit&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->shownAtEmptyTap_.clear();
+            for (const auto& item : self->dataSource_) self->shownAtEmptyTap_.insert(item->id());
+        })
+        .disposed(disposeBag);
     input_.onEmptyTrashTap.observeOn(rx::MainScheduler::asyncInstance())
         .bind(showDeleteConfirmationSubject_)
         .disposed(disposeBag);
 
     // Every deletion is followed to its end: a started library change is not undone by a newer request.
-    input_.deleteAssets.withLatestFrom(dataSourceSubject_.map(firstItems))
-        .subscribe([weak](const Tiles& list) {
-            if (auto self = weak.lock()) self->deleteItems(list);
+    input_.deleteAssets
+        .subscribe([weak](const Unit&) {
+            auto self = weak.lock();
+            if (!self) return;
+            Tiles confirmed;
+            for (const auto& item : self->dataSource_)
+                if (self->shownAtEmptyTap_.contains(item->id())) confirmed.push_back(item);
+            self->shownAtEmptyTap_.clear();
+            if (!confirmed.empty()) self->deleteItems(confirmed);
+        })
+        .disposed(disposeBag);
+
+    input_.addItems
+        .subscribe([weak](const Tiles& joining) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto items = self->dataSource_;
+            for (const auto& tile : joining)
+                if (std::none_of(items.begin(), items.end(), [&](const Tile& item) { return item->id() == tile->id(); }))
+                    items.push_back(tile);
+            if (items.size() != self->dataSource_.size()) self->publish(std::move(items));
         })
         .disposed(disposeBag);
 
@@ -137,6 +166,7 @@ void SwipeTrashBinViewModel::restoreAllItems() { publish({}); }
 void SwipeTrashBinViewModel::deleteItems(const Tiles& items) {
     std::vector<std::string> ids;
     for (const auto& item : items) ids.push_back(item->id());
+    const std::set<std::string> requested(ids.begin(), ids.end());
     // Only what the library still holds is deleted by the change, so only that is recorded.
     std::set<std::string> present;
     const auto fetched = photos::Library::shared()->fetchAssets(ids);
@@ -152,8 +182,8 @@ void SwipeTrashBinViewModel::deleteItems(const Tiles& items) {
         .take(1)
         .observeOn(rx::MainScheduler::instance())
         .subscribe(
-            [weak, found](const Unit&) {
-                if (auto self = weak.lock()) self->recordDeletion(found);
+            [weak, found, requested](const Unit&) {
+                if (auto self = weak.lock()) self->recordDeletion(found, requested);
             },
             [weak](std::exception_ptr) {
                 auto self = weak.lock();
@@ -164,7 +194,7 @@ void SwipeTrashBinViewModel::deleteItems(const Tiles& items) {
         .disposed(disposeBag);
 }
 
-void SwipeTrashBinViewModel::recordDeletion(const Tiles& deleted) {
+void SwipeTrashBinViewModel::recordDeletion(const Tiles& deleted, const std::set<std::string>& requested) {
     const int64_t bytes = totalBytes(deleted);
     std::set<std::string> ids;
     for (const auto& item : deleted) ids.insert(item->id());
@@ -176,10 +206,11 @@ void SwipeTrashBinViewModel::recordDeletion(const Tiles& deleted) {
         entry.insert(ids.begin(), ids.end());
         month_->deletedAssetsIds = entry;
     });
-    // The deleted photos are no longer in the trash; the grid is left as it is until the flow ends.
+    // The photos asked for are no longer in the trash (deleted now, or gone from the library before);
+    // the grid is left as it is until the flow ends.
     Tiles left;
     for (const auto& item : dataSource_)
-        if (!ids.count(item->id())) left.push_back(item);
+        if (!requested.count(item->id())) left.push_back(item);
     dataSource_ = left;
     stillDislikedItemsSubject_.onNext(std::move(left));
     deletionInFlight_.onNext(false);

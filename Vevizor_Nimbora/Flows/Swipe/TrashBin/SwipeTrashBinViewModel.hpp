@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ public:
         ViewModelInput<int64_t> onCellTap;  // the row
         ViewModelInput<rx::Unit> onEmptyTrashTap;
         ViewModelInput<rx::Unit> onRestoreAllTap;
+        // Confirmed: deletes the photos the trash showed at the last Empty Trash tap that it still holds.
         ViewModelInput<rx::Unit> deleteAssets;
+        // Photos discarded while the trash is open join it (a photo already listed is not doubled).
+        ViewModelInput<Tiles> addItems;
     };
     struct Output {
         rx::Driver<std::vector<Section>> dataSource;
@@ -77,12 +81,14 @@ private:
     void restoreItem(const Tile& item);
     void restoreAllItems();
     void deleteItems(const Tiles& items);
-    void recordDeletion(const Tiles& deleted);
+    void recordDeletion(const Tiles& deleted, const std::set<std::string>& requested);
 
     const std::shared_ptr<MediaFetcher> assetFetcher_;
     const std::shared_ptr<MonthAssetsCalendarModel> month_;
     const std::shared_ptr<SwipeStorage> storage_;
     Tiles dataSource_;
+    // What the trash showed at the last Empty Trash tap: all that a confirmation may delete.
+    std::set<std::string> shownAtEmptyTap_;
 
     rx::PublishSubject<rx::Unit> closeSubject_;
     rx::ReplaySubject<std::string> totalSizeSubject_{1};

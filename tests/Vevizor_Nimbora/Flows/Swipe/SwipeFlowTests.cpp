@@ -23,6 +23,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeCardView.hpp"
+#include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewController.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
@@ -104,6 +105,35 @@ protected:
         return names;
     }
     bool inLibrary(const std::string& id) const { return library->fetchAssets({id})->count() == 1; }
+    int trashScreens() const {
+        int count = 0;
+        for (auto shown = navigation->presentedViewController(); shown; shown = shown->presentedViewController())
+            if (std::dynamic_pointer_cast<SwipeTrashBinViewController>(shown)) ++count;
+        return count;
+    }
+    // A tap handled at once, without letting the main loop run on: the next one comes in the same turn.
+    static void press(const std::string& identifier) {
+        auto control = std::dynamic_pointer_cast<ui::Control>(Interaction::find(identifier));
+        ASSERT_TRUE(control) << identifier << "\n" << Interaction::outline();
+        control->sendActions(ui::touchUpInside);
+    }
+    // p2 kept and p1 discarded, then p0 discarded and the trash bar tapped while its card still flies off.
+    void tapTheTrashAsTheLastCardGoes() {
+        tap("calendar.month.2024-03");
+        tap("swipe.keep");
+        tap("swipe.discard");
+        ASSERT_TRUE(Interaction::tap("swipe.discard"));
+        ASSERT_TRUE(Interaction::tap("swipe.openTrash")) << Interaction::outline();
+    }
+    // Delete on the trash's question, the system's prompt allowed, the result screen closed.
+    void confirmEmptying() {
+        ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+        advance(0.6);
+        ASSERT_TRUE(Interaction::tapAlertAction("Delete")) << Interaction::outline();
+        advance(3);
+        ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit())) << Interaction::outline();
+        advance(3);
+    }
     bool recentlyDeleted(const std::string& id) const {
         return std::filesystem::exists(library->recentlyDeletedFolder() / id);
     }
@@ -624,6 +654,74 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SwipeQuitSheetTests,
                          ::testing::Values(QuitCase{"swipeQuit.quitHome", true, false, "swipe_quit_tap"},
                                            QuitCase{"swipeQuit.openTrash", false, true, "swipe_quit_trash_bin_tap"},
                                            QuitCase{"swipeQuit.close", false, false, nullptr}));
+
+// The trash bar tapped while the last card still flies off: the trash opens with what it held, the
+// last photo joins it as it lands, and the last card's own opening of the trash 0.1 s later opens no
+// second screen. A photo restored in it stays when the rest is deleted.
+TEST_F(SwipeFlowTests, OneTrashScreenAtATimeShowingTheTrashAsItIs) {
+    tapTheTrashAsTheLastCardGoes();
+    advance(1);
+    EXPECT_EQ(trashScreens(), 1);
+    EXPECT_TRUE(Interaction::find("p0")) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find("p1"));
+    tap("p1");
+    tap("trashBin.empty");
+    confirmEmptying();
+    EXPECT_EQ(trashScreens(), 0) << Interaction::outline();
+    EXPECT_FALSE(inLibrary("p0"));
+    EXPECT_TRUE(inLibrary("p1"));
+    EXPECT_TRUE(stored(dislikedDictAssetsByMonthIdsKey).empty());
+    EXPECT_EQ(frontCard(), "p1") << "the restored photo is to decide again";
+}
+
+// Empty Trash tapped while the last card still flies off: the photo joins the trash while the
+// question is up, and the answer deletes only what the trash showed when Empty Trash was tapped.
+TEST_F(SwipeFlowTests, EmptyingDeletesWhatTheTrashShowedAtTheTap) {
+    tapTheTrashAsTheLastCardGoes();
+    ASSERT_TRUE(Interaction::tap("trashBin.empty")) << Interaction::outline();
+    advance(0.6);
+    EXPECT_TRUE(Interaction::find("p0")) << "joined under the question\n" << Interaction::outline();
+    confirmEmptying();
+    EXPECT_FALSE(inLibrary("p1"));
+    EXPECT_TRUE(inLibrary("p0"));
+    EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p1"}));
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p0"})) << "still in the trash";
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().at(0).assetsCount, 1);
+}
+
+// Back while the trash is being prepared (its photos sized off main, not yet shown), then a button
+// of the quit sheet: one trash screen for Open Trash, none over the calendar for Quit Home.
+struct PreparingCase {
+    const char* button;
+    int trashScreens;
+};
+
+class SwipeBackWhileTheTrashIsPreparedTests : public SwipeFlowTests, public ::testing::WithParamInterface<PreparingCase> {};
+
+TEST_P(SwipeBackWhileTheTrashIsPreparedTests, LeavesOneTrashFlowOrNone) {
+    const auto& c = GetParam();
+    tap("calendar.month.2024-03");
+    tap("swipe.discard");
+    press("swipe.openTrash");
+    press("swipe.back");
+    advance(1);
+    ASSERT_TRUE(Interaction::find(c.button)) << Interaction::outline();
+    tap(c.button);
+    advance(1);
+    EXPECT_EQ(trashScreens(), c.trashScreens) << Interaction::outline();
+    if (c.trashScreens) {
+        tap("trashBin.close");
+        EXPECT_EQ(trashScreens(), 0) << Interaction::outline();
+        EXPECT_TRUE(Interaction::find("swipe.stack"));
+    } else {
+        EXPECT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
+    }
+    EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SwipeBackWhileTheTrashIsPreparedTests,
+                         ::testing::Values(PreparingCase{"swipeQuit.openTrash", 1}, PreparingCase{"swipeQuit.quitHome", 0}),
+                         [](const auto& info) { return info.param.trashScreens ? "OpenTrash" : "QuitHome"; });
 
 TEST_F(SwipeFlowTests, BackWithAnEmptyTrashLeavesAtOnce) {
     tap("calendar.month.2024-03");

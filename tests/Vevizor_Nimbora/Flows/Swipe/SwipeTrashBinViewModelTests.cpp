@@ -53,6 +53,11 @@ struct TrashFixture : SwipeFixture {
         monthModel = month(photos, {}, {}, deleted);
         model = SwipeTrashBinViewModel::make(fetcher, std::move(trash), monthModel, storage);
     }
+    // Empty Trash, then Delete on its question.
+    void emptyTrash() {
+        model->input().onEmptyTrashTap.onNext({});
+        model->input().deleteAssets.onNext({});
+    }
     std::vector<std::string> shownIds() {
         std::vector<std::string> ids;
         model->output().dataSource.asObservable().take(1).subscribe([&](const std::vector<SwipeTrashBinViewModel::Section>& s) {
@@ -137,7 +142,7 @@ TEST(SwipeTrashBinViewModel, ADeletionRecordsTheFreedSizeAndTheDeletedPhotos) {
         Recorder<DeletedSizeCount> deleted(x.model->output().deletedAssetsSizeCount);
         Recorder<bool> outcome(x.model->photosDeleted());
         Recorder<Tiles> still(x.model->output().stillDislikedItems);
-        x.model->input().deleteAssets.onNext({});
+        x.emptyTrash();
         x.settle();
         ASSERT_EQ(x.fetcher->asked.size(), 1u);
         EXPECT_EQ(x.fetcher->asked[0], (std::vector<std::string>{"p0", "p1"}));
@@ -157,7 +162,7 @@ TEST(SwipeTrashBinViewModel, OnlyPhotosTheLibraryStillHeldAreRecorded) {
     TrashFixture x;
     x.open(1, {TrashFixture::tile("p0", 100), TrashFixture::tile("elsewhere", 5000)});
     Recorder<DeletedSizeCount> deleted(x.model->output().deletedAssetsSizeCount);
-    x.model->input().deleteAssets.onNext({});
+    x.emptyTrash();
     x.settle();
     ASSERT_EQ(deleted.values.size(), 1u);
     EXPECT_EQ(deleted.values[0], (DeletedSizeCount{100, 1}));
@@ -173,7 +178,7 @@ TEST(SwipeTrashBinViewModel, ARefusedDeletionRecordsNothing) {
     Recorder<Unit> error(x.model->output().assetsDeletionError);
     Recorder<DeletedSizeCount> deleted(x.model->output().deletedAssetsSizeCount);
     Recorder<Tiles> still(x.model->output().stillDislikedItems);
-    x.model->input().deleteAssets.onNext({});
+    x.emptyTrash();
     x.settle();
     EXPECT_EQ(error.values.size(), 1u);
     EXPECT_TRUE(deleted.values.empty());

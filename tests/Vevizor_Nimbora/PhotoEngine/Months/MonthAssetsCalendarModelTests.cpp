@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "MonthsFixture.hpp"
 #include "Platform/Rx/Rx.hpp"
@@ -212,6 +214,50 @@ TEST(MonthAssetsCalendarModel, MonthsBuiltWhileTheSwipeScreenRecordsKeepEveryDec
                                      [&](MonthDictionary& d) { d["2024-01"].insert("k" + std::to_string(i)); });
     builder.join();
     EXPECT_EQ(x.stored(likedDictAssetsByMonthIdsKey).at("2024-01").size(), 200u);
+}
+
+// Over the device's records; `between` runs once, as soon as the month's first use of `key` has
+// returned (a read, or a whole read-change-write): the moment a decision recorded meanwhile would
+// fall between a month's read and its write.
+class InterleavingStorage final : public SwipeStorage {
+public:
+    InterleavingStorage(std::string key, std::function<void()> between) : key_(std::move(key)), between_(std::move(between)) {}
+    std::optional<MonthDictionary> monthDictionary(const std::string& key) const override {
+        auto read = inner_->monthDictionary(key);
+        fire(key);
+        return read;
+    }
+    void updateMonthDictionary(const std::string& key, const std::function<void(MonthDictionary&)>& change) override {
+        inner_->updateMonthDictionary(key, change);
+        fire(key);
+    }
+    bool flag(const std::string& key) const override { return inner_->flag(key); }
+    void setFlag(const std::string& key, bool value) override { inner_->setFlag(key, value); }
+    float deletedAssetsSizeCount() const override { return inner_->deletedAssetsSizeCount(); }
+    void addDeletedAssetsSize(float gibibytes) override { inner_->addDeletedAssetsSize(gibibytes); }
+
+private:
+    void fire(const std::string& key) const {
+        if (key == key_ && between_) std::exchange(between_, nullptr)();
+    }
+    const std::shared_ptr<SwipeStorage> inner_ = UserDefaultsSwipeStorage::standard();
+    const std::string key_;
+    mutable std::function<void()> between_;
+};
+
+TEST(MonthAssetsCalendarModel, ADecisionRecordedWhileTheMonthIsBuiltIsKept) {
+    for (const char* key : {likedDictAssetsByMonthIdsKey, dislikedDictAssetsByMonthIdsKey}) {
+        SCOPED_TRACE(key);
+        ModelFixture x;
+        auto assets = x.photos(2);
+        x.storage->updateMonthDictionary(key, [](MonthDictionary& d) { d["2024-03"] = {"p0"}; });
+        // The swipe screen of the month records p1 as its decisions stand now.
+        auto storage = std::make_shared<InterleavingStorage>(key, [&] {
+            x.storage->updateMonthDictionary(key, [](MonthDictionary& d) { d["2024-03"] = {"p0", "p1"}; });
+        });
+        Month month("2024-03", "March", assets, storage);
+        EXPECT_EQ(x.stored(key).at("2024-03"), (IdSet{"p0", "p1"}));
+    }
 }
 
 }  // namespace

@@ -318,6 +318,42 @@ TEST(ContactsHelperTests, AMergeKeepsEveryNumberAndEveryNamePartAMemberHolds) {
     }
 }
 
+// Stored contacts by their identifiers: groups that share one, even through a group met later, are
+// one set; each contact is in it once; what comes out goes back in unchanged.
+TEST(ContactsHelperTests, MergeSetsJoinGroupsSharingAContactAndHoldEachOnce) {
+    auto stored = [](const std::string& id) { return Contact::make(id, person(id, "").fieldsForStorage(), Contact::everyKey()); };
+    auto groups = [&](const std::vector<std::string>& texts) {
+        std::vector<ContactList> out;
+        for (const auto& text : texts) {
+            ContactList group;
+            for (char id : text) group.push_back(stored(std::string(1, id)));
+            out.push_back(group);
+        }
+        return out;
+    };
+    auto ids = [](const std::vector<ContactList>& sets) {
+        std::vector<std::string> out;
+        for (const auto& set : sets) {
+            std::string text;
+            for (const auto& c : set) text += c.identifier();
+            out.push_back(text);
+        }
+        return out;
+    };
+    struct Row {
+        std::vector<std::string> selection, sets;
+    };
+    for (const Row& row : {Row{{"ab", "cd"}, {"ab", "cd"}}, Row{{"xx", "pq", "pr"}, {"x", "pqr"}},
+                           Row{{"ab", "cd", "ef", "bc"}, {"abcd", "ef"}}, Row{{"ab", "cd", "da", "ef", "fa"}, {"abcdef"}},
+                           Row{{"aa", "", "ba"}, {"ab"}}}) {
+        auto sets = ContactsHelper::mergeSets(groups(row.selection));
+        EXPECT_EQ(ids(sets), row.sets) << ::testing::PrintToString(row.selection);
+        EXPECT_EQ(ids(ContactsHelper::mergeSets(sets)), row.sets) << ::testing::PrintToString(row.selection);
+    }
+    // Contacts not yet stored have no identifier: each entry is a contact of its own.
+    EXPECT_EQ(ContactsHelper::mergeSets({{person("a", ""), person("b", "")}})[0].size(), 2u);
+}
+
 TEST(ContactsHelperTests, CopyContactCarriesEveryAvailableFieldAndNoIdentity) {
     auto source = Contact::make("S:ABPerson", testsupport::fullContact(4).fieldsForStorage(), Contact::everyKey());
     auto copy = ContactsHelper::copyContact(source);

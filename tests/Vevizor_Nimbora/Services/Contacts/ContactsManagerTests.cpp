@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "Platform/Contacts/ContactArchive.hpp"
@@ -10,6 +13,7 @@
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "tests/Support/ContactSamples.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
 
 namespace vevizor {
@@ -147,6 +151,72 @@ TEST_F(ContactsManagerTests, AMergeSavedButNotReadBackEndsWithTheListUnchanged) 
     ContactsStage::add({named("Bob", "3")});
     advance(6);
     EXPECT_EQ(givenNames(manager->contactsSubject().value()), (std::vector<std::string>{"Anna", "Bob"}));
+}
+
+MutableContact mailed(const std::string& given, const std::vector<std::string>& addresses, const std::string& note) {
+    MutableContact c;
+    c.setGivenName(given);
+    std::vector<LabeledValue<std::string>> values;
+    for (const auto& address : addresses) values.push_back(LabeledValue<std::string>::make(labels::home, address));
+    c.setEmailAddresses(values);
+    c.setNote(note);
+    return c;
+}
+
+// The e-mail groups as the groups screen lists them: Select All hands every one to the merge.
+std::vector<ContactList> emailGroups(const ContactList& book) {
+    std::vector<ContactList> groups;
+    for (const auto& [address, members] : ContactsHelper::duplicatesByEmail(book)) groups.push_back(members);
+    return groups;
+}
+
+// Xena lists her address twice: a group on its own. Pia holds p@ and q@, so she is in the group of
+// Pia Berg (p@) and in Rolf's (q@). Whatever is selected, each contact is merged once, groups that
+// share a contact become one contact, every field is kept and no e-mail group is left.
+TEST_F(ContactsManagerTests, EmailGroupsOfOneContactAndGroupsSharingOneMergeEachContactOnce) {
+    struct Row {
+        const char* selection;
+        std::function<std::vector<ContactList>(const ContactList&)> groups;
+        std::vector<std::string> after;  // given names, store order
+        size_t groupsLeft;
+    };
+    for (const Row& row : {Row{"the one-contact group alone",
+                               [](const ContactList& book) {
+                                   auto groups = emailGroups(book);
+                                   std::erase_if(groups, [](const ContactList& g) { return g[0].givenName() != "Xena"; });
+                                   return groups;
+                               },
+                               {"Pia", "Pia", "Rolf", "Otto", "Xena"},
+                               2},
+                           Row{"Select All", emailGroups, {"Otto", "Pia", "Xena"}, 0}}) {
+        SaveRequest clear;
+        for (const auto& c : ContactsStage::stored()) clear.deleteContact(mutableCopy(c));
+        AddressBook::current()->save(clear);
+        auto manager = ContactsStage::managerWith({mailed("Xena", {"x@mail.org", "x@mail.org"}, "xena's note"),
+                                                   mailed("Pia", {"p@mail.org", "q@mail.org"}, "pia's note"),
+                                                   mailed("Pia", {"p@mail.org"}, "berg's note"),
+                                                   mailed("Rolf", {"q@mail.org"}, "rolf's note"),
+                                                   mailed("Otto", {"o@mail.org"}, "")});
+        auto otto = ContactsStage::stored()[4];
+        auto outcome = await(manager->merge(row.groups(manager->contactsSubject().value())));
+        ASSERT_FALSE(outcome.error) << row.selection << ": " << errorDescription(outcome.error);
+        auto stored = ContactsStage::stored();
+        EXPECT_EQ(givenNames(stored), row.after) << row.selection;
+        EXPECT_EQ(ContactsHelper::duplicatesByEmail(stored).size(), row.groupsLeft) << row.selection;
+        EXPECT_NE(std::find(stored.begin(), stored.end(), otto), stored.end()) << row.selection << ": the unselected one is untouched";
+        auto xena = std::find_if(stored.begin(), stored.end(), [](const Contact& c) { return c.givenName() == "Xena"; });
+        ASSERT_NE(xena, stored.end()) << row.selection;
+        ASSERT_EQ(xena->emailAddresses().size(), 1u) << row.selection << ": the repeat goes";
+        EXPECT_EQ(xena->emailAddresses()[0].value, "x@mail.org");
+        EXPECT_EQ(xena->note(), "xena's note");
+        if (row.groupsLeft > 0) continue;
+        const auto& pia = stored[1];
+        std::vector<std::string> addresses;
+        for (const auto& address : pia.emailAddresses()) addresses.push_back(address.value);
+        EXPECT_EQ(addresses, (std::vector<std::string>{"p@mail.org", "q@mail.org"}));
+        for (const char* note : {"pia's note", "berg's note", "rolf's note"})
+            EXPECT_NE(pia.note().find(note), std::string::npos) << note;
+    }
 }
 
 TEST(ContactsManagerAccessTests, AccessIsAskedOnceAndAGrantStartsTheList) {
@@ -307,6 +377,121 @@ TEST_F(ContactsManagerTests, WithoutItsFolderOrItsBookABackupFailsAndNothingElse
     ContactStore::Faults::failEnumerations(1);
     EXPECT_TRUE(await(manager->backupContacts()).error) << "an unreadable book is no empty book";
     EXPECT_EQ(manager->backupsCount(), 0);
+}
+
+// 140 contacts with photos of 500 KB: a backup larger than a read of one file was once allowed.
+TEST_F(ContactsManagerTests, ABackupOfLargePhotosIsListedReadBackAndRestored) {
+    std::vector<MutableContact> book;
+    for (int i = 0; i < 140; ++i) {
+        auto c = named("Photo" + std::to_string(i), std::to_string(i));
+        c.setImageData(foundation::Data(std::vector<uint8_t>(500 * 1024, static_cast<uint8_t>(i))));
+        book.push_back(c);
+    }
+    auto manager = ContactsStage::managerWith(book);
+    ASSERT_FALSE(await(manager->backupContacts()).error);
+    auto backups = await(manager->fetchBackups()).value.value_or(std::vector<ContactsBackupContentModel>{});
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].contactsCount, "140");
+    auto file = std::filesystem::path(manager->backupsDirectoryURL()->path()) / backups[0].backupFileName;
+    EXPECT_GT(std::filesystem::file_size(file), size_t{64} << 20);
+
+    // The deletion the backup was made to undo.
+    SaveRequest deletion;
+    for (const auto& c : ContactsStage::stored()) deletion.deleteContact(mutableCopy(c));
+    AddressBook::current()->save(deletion);
+    ContactList read;
+    ASSERT_NO_THROW(read = manager->readBackup(backups[0].backupFileName));
+    ASSERT_EQ(read.size(), 140u);
+    ASSERT_FALSE(await(manager->restoreBackup(read)).error);
+    auto restored = ContactsStage::stored();
+    ASSERT_EQ(restored.size(), 140u);
+    for (int i : {0, 139}) {
+        auto back = std::find_if(restored.begin(), restored.end(),
+                                 [&](const Contact& c) { return c.givenName() == "Photo" + std::to_string(i); });
+        ASSERT_NE(back, restored.end()) << i;
+        EXPECT_EQ(back->imageData(), foundation::Data(std::vector<uint8_t>(500 * 1024, static_cast<uint8_t>(i)))) << i;
+    }
+}
+
+// A manager whose backups may be at most 1 MB: the bound a backup is read back with is the one it
+// is written under, so a book past it is refused when backed up, with nothing listed.
+TEST_F(ContactsManagerTests, ABackupPastTheBoundIsRefusedWhenWrittenAndNeverListed) {
+    auto photographed = [](const std::string& given, size_t bytes) {
+        auto c = named(given, "1");
+        c.setImageData(foundation::Data(std::vector<uint8_t>(bytes, 7)));
+        return c;
+    };
+    ContactsStage::add({photographed("Anna", 600 * 1024), photographed("Bob", 600 * 1024)});
+    pump();
+    auto manager = ContactsManagerImp::make(1 << 20);
+    pump();
+    auto refused = await(manager->backupContacts());
+    ASSERT_TRUE(refused.error);
+    EXPECT_NE(errorDescription(refused.error).find("too large"), std::string::npos) << errorDescription(refused.error);
+    EXPECT_EQ(manager->backupsCount(), 0);
+    auto listed = await(manager->fetchBackups());
+    EXPECT_TRUE(listed.value && listed.value->empty());
+
+    SaveRequest shrink;
+    shrink.deleteContact(mutableCopy(ContactsStage::stored()[1]));
+    AddressBook::current()->save(shrink);
+    ASSERT_FALSE(await(manager->backupContacts()).error) << "a book under the bound is backed up";
+    auto backups = await(manager->fetchBackups()).value.value_or(std::vector<ContactsBackupContentModel>{});
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(manager->readBackup(backups[0].backupFileName).size(), 1u);
+}
+
+// Entries another hand put in the folder: a FIFO, a link to another phone's backup outside the
+// device, and a copy of that backup of 8 contacts under a name that says 999. Only regular files
+// are backups, and a row counts what its file holds.
+TEST_F(ContactsManagerTests, OnlyRegularFilesAreBackupsAndARowCountsWhatItsFileHolds) {
+    auto manager = ContactsStage::managerWith({named("Anna", "1"), named("Bob", "2"), named("Carl", "3")});
+    nimbora::testing::TemporaryDirectory otherPhone;
+    std::vector<Contact> theirs;
+    for (int i = 0; i < 8; ++i) theirs.push_back(Contact(named("Theirs" + std::to_string(i), "9")));
+    ContactArchive::archive(theirs).write(otherPhone.path() / "backup");
+    auto directory = std::filesystem::path(manager->backupsDirectoryURL()->path());
+    const std::string fifo = "2020-01-01 00:00:00 +0000\\5", link = "2020-01-02 00:00:00 +0000\\999",
+                      copy = "2020-01-03 00:00:00 +0000\\999";
+    ASSERT_EQ(::mkfifo((directory / fifo).c_str(), 0644), 0);
+    std::filesystem::create_symlink(otherPhone.path() / "backup", directory / link);
+    std::filesystem::copy_file(otherPhone.path() / "backup", directory / copy);
+
+    auto list = await(manager->fetchBackups()).value.value_or(std::vector<ContactsBackupContentModel>{});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].backupFileName, copy);
+    EXPECT_EQ(list[0].contactsCount, "8") << "the file's count, not its name's";
+    EXPECT_EQ(manager->backupsCount(), 1);
+    EXPECT_EQ(manager->readBackup(copy).size(), 8u);
+    EXPECT_THROW(manager->readBackup(link), foundation::Error) << "a link is not followed";
+    EXPECT_THROW(manager->readBackup(fifo), foundation::Error) << "a FIFO is refused without waiting for a writer";
+    EXPECT_EQ(ContactsStage::stored().size(), 3u);
+}
+
+// The backups folder itself a link to a folder outside the device: nothing is listed, read, written
+// or removed through it.
+TEST_F(ContactsManagerTests, ABackupsFolderThatIsALinkIsNeitherListedNorWrittenThrough) {
+    auto manager = ContactsStage::managerWith({named("Anna", "1")});
+    auto directory = std::filesystem::path(manager->backupsDirectoryURL()->path());
+    std::filesystem::remove(directory);
+    nimbora::testing::TemporaryDirectory outside;
+    const std::string theirs = "2020-01-02 00:00:00 +0000\\1", leftover = ".2020-01-03 00:00:00 +0000\\4.tmp-0-77-0";
+    ContactArchive::archive({Contact(named("Theirs", "9"))}).write(outside.path() / theirs);
+    foundation::Data::fromString("left").write(outside.path() / leftover);
+    std::filesystem::create_symlink(outside.path(), directory);
+
+    auto again = ContactsManagerImp::make();
+    pump();
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / leftover)) << "nothing is cleaned through the link";
+    auto list = await(again->fetchBackups());
+    EXPECT_TRUE(list.value && list.value->empty());
+    EXPECT_EQ(again->backupsCount(), 0);
+    EXPECT_THROW(again->readBackup(theirs), foundation::Error);
+    EXPECT_TRUE(await(again->backupContacts()).error);
+    again->removeBackup(theirs);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(outside.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u) << "nothing written or removed there";
 }
 
 TEST(ContactsBackupContentModelTests, TheNameIsShownInTheDevicesZoneAndLanguage) {

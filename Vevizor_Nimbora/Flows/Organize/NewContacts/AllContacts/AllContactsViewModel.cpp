@@ -28,12 +28,8 @@ rx::Observable<T> askThenTake(std::function<void()> ask, rx::Observable<T> answe
 
 namespace {
 const contacts::Contact& contactOfRow(const NewContactRow& row) { return row->contact; }
+NewContactRow makeContactRow(const contacts::Contact& contact) { return std::make_shared<NewContactCellViewModel>(contact); }
 }  // namespace
-
-std::vector<NewContactRow> AllContactsViewModel::rebuild(const std::vector<NewContactRow>& current, const ContactList& incoming) {
-    return rebuildKeepingSelection(current, incoming, contactOfRow,
-                                   [](const contacts::Contact& contact) { return std::make_shared<NewContactCellViewModel>(contact); });
-}
 
 std::vector<NewContactsSection> AllContactsViewModel::sections(const std::vector<NewContactRow>& rows, const std::string& search) {
     return contactSections(rows, search, contactOfRow);
@@ -120,9 +116,9 @@ void AllContactsViewModel::bind(rx::Observable<ContactList> contacts) {
         .subscribe([weak](const ContactList& list) {
             auto self = weak.lock();
             if (!self) return;
-            auto rows = rebuild(self->flatDataSourceSubject.value(), list);
-            self->selectedContactsSubject.onNext(tickedRows(rows));
-            self->flatDataSourceSubject.accept(rows);
+            auto relisted = relistKeepingTicks(self->flatDataSourceSubject.value(), list, contactOfRow, makeContactRow);
+            self->selectedContactsSubject.onNext(std::move(relisted.ticked));
+            self->flatDataSourceSubject.accept(std::move(relisted.rows));
         })
         .disposed(disposeBag);
 

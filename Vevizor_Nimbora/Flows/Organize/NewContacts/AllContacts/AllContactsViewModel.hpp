@@ -48,8 +48,6 @@ public:
     static std::shared_ptr<AllContactsViewModel> make(std::shared_ptr<ContactsManager> contactsManager, rx::Observable<ContactList> contacts);
     explicit AllContactsViewModel(std::shared_ptr<ContactsManager> contactsManager);
 
-    // New contacts first (unticked), then the rows kept, with their ticks, in their old order.
-    static std::vector<NewContactRow> rebuild(const std::vector<NewContactRow>& current, const ContactList& incoming);
     // Empty search: sections by given name. Otherwise one section "": names starting with the text,
     // then names containing it, case aside.
     static std::vector<NewContactsSection> sections(const std::vector<NewContactRow>& rows, const std::string& search);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCellViewModel.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
@@ -19,7 +20,8 @@ std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::ma
 
 MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType mergeType,
                                                              std::shared_ptr<ContactsManager> manager)
-    : type(mergeType), setsOfContactsForMergePreview(std::move(groups)), contactsManager(std::move(manager)) {
+    // The rows are what the merge saves: groups sharing a contact are one row, each contact counted once.
+    : type(mergeType), setsOfContactsForMergePreview(ContactsHelper::mergeSets(groups)), contactsManager(std::move(manager)) {
     output = Output{input.backWithPerformedMerge,
                     dataSourceSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn({}),
                     contactsCountSubject,
@@ -38,7 +40,7 @@ MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<Contact
     std::stable_sort(sets.begin(), sets.end(), [](const ContactList& a, const ContactList& b) { return a.size() > b.size(); });
     std::vector<MergeContactPreviewModel> rows;
     for (const auto& group : sets) {
-        rows.push_back({ContactsHelper::makeMergePreviewContact(group), static_cast<int64_t>(group.size())});
+        rows.push_back({ContactsHelper::makeMergedContact(group), static_cast<int64_t>(group.size())});
         contactsTotal += static_cast<int64_t>(group.size());
     }
     dataSourceSubject.onNext({MergePreviewSection(std::string(), std::move(rows))});
@@ -154,8 +156,9 @@ void MergeContactsPreviewViewModel::bind() {
         .disposed(disposeBag);
 
     auto worker = rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated);
+    // One merge at a time: a confirmation while one runs merges nothing more.
     mergeContactsSubject
-        .flatMapLatest([weak, worker](const std::vector<ContactList>& groups) {
+        .flatMap(SingleFlight().guard([weak, worker](const std::vector<ContactList>& groups) {
             auto self = weak.lock();
             if (!self) return rx::Observable<bool>::empty();
             self->showMergingLoaderSubject.onNext(rx::Unit{});
@@ -169,7 +172,7 @@ void MergeContactsPreviewViewModel::bind() {
                     if (auto self = weak.lock()) self->failed(error);
                     return rx::Observable<bool>::empty();
                 });
-        })
+        }))
         .subscribe([subject = isMergeCompletedSubject](const bool& done) { subject.onNext(done); })
         .disposed(disposeBag);
 }

@@ -38,8 +38,9 @@ NewMergeContactsViewModel::NewMergeContactsViewModel(MergeContactSource mergeSou
         dataSourceSubject.map([](const Groups& groups) { return groups.empty(); }),
         selection.map([](const std::vector<ContactList>& groups) { return !groups.empty(); }),
         selection.map([](const std::vector<ContactList>& groups) {
+            // Each contact once, as the merge takes it.
             size_t count = 0;
-            for (const auto& group : groups) count += group.size();
+            for (const auto& set : ContactsHelper::mergeSets(groups)) count += set.size();
             return count > 0 ? L10n::Contacts::Backup::seeMergePreviewOfCount(static_cast<int64_t>(count))
                              : L10n::Contacts::Backup::seeMergePreview();
         }),

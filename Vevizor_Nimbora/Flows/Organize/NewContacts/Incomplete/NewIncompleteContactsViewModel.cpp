@@ -28,18 +28,10 @@ IncompleteContactCellViewModel::IncompleteContactCellViewModel(IncompletedContac
                     rx::Observable<ui::Color>::just(missingName ? present : missing)};
 }
 
-std::vector<IncompleteContactRow> NewIncompleteContactsViewModel::rebuild(const std::vector<IncompleteContactRow>& current,
-                                                                          const std::vector<IncompletedContact>& incoming) {
-    auto listed = [&current](const IncompletedContact& entry) {
-        return std::any_of(current.begin(), current.end(), [&entry](const IncompleteContactRow& row) { return row->contact == entry; });
-    };
-    std::vector<IncompleteContactRow> rows;
-    for (const auto& entry : incoming)
-        if (!listed(entry)) rows.push_back(std::make_shared<IncompleteContactCellViewModel>(entry));
-    for (const auto& row : current)
-        if (std::find(incoming.begin(), incoming.end(), row->contact) != incoming.end()) rows.push_back(row);
-    return rows;
-}
+namespace {
+const IncompletedContact& incompleteEntryOfRow(const IncompleteContactRow& row) { return row->contact; }
+IncompleteContactRow makeIncompleteRow(const IncompletedContact& entry) { return std::make_shared<IncompleteContactCellViewModel>(entry); }
+}  // namespace
 
 ContactList NewIncompleteContactsViewModel::distinctContacts(const std::vector<IncompleteContactRow>& rows) {
     ContactList contacts;
@@ -100,8 +92,10 @@ void NewIncompleteContactsViewModel::bind(rx::Observable<std::vector<Incompleted
             auto self = weak.lock();
             if (!self) return;
             auto current = self->dataSourceSubject.value();
-            auto rows = rebuild(current.empty() ? std::vector<IncompleteContactRow>{} : current.front().items, list);
-            self->dataSourceSubject.accept({IncompleteContactsSection(std::string(), std::move(rows))});
+            auto relisted = relistKeepingTicks(current.empty() ? std::vector<IncompleteContactRow>{} : current.front().items, list,
+                                               incompleteEntryOfRow, makeIncompleteRow);
+            self->selectedContactsSubject.onNext(std::move(relisted.ticked));
+            self->dataSourceSubject.accept({IncompleteContactsSection(std::string(), std::move(relisted.rows))});
         })
         .disposed(disposeBag);
 

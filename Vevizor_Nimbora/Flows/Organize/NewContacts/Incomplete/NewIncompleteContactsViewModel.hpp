@@ -77,10 +77,6 @@ public:
     NewIncompleteContactsViewModel(std::shared_ptr<DefaultStorage> storage, std::shared_ptr<ContactsManager> contactsManager,
                                    rx::Observable<std::vector<IncompletedContact>> incompletedContacts);
 
-    // The rows for a new list: rows new to the screen first, in list order, then the rows kept (with
-    // their ticks) in their old order.
-    static std::vector<IncompleteContactRow> rebuild(const std::vector<IncompleteContactRow>& current,
-                                                     const std::vector<IncompletedContact>& incoming);
     // The contacts of the ticked rows, each once, in row order.
     static ContactList distinctContacts(const std::vector<IncompleteContactRow>& rows);
 

@@ -34,16 +34,17 @@ std::vector<rx::SectionModel<std::string, Row>> sectionsByGivenName(const std::v
     return sections;
 }
 
-// The list after an address-book change: an item made by `make` for each contact not yet listed, in
-// the book's order, then the items whose contacts remain, in their old order, so their ticks survive.
-template <class Row, class ContactOf, class Make>
-std::vector<Row> rebuildKeepingSelection(const std::vector<Row>& current, const ContactList& incoming, ContactOf contactOf, Make make) {
+// The list after an address-book change: an item made by `make` for each entry not yet listed, in
+// the new list's order, then the items whose entries remain, in their old order, so their ticks survive.
+template <class Row, class Entry, class EntryOf, class Make>
+std::vector<Row> rebuildKeepingSelection(const std::vector<Row>& current, const std::vector<Entry>& incoming, EntryOf entryOf,
+                                         Make make) {
     std::vector<Row> rows;
-    for (const auto& contact : incoming)
-        if (std::none_of(current.begin(), current.end(), [&](const Row& row) { return contactOf(row) == contact; }))
-            rows.push_back(make(contact));
+    for (const auto& entry : incoming)
+        if (std::none_of(current.begin(), current.end(), [&](const Row& row) { return entryOf(row) == entry; }))
+            rows.push_back(make(entry));
     for (const auto& row : current)
-        if (std::find(incoming.begin(), incoming.end(), contactOf(row)) != incoming.end()) rows.push_back(row);
+        if (std::find(incoming.begin(), incoming.end(), entryOf(row)) != incoming.end()) rows.push_back(row);
     return rows;
 }
 
@@ -55,6 +56,22 @@ std::vector<Row> tickedRows(const std::vector<Row>& rows) {
     for (const auto& row : rows)
         if (row->isSelected) ticked.push_back(row);
     return ticked;
+}
+
+// A live contact list taken anew: its rows, and its selection, which is the ticked rows among them.
+// A ticked row whose entry left the list leaves the selection with it, so it is neither counted nor
+// deleted by a question asked before it left.
+template <class Row>
+struct RelistedRows {
+    std::vector<Row> rows;
+    std::vector<Row> ticked;
+};
+
+template <class Row, class Entry, class EntryOf, class Make>
+RelistedRows<Row> relistKeepingTicks(const std::vector<Row>& current, const std::vector<Entry>& incoming, EntryOf entryOf, Make make) {
+    auto rows = rebuildKeepingSelection(current, incoming, entryOf, make);
+    auto ticked = tickedRows(rows);
+    return {std::move(rows), std::move(ticked)};
 }
 
 // Stores the tick first, so a reader of the flag sees it when the check box hears it.

@@ -61,6 +61,8 @@ TEST_F(BackupScreensTests, CreatingShowsTheLoaderThenTheCompletionAndKeepsTheBut
     Recorder<rx::Unit> completion(model->output.showBackupCompletionModal);
     Recorder<std::vector<ContactsBackupContentModel>> backups(model->output.backups);
     model->onView().onNext(rx::Unit{});
+    EXPECT_TRUE(backups.values.empty()) << "no rows and no empty state before the folder is listed";
+    pump();
     ASSERT_EQ(backups.values.size(), 1u);
     EXPECT_TRUE(backups.values.back().empty());
 
@@ -95,8 +97,11 @@ TEST_F(BackupScreensTests, ABackupGoesOnlyAfterTheConfirmationAndABadOneDoesNotE
     Recorder<rx::Unit> question(model->output.showSystemBackupDeletionConfirmingModal);
     Recorder<ContactList> shown(model->output.showBackup);
     Recorder<Alert> alerts(model->alertObservable());
+    pump();
     ASSERT_EQ(backups.values.back().size(), 2u);
     auto good = backups.values.back()[0], junk = backups.values.back()[1];
+    EXPECT_EQ(good.contactsCount, "2");
+    EXPECT_EQ(junk.contactsCount, "") << "its name says 9, its file holds no contacts";
 
     model->input.selectedBackup.onNext(junk.backupFileName);
     model->input.selectedBackup.onNext(good.backupFileName);
@@ -118,9 +123,9 @@ TEST_F(BackupScreensTests, ABackupGoesOnlyAfterTheConfirmationAndABadOneDoesNotE
     EXPECT_EQ(backups.values.back()[0].backupFileName, junk.backupFileName);
 }
 
-// Files put in the folder by hand are outside input: a link to an endless device, a file past the
-// size a backup may have, an archive declaring millions of elements. Each pick is the error alert,
-// and the good backup still opens after them.
+// Files put in the folder by hand are outside input: a link to an endless device (not listed), a
+// file past the size a backup may have, an archive declaring millions of elements. Each pick is the
+// error alert, and the good backup still opens after them.
 TEST_F(BackupScreensTests, HostileBackupFilesEachShowTheAlertAndTheScreenGoesOn) {
     ASSERT_FALSE(testing::await(manager->backupContacts()).error);
     auto directory = std::filesystem::path(manager->backupsDirectoryURL()->path());
@@ -137,9 +142,14 @@ TEST_F(BackupScreensTests, HostileBackupFilesEachShowTheAlertAndTheScreenGoesOn)
     Recorder<std::vector<ContactsBackupContentModel>> backups(model->output.backups);
     Recorder<ContactList> shown(model->output.showBackup);
     Recorder<Alert> alerts(model->alertObservable());
-    ASSERT_EQ(backups.values.back().size(), 4u);
-    for (size_t i = 1; i < 4; ++i) model->input.selectedBackup.onNext(backups.values.back()[i].backupFileName);
+    pump();
+    ASSERT_EQ(backups.values.back().size(), 3u) << "the link is no backup";
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(backups.values.back()[i].contactsCount, "") << backups.values.back()[i].backupFileName;
+        model->input.selectedBackup.onNext(backups.values.back()[i].backupFileName);
+    }
     model->input.selectedBackup.onNext(backups.values.back()[0].backupFileName);
+    model->input.selectedBackup.onNext("2020-01-01 00:00:00 +0000\\1");  // the link, picked by name all the same
     pump();
     EXPECT_EQ(alerts.values.size(), 3u);
     ASSERT_EQ(shown.values.size(), 1u);
@@ -191,6 +201,42 @@ TEST_F(BackupScreensTests, RestoringWaitsForYesAndAFailureLeavesTheScreenReadyAg
     pump();
     EXPECT_EQ(done.values.size(), 1u);
     EXPECT_EQ(testing::ContactsStage::stored().size(), 2u) << "the contact added since the backup is gone";
+}
+
+TEST_F(BackupScreensTests, ACreateTappedAgainBeforeTheBackupsCardIsGoneMakesNoSecondBackup) {
+    auto model = ContactsBackupViewModel::make(manager);
+    Recorder<rx::Unit> completion(model->output.showBackupCompletionModal);
+    model->input.createBackup.onNext(rx::Unit{});
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(completion.values.size(), 1u);
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(completion.values.size(), 1u) << "the card still shows";
+    // Once it is gone, the next tap backs up again.
+    model->input.backupCompletionModalWasShown.onNext(rx::Unit{});
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(completion.values.size(), 2u);
+}
+
+TEST_F(BackupScreensTests, ARestoreConfirmedAgainWhileTheFirstRunsRestoresOnce) {
+    ASSERT_FALSE(testing::await(manager->backupContacts()).error);
+    auto backup = manager->readBackup((*testing::await(manager->fetchBackups()).value)[0].backupFileName);
+    auto model = AllBackupedContactsViewModel::make(manager, backup);
+    Recorder<rx::Unit> done(model->output.showBackupRestorationCompletionModal), failed(model->output.backupRestorationFailed);
+    Recorder<bool> loader(model->output.showBackupRestorationLoader);
+    ContactStore::clearSaveLog();
+    model->input.restoreBackup.onNext(rx::Unit{});
+    model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
+    model->input.restoreBackup.onNext(rx::Unit{});
+    model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(ContactStore::saveLog().size(), 1u) << "one restore";
+    EXPECT_EQ(loader.values, (std::vector<bool>{true, false}));
+    EXPECT_EQ(done.values.size(), 1u);
+    EXPECT_TRUE(failed.values.empty());
+    EXPECT_EQ(testing::ContactsStage::stored().size(), 2u);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST_F(IncompleteContactsTests, TicksAndSelectAllDriveTheButtons) {
     Recorder<Alert> alerts(model->alertObservable());
     model->input.delete_.onNext(rx::Unit{});
     EXPECT_TRUE(alerts.values.empty()) << "no selection yet: no question";
-    EXPECT_TRUE(titles.values.empty());
+    EXPECT_EQ(titles.values, (std::vector<std::string>{"Delete"}));
+    EXPECT_FALSE(enabled.values.back());
 
     tick("A", "No phone number and email");
     tick("B", "No phone number and email");
@@ -193,6 +194,45 @@ TEST_F(IncompleteContactsTests, ARefusedDeletionIsAnErrorAndTheNextOneWorks) {
     EXPECT_EQ(completed.values.size(), 1u);
     EXPECT_TRUE(storedNames().empty());
 }
+
+// Another app gives a ticked contact a phone number: it leaves the list, and with it the selection,
+// whether that happens before "Delete (N)" is tapped or while its question is up.
+class IncompleteContactLeavingTests : public IncompleteContactsTests, public ::testing::WithParamInterface<bool> {
+protected:
+    static void givePhone(const std::string& given) {
+        for (const auto& contact : testing::ContactsStage::stored())
+            if (contact.givenName() == given) {
+                MutableContact changed(contact);
+                changed.setPhoneNumbers({LabeledValue<PhoneNumber>::make(labels::mobile, {"+49 30 2"})});
+                SaveRequest request;
+                request.updateContact(changed);
+                AddressBook::current()->save(request);
+            }
+    }
+};
+
+TEST_P(IncompleteContactLeavingTests, ATickedContactThatLeavesTheListIsNotDeleted) {
+    const bool whileAsked = GetParam();
+    open({person("A"), person("Dee", "Lee", {}, {"d@x.de"}), person("C")});
+    Recorder<Alert> alerts(model->alertObservable());
+    tick("A", "No phone number and email");
+    tick("Dee Lee", "No phone number");
+    if (whileAsked) model->input.delete_.onNext(rx::Unit{});
+    givePhone("Dee");
+    pump();
+    ASSERT_EQ(rows().size(), 2u) << "Dee has left the list";
+    if (!whileAsked) {
+        EXPECT_EQ(*latest(model->output.deleteButtonTitle), "Delete (1)");
+        model->input.delete_.onNext(rx::Unit{});
+    }
+    ASSERT_EQ(alerts.values.size(), 1u);
+    model->onAlertAction().onNext(Action::deleteCount(alerts.values[0].actions[0].count()));
+    pump();
+    EXPECT_EQ(storedNames(), (std::set<std::string>{"C", "Dee"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(When, IncompleteContactLeavingTests, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WhileAsked" : "BeforeTheTap"; });
 
 }  // namespace
 }  // namespace vevizor

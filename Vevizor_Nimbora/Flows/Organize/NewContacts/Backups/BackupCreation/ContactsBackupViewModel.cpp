@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
+
 namespace vevizor {
 
 std::shared_ptr<ContactsBackupViewModel> ContactsBackupViewModel::make(std::shared_ptr<ContactsManager> contactsManager) {
@@ -24,15 +26,8 @@ void ContactsBackupViewModel::bind() {
     std::weak_ptr<ContactsBackupViewModel> weak = weakAs<ContactsBackupViewModel>();
     std::weak_ptr<ContactsManager> manager = contactsManager;
     auto backups = backupsSubject;
-    auto refresh = [manager, backups] {
-        auto strong = manager.lock();
-        if (!strong) return;
-        // A failed refresh keeps the rows the screen shows; later creations and deletions still work.
-        strong->fetchBackups()
-            .subscribe([backups](const std::vector<ContactsBackupContentModel>& list) { backups.onNext(list); },
-                       [](std::exception_ptr) { foundation::debugPrint("Refreshing the contacts backups failed"); })
-            .dispose();
-    };
+    auto listings = listingRequestsSubject;
+    auto refresh = [listings] { listings.onNext(false); };
 
     output = Output{
         input.back,
@@ -56,29 +51,43 @@ void ContactsBackupViewModel::bind() {
         showSystemBackupDeletionConfirmingModalSubject,
     };
 
-    // Load once, on the creating thread.
-    contactsManager->fetchBackups()
-        .subscribe([backups](const std::vector<ContactsBackupContentModel>& list) { backups.onNext(list); },
-                   [weak](std::exception_ptr error) {
-                       auto self = weak.lock();
-                       if (!self) return;
-                       self->viewSubject.take(1)
-                           .subscribe([weak, error](const rx::Unit&) {
-                               auto self = weak.lock();
-                               if (!self) return;
-                               self->configurateAlert(error, "");
-                               self->readingBackupsErrorOccurredSubject.onNext(rx::Unit{});
-                           })
-                           .disposed(self->disposeBag);
-                   })
+    // The first listing (true), then one after each creation and deletion; the rows come once their
+    // files are counted, and a newer listing replaces one still under way.
+    listings.startWith(true)
+        .flatMapLatest([weak, manager](const bool& first) {
+            using List = std::vector<ContactsBackupContentModel>;
+            auto strong = manager.lock();
+            if (!strong) return rx::Observable<List>::empty();
+            return strong->fetchBackups().catchError([weak, first](std::exception_ptr error) {
+                // A failed refresh keeps the rows the screen shows; later creations and deletions still work.
+                if (!first) {
+                    foundation::debugPrint("Refreshing the contacts backups failed");
+                    return rx::Observable<List>::empty();
+                }
+                // The first one shows the empty state, and the alert once the view is there.
+                if (auto self = weak.lock())
+                    self->viewSubject.take(1)
+                        .subscribe([weak, error](const rx::Unit&) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            self->configurateAlert(error, "");
+                            self->readingBackupsErrorOccurredSubject.onNext(rx::Unit{});
+                        })
+                        .disposed(self->disposeBag);
+                return rx::Observable<List>::just(List{});
+            });
+        })
+        .subscribe([backups](const std::vector<ContactsBackupContentModel>& list) { backups.onNext(list); })
         .disposed(disposeBag);
 
-    // Create: each tap its own sequence; the button is disabled at once, so they never overlap.
+    // Create: one backup at a time, until its completion card is gone (the button is off meanwhile); a
+    // tap before that is dropped.
     auto loader = showBackupLoaderSubject;
     auto active = backupProcessIsActiveSubject;
     auto completion = showBackupCompletionModalSubject;
+    auto completionShown = input.backupCompletionModalWasShown;
     input.createBackup
-        .flatMap([weak, manager, loader, active, completion, refresh](const rx::Unit&) {
+        .flatMap(SingleFlight().guard([weak, manager, loader, active, completion, completionShown, refresh](const rx::Unit&) {
             loader.onNext(true);
             active.onNext(true);
             auto strong = manager.lock();
@@ -90,13 +99,14 @@ void ContactsBackupViewModel::bind() {
                                completion.onNext(rx::Unit{});
                                refresh();
                            }})
+                .flatMap([completionShown](const rx::Unit&) { return completionShown.take(1); })
                 .catchError([weak, loader, active](std::exception_ptr error) {
                     if (auto self = weak.lock()) self->configurateAlert(error, "");
                     loader.onNext(false);
                     active.onNext(false);
                     return rx::Observable<rx::Unit>::empty();
                 });
-        })
+        }))
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
 

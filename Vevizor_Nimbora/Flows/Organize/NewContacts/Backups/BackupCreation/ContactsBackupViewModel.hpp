@@ -62,7 +62,10 @@ private:
     void bind();
 
     const rx::PublishSubject<rx::Unit> readingBackupsErrorOccurredSubject;
-    const rx::BehaviorSubject<std::vector<ContactsBackupContentModel>> backupsSubject{{}};
+    // The rows as last listed; nothing until the first listing has counted its files.
+    const rx::ReplaySubject<std::vector<ContactsBackupContentModel>> backupsSubject{1};
+    // A listing asked for: true for the screen's first.
+    const rx::PublishSubject<bool> listingRequestsSubject;
     const rx::PublishSubject<bool> showBackupLoaderSubject;
     const rx::PublishSubject<rx::Unit> showBackupCompletionModalSubject;
     const rx::PublishSubject<bool> backupProcessIsActiveSubject;

@@ -190,6 +190,45 @@ TEST_F(DuplicatesRoadTests, AMergeClosesThePreviewAndTheGroupsAndAsksForTheRevie
     EXPECT_EQ(ann->emailAddresses().size(), 1u);
 }
 
+// Xena lists her address twice (a group on its own); Pia holds two addresses, so she is in Pia
+// Berg's group and in Rolf's. Select All, then the merge: each contact once, the two groups sharing
+// Pia one contact, and no e-mail group left.
+TEST_F(DuplicatesRoadTests, SelectAllOfEmailGroupsSharingAContactMergesEachContactOnce) {
+    SaveRequest request;
+    for (const auto& c : {person("Xena", "", {}, {"x@mail.org", "x@mail.org"}), person("Pia", "", {}, {"p@mail.org", "q@mail.org"}),
+                          person("Pia", "Berg", {}, {"p@mail.org"}), person("Rolf", "", {"+49 30 7777"}, {"q@mail.org"})})
+        request.addContact(c);
+    AddressBook::current()->save(request);
+    settle(6);
+    tap("Duplicates", true);
+    tap("Duplicated Emails", true);
+    tap("selectAllGroups");
+    auto groups = std::dynamic_pointer_cast<NewMergeContactsController>(stage.navigation->topViewController());
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->mergeButton->title(), "See Merge Preview (4)") << "four contacts, each counted once";
+    tap("seeMergePreview");
+    auto preview = std::dynamic_pointer_cast<MergeContactsPreviewViewController>(stage.navigation->topViewController());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->mergeButton->title(), "Merge Contacts (2)") << "what the merge saves: Xena, and Pia with Pia Berg and Rolf";
+    ContactStore::clearSaveLog();
+    merge();
+    auto log = ContactStore::saveLog();
+    ASSERT_EQ(log.size(), 1u);
+    std::vector<std::string> deleted;
+    for (const auto& [kind, identifier] : log[0].operations)
+        if (kind == SaveRequest::Kind::remove) deleted.push_back(identifier);
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(std::unique(deleted.begin(), deleted.end()), deleted.end()) << "each contact deleted once";
+    EXPECT_EQ(deleted.size(), 4u);
+    auto book = AddressBook::current()->allContacts();
+    EXPECT_EQ(book.size(), 6u) << "Ann twice and the Bobs, Xena and Pia";
+    EXPECT_TRUE(ContactsHelper::duplicatesByEmail(book).empty());
+    auto pia = std::find_if(book.begin(), book.end(), [](const Contact& c) { return c.givenName() == "Pia"; });
+    ASSERT_NE(pia, book.end());
+    EXPECT_EQ(pia->emailAddresses().size(), 2u);
+    EXPECT_EQ(pia->phoneNumbers().size(), 1u) << "Rolf's number";
+}
+
 TEST_F(DuplicatesRoadTests, AFailedMergeKeepsThePreviewWithItsErrorAndAsksForNoReview) {
     openPreview("Duplicated Numbers");
     ContactStore::Faults::failSaves(1);
