@@ -165,9 +165,8 @@ TEST_F(WidgetTutorialTests, OnlyItsOwnMovieEndingCounts) {
 // A bundle without the clip: an empty video area, and the button, its taps and the count work as ever.
 TEST_F(WidgetTutorialTests, WithoutItsClipTheScreenStillPlaysAndCounts) {
     nimbora::testing::TemporaryDirectory bundle;
-    for (const auto& entry : std::filesystem::directory_iterator(NIMBORA_RESOURCES_DIR))
-        if (entry.path().filename() != "widget_tutorial.mp4")
-            std::filesystem::create_directory_symlink(entry.path(), bundle / entry.path().filename());
+    std::filesystem::copy(NIMBORA_RESOURCES_DIR, bundle.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(bundle / "widget_tutorial.mp4");
     auto environment = foundation::environment();
     environment.resourcesDirectory = bundle.path();
     foundation::setEnvironment(environment);
