@@ -80,10 +80,12 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
     // One fetch for the whole run: a fetch by identifiers reads the whole library.
     std::vector<std::string> ids;
     for (const auto& window : fresh) ids.insert(ids.end(), window.begin(), window.end());
-    std::unordered_map<std::string, photos::AssetPtr> assets;
+    // Each asset with its place in the fetch's (the library's) order.
+    std::unordered_map<std::string, std::pair<size_t, photos::AssetPtr>> assets;
     if (!ids.empty()) {
         auto result = photos::Library::shared()->fetchAssets(ids);
-        for (const auto& asset : result->objects()) assets.emplace(asset->localIdentifier(), asset);
+        const auto& objects = result->objects();
+        for (size_t i = 0; i < objects.size(); ++i) assets.emplace(objects[i]->localIdentifier(), std::pair(i, objects[i]));
     }
     size_t windows = fresh.size();
     analysis->results.resize(windows);
@@ -91,12 +93,12 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
     analysis->windowsLeft = windows;
     std::vector<Job> idle;
     for (size_t w = 0; w < windows; ++w) {
+        std::vector<const std::pair<size_t, photos::AssetPtr>*> found;
+        for (const auto& id : fresh[w])
+            if (auto at = assets.find(id); at != assets.end()) found.push_back(&at->second);
+        std::ranges::sort(found, {}, [](const auto* entry) { return entry->first; });
         size_t count = 0;
-        for (const auto& id : fresh[w]) {
-            auto found = assets.find(id);
-            if (found == assets.end()) continue;
-            analysis->jobs.push_back({w, count++, found->second});
-        }
+        for (const auto* entry : found) analysis->jobs.push_back({w, count++, entry->second});
         analysis->results[w].resize(count);
         analysis->remaining[w] = count;
         if (count == 0) idle.push_back({w, 0, nullptr});

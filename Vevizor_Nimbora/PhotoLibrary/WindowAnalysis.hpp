@@ -42,8 +42,8 @@ private:
 // the photos of one window are analysed side by side and a worker never waits for another. A window
 // is handed on as soon as its last photo is analysed.
 struct WindowAnalysis {
-    // The analysed records of window `window`: its photos to analyse in window order, those that
-    // cannot be analysed left out.
+    // The analysed records of window `window`: its photos to analyse in the order the library's
+    // fetch by identifiers returns them, those that cannot be analysed left out.
     using WindowDone = std::function<void(size_t window, std::vector<GalleryAsset> analysed)>;
 
     // Where the windows with nothing to analyse are handed on: on the workers, side by side (for a
@@ -51,8 +51,8 @@ struct WindowAnalysis {
     // (for a `done` that only hands the window over).
     enum class IdleWindows { onWorkers, onCaller };
 
-    // `fresh[w]` holds the identifiers of window w to analyse, in window order (an identifier the
-    // library no longer knows is skipped). Returns at once. `done` runs once per window, on a worker
+    // `fresh[w]` holds the identifiers of window w to analyse (an identifier the library no longer
+    // knows is skipped). Returns at once. `done` runs once per window, on a worker
     // or as `idleWindows` says; windows end in any order.
     // `finished` runs once after the last `done` has returned. Once `alive` answers false, nothing
     // more starts and neither runs again. `analysed` counts the photos handed to the analysis.

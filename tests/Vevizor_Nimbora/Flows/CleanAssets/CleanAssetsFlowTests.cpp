@@ -118,8 +118,8 @@ protected:
 
 TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     // The groups, newest first, with their best shots marked and left unselected: b's sharpest, and
-    // the newest of a's equally sharp three.
-    for (const auto& [best, other] : {std::pair{a[2], a[1]}, std::pair{b[0], b[1]}}) {
+    // the first in the library's order of a's equally sharp three.
+    for (const auto& [best, other] : {std::pair{a[0], a[1]}, std::pair{b[0], b[1]}}) {
         ASSERT_TRUE(cell(best)) << Interaction::outline();
         EXPECT_TRUE(Interaction::isVisible(*cell(best)->bestResultLabel)) << best;
         EXPECT_EQ(cell(best)->checkBoxButton->accessibilityValue, "not selected");
@@ -129,7 +129,7 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_FALSE(cell("lone"));
 
     int64_t freed = 0;
-    for (const auto& id : {a[0], a[1]}) freed += *fileSize(*library.asset(id));
+    for (const auto& id : {a[1], a[2]}) freed += *fileSize(*library.asset(id));
     deleteSelection("Delete");
     // The moment the library has deleted them, the records of it are on disk (the writes behind would
     // wait half a second): a kill from then on keeps them.
@@ -176,11 +176,11 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_EQ(question->className(), "LikeDislikeView");
     EXPECT_TRUE(DefaultStorage::shared()->isLikeDislikeSurveyViewShown());
 
-    for (const auto& id : {a[0], a[1]}) {
+    for (const auto& id : {a[1], a[2]}) {
         EXPECT_FALSE(inLibrary(id)) << id;
         EXPECT_TRUE(recentlyDeleted(id)) << id;
     }
-    for (const auto& id : {a[2], b[0], b[1], std::string("lone")}) {
+    for (const auto& id : {a[0], b[0], b[1], std::string("lone")}) {
         EXPECT_TRUE(inLibrary(id)) << id;
         EXPECT_FALSE(recentlyDeleted(id)) << id;
     }
@@ -238,7 +238,7 @@ TEST_F(CleanAssetsFlowTests, SortSheet) {
     ASSERT_TRUE(Interaction::tapText(L10n::Reusable::apply()));
     advance(1);
     EXPECT_FALSE(Interaction::find(ViewQuery::byType("AssetsSortingView")));
-    EXPECT_EQ(firstGroupTile(), a[2]);
+    EXPECT_EQ(firstGroupTile(), a[0]);
     const auto names = eventNames();
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
@@ -278,7 +278,7 @@ TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
     preview.reset();
     EXPECT_EQ(navigation->topViewController()->className(), "CleanAssetsViewController");
     EXPECT_EQ(cell(a[1])->checkBoxButton->accessibilityValue, "not selected");
-    EXPECT_EQ(cell(a[0])->checkBoxButton->accessibilityValue, "selected");
+    EXPECT_EQ(cell(a[2])->checkBoxButton->accessibilityValue, "selected");
     // The selection shows once, on each check box's value: the tapped cell is no selected row, and a box
     // drawn selected does not report a selected state besides its value.
     for (const auto& id : a) {
