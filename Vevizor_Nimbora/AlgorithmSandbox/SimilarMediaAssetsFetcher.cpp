@@ -154,7 +154,6 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
     if (cachedAssets)
         for (const auto& section : sections_) current.emplace(MemberSet(section.values, assetId), &section);
     Sections held;
-    size_t unpublished = 0;
     WindowAnalysis::run(fresh, [&](size_t index, std::vector<GalleryAsset> analysed) {
         const Window& window = windows[index];
         std::vector<MediaAsset> values;
@@ -171,24 +170,22 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
                 held.push_back(kept != current.end() ? *kept->second : elementSection(std::move(id), window.date, group));
                 continue;
             }
+            // A first analysis publishes each group as it comes, then the list sorted after its window.
             for (const auto& member : group) totalBytesSize_ += member.size;
-            insertNewestFirst(sections_, elementSection(std::move(id), window.date, group));
-            if (publishesGrowth(++unpublished, sections_.size())) {
-                sectionsSubject_.accept(sections_);
-                totalBytesSizeSubject_.accept(totalBytesSize_);
-                unpublished = 0;
-            }
+            totalBytesSizeSubject_.accept(totalBytesSize_);
+            sections_.push_back(elementSection(std::move(id), window.date, group));
+            sectionsSubject_.accept(sections_);
+        }
+        if (!cachedAssets) {
+            sortNewestFirst(sections_);
+            sectionsSubject_.accept(sections_);
         }
     }, analysedCount_);
-    if (unpublished) {
-        sectionsSubject_.accept(sections_);
-        totalBytesSizeSubject_.accept(totalBytesSize_);
-    }
     if (cachedAssets) {
         setSections(std::move(held));
         updateTotal();
         auto sorted = sections_;
-        std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
+        sortNewestFirst(sorted);
         setSections(std::move(sorted));
     }
 }

@@ -58,11 +58,6 @@ L& writable(std::shared_ptr<L>& list) {
     return *list;
 }
 
-template <class S>
-void sortNewestFirst(std::vector<S>& sections) {
-    std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
-}
-
 // Where a regrouped group finds the current group with its photos, and the tiles shown under an
 // identifier (the first section of it).
 template <class E>
@@ -109,8 +104,6 @@ struct SimilarAssetsFetcher<T>::Run {
     };
     std::mutex inboxMutex;
     std::vector<Regrouped> inbox;
-    // Groups of a first analysis not published yet.
-    size_t unpublished = 0;
 };
 
 template <class T>
@@ -330,11 +323,11 @@ void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
     for (const auto& member : group.values) notRelevant.erase(member);
     auto display = displaySection(group);
     insertNewestFirst(writable(internalSections_), std::move(group));
-    insertNewestFirst(externalSections_, std::move(display));
-    if (publishesGrowth(++run.unpublished, externalSections_.size())) {
-        sectionsSubject_.accept(externalSections_);
-        run.unpublished = 0;
-    }
+    // Appended, then in its newest-first place, each published: the list is sorted but for the last.
+    externalSections_.push_back(std::move(display));
+    sectionsSubject_.accept(externalSections_);
+    settleLastNewestFirst(externalSections_);
+    sectionsSubject_.accept(externalSections_);
 }
 
 template <class T>
@@ -345,7 +338,7 @@ void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
     const auto removed = std::exchange(removedDuringRun_, {});
     if (run.isUpdate) adoptRegrouped(run, removed);
     if (!removed.empty()) removeMembers(removed);
-    if (run.isUpdate || run.unpublished || !removed.empty()) setExternalSections(std::move(externalSections_));
+    if (run.isUpdate || !removed.empty()) setExternalSections(std::move(externalSections_));
     if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
     saveCache();

@@ -72,7 +72,8 @@ struct Analysis {
 
 void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
                            std::function<void()> finished, std::function<bool()> alive,
-                           std::atomic<size_t>& analysed, IdleWindows idleWindows) {
+                           std::atomic<size_t>& analysed, foundation::QualityOfService priority,
+                           IdleWindows idleWindows) {
     auto analysis = std::make_shared<Analysis>();
     analysis->done = std::move(done);
     analysis->finished = std::move(finished);
@@ -110,9 +111,9 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
     }
     // The analyses first: they are the long ones, and the quick windows fill in behind them.
     if (idleWindows == IdleWindows::onWorkers) analysis->jobs.insert(analysis->jobs.end(), idle.begin(), idle.end());
-    auto width = std::min<size_t>(analysis->jobs.size(),
-                                  static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
-    auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
+    auto width = std::min({analysis->jobs.size(), maxWorkers,
+                           static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount()))});
+    auto queue = foundation::DispatchQueue::global(priority);
     for (size_t w = 0; w < width; ++w) queue->async([analysis] { analysis->work(); });
     if (idleWindows == IdleWindows::onWorkers) return;
     for (const auto& job : idle) {
@@ -138,7 +139,7 @@ void WindowAnalysis::run(const std::vector<std::vector<std::string>>& fresh, con
             }
             handoff->signal.signal();
         },
-        [] {}, [] { return true; }, analysed, IdleWindows::onCaller);
+        [] {}, [] { return true; }, analysed, foundation::QualityOfService::userInitiated, IdleWindows::onCaller);
     for (size_t taken = 0; taken < fresh.size(); ++taken) {
         handoff->signal.wait();
         std::pair<size_t, std::vector<GalleryAsset>> next;

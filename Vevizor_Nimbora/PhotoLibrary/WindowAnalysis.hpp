@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 
 namespace vevizor {
@@ -38,9 +39,9 @@ private:
 };
 
 // The photo analysis of one run of either engine: every photo to analyse, of every window, is a job
-// of its own, taken in window order by one worker per processor on the platform's global queue, so
-// the photos of one window are analysed side by side and a worker never waits for another. A window
-// is handed on as soon as its last photo is analysed.
+// of its own, taken in window order by one worker per processor (at most 30) on the platform's global
+// queue of the run's priority, so the photos of one window are analysed side by side and a worker
+// never waits for another. A window is handed on as soon as its last photo is analysed.
 struct WindowAnalysis {
     // The analysed records of window `window`: its photos to analyse in the order the library's
     // fetch by identifiers returns them, those that cannot be analysed left out.
@@ -56,11 +57,15 @@ struct WindowAnalysis {
     // or as `idleWindows` says; windows end in any order.
     // `finished` runs once after the last `done` has returned. Once `alive` answers false, nothing
     // more starts and neither runs again. `analysed` counts the photos handed to the analysis.
+    static constexpr size_t maxWorkers = 30;
     static void start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
                       std::function<void()> finished, std::function<bool()> alive,
-                      std::atomic<size_t>& analysed, IdleWindows idleWindows = IdleWindows::onWorkers);
+                      std::atomic<size_t>& analysed,
+                      foundation::QualityOfService priority = foundation::QualityOfService::userInteractive,
+                      IdleWindows idleWindows = IdleWindows::onWorkers);
 
-    // The same, waiting: `done` runs on the calling thread, in the order the windows end.
+    // The same, waiting, at user-initiated priority: `done` runs on the calling thread, in the order
+    // the windows end.
     static void run(const std::vector<std::vector<std::string>>& fresh, const WindowDone& done,
                     std::atomic<size_t>& analysed);
 

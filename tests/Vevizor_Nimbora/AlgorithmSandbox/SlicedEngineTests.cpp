@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include "Platform/Foundation/Data.hpp"
@@ -257,6 +258,51 @@ TEST(PhotoEngines, BothEnginesFindTheSameGroups) {
     EXPECT_EQ(groupsOf(classic->photosFetcher()->externalSections()), expected);
     EXPECT_EQ(groupsOf(sliced->livePhotosFetcher()->sections()), groupsOf(classic->livePhotosFetcher()->externalSections()));
     EXPECT_EQ(groupsOf(sliced->livePhotosFetcher()->sections()), (std::vector<Ids>{{"live0", "live1"}}));
+}
+
+// A first analysis publishes each group as it is found: the classic engine appends it (one list with
+// it last) and then sorts the list newest first (another); the sliced engine appends it, and sorts
+// the list after each window. No group comes in a batch with another.
+TEST(PhotoEngines, AFirstAnalysisPublishesEveryGroupAsItIsFound) {
+    constexpr size_t bursts = 24;
+    BurstLibrary l;
+    for (size_t k = 0; k < bursts; ++k) l.addBurst("g" + std::to_string(k) + "-", static_cast<int>(k % 6), 2, 10000 + 100.0 * k);
+    // Per list, its groups by their first member.
+    std::mutex mutex;
+    std::vector<Ids> lists;
+    auto record = [&](const auto& sections) {
+        Ids firsts;
+        for (const auto& section : sections) firsts.push_back(section.values.empty() ? "" : section.values[0]->id());
+        std::lock_guard lock(mutex);
+        if (!firsts.empty()) lists.push_back(firsts);
+    };
+    auto check = [&](const char* name, size_t perGroup, size_t sortedAfterEach) {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(lists.size(), perGroup * bursts + sortedAfterEach) << name;
+        for (size_t i = 1; i < lists.size(); ++i) {
+            const auto& before = lists[i - 1];
+            const auto& now = lists[i];
+            if (now.size() == before.size()) continue;
+            ASSERT_EQ(now.size(), before.size() + 1) << name << ": list " << i << " adds more than one group";
+            // The new group is last; the ones before keep their order.
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin())) << name << ": list " << i;
+        }
+        ASSERT_FALSE(lists.empty()) << name;
+        EXPECT_EQ(lists.back().size(), bursts) << name;
+    };
+    {
+        auto facade = MediaAssetsFacade::make();
+        auto s = facade->photosFetcher()->sectionsSubject().subscribe(record);
+        load(facade->photosFetcher());
+        // Every window holds one group, so each window's sorted list follows its group's.
+        check("sliced", 1, bursts);
+    }
+    lists.clear();
+    auto facade = AssetsFacade::make(std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
+    auto s = facade->photosFetcher()->sectionsSubject().subscribe(record);
+    facade->photosFetcher()->fetch();
+    settle();
+    check("classic", 2, 0);
 }
 
 // One engine of either kind over the device's cache: its similar photos as shown, loaded, and the
