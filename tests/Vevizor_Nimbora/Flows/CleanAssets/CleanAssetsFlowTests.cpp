@@ -16,6 +16,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/DateRangePicker.hpp"
+#include "Platform/UI/Image.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
@@ -202,6 +203,37 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_TRUE(cell(b[0]));
 }
 
+// The result screen can be pulled down: that ends the road there, with neither the finish event nor
+// the prompts, and the next deletion goes the whole way.
+TEST_F(CleanAssetsFlowTests, APulledDownResultScreenEndsTheRoadThere) {
+    deleteSelection("Delete");
+    advance(3);
+    ASSERT_TRUE(Interaction::find("deletedAssets.storageOptimized")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::swipeSheetDown()) << Interaction::outline();
+    advance(1);
+    EXPECT_FALSE(Interaction::find("deletedAssets.storageOptimized"));
+    EXPECT_FALSE(ui::MessagePresenter::shared().current());
+    auto names = eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "delete_media_finish_tap"), 0);
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().size(), 1u);
+    ASSERT_TRUE(cell(b[1])) << Interaction::outline();
+
+    ASSERT_TRUE(Interaction::tap(*cell(b[1])->checkBoxButton)) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tap("cleanAssets.delete")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.5);
+    auto answered = Interaction::tapAlertAction("Delete");
+    ASSERT_TRUE(answered) << answered.reason << Interaction::outline();
+    advance(3);
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit())) << Interaction::outline();
+    advance(1);
+    EXPECT_FALSE(inLibrary(b[1]));
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().size(), 2u);
+    auto question = ui::MessagePresenter::shared().current();
+    ASSERT_TRUE(question) << Interaction::outline();
+    EXPECT_EQ(question->className(), "LikeDislikeView");
+}
+
 TEST_F(CleanAssetsFlowTests, ARefusedDeletionEndsQuietly) {
     deleteSelection("Don't Allow");
     advance(2);
@@ -305,6 +337,14 @@ TEST_F(CleanAssetsFlowTests, DateRangeNarrowsTheGrid) {
     EXPECT_EQ(picker->title(), L10n::CleanPhotos::selectDates());
     ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001")) << Interaction::outline();
     ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    // The field writes the day; its clear button draws the cross in the cross's own colours.
+    auto field = std::dynamic_pointer_cast<ui::Label>(Interaction::find("DateRangeField"));
+    ASSERT_TRUE(field) << Interaction::outline();
+    EXPECT_EQ(field->text(), "6 January 2001");
+    auto clear = std::dynamic_pointer_cast<ui::Button>(Interaction::find("DateRangeClear"));
+    ASSERT_TRUE(clear && clear->image()) << Interaction::outline();
+    EXPECT_EQ(clear->image()->assetName(), "closeDarkBackground24px");
+    EXPECT_NE(clear->image()->renderingMode(), ui::ImageRenderingMode::alwaysTemplate);
     ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
     advance(2);
     EXPECT_FALSE(navigation->presentedViewController());
@@ -320,15 +360,48 @@ TEST_F(CleanAssetsFlowTests, DateRangeNarrowsTheGrid) {
     EXPECT_TRUE(cell(b[0]));
 }
 
-// Cancelling the picker leaves the grid as it was.
-TEST_F(CleanAssetsFlowTests, CancelledDatePickerChangesNothing) {
-    ASSERT_TRUE(Interaction::tap("cleanAssets.selectDates"));
-    advance(1);
+// Each picker's result is delivered once: Cancel leaves the grid and logs the cancel, days chosen
+// then cleared before Done set no range, and a chosen day narrows the grid.
+TEST_F(CleanAssetsFlowTests, EachDatePickerDeliversItsOneResult) {
+    auto openPicker = [this] {
+        EXPECT_TRUE(Interaction::tap("cleanAssets.selectDates")) << Interaction::outline();
+        advance(1);
+        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+        return stack ? std::dynamic_pointer_cast<ui::DateRangePickerController>(stack->topViewController()) : nullptr;
+    };
+    auto count = [](const char* name) {
+        const auto names = eventNames();
+        return std::count(names.begin(), names.end(), name);
+    };
+    auto picker = openPicker();
+    ASSERT_TRUE(picker) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
     ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::cancel())) << Interaction::outline();
     advance(1);
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_TRUE(cell(a[0]));
     EXPECT_TRUE(cell(b[0]));
+    EXPECT_EQ(eventNames().back(), "cancel");
+
+    picker = openPicker();
+    ASSERT_TRUE(picker) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    ASSERT_TRUE(Interaction::tap("DateRangeClear")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
+    advance(1);
+    EXPECT_TRUE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
+
+    picker = openPicker();
+    ASSERT_TRUE(picker) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
+    advance(2);
+    EXPECT_FALSE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
+    EXPECT_EQ(count("set_dates_screen_view"), 3);
+    EXPECT_EQ(count("cancel"), 1);
+    EXPECT_EQ(count("date_range_set"), 1);
 }
 
 // Video tiles show their size and duration; their check box selects them for deletion.
