@@ -38,6 +38,10 @@ inline constexpr std::size_t widgetSelection = 1 * mib;
 inline constexpr std::size_t animationChoice = 4 * kib;
 // The photo engine's caches in Documents, one list each.
 inline constexpr std::size_t analysisCacheFile = 256 * mib;
+// The e-mail cleaner's caches in Documents, per account: the senders map (hundreds of thousands of
+// senders, as large as the JSON reader takes) and the senders dealt with (254 bytes an address at most).
+inline constexpr std::size_t emailSendersCache = 256 * mib;
+inline constexpr std::size_t emailDealtWithSenders = 16 * mib;
 // Data read from a file by a caller that names no kind.
 inline constexpr std::size_t dataContents = 256 * mib;
 
