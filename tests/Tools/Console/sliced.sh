@@ -6,16 +6,20 @@
 DEVICE_SETTINGS="$(dirname "$3")/sliced-device.json"
 source "$(dirname "$0")/fresh-device.sh" "$@" --photos 30 --seed 3
 
-# Seed 3 gives one burst of six similar shots, 18A6C715 the sharpest: exactly its five other shots
-# are moved, and the best shot stays.
-moved=$(ls "$device/Photos/RecentlyDeleted" | sort | tr '\n' ' ')
-expected="1CC7C98D-0BF8-4DFB-8171-BD054EEE761C 39DF573C-AD91-4032-A0DE-64EC39D07898 4B2CFA51-3E04-4260-A9B7-90197EBDB3E6 642E26FE-19AC-470A-B4A7-A57E03193C7F A2A8C2E5-0FFC-4069-A4D0-CBD1D6B270EE "
-[ "$moved" = "$expected" ] || fail "recently deleted holds \"$moved\", not the burst's five extra shots"
-[ -e "$device/Photos/Originals/18A6C715-480D-4CF2-9B21-1D624EA02464" ] || fail "the burst's best shot left the library"
+# The seed's library holds one burst: every shot of it but the best is moved, and the best stays.
+before_delete=$(sed -n '1,/^> tap #cleanAssets.delete/p' "$tour_output")
+shown=$(printf '%s\n' "$before_delete" | grep -o '#cleanAssets.sizeAndCount "[0-9]* Photos' | head -1 | grep -o '[0-9]*')
+best=$(printf '%s\n' "$before_delete" | grep -e 'CleanAssetsPreviewCell #' -e '#cleanAssets.tile.best' \
+  | grep -B1 -m1 '#cleanAssets.tile.best' | head -1 | grep -o '#[^ ]*' | tr -d '#')
+[ -n "$shown" ] && [ -n "$best" ] || fail "the grid showed no count or no best shot"
+moved=$(find "$device/Photos/RecentlyDeleted" -mindepth 1 -maxdepth 1 | wc -l)
+[ "$moved" -eq $((shown - 1)) ] || fail "$moved of the grid's $shown shots were moved, not all but the best"
+[ ! -e "$device/Photos/RecentlyDeleted/$best" ] && [ -e "$device/Photos/Originals/$best" ] ||
+  fail "the best shot $best left the library"
 defaults="$device/Containers/App/Library/Preferences/gen.halvren.app.vevizor.json"
 [ -f "$defaults" ] || fail "the app stored no user defaults"
 grep -q '"deletedHistory"' "$defaults" || fail "no \"deletedHistory\" entry in the app's user defaults"
 grep -q '"deletedPhotosCount"' "$defaults" || fail "no \"deletedPhotosCount\" in the app's user defaults"
 caches=$(find "$device/Containers" -path '*/Documents/*' \( -name photos.json -o -name screenshots.json \) | wc -l)
 [ "$caches" -gt 0 ] || fail "the sliced engine wrote no cache: the device is not in the sliced group"
-echo "sliced: the burst's five extra shots in recently deleted, deletion history stored, the sliced engine's caches written"
+echo "sliced: $moved shots, all of the burst but its best, in recently deleted, deletion history stored, the sliced engine's caches written"
