@@ -149,7 +149,7 @@ foundation::Value::Dictionary AppDelegate::launchOptionsDictionary(const ui::Lau
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const ui::LaunchOptions& options) {
     DefaultStorage::shared()->moveSecretsToKeychain();
-    WidgetProvider::shared()->resumeInterruptedSave();
+    WidgetProvider::shared()->removeInterruptedRequests();
     if (countSession() == 1) GoogleAuthorizer::shared()->signOut();
     connectPermissions();
     analyticService->application(application.shared_from_this(), launchOptionsDictionary(options));
