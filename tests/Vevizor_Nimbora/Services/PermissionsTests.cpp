@@ -63,11 +63,7 @@ protected:
                   },
                   [ended](std::exception_ptr) { *ended = true; })
             .disposed(bag);
-        foundation::RunLoop::main().runUntil([&] {
-            std::lock_guard lock(*mutex);
-            return value->has_value() || *ended;
-        }, 5);
-        foundation::RunLoop::main().runUntilIdle();
+        foundation::RunLoop::main().runUntilSettled();
         std::lock_guard lock(*mutex);
         return *value;
     }
@@ -225,8 +221,7 @@ TEST_F(PermissionsTests, NotificationStatusTimesAnswer) {
             EXPECT_EQ(properties.at("push_status"), foundation::Value(row.pushStatus));
         }
         const bool registers = row.value && !row.preset;
-        if (registers) foundation::RunLoop::main().runUntil([&] { return !recorder->tokens.empty(); }, 5);
-        foundation::RunLoop::main().runUntilIdle();
+        foundation::RunLoop::main().runUntilSettled();
         const std::vector<std::vector<uint8_t>> tokens =
             registers ? std::vector<std::vector<uint8_t>>{{0x0a, 0xff}} : std::vector<std::vector<uint8_t>>{};
         EXPECT_EQ(recorder->tokens, tokens);
