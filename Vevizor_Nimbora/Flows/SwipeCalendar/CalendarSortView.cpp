@@ -23,6 +23,9 @@ void SortCellView::setupView() {
     setBackgroundColor(UIColor::darkBackgroundBottomSheetList());
     layer()->setCornerRadius(16);
     title->setTextColor(UIColor::darkTextPrimary());
+    // One line, shrinking to fit beside the tick.
+    title->setNumberOfLines(1);
+    title->setAdjustsFontSizeToFitWidth(true);
     tickIcon->setHidden(true);
     addSubview(title);
     addSubview(tickIcon);
