@@ -47,6 +47,7 @@ CalendarSortView::CalendarSortView(SwipeCalendarSortOption option)
       applyButton(swipeStyling::button("sort.apply", L10n::Reusable::apply(), CustomFont::FontType::systemMedium(), 17)) {}
 
 void CalendarSortView::setupView() {
+    accessibilityIdentifier = "sort.sheet";
     setBackgroundColor(UIColor::darkBackgroundBottomSheet());
     layer()->setCornerRadius(24);
     layer()->maskedCorners = ui::topLeft | ui::topRight;

@@ -393,7 +393,10 @@ void SwipeCalendarViewController::showSortSheet() {
     using Event = SwipeCalendarMainEvent;
     logAnalyticsEvent(Event(Event::Case::sortTap));
     auto sheet = makeView<CalendarSortView>(viewModel->selectedSortOption.value());
-    // Shown over this screen; swiped down or the dim tapped, it goes without choosing anything.
+    // Shown over this screen; swiped down or the dim tapped, it goes without choosing anything. The
+    // tab container stays over this screen's bottom: the sheet counts what it covers as unsafe, so
+    // its rows and Apply stand above it.
+    sheet->additionalSafeAreaInsets.bottom = std::max(0.0, tabContainerInset_ - view()->safeAreaInsets().bottom);
     auto config = MessageViewFactory::config(AlertType::bottom);
     config.presentationContext = ui::MessageConfig::PresentationContext::viewController(weakAs<SwipeCalendarViewController>().lock());
     config.interactiveHide = true;

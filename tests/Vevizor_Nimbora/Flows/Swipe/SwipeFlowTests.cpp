@@ -381,6 +381,25 @@ TEST_F(SwipeFlowTests, TheSortSheetLeftWithoutApplyChangesNothing) {
     }
 }
 
+// Shown inside the calendar, the sheet sits under the tab container the calendar hears of (its bar and
+// banner over the screen's bottom edge): its last row and Apply stay clear of it and take taps.
+TEST_F(SwipeFlowTests, TheSortSheetStandsClearOfTheTabContainer) {
+    auto calendar = std::dynamic_pointer_cast<SwipeCalendarViewController>(navigation->topViewController());
+    ASSERT_TRUE(calendar);
+    const double covered = ui::Screen::main().safeAreaInsets().bottom + 108;
+    calendar->bottomInsetObserver()->onNext(covered);
+    auto container = ui::View::make();
+    const auto screen = window->bounds();
+    container->setFrame({0, screen.height() - covered, screen.width(), covered});
+    window->addSubview(container);
+    advance(1);
+    tap("calendar.sort");
+    tap("sort.maxNumberOfPhotos");
+    tap("sort.apply");
+    EXPECT_FALSE(Interaction::find("sort.apply"));
+    EXPECT_EQ(calendar->viewModel->selectedSortOption.value(), SwipeCalendarSortOption::maxNumberOfPhotos);
+}
+
 // The calendar is pushed onto the tab's stack, not set as its only screen, and hides the bar.
 TEST_F(SwipeFlowTests, TheCalendarIsPushed) {
     TearDown();
