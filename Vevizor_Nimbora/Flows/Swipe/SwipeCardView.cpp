@@ -63,6 +63,7 @@ std::shared_ptr<ui::View> overlay(const std::string& identifier, const std::stri
     made->setAlpha(0);
     auto arrow = ui::ImageView::make(UIImage::icon56PxSwipeArrow()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     arrow->contentMode = ui::ContentMode::scaleAspectFit;
+    arrow->accessibilityElementsHidden = true;  // the title says which way
     if (pointsLeft) arrow->setTransform(ui::AffineTransform::scale(-1, 1));
     auto title = swipeStyling::label(CustomFont::FontType::systemBold(), 20, text);
     title->textAlignment = ui::TextAlignment::center;

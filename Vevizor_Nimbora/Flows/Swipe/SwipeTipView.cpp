@@ -44,6 +44,7 @@ SwipeTipView::SwipeTipView(State tipState, const std::string& titleText)
     titleStackView->setDistribution(ui::StackDistribution::equalSpacing);
     titleStackView->setAlignment(ui::StackAlignment::top);
     iconView->contentMode = ui::ContentMode::scaleAspectFit;
+    iconView->accessibilityElementsHidden = true;  // decoration beside the text
     // The bulb keeps its size; the text wraps beside it.
     iconView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
     iconView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);

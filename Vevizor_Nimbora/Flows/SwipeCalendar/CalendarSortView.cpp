@@ -26,7 +26,9 @@ void SortCellView::setupView() {
     // One line, shrinking to fit beside the tick.
     title->setNumberOfLines(1);
     title->setAdjustsFontSizeToFitWidth(true);
-    tickIcon->setHidden(true);
+    // The tick is read out as the row's state, not as an image of its own.
+    tickIcon->accessibilityElementsHidden = true;
+    setTicked(false);
     addSubview(title);
     addSubview(tickIcon);
     ui::layout(title).make([&](ui::ConstraintMaker& make) {
@@ -39,6 +41,11 @@ void SortCellView::setupView() {
         make.trailing.equalToSuperview().offset(-16);
         make.centerY.equalToSuperview();
     });
+}
+
+void SortCellView::setTicked(bool ticked) {
+    tickIcon->setHidden(!ticked);
+    accessibilityValue = ticked ? std::optional<std::string>("selected") : std::nullopt;
 }
 
 CalendarSortView::CalendarSortView(SwipeCalendarSortOption option)
@@ -59,7 +66,7 @@ void CalendarSortView::setupView() {
     auto weak = weakAs<CalendarSortView>();
     for (auto option : allSwipeCalendarSortOptions) {
         auto row = makeView<SortCellView>(option);
-        row->tickIcon->setHidden(option != sortOption);
+        row->setTicked(option == sortOption);
         ui::layout(row).make([](ui::ConstraintMaker& make) { make.height.equalTo(56); });
         auto tap = ui::TapGestureRecognizer::make();
         row->addGestureRecognizer(tap);
@@ -91,9 +98,9 @@ void CalendarSortView::setupView() {
 }
 
 void CalendarSortView::tick(const std::shared_ptr<SortCellView>& row) {
-    for (const auto& each : rows) each->tickIcon->setHidden(true);
+    for (const auto& each : rows) each->setTicked(false);
     if (!row) return;
-    row->tickIcon->setHidden(false);
+    row->setTicked(true);
     sortOption = row->sortOption;
 }
 

@@ -66,6 +66,9 @@ SwipeCalendarCell::SwipeCalendarCell(ui::TableViewCellStyle style, std::string r
     mainIcon->contentMode = ui::ContentMode::scaleAspectFill;
     mainIcon->setClipsToBounds(true);
     rewardIcon->contentMode = ui::ContentMode::scaleAspectFit;
+    // The reward cup and the finished tick repeat what the progress reads out.
+    rewardIcon->accessibilityElementsHidden = true;
+    mainIconCheckImage->accessibilityElementsHidden = true;
     for (const auto& text : {title, subTitle}) {
         text->setNumberOfLines(1);
         text->setAdjustsFontSizeToFitWidth(true);
@@ -179,6 +182,7 @@ void FinishedCalendarSwipeMonthView::setupView() {
     closeRow->setAlignment(ui::StackAlignment::trailing);
     auto image = ui::ImageView::make(UIImage::illustrationReward());
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    image->accessibilityElementsHidden = true;  // decoration over the title
     auto organizeRow = VerticalStack::make({organizeButton});
     organizeRow->setSpacing(12);
     organizeRow->setDistribution(ui::StackDistribution::fillEqually);

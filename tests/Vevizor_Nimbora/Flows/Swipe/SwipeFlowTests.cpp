@@ -216,8 +216,12 @@ TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
     auto finished = std::dynamic_pointer_cast<ui::Label>(Interaction::find("finishedMonth.subtitle"));
     ASSERT_TRUE(finished) << Interaction::outline();
     EXPECT_EQ(finished->attributedText()->string(), "You finished March 2024 ");
+    EXPECT_EQ(Interaction::outline().find("illustrationReward"), std::string::npos) << "read out by its image's name";
     tap("finishedMonth.close");
     EXPECT_FALSE(Interaction::find("finishedMonth.subtitle"));
+    // The finished month's tick and cup are decoration too.
+    for (const auto* image : {"icon48PxCheckDone", "icon48PxRewardOn"})
+        EXPECT_EQ(Interaction::outline().find(image), std::string::npos) << image << " is read out by its name";
     EXPECT_EQ(text("calendar.rewards.value"), "1/1");
     const auto allEvents = eventNames();
     // A few kilobytes freed: to the hundredth of a gigabyte, none yet.
@@ -310,8 +314,14 @@ TEST_F(SwipeFlowTests, TheSortSheetReordersTheMonths) {
     EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-03", "calendar.month.2024-02"}));
     tap("calendar.sort");
     ASSERT_TRUE(Interaction::find("sort.newest")) << Interaction::outline();
+    // The ticked row reads out as selected, its tick not by its image's name.
+    auto newest = Interaction::find("sort.newest");
+    EXPECT_EQ(newest->accessibilityValue, "selected");
+    EXPECT_EQ(Interaction::outline().find("icon24PxCheckMark"), std::string::npos) << Interaction::outline();
     // Apply takes the ticked row.
     tap("sort.oldest");
+    EXPECT_EQ(Interaction::find("sort.oldest")->accessibilityValue, "selected");
+    EXPECT_EQ(newest->accessibilityValue, std::nullopt);
     tap("sort.apply");
     EXPECT_FALSE(Interaction::find("sort.apply"));
     EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-02", "calendar.month.2024-03"}));
@@ -423,6 +433,10 @@ TEST_F(SwipeFlowTests, TheCalendarScreensTitleSortButtonAndPlates) {
     EXPECT_EQ(sort->title(), "Sort");
     EXPECT_EQ(text("calendar.rewards.value"), "0/1");
     EXPECT_EQ(text("calendar.cleaned.value"), "0 GB");
+    // The plates' and the months' icons are decoration, not read out by their images' names.
+    const auto outline = Interaction::outline();
+    for (const auto* image : {"icon40PxReward", "icon40PxSwipeIcon", "icon48PxReward"})
+        EXPECT_EQ(outline.find(image), std::string::npos) << image << " is read out by its name\n" << outline;
     // The engine is done: the loading indicator has stopped and left the list.
     auto loading = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(Interaction::find("calendar.loading"));
     EXPECT_TRUE(!loading || !loading->isAnimating());
@@ -461,6 +475,7 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     // The sort tip hangs from the sort button's bottom, its pointer 24 points inside its right edge.
     ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
     EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin())));
+    EXPECT_EQ(Interaction::outline().find("illustrationTipsBulb"), std::string::npos) << "the bulb read out by its name";
     auto [sortTip, sortPointer] = bubbleAndPointer();
     EXPECT_EQ(sortPointer.size, (foundation::CGSize{20, 12}));
     EXPECT_DOUBLE_EQ(sortPointer.minY(), calendar.sortButton->frame().maxY());
@@ -509,6 +524,7 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::swipeRightToKeep())));
     EXPECT_DOUBLE_EQ(front->leftSwipeOnboardingView->alpha(), 0);
     EXPECT_DOUBLE_EQ(arrow(front->rightSwipeOnboardingView), 1);
+    EXPECT_EQ(Interaction::outline().find("icon56PxSwipeArrow"), std::string::npos) << "the arrow read out by its name";
     advance(1.5);
     EXPECT_FALSE(front->rightSwipeOnboardingView->superview());
     advance(0.5);
