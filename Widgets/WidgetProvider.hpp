@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Widgets/WidgetContent.hpp"
 
@@ -54,7 +55,7 @@ public:
     // one, or one element is bad.
     static std::vector<WidgetContent> decode(std::string_view text);
     // At most this much of the file is read: the list is one small record.
-    static constexpr size_t maximumFileBytes = 1024 * 1024;
+    static constexpr size_t maximumFileBytes = foundation::readbounds::widgetSelection;
 
 private:
     foundation::URL archiveURL_;

@@ -5,6 +5,9 @@
 // manager keeps recent thumbnails, which would favour the second engine. SideBySide times the classic
 // engine's first analysis against `findimagedupes` and one `vipsthumbnail` process (200 x 200) over
 // the same files (NIMBORA_BENCH_PHOTOS=1000 is a fair size for it) and prints the ratios.
+// NIMBORA_BENCH_BOMB=<side> adds one photo whose header claims side x side pixels (a progressive JPEG of
+// a few kilobytes) to the library: the peaks show what it costs, update_analyses whether it is decoded
+// again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/FetchResult.hpp"
 #include "Platform/Photos/Library.hpp"
+#include "Tools/ImageFixtures/Bombs.hpp"
 #include "Tools/ImageFixtures/ShotGenerator.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
@@ -119,6 +123,18 @@ struct Library {
         }
         for (auto& worker : workers) worker.join();
         addShots(librarySize());
+        if (const char* side = std::getenv("NIMBORA_BENCH_BOMB")) {
+            auto folder = shots / "bomb";
+            fs::create_directories(folder);
+            const auto bomb = imagefixtures::jpegClaiming(std::atoi(side), std::atoi(side), true);
+            std::ofstream(folder / "bomb.jpg", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bomb.data()), static_cast<std::streamsize>(bomb.size()));
+            // Dated inside the first burst's window, so that the analysis asks for it.
+            for (const auto& id : library->import(folder).addedIdentifiers)
+                library->edit([&](photos::LibraryEditor& editor) {
+                    editor.update(id, [](photos::AssetRecord& record) { record.creationDate = foundation::Date(shotDate(0) + 1); });
+                });
+        }
     }
 
     // Shot i: the burst's scene, dated two seconds after the shot before, two minutes between bursts.

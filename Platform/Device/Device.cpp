@@ -11,6 +11,7 @@
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ std::optional<std::string> readFile(const fs::path& path) {
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
     try {
-        auto bytes = foundation::fileio::readFile(path);
+        auto bytes = foundation::fileio::readRegularFile(path, foundation::readbounds::deviceSettings);
         return std::string(bytes.begin(), bytes.end());
     } catch (const foundation::Error& failure) {
         throw DeviceError(failure.localizedDescription());
@@ -204,6 +205,17 @@ std::shared_ptr<foundation::SystemInfo> Device::systemInfo() const {
     return std::make_shared<DeviceSystemInfo>(std::static_pointer_cast<const Device>(shared_from_this()));
 }
 
+namespace {
+// The start-up clean-up: what a killed run of this process left in its temporary folder goes now, as
+// the stores' leftovers go when they open. Atomic writes' temporaries (a download under way), an item
+// replacement's working folder (a compressed copy being saved), a picked item's copy (a photo on its
+// way into the vault, in the clear); nothing of a run still going.
+void removeLeftoversOfKilledRuns(const fs::path& home) {
+    foundation::fileio::removeLeftoverTemporaryFiles(home / "tmp");
+    foundation::FileManager::removeLeftoverTemporaryItems(home);
+}
+}  // namespace
+
 void Device::install(ProcessRole role, fs::path resourcesDirectory) {
     auto environment = environmentFor(role, resourcesDirectory);
     for (const auto& [group, container] : environment.appGroupContainers) {
@@ -217,9 +229,7 @@ void Device::install(ProcessRole role, fs::path resourcesDirectory) {
         state_->role = role;
         state_->resourcesDirectory = resourcesDirectory;
     }
-    // What a killed run of this process left in its temporary folder (a download under way) goes now,
-    // as the stores' leftovers go when they open.
-    foundation::fileio::removeLeftoverTemporaryFiles(environment.homeDirectory / "tmp");
+    removeLeftoversOfKilledRuns(environment.homeDirectory);
     foundation::setEnvironment(std::move(environment));
     foundation::SystemInfo::setShared(systemInfo());
     // The file manager's volume figures follow whatever system information is installed.

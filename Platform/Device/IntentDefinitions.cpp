@@ -6,12 +6,12 @@
 
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace device {
 
 namespace {
 
-constexpr size_t maximumDefinitionBytes = 1024 * 1024;
 
 std::optional<IntentDefinition> definitionOf(const nlohmann::json& entry) {
     if (!entry.is_object()) return std::nullopt;
@@ -51,7 +51,7 @@ std::vector<IntentDefinition> declaredIntents(const foundation::Bundle& bundle) 
     if (!std::filesystem::is_regular_file(path, missing)) return declared;
     nlohmann::json file;
     try {
-        const auto bytes = foundation::fileio::readFile(path, maximumDefinitionBytes);
+        const auto bytes = foundation::fileio::readRegularFile(path, foundation::readbounds::intentDefinitions);
         file = nlohmann::json::parse(bytes.begin(), bytes.end());
     } catch (...) {
         return declared;

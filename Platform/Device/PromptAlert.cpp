@@ -1,5 +1,7 @@
 #include "Platform/Device/PromptAlert.hpp"
 
+#include <optional>
+
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/JSONMember.hpp"
 
@@ -30,6 +32,24 @@ std::vector<PromptAlert::Choice> choices(const PromptRecord& prompt) {
         out.push_back(std::move(choice));
     }
     return out;
+}
+
+// What a deletion prompt names: the facility's own words ("items"), else the count it passed ("count",
+// of which "videos" are videos), as a phone says it: "this photo", "2 videos", "3 items".
+std::string deletedItems(const PromptRecord& prompt) {
+    const auto& context = prompt.context;
+    auto number = [&context](const char* key) -> std::optional<int64_t> {
+        if (!context.is_object()) return std::nullopt;
+        auto found = context.find(key);
+        if (found == context.end() || !found->is_number_integer()) return std::nullopt;
+        return found->get<int64_t>();
+    };
+    const auto count = number("count");
+    if (!count || *count < 1) return contextText(prompt, "items", "these items");
+    const int64_t videos = number("videos").value_or(0);
+    const std::string kind = videos == 0 ? "photo" : videos == *count ? "video" : "item";
+    const std::string fallback = *count == 1 ? "this " + kind : std::to_string(*count) + " " + kind + "s";
+    return contextText(prompt, "items", fallback);
 }
 
 }  // namespace
@@ -70,7 +90,7 @@ PromptAlert promptAlert(const PromptRecord& prompt) {
                              {"Done", PromptAnswer("select", {{"identifiers", nlohmann::json::array()}}), false}};
             break;
         case PromptKind::photoDeletion:
-            allowDeny("Allow \"" + app + "\" to delete " + contextText(prompt, "items", "these items") + "?",
+            allowDeny("Allow \"" + app + "\" to delete " + deletedItems(prompt) + "?",
                       "Delete", "Don't Allow");
             break;
         case PromptKind::contacts:

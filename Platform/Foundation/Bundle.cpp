@@ -26,7 +26,7 @@ std::optional<std::string> readFile(const fs::path& path) {
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
     try {
-        auto bytes = fileio::readRegularFile(path, Bundle::maximumManifestBytes);
+        auto bytes = fileio::readRegularFile(path, readbounds::bundleManifest);
         return std::string(bytes.begin(), bytes.end());
     } catch (const std::exception& failure) {
         debugPrint("Bundle: cannot read " + path.string() + ": " + failure.what());

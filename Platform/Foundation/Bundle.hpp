@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace foundation {
 
@@ -24,7 +25,7 @@ class Bundle : public Object {
     const std::filesystem::path& bundlePath() const { return folder_; }
 
     // The most of Info.json or of a strings table that is read; a larger file is taken as broken.
-    static constexpr size_t maximumManifestBytes = 4 * 1024 * 1024;
+    static constexpr size_t maximumManifestBytes = readbounds::bundleManifest;
 
     // "<name>.<extension>" (or `name` alone when the extension is empty) in `subdirectory`, looked up in
     // the folder itself, then in the language folders of the device language, "en" and "Base". None

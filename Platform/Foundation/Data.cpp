@@ -99,9 +99,11 @@ std::optional<std::string> Data::utf8String() const {
     return std::string(view);
 }
 
-Data Data::contentsOf(const URL& url) { return contentsOf(pathForReading(url)); }
+Data Data::contentsOf(const URL& url, size_t maximumBytes) { return contentsOf(pathForReading(url), maximumBytes); }
 
-Data Data::contentsOf(const std::filesystem::path& path) { return Data(fileio::readFile(path)); }
+Data Data::contentsOf(const std::filesystem::path& path, size_t maximumBytes) {
+    return Data(fileio::readRegularFile(path, maximumBytes));
+}
 
 void Data::write(const URL& url, WritingOptions options) const { write(pathForReading(url), options); }
 

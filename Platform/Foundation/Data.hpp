@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Foundation/ReadBounds.hpp"
+
 namespace foundation {
 
 class URL;
@@ -34,9 +36,10 @@ public:
     // Standard Base64 with padding; none on any other character or a wrong length.
     static std::optional<Data> fromBase64(std::string_view text);
 
-    // The whole file. Throws FileError.
-    static Data contentsOf(const URL& url);
-    static Data contentsOf(const std::filesystem::path& path);
+    // The whole file, read as every read-back is (fileio::readRegularFile): at most `maximumBytes`, a
+    // regular file, no link followed. Throws FileError.
+    static Data contentsOf(const URL& url, size_t maximumBytes = readbounds::dataContents);
+    static Data contentsOf(const std::filesystem::path& path, size_t maximumBytes = readbounds::dataContents);
     // Throws FileError.
     void write(const URL& url, WritingOptions options = {}) const;
     void write(const std::filesystem::path& path, WritingOptions options = {}) const;

@@ -32,6 +32,11 @@ FileError FileError::notAFolder(const std::filesystem::path& path) {
                      "The folder " + quoted(path) + " couldn't be opened because it is a link or not a folder.");
 }
 
+FileError FileError::notARegularFile(const std::filesystem::path& path, const std::string& what) {
+    return FileError(fileReadCorruptFile, path,
+                     "The file " + quoted(path) + " couldn't be opened because it is " + what + ".");
+}
+
 FileError FileError::fromErrno(int e, const std::filesystem::path& path, bool reading) {
     switch (e) {
     case ENOENT:

@@ -35,6 +35,12 @@ public:
     static FileError tooLarge(const std::filesystem::path& path, uint64_t maximumBytes);
     // A folder's place holds a link or a file of another kind, which is not used in its stead.
     static FileError notAFolder(const std::filesystem::path& path);
+    // A file's place holds a link, a FIFO, a device or a folder (`what`), which is not read.
+    static FileError notARegularFile(const std::filesystem::path& path, const std::string& what);
+
+    // A read that found the file's place holding something that is not the file (a link, a FIFO, a
+    // device, a folder) or a file past its bound: the file reads as damaged.
+    bool isDamage() const { return fileCode() == fileReadCorruptFile || fileCode() == fileReadTooLarge; }
 
     Code fileCode() const { return static_cast<Code>(code()); }
     const std::filesystem::path& path() const { return path_; }

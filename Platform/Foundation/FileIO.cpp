@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -111,26 +112,28 @@ void setFlushToDisk(bool enabled) { flushToDisk = enabled; }
 bool flushesToDisk() { return flushToDisk.load(); }
 
 namespace {
-// With `head`, the first `maximumBytes` of a longer file are what is read, not a tooLarge error.
+// Reads at most `maximumBytes` (a longer file is refused), or only its first `prefix` bytes.
 std::vector<uint8_t> readBounded(int directoryFd, const std::filesystem::path& target, const std::filesystem::path& shown,
-                                 size_t maximumBytes, bool regularOnly, bool followLinks, bool head = false) {
+                                 size_t maximumBytes, bool regularOnly, bool followLinks,
+                                 size_t prefix = std::numeric_limits<size_t>::max()) {
     FileFaults::check(FileOperation::read, shown);
     // Not blocking: a FIFO with no writer would hold the open for good.
     Descriptor fd(::openat(directoryFd, target.c_str(),
                            O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0) | (followLinks ? 0 : O_NOFOLLOW)));
+    if (fd.get() < 0 && errno == ELOOP && !followLinks) throw FileError::notARegularFile(shown, "a link");
     if (fd.get() < 0) throw FileError::fromErrno(errno, shown, true);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, shown, true);
+    if (regularOnly && S_ISDIR(info.st_mode)) throw FileError::notARegularFile(shown, "a folder");
     if (S_ISDIR(info.st_mode)) throw FileError::fromErrno(EISDIR, shown, true);
-    if (regularOnly && !S_ISREG(info.st_mode)) throw FileError::fromErrno(EINVAL, shown, true);
-    if (!head && static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(shown, maximumBytes);
+    if (regularOnly && !S_ISREG(info.st_mode)) throw FileError::notARegularFile(shown, "not a regular file");
+    if (static_cast<uint64_t>(info.st_size) > maximumBytes) throw FileError::tooLarge(shown, maximumBytes);
     std::vector<uint8_t> bytes;
-    bytes.reserve(std::min(static_cast<size_t>(info.st_size), maximumBytes));
+    bytes.reserve(std::min(static_cast<size_t>(info.st_size), prefix));
     uint8_t buffer[65536];
-    for (;;) {
+    while (bytes.size() < prefix) {
         // Devices and growing files report no size or a wrong one: the bound holds while reading too.
-        size_t room = std::min(sizeof buffer, maximumBytes - bytes.size() + (head ? 0 : 1));
-        if (room == 0) break;
+        size_t room = std::min({sizeof buffer, maximumBytes - bytes.size() + 1, prefix - bytes.size()});
         ssize_t n = ::read(fd.get(), buffer, room);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -144,7 +147,8 @@ std::vector<uint8_t> readBounded(int directoryFd, const std::filesystem::path& t
 }
 
 std::vector<uint8_t> readBounded(const std::filesystem::path& path, size_t maximumBytes, bool regularOnly) {
-    return readBounded(AT_FDCWD, path, path, maximumBytes, regularOnly, true);
+    // What another process may have placed is not followed at its last step; the tools' reads are.
+    return readBounded(AT_FDCWD, path, path, maximumBytes, regularOnly, !regularOnly);
 }
 
 }  // namespace
@@ -156,7 +160,7 @@ std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::stri
 
 std::vector<uint8_t> readRegularFileHeadAt(const OpenFolder& folder, const std::string& name, size_t count) {
     if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, folder.path() / name, true);
-    return readBounded(folder.fd(), name, folder.path() / name, count, true, false, true);
+    return readBounded(folder.fd(), name, folder.path() / name, std::numeric_limits<size_t>::max() - 1, true, false, count);
 }
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes) {
@@ -165,6 +169,16 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumB
 
 std::vector<uint8_t> readRegularFile(const std::filesystem::path& path, size_t maximumBytes) {
     return readBounded(path, maximumBytes, true);
+}
+
+FileStart readRegularFileStart(const std::filesystem::path& path, size_t count, size_t maximumBytes) {
+    // One byte more tells a file of exactly `count` bytes from a longer one.
+    const size_t wanted = count == std::numeric_limits<size_t>::max() ? count : count + 1;
+    FileStart start;
+    start.bytes = readBounded(AT_FDCWD, path, path, maximumBytes, true, false, wanted);
+    start.whole = start.bytes.size() <= count;
+    if (!start.whole) start.bytes.resize(count);
+    return start;
 }
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path) {
@@ -332,6 +346,60 @@ size_t removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
         if (!isLeftover(it->path().filename().string())) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored) && ::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+namespace {
+std::mutex temporaryFoldersMutex;
+std::set<std::filesystem::path>& temporaryFoldersOfThisRun() {
+    static std::set<std::filesystem::path> folders;
+    return folders;
+}
+
+// Removes `name` in the folder `parentFd` and, when it is a folder, all it holds; links are removed,
+// never followed. False when something stayed.
+bool removeTreeAt(int parentFd, const std::string& name) {
+    const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return ::unlinkat(parentFd, name.c_str(), 0) == 0;
+    DIR* directory = ::fdopendir(fd);
+    if (!directory) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> entries;
+    while (const dirent* entry = ::readdir(directory)) {
+        std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") entries.push_back(std::move(entryName));
+    }
+    bool all = true;
+    for (const auto& entry : entries) all = removeTreeAt(::dirfd(directory), entry) && all;
+    ::closedir(directory);
+    return all && ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+}  // namespace
+
+void noteTemporaryFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(temporaryFoldersMutex);
+    temporaryFoldersOfThisRun().insert(folder.lexically_normal());
+}
+
+size_t removeLeftoverTemporaryFolders(const std::filesystem::path& base, const std::vector<std::string>& components,
+                                      const std::function<bool(const std::string& name)>& isOwnName) {
+    std::optional<OpenFolder> folder;
+    try {
+        folder.emplace(OpenFolder::open(base, components, false));
+    } catch (const FileError&) {
+        return 0;  // none there, or not a folder of ours
+    }
+    size_t removed = 0;
+    for (const auto& name : folder->names()) {
+        if (!isOwnName(name) || !folder->isDirectory(name)) continue;
+        {
+            std::lock_guard lock(temporaryFoldersMutex);
+            if (temporaryFoldersOfThisRun().count((folder->path() / name).lexically_normal())) continue;
+        }
+        if (removeTreeAt(folder->fd(), name)) ++removed;
     }
     return removed;
 }

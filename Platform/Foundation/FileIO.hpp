@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,17 +46,30 @@ private:
 // Whole-file reads and writes with FileError on failure and the fault hooks of FileFaults.
 // Data, user defaults and the keychain share them.
 
-std::vector<uint8_t> readFile(const std::filesystem::path& path);
-// At most `maximumBytes`: a longer file (or an endless one, /dev/zero) is a fileReadTooLarge error
-// after reading no more than one byte past the bound.
-std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes);
-// The same for input another process may have placed: only a regular file (no FIFO or device, also
-// behind a link), opened without blocking.
+// The read of every file the app, its extension and the platform read back: at most `maximumBytes`
+// (a bound of foundation::readbounds), only a regular file, opened without blocking and without
+// following a link at its last component. A link, a FIFO, a device or a folder in its place is a
+// fileReadCorruptFile error and a longer file a fileReadTooLarge one (FileError::isDamage), read no
+// more than one byte past the bound; a missing one is fileReadNoSuchFile.
 std::vector<uint8_t> readRegularFile(const std::filesystem::path& path, size_t maximumBytes);
-// The same for `name` in `folder`, where a link is refused, not followed.
+// The start of such a file: its first `count` bytes, or all of it when shorter (`whole` says which),
+// for a reader that needs only a header. The whole file's size is still held to `maximumBytes`.
+struct FileStart {
+    std::vector<uint8_t> bytes;
+    bool whole = false;
+};
+FileStart readRegularFileStart(const std::filesystem::path& path, size_t count, size_t maximumBytes);
+// The same for `name` in `folder` (a folder that may itself be reached through a link: it was opened
+// step by step without following one).
 std::vector<uint8_t> readRegularFileAt(const OpenFolder& folder, const std::string& name, size_t maximumBytes);
 // The first `count` bytes of `name` in `folder` (all of it when shorter), under the same rules.
 std::vector<uint8_t> readRegularFileHeadAt(const OpenFolder& folder, const std::string& name, size_t count);
+
+// Reads of the build tools and test programs over their own files: anything, links followed, unbounded
+// or at most `maximumBytes` (a longer file, or an endless one such as /dev/zero, is a fileReadTooLarge
+// error after reading no more than one byte past the bound). Nothing read back by the app uses them.
+std::vector<uint8_t> readFile(const std::filesystem::path& path);
+std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumBytes);
 
 // Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);
@@ -96,5 +110,14 @@ bool isLeftoverTemporaryName(const std::string& fileName);
 size_t removeLeftoverTemporaryFiles(const std::filesystem::path& folder);
 // The same, the first time this process asks for `folder` (for stores that have no moment of opening).
 void removeLeftoverTemporaryFilesOnce(const std::filesystem::path& folder);
+
+// Marks `folder` (before it is made) as a temporary folder of this run: removeLeftoverTemporaryFolders
+// leaves it while this process lives.
+void noteTemporaryFolder(const std::filesystem::path& folder);
+// Removes from the folder `components` below `base` (opened without following a link) every subfolder
+// whose name `isOwnName` accepts and that is no temporary folder of this run, with all it holds: what a
+// killed run left. Links and other files are left alone and nothing is followed. Returns how many went.
+size_t removeLeftoverTemporaryFolders(const std::filesystem::path& base, const std::vector<std::string>& components,
+                                      const std::function<bool(const std::string& name)>& isOwnName);
 
 }  // namespace foundation::fileio

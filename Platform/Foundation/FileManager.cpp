@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "Platform/Foundation/Environment.hpp"
@@ -88,7 +89,7 @@ std::vector<URL> FileManager::urls(SearchPathDirectory directory, SearchPathDoma
 URL FileManager::url(SearchPathDirectory directory, SearchPathDomainMask domain, const std::optional<URL>&,
                      bool create) const {
     if (directory == SearchPathDirectory::itemReplacementDirectory) {
-        auto folder = fs::path(temporaryDirectory().path()) / "TemporaryItems" / ("Replacement-" + UUID().uuidString());
+        auto folder = temporaryItemsFolder(TemporaryItems::replacement);
         if (create) createDirectory(folder, true);
         return directoryURL(folder);
     }
@@ -99,6 +100,30 @@ URL FileManager::url(SearchPathDirectory directory, SearchPathDomainMask domain,
 }
 
 URL FileManager::temporaryDirectory() const { return directoryURL(fs::path(NSTemporaryDirectory())); }
+
+namespace {
+constexpr const char* replacementFolders = "TemporaryItems";
+constexpr const char* replacementPrefix = "Replacement-";
+constexpr const char* pickedItemFolders = "PickerItems";
+}  // namespace
+
+fs::path FileManager::temporaryItemsFolder(TemporaryItems kind) const {
+    const fs::path temporary(NSTemporaryDirectory());
+    auto folder = kind == TemporaryItems::replacement
+                      ? temporary / replacementFolders / (replacementPrefix + UUID().uuidString())
+                      : temporary / pickedItemFolders / UUID().uuidString();
+    fileio::noteTemporaryFolder(folder);
+    return folder;
+}
+
+size_t FileManager::removeLeftoverTemporaryItems(const fs::path& home) {
+    auto isUUID = [](std::string_view text) { return text.size() == 36 && UUID::fromString(text).has_value(); };
+    auto isReplacement = [&](const std::string& name) {
+        return name.rfind(replacementPrefix, 0) == 0 && isUUID(std::string_view(name).substr(std::strlen(replacementPrefix)));
+    };
+    return fileio::removeLeftoverTemporaryFolders(home, {"tmp", replacementFolders}, isReplacement) +
+           fileio::removeLeftoverTemporaryFolders(home, {"tmp", pickedItemFolders}, [&](const std::string& name) { return isUUID(name); });
+}
 
 fs::path FileManager::homeDirectory() const { return home(); }
 

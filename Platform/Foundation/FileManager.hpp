@@ -58,6 +58,14 @@ public:
     URL url(SearchPathDirectory directory, SearchPathDomainMask domain, const std::optional<URL>& appropriateFor,
             bool create) const;
     URL temporaryDirectory() const;
+    // A new, unique folder below the temporary folder for one item handed to the caller for a while: an
+    // item replacement's (tmp/TemporaryItems/Replacement-<UUID>) or a picked item's copy
+    // (tmp/PickerItems/<UUID>), not yet made. It is this run's: removeLeftoverTemporaryItems leaves it.
+    enum class TemporaryItems { replacement, pickedItem };
+    std::filesystem::path temporaryItemsFolder(TemporaryItems kind) const;
+    // Removes what runs that were killed left of those folders in the temporary folder of `home`, and
+    // nothing of this run's. Returns how many folders went.
+    static size_t removeLeftoverTemporaryItems(const std::filesystem::path& home);
     std::filesystem::path homeDirectory() const;
     // The app-group container, none when the device has no such group.
     std::optional<URL> containerURL(const std::string& securityApplicationGroupIdentifier) const;

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/JSONCoding.hpp"
 
 #include <charconv>
+#include <unordered_map>
 #include <cstdlib>
 
 namespace foundation {
@@ -333,10 +334,106 @@ void requireWithinLimits(std::string_view text, const Limits& limits) {
 
 bool isWithinLimits(std::string_view text, const Limits& limits) { return !limitPassed(text, limits); }
 
+namespace {
+// Builds the document as the library's own parser does, but finds an object's keys through an index
+// once it has more than a few: the ordered object looks a key up member by member, so an object of
+// n members (a cache keyed by sender) would take n² / 2 comparisons to read. A repeated key keeps
+// its first place and takes the last value, as the library's parser does.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(JSON& root) : root_(root) {}
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(JSON::number_integer_t v) { return value(v); }
+    bool number_unsigned(JSON::number_unsigned_t v) { return value(v); }
+    bool number_float(JSON::number_float_t v, const JSON::string_t&) { return value(v); }
+    bool string(JSON::string_t& v) { return value(std::move(v)); }
+    bool binary(JSON::binary_t& v) { return value(JSON::binary(v)); }
+    bool start_object(std::size_t) {
+        open_.push_back({place(JSON::object()), {}});
+        return true;
+    }
+    bool key(JSON::string_t& name) {
+        // The members as the list they are, so that none is looked up by key.
+        auto& members = static_cast<JSON::object_t::Container&>(open_.back().value->get_ref<JSON::object_t&>());
+        auto& index = open_.back().index;
+        constexpr size_t searched = 16;
+        if (members.size() == searched)
+            for (size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+        std::optional<size_t> found;
+        if (members.size() < searched) {
+            for (size_t i = 0; i < members.size() && !found; ++i)
+                if (members[i].first == name) found = i;
+        } else if (auto it = index.find(name); it != index.end()) {
+            found = it->second;
+        }
+        if (!found) {
+            found = members.size();
+            if (members.size() >= searched) index.emplace(name, *found);
+            // Known to be new: appended without the ordered object's own search.
+            members.emplace_back(name, nullptr);
+        }
+        member_ = &members[*found].second;
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open_.push_back({place(JSON::array()), {}});
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    struct Open {
+        JSON* value;
+        std::unordered_map<std::string, size_t> index;
+    };
+    // Where the next value goes: the root, the end of the open array or the member just named.
+    template <class V>
+    JSON* place(V&& v) {
+        if (open_.empty()) {
+            root_ = JSON(std::forward<V>(v));
+            return &root_;
+        }
+        JSON& container = *open_.back().value;
+        if (container.is_array()) {
+            auto& items = container.get_ref<JSON::array_t&>();
+            items.emplace_back(std::forward<V>(v));
+            return &items.back();
+        }
+        *member_ = JSON(std::forward<V>(v));
+        return member_;
+    }
+    template <class V>
+    bool value(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+
+    JSON& root_;
+    std::vector<Open> open_;
+    JSON* member_ = nullptr;
+};
+}  // namespace
+
 JSON parse(std::string_view text, const Limits& limits) {
     requireWithinLimits(text, limits);
     try {
-        return JSON::parse(text.begin(), text.end());
+        JSON document;
+        DocumentBuilder builder(document);
+        JSON::sax_parse(text.begin(), text.end(), &builder);
+        return document;
     } catch (const JSON::exception& error) {
         // Not only syntax: a number too large for a double ("1e999") is an out-of-range error.
         throw DecodingError(DecodingError::Kind::dataCorrupted,

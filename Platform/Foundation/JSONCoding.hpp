@@ -354,7 +354,10 @@ struct StringMapCoder {
     using Mapped = typename Map::mapped_type;
     static void encode(JSON& json, const Map& values) {
         json = JSON::object();
-        for (const auto& [key, value] : values) json[key] = json::encode<Mapped>(value);
+        // The keys are unique: appended without the ordered object's search of every member before.
+        auto& members = json.get_ref<JSON::object_t&>();
+        members.reserve(values.size());
+        for (const auto& [key, value] : values) members.emplace_back(key, json::encode<Mapped>(value));
     }
     static void decode(const JSON& json, Map& values) {
         requireObject(json);
@@ -394,10 +397,18 @@ JSON parse(std::string_view text, const Limits& limits = {});
 // JSON types.
 template <class Document = JSON>
 std::optional<Document> parseIfValid(std::string_view text, const Limits& limits = {}) {
-    if (!isWithinLimits(text, limits)) return std::nullopt;
-    auto document = Document::parse(text, nullptr, false);
-    if (document.is_discarded()) return std::nullopt;
-    return document;
+    if constexpr (std::is_same_v<Document, JSON>) {
+        try {
+            return parse(text, limits);
+        } catch (const DecodingError&) {
+            return std::nullopt;
+        }
+    } else {
+        if (!isWithinLimits(text, limits)) return std::nullopt;
+        auto document = Document::parse(text, nullptr, false);
+        if (document.is_discarded()) return std::nullopt;
+        return document;
+    }
 }
 
 }  // namespace json

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace foundation {
 
@@ -68,21 +70,19 @@ bool injected(KeychainOperation operation, const std::string& account) {
 // items sealed under the real key would be lost.
 void loadKey(const std::filesystem::path& path, Key& key, bool create) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ssize_t n = ::read(fd, key.bytes.data(), key.bytes.size());
-            uint8_t extra;
-            ssize_t more = ::read(fd, &extra, 1);
-            ::close(fd);
-            if (n != static_cast<ssize_t>(key.bytes.size()) || more != 0)
-                throw KeychainFailure("the key file has the wrong size");
+        try {
+            const auto bytes = fileio::readRegularFile(path, readbounds::keychainKeyFile);
+            if (bytes.size() != key.bytes.size()) throw KeychainFailure("the key file has the wrong size");
+            std::copy(bytes.begin(), bytes.end(), key.bytes.begin());
             return;
+        } catch (const FileError& error) {
+            if (error.fileCode() != FileError::fileReadNoSuchFile)
+                throw KeychainFailure(std::string("the key file cannot be read: ") + error.what());
         }
-        if (errno != ENOENT) throw KeychainFailure(std::string("the key file cannot be read: ") + std::strerror(errno));
         if (!create) throw KeychainFailure("the key file is missing");
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;  // made by someone else meanwhile: read theirs
             throw KeychainFailure(std::string("the key file cannot be made: ") + std::strerror(errno));
@@ -113,7 +113,7 @@ std::vector<uint8_t> associatedData(const std::string& service, const std::strin
 std::vector<Keychain::Item> loadItems(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     try {
-        bytes = fileio::readFile(path);
+        bytes = fileio::readRegularFile(path, readbounds::keychainItemsFile);
     } catch (const FileError& error) {
         if (error.fileCode() == FileError::fileReadNoSuchFile) return {};
         throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());

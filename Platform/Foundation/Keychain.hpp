@@ -43,6 +43,13 @@ public:
     std::vector<std::string> accounts() const;
     static void injectFailure(KeychainOperation operation, const std::string& account = "");
     static void clearInjectedFailures();
+    // Clears every injected failure when it goes out of scope.
+    struct FailureScope {
+        FailureScope() = default;
+        FailureScope(const FailureScope&) = delete;
+        FailureScope& operator=(const FailureScope&) = delete;
+        ~FailureScope() { clearInjectedFailures(); }
+    };
 
     std::string description() const override;
 

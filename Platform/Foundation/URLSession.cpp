@@ -522,7 +522,8 @@ void URLSessionTask::resume() {
 
     const auto& configuration = session->configuration();
     transfer->idleTimeout = request_.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
-    transfer->resourceTimeout = configuration.timeoutIntervalForResource;
+    // The one deadline rule of every request: its own, else its session's.
+    transfer->resourceTimeout = request_.timeoutIntervalForResource.value_or(configuration.timeoutIntervalForResource);
     transfer->maximumBody = download_ ? configuration.maximumDownloadBytes : configuration.maximumDataTaskBodyBytes;
     transfer->clock = Clock::currentShared();
     transfer->startedOnClock = transfer->clock->monotonic();

@@ -79,6 +79,9 @@ struct URLRequest {
     // Seconds without any bytes moving before the transfer fails with timedOut; none takes the
     // session's timeoutIntervalForRequest.
     std::optional<double> timeoutInterval;
+    // Seconds the whole task may take, however its bytes move, before it fails with timedOut; none
+    // takes the session's timeoutIntervalForResource. Every task has this deadline.
+    std::optional<double> timeoutIntervalForResource;
 
     // Replaces the field (any case); addValue appends to it with ", ". A field whose name or value holds
     // a line break is not sent, so no value can add headers of its own.
@@ -119,10 +122,11 @@ struct URLSessionConfiguration {
     // Seconds without any bytes moving before a task fails with timedOut (real time).
     double timeoutIntervalForRequest = 60;
     // Seconds a task may take from its start to its end however its bytes move, before it fails with
-    // timedOut: a peer that trickles keeps the idle timeout from firing, not this one. Measured on the
-    // process clock (a test's manual clock moves it); a transfer that counts as the app's work holds
-    // that clock still until it ends, so it is measured in real time.
-    double timeoutIntervalForResource = 7 * 24 * 3600;
+    // timedOut: a peer that trickles keeps the idle timeout from firing, not this one. A request may
+    // name its own. Measured on the process clock (a test's manual clock moves it); a transfer that
+    // counts as the app's work holds that clock still until it ends, so it is measured in real time.
+    // A minute, so that no request of the process waits for ever on a peer that keeps it talking.
+    double timeoutIntervalForResource = 60;
     HTTPHeaders httpAdditionalHeaders;
     // A data task's body is kept in memory: a longer one ends the task with dataLengthExceedsMaximum
     // as soon as it passes the bound.

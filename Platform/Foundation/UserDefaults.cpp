@@ -21,6 +21,7 @@
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace foundation {
 
@@ -308,9 +309,10 @@ SuiteContents readSuite(const std::filesystem::path& file, const std::filesystem
     SuiteContents contents;
     std::vector<uint8_t> bytes;
     try {
-        bytes = fileio::readFile(file);
+        bytes = fileio::readRegularFile(file, readbounds::defaultsSuiteFile);
     } catch (const FileError& error) {
         if (error.fileCode() == FileError::fileReadNoSuchFile) contents.missing = true;
+        else if (error.isDamage()) contents.damage = error.what();  // a FIFO, a link, endless: kept aside
         else contents.readError = error.what();
         return contents;
     }
@@ -330,7 +332,7 @@ SuiteContents readSuite(const std::filesystem::path& file, const std::filesystem
             if (scanned.version == fileFormatVersion && isReference(json)) {
                 auto name = json.begin().value().get<std::string>();
                 if (!isPlainFileName(name)) throw DecodingError(DecodingError::Kind::dataCorrupted, "Not a file name.");
-                auto valueBytes = fileio::readFile(valuesFolder / name);
+                auto valueBytes = fileio::readRegularFile(valuesFolder / name, readbounds::defaultsValueFile);
                 kept.assign(valueBytes.begin(), valueBytes.end());
                 contents.values.insert_or_assign(key, decodeTagged(json::parse(kept)));
                 contents.encodings.insert_or_assign(key, Encoded{{}, name});

@@ -15,6 +15,9 @@
 #include <mutex>
 #include <string>
 
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
 #include "Platform/Imaging/JpegDirect.hpp"
 #include "Platform/Imaging/PngQuick.hpp"
@@ -75,28 +78,16 @@ std::string takeVipsError() {
 class Input {
 public:
     // The whole file, or its first `limit` bytes when it is longer (`partial()` says so).
+    // Read as every read-back is: a regular file (no FIFO, device or link), bounded.
     explicit Input(const std::filesystem::path& path, std::size_t limit = SIZE_MAX) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw unreadable(path, errno);
-        struct stat status {};
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-            ::close(fd);
-            throw unreadable(path, error);
+        try {
+            auto start = foundation::fileio::readRegularFileStart(path, limit, foundation::readbounds::imageFile);
+            storage_ = std::move(start.bytes);
+            partial_ = !start.whole;
+        } catch (const foundation::FileError& error) {
+            throw ImagingError(Kind::unreadable, "The file \"" + path.filename().string() + "\" couldn't be read: " +
+                                                     error.localizedDescription());
         }
-        storage_.resize(std::min(static_cast<std::size_t>(status.st_size), limit));
-        partial_ = storage_.size() < static_cast<std::size_t>(status.st_size);
-        std::size_t done = 0;
-        errno = 0;
-        while (done < storage_.size()) {
-            const ssize_t count = ::read(fd, storage_.data() + done, storage_.size() - done);
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) break;
-            done += static_cast<std::size_t>(count);
-        }
-        const int error = errno != 0 ? errno : EIO;  // a file that shrank while being read
-        ::close(fd);
-        if (done != storage_.size()) throw unreadable(path, error);
         bytes_ = storage_;
     }
     explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -132,11 +123,6 @@ private:
         const GType type = g_type_from_name(loader);
         return std::any_of(std::begin(allowedLoaders), std::end(allowedLoaders),
                            [type](const char* name) { return g_type_is_a(type, g_type_from_name(name)); });
-    }
-
-    static ImagingError unreadable(const std::filesystem::path& path, int error) {
-        return ImagingError(Kind::unreadable,
-                            "The file \"" + path.filename().string() + "\" couldn't be read: " + std::strerror(error));
     }
 
     std::vector<std::uint8_t> storage_;
@@ -220,14 +206,40 @@ PixelBuffer toPixelBuffer(ImagePtr image) {
     return buffer;
 }
 
+[[noreturn]] void refuseAsTooLarge(const char* why) {
+    vips_error_clear();
+    throw ImagingError(Kind::tooLarge, std::string("The image is too large to decode: ") + why);
+}
+
+// A JPEG's own header against the budget, before either decoder sees the image.
+void refuseBeyondBudget(std::span<const std::uint8_t> bytes, const jpeg::Header& header) {
+    if (static_cast<long long>(header.stored.width) * header.stored.height > maximumPixels)
+        refuseAsTooLarge("it has too many pixels");
+    if (auto coefficients = jpeg::coefficientBytes(bytes); coefficients && *coefficients > decoderMemoryBudget)
+        refuseAsTooLarge("its coefficients would not fit in memory");
+}
+
+// Any image's header, as the image library read it, against the budget.
+void refuseBeyondBudget(const Input& input, VipsImage* header) {
+    const long long pixels = static_cast<long long>(vips_image_get_width(header)) * vips_image_get_height(header);
+    if (pixels > maximumPixels) refuseAsTooLarge("it has too many pixels");
+    if (auto jpegHeader = jpeg::readHeader(input.bytes())) return refuseBeyondBudget(input.bytes(), *jpegHeader);
+    const char* loader = nullptr;
+    const std::string_view name = vips_image_get_string(header, VIPS_META_LOADER, &loader) == 0 && loader ? loader : "";
+    vips_error_clear();
+    // Formats decoded whole before they are shrunk (PNG and WebP are shrunk as they are decoded), and a
+    // JPEG whose layout the codec could not read, taken at its largest (three full-size coefficient planes).
+    const bool decodedWhole = name.starts_with("heif") || name.starts_with("gif") || name.starts_with("tiff");
+    const unsigned long long bytesPerPixel = name.starts_with("jpeg") ? 6 : decodedWhole ? 4 : 0;
+    if (static_cast<unsigned long long>(pixels) * bytesPerPixel > decoderMemoryBudget)
+        refuseAsTooLarge("it would not fit in memory before it is shrunk");
+}
+
 PixelBuffer decode(const Input& input) {
     SourcePtr source = input.open();
     ImagePtr image = input.load(source.get());
-    // A header may claim any size; refuse what could not be held rather than fail on allocation.
-    constexpr long long maximumPixels = 512ll * 1024 * 1024;
-    if (static_cast<long long>(vips_image_get_width(image.get())) * vips_image_get_height(image.get()) > maximumPixels) {
-        throw ImagingError(Kind::decodingFailed, "The image is too large to decode in full");
-    }
+    // A header may claim any size: what could not be held is refused before anything is decoded.
+    refuseBeyondBudget(input, image.get());
     if (vips_image_get_orientation(image.get()) != 1) {
         // Rotations read the pixels out of order; decode once, in order, into memory first.
         VipsImage* memory = vips_image_copy_memory(image.get());
@@ -255,6 +267,7 @@ PixelBuffer libraryThumbnail(const Input& input, PixelSize target, ContentMode m
     int boxHeight = std::min(target.height, VIPS_MAX_COORD);
     SourcePtr source = input.open();
     ImagePtr header = input.load(source.get());  // also refuses formats we do not decode
+    refuseBeyondBudget(input, header.get());
     if (mode == ContentMode::aspectFill) {
         // Cover the target: the side that is relatively shorter meets it, the other is unbounded.
         const PixelSize size = uprightSize(header.get());
@@ -285,8 +298,9 @@ PixelBuffer stretched(const PixelBuffer& image, PixelSize size) {
 PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
     requirePositive(target);
     if (auto header = jpeg::readHeader(input.bytes())) {
+        refuseBeyondBudget(input.bytes(), *header);
         const PixelSize size = thumbnailSize(uprightSizeOf(*header), target, mode);
-        if (auto direct = jpeg::decodeScaled(input.bytes(), *header, size)) return std::move(*direct);
+        if (auto direct = jpeg::decodeScaled(input.bytes(), *header, size, decoderMemoryBudget)) return std::move(*direct);
     }
     return libraryThumbnail(input, target, mode);
 }
@@ -429,7 +443,8 @@ PixelBuffer scaledFromData(std::span<const std::uint8_t> bytes, PixelSize size) 
     requirePositive(size);
     const Input input(bytes);
     if (auto header = jpeg::readHeader(bytes)) {
-        if (auto direct = jpeg::decodeScaled(bytes, *header, size)) return std::move(*direct);
+        refuseBeyondBudget(bytes, *header);
+        if (auto direct = jpeg::decodeScaled(bytes, *header, size, decoderMemoryBudget)) return std::move(*direct);
     }
     return stretched(decode(input), size);
 }
@@ -438,6 +453,7 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
     requirePositive(targetSize);
     const Input input(bytes);
     if (auto header = jpeg::readHeader(bytes)) {
+        refuseBeyondBudget(bytes, *header);
         const PixelSize original = uprightSizeOf(*header);
         const PixelSize size = thumbnailSize(original, targetSize, ContentMode::aspectFit);
         if (auto embedded = jpeg::readHeader(header->embeddedThumbnail)) {
@@ -448,11 +464,11 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
                                               static_cast<long long>(embedded->stored.height) * header->stored.width);
             const bool proportional = skew <= std::max(header->stored.width, header->stored.height);
             if (proportional && upright.width >= size.width && upright.height >= size.height) {
-                if (auto image = jpeg::decodeScaled(header->embeddedThumbnail, *embedded, size))
+                if (auto image = jpeg::decodeScaled(header->embeddedThumbnail, *embedded, size, decoderMemoryBudget))
                     return {std::move(*image), original, true};
             }
         }
-        if (auto direct = jpeg::decodeScaled(bytes, *header, size)) return {std::move(*direct), original, false};
+        if (auto direct = jpeg::decodeScaled(bytes, *header, size, decoderMemoryBudget)) return {std::move(*direct), original, false};
     }
     const ImageMetadata facts = metadata(input);
     return {libraryThumbnail(input, targetSize, ContentMode::aspectFit), facts.pixelSize, false};

@@ -13,6 +13,15 @@
 // orientation applied) and in sRGB. All functions are thread-safe and throw ImagingError on failure.
 namespace imaging {
 
+// What one decode may take on, read from the image's own header before any pixel is decoded: a stated
+// size of more pixels than `maximumPixels` (a 200-megapixel camera's photo fits), or one whose decode
+// must hold more than `decoderMemoryBudget` bytes besides its result (a progressive or multi-scan
+// JPEG's coefficients at full size, whatever the output's scale; the whole image of a format that is
+// decoded before it is shrunk: HEIF, GIF, TIFF), is refused with ImagingError `tooLarge`. libjpeg is
+// held to the same budget.
+inline constexpr long long maximumPixels = 200'000'000;
+inline constexpr std::size_t decoderMemoryBudget = std::size_t(256) << 20;
+
 PixelBuffer decodeFile(const std::filesystem::path& path);
 PixelBuffer decodeData(std::span<const std::uint8_t> bytes);
 

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "Platform/Imaging/ImagingError.hpp"
 #include "Platform/Vision/AreaResampler.hpp"
 
 namespace imaging::jpeg {
@@ -118,12 +120,18 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     int warnings = 0;
+    bool outOfMemory = false;  // the budget (or the allocator) said no
 
     // Errors jump back to the caller's setjmp, which has to stay in the caller's own frame.
     jpeg_error_mgr* attach();
 };
 
-void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void onError(j_common_ptr info) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    const int code = errors->pub.msg_code;
+    errors->outOfMemory = code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE;
+    std::longjmp(errors->jump, 1);
+}
 
 void onMessage(j_common_ptr info, int level) {
     // Level -1 is a warning about the data (truncated, corrupt): the image library decides then.
@@ -149,24 +157,29 @@ struct WholeBuffer {
     void wrote(int count) { written += count; }
 };
 
-// Decodes into `target`'s rows (`next` says where, `wrote` takes them), at `width` x `height`.
-// libjpeg reports errors by a long jump: nothing with a destructor is created after the setjmp, and
-// the target, made before it, neither allocates nor throws while it takes rows.
+enum class Decoded { done, failed, overBudget };
+
+// Decodes into `target`'s rows (`next` says where, `wrote` takes them), at `width` x `height`, libjpeg's
+// own memory held to `memoryBudget`. libjpeg reports errors by a long jump: nothing with a destructor
+// is created after the setjmp, and the target, made before it, neither allocates nor throws while it
+// takes rows.
 template <class Target>
-bool decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, int width, int height, Target& target) {
+Decoded decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, int width, int height, Target& target,
+                   std::size_t memoryBudget) {
     jpeg_decompress_struct info;
     ErrorManager errors;
     info.err = errors.attach();
     JSAMPROW rows[16];
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return errors.outOfMemory ? Decoded::overBudget : Decoded::failed;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = static_cast<long>(memoryBudget);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return Decoded::failed;
     }
     info.out_color_space = JCS_EXT_RGBA;
     info.scale_num = 1;
@@ -174,20 +187,20 @@ bool decodeInto(std::span<const std::uint8_t> bytes, unsigned denominator, int w
     jpeg_calc_output_dimensions(&info);
     if (int(info.output_width) != width || int(info.output_height) != height) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return Decoded::failed;
     }
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
         const int room = target.next(rows, 16);
         if (room <= 0) {
             jpeg_destroy_decompress(&info);
-            return false;
+            return Decoded::failed;
         }
         target.wrote(int(jpeg_read_scanlines(&info, rows, JDIMENSION(room))));
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return errors.warnings == 0;
+    return errors.warnings == 0 ? Decoded::done : Decoded::failed;
 }
 
 unsigned scaledLength(int length, unsigned denominator) { return (unsigned(length) + denominator - 1) / denominator; }
@@ -235,11 +248,17 @@ bool walkMarkers(std::span<const std::uint8_t> bytes, Until until, Header& heade
             // Huffman or arithmetic, sequential or progressive; not lossless or hierarchical.
             const bool dct = marker <= 0xC2 || (marker >= 0xC9 && marker <= 0xCA);
             header.isPlainColour = dct && precision == 8 && (components == 1 || components == 3);
+            header.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            header.components = components;
+            if (components < 1 || body.size() < 6 + std::size_t(components) * 3) return false;
+            for (int c = 0; c < std::min(components, 4); ++c) header.sampling[std::size_t(c)] = body[6 + std::size_t(c) * 3 + 1];
             if (header.stored.width <= 0 || header.stored.height <= 0) return false;
             if (until == Until::frame) return true;
             sawFrame = true;
         } else if (marker == 0xDA) {
-            return sawFrame && until == Until::scan;  // scan data before any frame header is damage
+            if (!sawFrame || until != Until::scan || body.empty()) return false;  // scan data before any frame header is damage
+            header.firstScanComponents = body[0];
+            return true;
         } else if (marker == 0xD9) {
             return false;
         }
@@ -283,7 +302,33 @@ std::optional<Header> readWholeHeader(std::span<const std::uint8_t> bytes) {
     return header;
 }
 
-std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright) {
+std::optional<std::uint64_t> coefficientBytes(std::span<const std::uint8_t> bytes) {
+    Header header;
+    if (!walkMarkers(bytes, Until::scan, header)) return std::nullopt;
+    // libjpeg buffers the whole image's coefficients when the first scan leaves components out.
+    if (!header.progressive && header.firstScanComponents >= header.components) return 0;
+    unsigned hMax = 1, vMax = 1;
+    for (int c = 0; c < std::min(header.components, 4); ++c) {
+        hMax = std::max(hMax, unsigned(header.sampling[std::size_t(c)] >> 4));
+        vMax = std::max(vMax, unsigned(header.sampling[std::size_t(c)] & 15));
+    }
+    std::uint64_t total = 0;
+    for (int c = 0; c < header.components; ++c) {
+        // Components past the fourth (which the direct path never takes) are counted as the largest.
+        const std::uint8_t factors = c < 4 ? header.sampling[std::size_t(c)] : std::uint8_t(hMax << 4 | vMax);
+        const std::uint64_t h = std::max(1u, unsigned(factors >> 4)), v = std::max(1u, unsigned(factors & 15));
+        auto blocks = [](std::uint64_t length, std::uint64_t factor, std::uint64_t largest) {
+            const std::uint64_t count = (length * factor + 8 * largest - 1) / (8 * largest);
+            return (count + factor - 1) / factor * factor;  // whole MCUs
+        };
+        total += blocks(std::uint64_t(header.stored.width), h, hMax) * blocks(std::uint64_t(header.stored.height), v, vMax) *
+                 64 * sizeof(JCOEF);
+    }
+    return total;
+}
+
+std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, const Header& header, PixelSize upright,
+                                        std::size_t memoryBudget) {
     if (!header.isPlainColour || header.hasColourProfile || upright.width <= 0 || upright.height <= 0) return std::nullopt;
     const bool swapped = header.orientation >= 5;
     const PixelSize target = swapped ? PixelSize{upright.height, upright.width} : upright;
@@ -297,13 +342,17 @@ std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, con
     }
     const int width = int(scaledLength(header.stored.width, denominator));
     const int height = int(scaledLength(header.stored.height, denominator));
-    // A header may claim any size; refuse what could not be held rather than fail on allocation.
-    if (static_cast<long long>(width) * height > 512ll * 1024 * 1024) return std::nullopt;
+    // libjpeg out of its budget: no other decoder is given the image either.
+    auto succeeded = [](Decoded decoded) {
+        if (decoded == Decoded::overBudget)
+            throw ImagingError(ImagingError::Kind::tooLarge, "The image needs more memory to decode than it may take");
+        return decoded == Decoded::done;
+    };
     PixelBuffer sized;
     auto decodeWhole = [&](PixelBuffer& whole) {
         whole = PixelBuffer::make(width, height);
         WholeBuffer rows{whole};
-        return decodeInto(bytes, denominator, width, height, rows);
+        return succeeded(decodeInto(bytes, denominator, width, height, rows, memoryBudget));
     };
     if (width == target.width && height == target.height) {
         if (!decodeWhole(sized)) return std::nullopt;
@@ -313,7 +362,7 @@ std::optional<PixelBuffer> decodeScaled(std::span<const std::uint8_t> bytes, con
         if (resampler.takesOpaqueRows()) {
             // Decoded pixels are opaque: resampled as they come, never held whole.
             vision::AreaResampler::OpaqueRows rows(resampler);
-            if (!decodeInto(bytes, denominator, width, height, rows)) return std::nullopt;
+            if (!succeeded(decodeInto(bytes, denominator, width, height, rows, memoryBudget))) return std::nullopt;
             sized = rows.take();
         } else {
             PixelBuffer decoded;

@@ -28,7 +28,7 @@ std::set<std::string> BuildSettings::secretKeys() {
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     std::string text;
     try {
-        auto bytes = foundation::fileio::readFile(file, maximumFileBytes);
+        auto bytes = foundation::fileio::readRegularFile(file, maximumFileBytes);
         text.assign(bytes.begin(), bytes.end());
     } catch (const std::exception& error) {
         throw foundation::Error("The settings file " + file.string() + " cannot be read: " + error.what());

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Foundation/URL.hpp"
 
 namespace net {
@@ -23,7 +24,7 @@ public:
     BuildSettings() = default;
     explicit BuildSettings(std::map<std::string, std::string> values) : values_(std::move(values)) {}
     // A settings file is a few hundred bytes; anything past this is refused unread.
-    static constexpr size_t maximumFileBytes = 1u << 20;
+    static constexpr size_t maximumFileBytes = foundation::readbounds::buildSettings;
 
     // A JSON object of strings. Throws foundation::Error naming the file (never a value) when it cannot
     // be read (missing, longer than `maximumFileBytes`, endless) or is not such an object.

@@ -211,6 +211,7 @@ std::shared_ptr<Cancellable> ProviderCore::request(std::shared_ptr<const TargetT
         finish(error);
         return std::make_shared<CancellableToken>();
     }
+    if (!request.timeoutIntervalForResource) request.timeoutIntervalForResource = options_.timeoutIntervalForResource;
     for (const auto& plugin : plugins) request = plugin->prepare(std::move(request), *target);
     for (const auto& plugin : plugins) plugin->willSend(request, *target);
 

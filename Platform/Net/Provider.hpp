@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/Net/Cancellable.hpp"
@@ -28,6 +29,9 @@ struct ProviderOptions {
     std::shared_ptr<foundation::DispatchQueue> callbackQueue;
     // None: URLSessionTransport::shared().
     std::shared_ptr<Transport> transport;
+    // Seconds each request may take from its start to its end, set on every request that names
+    // none itself (none: the URL session's, foundation::URLRequest::timeoutIntervalForResource).
+    std::optional<double> timeoutIntervalForResource;
     std::vector<std::shared_ptr<PluginType>> plugins;
 };
 

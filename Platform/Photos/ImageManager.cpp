@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Media/AssetImageGenerator.hpp"
 #include "Platform/Media/URLAsset.hpp"
@@ -445,7 +446,7 @@ ImageRequestID ImageManager::requestImageDataAndOrientation(const AssetPtr& asse
         int orientation = 1;
         if (located.path) {
             try {
-                data = foundation::Data::contentsOf(*located.path);
+                data = foundation::Data::contentsOf(*located.path, foundation::readbounds::imageFile);
                 orientation = imaging::metadataOfFile(*located.path).orientation;
                 mediaTypeOfExtension(*located.path, &uti);
             } catch (const std::exception&) {

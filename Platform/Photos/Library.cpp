@@ -181,6 +181,7 @@ std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<d
     {
         std::lock_guard lock(s.mutex);
         s.recoverLocked();
+        s.removeUnnamedOriginalsLocked();
         s.loadAuthorizationLocked();
         s.reloadSnapshotLocked();
     }

@@ -62,8 +62,10 @@ struct IndexRecovery {
     LibraryError error() const;
 };
 
-// Where a fault can be injected into a deletion.
-enum class FaultPoint { afterFileMoves };
+// Where a fault can be injected into a change: a deletion's files moved before the index commits; a
+// change's new files written under their temporary names, and renamed into place, before the index
+// names them.
+enum class FaultPoint { afterFileMoves, afterNewFilesWritten, afterNewFilesPlaced };
 
 // The photo library of one device folder:
 //   Photos.sqlite            the index (WAL)
@@ -144,7 +146,7 @@ public:
     void edit(const std::function<void(LibraryEditor&)>& body);
 
     // ---- Fault injection ----
-    // Called at each fault point of a deletion; returning true stops the library there as a crash
+    // Called at each fault point of a change; returning true stops the library there as a crash
     // would: nothing more is written, no completion runs, and the library refuses further work.
     void setFaultHook(std::function<bool(FaultPoint)> hook);
     bool hasStopped() const;

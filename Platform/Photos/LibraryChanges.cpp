@@ -59,8 +59,10 @@ void writeTemporary(const fs::path& folder, const NewFile& file) {
 // A file's data reaches the disk before its name does, and its name before the index names it: a power
 // cut never leaves the index naming an empty or cut copy (a creation's source may be gone by then). All
 // are written before any is flushed, so the disk takes them together. `placed` gets each file as it
-// lands, for the caller's undo.
-void placeFiles(const fs::path& folder, const std::vector<NewFile>& files, std::vector<fs::path>& placed) {
+// lands, for the caller's undo. `reached` is told when the files are written and when they are placed
+// (a fault point: it may throw LibraryStopped, which leaves everything as a crash would).
+void placeFiles(const fs::path& folder, const std::vector<NewFile>& files, std::vector<fs::path>& placed,
+                const std::function<void(FaultPoint)>& reached) {
     std::vector<fs::path> temporaries;
     size_t renamed = 0;
     auto removeTemporaries = [&] {
@@ -73,12 +75,16 @@ void placeFiles(const fs::path& folder, const std::vector<NewFile>& files, std::
             writeTemporary(folder, file);
         }
         for (const auto& temporary : temporaries) syncFile(temporary);
+        if (!files.empty()) reached(FaultPoint::afterNewFilesWritten);
         for (; renamed < files.size(); ++renamed) {
             const fs::path destination = folder / files[renamed].destination;
             fs::rename(temporaries[renamed], destination);
             placed.push_back(destination);
             syncDirectory(destination.parent_path());
         }
+        if (!files.empty()) reached(FaultPoint::afterNewFilesPlaced);
+    } catch (const LibraryStopped&) {
+        throw;
     } catch (...) {
         removeTemporaries();
         throw;
@@ -266,8 +272,23 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
             std::error_code ignored;
             for (const auto& path : created) fs::remove(path, ignored);
         };
+        auto reached = [&](FaultPoint point) {
+            std::function<bool(FaultPoint)> hook;
+            {
+                std::lock_guard lock(mutex);
+                hook = faultHook;
+            }
+            if (hook && hook(point)) {
+                std::lock_guard lock(mutex);
+                stopped = true;
+                index.reset();
+                throw LibraryStopped{};
+            }
+        };
         try {
-            placeFiles(folder, pending.files, created);
+            placeFiles(folder, pending.files, created, reached);
+        } catch (const LibraryStopped&) {
+            throw;
         } catch (const LibraryError&) {
             removeCreated();
             throw;
@@ -299,19 +320,7 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
                 moved.push_back(&move);
                 syncDirectory(to.parent_path());
             }
-            if (!moves.empty()) {
-                std::function<bool(FaultPoint)> hook;
-                {
-                    std::lock_guard lock(mutex);
-                    hook = faultHook;
-                }
-                if (hook && hook(FaultPoint::afterFileMoves)) {
-                    std::lock_guard lock(mutex);
-                    stopped = true;
-                    index.reset();
-                    throw LibraryStopped{};
-                }
-            }
+            if (!moves.empty()) reached(FaultPoint::afterFileMoves);
             std::lock_guard lock(mutex);
             Index::Transaction transaction(*index);
             for (auto& insert : pending.inserts)
@@ -471,7 +480,20 @@ void Library::performChanges(std::function<void()> changeBlock, ChangeCompletion
                 finish(false, std::current_exception());
             }
         };
-        if (pending->deletions.empty()) {
+        // What the prompt counts: the assets the library holds, each once, and how many are videos.
+        std::vector<std::string> held;
+        int64_t videos = 0;
+        {
+            std::lock_guard lock(s.mutex);
+            std::set<std::string> seen;
+            for (const auto& id : pending->deletions) {
+                auto found = s.snapshot->stored.find(id);
+                if (found == s.snapshot->stored.end() || !seen.insert(id).second) continue;
+                held.push_back(id);
+                if (found->second->record.mediaType == AssetMediaType::video) ++videos;
+            }
+        }
+        if (held.empty()) {
             commitNow();
             return;
         }
@@ -479,7 +501,7 @@ void Library::performChanges(std::function<void()> changeBlock, ChangeCompletion
             finish(false, std::make_exception_ptr(LibraryError(LibraryError::userDeclined, "the deletion was not allowed")));
             return;
         }
-        nlohmann::json context{{"count", pending->deletions.size()}, {"identifiers", pending->deletions}};
+        nlohmann::json context{{"count", held.size()}, {"videos", videos}, {"identifiers", held}};
         s.device->presentPrompt(device::PromptKind::photoDeletion, context,
                                 [self, commitNow, finish](const device::PromptAnswer& answer) {
                                     self->state_->libraryQueue->async([answer, commitNow, finish] {

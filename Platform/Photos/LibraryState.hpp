@@ -2,6 +2,9 @@
 
 // Internal to the library: its shared state.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -18,6 +21,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Photos/Index.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Photos/ThumbnailStore.hpp"
@@ -94,7 +98,7 @@ struct Library::State {
         std::error_code missing;
         if (!std::filesystem::exists(accessFile(), missing)) return nlohmann::json::object();
         try {
-            auto bytes = foundation::fileio::readFile(accessFile(), 1 << 20);
+            auto bytes = foundation::fileio::readRegularFile(accessFile(), foundation::readbounds::libraryAccessRecord);
             auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
             if (json.is_object()) return json;
         } catch (const std::exception& error) {
@@ -165,6 +169,45 @@ struct Library::State {
         Index::Transaction transaction(*index);
         index->clearPendingMoves();
         transaction.commit();
+    }
+
+    // Removes the originals no row names: what a change killed between placing its files and its index
+    // commit left (a copy under its temporary name, or already renamed). Only regular files directly in
+    // an asset's folder of Originals go, and the folder when nothing is left in it; a folder reached
+    // through a link is not entered, a link is not followed, and nothing a row names is touched.
+    // Returns how many files went.
+    size_t removeUnnamedOriginalsLocked() {
+        std::unordered_set<std::string> named, namedFolders;
+        for (const auto& asset : index->loadAssets(true))
+            for (const auto& resource : asset.resources) {
+                const auto path = std::filesystem::path(resource.path).lexically_normal();
+                named.insert(path.string());
+                namedFolders.insert(path.parent_path().string());
+            }
+        size_t removed = 0;
+        try {
+            const auto originals = foundation::fileio::OpenFolder::open(folder, {originalsDirectory}, false);
+            for (const auto& assetFolder : originals.names()) {
+                if (!originals.isDirectory(assetFolder)) continue;
+                const auto files = foundation::fileio::OpenFolder::open(folder, {originalsDirectory, assetFolder}, false);
+                bool emptied = true;
+                for (const auto& name : files.names()) {
+                    const auto relative = (std::filesystem::path(originalsDirectory) / assetFolder / name).string();
+                    if (!named.count(relative) && files.isRegularFile(name) && files.removeEntry(name)) {
+                        ++removed;
+                        foundation::systemLog("Photos: removed " + relative + ", which no asset names");
+                    } else {
+                        emptied = false;
+                    }
+                }
+                // A folder a row names (an asset in the bin comes back into it) stays, even empty.
+                if (emptied && !namedFolders.count((std::filesystem::path(originalsDirectory) / assetFolder).string()))
+                    ::unlinkat(originals.fd(), assetFolder.c_str(), AT_REMOVEDIR);
+            }
+        } catch (const std::exception& error) {
+            foundation::systemLog(std::string("Photos: the originals could not be tidied: ") + error.what());
+        }
+        return removed;
     }
 
     void deliver(const std::shared_ptr<Change>& change) {

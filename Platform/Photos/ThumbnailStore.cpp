@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +81,7 @@ std::optional<ThumbnailStore::Kept> ThumbnailStore::read(const std::string& loca
     if (error) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = foundation::fileio::readFile(*file);
+        bytes = foundation::fileio::readRegularFile(*file, foundation::readbounds::keptThumbnail);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -106,7 +107,7 @@ std::optional<imaging::KeptThumbnail> ThumbnailStore::make(const std::string& lo
     auto file = fileOf(localIdentifier);
     if (!file) return std::nullopt;
     try {
-        const std::vector<std::uint8_t> bytes = foundation::fileio::readFile(original);
+        const std::vector<std::uint8_t> bytes = foundation::fileio::readRegularFile(original, foundation::readbounds::imageFile);
         imaging::KeptThumbnail made = imaging::thumbnailForKeepingFromData(bytes, {longSide, longSide});
         const auto encoded = made.image.isOpaque() ? imaging::encodeJPEG(made.image, 90) : imaging::encodePNG(made.image);
         std::vector<std::uint8_t> out;

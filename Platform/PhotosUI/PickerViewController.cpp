@@ -62,9 +62,8 @@ void ItemProvider::loadFileRepresentation(const std::string& typeIdentifier, Fil
         if (!known) return fail("The item has no representation of type " + typeIdentifier + ".");
         auto source = library->fileOf(*asset, mainResource(*asset));
         if (!source) return fail("The item's file is not on this device.");
-        auto folder = std::filesystem::path(foundation::NSTemporaryDirectory()) / "PickerItems" /
-                      foundation::UUID().uuidString();
         auto files = foundation::FileManager::default_();
+        auto folder = files->temporaryItemsFolder(foundation::FileManager::TemporaryItems::pickedItem);
         std::filesystem::path copy = folder / source->filename();
         try {
             files->createDirectory(folder, true);

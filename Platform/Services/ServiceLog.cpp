@@ -5,6 +5,7 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace sdk {
 
@@ -98,7 +99,7 @@ foundation::JSON ServiceState::read() const {
     auto file = folder / (service_ + ".state.json");
     if (!std::filesystem::exists(file, error)) return foundation::JSON::object();
     try {
-        auto bytes = foundation::fileio::readFile(file);
+        auto bytes = foundation::fileio::readRegularFile(file, foundation::readbounds::serviceState);
         auto json = foundation::json::parse(std::string(bytes.begin(), bytes.end()));
         return json.is_object() ? json : foundation::JSON::object();
     } catch (const std::exception&) {

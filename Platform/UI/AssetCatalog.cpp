@@ -1,11 +1,12 @@
 #include "Platform/UI/AssetCatalog.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/UI/FontRegistry.hpp"
 
 namespace ui {
@@ -118,11 +119,13 @@ std::shared_ptr<AssetCatalog> AssetCatalog::fromJSON(const std::string& text, co
 
 std::shared_ptr<AssetCatalog> AssetCatalog::load(const std::filesystem::path& resourcesDirectory) {
     auto manifest = resourcesDirectory / "Assets.json";
-    std::ifstream in(manifest);
-    if (!in) return std::make_shared<AssetCatalog>();
-    std::stringstream text;
-    text << in.rdbuf();
-    return fromJSON(text.str(), resourcesDirectory);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = foundation::fileio::readRegularFile(manifest, foundation::readbounds::bundleManifest);
+    } catch (const foundation::FileError&) {
+        return std::make_shared<AssetCatalog>();
+    }
+    return fromJSON(std::string(bytes.begin(), bytes.end()), resourcesDirectory);
 }
 
 AssetCatalog& AssetCatalog::main() {

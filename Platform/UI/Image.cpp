@@ -1,11 +1,13 @@
 #include "Platform/UI/Image.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <set>
 
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 
 namespace ui {
@@ -49,9 +51,11 @@ Image::Encoder& encoderSlot() {
 }
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        return foundation::fileio::readRegularFile(path, foundation::readbounds::imageFile);
+    } catch (const foundation::FileError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace

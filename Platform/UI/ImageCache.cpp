@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace ui {
 namespace {
@@ -105,7 +106,7 @@ std::optional<std::vector<uint8_t>> ImageCache::diskData(const std::string& key)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     try {
-        return foundation::fileio::readFile(path);
+        return foundation::fileio::readRegularFile(path, foundation::readbounds::imageFile);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Foundation/URLSession.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Media/AssetImageGenerator.hpp"
@@ -121,7 +122,7 @@ std::shared_ptr<ImageLoadTask> ImageLoader::retrieveImage(const foundation::URL&
         if (url.isFileURL()) {
             std::vector<uint8_t> bytes;
             try {
-                bytes = foundation::fileio::readFile(url.path());
+                bytes = foundation::fileio::readRegularFile(url.path(), foundation::readbounds::imageFile);
             } catch (const std::exception& e) {
                 return deliver(task, completion, nullptr, failure(url, std::string("cannot be read: ") + e.what()));
             }

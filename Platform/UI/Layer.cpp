@@ -1,6 +1,7 @@
 #include "Platform/UI/Layer.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/AnimationContext.hpp"
@@ -123,6 +124,24 @@ void Layer::propertyChanged(const std::string& keyPath, const AnimationValue& fr
     add(implicit, keyPath);
 }
 
+namespace {
+// Layers holding animations back until their view is shown: most of the time none.
+std::vector<std::weak_ptr<Layer>>& layersHolding() {
+    static std::vector<std::weak_ptr<Layer>> layers;
+    return layers;
+}
+}  // namespace
+
+bool Layer::isHiddenOnTheWayUp() const {
+    std::shared_ptr<const Layer> above;
+    for (const Layer* layer = this; layer; layer = above.get()) {
+        if (layer->owner_) return layer->owner_->isHiddenOnTheWayUp();
+        if (layer->hidden_) return true;
+        above = layer->superlayer_.lock();
+    }
+    return false;
+}
+
 void Layer::add(const std::shared_ptr<Animation>& animation, const std::string& key) {
     foundation::assertOnMain("Layer::add");
     if (!animation) return;
@@ -132,6 +151,18 @@ void Layer::add(const std::shared_ptr<Animation>& animation, const std::string& 
     animations_.emplace_back(k, animation);
     double now = currentMediaTime();
     double delay = animation->beginTime > 0 ? std::max(0.0, animation->beginTime - now) : 0;
+    // What nobody can see waits for nobody: a hidden view's animation running on would keep its
+    // completion (and whatever follows it) due on the clock for ever.
+    if (isHiddenOnTheWayUp()) {
+        if (held_.empty()) layersHolding().push_back(weakAs<Layer>());
+        held_.push_back({k, animation, delay});
+        return;
+    }
+    start(k, animation, delay);
+}
+
+void Layer::start(const std::string& k, const std::shared_ptr<Animation>& animation, double delay) {
+    double now = currentMediaTime();
     AnimationRecord record;
     record.target = description();
     record.keyPath = animation->keyPathOrType();
@@ -166,6 +197,22 @@ void Layer::add(const std::shared_ptr<Animation>& animation, const std::string& 
     }
 }
 
+void Layer::startAnimationsShown() {
+    auto& layers = layersHolding();
+    if (layers.empty()) return;
+    auto holding = std::move(layers);
+    layers.clear();
+    for (auto& weak : holding) {
+        auto layer = weak.lock();
+        if (!layer || layer->held_.empty()) continue;
+        if (layer->isHiddenOnTheWayUp()) {
+            layers.push_back(std::move(weak));
+            continue;
+        }
+        for (auto& held : std::exchange(layer->held_, {})) layer->start(held.key, held.animation, held.delay);
+    }
+}
+
 void Layer::finish(const std::string& key, const std::shared_ptr<Animation>& animation, bool finished) {
     auto it = std::find_if(animations_.begin(), animations_.end(),
                            [&](const auto& e) { return e.first == key && e.second == animation; });
@@ -194,6 +241,7 @@ void Layer::removeAnimation(const std::string& key) {
     // Stopped animations hear about it on a later turn, as on the platform.
     auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
     animations_.erase(it);
+    std::erase_if(held_, [&](const Held& held) { return held.animation == existing; });
     if (existing->hasStopped) return;
     existing->hasStopped = true;
     if (existing->didStop) foundation::DispatchQueue::main()->async([existing] { existing->didStop(false); });

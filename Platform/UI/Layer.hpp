@@ -71,6 +71,9 @@ public:
     View* owningView() const { return owner_; }
 
     // Animations by key. Adding under a key in use replaces the old one, which stops unfinished.
+    // While the layer's view is hidden or under a hidden view, an added animation is held back: it
+    // starts (and is recorded) only once the view is shown, and nothing of it is due meanwhile. One
+    // under way when the view is hidden ends on its time.
     void add(const std::shared_ptr<Animation>& animation, const std::string& key = {});
     std::shared_ptr<Animation> animation(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
@@ -80,6 +83,10 @@ public:
     std::string description() const override;
     virtual std::string className() const { return "Layer"; }
 
+    // Starts the held-back animations of every layer whose view is no longer hidden. Views call it
+    // when one is shown or moved.
+    static void startAnimationsShown();
+
 protected:
     Layer() = default;
     // Applies the platform's rules for a property change: recorded inside a view animation block,
@@ -88,7 +95,15 @@ protected:
 
 private:
     friend class View;
-    struct Running;
+    // An animation held back while its view is hidden, with its delay from its start.
+    struct Held {
+        std::string key;
+        std::shared_ptr<Animation> animation;
+        double delay = 0;
+    };
+    // Hidden itself, or a view it belongs to is hidden or under a hidden view.
+    bool isHiddenOnTheWayUp() const;
+    void start(const std::string& key, const std::shared_ptr<Animation>& animation, double delay);
     void finish(const std::string& key, const std::shared_ptr<Animation>& animation, bool finished);
 
     CGRect bounds_;
@@ -104,6 +119,7 @@ private:
     std::shared_ptr<Layer> mask_;
     View* owner_ = nullptr;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> animations_;
+    std::vector<Held> held_;
     int anonymousKeys_ = 0;
 };
 

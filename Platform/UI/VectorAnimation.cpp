@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace ui {
 namespace {
@@ -45,7 +46,7 @@ std::shared_ptr<VectorAnimation> loadFile(const std::filesystem::path& path, con
         return nullptr;
     }
     try {
-        auto bytes = foundation::fileio::readFile(path);
+        auto bytes = foundation::fileio::readRegularFile(path, foundation::readbounds::vectorAnimation);
         return VectorAnimation::fromJSON(std::string(bytes.begin(), bytes.end()), name);
     } catch (const std::exception& e) {
         foundation::debugPrint("animation " + path.string() + " is unreadable: " + e.what());
@@ -162,16 +163,23 @@ void AnimationCache::clear() {
 
 std::shared_ptr<PackagedAnimation> PackagedAnimation::fromFile(const std::filesystem::path& path) {
     // A bare JSON animation is an archive of one: the bundle ships its animations that way.
+    // Read whole first, as every read-back is: libzip would open a FIFO and wait, or follow a link.
+    auto bytes = foundation::fileio::readRegularFile(path, foundation::readbounds::vectorAnimation);
     if (path.extension() == ".json") {
-        auto bytes = foundation::fileio::readFile(path);
         auto result = std::make_shared<PackagedAnimation>();
         result->animations_.push_back(VectorAnimation::fromJSON(std::string(bytes.begin(), bytes.end()), path.stem().string()));
         result->ids_.push_back(path.stem().string());
         return result;
     }
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!archive) throw AnimationError("not an animation archive: " + path.string());
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        throw AnimationError("not an animation archive: " + path.string());
+    }
     std::unique_ptr<zip_t, decltype(&zip_discard)> closing(archive, zip_discard);
     auto manifestText = readEntry(archive, "manifest.json");
     if (!manifestText) throw AnimationError("the archive has no manifest: " + path.string());

@@ -133,6 +133,7 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
     if (!(keep->traitCollection() == before)) keep->propagateTraits(before);
     keep->setNeedsLayout();
     layoutChanged();
+    Layer::startAnimationsShown();
 }
 
 void View::removeFromSuperview() {
@@ -152,6 +153,7 @@ void View::removeFromSuperview() {
     parent->layoutChanged();
     didMoveToSuperview();
     notifyWindowChange(oldWindow, nullptr, false);
+    Layer::startAnimationsShown();
 }
 
 void View::deactivateConstraintsCrossing(View* subtreeRoot) {
@@ -310,6 +312,13 @@ void View::setHidden(bool hidden) {
     layer_->setHidden(hidden);
     if (hidden && isFirstResponder()) resignFirstResponder();
     if (superviewRaw_) superviewRaw_->hiddenStateOfSubviewChanged(this);
+    if (!hidden) Layer::startAnimationsShown();
+}
+
+bool View::isHiddenOnTheWayUp() const {
+    for (const View* view = this; view; view = view->superviewRaw_)
+        if (view->isHidden()) return true;
+    return false;
 }
 
 void View::setBackgroundColor(std::optional<Color> color) {

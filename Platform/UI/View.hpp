@@ -116,6 +116,8 @@ public:
     void setAlpha(double alpha);
     bool isHidden() const { return layer_->isHidden(); }
     void setHidden(bool hidden);
+    // Hidden itself or under a hidden view (a window counts): what is drawn of it shows nowhere.
+    bool isHiddenOnTheWayUp() const;
     std::optional<Color> backgroundColor() const { return layer_->backgroundColor(); }
     void setBackgroundColor(std::optional<Color> color);
     // Inherited from the superview when not set; system blue at the top.

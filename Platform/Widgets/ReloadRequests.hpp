@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace widgets {
 
@@ -42,7 +43,7 @@ public:
     // The kind one request file names, if it is a request.
     static std::optional<std::string> parse(std::span<const uint8_t> bytes);
     // A request is a few dozen bytes; anything longer is not one.
-    static constexpr size_t maximumRequestBytes = 64 * 1024;
+    static constexpr size_t maximumRequestBytes = foundation::readbounds::widgetReloadRequest;
 
 private:
     // The folder opened inside the container; none when it is missing (and not to be made) or refused.

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/Canvas.hpp"
+#include "Tools/Artwork/AnimationArchive.hpp"
 #include "Tools/Artwork/ColorLookup.hpp"
 #include "Tools/Artwork/Icons.hpp"
 #include "Tools/Artwork/Illustrations.hpp"
@@ -63,7 +64,13 @@ BundleReport assembleBundle(const BundleSources& sources) {
         if (!item.is_regular_file()) continue;
         std::string relative = fs::relative(item.path(), sources.resources).generic_string();
         if (relative == "Assets.json") continue;
-        emit(relative, foundation::fileio::readFile(item.path()));
+        auto bytes = foundation::fileio::readFile(item.path());
+        // A vector animation ships as well as the packaged archive its pages look up.
+        if (item.path().extension() == ".json" && isVectorAnimation(bytes)) {
+            const fs::path archive = fs::path(relative).replace_extension(".lottie");
+            emit(archive.generic_string(), packageAnimation(item.path().stem().string(), bytes));
+        }
+        emit(relative, bytes);
     }
 
     std::vector<std::string> failures;

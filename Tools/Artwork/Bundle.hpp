@@ -30,7 +30,8 @@ struct BundleReport {
     std::vector<std::string> removed;         // files of the bundle no source gives any more
 };
 
-// Assembles the app's bundle: every file of the resources folder copied, an Artwork/ folder with a
+// Assembles the app's bundle: every file of the resources folder copied (a vector animation
+// "<name>.json" also as the packaged archive "<name>.lottie" of it), an Artwork/ folder with a
 // PNG at bundleScale of each catalogue image without a file (icons from the icon table,
 // illustrations from drawIllustration), and the bundle's own Assets.json, the source manifest with
 // each drawn image's file and scale filled in. Files are rewritten only when their content changes,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Platform/Foundation/UTF8.hpp"
 #include "Tools/Console/BatteryCommand.hpp"
 
 namespace console {
@@ -16,7 +17,21 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// A text written in double quotes: \" and \\ stand for themselves, \b is the delete key.
+// The code point of "{HEX}" at `text[i]` (1 to 6 hex digits), moving `i` onto its "}"; none when
+// it is not one.
+std::optional<char32_t> braced(std::string_view text, size_t& i) {
+    if (i >= text.size() || text[i] != '{') return std::nullopt;
+    auto close = text.find('}', i + 1);
+    if (close == std::string_view::npos || close == i + 1 || close - i - 1 > 6) return std::nullopt;
+    uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + close, value, 16);
+    if (error != std::errc() || end != text.data() + close) return std::nullopt;
+    i = close;
+    return static_cast<char32_t>(value);
+}
+
+// A text written in double quotes: \" and \\ stand for themselves, \b is the delete key, \n, \r
+// and \t a line break, a carriage return and a tab, \u{HEX} that code point and \x{HEX} that byte.
 // Returns the text and what follows the closing quote.
 std::pair<std::string, std::string_view> unquote(std::string_view text) {
     std::string out;
@@ -27,7 +42,20 @@ std::pair<std::string, std::string_view> unquote(std::string_view text) {
             char next = text[++i];
             if (next == 'b') out += '\b';
             else if (next == 'n') out += '\n';
-            else out += next;
+            else if (next == 'r') out += '\r';
+            else if (next == 't') out += '\t';
+            else if ((next == 'u' || next == 'x') && i + 1 < text.size() && text[i + 1] == '{') {
+                size_t at = i + 1;
+                auto value = braced(text, at);
+                const bool byte = next == 'x';
+                if (!value || (byte ? *value > 0xFF : *value > 0x10FFFF || (*value >= 0xD800 && *value <= 0xDFFF)))
+                    throw ConsoleError("bad escape in " + std::string(text) + " (want \\u{HEX} or \\x{HEX})");
+                if (byte) out += static_cast<char>(*value);
+                else foundation::utf8::append(out, *value);
+                i = at;
+            } else {
+                out += next;
+            }
             continue;
         }
         out += c;
@@ -86,13 +114,42 @@ std::pair<std::string_view, std::string_view> firstWord(std::string_view text) {
 
 }  // namespace
 
+namespace {
+// What a terminal would act on rather than show: C0 and C1 controls, delete, the marks, embeddings,
+// overrides and isolates that turn text around, and the line and paragraph separators.
+bool actsOnTheTerminal(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string hexEscape(char kind, uint32_t value) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+    std::string hex(digits, end);
+    for (auto& d : hex) d = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
+    return std::string("\\") + kind + "{" + hex + "}";
+}
+}  // namespace
+
 std::string quoted(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\', out += c;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        auto decoded = foundation::utf8::decode(text, i);
+        if (!decoded) {
+            // A byte that is no UTF-8: some terminals read 0x80-0x9F alone as controls.
+            out += hexEscape('x', static_cast<unsigned char>(text[start]));
+            i = start + 1;
+            continue;
+        }
+        const char32_t c = *decoded;
+        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
         else if (c == '\n') out += "\\n";
         else if (c == '\b') out += "\\b";
-        else out += c;
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (actsOnTheTerminal(c)) out += hexEscape('u', static_cast<uint32_t>(c));
+        else out.append(text.substr(start, i - start));
     }
     return out + "\"";
 }

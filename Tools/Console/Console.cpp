@@ -370,7 +370,9 @@ Settled settle(double horizon, double limit, std::optional<SettleRule> rule) {
     if (*rule == SettleRule::playOut) {
         ui::Interaction::settle();
         for (;;) {
-            auto next = clock.deadlines().earliest();
+            // Time passing (a repeating timer's tick) holds nothing here either: it moves on with
+            // whatever the app does wait for, and with `wait`.
+            auto next = clock.deadlines().earliestAwaited();
             const double now = clock.monotonic();
             if (!next || *next - now > horizon || now - start >= limit) break;
             letTimePass(std::max(0.0, *next - now));

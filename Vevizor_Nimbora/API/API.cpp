@@ -26,31 +26,22 @@ void setRefreshedFlag(bool value) {
     foundation::UserDefaults::standard()->set(foundation::Value(value), isRefreshedJwtAuthKey);
 }
 
+// The flag says a pair is stored: it is set only once both tokens are.
 void storeRefreshedTokens(TokenStorage& storage, const API::JWTTokenType& tokens) {
-    storage.setApiJwtToken(tokens.token);
-    storage.setApiJwtRefresh(tokens.refresh);
+    if (!storage.setApiJwtToken(tokens.token) || !storage.setApiJwtRefresh(tokens.refresh))
+        throw TokenStorageError("The renewed tokens could not be kept");
     setRefreshedFlag(true);
 }
 
-// `signUpAgain` holds the sign-up a 403 starts: one at a time per facade, ended with the facade.
-void rejectRefresh(TokenStorage& storage, const net::Result& outcome, rx::SerialDisposable& signUpAgain) {
+void rejectRefresh(TokenStorage& storage, const net::Result& outcome) {
     storage.setApiJwtToken(std::nullopt);
     storage.setApiJwtRefresh(std::nullopt);
     setRefreshedFlag(false);
     auto* response = outcome.response();
     if (!response || response->statusCode != 403) return;
-    // The backend no longer knows this user: sign the device up again.
-    std::weak_ptr<DeviceService> weak = DeviceService::shared();
-    auto again = rx::Observable<Unit>::deferred([weak] {
-        auto service = weak.lock();
-        return service ? service->authorize() : rx::Observable<Unit>::empty();
-    });
-    signUpAgain.setDisposable(again.subscribe([](const Unit&) {},
-                                              [](std::exception_ptr error) {
-                                                  foundation::debugPrint(
-                                                      "Sign-up after a rejected refresh failed: " +
-                                                      foundation::localizedDescription(error));
-                                              }));
+    // The backend no longer knows this user: sign the device up again. The device service holds that
+    // work, not this facade, which may be gone long before the answer.
+    DeviceService::shared()->authorizeAgain();
 }
 
 template <class T>
@@ -92,25 +83,28 @@ API::API(Options options) {
     storage_ = options.storage ? options.storage : std::shared_ptr<TokenStorage>(shared);
     capiStorage_ = options.capiStorage ? options.capiStorage : std::shared_ptr<CapiStorage>(shared);
     auto storage = storage_;
-    auto signUpAgain = signUpAgain_;
+    // Each service's requests end at its deadline, from the build settings.
+    const auto settings = net::BuildSettings::shared();
+    const double backendDeadline = settings->positiveNumber(SettingKey::backendRequestTimeout, defaultRequestTimeout);
+    const double gmailDeadline = settings->positiveNumber(SettingKey::gmailRequestTimeout, defaultRequestTimeout);
     authPlugin_ = AuthPlugin::make(
         true, [storage] { return storage->apiJwtToken(); }, [storage] { return storage->apiJwtRefresh(); },
         [storage](const JWTTokenType& tokens) { storeRefreshedTokens(*storage, tokens); },
-        [storage, signUpAgain](const net::Result& outcome) {
-            rejectRefresh(*storage, outcome, *signUpAgain);
-        },
-        options.transport);
+        [storage](const net::Result& outcome) { rejectRefresh(*storage, outcome); }, options.transport,
+        backendDeadline);
 
     // The backend's completions run on a serial queue of this facade's own, never main: a 401 is
     // handled there, waiting for the refresh, and the results move to main afterwards.
     net::ProviderOptions backend;
     backend.callbackQueue = foundation::DispatchQueue::make("gen.halvren.app.vevizor.api.backend");
     backend.transport = options.transport;
+    backend.timeoutIntervalForResource = backendDeadline;
     backend.plugins = {std::make_shared<net::NetworkLoggerPlugin>(), authPlugin_};
     provider_ = net::Provider<VevizorEndpoint>(std::move(backend));
 
     net::ProviderOptions gmail;
     gmail.transport = options.transport;
+    gmail.timeoutIntervalForResource = gmailDeadline;
     gmail.plugins = {std::make_shared<net::NetworkLoggerPlugin>()};
     gmailProvider_ = net::Provider<GmailEndpoint>(std::move(gmail));
 
@@ -118,11 +112,8 @@ API::API(Options options) {
 }
 
 void API::saveRefreshedTokens(const JWTTokenType& tokens) const { storeRefreshedTokens(*storage_, tokens); }
-API::~API() { signUpAgain_->dispose(); }
 
-void API::handleRefreshRejection(const net::Result& outcome) const {
-    rejectRefresh(*storage_, outcome, *signUpAgain_);
-}
+void API::handleRefreshRejection(const net::Result& outcome) const { rejectRefresh(*storage_, outcome); }
 
 // ---- backend
 
@@ -138,18 +129,23 @@ rx::Single<std::optional<API::JWTTokenType>> API::signUp() const {
         .asSingle();
 }
 
-bool API::hasRefreshPair(const TokenStorage& storage) {
-    if (!foundation::UserDefaults::standard()->boolForKey(isRefreshedJwtAuthKey)) return false;
-    if (storage.apiJwtRefresh()) return true;
+API::RefreshPair API::refreshPair(const TokenStorage& storage) {
+    if (!foundation::UserDefaults::standard()->boolForKey(isRefreshedJwtAuthKey)) return RefreshPair::none;
+    auto stored = storage.readApiJwtRefresh();
+    if (stored.unreadable) return RefreshPair::unreadable;
+    if (stored.value) return RefreshPair::stored;
     setRefreshedFlag(false);
-    return false;
+    return RefreshPair::none;
 }
 
 rx::Observable<Unit> API::refresh() const {
     auto storage = storage_;
     auto provider = provider_;
     return rx::Observable<Unit>::deferred([storage, provider] {
-        auto refreshToken = storage->apiJwtRefresh();
+        auto stored = storage->readApiJwtRefresh();
+        // Unread is not absent: the flag stays, so a later try refreshes.
+        if (stored.unreadable) return rx::Observable<Unit>::error(TokenStorageError::unreadableRefreshToken());
+        auto refreshToken = stored.value;
         if (!refreshToken) {
             // Nothing to refresh with (after a sign-out): the next authorisation signs up.
             setRefreshedFlag(false);
@@ -188,7 +184,7 @@ rx::Single<std::optional<TokenType>> API::signInApple(const std::string& token) 
         .map([storage](const std::optional<net::Response>& response) -> std::optional<TokenType> {
             if (!response) return std::nullopt;
             auto tokens = decodeBody<TokenType>(*response);
-            storage->saveTokens(tokens);
+            if (!storage->saveTokens(tokens)) throw TokenStorageError("The account's tokens could not be kept");
             return tokens;
         })
         .asSingle();

@@ -14,6 +14,10 @@ class CapiStorage;
 class Reachabilit;
 class TokenStorage;
 
+// Seconds a request of the backend or Gmail may take from its start to its end when the build
+// settings give none ("backendRequestTimeout", "gmailRequestTimeout").
+inline constexpr double defaultRequestTimeout = 60;
+
 // The app's one facade over HTTP. Every value has its own providers and token plug-in; the stored
 // tokens are all they share.
 class API final : public APIService {
@@ -31,14 +35,14 @@ public:
 
     API();
     explicit API(Options options);
-    // Ends a sign-up that a rejected refresh started.
-    ~API() override;
 
     rx::Single<std::optional<JWTTokenType>> signUp() const override;
     rx::Observable<rx::Unit> refresh() const override;
     // Whether the device holds tokens to refresh: the "isRefreshedJwtAuth" flag and a refresh token.
-    // A flag left without its token (after a sign-out) is cleared, so the next authorisation signs up.
-    static bool hasRefreshPair(const TokenStorage& storage);
+    // A flag left without its token (after a sign-out) is cleared, so the next authorisation signs up;
+    // a token the keychain could not read is neither: nothing is decided on it.
+    enum class RefreshPair { stored, none, unreadable };
+    static RefreshPair refreshPair(const TokenStorage& storage);
     rx::Observable<rx::Unit> updateUserWithCapiIfNeeded() const override;
     rx::Single<std::optional<TokenType>> signInApple(const std::string& token) const override;
     rx::Observable<rx::Unit> signOutApple(const std::string& token, const std::string& refreshToken) const override;
@@ -74,7 +78,6 @@ private:
     net::Provider<VevizorEndpoint> provider_;
     net::Provider<GmailEndpoint> gmailProvider_;
     std::shared_ptr<Reachabilit> reachabilityService_;
-    const std::shared_ptr<rx::SerialDisposable> signUpAgain_ = rx::SerialDisposable::make();
 };
 
 }  // namespace vevizor

@@ -5,16 +5,17 @@
 #include "Platform/Foundation/Locale.hpp"
 #include "Platform/Foundation/RegularExpression.hpp"
 #include "Platform/Foundation/UTF8.hpp"
+#include "Platform/Foundation/Unicode.hpp"
 #include "Platform/Net/NetError.hpp"
 
 namespace vevizor::gmail {
 
 namespace {
 
-std::string trimmedText(const std::string& text) {
+std::string_view trimmedText(std::string_view text) {
     const char* space = " \t\r\n\v\f";
     auto first = text.find_first_not_of(space);
-    if (first == std::string::npos) return "";
+    if (first == std::string_view::npos) return {};
     auto last = text.find_last_not_of(space);
     return text.substr(first, last - first + 1);
 }
@@ -56,21 +57,39 @@ bool isPlainMessageID(const std::string& id) {
     return true;
 }
 
+std::string boundedSenderName(std::string_view name) {
+    if (name.size() <= maximumSenderNameBytes) return foundation::graphemePrefix(name, maximumSenderNameCharacters);
+    // Cut between code points, then between characters: the last character the bytes reach may go
+    // on past them, and goes.
+    size_t end = maximumSenderNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    auto window = name.substr(0, end);
+    auto kept = foundation::graphemePrefix(window, maximumSenderNameCharacters);
+    if (kept.size() == window.size() && !kept.empty())
+        kept = foundation::graphemePrefix(kept, foundation::graphemeCount(kept) - 1);
+    return kept;
+}
+
 std::optional<EmailMessage::Sender> sender(const std::string& from, const std::string& fallbackDomain) {
     auto open = from.find('<');
     if (open == std::string::npos) return std::nullopt;
     auto close = from.find('>', open + 1);
-    if (close == std::string::npos) return std::nullopt;
+    if (close == std::string::npos || close - open - 1 > maximumSenderAddressBytes) return std::nullopt;
     EmailMessage::Sender result;
     result.email = from.substr(open + 1, close - open - 1);
-    for (char c : trimmedText(from.substr(0, open)))
+    // Only the bytes the name can keep are read, quotes aside, however long the header is.
+    for (char c : trimmedText(std::string_view(from).substr(0, open))) {
+        if (result.name.size() > maximumSenderNameBytes) break;
         if (c != '"') result.name += c;
+    }
+    result.name = boundedSenderName(result.name);
     auto at = result.email.find('@');
     result.domain = at == std::string::npos ? fallbackDomain : result.email.substr(at + 1);
     return result;
 }
 
 std::optional<foundation::Date> mailDate(const std::string& value) {
+    if (value.size() > maximumDateHeaderBytes) return std::nullopt;
     static const foundation::RegularExpression comment(R"(\s*\([^\)]+\)$)");
     auto text = comment.stringByReplacingMatches(value, "");
     foundation::DateFormatter formatter;
@@ -91,11 +110,12 @@ std::vector<EmailMessage> messagesFromBatch(const net::Response& response, const
     auto marker = contentType->find("boundary=");
     if (marker == std::string::npos) return result;
     auto boundary = contentType->substr(marker + 9);
-    auto body = std::string(response.data.stringView());
+    // The parts are read where the answer holds them: a scan holds one copy of an answer, not three.
+    const std::string_view body = response.data.stringView();
     if (!foundation::utf8::isValid(body)) return result;
 
     const std::string delimiter = "--" + boundary;
-    std::vector<std::string> pieces;
+    std::vector<std::string_view> pieces;
     size_t start = 0;
     while (true) {
         auto next = body.find(delimiter, start);
@@ -110,10 +130,12 @@ std::vector<EmailMessage> messagesFromBatch(const net::Response& response, const
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
         MessageDTO message;
         try {
-            message = foundation::JSONDecoder().decode<MessageDTO>(std::string_view(piece).substr(open, close - open + 1));
+            message = foundation::JSONDecoder().decode<MessageDTO>(piece.substr(open, close - open + 1));
         } catch (...) {
             continue;  // one bad part costs that message only
         }
+        // The id goes into the cache and, later, into requests of its own.
+        if (!isPlainMessageID(message.id)) continue;
         auto* from = headerNamed(message, "From");
         if (!from) continue;
         auto parsed = sender(*from, fallbackDomain);

@@ -45,14 +45,17 @@ public:
     using TokenUpdateHandler = std::function<void(const Token&)>;
     using RefreshRejectedHandler = std::function<void(const net::Result&)>;
 
-    // `transport` carries the nested requests (none: the client's default).
+    // `transport` carries the nested requests (none: the client's default), each within
+    // `requestDeadline` seconds (none: the URL session's).
     static std::shared_ptr<JWTAuthPlugin> make(bool verbose, StringProvider jwtProvider, StringProvider refreshProvider,
                                                TokenUpdateHandler tokenUpdateHandler,
                                                RefreshRejectedHandler refreshRejectedHandler,
-                                               std::shared_ptr<net::Transport> transport = nullptr) {
+                                               std::shared_ptr<net::Transport> transport = nullptr,
+                                               std::optional<double> requestDeadline = std::nullopt) {
         return std::shared_ptr<JWTAuthPlugin>(new JWTAuthPlugin(verbose, std::move(jwtProvider), std::move(refreshProvider),
                                                                 std::move(tokenUpdateHandler),
-                                                                std::move(refreshRejectedHandler), std::move(transport)));
+                                                                std::move(refreshRejectedHandler), std::move(transport),
+                                                                requestDeadline));
     }
 
     foundation::URLRequest prepare(foundation::URLRequest request, const net::TargetType& target) override {
@@ -117,7 +120,9 @@ public:
             refreshRejectedHandler_(*refreshResult);
             return finish(std::move(*refreshResult));
         }
-        if (kind != jwtauth::RefreshOutcome::Kind::tokensStored) return finish(std::move(*refreshResult));
+        // Failed with an answer to hand on, or with none (new tokens that could not be kept): the first.
+        if (kind != jwtauth::RefreshOutcome::Kind::tokensStored)
+            return finish(refreshResult ? std::move(*refreshResult) : std::move(result));
 
         // New tokens are stored: the same request once more, again within 15 s.
         auto repeated = std::make_shared<std::optional<net::Result>>();
@@ -157,7 +162,7 @@ public:
 private:
     JWTAuthPlugin(bool verbose, StringProvider jwtProvider, StringProvider refreshProvider,
                   TokenUpdateHandler tokenUpdateHandler, RefreshRejectedHandler refreshRejectedHandler,
-                  std::shared_ptr<net::Transport> transport)
+                  std::shared_ptr<net::Transport> transport, std::optional<double> requestDeadline)
         : refreshQueue_(foundation::DispatchQueue::make("gen.halvren.app.vevizor.jwt-auth-plugin.refresh",
                                                         foundation::DispatchQueue::Attributes::concurrent,
                                                         foundation::QualityOfService::background)),
@@ -166,11 +171,13 @@ private:
           refreshProvider_(std::move(refreshProvider)),
           tokenUpdateHandler_(std::move(tokenUpdateHandler)),
           refreshRejectedHandler_(std::move(refreshRejectedHandler)),
-          transport_(std::move(transport)) {}
+          transport_(std::move(transport)),
+          requestDeadline_(requestDeadline) {}
 
     net::ProviderOptions nestedOptions() {
         net::ProviderOptions options;
         options.transport = transport_;
+        options.timeoutIntervalForResource = requestDeadline_;
         options.plugins = {this->shared_from_this()};
         return options;
     }
@@ -190,17 +197,25 @@ private:
             log("Refresh rejected (" + std::to_string(status) + ")");
             return record(Kind::rejected, refreshResult);
         }
+        std::optional<Token> tokens;
         try {
-            auto tokens = response->template map<Token>();
-            tokenUpdateHandler_(tokens);
-            log("Tokens updated");
-            record(Kind::tokensStored, std::nullopt);
+            tokens = response->template map<Token>();
         } catch (const net::NetError&) {
             // Only the size: the body of a token answer may hold a live token.
             log("Can't parse tokens from a response of status " + std::to_string(status) + " with " +
                 std::to_string(response->data.count()) + " bytes");
-            record(Kind::failed, net::Result(net::NetError::jsonMapping(std::make_shared<net::Response>(*response))));
+            return record(Kind::failed, net::Result(net::NetError::jsonMapping(std::make_shared<net::Response>(*response))));
         }
+        try {
+            tokenUpdateHandler_(*tokens);
+        } catch (...) {
+            // Not kept (the keychain refused them): nothing is repeated with them, the caller gets its
+            // first answer.
+            log("New tokens could not be stored");
+            return record(Kind::failed, std::nullopt);
+        }
+        log("Tokens updated");
+        record(Kind::tokensStored, std::nullopt);
     }
 
     std::shared_ptr<foundation::DispatchQueue> refreshQueue_;
@@ -210,6 +225,7 @@ private:
     TokenUpdateHandler tokenUpdateHandler_;
     RefreshRejectedHandler refreshRejectedHandler_;
     std::shared_ptr<net::Transport> transport_;
+    std::optional<double> requestDeadline_;
     std::atomic<bool> skipNext_{false};
 };
 

@@ -10,6 +10,7 @@
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/URL.hpp"
@@ -25,7 +26,8 @@ public:
 };
 
 // JSON files of the app's Documents folder, one per name ("<name>.json"; a slash addresses a
-// subfolder). Writes go in place; a file that cannot be read or decoded is the caller's failure.
+// subfolder). A write replaces the file whole (a new file renamed over it), never through a link; a
+// file that cannot be read or decoded is the caller's failure.
 class FileManagerCommunicator {
 public:
     explicit FileManagerCommunicator(std::shared_ptr<foundation::FileManager> fileManager =
@@ -63,9 +65,42 @@ public:
         }
     }
 
+    // For files whose size has no bound of its own: a value whose text passes `maximumBytes` is not
+    // written (a tooLarge FileError; the file keeps what it had), so what is saved reads back.
+    template <class T>
+    std::variant<foundation::URL, std::exception_ptr> save(const T& value, const std::string& name,
+                                                           std::size_t maximumBytes) const {
+        try {
+            auto data = foundation::JSONEncoder().encode(value);
+            if (data.bytes().size() > maximumBytes) throw foundation::FileError::tooLarge(fileURL(name).path(), maximumBytes);
+            return write(data, name);
+        } catch (...) {
+            return std::current_exception();
+        }
+    }
+    // Read back as input another process may have placed: only a regular file (no FIFO or device),
+    // no link followed from the Documents folder down, opened without blocking, at most
+    // `maximumBytes`. A file that is there but cannot be taken (a link, a FIFO, too large, not the
+    // value) is damaged: it is moved aside, to "<name>.json.corrupt-N" beside it, before the error
+    // comes back, so no later save writes over it. A missing file is only the error.
+    template <class T>
+    std::variant<T, std::exception_ptr> retrieve(const std::string& name, std::size_t maximumBytes) const {
+        try {
+            auto bytes = readRegular(name, maximumBytes);
+            return foundation::JSONDecoder().decode<T>(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } catch (...) {
+            auto error = std::current_exception();
+            keepAsideUnlessMissing(name, error);
+            return error;
+        }
+    }
+
 private:
     foundation::URL write(const foundation::Data& data, const std::string& name) const;
     foundation::Data read(const std::string& name) const;
+    std::vector<uint8_t> readRegular(const std::string& name, std::size_t maximumBytes) const;
+    void keepAsideUnlessMissing(const std::string& name, const std::exception_ptr& error) const;
 
     std::shared_ptr<foundation::FileManager> fileManager_;
     foundation::URL documentsDirectory_;

@@ -37,6 +37,10 @@ struct SettingKey {
     // and the download may each take (numbers as text; defaults in Flows/Animations).
     static constexpr const char* animationDownloadMaximumBytes = "animationDownloadMaximumBytes";
     static constexpr const char* animationDownloadTimeout = "animationDownloadTimeout";
+    // The seconds one request of the backend, and of Gmail, may take from its start to its end
+    // (numbers as text; default in API/API.hpp).
+    static constexpr const char* backendRequestTimeout = "backendRequestTimeout";
+    static constexpr const char* gmailRequestTimeout = "gmailRequestTimeout";
     static constexpr const char* storeWebHost = "storeWebHost";
     static constexpr const char* appStoreIdentifier = "appStoreIdentifier";
     static constexpr const char* attributionAppID = "attributionAppID";

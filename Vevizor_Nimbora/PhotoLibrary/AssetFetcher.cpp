@@ -27,14 +27,28 @@ Predicate singleSubtype(int64_t subtype) {
                              {int64_t{1}, subtype});
 }
 
-rx::Observable<rx::Unit> deletion(std::function<void()> changeBlock) {
-    return rx::Observable<rx::Unit>::create([changeBlock = std::move(changeBlock)](rx::AnyObserver<rx::Unit> observer) {
-        photos::Library::shared()->performChanges(changeBlock, [observer](bool success, std::exception_ptr error) {
-            AssetFetcher::deliverDeletion(observer, success, error);
-        });
+// One change per subscription deleting the assets `toDelete` finds when it runs; the stream's value is
+// the identifiers of those assets.
+rx::Observable<std::vector<std::string>> deletion(std::function<std::vector<photos::AssetPtr>()> toDelete) {
+    return rx::Observable<std::vector<std::string>>::create([toDelete = std::move(toDelete)](auto observer) {
+        // Written in the change block, read in its completion, which the library runs after it.
+        auto deleted = std::make_shared<std::vector<std::string>>();
+        photos::Library::shared()->performChanges(
+            [toDelete, deleted] {
+                auto assets = toDelete();
+                for (const auto& asset : assets) deleted->push_back(asset->localIdentifier());
+                photos::AssetChangeRequest::deleteAssets(assets);
+            },
+            [observer, deleted](bool success, std::exception_ptr error) {
+                AssetFetcher::deliverDeletion(observer, success, error, *deleted);
+            });
         // A started change runs to its end; leaving the stream early only drops its outcome.
         return rx::Disposable();
     });
+}
+
+rx::Observable<rx::Unit> withoutValue(const rx::Observable<std::vector<std::string>>& deletion) {
+    return deletion.map([](const std::vector<std::string>&) { return rx::Unit{}; });
 }
 
 }  // namespace
@@ -68,27 +82,35 @@ std::shared_ptr<photos::FetchResult> AssetFetcher::fetchAllImages() const {
 }
 
 rx::Observable<rx::Unit> AssetFetcher::deleteAssets(std::vector<std::string> withIdentifiers) const {
+    return withoutValue(deleteExistingAssets(std::move(withIdentifiers)));
+}
+
+rx::Observable<std::vector<std::string>> AssetFetcher::deleteExistingAssets(std::vector<std::string> withIdentifiers) const {
     return deletion([identifiers = std::move(withIdentifiers)] {
         // Identifiers that match nothing are skipped; an empty list still commits a change.
-        auto found = photos::Library::shared()->fetchAssets(identifiers);
-        photos::AssetChangeRequest::deleteAssets(found->objects());
+        return photos::Library::shared()->fetchAssets(identifiers)->objects();
     });
 }
 
 rx::Observable<rx::Unit> AssetFetcher::deleteAsset(photos::AssetPtr asset) const {
-    return deletion([asset = std::move(asset)] { photos::AssetChangeRequest::deleteAssets({asset}); });
+    return withoutValue(deletion([asset = std::move(asset)] { return std::vector<photos::AssetPtr>{asset}; }));
 }
 
-void AssetFetcher::deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bool success, std::exception_ptr error) {
+template <class T>
+void AssetFetcher::deliverDeletion(const rx::AnyObserver<T>& observer, bool success, std::exception_ptr error, T value) {
     if (error) {
         observer.onError(error);
     } else if (success) {
-        observer.onNext(rx::Unit{});
+        observer.onNext(std::move(value));
         observer.onCompleted();
     } else {
         observer.onError(std::make_exception_ptr(CustomError::forbidden()));
     }
 }
+
+template void AssetFetcher::deliverDeletion(const rx::AnyObserver<rx::Unit>&, bool, std::exception_ptr, rx::Unit);
+template void AssetFetcher::deliverDeletion(const rx::AnyObserver<std::vector<std::string>>&, bool, std::exception_ptr,
+                                            std::vector<std::string>);
 
 std::set<std::string> localIdentifiers(const std::vector<photos::AssetPtr>& assets) {
     std::set<std::string> ids;

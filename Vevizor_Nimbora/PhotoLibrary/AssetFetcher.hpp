@@ -31,6 +31,11 @@ public:
     virtual std::shared_ptr<photos::FetchResult> fetchAllImages() const = 0;
     // Cold: each subscription runs its own change; one value then completion, or the library's error.
     virtual rx::Observable<rx::Unit> deleteAssets(std::vector<std::string> withIdentifiers) const = 0;
+    // The same, with what the change deleted: those of the identifiers the library still held when it
+    // ran. A fetcher that cannot tell reports all of them.
+    virtual rx::Observable<std::vector<std::string>> deleteExistingAssets(std::vector<std::string> withIdentifiers) const {
+        return deleteAssets(withIdentifiers).map([withIdentifiers](const rx::Unit&) { return withIdentifiers; });
+    }
     virtual rx::Observable<rx::Unit> deleteAsset(photos::AssetPtr asset) const = 0;
 };
 
@@ -43,10 +48,15 @@ public:
     std::shared_ptr<photos::FetchResult> fetchVideos() const override;
     std::shared_ptr<photos::FetchResult> fetchAllImages() const override;
     rx::Observable<rx::Unit> deleteAssets(std::vector<std::string> withIdentifiers) const override;
+    rx::Observable<std::vector<std::string>> deleteExistingAssets(std::vector<std::string> withIdentifiers) const override;
     rx::Observable<rx::Unit> deleteAsset(photos::AssetPtr asset) const override;
 
-    // How a change's completion becomes the stream's events.
-    static void deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bool success, std::exception_ptr error);
+    // How a change's completion becomes the stream's events: `value` on success.
+    template <class T>
+    static void deliverDeletion(const rx::AnyObserver<T>& observer, bool success, std::exception_ptr error, T value);
+    static void deliverDeletion(const rx::AnyObserver<rx::Unit>& observer, bool success, std::exception_ptr error) {
+        deliverDeletion(observer, success, error, rx::Unit{});
+    }
 };
 
 // What one library change did to a fetcher's fetch: the identifiers it removed and the assets it

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 
 #include "Platform/Foundation/JSONFields.hpp"
+#include "Platform/Imaging/ImagingError.hpp"
 #include "Platform/Imaging/PixelBuffer.hpp"
 #include "Platform/Photos/ImageManager.hpp"
 #include "Platform/Vision/FeaturePrintObservation.hpp"
@@ -18,6 +19,19 @@ GalleryAsset::GalleryAsset(const photos::Asset& asset)
       duration(asset.duration()),
       timestamp(date.timeIntervalSince1970()) {}
 
+namespace {
+bool refusedByCodec(const std::exception_ptr& failure) {
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const imaging::ImagingError&) {
+        return true;
+    } catch (const std::exception&) {
+        return false;  // not the file's content: the caller leaves the asset out for now
+    }
+}
+}  // namespace
+
 std::optional<GalleryAsset> GalleryAsset::analysed(const photos::AssetPtr& asset) {
     static const auto options = [] {
         photos::ImageRequestOptions o;
@@ -25,10 +39,20 @@ std::optional<GalleryAsset> GalleryAsset::analysed(const photos::AssetPtr& asset
         return o;
     }();
     photos::Image thumbnail;
+    std::exception_ptr failure;
     photos::ImageManager::defaultManager()->requestImage(
         asset, {200, 200}, photos::ImageContentMode::aspectFit, &options,
-        [&](photos::Image image, const photos::ImageResultInfo&) { thumbnail = std::move(image); });
-    if (!thumbnail) return std::nullopt;
+        [&](photos::Image image, const photos::ImageResultInfo& info) {
+            thumbnail = std::move(image);
+            failure = info.error;
+        });
+    if (!thumbnail) {
+        // A file the codec refused (damaged, an unknown format, too large to decode) stays so: its record
+        // has no print, so it never groups, and the caches keep it from being decoded at every launch.
+        // A file that is not there (in the cloud, gone) is left out and tried again.
+        if (refusedByCodec(failure)) return GalleryAsset(*asset);
+        return std::nullopt;
+    }
     auto print = featurePrint(thumbnail);
     if (!print) return std::nullopt;
     auto buffer = pixelBuffer(thumbnail);

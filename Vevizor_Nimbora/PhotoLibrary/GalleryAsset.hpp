@@ -37,7 +37,9 @@ struct GalleryAsset {
     explicit GalleryAsset(const photos::Asset& asset);
 
     // The analysed records of `assets` in their order; an asset whose thumbnail, feature print or
-    // drawn buffer cannot be made is left out. Blocks the caller for the whole list.
+    // drawn buffer cannot be made is left out, but one whose file the codec refused (damaged, too
+    // large to decode) has a record without a print, which never groups and is not analysed again.
+    // Blocks the caller for the whole list.
     static std::vector<GalleryAsset> makeAnalysed(const std::vector<photos::AssetPtr>& assets);
     // The analysed record of one asset, none when it cannot be made. Safe on any thread.
     static std::optional<GalleryAsset> analysed(const photos::AssetPtr& asset);

@@ -350,11 +350,13 @@ void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
 template <class T>
 void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
     takeRegrouped(run);
-    if (run.unpublished) setExternalSections(std::move(externalSections_));
     if (run.isUpdate) adoptRegrouped(run);
-    if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     running_ = false;
-    if (!removedDuringRun_.empty()) remove(std::exchange(removedDuringRun_, {}));
+    // The run's results without the photos deleted meanwhile, published once.
+    const auto removed = std::exchange(removedDuringRun_, {});
+    if (!removed.empty()) removeMembers(removed);
+    if (run.isUpdate || run.unpublished || !removed.empty()) setExternalSections(std::move(externalSections_));
+    if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
     saveCache();
     if (rerun_) {
@@ -406,12 +408,20 @@ void SimilarAssetsFetcher<T>::adoptRegrouped(Run& run) {
     sortNewestFirst(internal);
     sortNewestFirst(external);
     internalSections_ = std::make_shared<Groups>(std::move(internal));
-    setExternalSections(std::move(external));
+    externalSections_ = std::move(external);
 }
 
 template <class T>
 void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
     if (running_) removedDuringRun_.insert(ids.begin(), ids.end());
+    removeMembers(ids);
+    setExternalSections(std::move(externalSections_));
+    storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
+    saveCache();
+}
+
+template <class T>
+void SimilarAssetsFetcher<T>::removeMembers(const std::set<std::string>& ids) {
     auto& groups = writable(internalSections_);
     for (auto& section : groups) SimilarGrouping::removeDeleted(section, ids);
     std::erase_if(groups, [](const auto& section) { return section.values.empty(); });
@@ -427,9 +437,7 @@ void SimilarAssetsFetcher<T>::remove(const std::set<std::string>& ids) {
             });
     }
     std::erase_if(external, [](const auto& section) { return section.values.empty(); });
-    setExternalSections(std::move(external));
-    storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
-    saveCache();
+    externalSections_ = std::move(external);
 }
 
 template <class T>

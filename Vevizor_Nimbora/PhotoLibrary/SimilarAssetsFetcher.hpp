@@ -84,7 +84,10 @@ private:
     void append(Run& run, Section<GalleryAsset> group);
     void adoptRegrouped(Run& run);
     void finishAnalysis(Run& run);
+    // Drops the photos from the lists and publishes them.
     void remove(const std::set<std::string>& ids);
+    // The same without publishing.
+    void removeMembers(const std::set<std::string>& ids);
     void saveCache();
 
     const FetchType type_;

@@ -28,8 +28,8 @@ OnboardingFlowChoice flow(Flow kind, std::string pageList = {}) { return {kind, 
 
 // Groups b and c get the test's flow, any other the standard stories.
 template <class Test>
-OnboardingTestResult flowForBAndC(ABTestGroup<Test> group, Flow kind) {
-    auto result = OnboardingTestResult::choosing(column(group) == Column::other ? flow(Flow::stories) : flow(kind));
+OnboardingTestResult flowForBAndC(ABTestGroup<Test> group, const OnboardingFlowChoice& tested) {
+    auto result = OnboardingTestResult::choosing(column(group) == Column::other ? flow(Flow::stories) : tested);
     result.isActiveTestGroupB = column(group) == Column::b;
     result.isActiveTestGroupC = column(group) == Column::c;
     return result;
@@ -87,12 +87,14 @@ OnboardingTestResult onboarding_less_2_4_3::testedValue(ABTestGroup<onboarding_l
 }
 
 OnboardingTestResult onboarding_mechanics_2_4_4::testedValue(ABTestGroup<onboarding_mechanics_2_4_4> group) {
-    return flowForBAndC(group, Flow::mechanicsStories);
+    return flowForBAndC(group, flow(Flow::mechanicsStories));
 }
 
 OnboardingTestResult onboarding_paywall_adaptation_2_4_5::testedValue(
     ABTestGroup<onboarding_paywall_adaptation_2_4_5> group) {
-    return flowForBAndC(group, Flow::paywallAdaptation);
+    auto tested = flow(Flow::paywallAdaptation);
+    tested.layout = column(group) == Column::c ? 16 : 15;
+    return flowForBAndC(group, tested);
 }
 
 OnboardingAndFeatures onboarding_mix_screens_2_4_7::testedValue(ABTestGroup<onboarding_mix_screens_2_4_7> group) {
@@ -120,7 +122,7 @@ OnboardingTestResult onboarding_overheating_2_4_7::testedValue(ABTestGroup<onboa
 OnboardingTestResult onboarding_color_facts_2_4_8::testedValue(ABTestGroup<onboarding_color_facts_2_4_8> group) {
     switch (column(group)) {
     case Column::c: {
-        auto result = OnboardingTestResult::choosing(flow(Flow::colorFacts));
+        auto result = OnboardingTestResult::choosing(flow(Flow::colorFacts, "c"));
         result.segmentColor = "white";
         result.featureDescriptionColor = "darkOnboardingTileW10";
         result.mapper = [](int64_t index) {
@@ -130,7 +132,7 @@ OnboardingTestResult onboarding_color_facts_2_4_8::testedValue(ABTestGroup<onboa
         return result;
     }
     case Column::b: {
-        auto result = OnboardingTestResult::choosing(flow(Flow::colorFacts));
+        auto result = OnboardingTestResult::choosing(flow(Flow::colorFacts, "b"));
         result.segmentColor = "darkTextOnboardingAccent";
         result.featureDescriptionColor = "darkBackgroundContactsDuplicate";
         return result;

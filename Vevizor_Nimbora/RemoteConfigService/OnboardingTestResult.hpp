@@ -19,12 +19,13 @@ struct OnboardingFlowChoice {
     };
     Flow flow = Flow::stories;
     // Card slider: its pages (the page enumeration's case names), the page cell class and the layout
-    // number that picks the page controller.
+    // number that picks the page controller. The paywall-adaptation flow keeps its builder's first
+    // integer in `layout`: 15 for group b, 16 for c (the flow does not read it).
     std::vector<std::string> pages;
     std::string cellType;
     int64_t layout = 0;
     // The named page list of the flows that have several: "overheating_B" or "overheating_C"; the
-    // mix-screens "fivePages" or "sevenPages".
+    // mix-screens "fivePages" or "sevenPages"; the colour-facts group's own, "b" or "c".
     std::string pageList;
 
     bool operator==(const OnboardingFlowChoice&) const = default;

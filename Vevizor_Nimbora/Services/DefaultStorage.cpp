@@ -93,21 +93,22 @@ void DefaultStorage::moveSecretsToKeychain() const {
     for (auto secret : {Secret::apiJwtToken, Secret::apiJwtRefresh, Secret::appleIDIdentityToken}) migrate(secret);
 }
 
-std::optional<std::string> DefaultStorage::readSecret(Secret secret) const {
+StoredSecret DefaultStorage::readSecret(Secret secret) const {
     migrate(secret);
     auto result = keychain_->read(accountOf(static_cast<int>(secret)));
-    if (result.status != foundation::KeychainStatus::success) return std::nullopt;
-    return result.value;
+    if (result.status == foundation::KeychainStatus::success) return {result.value, false};
+    // A failed read is no answer: the item may well be there.
+    return {std::nullopt, result.status != foundation::KeychainStatus::itemNotFound};
 }
 
 std::string DefaultStorage::stagedAccountOf(Secret secret) { return std::string(accountOf(static_cast<int>(secret))) + ".staged"; }
 
-void DefaultStorage::writeSecret(Secret secret, const std::optional<std::string>& value) {
+bool DefaultStorage::writeSecret(Secret secret, const std::optional<std::string>& value) {
     migrate(secret);
-    writeSecret(accountOf(static_cast<int>(secret)), value);
+    return writeSecret(accountOf(static_cast<int>(secret)), value);
 }
 
-void DefaultStorage::writeSecret(const std::string& account, const std::optional<std::string>& value) {
+bool DefaultStorage::writeSecret(const std::string& account, const std::optional<std::string>& value) {
     auto status = foundation::KeychainStatus::success;
     if (value) {
         status = keychain_->update(account, *value);
@@ -116,55 +117,81 @@ void DefaultStorage::writeSecret(const std::string& account, const std::optional
         status = keychain_->remove(account);
         if (status == foundation::KeychainStatus::itemNotFound) status = foundation::KeychainStatus::success;
     }
-    if (status != foundation::KeychainStatus::success)
-        foundation::systemLog("DefaultStorage: keychain write of " + account + " failed");
+    if (status == foundation::KeychainStatus::success) return true;
+    foundation::systemLog("DefaultStorage: keychain write of " + account + " failed");
+    return false;
 }
 
-std::optional<std::string> DefaultStorage::appleIDIdentityToken() const { return readSecret(Secret::appleIDIdentityToken); }
-void DefaultStorage::setAppleIDIdentityToken(const std::optional<std::string>& token) {
-    writeSecret(Secret::appleIDIdentityToken, token);
+std::optional<std::string> DefaultStorage::appleIDIdentityToken() const { return readSecret(Secret::appleIDIdentityToken).value; }
+bool DefaultStorage::setAppleIDIdentityToken(const std::optional<std::string>& token) {
+    return writeSecret(Secret::appleIDIdentityToken, token);
 }
-std::optional<std::string> DefaultStorage::apiJwtToken() const { return readSecret(Secret::apiJwtToken); }
-void DefaultStorage::setApiJwtToken(const std::optional<std::string>& token) { writeSecret(Secret::apiJwtToken, token); }
-std::optional<std::string> DefaultStorage::apiJwtRefresh() const { return readSecret(Secret::apiJwtRefresh); }
-void DefaultStorage::setApiJwtRefresh(const std::optional<std::string>& token) { writeSecret(Secret::apiJwtRefresh, token); }
+std::optional<std::string> DefaultStorage::apiJwtToken() const { return readSecret(Secret::apiJwtToken).value; }
+bool DefaultStorage::setApiJwtToken(const std::optional<std::string>& token) { return writeSecret(Secret::apiJwtToken, token); }
+std::optional<std::string> DefaultStorage::apiJwtRefresh() const { return readSecret(Secret::apiJwtRefresh).value; }
+bool DefaultStorage::setApiJwtRefresh(const std::optional<std::string>& token) { return writeSecret(Secret::apiJwtRefresh, token); }
+StoredSecret DefaultStorage::readApiJwtRefresh() const { return readSecret(Secret::apiJwtRefresh); }
 
 // ---- account
 
 // The account flag lives in the defaults and its tokens in the keychain: two files, so a change of
-// account is journalled. A sign-in stages the new tokens under names of their own and then commits the
-// change ("accountChange") in one synchronous write of the defaults; only then do the tokens take their
-// places (a sign-out: go), and the flag follows them, so an observer of the flag finds the tokens it
-// names. Whatever step a kill interrupts, the next opening of the store finishes a committed change and
-// drops what an uncommitted one staged: the account is there with its tokens, or gone with them.
-void DefaultStorage::saveTokens(const std::optional<TokenType>& tokens) {
-    if (tokens) {
-        writeSecret(stagedAccountOf(Secret::apiJwtToken), tokens->token);
-        writeSecret(stagedAccountOf(Secret::apiJwtRefresh), tokens->refresh);
+// account is journalled. A sign-in stages the new tokens under names of their own; only once both are
+// staged is the change ("accountChange") committed, in one synchronous write of the defaults. Then the
+// tokens take their places (a sign-out: go), the staged copies go, and the flag follows, so an observer
+// of the flag finds the tokens it names. A change that fails before its commit changes nothing; one
+// that fails after it (a kill, a keychain write refused) keeps its journal entry and its staged tokens,
+// and the next opening of the store finishes it: the account is there with its tokens, or gone with
+// them.
+bool DefaultStorage::saveTokens(const std::optional<TokenType>& tokens) {
+    if (tokens && !(writeSecret(stagedAccountOf(Secret::apiJwtToken), tokens->token) &&
+                    writeSecret(stagedAccountOf(Secret::apiJwtRefresh), tokens->refresh))) {
+        dropStagedTokens();
+        return false;
     }
     defaults_->set(foundation::Value(std::string(tokens ? signInChange : signOutChange)), accountChangeKey);
-    if (!defaults_->synchronize()) foundation::systemLog("DefaultStorage: the account change was not written");
-    finishAccountChange();
+    if (!defaults_->synchronize()) {
+        foundation::systemLog("DefaultStorage: the account change could not be committed");
+        defaults_->removeObject(accountChangeKey);
+        // The staged tokens go only once no committed entry on disk can name them.
+        if (defaults_->synchronize()) dropStagedTokens();
+        return false;
+    }
+    return finishAccountChange();
 }
 
-void DefaultStorage::finishAccountChange() {
+void DefaultStorage::dropStagedTokens() {
+    for (auto secret : {Secret::apiJwtToken, Secret::apiJwtRefresh}) writeSecret(stagedAccountOf(secret), std::nullopt);
+}
+
+bool DefaultStorage::finishAccountChange() {
     const auto change = defaults_->stringForKey(accountChangeKey);
     const bool signIn = change == signInChange, signOut = change == signOutChange;
-    for (auto secret : {Secret::apiJwtToken, Secret::apiJwtRefresh}) {
-        const std::string staged = stagedAccountOf(secret);
-        if (signIn) {
-            auto token = keychain_->read(staged);
-            if (token.status == foundation::KeychainStatus::success) writeSecret(secret, token.value);
-        } else if (signOut) {
-            writeSecret(secret, std::nullopt);
+    if (signIn || signOut) {
+        // In order, stopping at the first that fails, so a fault leaves as little as it can half done.
+        for (auto secret : {Secret::apiJwtToken, Secret::apiJwtRefresh}) {
+            bool placed = true;
+            if (signOut) {
+                placed = writeSecret(secret, std::nullopt);
+            } else if (auto staged = keychain_->read(stagedAccountOf(secret));
+                       staged.status == foundation::KeychainStatus::success) {
+                placed = writeSecret(secret, staged.value);
+            } else {
+                // Not there: placed by an earlier opening before a kill. Unreadable: not yet.
+                placed = staged.status == foundation::KeychainStatus::itemNotFound;
+            }
+            if (!placed) {
+                foundation::systemLog("DefaultStorage: the account change is finished at the next opening of the store");
+                return false;
+            }
         }
-        // Staged and never committed, or moved into place.
-        writeSecret(staged, std::nullopt);
     }
+    // Moved into place, or staged by a change never committed.
+    dropStagedTokens();
     if (signIn || signOut) setIsUserAccount(signIn);
-    if (!change) return;
+    if (!change) return true;
     defaults_->removeObject(accountChangeKey);
     defaults_->synchronize();
+    return true;
 }
 
 void DefaultStorage::saveUserInfo(const AuthorizationUserInfo& info) {

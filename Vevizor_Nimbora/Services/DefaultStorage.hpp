@@ -31,14 +31,15 @@ public:
     ~DefaultStorage() override;
 
     // TokenStorage
-    void saveTokens(const std::optional<TokenType>& tokens) override;
+    bool saveTokens(const std::optional<TokenType>& tokens) override;
     void saveUserInfo(const AuthorizationUserInfo& info) override;
     std::optional<std::string> appleIDIdentityToken() const override;
-    void setAppleIDIdentityToken(const std::optional<std::string>& token) override;
+    bool setAppleIDIdentityToken(const std::optional<std::string>& token) override;
     std::optional<std::string> apiJwtToken() const override;
-    void setApiJwtToken(const std::optional<std::string>& token) override;
+    bool setApiJwtToken(const std::optional<std::string>& token) override;
     std::optional<std::string> apiJwtRefresh() const override;
-    void setApiJwtRefresh(const std::optional<std::string>& token) override;
+    bool setApiJwtRefresh(const std::optional<std::string>& token) override;
+    StoredSecret readApiJwtRefresh() const override;
     std::optional<std::string> userId() const override;
     bool isUserAccount() const override;
     void setIsUserAccount(bool value) override;
@@ -155,14 +156,17 @@ private:
     enum class Secret { apiJwtToken, apiJwtRefresh, appleIDIdentityToken };
     DefaultStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain);
     void bind();
-    std::optional<std::string> readSecret(Secret secret) const;
-    void writeSecret(Secret secret, const std::optional<std::string>& value);
-    void writeSecret(const std::string& account, const std::optional<std::string>& value);
-    // Where a sign-in keeps a token until the change is committed.
+    StoredSecret readSecret(Secret secret) const;
+    // Whether the keychain holds the value (none: holds no item) afterwards.
+    bool writeSecret(Secret secret, const std::optional<std::string>& value);
+    bool writeSecret(const std::string& account, const std::optional<std::string>& value);
+    // Where a sign-in keeps a token until the change is finished.
     static std::string stagedAccountOf(Secret secret);
-    // Completes a committed change of account (its tokens into place, or gone) and drops tokens staged
-    // by an uncommitted one. At the store's opening and after each change.
-    void finishAccountChange();
+    void dropStagedTokens();
+    // Completes a committed change of account (its tokens into place, or gone; then the flag) and drops
+    // tokens staged by an uncommitted one. At the store's opening and after each change; false while a
+    // committed change could not be finished (its entry stays for the next opening).
+    bool finishAccountChange();
     // Moves a secret an earlier version left in the user defaults into the keychain, once per process.
     void migrate(Secret secret) const;
 

@@ -67,13 +67,22 @@ rx::Observable<Unit> DeviceService::authorize() {
             observer.onError(std::make_exception_ptr(CustomError::unknownError()));
             return rx::Disposables::create();
         }
-        // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
         // The request's own subscription is the caller's: disposing it cancels the request.
-        if (API::hasRefreshPair(*self->storage())) {
-            return self->api_->refresh().takeLast(1).subscribe(
-                [observer](const Unit&) { observer.onNext(Unit{}); },
-                [observer](std::exception_ptr error) { observer.onError(error); },
-                [observer] { observer.onCompleted(); });
+        switch (API::refreshPair(*self->storage())) {
+            case API::RefreshPair::stored:
+                return self->api_->refresh().takeLast(1).subscribe(
+                    [observer](const Unit&) { observer.onNext(Unit{}); },
+                    [observer](std::exception_ptr error) { observer.onError(error); },
+                    [observer] { observer.onCompleted(); });
+            case API::RefreshPair::unreadable:
+                // Not "no token": a sign-up now would put anonymous tokens over an account's. The
+                // launch goes on without the backend user; the next one reads again.
+                foundation::systemLog("DeviceService: the refresh token could not be read; nothing is renewed");
+                observer.onError(std::make_exception_ptr(TokenStorageError::unreadableRefreshToken()));
+                return rx::Disposables::create();
+            case API::RefreshPair::none:
+                // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
+                break;
         }
         return self->api_->signUp().asObservable().subscribe(
             [weak, observer](const std::optional<API::JWTTokenType>& tokens) {
@@ -105,5 +114,13 @@ AuthorizationUserInfo DeviceService::userInfo(const std::string& bearerToken) co
 }
 
 rx::Observable<Unit> DeviceService::updateUserWithCapiIfNeeded() { return api_->updateUserWithCapiIfNeeded(); }
+
+void DeviceService::authorizeAgain() {
+    again_->setDisposable(authorize().subscribe([](const Unit&) {}, [](std::exception_ptr error) {
+        foundation::debugPrint("Sign-up after a rejected refresh failed: " + foundation::localizedDescription(error));
+    }));
+}
+
+DeviceService::~DeviceService() { again_->dispose(); }
 
 }  // namespace vevizor

@@ -43,10 +43,15 @@ public:
     // throws when the token is not a JSON Web Token.
     AuthorizationUserInfo userInfo(const std::string& bearerToken) const override;
     rx::Observable<rx::Unit> updateUserWithCapiIfNeeded() override;
+    // Runs authorize() again on the service's own behalf (a sign-up after the backend forgot the
+    // user): the service holds the work until it ends, one at a time, so it outlives whoever asked.
+    void authorizeAgain();
 
     const std::shared_ptr<APIService>& api() const { return api_; }
     std::shared_ptr<TokenStorage> storage() const;
     void setStorage(std::shared_ptr<TokenStorage> storage);
+
+    ~DeviceService() override;
 
 private:
   DeviceService() = default;
@@ -55,6 +60,7 @@ private:
   std::shared_ptr<TokenStorage> storage_;
   std::shared_ptr<AnalyticsServiceProtocol> analyticsService_;
   mutable std::mutex mutex_;
+  const std::shared_ptr<rx::SerialDisposable> again_ = rx::SerialDisposable::make();
 };
 
 }  // namespace vevizor

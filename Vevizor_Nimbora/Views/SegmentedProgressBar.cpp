@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Timer.hpp"
 
 namespace vevizor {
@@ -77,8 +78,21 @@ void SegmentedProgressBar::layoutSegments() {
 }
 
 void SegmentedProgressBar::startTimer() {
+    lastTick_ = foundation::monotonicNow();
     timer_ = foundation::Timer::scheduledTimer(0.01, sharedAs<SegmentedProgressBar>(),
                                                &SegmentedProgressBar::animationTimerMethod, true);
+}
+
+double SegmentedProgressBar::takeElapsed() {
+    const double now = foundation::monotonicNow();
+    const double elapsed = now > lastTick_ ? now - lastTick_ : 0;
+    lastTick_ = now;
+    return elapsed;
+}
+
+void SegmentedProgressBar::resume() {
+    if (isPaused_) lastTick_ = foundation::monotonicNow();
+    isPaused_ = false;
 }
 
 void SegmentedProgressBar::stopTimer() {
@@ -91,7 +105,10 @@ void SegmentedProgressBar::start() {
 }
 
 void SegmentedProgressBar::animationTimerMethod() {
-    if (isPaused_) return;
+    if (isPaused_) {
+        takeElapsed();
+        return;
+    }
     advanceProgress();
 }
 
@@ -106,11 +123,19 @@ void SegmentedProgressBar::advanceProgress() {
     if (currentIndex_ < 0 || currentIndex_ >= static_cast<int64_t>(segments_.size())) return;
     const auto values = sourceValues();
     const double duration = values ? values->duration : 5;
+    const double elapsed = takeElapsed();
     // A duration that is not positive fills the segment on this tick rather than dividing by it.
-    const CGFloat step = duration > 0 ? segmentMaxWidth_ / (duration * 100) : segmentMaxWidth_;
-    const CGFloat width = segments_[static_cast<size_t>(currentIndex_)]->frame().size.width + step;
+    const CGFloat step = duration > 0 ? segmentMaxWidth_ * elapsed / duration : segmentMaxWidth_;
+    const CGFloat reached = segments_[static_cast<size_t>(currentIndex_)]->frame().size.width + step;
+    const CGFloat width = std::min(reached, segmentMaxWidth_);
+    // The time of a late tick beyond the full segment belongs to the next one.
+    const double overshoot = duration > 0 && segmentMaxWidth_ > 0 && reached > segmentMaxWidth_
+                                 ? (reached - segmentMaxWidth_) / segmentMaxWidth_ * duration
+                                 : 0;
     setWidth(currentIndex_, width);
-    if (width < segmentMaxWidth_) return;
+    // The sum of the clock's steps may fall short of the duration by a rounding error.
+    if (width < segmentMaxWidth_ * (1 - 1e-9)) return;
+    setWidth(currentIndex_, segmentMaxWidth_);
     const int64_t finished = currentIndex_;
     tellSegmentFilled(finished, finished == lastIndex());
     if (waitsAfterEachSegment()) {
@@ -120,6 +145,7 @@ void SegmentedProgressBar::advanceProgress() {
     if (currentIndex_ < lastIndex() && currentIndex_ + 1 < static_cast<int64_t>(segments_.size())) {
         ++currentIndex_;
         setWidth(currentIndex_, 0);
+        lastTick_ -= overshoot;
     } else {
         stopTimer();
     }
@@ -162,7 +188,8 @@ void SegmentedProgressBar::restartCurrentSegment() {
 void SegmentedProgressBar::reset() {
     isPaused_ = true;
     stopTimer();
-    for (size_t i = 0; i < segments_.size(); ++i) setWidth(static_cast<int64_t>(i), 0);
+    const int64_t counted = std::min(lastIndex() + 1, static_cast<int64_t>(segments_.size()));
+    for (int64_t i = 0; i < counted; ++i) setWidth(i, 0);
     currentIndex_ = 0;
     isPaused_ = false;
 }

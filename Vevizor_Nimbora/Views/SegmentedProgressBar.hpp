@@ -41,8 +41,10 @@ public:
     virtual void segmentedProgressBarFinished(int64_t finishedIndex, bool isLastIndex) = 0;
 };
 
-// A row of equal segments that fill one after another, 100 ticks a second, as on a stories screen.
-// Built once from the data source's count at creation; the owner creates it with its final frame.
+// A row of equal segments that fill one after another, as on a stories screen. A repeating 0.01-s
+// timer ticks it; each tick fills the current segment by the time the clock says has passed since
+// the last one, so a segment takes its duration however late the ticks come. Built once from the
+// data source's count at creation; the owner creates it with its final frame.
 // A variant with protocols of its own, or one that waits after each segment, derives from it and
 // answers the protected hooks; the timing is this class's alone.
 class SegmentedProgressBar : public ui::View {
@@ -59,13 +61,13 @@ public:
 
     // Starts filling when not already running.
     void start();
-    // Ticks are skipped while paused; the timer keeps running.
+    // Ticks are skipped while paused, and the time paused never counts; the timer keeps running.
     void pause() { isPaused_ = true; }
-    void resume() { isPaused_ = false; }
+    void resume();
     void nextSegment();
     void previousSegment();
     void restartCurrentSegment();
-    // Empties every segment and returns to the first, stopped.
+    // Stops, empties every segment the data source counts (none without one) and returns to the first.
     void reset();
     void restart();
     // Stops the timer and shows segment `index` filled to `progressPercentage` (at most 100).
@@ -113,12 +115,16 @@ protected:
 private:
     void advanceProgress();
     int64_t lastIndex() const;
+    // The clock's time passed since the last tick counted, which becomes now.
+    double takeElapsed();
 
     std::vector<std::shared_ptr<ui::View>> segments_;
     std::shared_ptr<foundation::Timer> timer_;
     foundation::CGFloat segmentMaxWidth_ = 0;
     bool isPaused_ = false;
     int64_t currentIndex_ = 0;
+    // Monotonic time of the last tick counted (or of the start, or of the end of a pause).
+    double lastTick_ = 0;
 };
 
 }  // namespace vevizor

@@ -23,7 +23,8 @@ namespace nimbora::testing {
 // criteria answers 400 "Filter already exists"), batchModify adding "TRASH" (204) and the token
 // endpoint "/token". API requests need a bearer token it issued or was told to accept.
 // Hostile answers on demand: refused requests of one route (any status, with Retry-After), paging
-// that never ends, listed ids holding line breaks, and issued access tokens revoked.
+// that never ends, listed ids holding line breaks, issued access tokens revoked, and answers of a
+// route trickled at the test's pace.
 class GmailLoopbackServer {
 public:
     enum class Route { any, list, search, batch, filter, modify };
@@ -83,11 +84,28 @@ public:
         routes.Post("/token", [this](const httplib::Request& q, httplib::Response& a) { token(q, a); });
     }
 
+    ~GmailLoopbackServer() { stop(); }
+    GmailLoopbackServer(const GmailLoopbackServer&) = delete;
+    GmailLoopbackServer& operator=(const GmailLoopbackServer&) = delete;
+
     void start() { server_.start(); }
-    void stop() { server_.stop(); }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [route, trickle] : trickles_) trickle->close();
+        }
+        server_.stop();
+    }
     int port() const { return server_.port(); }
     std::string url(const std::string& path) const { return server_.url(path); }
     LoopbackServer& http() { return server_; }
+    // The build settings that point the app's Gmail and Google hosts here.
+    std::map<std::string, std::string> hostSettings() const {
+        return {{"gmailUsersBaseURL", url("/gmail/v1/users")},
+                {"googleAPIsRootURL", url("")},
+                {"googleTokenURL", url("/token")},
+                {"mailFallbackDomain", "gmail.com"}};
+    }
 
     void acceptToken(const std::string& token) {
         std::lock_guard lock(mutex_);
@@ -102,6 +120,11 @@ public:
     void setPaging(Paging paging) {
         std::lock_guard lock(mutex_);
         paging_ = paging;
+    }
+    // Answers of `route` from now on go out at the pace of `trickle`'s steps.
+    void trickle(Route route, std::shared_ptr<LoopbackServer::Trickle> trickle) {
+        std::lock_guard lock(mutex_);
+        trickles_[route] = std::move(trickle);
     }
     // Every listed page also names an id holding CR LF and a header line.
     void listBrokenIDs() {
@@ -192,6 +215,13 @@ private:
         } catch (const std::logic_error&) {  // a figure that does not read as one
             error(answer, 400, "Invalid value");
         }
+        std::shared_ptr<LoopbackServer::Trickle> trickle;
+        {
+            std::lock_guard lock(mutex_);
+            auto found = trickles_.find(route);
+            if (found != trickles_.end()) trickle = found->second;
+        }
+        if (trickle) LoopbackServer::Trickle::pace(trickle, answer);
     }
 
     // The address a From header names: between its first "<" and the ">" after it, else all of it.
@@ -374,6 +404,7 @@ private:
     std::map<std::string, Message> messages_;
     std::set<std::string> accessTokens_, refreshTokens_, issuedAccess_;
     std::vector<Refusal> refusals_;
+    std::map<Route, std::shared_ptr<LoopbackServer::Trickle>> trickles_;
     std::vector<std::string> listTokens_;
     Paging paging_ = Paging::normal;
     bool brokenIDs_ = false;

@@ -44,6 +44,55 @@ public:
         }
     };
 
+    // An answer let out one byte per step() the test takes (after each move of its manual clock, say),
+    // so a peer trickles exactly as fast as the test says and never by the machine's time. close()
+    // ends every answer it paces, cut short. Each answer gives up after a minute without a step, so a
+    // failed test cannot hold the server.
+    class Trickle {
+    public:
+        void step() {
+            std::lock_guard lock(mutex_);
+            ++allowed_;
+            changed_.notify_all();
+        }
+        void close() {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        // Replaces the answer's body with the same bytes at the pace of `trickle` (on the server's thread).
+        static void pace(const std::shared_ptr<Trickle>& trickle, httplib::Response& response) {
+            auto body = std::make_shared<std::string>(std::move(response.body));
+            auto type = response.get_header_value("Content-Type");
+            response.body.clear();
+            response.headers.erase("Content-Type");
+            response.set_content_provider(body->size(), type, [trickle, body](size_t offset, size_t, httplib::DataSink& sink) {
+                std::unique_lock lock(trickle->mutex_);
+                if (!trickle->changed_.wait_for(lock, std::chrono::minutes(1),
+                                                [&] { return trickle->closed_ || trickle->taken_ < trickle->allowed_; }) ||
+                    trickle->closed_)
+                    return false;
+                ++trickle->taken_;
+                lock.unlock();
+                const bool written = sink.write(body->data() + offset, 1);
+                lock.lock();
+                trickle->sent_ += written;
+                return written;
+            });
+        }
+        // The bytes written to the peer so far, over every answer paced.
+        std::size_t sent() const {
+            std::lock_guard lock(mutex_);
+            return sent_;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        std::condition_variable changed_;
+        std::size_t allowed_ = 0, taken_ = 0, sent_ = 0;
+        bool closed_ = false;
+    };
+
     struct LoggedRequest {
         std::string method;
         std::string path;

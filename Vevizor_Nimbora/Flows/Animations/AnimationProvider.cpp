@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Media/URLAsset.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 
@@ -33,9 +34,8 @@ void AnimationProvider::save(Animation animation) const {
 std::optional<std::string> AnimationProvider::readStoredChoice() const {
     // The charging shortcut reads this from the shared container, where anything may lie: only a
     // regular file of a size a choice can have (no FIFO that blocks, no endless device).
-    constexpr size_t largestChoice = 4096;
     try {
-        auto bytes = foundation::fileio::readRegularFile(archiveURL().path(), largestChoice);
+        auto bytes = foundation::fileio::readRegularFile(archiveURL().path(), foundation::readbounds::animationChoice);
         return std::string(bytes.begin(), bytes.end());
     } catch (const foundation::Error&) {
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewViewModel.hpp"
 
+#include <unordered_map>
+
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 
 namespace vevizor {
@@ -21,10 +23,12 @@ std::string assetsPreviewPosition(size_t index, size_t count) {
     return std::to_string(index + 1) + "/" + std::to_string(count);
 }
 
-std::shared_ptr<AssetsPreviewViewModel> AssetsPreviewViewModel::make(std::vector<Tile> dataSource, Tile selected) {
+std::shared_ptr<AssetsPreviewViewModel> AssetsPreviewViewModel::make(std::vector<Tile> dataSource, Tile selected,
+                                                                     rx::Observable<std::vector<Tile>> current) {
     auto model = std::shared_ptr<AssetsPreviewViewModel>(new AssetsPreviewViewModel());
+    model->pages_ = dataSource;
     model->dataSourceSubject_.onNext(std::move(dataSource));
-    model->bind(std::move(selected));
+    model->bind(std::move(selected), std::move(current));
     return model;
 }
 
@@ -32,8 +36,13 @@ AssetsPreviewViewModel::AssetsPreviewViewModel()
     : output_{rx::Observable<std::vector<Tile>>(dataSourceSubject_).asDriver({}), input_.onToggleCellSelection,
               scrollToIndexSubject_, currentPageSubject_, input_.onDoneTap} {}
 
-void AssetsPreviewViewModel::bind(Tile selected) {
+void AssetsPreviewViewModel::bind(Tile selected, rx::Observable<std::vector<Tile>> current) {
     std::weak_ptr<AssetsPreviewViewModel> weak = weakAs<AssetsPreviewViewModel>();
+    current
+        .subscribe([weak](const std::vector<Tile>& tiles) {
+            if (auto self = weak.lock()) self->follow(tiles);
+        })
+        .disposed(disposeBag);
     rx::Observable<std::vector<Tile>> list = dataSourceSubject_;
     // The list is already replayed: the open focus is set before any screen subscribes.
     rx::Observable<Tile>::just(selected)
@@ -49,6 +58,23 @@ void AssetsPreviewViewModel::bind(Tile selected) {
             if (auto self = weak.lock()) self->focusOnIndex(focus.first, focus.second);
         })
         .disposed(disposeBag);
+}
+
+void AssetsPreviewViewModel::follow(const std::vector<Tile>& current) {
+    std::unordered_map<std::string, Tile> listed;
+    for (const auto& tile : current) listed.emplace(tile->id(), tile);
+    bool changed = false;
+    for (auto& page : pages_) {
+        auto found = listed.find(page->id());
+        if (found == listed.end() || found->second == page) continue;
+        if (page->isFocused()) {
+            page->setIsFocused(false);
+            found->second->setIsFocused(true);
+        }
+        page = found->second;
+        changed = true;
+    }
+    if (changed) dataSourceSubject_.onNext(pages_);
 }
 
 void AssetsPreviewViewModel::focusOnOpen(const Tile& tapped, const std::vector<Tile>& list) {

@@ -35,8 +35,12 @@ public:
         rx::Observable<rx::Unit> onDoneTap;
     };
 
-    // `selected` is the tapped tile, matched in `dataSource` by id.
-    static std::shared_ptr<AssetsPreviewViewModel> make(std::vector<Tile> dataSource, Tile selected);
+    // `selected` is the tapped tile, matched in `dataSource` by id. `current` gives the grid's tiles
+    // as its list holds them (main thread): a page whose photo got a new tile there (a new best shot)
+    // shows and ticks that tile.
+    static std::shared_ptr<AssetsPreviewViewModel> make(std::vector<Tile> dataSource, Tile selected,
+                                                        rx::Observable<std::vector<Tile>> current =
+                                                            rx::Observable<std::vector<Tile>>::never());
 
     const Input& input() const { return input_; }
     const Output& output() const { return output_; }
@@ -47,11 +51,14 @@ public:
 
 private:
     AssetsPreviewViewModel();
-    void bind(Tile selected);
+    void bind(Tile selected, rx::Observable<std::vector<Tile>> current);
+    // The pages with the grid's tile of each photo it lists, the focus carried over.
+    void follow(const std::vector<Tile>& current);
     void focusOnOpen(const Tile& tapped, const std::vector<Tile>& list);
     void focusOnIndex(int64_t index, const std::vector<Tile>& list);
 
     rx::ReplaySubject<std::vector<Tile>> dataSourceSubject_{1};
+    std::vector<Tile> pages_;
     rx::ReplaySubject<std::string> currentPageSubject_{1};
     rx::ReplaySubject<int> scrollToIndexSubject_{1};
     rx::PublishSubject<rx::Unit> backSubject_;

@@ -157,7 +157,7 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
         [weak] {
             auto self = weak.lock();
             if (!self) return;
-            self->storage->setDeletionsCount(self->storage->deletionsCount() + 1);
+            if (self->countsGridDeletions()) self->storage->setDeletionsCount(self->storage->deletionsCount() + 1);
             // The photos are gone for good: a kill from here on must not lose the records of it.
             foundation::UserDefaults::standard()->synchronize();
         },
@@ -217,7 +217,19 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showAssetsPreview(const CleanAs
     std::vector<AssetsPreviewViewModel::Tile> tiles;
     for (const auto& item : preview.items)
         if (auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) tiles.push_back(tile);
-    auto model = AssetsPreviewViewModel::make(std::move(tiles), std::dynamic_pointer_cast<CleanAssetsPreviewModel>(preview.item));
+    // The pages follow the grid's list: a photo with a new tile there shows and ticks that one.
+    rx::Observable<std::vector<AssetsPreviewViewModel::Tile>> current = rx::Observable<std::vector<AssetsPreviewViewModel::Tile>>::never();
+    if (viewModel_) {
+        current = viewModel_->output().dataSource.map([](const std::vector<CleanAssetsSection>& sections) {
+            std::vector<AssetsPreviewViewModel::Tile> listed;
+            for (const auto& section : sections)
+                for (const auto& item : section.items)
+                    if (auto tile = std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item)) listed.push_back(tile);
+            return listed;
+        });
+    }
+    auto model = AssetsPreviewViewModel::make(std::move(tiles), std::dynamic_pointer_cast<CleanAssetsPreviewModel>(preview.item),
+                                              std::move(current));
     analyticService->bindAssetsPreviewAnalytics(*model);
     auto controller = std::make_shared<AssetsPreviewController>(model);
     if (viewModel_) model->output().onToggleCellSelection.bind(viewModel_->input().onToggleCellSelection).disposed(disposeBag);

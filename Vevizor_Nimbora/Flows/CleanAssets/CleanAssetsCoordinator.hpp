@@ -90,6 +90,8 @@ protected:
     virtual CleanAssetsViewModel::Rules gridRules() const { return CleanAssetsViewModel::Rules::classic(); }
     // How the date picker writes the chosen range.
     virtual std::string datePickerRangeFormat() const { return "d MMMM yyy"; }
+    // Whether the grid's deletions raise "deletionsCount" (this flow's own counter).
+    virtual bool countsGridDeletions() const { return true; }
     // The grid's analytics; each flow binds its own events.
     virtual void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
 

@@ -111,6 +111,36 @@ std::shared_ptr<SystemLabel> makeDescriptionLabel() {
     return label;
 }
 
+// A grid row: its item, identified by the item's id. A tile the engine made anew for the same photo
+// (a new best shot) is a changed row, so its cell is configured again with the tile the list holds;
+// other items compare as they do themselves.
+struct GridRow {
+    CleanAssetsViewModel::Item item;
+    const std::string& identity() const { return item->id(); }
+    bool operator==(const GridRow& other) const {
+        if (!(*item == *other.item)) return false;
+        return item == other.item || !std::dynamic_pointer_cast<CleanAssetsPreviewModel>(item);
+    }
+};
+
+struct GridSection {
+    std::vector<GridRow> items;
+    std::string uniqueId;
+    const std::string& identity() const { return uniqueId; }
+};
+
+std::vector<GridSection> gridSections(const std::vector<CleanAssetsSection>& sections) {
+    std::vector<GridSection> rows;
+    rows.reserve(sections.size());
+    for (const auto& section : sections) {
+        auto& row = rows.emplace_back();
+        row.uniqueId = section.uniqueId;
+        row.items.reserve(section.items.size());
+        for (const auto& item : section.items) row.items.push_back({item});
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::string deleteButtonTitle(const CleanAssetsScreenType& screenType, int64_t count, const std::string& size) {
@@ -353,11 +383,12 @@ void CleanAssetsViewController::viewWillLayoutSubviews() {
 }
 
 void CleanAssetsViewController::bindList() {
-    using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<CleanAssetsSection>;
+    using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<GridSection>;
     std::weak_ptr<CleanAssetsViewModel> model = viewModel;
     auto dataSource = std::make_shared<DataSource>(
         [model](DataSource::Base&, ui::CollectionView& view, const ui::IndexPath& indexPath,
-                const CleanAssetsViewModel::Item& item) -> std::shared_ptr<ui::CollectionViewCell> {
+                const GridRow& row) -> std::shared_ptr<ui::CollectionViewCell> {
+            const auto& item = row.item;
             auto self = model.lock();
             // A tap on a row's button sends the row's model to the view model, until the cell is reused.
             auto bindTap = [&self](const std::shared_ptr<ui::Button>& button, const CleanAssetsViewModel::Item& row,
@@ -392,7 +423,7 @@ void CleanAssetsViewController::bindList() {
             if (self) cell->selectDatesSubject.bind(self->input().onSelectDatesTap).disposed(cell->disposeBag);
             return cell;
         });
-    ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource).disposed(itemsDisposeBag_);
+    ui::reactive::items(collectionView, dataSource)(viewModel->output().dataSource.map(&gridSections)).disposed(itemsDisposeBag_);
     // The tapped cell is kept before the tap reaches the view model, so the preview's zoom finds it.
     std::weak_ptr<CleanAssetsViewController> weak = std::static_pointer_cast<CleanAssetsViewController>(shared_from_this());
     ui::reactive::itemSelected(collectionView)
@@ -404,7 +435,8 @@ void CleanAssetsViewController::bindList() {
             self->collectionView->deselectItem(indexPath, false);
         })
         .disposed(disposeBag);
-    ui::reactive::modelSelected<CleanAssetsViewModel::Item>(collectionView)
+    ui::reactive::modelSelected<GridRow>(collectionView)
+        .map([](const GridRow& row) { return row.item; })
         .bind(viewModel->input().onCellTap)
         .disposed(disposeBag);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -72,6 +73,15 @@ void separateEqualGroupDates(CleanAssetsGroups& groups) {
         auto& group = groups[shared[k]];
         group.date = group.date + (0.001 + static_cast<double>(k));
     }
+}
+
+// What a tap on a row reports: the tile the list holds for its photo, else the row's own tile.
+Tile tappedTile(const std::weak_ptr<const CleanAssetsViewModel>& weak, const Item& item) {
+    auto row = asTile(item);
+    if (!row) return nullptr;
+    auto self = weak.lock();
+    auto current = self ? self->listedTile(item) : nullptr;
+    return current ? current : row;
 }
 
 template <class T>
@@ -200,7 +210,13 @@ void CleanAssetsViewModel::bind(std::shared_ptr<const MediaFetcher> assetFetcher
         })
         .disposed(disposeBag);
 
-    // 9. Delete tap.
+    // 9. Delete tap: what the button counts as it is tapped is what a confirmation deletes, whatever
+    // the library does while the sheet is up.
+    input_.onDeleteTap
+        .subscribe([weak](const rx::Unit&) {
+            if (auto self = weak.lock()) self->confirmedSelection_ = self->selectedAssetsSubject_.value();
+        })
+        .disposed(disposeBag);
     input_.onDeleteTap.observeOn(later)
         .subscribe([confirm = showDeleteConfirmationSubject_](const rx::Unit&) { confirm.onNext({}); })
         .disposed(disposeBag);
@@ -325,6 +341,7 @@ void CleanAssetsViewModel::rebuildGroupedList(const std::shared_ptr<CleanAssetsD
     // The range step belongs to the groups: with none, the header and the dates stay as they were.
     if (!groups.empty()) applyRange(header, range);
     for (const auto& group : groups) {
+        choices_.carry(group.values);
         std::vector<Tile> kept;
         for (const auto& tile : group.values) {
             if (!range || isInsideDateRange(*tile, *range)) kept.push_back(tile);
@@ -356,6 +373,7 @@ void CleanAssetsViewModel::rebuildFlatList(const std::shared_ptr<CleanAssetsDesc
                                            const CleanAssetsTiles& tiles, AssetsSortType order,
                                            const std::optional<DateRange>& range) {
     const bool videos = screenType_.isVideos();
+    choices_.carry(tiles);
     mainDataSource_ = List{Items{header}};
     applyRange(header, range);
     CleanAssetsTiles kept;
@@ -395,12 +413,22 @@ std::optional<size_t> CleanAssetsViewModel::listIndexHolding(const Item& item) c
     return std::nullopt;
 }
 
-void CleanAssetsViewModel::toggleTileSelection(const Item& item) {
-    if (!latestList_) return;
-    auto tile = asTile(item);
-    if (!tile) return;
-    tile->setIsSelected(!tile->isSelected());
+std::shared_ptr<CleanAssetsPreviewModel> CleanAssetsViewModel::listedTile(const Item& item) const {
     const auto index = listIndexHolding(item);
+    if (!index) return nullptr;
+    for (const auto& candidate : (*latestList_)[*index]) {
+        if (candidate->id() == item->id()) return asTile(candidate);
+    }
+    return nullptr;
+}
+
+void CleanAssetsViewModel::toggleTileSelection(const Item& item) {
+    if (!latestList_ || !asTile(item)) return;
+    // The tile the list holds for the tapped photo; a photo no longer listed is left alone.
+    auto tile = listedTile(item);
+    if (!tile) return;
+    choices_.choose(tile, !tile->isSelected());
+    const auto index = listIndexHolding(tile);
     if (!index) return;
     const auto& list = *latestList_;
     if (!onlyTiles(list[*index])) return;
@@ -429,7 +457,7 @@ void CleanAssetsViewModel::toggleGroupSelection(const Item& item) {
     if (!rules_.sectionSelectedAfterTiles) isSectionSelectedSubject_.onNext(select);
     for (const auto& tile : group) {
         if (select && tile->isBestResult()) continue;
-        tile->setIsSelected(select);
+        choices_.choose(tile, select);
     }
     if (rules_.sectionSelectedAfterTiles) isSectionSelectedSubject_.onNext(select);
     header->setActionTitle(select ? cleanAssetsTexts::deselectAll() : cleanAssetsTexts::selectAll());
@@ -445,8 +473,8 @@ void CleanAssetsViewModel::toggleAllSelection() {
         const auto kind = tiles.front()->sectionType();
         if (isGroupedKind(kind)) {
             for (const auto& tile : tiles) {
-                if (!selectionEmpty) tile->setIsSelected(false);
-                else if (!tile->isBestResult()) tile->setIsSelected(true);
+                if (!selectionEmpty) choices_.choose(tile, false);
+                else if (!tile->isBestResult()) choices_.choose(tile, true);
             }
             const auto title = selectionEmpty ? cleanAssetsTexts::deselectAll() : cleanAssetsTexts::selectAll();
             for (const auto& items : list) {
@@ -457,7 +485,7 @@ void CleanAssetsViewModel::toggleAllSelection() {
                 }
             }
         } else if (kind == CleanAssetsSectionItem::screenshots || kind == CleanAssetsSectionItem::videos) {
-            for (const auto& tile : tiles) tile->setIsSelected(selectionEmpty);
+            for (const auto& tile : tiles) choices_.choose(tile, selectionEmpty);
         }
     }
     filteredDataSource_.onNext(list);
@@ -480,12 +508,12 @@ void CleanAssetsViewModel::selectDatesTapped() {
 void CleanAssetsViewModel::tileTapped(const Item& item) {
     switch (item->sectionType()) {
         case CleanAssetsSectionItem::videos:
-            if (auto tile = asTile(item)) showVideoPreviewSubject_.onNext(tile);
+            if (auto tile = listedTile(item)) showVideoPreviewSubject_.onNext(tile);
             return;
         case CleanAssetsSectionItem::similar:
         case CleanAssetsSectionItem::livePhotos:
         case CleanAssetsSectionItem::screenshots:
-            if (auto index = listIndexHolding(item)) showPreviewSubject_.onNext(Preview{(*latestList_)[*index], item});
+            if (auto tile = listedTile(item)) showPreviewSubject_.onNext(Preview{(*latestList_)[*listIndexHolding(tile)], tile});
             return;
         default: return;
     }
@@ -493,45 +521,57 @@ void CleanAssetsViewModel::tileTapped(const Item& item) {
 
 rx::Observable<bool> CleanAssetsViewModel::deleteSelectedAssets(const MediaFetcher& fetcher) {
     std::vector<Tile> tiles;
-    for (const auto& item : selectedAssetsSubject_.value()) {
+    for (const auto& item : confirmedSelection_) {
         auto tile = asTile(item);
         if (!tile) return rx::Observable<bool>::empty();
         tiles.push_back(tile);
     }
+    if (tiles.empty()) return rx::Observable<bool>::empty();
     std::vector<std::string> identifiers;
     for (const auto& tile : tiles) identifiers.push_back(tile->id());
     showAssetsDeletingProgressSubject_.onNext(static_cast<int64_t>(identifiers.size()));
-    const DeletedSizeCount deleted{summedSize(tiles), static_cast<int64_t>(tiles.size())};
     std::weak_ptr<CleanAssetsViewModel> weak = weakAs<CleanAssetsViewModel>();
-    return fetcher.deleteAssets(identifiers)
+    return fetcher.deleteExistingAssets(identifiers)
         .take(1)
-        .map([](const rx::Unit&) { return true; })
-        .catchAndReturn(false)
+        .map([](const std::vector<std::string>& deleted) { return std::optional<std::vector<std::string>>(deleted); })
+        .catchAndReturn(std::nullopt)
         // A later turn of main, so an answer can never overtake the progress request published above.
         .observeOn(rx::MainScheduler::asyncInstance())
-        .doOn({.onNext = [weak, deleted](bool success) {
+        .map([weak, tiles](const std::optional<std::vector<std::string>>& deleted) {
             auto self = weak.lock();
-            if (!self) return;
+            // Photos that had left the library meanwhile were neither deleted nor freed anything: only
+            // what the library deleted counts, and a deletion of nothing is no success.
+            const bool success = deleted && !deleted->empty();
+            if (!self) return success;
             self->isPhotosDeleted_.onNext(success);
-            if (success) self->deletedAssetsSizeCountSubject_.onNext(deleted);
-        }});
+            if (!success) return false;
+            const std::set<std::string> gone(deleted->begin(), deleted->end());
+            std::vector<Tile> freed;
+            for (const auto& tile : tiles)
+                if (gone.contains(tile->id())) freed.push_back(tile);
+            self->choices_.forget(*deleted);
+            self->deletedAssetsSizeCountSubject_.onNext({summedSize(freed), static_cast<int64_t>(freed.size())});
+            return true;
+        });
 }
 
 // --- Analytics -----------------------------------------------------------------------------------
 
 rx::Observable<std::tuple<CleanAssetsScreenType, bool>> CleanAssetsViewModel::photoTapEvents() const {
-    return input_.onCellTap.compactMap([screenType = screenType_](const Item& item)
+    std::weak_ptr<const CleanAssetsViewModel> weak = std::static_pointer_cast<const CleanAssetsViewModel>(shared_from_this());
+    return input_.onCellTap.compactMap([weak, screenType = screenType_](const Item& item)
                                           -> std::optional<std::tuple<CleanAssetsScreenType, bool>> {
-        auto tile = asTile(item);
+        auto tile = tappedTile(weak, item);
         if (!tile) return std::nullopt;
         return std::make_tuple(screenType, tile->isBestResult());
     });
 }
 
 rx::Observable<std::tuple<CleanAssetsScreenType, bool, bool>> CleanAssetsViewModel::toggleCellSelectionEvents() const {
-    return input_.onToggleCellSelection.compactMap([screenType = screenType_](const Item& item)
+    std::weak_ptr<const CleanAssetsViewModel> weak = std::static_pointer_cast<const CleanAssetsViewModel>(shared_from_this());
+    return input_.onToggleCellSelection.compactMap([weak, screenType = screenType_](const Item& item)
                                                       -> std::optional<std::tuple<CleanAssetsScreenType, bool, bool>> {
-        auto tile = asTile(item);
+        auto tile = tappedTile(weak, item);
         if (!tile) return std::nullopt;
         return std::make_tuple(screenType, tile->isSelected(), tile->isBestResult());
     });

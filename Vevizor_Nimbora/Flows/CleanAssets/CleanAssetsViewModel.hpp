@@ -11,6 +11,7 @@
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsDeletionSequence.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsScreenType.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/TileChoices.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/SortingStorage.hpp"
@@ -32,7 +33,11 @@ struct CleanAssetsSection {
 // the date range and sort order, and the deletion of the selection.
 //
 // Everything it owns is touched on the main thread only: rebuilds of the list are throttled off main and
-// then run on main, so they never race the selection handlers.
+// then run on main, so they never race the selection handlers. The library may change under the grid
+// at any time: a tap names a row, which is resolved to the tile the list holds for its photo; the
+// person's own ticks are carried onto the tiles an engine makes anew (`TileChoices`); and a deletion
+// takes the selection the delete button counted when it was tapped, deletes those of its photos the
+// library still holds, and reports only what the library deleted.
 class CleanAssetsViewModel final : public BaseViewModel {
 public:
     using Item = std::shared_ptr<CleanAssetsItemModel>;
@@ -126,6 +131,9 @@ public:
     const std::optional<foundation::Date>& fromDate() const { return fromDate_; }
     const std::optional<foundation::Date>& toDate() const { return toDate_; }
     const List& mainDataSource() const { return mainDataSource_; }
+    // The tile of the item's photo in the latest list (a tapped row's cell or page may still show a
+    // tile the engine has replaced since), or null.
+    std::shared_ptr<CleanAssetsPreviewModel> listedTile(const Item& item) const;
 
     // Streams the grid's analytics are built from; each is made when read.
     rx::Observable<std::tuple<CleanAssetsScreenType, bool>> photoTapEvents() const;
@@ -182,6 +190,9 @@ private:
     List mainDataSource_;
     std::optional<List> latestList_;
     std::optional<EmptyState> latestEmptyState_;
+    TileChoices choices_;
+    // The selection as the delete button counted it at its latest tap: what a confirmation deletes.
+    Items confirmedSelection_;
 
     rx::ReplaySubject<List> filteredDataSource_{1};
     rx::BehaviorRelay<Items> selectedAssetsSubject_{Items{}};

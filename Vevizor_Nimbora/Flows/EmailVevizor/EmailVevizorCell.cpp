@@ -47,12 +47,12 @@ std::shared_ptr<L> label(float points, const char* colour) {
     return made;
 }
 
-std::shared_ptr<BaseLabel> countLabel() {
-    auto made = std::make_shared<BaseLabel>(Size::custom(14));
+std::shared_ptr<InsetLabel> countLabel() {
+    auto made = InsetLabel::make();
     made->setFont(CustomFont{CustomFont::FontType::system(), Size::custom(14)}.font());
     made->setTextColor(UIColor::themed("textPrimary"));
     made->textAlignment = ui::TextAlignment::center;
-    made->setTextInset({4, 8, 4, 8});
+    made->textInsets = {4, 8, 4, 8};
     made->setBackgroundColor(UIColor::darkBackgroundOpacity42());
     made->setClipsToBounds(true);
     made->layer()->setCornerRadius(4);

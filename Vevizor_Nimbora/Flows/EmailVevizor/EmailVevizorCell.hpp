@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCellViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboardingView.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 
 namespace ui {
@@ -46,7 +47,7 @@ public:
     const std::shared_ptr<ui::ImageView> imageView;
     const std::shared_ptr<BoldLabel> nameLabel;
     const std::shared_ptr<SystemLabel> emailLabel;
-    const std::shared_ptr<BaseLabel> emailsCountLabel;
+    const std::shared_ptr<InsetLabel> emailsCountLabel;
     const std::shared_ptr<ui::Button> keepButton;
     const std::shared_ptr<ui::Button> unsubscribeButton;
     const std::shared_ptr<ui::View> containerView;

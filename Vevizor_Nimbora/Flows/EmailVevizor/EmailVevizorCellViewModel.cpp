@@ -109,16 +109,22 @@ void EmailVevizorCellViewModel::tick() {
 }
 
 void EmailVevizorCellViewModel::runUnsubscribe() {
+    // One unsubscription at a time: a retry while one runs starts none.
+    auto flight = unsubscriptions_.begin();
+    if (!flight) return;
     std::weak_ptr<EmailVevizorCellViewModel> weak = weakAs<EmailVevizorCellViewModel>();
-    (void)foundation::Task<void>::run([weak, unsubscriber = unsubscriber_, email = email_]() -> foundation::Task<void> {
+    (void)foundation::Task<void>::run([weak, unsubscriber = unsubscriber_, email = email_, run = *flight]() -> foundation::Task<void> {
         bool done = false;
         try {
             co_await unsubscriber->unsubscribe(email);
             done = true;
         } catch (...) {
-            if (auto self = weak.lock()) self->transition(UnsubscribeState::failed);
         }
-        if (!done) co_return;
+        run.end();
+        if (!done) {
+            if (auto self = weak.lock()) self->transition(UnsubscribeState::failed);
+            co_return;
+        }
         if (auto self = weak.lock()) self->transition(UnsubscribeState::unsubscribed);
         co_await foundation::Task<>::sleep(markKeptDelaySeconds);
         co_await unsubscriber->markSenderKept(email);

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/Rx/Rx.hpp"
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailSenderHandling.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailUnsubscribeItem.hpp"
 #include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
@@ -80,6 +81,7 @@ private:
     std::atomic<UnsubscribeState> state_{UnsubscribeState::identity};
     std::shared_ptr<foundation::Timer> timer_;
     int ticks_ = 0;
+    SingleFlight unsubscriptions_;
 
     rx::BehaviorSubject<std::string> undoCounterSubject_{std::to_string(countdownSeconds)};
     rx::ReplaySubject<UnsubscribeState> unsubscribeStateSubject_{1};

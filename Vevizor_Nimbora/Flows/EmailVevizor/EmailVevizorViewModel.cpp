@@ -1,6 +1,8 @@
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorViewModel.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/Net/NetError.hpp"
@@ -244,7 +246,22 @@ std::optional<foundation::URL> EmailVevizorViewModel::faviconURL(const std::stri
 
 EmailSenderSection EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders& senders, const std::vector<Row>& current,
                                     std::vector<Row>& made) const {
-    std::vector<Row> working = current;
+    // Each step is one pass, the sort aside: a cache of hundreds of thousands of senders comes in
+    // whole at launch, and every page of a scan rebuilds the rows again.
+    struct Placed {
+        Row row;
+        foundation::Date newest;
+        int64_t count = 0;
+    };
+    std::vector<Placed> working;
+    working.reserve(current.size());
+    std::unordered_map<std::string_view, size_t> byAddress;
+    byAddress.reserve(current.size());
+    for (const auto& row : current) {
+        auto item = row->emailUnscubscribeItem();
+        byAddress.emplace(row->identity(), working.size());
+        working.push_back({row, item.lastMessageSentDate, item.messagesCount});
+    }
     for (const auto& [email, messages] : senders) {
         if (messages.empty()) continue;
         const auto& first = messages.front();
@@ -254,21 +271,25 @@ EmailSenderSection EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders
         EmailUnsubscribeItem item{email, first.sender.name,
                                   services_.faviconBaseURL ? faviconURL(*services_.faviconBaseURL, first.sender.domain) : std::nullopt,
                                   static_cast<int64_t>(messages.size()), newest};
-        auto existing = std::find_if(working.begin(), working.end(), [&](const Row& row) { return row->identity() == email; });
-        if (existing != working.end()) {
-            (*existing)->replaceItem(std::move(item));
+        if (auto existing = byAddress.find(email); existing != byAddress.end()) {
+            auto& placed = working[existing->second];
+            placed.newest = item.lastMessageSentDate;
+            placed.count = item.messagesCount;
+            placed.row->replaceItem(std::move(item));
         } else if (item.messagesCount >= 2) {  // a new row with fewer would be dropped below at once
+            auto count = item.messagesCount;
             auto row = EmailVevizorCellViewModel::make(std::move(item), services_.engine);
             made.push_back(row);
-            working.push_back(std::move(row));
+            byAddress.emplace(row->identity(), working.size());
+            working.push_back({std::move(row), newest, count});
         }
     }
-    std::erase_if(working, [&](const Row& row) { return !senders.contains(row->identity()); });
-    std::stable_sort(working.begin(), working.end(), [](const Row& a, const Row& b) {
-        return a->emailUnscubscribeItem().lastMessageSentDate > b->emailUnscubscribeItem().lastMessageSentDate;
-    });
-    std::erase_if(working, [](const Row& row) { return row->emailUnscubscribeItem().messagesCount < 2; });
-    return EmailSenderSection(std::move(working), "emails");
+    std::erase_if(working, [&](const Placed& placed) { return placed.count < 2 || !senders.contains(placed.row->identity()); });
+    std::stable_sort(working.begin(), working.end(), [](const Placed& a, const Placed& b) { return a.newest > b.newest; });
+    std::vector<Row> listed;
+    listed.reserve(working.size());
+    for (auto& placed : working) listed.push_back(std::move(placed.row));
+    return EmailSenderSection(std::move(listed), "emails");
 }
 
 void EmailVevizorViewModel::rebuild(const EmailVevizorEngine::Senders& senders) {

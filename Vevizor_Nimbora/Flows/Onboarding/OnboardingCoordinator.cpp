@@ -135,11 +135,14 @@ rx::Observable<OnboardingResult> OnboardingCoordinator::makeCardSliderOnboarding
     auto viewModel =
         OnboardingSliderPurchaseViewModel::make(std::vector<SliderViewModel::Item>(items.begin(), items.end()),
                                                 isScrollEnabled);
-    if (analyticService) analyticService->bindSliderAnalytics(SliderPageAnalytics(*viewModel));
+    // The bindings end with the view model.
+    if (analyticService) analyticService->bindSliderViewModelAnalytics(SliderPageAnalytics(*viewModel), viewModel->disposeBag);
     InstallTimeTracker::shared().trackLoadingTime();
     SecuredWithAppleOnboardingController_236_GroupC::segmentCount = count;
+    // The welcome screen keeps the navigation bar hidden for its whole life.
+    const bool hidesBar = style.kind == CardSliderPageStyle::Kind::welcome;
     auto controller = makePageController(style, viewModel, std::move(cellType));
-    router->setRootModule(controller);
+    router->setRootModule(controller, hidesBar);
     return viewModel->output.finish.take(1).map([](const rx::Unit&) { return Result::dismiss; });
 }
 

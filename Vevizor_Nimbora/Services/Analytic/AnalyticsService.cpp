@@ -270,18 +270,21 @@ void AnalyticsService::bindEvents(const rx::Observable<std::shared_ptr<const Ana
         .disposed(disposeBag);
 }
 
-void AnalyticsService::bindSliderAnalytics(const SliderAnalyticPresentable& viewModel) {
+void AnalyticsService::bindSliderViewModelAnalytics(const SliderAnalyticPresentable& viewModel, rx::DisposeBag& bag) {
     const auto page = viewModel.currentItem();
-    bind(page.map([](const SliderEvent::Page& item) { return SliderEvent::sliderItemView(item); }));
+    bind(page.map([](const SliderEvent::Page& item) { return SliderEvent::sliderItemView(item); }), bag);
     bind(viewModel.skipTaps().withLatestFrom(page).map([](const SliderEvent::Page& item) {
         return SliderEvent::skipTap(item);
-    }));
+    }),
+         bag);
     bind(viewModel.continueTaps().withLatestFrom(page).map([](const SliderEvent::Page& item) {
         return SliderEvent::continueTap(item);
-    }));
+    }),
+         bag);
     bind(viewModel.slides().withLatestFrom(page, [](SlideDirection direction, const SliderEvent::Page& item) {
         return SliderEvent::swipeSliderItem(direction, item);
-    }));
+    }),
+         bag);
 }
 
 void appendABTestEntry(const std::string& entry) {

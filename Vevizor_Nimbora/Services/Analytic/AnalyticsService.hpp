@@ -73,11 +73,22 @@ public:
             })
             .disposed(disposeBag);
     }
+    // The same, for as long as `bag` holds the binding (and this service lives).
+    template <class Event>
+    void bind(const rx::Observable<Event>& events, rx::DisposeBag& bag) {
+        std::weak_ptr<AnalyticsService> weak = weakAs<AnalyticsService>();
+        events
+            .subscribe([weak](const Event& event) {
+                if (weak.lock()) logAnalyticsEvent(event);
+            })
+            .disposed(bag);
+    }
     // The same for streams that mix events of several enumerations.
     void bindEvents(const rx::Observable<std::shared_ptr<const AnalyticsEvent>>& events);
 
-    // Page views, skips, continues and swipes of the card slider, each reporting the page on screen.
-    void bindSliderAnalytics(const SliderAnalyticPresentable& viewModel);
+    // Page views, skips, continues and swipes of the card slider, each reporting the page on screen;
+    // the bindings live in `bag`, the view model's own.
+    void bindSliderViewModelAnalytics(const SliderAnalyticPresentable& viewModel, rx::DisposeBag& bag);
 
     // The screens whose own view model is bound; each is defined beside its screen, in the flows.
     // The cleaning grid; the view model is held weakly (its screen names follow its current state).

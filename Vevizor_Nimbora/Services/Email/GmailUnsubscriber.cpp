@@ -10,6 +10,7 @@
 #include "Platform/Rx/FirstValue.hpp"
 #include "Platform/Rx/RxError.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
+#include "Vevizor_Nimbora/API/GmailAnswers.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/FileManagerCommunicator.hpp"
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
@@ -205,7 +206,7 @@ GmailUnsubscriber::GmailUnsubscriber(std::shared_ptr<EmailVevizorStorage> storag
                                      std::shared_ptr<TimeTracker> loadingTimeTracker,
                                      std::shared_ptr<AnalyticsServiceProtocol> analyticsService,
                                      std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator,
-                                     Operations operations)
+                                     Operations operations, CacheBounds bounds)
     : foundation::Actor("nimbora.vevizor.gmailUnsubscriber"),
       sendersStream_(foundation::AsyncStream<Senders>::makeStream(
           foundation::AsyncStream<Senders>::Buffering::bufferingNewest(1))),
@@ -215,16 +216,17 @@ GmailUnsubscriber::GmailUnsubscriber(std::shared_ptr<EmailVevizorStorage> storag
       loadingTimeTracker_(std::move(loadingTimeTracker)),
       analyticsService_(std::move(analyticsService)),
       fileManagerCommunicator_(std::move(fileManagerCommunicator)),
-      operations_(std::move(operations)) {}
+      operations_(std::move(operations)),
+      bounds_(bounds) {}
 
 std::shared_ptr<GmailUnsubscriber> GmailUnsubscriber::make(
     std::shared_ptr<EmailVevizorStorage> storage, std::shared_ptr<TimeTracker> loadingTimeTracker,
     std::shared_ptr<AnalyticsServiceProtocol> analyticsService,
-    std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator, Operations operations) {
+    std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator, Operations operations, CacheBounds bounds) {
     return std::shared_ptr<GmailUnsubscriber>(new GmailUnsubscriber(std::move(storage), std::move(loadingTimeTracker),
                                                                     std::move(analyticsService),
                                                                     std::move(fileManagerCommunicator),
-                                                                    std::move(operations)));
+                                                                    std::move(operations), bounds));
 }
 
 std::shared_ptr<GmailUnsubscriber> GmailUnsubscriber::shared() {
@@ -269,12 +271,23 @@ void GmailUnsubscriber::setScanning(bool value) {
     isScanningStream_.second.yield(value);
 }
 
+namespace {
+// A save that failed or was refused changes nothing: the next one rewrites the file whole.
+void reportRefusal(const std::variant<foundation::URL, std::exception_ptr>& saved, const std::string& name) {
+    if (auto* error = std::get_if<std::exception_ptr>(&saved))
+        foundation::debugPrint("Gmail cache " + name + " not saved: " + foundation::localizedDescription(*error));
+}
+}  // namespace
+
 void GmailUnsubscriber::saveSenders() const {
-    if (sendersStorageKey_) fileManagerCommunicator_->save(senders_, *sendersStorageKey_);
+    if (sendersStorageKey_)
+        reportRefusal(fileManagerCommunicator_->save(senders_, *sendersStorageKey_, bounds_.senders), *sendersStorageKey_);
 }
 
 void GmailUnsubscriber::saveMarked() const {
-    if (markedSenderEmailsStorageKey_) fileManagerCommunicator_->save(markedSenderEmails_, *markedSenderEmailsStorageKey_);
+    if (markedSenderEmailsStorageKey_)
+        reportRefusal(fileManagerCommunicator_->save(markedSenderEmails_, *markedSenderEmailsStorageKey_, bounds_.marked),
+                      *markedSenderEmailsStorageKey_);
 }
 
 foundation::Task<void> GmailUnsubscriber::loadCache(std::string email) {
@@ -290,18 +303,28 @@ foundation::Task<void> GmailUnsubscriber::loadCache(std::string email) {
     sendersStorageKey_ = name ? std::optional(*name + "-senders") : std::nullopt;
     markedSenderEmailsStorageKey_ = name ? std::optional(*name + "-markedSenderEmails") : std::nullopt;
 
+    // Both files are read back as input anything may have put there (a link, a FIFO, an endless
+    // file): bounded, and moved aside when damaged, so the next save does not write over them.
     isCacheEmpty_ = true;
     if (sendersStorageKey_) {
-        auto stored = fileManagerCommunicator_->retrieve<Senders>(*sendersStorageKey_);
+        auto stored = fileManagerCommunicator_->retrieve<Senders>(*sendersStorageKey_, bounds_.senders);
         if (auto* map = std::get_if<Senders>(&stored)) {
             senders_ = std::move(*map);
             isCacheEmpty_ = false;
         }
     }
     if (markedSenderEmailsStorageKey_) {
-        auto stored = fileManagerCommunicator_->retrieve<std::set<std::string>>(*markedSenderEmailsStorageKey_);
+        auto stored = fileManagerCommunicator_->retrieve<std::set<std::string>>(*markedSenderEmailsStorageKey_, bounds_.marked);
         if (auto* set = std::get_if<std::set<std::string>>(&stored)) markedSenderEmails_ = std::move(*set);
     }
+    // A senders file older than the dealt-with one (its save refused, or cut short) still holds
+    // senders dealt with since: they are never listed again.
+    for (const auto& email : markedSenderEmails_) senders_.erase(email);
+    // A name written before names were bounded is cut as a scan cuts it.
+    for (auto& [email, messages] : senders_)
+        for (auto& message : messages)
+            if (message.sender.name.size() > gmail::maximumSenderNameCharacters)
+                message.sender.name = gmail::boundedSenderName(message.sender.name);
     publishSenders();
 }
 

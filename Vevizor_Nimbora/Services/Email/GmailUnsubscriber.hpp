@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Actor.hpp"
 #include "Platform/Foundation/AsyncStream.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Foundation/Task.hpp"
 #include "Vevizor_Nimbora/API/EmailMessage.hpp"
 
@@ -34,6 +35,15 @@ public:
 class NoLoadedAccount : public foundation::Error {
 public:
     NoLoadedAccount() : foundation::Error("Vevizor.GmailUnsubscriber", 2, "No Gmail account is loaded") {}
+};
+
+// The most each cache file of the e-mail engine may hold, read or written: the senders map as far as
+// the JSON reader takes a document, the dealt-with senders (at most 254 bytes an address) by tens of
+// thousands. A file past its bound reads as damaged; a map past it is not saved, so what is saved
+// reads back.
+struct GmailCacheBounds {
+    std::size_t senders = foundation::readbounds::emailSendersCache;
+    std::size_t marked = foundation::readbounds::emailDealtWithSenders;
 };
 
 // The e-mail cleaner's engine for the signed-in Gmail account: the messages seen so far grouped by
@@ -71,11 +81,13 @@ public:
     static constexpr double longestRetryAfterSeconds = 60;
     static constexpr int rateLimitRetries = 3;
 
+    using CacheBounds = GmailCacheBounds;
+
     static std::shared_ptr<GmailUnsubscriber> make(std::shared_ptr<EmailVevizorStorage> storage,
                                                    std::shared_ptr<TimeTracker> loadingTimeTracker,
                                                    std::shared_ptr<AnalyticsServiceProtocol> analyticsService,
                                                    std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator,
-                                                   Operations operations);
+                                                   Operations operations, CacheBounds bounds = {});
     // The app's one engine (DependencyContainer::gmailUnsubscriber), made on first use.
     static std::shared_ptr<GmailUnsubscriber> shared();
 
@@ -116,7 +128,8 @@ public:
 private:
     GmailUnsubscriber(std::shared_ptr<EmailVevizorStorage> storage, std::shared_ptr<TimeTracker> loadingTimeTracker,
                       std::shared_ptr<AnalyticsServiceProtocol> analyticsService,
-                      std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator, Operations operations);
+                      std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator, Operations operations,
+                      CacheBounds bounds);
     void publishSenders();
     void setScanning(bool value);
     void saveSenders() const;
@@ -134,6 +147,7 @@ private:
     std::shared_ptr<AnalyticsServiceProtocol> analyticsService_;
     std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator_;
     Operations operations_;
+    CacheBounds bounds_;
     bool isCacheEmpty_ = false;
     // Which account the held state belongs to: bumped by every loadCache, read back after every await.
     std::uint64_t generation_ = 0;

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "tests/Support/HostileFiles.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
@@ -123,6 +125,47 @@ TEST(HostileInputTests, ABoundedReadStopsAtItsBoundAndSaysSo) {
             EXPECT_EQ(error.fileCode(), foundation::FileError::fileReadTooLarge) << c.path;
             EXPECT_NE(std::string(error.what()).find(c.path.filename().string()), std::string::npos) << error.what();
         }
+    }
+}
+
+// What the app reads back is read by one function: whatever stands in a file's place (a FIFO that
+// would block, a link followed out of the device, an endless device, a folder, a file past the bound)
+// is refused unread as damage, by path and through an open folder alike, and the file itself reads.
+TEST(HostileInputTests, TheReadBackReadsOnlyARegularFileWithinItsBound) {
+    nimbora::testing::TemporaryDirectory scratch;
+    constexpr size_t bound = 16;
+    const auto folder = scratch / "folder";
+    std::filesystem::create_directories(folder);
+    const auto open = foundation::fileio::OpenFolder::open(folder, {}, false);
+    using Read = std::function<std::vector<uint8_t>(const std::string& name)>;
+    const std::vector<std::pair<const char*, Read>> reads{
+        {"by path", [&](const std::string& name) { return foundation::fileio::readRegularFile(folder / name, bound); }},
+        {"in a folder", [&](const std::string& name) { return foundation::fileio::readRegularFileAt(open, name, bound); }},
+        {"its start", [&](const std::string& name) { return foundation::fileio::readRegularFileStart(folder / name, 4, bound).bytes; }},
+    };
+    const auto hostile = nimbora::testing::hostileFiles(scratch / "elsewhere" / "secret", "outside", bound + 1);
+    for (size_t i = 0; i < hostile.size(); ++i) {
+        const std::string name = "file-" + std::to_string(i);
+        hostile[i].make(folder / name);
+        for (const auto& [how, read] : reads) {
+            try {
+                read(name);
+                ADD_FAILURE() << hostile[i].what << " was read " << how;
+            } catch (const foundation::FileError& error) {
+                EXPECT_TRUE(error.isDamage()) << hostile[i].what << " " << how << ": " << error.what();
+            }
+        }
+    }
+    std::ofstream(folder / "fits", std::ios::binary) << std::string(bound, 'x');
+    for (const auto& [how, read] : reads) EXPECT_EQ(read("fits").size(), std::string(how) == "its start" ? 4u : bound) << how;
+    const auto start = foundation::fileio::readRegularFileStart(folder / "fits", bound, bound);
+    EXPECT_TRUE(start.whole);
+    EXPECT_FALSE(foundation::fileio::readRegularFileStart(folder / "fits", bound - 1, bound).whole);
+    try {
+        foundation::fileio::readRegularFile(folder / "missing", bound);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const foundation::FileError& error) {
+        EXPECT_EQ(error.fileCode(), foundation::FileError::fileReadNoSuchFile);
     }
 }
 

@@ -249,6 +249,30 @@ TEST(JSONCodingTests, PayloadEnumerationsAreTaggedByCase) {
     }
 }
 
+// Objects read as the library reads them, small or with thousands of members: members in their order,
+// a repeated key in its first place with its last value, nested containers whole.
+TEST(JSONCodingTests, ObjectsOfAnySizeKeepTheirOrderAndTheLastOfARepeatedKey) {
+    std::string large = "{";
+    for (int i = 0; i < 3000; ++i) large += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    large += R"("k7":"again","k2999":[{"a":1,"a":2}],"last":null})";
+    for (const auto& text : {std::string(R"({"b":1,"a":{"x":[1,{"y":2}]},"b":3})"), large}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const auto expected = foundation::JSON::parse(text);
+        const auto read = foundation::json::parse(text);
+        EXPECT_EQ(read.dump(), expected.dump());
+        EXPECT_EQ(foundation::json::parseIfValid(text)->dump(), expected.dump());
+    }
+    const auto read = foundation::json::parse(large);
+    EXPECT_EQ(read.size(), 3001u);
+    EXPECT_EQ(read["k7"], "again");
+    EXPECT_EQ(read.begin().key(), "k0");
+    // A map written as an object: its keys in the map's order, each once.
+    const auto map = JSONDecoder().decode<std::map<std::string, foundation::JSON>>(large);
+    foundation::JSON byKey;
+    for (const auto& [key, value] : map) byKey[key] = value;
+    EXPECT_EQ(JSONEncoder().encodeToString(map), byKey.dump());
+}
+
 TEST(JSONCodingTests, FragmentsNumbersAndContainers) {
     EXPECT_EQ(JSONEncoder().encodeToString(std::string("space")), R"("space")");
     EXPECT_EQ(JSONDecoder().decode<std::string>(R"("space")"), "space");

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
@@ -65,6 +66,11 @@ protected:
             server.waitForRelease();
             response.set_content("late", "text/plain");
         });
+        // One byte per step of the test's current trickle.
+        routes.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(pattern(100'000), "application/octet-stream");
+            nimbora::testing::LoopbackServer::Trickle::pace(currentTrickle(), response);
+        });
         routes.Get("/file", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(pattern(200'000), "application/octet-stream");
         });
@@ -98,7 +104,24 @@ protected:
         return *outcome;
     }
 
+    using Trickle = nimbora::testing::LoopbackServer::Trickle;
+    // A trickle of its own for the next answer: an earlier answer still waiting for its steps ends.
+    std::shared_ptr<Trickle> newTrickle() {
+        std::lock_guard lock(trickleMutex);
+        if (trickle) trickle->close();
+        return trickle = std::make_shared<Trickle>();
+    }
+    std::shared_ptr<Trickle> currentTrickle() {
+        std::lock_guard lock(trickleMutex);
+        return trickle;
+    }
+    std::mutex trickleMutex;
+    std::shared_ptr<Trickle> trickle;
     nimbora::testing::LoopbackServer server;
+    void TearDown() override {
+        if (auto last = currentTrickle()) last->close();
+        foundation::Clock::setCurrent(nullptr);  // a test may have installed a manual one
+    }
 };
 
 TEST_F(URLSessionTests, DataTasksDeliverStatusHeadersAndBody) {
@@ -178,6 +201,55 @@ TEST_F(URLSessionTests, ARequestWithNothingArrivingTimesOut) {
     EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
     EXPECT_FALSE(outcome.data);
     EXPECT_FALSE(outcome.response);
+}
+
+// Every task has an overall deadline on the clock: a peer that trickles (here one byte per second of
+// the test's clock, so the idle timeout never fires) is cut off there, whoever set the deadline.
+TEST_F(URLSessionTests, ATricklingAnswerEndsAtItsDeadline) {
+    auto clock = std::make_shared<foundation::ManualClock>(1000);
+    foundation::Clock::setCurrent(clock);
+    struct Row {
+        const char* name;
+        std::optional<double> sessionDeadline, requestDeadline;
+        double deadline;
+    };
+    for (const auto& row : {Row{"the request's own", 20, 5, 5}, Row{"the session's own", 20, std::nullopt, 20},
+                            Row{"the default", std::nullopt, std::nullopt, 60}}) {
+        SCOPED_TRACE(row.name);
+        foundation::URLSessionConfiguration configuration;
+        if (row.sessionDeadline) configuration.timeoutIntervalForResource = *row.sessionDeadline;
+        auto session = URLSession::make(configuration, nullptr, foundation::DispatchQueue::main());
+        auto trickle = newTrickle();
+        auto outcome = std::make_shared<Outcome>();
+        URLRequest request(server.url("/trickle"));
+        request.timeoutIntervalForResource = row.requestDeadline;
+        session->dataTask(request, [outcome](auto data, auto, auto error) {
+                    outcome->done = true;
+                    outcome->data = std::move(data);
+                    outcome->error = std::move(error);
+                })->resume();
+        // Each step of the clock lets one byte out, and the next step waits until it is out.
+        size_t sent = 0;
+        auto stepOut = [&] {
+            trickle->step();
+            const auto count = ++sent;
+            return foundation::RunLoop::main().runUntil([&] { return trickle->sent() >= count; }, 10);
+        };
+        ASSERT_TRUE(stepOut());
+        for (double moved = 1; moved < row.deadline; moved += 1) {
+            clock->advance(1);
+            ASSERT_TRUE(stepOut()) << "at " << moved << " s";
+        }
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(outcome->done) << "before the deadline";
+        clock->advance(1.5);
+        trickle->step();
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return outcome->done; }, 10));
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(outcome->error->errorCode(), URLError::timedOut);
+        EXPECT_FALSE(outcome->data);
+        session->finishTasksAndInvalidate();
+    }
 }
 
 // When asked, the main loop's idle (what a manual clock's advance waits for) includes transfers on

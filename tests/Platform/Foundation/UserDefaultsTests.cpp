@@ -20,8 +20,10 @@
 
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "tests/Support/ManualClock.hpp"
 #include "tests/Support/ChildProcess.hpp"
+#include "tests/Support/HostileFiles.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
@@ -482,6 +484,44 @@ TEST_F(UserDefaultsTests, ADamagedFileKeepsEveryValueThatReads) {
         EXPECT_EQ(log.lines().size(), 1u) << row.what << ": the file was mended";
         EXPECT_EQ(again->dictionaryRepresentation(), row.kept) << row.what;
         EXPECT_TRUE(UserDefaults::readSuiteFile(suiteFile())) << row.what;
+    }
+}
+
+// Whatever another process leaves in the place of the suite file or of a value file reads as damage:
+// the store opens (a FIFO would hold it for good, /dev/zero would fill the memory), never reads a file
+// outside through a link, keeps what it found aside, and takes new values.
+TEST_F(UserDefaultsTests, AHostileFileInPlaceOfTheSuiteOrAValueFileReadsAsDamaged) {
+    const std::string good = R"("count":{"int":3},"flag":{"bool":true})";
+    const UserDefaults::Dictionary goodValues{{"count", 3}, {"flag", true}};
+    const std::string outsideSuite = R"({"version":2,"values":{"stolen":{"string":"from elsewhere"}}})";
+    for (const bool valueFile : {false, true}) {
+        const auto outside = env.environment().homeDirectory.parent_path() / "elsewhere" / "app.json";
+        const auto bound = valueFile ? foundation::readbounds::defaultsValueFile : foundation::readbounds::defaultsSuiteFile;
+        const std::string outsideText = valueFile ? R"({"data":"AAAA"})" : outsideSuite;
+        for (const auto& hostile : nimbora::testing::hostileFiles(outside, outsideText, bound + 1)) {
+            const std::string what = hostile.what + (valueFile ? " as a value file" : " as the suite file");
+            fs::remove_all(preferences());
+            fs::remove_all(outside.parent_path());
+            fs::create_directories(valuesFolder());
+            if (valueFile) {
+                writeSuiteFile(R"({"version":2,"values":{"cache":{"file":"cache-1.json"},)" + good + "}}");
+                hostile.make(valuesFolder() / "cache-1.json");
+            } else {
+                hostile.make(suiteFile());
+            }
+            foundation::LogCapture log(foundation::LogChannel::systemLog);
+            auto defaults = reopened();
+            EXPECT_EQ(defaults->dictionaryRepresentation(), valueFile ? goodValues : UserDefaults::Dictionary{}) << what;
+            ASSERT_EQ(log.lines().size(), 1u) << what;
+            const auto kept = suiteFile().string() + (valueFile ? ".rejected-1" : ".corrupt-1");
+            EXPECT_NE(log.lines()[0].find(kept), std::string::npos) << what << ": " << log.lines()[0];
+            EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << what;
+            if (valueFile) EXPECT_FALSE(fs::exists(fs::symlink_status(valuesFolder() / "cache-1.json"))) << what;
+            defaults->set(7, "fresh");
+            ASSERT_TRUE(defaults->synchronize()) << what;
+            EXPECT_EQ(reopened()->integerForKey("fresh"), 7) << what;
+            if (fs::exists(outside)) EXPECT_EQ(nimbora::testing::fileContents(outside), outsideText) << what << ": left alone";
+        }
     }
 }
 

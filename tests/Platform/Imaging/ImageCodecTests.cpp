@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
+#include "Tools/ImageFixtures/Bombs.hpp"
 #include "tests/Support/ErrorAssertions.hpp"
 
 namespace imaging {
@@ -448,25 +450,59 @@ TEST(ImageCodec, ReportsEachKindOfFailure) {
     EXPECT_TRUE(throwsKind([&] { encodeJPEG(quadrants(4, 4), 0); }, Kind::invalidArgument));
 }
 
+// A header may claim any size. What a decode could not afford (more pixels than a camera makes, a
+// progressive JPEG's coefficients at full size whatever the scale asked for, a GIF's or TIFF's whole
+// picture before its shrink) is refused from the header alone, by every entry point and on the image
+// library's path too, before anything is allocated for it; its metadata still reads.
 TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
-    auto jpeg = encodeJPEG(quadrants(16, 16), 90);
+    auto baseline = encodeJPEG(quadrants(16, 16), 90);
     // The baseline frame header: FF C0, length, precision, then height and width.
-    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+    for (std::size_t i = 0; i + 8 < baseline.size(); ++i) {
+        if (baseline[i] == 0xFF && baseline[i + 1] == 0xC0) {
             for (std::size_t b : {i + 5, i + 7}) {  // 65500 each, the largest a JPEG may be
-                jpeg[b] = 0xFF;
-                jpeg[b + 1] = 0xDC;
+                baseline[b] = 0xFF;
+                baseline[b + 1] = 0xDC;
             }
             break;
         }
     }
-    EXPECT_EQ(metadataOfData(jpeg).pixelSize, (PixelSize{65500, 65500}));
-    try {
-        decodeData(jpeg);
-        ADD_FAILURE() << "decoded a 4-gigapixel image";
-    } catch (const ImagingError& error) {
-        EXPECT_EQ(error.kind(), Kind::decodingFailed);
-        EXPECT_NE(error.localizedDescription().find("too large"), std::string::npos) << error.localizedDescription();
+    EXPECT_EQ(metadataOfData(baseline).pixelSize, (PixelSize{65500, 65500}));
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        PixelSize claimed;
+    } bombs[] = {
+        {"a baseline JPEG of 65500 x 65500", baseline, {65500, 65500}},
+        {"a progressive JPEG of 60000 x 60000", imagefixtures::jpegClaiming(60000, 60000, true), {60000, 60000}},
+        // 144 megapixels, but 432 MB of coefficients.
+        {"a progressive JPEG of 12000 x 12000", imagefixtures::jpegClaiming(12000, 12000, true), {12000, 12000}},
+        {"a progressive JPEG with a colour profile", imagefixtures::jpegClaiming(12000, 12000, true, true), {12000, 12000}},
+        {"a PNG of 30000 x 30000", imagefixtures::pngClaiming(30000, 30000), {30000, 30000}},
+        {"a TIFF of 30000 x 30000", imagefixtures::tiffClaiming(30000, 30000), {30000, 30000}},
+    };
+    TemporaryFolder folder;
+    const PixelSize target{200, 200};
+    for (const auto& bomb : bombs) {
+        EXPECT_EQ(metadataOfData(bomb.bytes).pixelSize, bomb.claimed) << bomb.what;
+        const auto file = folder.write("bomb", bomb.bytes);
+        const std::vector<std::pair<const char*, std::function<void()>>> entries{
+            {"decodeData", [&] { decodeData(bomb.bytes); }},
+            {"decodeFile", [&] { decodeFile(file); }},
+            {"thumbnailFromData", [&] { thumbnailFromData(bomb.bytes, target, ContentMode::aspectFill); }},
+            {"thumbnailFromFile", [&] { thumbnailFromFile(file, target, ContentMode::aspectFit); }},
+            {"scaledFromData", [&] { scaledFromData(bomb.bytes, target); }},
+            {"thumbnailForKeepingFromData", [&] { thumbnailForKeepingFromData(bomb.bytes, target); }},
+        };
+        for (const auto& [entry, call] : entries) EXPECT_TRUE(throwsKind(call, Kind::tooLarge)) << bomb.what << " through " << entry;
+    }
+    // Sizes a camera makes are not refused for their size (this one's data is cut short, which the image
+    // library takes as a warning); a GIF is decoded at its images' size, whatever its screen claims.
+    for (const auto& bytes : {imagefixtures::jpegClaiming(12000, 9000, false), imagefixtures::gifClaiming(12000, 12000)}) {
+        try {
+            EXPECT_GT(thumbnailFromData(bytes, {200, 200}, ContentMode::aspectFit).width, 0);
+        } catch (const ImagingError& error) {
+            EXPECT_NE(error.kind(), Kind::tooLarge) << error.what();
+        }
     }
 }
 

@@ -57,7 +57,7 @@ TEST(BuildSettingsTests, AnUnreadableFileIsAnErrorNamingIt) {
         std::filesystem::path file;
         std::string reason;
     };
-    const std::vector<Case> cases = {{"/dev/zero", "larger than"}, {large, "larger than"}, {deep, "not a JSON object"},
+    const std::vector<Case> cases = {{"/dev/zero", "not a regular file"}, {large, "larger than"}, {deep, "not a JSON object"},
                                      {nested, "not a JSON object"}, {folder / "absent.json", "no such file"}};
     for (const auto& c : cases) {
         try {
@@ -87,7 +87,7 @@ TEST(BuildSettingsDeathTest, ANamedFileThatCannotBeReadStopsNamingIt) {
             BuildSettings::setShared(nullptr);
             BuildSettings::shared();
         },
-        "/dev/zero cannot be read.*larger than");
+        "/dev/zero cannot be read.*not a regular file");
 }
 
 TEST(BuildSettingsDeathTest, AMissingRequiredRoleStopsNamingTheRole) {

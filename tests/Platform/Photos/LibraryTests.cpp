@@ -2,12 +2,19 @@
 
 #include "Platform/Device/PromptAlert.hpp"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 
+#include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "ImageFixtures.hpp"
 #include "PhotosTestSupport.hpp"
+#include "tests/Support/ChildProcess.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace photos {
 namespace {
@@ -189,6 +196,24 @@ TEST(DeletionTests, ConsentDecidesAndDenyLeavesEveryFileInPlace) {
         } else {
             EXPECT_EQ(filesBelow(f.library->folder()), filesBefore);
         }
+    }
+}
+
+// The system's prompt says what the change deletes, as a phone's does; identifiers the library does
+// not hold are not counted.
+TEST(DeletionTests, ThePromptSaysHowManyItemsItDeletes) {
+    const std::vector<std::pair<Ids, std::string>> cases{
+        {{"p1"}, "this photo"},           {{"p1", "s1", "gone"}, "2 photos"}, {{"v1"}, "this video"},
+        {{"v1", "v2"}, "2 videos"},      {{"p1", "v1", "s2"}, "3 items"},
+    };
+    for (const auto& [ids, items] : cases) {
+        SCOPED_TRACE(items);
+        LibraryFixture f("deny");
+        addSample(f);
+        f.change([&] { AssetChangeRequest::deleteAssets(*f.library->fetchAssets(ids)); });
+        ASSERT_EQ(f.device.device().promptLog().size(), 1u);
+        const auto title = device::promptAlert(f.device.device().promptLog()[0]).title;
+        EXPECT_TRUE(title.ends_with(" to delete " + items + "?")) << title;
     }
 }
 
@@ -477,6 +502,85 @@ TEST(ChangeRequestTests, EditsAndCreationsCommitTogether) {
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(f.library->fetchAssets()->count(), 3u);
     EXPECT_FALSE(f.library->fetchAssets(Ids{"a"})->objectAt(0)->isHidden());
+}
+
+// Replacing a video with its compressed copy saves the copy from a working folder below tmp into the
+// library. A kill once the copy is written under its temporary name, or renamed into place, before the
+// index names it, leaves nothing at the next launch: the start-up removes the working folder, the
+// library's open the original no row names. The child is this test run afresh, on the same device.
+TEST(ChangeRequestTests, AKillWhileACopyIsSavedLeavesNothingAtTheNextLaunch) {
+    const std::vector<FaultPoint> points{FaultPoint::afterNewFilesWritten, FaultPoint::afterNewFilesPlaced};
+    if (auto argument = nimbora::testing::childArgument()) {
+        const auto separator = argument->find('|');
+        const auto point = points.at(std::stoul(argument->substr(0, separator)));
+        auto device = device::Device::open(argument->substr(separator + 1));
+        device->install(device::ProcessRole::app, {});
+        auto library = Library::open(device->folder().photoLibraryDirectory(), device);
+        auto files = foundation::FileManager::default_();
+        auto working = files->url(foundation::SearchPathDirectory::itemReplacementDirectory,
+                                  foundation::SearchPathDomainMask::userDomainMask, files->temporaryDirectory(), true);
+        const auto copy = fs::path(working.path()) / "CompressedVideo" / "copy.mp4";
+        fs::create_directories(copy.parent_path());
+        std::ofstream(copy) << "the compressed copy";
+        library->setFaultHook([point](FaultPoint reached) {
+            if (reached == point) ::kill(::getpid(), SIGKILL);
+            return false;
+        });
+        library->performChanges([&] { AssetChangeRequest::creationRequestForAssetFromVideo(foundation::URL::fileURL(copy)); },
+                                [](bool, std::exception_ptr) { ::_exit(3); });  // the kill point was never reached
+        foundation::RunLoop::main().runUntil([] { return false; }, 60);
+        ::_exit(4);
+    }
+    LibraryFixture f;
+    f.add(video("original", 1, 10));
+    const auto libraryFiles = filesBelow(f.library->folder());
+    const auto temporary = foundation::environment().homeDirectory / "tmp";
+    fs::create_directories(temporary);
+    auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const auto& folder : {temporary, f.library->folder() / "Originals"})
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file()) found.push_back(entry.path().lexically_relative(folder.parent_path()).string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto before = leftovers();
+    for (size_t index = 0; index < points.size(); ++index) {
+        const int status = nimbora::testing::runChild(std::to_string(index) + "|" + f.device.folder().root.string());
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << index << ": the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        ASSERT_GT(leftovers().size(), before.size() + 1) << index << ": the copy and its placed file are left";
+        // The next launch.
+        f.device.device().install(device::ProcessRole::app, {});
+        auto reopened = Library::open(f.library->folder(), f.device.shared());
+        EXPECT_EQ(leftovers(), before) << index;
+        EXPECT_EQ(filesBelow(reopened->folder()), libraryFiles) << index;
+        EXPECT_EQ(f.ids(reopened->fetchAssets()), Ids{"original"}) << index;
+    }
+}
+
+// The library's open removes only what no row names and is its own: a file elsewhere that a link in an
+// asset's folder points to, another kind of entry, and a folder reached through a link stay.
+TEST(ChangeRequestTests, TheOpenRemovesOnlyOriginalsOfItsOwnThatNoRowNames) {
+    LibraryFixture f;
+    f.add(video("original", 1, 10));
+    const auto originals = f.library->folder() / "Originals";
+    const auto outside = f.device.folder().root / "elsewhere";
+    fs::create_directories(outside);
+    std::ofstream(outside / "kept.mp4") << "not the library's";
+    fs::create_directories(originals / "stray");
+    std::ofstream(originals / "stray" / "A.mp4.partial") << "cut short";
+    std::ofstream(originals / "original" / "B.mp4") << "placed, never named";
+    fs::create_symlink(outside / "kept.mp4", originals / "original" / "link.mp4");
+    fs::create_symlink(outside, originals / "linked");
+    auto reopened = Library::open(f.library->folder(), f.device.shared());
+    EXPECT_FALSE(fs::exists(originals / "stray"));
+    EXPECT_FALSE(fs::exists(originals / "original" / "B.mp4"));
+    EXPECT_TRUE(fs::is_symlink(originals / "original" / "link.mp4"));
+    EXPECT_TRUE(fs::is_symlink(originals / "linked"));
+    EXPECT_EQ(nimbora::testing::fileContents(outside / "kept.mp4"), "not the library's");
+    EXPECT_TRUE(fs::exists(*reopened->fileOf(*reopened->fetchAssets()->objectAt(0), AssetResourceType::video)));
+    EXPECT_EQ(f.ids(reopened->fetchAssets()), Ids{"original"});
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <thread>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/PhotosUI/PickerViewController.hpp"
 #include "Platform/PhotosUI/UniformType.hpp"
 #include "Platform/UI/Window.hpp"
 #include "tests/Platform/Photos/PhotosTestSupport.hpp"
+#include "tests/Support/ChildProcess.hpp"
 
 namespace photosui {
 namespace {
@@ -192,6 +198,52 @@ TEST(UniformTypeTests, ConformanceFollowsTheMediaFamilies) {
                                            {"public.image", UniformType::image, true},
                                            {"public.text", UniformType::image, false}})
         EXPECT_EQ(UniformType::conforms(c.type, c.ancestor), c.conforms) << c.type << " / " << c.ancestor;
+}
+
+// A picked item's copy lives in tmp/PickerItems only while the app's handler runs (a vault import copies
+// it); a kill in the handler leaves it there in the clear, and the next launch removes it. A copy of a
+// handler still running in this process stays.
+TEST(PickerLeftovers, AKillWhileAPickedItemIsCopiedLeavesNothingAtTheNextLaunch) {
+    if (auto root = nimbora::testing::childArgument()) {
+        auto device = device::Device::open(*root);
+        device->install(device::ProcessRole::app, {});
+        auto library = photos::Library::open(device->folder().photoLibraryDirectory(), device);
+        ItemProvider provider(library, library->fetchAssets()->objectAt(0));
+        provider.loadFileRepresentation(UniformType::image, [](const std::optional<foundation::URL>& url, std::exception_ptr) {
+            if (url && std::filesystem::exists(url->path())) ::kill(::getpid(), SIGKILL);
+            ::_exit(3);
+        });
+        foundation::RunLoop::main().runUntil([] { return false; }, 60);
+        ::_exit(4);
+    }
+    photos::testing::LibraryFixture fixture;
+    fixture.add(item("p1", photos::AssetMediaType::image, "IMG_1.JPG", 100));
+    const auto picked = foundation::environment().homeDirectory / "tmp" / "PickerItems";
+    auto copies = [&] {
+        size_t count = 0;
+        std::error_code missing;
+        for (std::filesystem::recursive_directory_iterator it(picked, missing), end; !missing && it != end; it.increment(missing))
+            count += it->is_regular_file() ? 1 : 0;
+        return count;
+    };
+    const int status = nimbora::testing::runChild(fixture.device.folder().root.string());
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    ASSERT_EQ(copies(), 1u);
+    // A handler of this run holds its copy while the next launch's clean-up runs beside it.
+    std::atomic<bool> inHandler{false}, release{false}, done{false};
+    ItemProvider provider(fixture.library, fixture.library->fetchAssets()->objectAt(0));
+    provider.loadFileRepresentation(UniformType::image, [&](const std::optional<foundation::URL>& url, std::exception_ptr) {
+        inHandler = url.has_value();
+        while (!release) std::this_thread::yield();
+        done = true;
+    });
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return inHandler.load(); }));
+    fixture.device.device().install(device::ProcessRole::app, {});
+    EXPECT_EQ(copies(), 1u) << "the killed run's copy goes, the running handler's stays";
+    release = true;
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done.load(); }));
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(copies(), 0u);
 }
 
 }  // namespace

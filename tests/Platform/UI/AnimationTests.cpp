@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/PropertyAnimator.hpp"
 #include "Platform/UI/VisualEffectView.hpp"
@@ -71,6 +72,61 @@ TEST_F(Animations, performWithoutAnimationAppliesInnerBlocksAtOnce) {
     EXPECT_TRUE(View::areAnimationsEnabled());
     stage.advance(0.5);
     EXPECT_EQ(completions, (std::vector<bool>{true, true, true}));
+}
+
+// A view that is hidden, or under a hidden view, holds its animations back: nothing of them is due on
+// the clock however long it stays so, and once it is shown each runs its whole length from then, its
+// keyframes at their places. One under way when the view is hidden ends on its time.
+TEST_F(Animations, aHiddenViewsAnimationsWaitUntilItIsShown) {
+    using Views = std::function<void(const std::shared_ptr<View>& parent, const std::shared_ptr<View>& child)>;
+    struct Case {
+        const char* name;
+        Views hide, show;
+    };
+    auto visible = View::make(CGRect(0, 0, 100, 100));
+    const std::vector<Case> cases{
+        {"hidden itself", [](auto&, auto& child) { child->setHidden(true); }, [](auto&, auto& child) { child->setHidden(false); }},
+        {"under a hidden view", [](auto& parent, auto&) { parent->setHidden(true); },
+         [](auto& parent, auto&) { parent->setHidden(false); }},
+        {"moved out of a hidden view", [](auto& parent, auto&) { parent->setHidden(true); },
+         [visible](auto&, auto& child) { visible->addSubview(child); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationLog::shared().clear();
+        completions.clear();
+        auto parent = View::make(CGRect(0, 0, 100, 100));
+        auto child = View::make(CGRect(0, 0, 10, 10));
+        parent->addSubview(child);
+        c.hide(parent, child);
+        View::animateKeyframes(0.8, 0, 0, [&] {
+            View::addKeyframe(0, 0.5, [&] { child->setAlpha(0.5); });
+            View::addKeyframe(0.5, 0.5, [&] { child->setAlpha(1); });
+        }, record());
+        stage.advance(30);
+        EXPECT_TRUE(completions.empty());
+        EXPECT_TRUE(AnimationLog::shared().records("opacity").empty());
+        const auto due = foundation::Clock::current().deadlines().earliest();
+        EXPECT_FALSE(due && *due < stage.clock->monotonic() + 60) << "a hidden view's animation is due on the clock";
+
+        const double shown = currentMediaTime();
+        c.show(parent, child);
+        auto records = AnimationLog::shared().records("opacity");
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_NEAR(records[0].startTime, shown, 1e-9);
+        EXPECT_NEAR(records[1].startTime, shown + 0.4, 1e-9);
+        stage.advance(0.79);
+        EXPECT_TRUE(completions.empty());
+        stage.advance(0.01);
+        EXPECT_EQ(completions, (std::vector<bool>{true}));
+        child->removeFromSuperview();
+    }
+
+    completions.clear();
+    View::animate(0.5, [&] { view->setAlpha(0.1); }, record());
+    view->setHidden(true);
+    stage.advance(0.5);
+    EXPECT_EQ(completions, (std::vector<bool>{true}));
 }
 
 TEST_F(Animations, layerAnimationsEndByKeyPathRepeatOrBeginLater) {

@@ -7,6 +7,8 @@
 #include "Platform/UI/ImageLoader.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "UITestSupport.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
+#include "tests/Support/HostileFiles.hpp"
 #include "tests/Support/LoopbackServer.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
@@ -155,6 +157,28 @@ TEST_F(Loading, downloadsComeFromTheNetworkAndFailuresKeepThePlaceholder) {
         waitFor([&] { return done; });
         EXPECT_EQ(error == nullptr, c.loads) << c.path;
         EXPECT_EQ(target->image() != placeholder, c.loads) << c.path;
+    }
+}
+
+// A file in place of a picture (a vault item) that is not one fails the load and keeps the placeholder:
+// a FIFO never holds the loader, no link is followed out, and nothing past the bound is read.
+TEST_F(Loading, aHostileFileFailsTheLoadAndKeepsThePlaceholder) {
+    const auto picture = png(8, 8);
+    const auto hostile = nimbora::testing::hostileFiles(folder / "elsewhere" / "secret.png", std::string(picture.begin(), picture.end()),
+                                                        foundation::readbounds::imageFile + 1);
+    for (size_t i = 0; i < hostile.size(); ++i) {
+        const auto place = folder / ("item-" + std::to_string(i) + ".png");
+        hostile[i].make(place);
+        bool done = false;
+        std::exception_ptr error;
+        auto target = ImageView::make();
+        ImageLoader::setImage(*target, foundation::URL::fileURL(place), placeholder, options, [&](auto, std::exception_ptr e) {
+            error = e;
+            done = true;
+        });
+        waitFor([&] { return done; });
+        EXPECT_TRUE(error) << hostile[i].what;
+        EXPECT_EQ(target->image(), placeholder) << hostile[i].what;
     }
 }
 

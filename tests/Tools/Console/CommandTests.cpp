@@ -66,6 +66,34 @@ TEST(CommandParser, aPrintedTextPastesBackAsTheSameTarget) {
     }
 }
 
+// A text the app shows may come from anyone (a sender's name): what would move the cursor, clear the
+// screen, turn the text around or end the line on a terminal is printed as an escape, and the escape
+// pastes back as the same text.
+TEST(CommandParser, controlCharactersArePrintedEscapedAndReadBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1b[2J\x1b[H", "\\u{1B}[2J\\u{1B}[H"},         // clears the screen
+        {"a\rb", "a\\rb"},                                  // back to the line's start
+        {std::string("a\0b", 3), "a\\u{0}b"},              // NUL
+        {"tab\there", "tab\\there"},
+        {"\x07\x7f", "\\u{7}\\u{7F}"},                      // bell, delete
+        {"\xc2\x9b" "31m", "\\u{9B}31m"},                   // C1 control sequence introducer
+        {"\xc2\x85", "\\u{85}"},                            // next line
+        {"\xe2\x80\xae" "gnp.exe", "\\u{202E}gnp.exe"},     // right-to-left override
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u{2066}x\\u{2069}"},  // isolate
+        {"\xe2\x80\x8f\xd8\x9c", "\\u{200F}\\u{61C}"},       // right-to-left and Arabic letter marks
+        {"line\xe2\x80\xa8next", "line\\u{2028}next"},
+        {"\x9b" "1m", "\\x{9B}1m"},                         // a lone byte that is no UTF-8
+        {"Caf\xc3\xa9 \xf0\x9f\x93\xa7 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "Caf\xc3\xa9 \xf0\x9f\x93\xa7 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
+    };
+    for (const auto& [text, printed] : cases) {
+        SCOPED_TRACE(printed);
+        EXPECT_EQ(console::quoted(text), "\"" + printed + "\"");
+        auto parsed = console::parseCommand("tap " + console::quoted(text));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->target, (Target{text}));
+    }
+}
+
 TEST(CommandParser, refusesWhatItCannotReadWithTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump", "unknown command \"jump\""},
@@ -79,6 +107,10 @@ TEST(CommandParser, refusesWhatItCannotReadWithTheReason) {
         {"tap \"Clean\"@x", "bad match number"},
         {"tap \"Clean\" now", "unexpected \"now\""},
         {"tap \"Clean", "unterminated quote"},
+        {"tap \"\\u{110000}\"", "bad escape"},
+        {"tap \"\\u{D800}\"", "bad escape"},
+        {"tap \"\\x{1FF}\"", "bad escape"},
+        {"tap \"\\u{zz}\"", "bad escape"},
         {"tap \"\"", "missing target"},
         {"swipe", "swipe needs left, right, up or down"},
         {"swipe sideways Clean", "swipe needs left, right, up or down"},

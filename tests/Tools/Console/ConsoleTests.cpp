@@ -384,4 +384,36 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
     EXPECT_GT(polls, 0);
 }
 
+// On the manual clock too, what the app waits for plays out and its own time passing holds nothing: a
+// repeating timer (a countdown's tick) fires as the clock moves for the rest, and a command that
+// waits for nothing leaves the clock where it was, countdown or not.
+TEST_F(ConsoleSettling, playingOutLeavesTheAppsTimePassingAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        double seconds;
+        int ticks;
+    };
+    const Case cases[] = {
+        {"nothing to wait for", [] {}, 0, 0},
+        {"a delay handed on once",
+         [] {
+             foundation::DispatchQueue::main()->asyncAfter(0.6, [] { foundation::DispatchQueue::main()->asyncAfter(0.6, [] {}); });
+         },
+         1.2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ticks = 0;
+        auto countdown = foundation::Timer::scheduledTimer(1, true, [&](const auto&) { ++ticks; });
+        c.command();
+        const double start = stage.clock->monotonic();
+        auto settled = console::settle(1.0, 3.0, console::SettleRule::playOut);
+        countdown->invalidate();
+        EXPECT_NEAR(stage.clock->monotonic() - start, c.seconds, 1e-9);
+        EXPECT_NEAR(settled.seconds, c.seconds, 1e-9);
+        EXPECT_EQ(ticks, c.ticks);
+    }
+}
+
 }  // namespace consoletest

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The e-mail tour against the local Gmail stand-in on 127.0.0.1, started here and stopped on exit,
 # then the stand-in's record: one filter, naming one sender, and exactly that sender's messages in
-# the trash; and the sender gone from the list the tour saw last.
+# the trash; the sender whose unsubscribe was undone and who was then kept has neither a filter nor
+# a message in the trash, and its row was back without Undo; both gone from the list the tour saw
+# last.
 # Usage: email.sh MAKE_DEVICE APP TOUR SETTINGS SERVER
 set -euo pipefail
 make_device=$1 app=$2 tour=$3 settings=$4 server=$5
@@ -34,8 +36,18 @@ trashed = sorted(record.get("trashed", []))
 if trashed != expected:
     sys.exit("email.txt: trashed %d messages, not the %d of sender %03d" % (len(trashed), len(expected), sender))
 address = "sender%03d@shop%03d.test" % (sender, sender)
+# The screen printed after the Undo: the first row is the sender whose unsubscribe was undone.
+undone = screens.split("> tap Undo\n", 1)[1].split("\n> ", 1)[0]
+if '"Undo"' in undone:
+    sys.exit("email.txt: the row still counts down after Undo")
+kept = re.search(r"sender(\d{3})@shop\d{3}\.test", undone).group(1)
+if kept == match.group(1):
+    sys.exit("email.txt: the sender kept was unsubscribed")
+if any("sender%s@" % kept in f for f in filters) or any(int(i[1:]) % senders == int(kept) for i in trashed):
+    sys.exit("email.txt: sender %s was kept, yet the mailbox was changed for it" % kept)
 last = screens.rsplit("> screen", 1)[-1]
-if address in last:
-    sys.exit("email.txt: " + address + " is still listed")
-print("email: sender %03d unsubscribed, its %d messages trashed" % (sender, len(trashed)))
+for gone in (address, "sender%s@shop%s.test" % (kept, kept)):
+    if gone in last:
+        sys.exit("email.txt: " + gone + " is still listed")
+print("email: sender %s kept after Undo, its mail untouched; sender %03d unsubscribed, its %d messages trashed" % (kept, sender, len(trashed)))
 PY

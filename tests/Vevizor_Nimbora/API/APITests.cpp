@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/Keychain.hpp"
 #include "Platform/Net/NetError.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/API/CustomError.hpp"
@@ -129,6 +130,21 @@ TEST_F(APITests, SignInWithApple) {
     EXPECT_TRUE(storage->isUserAccount());
     EXPECT_FALSE(refreshedFlag());  // untouched
     EXPECT_TRUE(isDecodingError(await(api.signInApple("apple-token"))->error));
+}
+
+// Tokens the keychain will not keep: the sign-in fails, and the device stays as it was.
+TEST_F(APITests, ASignInWhoseTokensCannotBeKeptFails) {
+    server.answer("POST", "/v3/signin/apple", Answer::json(200, tokenBody(access, "refresh-3")));
+    start();
+    storage->setApiJwtRefresh("anon-refresh");
+    API api;
+    foundation::Keychain::FailureScope faults;
+    foundation::Keychain::injectFailure(foundation::KeychainOperation::write, "apiJwtRefresh.staged");
+    auto outcome = await(api.signInApple("apple-token"));
+    EXPECT_TRUE(outcome->error);
+    EXPECT_TRUE(outcome->values.empty());
+    EXPECT_FALSE(storage->isUserAccount());
+    EXPECT_EQ(storage->apiJwtRefresh(), "anon-refresh");
 }
 
 TEST_F(APITests, SignOutWithApple) {

@@ -93,6 +93,56 @@ TEST_F(GmailBatchTests, MailDates) {
     EXPECT_FALSE(API::parseMailDate(""));
 }
 
+// A message keeps no more of its headers than a mail client shows: a name's first hundred characters,
+// never cut inside one (an accent written apart, a family emoji), from its first kilobyte at most; an
+// address no longer than an address may be; an id that is a plain token.
+TEST_F(GmailBatchTests, AMessageKeepsABoundedNameAndNoHeaderPastItsLength) {
+    const std::string accent = "e\xcc\x81";                                                        // e + U+0301
+    const std::string family = "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";  // man ZWJ woman ZWJ girl
+    const std::string marks = "a" + [] {
+        std::string many;
+        for (int i = 0; i < 2000; ++i) many += "\xcc\x81";
+        return many;
+    }();
+    struct Case {
+        const char* name;
+        std::string shown;  // the display name as sent
+        std::string kept;
+    };
+    const std::vector<Case> cases{
+        {"short, quoted", "\"Shop, Inc.\"", "Shop, Inc."},
+        {"three hundred thousand letters", std::string(300000, 'x'), std::string(100, 'x')},
+        {"an accent as the hundredth character", std::string(99, 'a') + accent + "zz", std::string(99, 'a') + accent},
+        {"a family as the hundredth character", std::string(99, 'a') + family + "zz", std::string(99, 'a') + family},
+        {"families past the first kilobyte", [&] {
+             std::string many;
+             for (int i = 0; i < 100; ++i) many += family;
+             return many;
+         }(),
+         [&] {
+             std::string fit;
+             for (size_t i = 0; i < 1024 / family.size(); ++i) fit += family;
+             return fit;
+         }()},
+        {"one character of two thousand marks", marks, ""},
+    };
+    std::string body;
+    for (size_t i = 0; i < cases.size(); ++i)
+        body += part("b", "200 OK", message("m" + std::to_string(i), cases[i].shown + " <s" + std::to_string(i) + "@x.test>", ""));
+    body += part("b", "200 OK", message("long", "A <" + std::string(250, 'a') + "@x.test>", ""));
+    body += part("b", "200 OK", message("m 9\r\nX: y", "A <a@x.test>", ""));
+    body += part("b", "200 OK", message("late", "A <a@x.test>", "Tue, 3 Dec 2024 10:15:00 +0100" + std::string(300, ' ') + "(a zone)"));
+    auto messages = API::messagesFromBatch(batchResponse("multipart/mixed; boundary=b", body + "--b--"));
+    ASSERT_EQ(messages.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(messages[i].sender.name, cases[i].kept);
+        EXPECT_EQ(messages[i].sender.email, "s" + std::to_string(i) + "@x.test");
+    }
+    EXPECT_EQ(messages.back().id, "late");
+    EXPECT_EQ(messages.back().sentDate, foundation::Date());
+}
+
 TEST_F(GmailBatchTests, MissingOrUnreadableDateIsNow) {
     auto body = part("b", "200 OK", message("m1", "A <a@b.c>", "yesterday")) + part("b", "200 OK", message("m2", "A <a@b.c>", "")) + "--b--";
     for (const auto& each : API::messagesFromBatch(batchResponse("multipart/mixed; boundary=b", body)))

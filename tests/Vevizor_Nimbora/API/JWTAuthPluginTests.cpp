@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/DeadlineRegistry.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Keychain.hpp"
 #include "Platform/Net/NetError.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "tests/Vevizor_Nimbora/Support/BackendFixture.hpp"
@@ -238,6 +239,57 @@ TEST_F(JWTAuthPluginTests, BearerHeaderIsAppendedAndALaterRefreshRunsAgain) {
     EXPECT_EQ(requests[4].headers.find("Authorization")->second, "Bearer " + newAccess);
     EXPECT_TRUE(consoleContains("JWTAuthPlugin: JWT rejected (401)"));
     EXPECT_TRUE(consoleContains("JWTAuthPlugin: Tokens updated"));
+}
+
+// A facade made for one request and let go once it has its answer (as every resolution of the API
+// service makes one): the new sign-up its rejected refresh (403) started still runs to its end.
+TEST_F(JWTAuthPluginTests, TheSignUpAfterA403OutlivesTheFacadeThatStartedIt) {
+    server.answer("PUT", "/v3/user", Answer::json(401, "{}"));
+    server.answer("POST", "/v3/refresh", Answer::json(403, "{}"));
+    std::atomic<int> signUps{0};
+    const std::string body = tokenBody(jwt({{"internalId", "again"}}), "refresh-again");
+    server.routes().Post("/v3/signup", [&](const httplib::Request&, httplib::Response& response) {
+        ++signUps;
+        server.waitForRelease(24 * 3600);  // until the facade is gone
+        response.set_content(body, "application/json");
+    });
+    start();
+    signedIn();
+    {
+        API api;
+        EXPECT_EQ(send(api).result->response()->statusCode, 403);
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return signUps == 1; }, 10));
+    }
+    server.release();
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return storage->apiJwtRefresh() == "refresh-again"; }, 10));
+    EXPECT_TRUE(defaults->boolForKey("isRefreshedJwtAuth"));
+    EXPECT_EQ(signUps, 1);
+}
+
+// New tokens the keychain refuses to keep: the caller gets the first answer, nothing is repeated with
+// tokens that were not kept, the flag says nothing new, and the plug-in is idle again.
+TEST_F(JWTAuthPluginTests, RenewedTokensThatCannotBeKeptHandBackTheFirstAnswer) {
+    server.answer("PUT", "/v3/user", Answer::json(401, "{}"));
+    server.answer("PUT", "/v3/user", Answer::json(200, "{}"));
+    server.answer("POST", "/v3/refresh", Answer::json(200, tokenBody(newAccess, "refresh-new")));
+    start();
+    signedIn();
+    defaults->set(foundation::Value(false), "isRefreshedJwtAuth");
+    API api;
+    Sent sent;
+    {
+        foundation::Keychain::FailureScope faults;
+        foundation::Keychain::injectFailure(foundation::KeychainOperation::write, "apiJwtRefresh");
+        sent = send(api);
+    }
+    ASSERT_TRUE(sent.result && sent.result->response());
+    EXPECT_EQ(sent.result->response()->statusCode, 401);
+    EXPECT_EQ(requestsTo("/v3/user"), 1u);
+    EXPECT_EQ(storage->apiJwtRefresh(), "refresh-old");
+    EXPECT_FALSE(defaults->boolForKey("isRefreshedJwtAuth"));
+    EXPECT_FALSE(api.authPlugin()->isHandling());
+    // The next 401 is handled as usual.
+    EXPECT_EQ(send(api).result->response()->statusCode, 200);
 }
 
 TEST(JWTAuthPluginUnitTests, PrepareAddsToAnExistingHeaderAndQuietModePrintsNothing) {

@@ -160,7 +160,8 @@ TEST_F(AnalyticsBindingTests, TapsAreNeverMergedAndBindingsEndWithTheirService) 
 TEST_F(AnalyticsBindingTests, SliderReportsThePageOnScreenAndNothingBeforeThereIsOne) {
     Slider slider;
     auto service = AnalyticsService::make();
-    service->bindSliderAnalytics(slider);
+    auto bag = std::make_unique<rx::DisposeBag>();
+    service->bindSliderViewModelAnalytics(slider, *bag);
 
     slider.slide.onNext(SlideDirection::left);
     slider.skip.onNext(rx::Unit{});
@@ -175,6 +176,9 @@ TEST_F(AnalyticsBindingTests, SliderReportsThePageOnScreenAndNothingBeforeThereI
                             R"(two_onboarding_continue_tap {"screen_name":"screen_onboarding"})",
                             R"(swipe_onboarding {"direction":"right","onboarding_item":"two_onboarding","screen_name":"screen_onboarding"})",
                             R"(skip_onboarding_tap {"screen_name":"two_onboarding_screen"})"}));
+    bag.reset();
+    slider.next.onNext(rx::Unit{});
+    EXPECT_EQ(logged().size(), 4u) << "the bindings end with the bag they were given";
 }
 
 TEST_F(AnalyticsBindingTests, VideoDetailsScreen) {

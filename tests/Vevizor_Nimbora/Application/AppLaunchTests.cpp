@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Net/BuildSettings.hpp"
+#include "Platform/Photos/Library.hpp"
 #include "Platform/Net/JWT.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Services/UserNotificationCenter.hpp"
@@ -13,6 +19,7 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Tools/ImageFixtures/Bombs.hpp"
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 #include "Vevizor_Nimbora/Application/AppDelegate.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
@@ -189,6 +196,32 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     EXPECT_EQ(topMostViewController(std::static_pointer_cast<ui::ViewController>(delegate->navController))->className(), "CleanAssetsViewController");
     logged = events();
     EXPECT_NE(std::find(logged.begin(), logged.end(), "screenshots_tap"), logged.end());
+}
+
+// What another process left in the place of the defaults file (a FIFO nobody writes to) and a photo
+// whose header claims 60000 x 60000 pixels in the library do not stop the launch: the home screen
+// shows, the FIFO is kept aside as a damaged defaults file, and the app's values are written anew.
+TEST_F(AppLaunchTests, AFIFOForTheDefaultsAndAnImageBombDoNotStopTheLaunch) {
+    device.device().install(device::ProcessRole::app, NIMBORA_RESOURCES_DIR);
+    const auto& environment = foundation::environment();
+    const auto suite = environment.preferencesDirectory / (environment.bundleIdentifier + ".json");
+    std::filesystem::create_directories(suite.parent_path());
+    ASSERT_EQ(::mkfifo(suite.c_str(), 0600), 0);
+    const auto bombs = device.folder().root / "bombs";
+    std::filesystem::create_directories(bombs);
+    const auto bomb = imagefixtures::jpegClaiming(60000, 60000, true);
+    std::ofstream(bombs / "IMG_9999.JPG", std::ios::binary).write(reinterpret_cast<const char*>(bomb.data()), std::streamsize(bomb.size()));
+    EXPECT_EQ(photos::Library::shared()->import(bombs).addedIdentifiers.size(), 1u);
+    launch(true);
+    ASSERT_TRUE(runUntil(homeShown)) << ui::Interaction::outline();
+    EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("currentSession"), 1);
+    EXPECT_TRUE(foundation::UserDefaults::standard()->synchronize());
+    std::string keptAside = suite.string() + ".corrupt-1";
+    struct stat status {};
+    ASSERT_EQ(::lstat(keptAside.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    ASSERT_EQ(::lstat(suite.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
 // Offline at launch, the no-internet sheet covers the app until its "OK" is tapped or the network is

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <mutex>
 
@@ -19,16 +21,19 @@ struct DeletionOutcome {
     int values = 0;
     bool completed = false;
     std::exception_ptr error;
+    std::vector<std::string> deleted;  // what a deletion of existing assets reported
 };
 
-DeletionOutcome run(const rx::Observable<rx::Unit>& stream) {
+template <class T>
+DeletionOutcome run(const rx::Observable<T>& stream) {
     auto outcome = std::make_shared<DeletionOutcome>();
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto lock = std::make_shared<std::mutex>();
     auto subscription = stream.subscribe(
-        [=](const rx::Unit&) {
+        [=](const T& value) {
             std::lock_guard guard(*lock);
             ++outcome->values;
+            if constexpr (std::is_same_v<T, std::vector<std::string>>) outcome->deleted = value;
         },
         [=](std::exception_ptr error) {
             std::lock_guard guard(*lock);
@@ -112,6 +117,17 @@ TEST(AssetFetcher, DeletesExistingIdentifiersInOneChangeAndSkipsVanishedOnes) {
     auto single = run(fetcher.deleteAsset(f.asset("b")));
     EXPECT_FALSE(single.error);
     EXPECT_TRUE(fetcher.fetchAllImages()->objects().empty());
+
+    // What a change deleted: the identifiers the library held when it ran, none for vanished ones.
+    f.add(EngineFixture::image("d", 4));
+    f.add(EngineFixture::image("e", 5));
+    auto reported = run(fetcher.deleteExistingAssets({"e", "gone", "d"}));
+    EXPECT_EQ(reported.values, 1);
+    std::ranges::sort(reported.deleted);
+    EXPECT_EQ(reported.deleted, (Ids{"d", "e"}));
+    auto nothing = run(fetcher.deleteExistingAssets({"d"}));
+    EXPECT_EQ(nothing.values, 1);
+    EXPECT_TRUE(nothing.deleted.empty());
 }
 
 TEST(AssetFetcher, RefusedDeletionReportsTheLibraryErrorAndKeepsTheAssets) {

@@ -110,26 +110,31 @@ TEST(GalleryAsset, ListedRecordOfALibraryAsset) {
     EXPECT_EQ(b.timestamp, 800000000 + foundation::Date::timeIntervalBetween1970AndReferenceDate);
 }
 
-TEST(GalleryAsset, AnalysedRecordsSkipAssetsWithoutAThumbnailAndKeepOrder) {
+// The records keep the assets' order. A file the codec refuses (not an image) gives a record without a
+// print, which never groups and is not asked for again; an asset with no file on the device is left out.
+TEST(GalleryAsset, AnalysedRecordsKeepOrderAndMarkWhatTheCodecRefused) {
     EngineFixture f;
     const auto samples = imagefixtures::samplePhotos();
-    auto photo = [&](std::string id, double created, std::optional<std::filesystem::path> source) {
+    auto photo = [&](std::string id, double created, std::optional<std::filesystem::path> source, bool cloudOnly = false) {
         auto a = EngineFixture::image(std::move(id), created);
         a.main = photos::TestFile{.source = source, .size = 2048, .originalFilename = "IMG.JPG"};
+        a.record.cloudOnly = cloudOnly;
         return f.add(a);
     };
     photo("first", 30, samples.at(1));
     photo("not-an-image", 20, std::nullopt);
+    photo("in-the-cloud", 15, samples.at(3), true);
     photo("last", 10, samples.at(2));
-    std::vector<photos::AssetPtr> assets{f.asset("first"), f.asset("not-an-image"), f.asset("last")};
+    std::vector<photos::AssetPtr> assets{f.asset("first"), f.asset("not-an-image"), f.asset("in-the-cloud"), f.asset("last")};
 
     auto analysed = GalleryAsset::makeAnalysed(assets);
-    ASSERT_EQ(analysed.size(), 2u);
+    ASSERT_EQ(analysed.size(), 3u);
     EXPECT_EQ(analysed[0].id, "first");
-    EXPECT_EQ(analysed[1].id, "last");
+    EXPECT_EQ(analysed[1].id, "not-an-image");
+    EXPECT_EQ(analysed[2].id, "last");
     for (const auto& a : analysed) {
-        EXPECT_TRUE(a.fpo) << a.id;
-        EXPECT_GT(a.variance, 0) << a.id;
+        EXPECT_EQ(a.fpo != nullptr, a.id != "not-an-image") << a.id;
+        EXPECT_EQ(a.variance > 0, a.id != "not-an-image") << a.id;
         EXPECT_GT(a.size, 0) << a.id;
         EXPECT_FALSE(a.isBestResult);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Tools/ImageFixtures/Bombs.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
@@ -123,6 +125,28 @@ TEST(SimilarAssetsFetcher, FirstRunGroupsBurstsNewestFirstAndCachesTheResult) {
             EXPECT_GE(section.values[i - 1]->variance(), section.values[i]->variance());
         }
     }
+}
+
+// A photo in a burst's window whose header claims 60000 x 60000 pixels is refused by the codec before
+// anything is decoded: it never groups, is kept among the not-relevant records, and the next run (a new
+// engine over the cache, as at a relaunch) does not ask for it again.
+TEST(SimilarAssetsFetcher, APhotoTheCodecRefusesIsAnalysedOnceAndNeverGrouped) {
+    Library l;
+    const auto bomb = imagefixtures::jpegClaiming(60000, 60000, true);
+    auto asset = BurstLibrary::image("bomb", 1001);
+    asset.main.source = (l.folder / "bomb.jpg").string();
+    std::ofstream(*asset.main.source, std::ios::binary).write(reinterpret_cast<const char*>(bomb.data()), std::streamsize(bomb.size()));
+    l.add(std::move(asset));
+    auto fetcher = l.analysed();
+    EXPECT_EQ(groupsOf(fetcher->internalSections()), (std::vector<Ids>{{"b0", "b1"}, {"a0", "a1", "a2"}}));
+    EXPECT_EQ(fetcher->analysedCount(), 7u);
+    EXPECT_EQ(sortedIds(l.storage->notRelevantPhotos_), (Ids{"bomb", "lone"}));
+    auto next = l.make();
+    next->restoreFromCache();
+    next->fetch();
+    settle();
+    EXPECT_EQ(next->analysedCount(), 0u);
+    EXPECT_EQ(groupsOf(next->internalSections()), groupsOf(fetcher->internalSections()));
 }
 
 TEST(SimilarAssetsFetcher, AStartReusesEveryCachedAnalysisOfTheCurrentVersionOnly) {
@@ -357,6 +381,45 @@ TEST(SimilarAssetsFetcher, ARemovalWhileAnUpdateRunsLeavesTheRunsRecordsWhole) {
     ASSERT_EQ(shown[2].values.size(), 2u);
     EXPECT_TRUE(shown[2].values[0]->isBestResult());
     EXPECT_FALSE(shown[2].values[1]->isBestResult());
+}
+
+// Holds the library's notifications (it is told of each change before the observers registered
+// after it) from the first change on, until released.
+struct HeldNotifications final : photos::ChangeObserver {
+    Gate gate;
+    void photoLibraryDidChange(const std::shared_ptr<photos::Change>&) override { gate.pass(); }
+};
+
+// A photo deleted while an update runs: the fetcher hears of it right after the new photos, so the
+// update that began with it is still analysing them. From the fetcher's removal on, no list it
+// publishes holds the photo, and the update's end is one list.
+TEST(SimilarAssetsFetcher, AnUpdatesEndPublishesOnceWithoutWhatLeftDuringIt) {
+    Library l;
+    auto notifications = std::make_shared<HeldNotifications>();
+    l.library->registerChangeObserver(notifications);
+    auto fetcher = l.analysed();
+    std::mutex mutex;
+    std::vector<Ids> sinceRemoval;
+    auto lists = fetcher->sectionsSubject().subscribe(
+        [&](const std::vector<Section<std::shared_ptr<CleanAssetsPreviewModel>>>& sections) {
+            Ids members;
+            for (const auto& section : sections)
+                for (const auto& tile : section.values) members.push_back(tile->id());
+            std::lock_guard lock(mutex);
+            if (!sinceRemoval.empty() || std::ranges::find(members, "a0") == members.end()) sinceRemoval.push_back(members);
+        });
+    std::thread adding([&] { l.addBurst("c", 7, 2, 12000, 2, 0, true); });
+    notifications->gate.waitForArrival();
+    l.library->edit([&](photos::LibraryEditor& editor) { editor.remove("a0"); });
+    notifications->gate.release();
+    adding.join();
+    settle();
+    lists.dispose();
+    ASSERT_FALSE(sinceRemoval.empty());
+    // The removal's own list, then the update's.
+    EXPECT_LE(sinceRemoval.size(), 2u);
+    for (const auto& members : sinceRemoval) EXPECT_FALSE(std::ranges::find(members, "a0") != members.end()) << "a list holds a0";
+    EXPECT_EQ(sinceRemoval.back(), (Ids{"c0", "c1", "b0", "b1", "a2", "a1"}));
 }
 
 TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {

@@ -36,7 +36,8 @@ std::string describeChoice(const OnboardingFlowChoice& choice) {
                                         "colorFacts", "tierCompare", "tierCompareScroll", "discountedPrice", "mixScreens"};
     std::string text = flows[static_cast<int>(choice.flow)];
     for (const auto& page : choice.pages) text += " " + page;
-    if (!choice.cellType.empty()) text += " " + choice.cellType + " " + std::to_string(choice.layout);
+    if (!choice.cellType.empty()) text += " " + choice.cellType;
+    if (!choice.cellType.empty() || choice.layout != 0) text += " " + std::to_string(choice.layout);
     if (!choice.pageList.empty()) text += " " + choice.pageList;
     return text;
 }
@@ -104,7 +105,7 @@ TEST(ABTestRecordsTests, CardSliderTestsChooseTheirPagesCellAndLayout) {
 TEST(ABTestRecordsTests, FlowTestsChooseTheirFlowForGroupsBAndC) {
     const auto d = [](const OnboardingTestResult& r) { return describe(r); };
     expectColumns<onboarding_mechanics_2_4_4>(d, "mechanicsStories +C", "mechanicsStories +B", "stories");
-    expectColumns<onboarding_paywall_adaptation_2_4_5>(d, "paywallAdaptation +C", "paywallAdaptation +B", "stories");
+    expectColumns<onboarding_paywall_adaptation_2_4_5>(d, "paywallAdaptation 16 +C", "paywallAdaptation 15 +B", "stories");
     expectColumns<onboarding_overheating_2_4_7>(d, "overheating overheating_C", "overheating overheating_B", "stories");
     expectColumns<onboarding_tier_compare_2_5_1>(d, "tierCompareScroll", "tierCompare", "stories");
     expectColumns<onboarding_discounted_price_2_5_1>(d, "discountedPrice", "discountedPrice", "stories");
@@ -127,9 +128,9 @@ TEST(ABTestRecordsTests, FlowTestsChooseTheirFlowForGroupsBAndC) {
             }
             return text;
         },
-        "colorFacts white darkOnboardingTileW10 1 illustrationColorFactBack1 illustrationColorFactBack4 "
+        "colorFacts c white darkOnboardingTileW10 1 illustrationColorFactBack1 illustrationColorFactBack4 "
         "illustrationColorFactBack5 illustrationColorFactBack5 illustrationColorFactBack5",
-        "colorFacts darkTextOnboardingAccent darkBackgroundContactsDuplicate -", "stories - - -");
+        "colorFacts b darkTextOnboardingAccent darkBackgroundContactsDuplicate -", "stories - - -");
 }
 
 TEST(ABTestRecordsTests, FeatureTestsGiveTheirSwitches) {

@@ -136,6 +136,10 @@ struct AccountOnDisk {
     std::optional<std::string> token, refresh;
     bool operator==(const AccountOnDisk&) const = default;
 };
+void PrintTo(const AccountOnDisk& state, std::ostream* out) {
+    *out << "{account " << state.isUserAccount << ", token " << state.token.value_or("none") << ", refresh "
+         << state.refresh.value_or("none") << "}";
+}
 
 // A kill -9 at any step of signing in with Apple or of deleting the account (what the app stores on the
 // backend's answer): after the relaunch the account is there with its tokens or gone with them, never
@@ -222,6 +226,64 @@ TEST_F(DefaultStorageTests, AKillDuringAnAccountChangeLeavesTheAccountWholeOrGon
             ++steps;
         }
         EXPECT_GE(steps, 3) << scenario.name << ": the change writes the files at several steps";
+    }
+}
+
+// A keychain or defaults write that fails during an account change: the account is never flagged
+// without its tokens nor its tokens gone while it is flagged. A change that fails before its commit
+// leaves everything as it was, for good; one that fails after it is finished when the store next
+// opens.
+TEST_F(DefaultStorageTests, AnAccountChangeWhoseWritesFailIsNeverHalfDone) {
+    using foundation::KeychainOperation;
+    const TokenType anonymous{"anon-access", "anon-refresh"}, account{"acct-access", "acct-refresh"};
+    const AccountOnDisk signedUp{false, anonymous.token, anonymous.refresh},
+        whole{true, account.token, account.refresh}, gone{false, std::nullopt, std::nullopt};
+    struct Row {
+        const char* name;
+        bool signIn;  // else the account is deleted
+        std::function<void(DefaultStorage&)> fault;
+        AccountOnDisk during, afterRelaunch;
+    };
+    const std::vector<Row> rows{
+        {"a token cannot be staged", true,
+         [](DefaultStorage&) { foundation::Keychain::injectFailure(KeychainOperation::write, "apiJwtRefresh.staged"); },
+         signedUp, signedUp},
+        {"the change cannot be committed", true,
+         [](DefaultStorage& s) { foundation::FileFaults::inject(foundation::FileOperation::write, s.defaults()->filePath().string()); },
+         signedUp, signedUp},
+        {"a token cannot take its place", true,
+         [](DefaultStorage&) { foundation::Keychain::injectFailure(KeychainOperation::write, "apiJwtToken"); },
+         signedUp, whole},
+        {"a token cannot be removed", false,
+         [](DefaultStorage&) { foundation::Keychain::injectFailure(KeychainOperation::remove, "apiJwtToken"); },
+         whole, gone},
+    };
+    auto relaunched = [] {
+        foundation::setEnvironment(foundation::environment());
+        return DefaultStorage::shared();
+    };
+    auto stateOf = [](DefaultStorage& s) { return AccountOnDisk{s.isUserAccount(), s.apiJwtToken(), s.apiJwtRefresh()}; };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto storage = relaunched();
+        storage->saveTokens(std::nullopt);
+        if (row.signIn) {
+            storage->setApiJwtToken(anonymous.token);
+            storage->setApiJwtRefresh(anonymous.refresh);
+        } else {
+            ASSERT_TRUE(storage->saveTokens(account));
+        }
+        ASSERT_TRUE(storage->defaults()->synchronize());
+        {
+            foundation::Keychain::FailureScope keychainFaults;
+            foundation::FileFaults::Scope fileFaults;
+            row.fault(*storage);
+            EXPECT_FALSE(storage->saveTokens(row.signIn ? std::optional(account) : std::nullopt));
+            EXPECT_EQ(stateOf(*storage), row.during);
+        }
+        auto reopened = relaunched();
+        EXPECT_EQ(stateOf(*reopened), row.afterRelaunch);
+        for (const auto& name : keychain->accounts()) EXPECT_EQ(name.find(".staged"), std::string::npos) << name;
     }
 }
 

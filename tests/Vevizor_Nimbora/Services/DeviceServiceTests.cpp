@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Platform/Foundation/Keychain.hpp"
 #include "Platform/Net/Cancellable.hpp"
 #include "Platform/Net/Transport.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
@@ -109,6 +110,38 @@ TEST_F(DeviceServiceTests, AfterSignOutTheDeviceSignsUpAgain) {
     EXPECT_EQ(outcome->values.size(), 1u);
     EXPECT_EQ(requestsTo("/v3/refresh"), 0u);
     EXPECT_EQ(storage->apiJwtRefresh(), "refresh-3");
+}
+
+// A keychain that cannot be read at launch says nothing of the tokens: the signed-in account keeps
+// its tokens and its flag, nothing is signed up or refreshed, the launch's wait ends, and the next
+// launch, reading again, refreshes the account's session.
+TEST_F(DeviceServiceTests, AFailedKeychainReadKeepsTheAccountUntilTheNextLaunch) {
+    server.answer("POST", "/v3/signup", Answer::json(200, tokenBody(jwt({{"internalId", "anonymous"}}), "anon-refresh")));
+    server.answer("POST", "/v3/refresh", Answer::json(200, tokenBody(claims, "account-refresh-2")));
+    start();
+    const TokenType account{jwt({{"internalId", "account"}}), "account-refresh"};
+    storage->saveTokens(account);
+    defaults->set(foundation::Value(true), "isRefreshedJwtAuth");
+    ASSERT_TRUE(storage->isUserAccount());
+    {
+        foundation::Keychain::FailureScope faults;
+        foundation::Keychain::injectFailure(foundation::KeychainOperation::read, "apiJwtRefresh");
+        auto launch = await(service()->authorize(), true);
+        EXPECT_TRUE(launch->error) << "the launch's wait ends";
+        EXPECT_TRUE(launch->values.empty());
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(storage->apiJwtToken(), account.token);
+    EXPECT_EQ(storage->apiJwtRefresh(), account.refresh);
+    EXPECT_TRUE(storage->isUserAccount());
+    EXPECT_TRUE(defaults->boolForKey("isRefreshedJwtAuth"));
+
+    auto next = await(service()->authorize(), true);
+    EXPECT_EQ(next->values.size(), 1u) << next->errorText();
+    EXPECT_EQ(requestsTo("/v3/refresh"), 1u);
+    EXPECT_EQ(requestsTo("/v3/signup"), 0u);
+    EXPECT_EQ(storage->apiJwtRefresh(), "account-refresh-2");
+    EXPECT_TRUE(storage->isUserAccount());
 }
 
 TEST_F(DeviceServiceTests, AServiceThatIsGoneEndsTheWait) {

@@ -12,14 +12,16 @@
 
 namespace vevizor {
 
-const std::vector<ColorFactsOnboardingItemModel>& ColorFactsOnboardingItemModel::pages() {
-    static foundation::PerEnvironment<const std::vector<ColorFactsOnboardingItemModel>> list;
-    return *list.get([] {
-        auto texts = storiesStandardTexts();
-        for (size_t i = 0; i < texts.size(); ++i) texts[i].animationName = "Fact" + std::to_string(i + 1) + "Col";
-        return std::make_shared<const std::vector<ColorFactsOnboardingItemModel>>(
-            storiesPages<ColorFactsOnboardingItemModel>(texts));
-    });
+std::vector<ColorFactsOnboardingItemModel> ColorFactsOnboardingItemModel::pages() {
+    auto texts = storiesStandardTexts();
+    for (size_t i = 0; i < texts.size(); ++i) texts[i].animationName = "Fact" + std::to_string(i + 1) + "Col";
+    return storiesPages<ColorFactsOnboardingItemModel>(texts);
+}
+
+const std::vector<ColorFactsOnboardingItemModel>& ColorFactsOnboardingItemModel::groupPages(const std::string& group) {
+    static foundation::PerEnvironment<const std::vector<ColorFactsOnboardingItemModel>> groupB, groupC;
+    auto& list = group == "c" ? groupC : groupB;
+    return *list.get([] { return std::make_shared<const std::vector<ColorFactsOnboardingItemModel>>(pages()); });
 }
 
 ColorFactsOnboardingFeatureCollectionCell::ColorFactsOnboardingFeatureCollectionCell(const foundation::CGRect& frame)
@@ -29,14 +31,12 @@ ColorFactsOnboardingFeatureCollectionCell::ColorFactsOnboardingFeatureCollection
 }
 
 StoriesCellLayout ColorFactsOnboardingFeatureCollectionCell::layoutFor(UIScreen::DeviceScreenWidth width) {
-    auto v = storiesTwoClassLayout(width, -8, 2);
-    v.metricSize = mainScreenWidth() >= 0 && mainScreenWidth() <= 375 ? 70 : 78;
-    return v;
+    return storiesTwoClassLayout(width, -8, 2);
 }
 
 ColorFactsOnboardingView::ColorFactsOnboardingView() { sliderCollection->setBackgroundColor(ui::Color::clear()); }
 
-OnboardingTestResult ColorFactsOnboardingController::look() {
+OnboardingTestResult ColorFactsOnboardingController::remoteLook() {
     auto service = DependencyContainer::shared().remoteConfigService();
     if (!service) foundation::fatalError("The colour-facts onboarding has no remote configuration");
     return service->testValue<onboarding_color_facts_2_4_8>();
@@ -51,38 +51,28 @@ const std::shared_ptr<ui::ImageView>& ColorFactsOnboardingController::background
     return backgroundImageView_;
 }
 
-void ColorFactsOnboardingController::viewDidLoad() {
-    TierCompareStyleController::viewDidLoad();
+void ColorFactsOnboardingController::loadedBeforeTemplateSteps() {
     // Only the flag's presence counts: a false one installs the view too.
-    if (look().isAnimateTransition) {
-        auto& background = backgroundImageView();
-        background->setFrame(view()->bounds());
-        background->autoresizingMask = ui::flexibleWidth | ui::flexibleHeight;
-        background->layer()->contentsGravity = "resizeAspectFill";
-        view()->insertSubview(background, 0);
-        backgroundInstalled_ = true;
-    }
-    auto weak = weakAs<ColorFactsOnboardingController>();
-    ui::reactive::willDisplayCell(rootView().sliderCollection)
-        .subscribe([weak](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
-            if (auto self = weak.lock()) self->showBackground(shown.second.row());
-        })
-        .disposed(disposeBag);
+    if (!look().isAnimateTransition) return;
+    auto& background = backgroundImageView();
+    background->setFrame(view()->bounds());
+    background->autoresizingMask = ui::flexibleWidth | ui::flexibleHeight;
+    background->layer()->contentsGravity = "resizeAspectFill";
+    view()->insertSubview(background, 0);
+    backgroundInstalled_ = true;
 }
 
-void ColorFactsOnboardingController::viewWillAppear(bool animated) {
-    TierCompareStyleController::viewWillAppear(animated);
-    // Transparent down to the illustration (or the colour a page sets).
-    if (auto* navigation = navigationController()) {
-        auto& bar = navigation->navigationBar();
-        ui::BarAppearance appearance;
-        appearance.backgroundColor = ui::Color::clear();
-        appearance.shadowColor = ui::Color::clear();
-        bar->settings.standardAppearance = appearance;
-        bar->settings.scrollEdgeAppearance = appearance;
-        bar->apply(bar->settings);
-    }
-    view()->setBackgroundColor(ui::Color::clear());
+ui::BarAppearance ColorFactsOnboardingController::navigationBarAppearance() const {
+    ui::BarAppearance appearance;
+    appearance.backgroundColor = ui::Color::clear();
+    appearance.shadowColor = ui::Color::clear();
+    appearance.configureWithTransparentBackground();
+    return appearance;
+}
+
+void ColorFactsOnboardingController::pageWillDisplay(const std::shared_ptr<ui::CollectionViewCell>& cell, int64_t row) {
+    showBackground(row);
+    if (auto page = std::dynamic_pointer_cast<StoriesAnimationCell>(cell)) page->restartAnimation();
 }
 
 ui::Color ColorFactsOnboardingController::progressColor() const {
@@ -111,9 +101,9 @@ rx::Observable<OnboardingResult> makeColorFactsOnboardingModule(const StoriesFlo
 }
 
 const bool colorFactsOnboardingAdded = OnboardingFlowTable::shared().add(
-    OnboardingFlowChoice::Flow::colorFacts, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice&) {
+    OnboardingFlowChoice::Flow::colorFacts, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice& choice) {
         return makeColorFactsOnboardingModule({coordinator.router, coordinator.analyticService},
-                                              ColorFactsOnboardingItemModel::pages());
+                                              ColorFactsOnboardingItemModel::groupPages(choice.pageList));
     });
 
 }  // namespace vevizor

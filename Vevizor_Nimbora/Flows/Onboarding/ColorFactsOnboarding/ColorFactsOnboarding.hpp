@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,11 @@ namespace vevizor {
 // the segments in the group's colour and, in group c, a full-screen illustration per page that
 // fades in as the page comes on screen.
 struct ColorFactsOnboardingItemModel : StoriesItemModel<ColorFactsOnboardingItemModel> {
-    static const std::vector<ColorFactsOnboardingItemModel>& pages();
+    // Builds the four pages with the texts of the moment.
+    static std::vector<ColorFactsOnboardingItemModel> pages();
+    // The list of group "b" or "c" (the choice's page list), each built on its group's first use
+    // (once per installed device) and kept; the two are equal.
+    static const std::vector<ColorFactsOnboardingItemModel>& groupPages(const std::string& group);
 };
 
 class ColorFactsOnboardingViewModel final : public StoriesViewModel<ColorFactsOnboardingItemModel> {
@@ -23,13 +28,18 @@ public:
     using StoriesViewModel::StoriesViewModel;
 };
 
-// Small screens alone take the compact values; the figure is 70 pt up to 375 pt wide.
+// Small screens alone take the compact values; the figure is made at 70 pt on them and shows at
+// 70 pt up to 375 pt wide.
 class ColorFactsOnboardingFeatureCollectionCell final : public StoriesFeatureCell {
 public:
     explicit ColorFactsOnboardingFeatureCollectionCell(const foundation::CGRect& frame);
     static StoriesCellLayout layoutFor(UIScreen::DeviceScreenWidth width);
     static std::string reuseIdentifier() { return "ColorFactsOnboardingFeatureCollectionCell"; }
     std::string className() const override { return reuseIdentifier(); }
+
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
+    const bool isMedium = storiesScreenClassIs(UIScreen::DeviceScreenWidth::medium);
 };
 
 // The stories container painting nothing behind the pages.
@@ -37,6 +47,9 @@ class ColorFactsOnboardingView final : public StoriesContainerView {
 public:
     ColorFactsOnboardingView();
     std::string className() const override { return "ColorFactsOnboardingView"; }
+
+protected:
+    ui::Color layoutBackgroundColor() const override { return ui::Color::clear(); }
 };
 
 class ColorFactsOnboardingController final
@@ -50,12 +63,22 @@ public:
     const std::shared_ptr<ui::ImageView>& backgroundImageView();
     bool hasBackgroundImageView() const { return backgroundInstalled_; }
 
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     ui::Color progressColor() const override;
 
-    // The test's look record as remote configuration gives it now (read at each use, never kept).
-    static OnboardingTestResult look();
+    // The test's look record as remote configuration gives it now.
+    static OnboardingTestResult remoteLook();
+    // Where the screen reads its look record, at each use (it keeps none): remote configuration,
+    // unless replaced before the view loads.
+    std::function<OnboardingTestResult()> look = remoteLook;
+
+protected:
+    // The illustration's view behind everything, when the look record asks for transitions.
+    void loadedBeforeTemplateSteps() override;
+    // Transparent down to the illustration (or the colour a page sets).
+    ui::BarAppearance navigationBarAppearance() const override;
+    ui::Color appearingBackgroundColor() const override { return ui::Color::clear(); }
+    // The page's background, then its animation from the start.
+    void pageWillDisplay(const std::shared_ptr<ui::CollectionViewCell>& cell, int64_t row) override;
 
 private:
     void showBackground(int64_t row);

@@ -34,8 +34,8 @@ StoriesCellLayout DiscountedPriceOnboardingFeatureCollectionCell::layoutFor(UISc
     v.captionTop = compact ? 12 : 11;
     v.captionFontSize = compact ? 10 : 12;
     v.captionSpacing = compact ? 10 : 40;
-    const bool narrow = mainScreenWidth() >= 0 && mainScreenWidth() <= 375;
-    v.metricSize = narrow || width == W::smallPlus ? 70 : 78;
+    v.initialMetricSize = compact ? 70 : 78;
+    v.metricSize = width == W::smallPlus ? 70 : 78;
     v.tightensForSmallTitle = compact;
     return v;
 }

@@ -28,6 +28,12 @@ public:
     static StoriesCellLayout layoutFor(UIScreen::DeviceScreenWidth width);
     static std::string reuseIdentifier() { return "DiscountedPriceOnboardingFeatureCollectionCell"; }
     std::string className() const override { return reuseIdentifier(); }
+
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
+    const bool isSmallPlus = storiesScreenClassIs(UIScreen::DeviceScreenWidth::smallPlus);
+    const bool isMedium = storiesScreenClassIs(UIScreen::DeviceScreenWidth::medium);
+    const bool isMediumPlus = storiesScreenClassIs(UIScreen::DeviceScreenWidth::mediumPlus);
 };
 
 // The template container with a policy line of its own colour.

@@ -32,12 +32,14 @@ public:
     explicit MechanicsStoriesOnboardingFeatureCollectionCell(const foundation::CGRect& frame);
     static std::string reuseIdentifier() { return "MechanicsStoriesOnboardingFeatureCollectionCell"; }
     std::string className() const override { return reuseIdentifier(); }
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
     // The animation view under the name the mechanics screen knows it by.
     const std::shared_ptr<ui::AnimationView>& animationPlayerView() const { return lottieContainer; }
 };
 
-// The overheating flow's container design, under its own name.
-class MechanicsStoriesDueDateOnboardingView final : public SecuredBadgeContainerView {
+// The stories container's design, under its own name.
+class MechanicsStoriesDueDateOnboardingView final : public StoriesContainerView {
 public:
     std::string className() const override { return "MechanicsStoriesDueDateOnboardingView"; }
 };

@@ -38,6 +38,7 @@ double mixScreensByClass(double small, double middle, double large, double extra
 StoriesCellLayout mixScreensAnimationLayout() {
     const bool small = mixScreensIsSmall();
     StoriesCellLayout v;
+    v.initialMetricSize = small ? 70 : 78;
     v.metricSize = small ? 70 : 78;
     v.infoInset = small ? 16 : 20;
     v.captionFontSize = small ? 10 : 12;
@@ -80,7 +81,7 @@ const std::vector<MixScreensOnboardingItemModel>& MixScreensOnboardingItemModel:
 }
 
 MixScreensOnboardingFeatureCollectionCell::MixScreensOnboardingFeatureCollectionCell(const foundation::CGRect& frame)
-    : StoriesFeatureCell(frame, mixScreensAnimationLayout()), isSmall(mixScreensIsSmall()) {}
+    : StoriesAnimationCell(frame, mixScreensAnimationLayout()), isSmall(mixScreensIsSmall()) {}
 
 void MixScreensOnboardingFeatureCollectionCell::setupView() {
     contentView()->addSubview(roundedView);
@@ -135,22 +136,34 @@ MixScreensImageOnboardingFeatureCollectionCell::MixScreensImageOnboardingFeature
     : BaseCollectionCell(frame),
       imageView(ui::ImageView::make()),
       roundedView(RoundedView::make()),
-      titleLabel(VerticallyAlignedUILabel::make()),
-      subtitleLabel(ui::Label::make()),
       infoTextViews(VerticalStack::make()),
       isSmall(mixScreensIsSmall()),
       isMedium(UIScreen::deviceScreenWidth() == MixWidth::medium) {
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
     roundedView->radius = 0;
     roundedView->setBackgroundColor(UIColor::themed("onboardingBackground"));
-    titleLabel->setFont(ui::Font::systemFont(58, ui::FontWeight::heavy));
-    titleLabel->setTextColor(UIColor::named("darkTextPrimary"));
-    titleLabel->textAlignment = ui::TextAlignment::center;
-    titleLabel->setNumberOfLines(1);
-    titleLabel->alignment = VerticallyAlignedUILabel::Alignment::bottom;
-    subtitleLabel->setTextColor(UIColor::named("darkTextPrimary"));
-    subtitleLabel->textAlignment = ui::TextAlignment::center;
-    subtitleLabel->setNumberOfLines(0);
+}
+
+const std::shared_ptr<VerticallyAlignedUILabel>& MixScreensImageOnboardingFeatureCollectionCell::titleLabel() {
+    if (!titleLabel_) {
+        titleLabel_ = VerticallyAlignedUILabel::make();
+        titleLabel_->setFont(ui::Font::systemFont(58, ui::FontWeight::heavy));
+        titleLabel_->setTextColor(UIColor::named("darkTextPrimary"));
+        titleLabel_->textAlignment = ui::TextAlignment::center;
+        titleLabel_->setNumberOfLines(1);
+        titleLabel_->alignment = VerticallyAlignedUILabel::Alignment::bottom;
+    }
+    return titleLabel_;
+}
+
+const std::shared_ptr<ui::Label>& MixScreensImageOnboardingFeatureCollectionCell::subtitleLabel() {
+    if (!subtitleLabel_) {
+        subtitleLabel_ = ui::Label::make();
+        subtitleLabel_->setTextColor(UIColor::named("darkTextPrimary"));
+        subtitleLabel_->textAlignment = ui::TextAlignment::center;
+        subtitleLabel_->setNumberOfLines(0);
+    }
+    return subtitleLabel_;
 }
 
 void MixScreensImageOnboardingFeatureCollectionCell::setupView() {
@@ -164,9 +177,9 @@ void MixScreensImageOnboardingFeatureCollectionCell::setupView() {
         make.horizontalEdges.equalToSuperview().inset(24);
         make.height.equalTo(isSmall ? 306 : 426);
     });
-    infoTextViews = VerticalStack::make({titleLabel, subtitleLabel});
+    infoTextViews = VerticalStack::make({titleLabel(), subtitleLabel()});
     infoTextViews->setSpacing(isSmall ? 4 : 5);
-    ui::layout(titleLabel).make([](ui::ConstraintMaker& make) { make.height.equalTo(65); });
+    ui::layout(titleLabel()).make([](ui::ConstraintMaker& make) { make.height.equalTo(65); });
     roundedView->addSubview(infoTextViews);
     ui::layout(infoTextViews).make([&](ui::ConstraintMaker& make) {
         make.top.equalTo(imageView->bottomAnchor()).offset(textGap);
@@ -196,9 +209,9 @@ double MixScreensImageOnboardingFeatureCollectionCell::fittedTitleFontSize(doubl
 
 void MixScreensImageOnboardingFeatureCollectionCell::configure(const MixScreensOnboardingItemModel::FeatureModel& page) {
     const auto color = UIColor::named("darkTextPrimary");
-    titleLabel->setAttributedText(storiesAttributedText(
+    titleLabel()->setAttributedText(storiesAttributedText(
         page.metricsTitle(), color, ui::Font::systemFont(fittedTitleFontSize(58), ui::FontWeight::heavy)));
-    subtitleLabel->setAttributedText(
+    subtitleLabel()->setAttributedText(
         storiesAttributedText(page.subTitle(), color, ui::Font::systemFont(mixScreensIsNarrow() ? 14 : 16)));
     imageView->setImage(page.image());
 }

@@ -60,9 +60,9 @@ public:
     using StoriesViewModel::StoriesViewModel;
 };
 
-// An animation page: the template cell without its headline, the animation from the page's top and
-// a caption row chosen by the figure.
-class MixScreensOnboardingFeatureCollectionCell final : public StoriesFeatureCell {
+// An animation page: the template cell without its headline (no title label, no title block), the
+// animation from the page's top and a caption row chosen by the figure.
+class MixScreensOnboardingFeatureCollectionCell final : public StoriesAnimationCell {
 public:
     explicit MixScreensOnboardingFeatureCollectionCell(const foundation::CGRect& frame);
     static std::string reuseIdentifier() { return "MixScreensOnboardingFeatureCollectionCell"; }
@@ -92,16 +92,22 @@ public:
 
     const std::shared_ptr<ui::ImageView> imageView;
     const std::shared_ptr<RoundedView> roundedView;
-    const std::shared_ptr<VerticallyAlignedUILabel> titleLabel;
-    const std::shared_ptr<ui::Label> subtitleLabel;
     std::shared_ptr<VerticalStack> infoTextViews;
     const bool isSmall;
     const bool isMedium;
+
+    // Made on first use.
+    const std::shared_ptr<VerticallyAlignedUILabel>& titleLabel();
+    const std::shared_ptr<ui::Label>& subtitleLabel();
 
     void setupView() override;
     void configure(const MixScreensOnboardingItemModel::FeatureModel& page);
     // The largest size from `start` down at which the three picture titles fit one line (30 at least).
     double fittedTitleFontSize(double start) const;
+
+private:
+    std::shared_ptr<VerticallyAlignedUILabel> titleLabel_;
+    std::shared_ptr<ui::Label> subtitleLabel_;
 };
 
 // The stories container with its pages from the very top of the safe area.

@@ -31,6 +31,10 @@ public:
     explicit OverheatingOnboardingFeatureCollectionCell(const foundation::CGRect& frame);
     static std::string reuseIdentifier() { return "OverheatingOnboardingFeatureCollectionCell"; }
     std::string className() const override { return reuseIdentifier(); }
+
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
+    const bool isMedium = storiesScreenClassIs(UIScreen::DeviceScreenWidth::medium);
 };
 
 class OverheatingOnboardingController final

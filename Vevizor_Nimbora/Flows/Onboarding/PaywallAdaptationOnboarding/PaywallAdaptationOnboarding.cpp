@@ -29,9 +29,11 @@ rx::Observable<OnboardingResult> makePaywallAdaptationOnboardingModule(
 }
 
 const bool paywallAdaptationOnboardingAdded = OnboardingFlowTable::shared().add(
-    OnboardingFlowChoice::Flow::paywallAdaptation, [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice&) {
+    OnboardingFlowChoice::Flow::paywallAdaptation,
+    [](OnboardingCoordinator& coordinator, const OnboardingFlowChoice& choice) {
         return makePaywallAdaptationOnboardingModule({coordinator.router, coordinator.analyticService},
-                                                     PaywallAdaptationOnboardingItemModel::standardPages(), 15, 0);
+                                                     PaywallAdaptationOnboardingItemModel::standardPages(),
+                                                     choice.layout, 0);
     });
 
 }  // namespace vevizor

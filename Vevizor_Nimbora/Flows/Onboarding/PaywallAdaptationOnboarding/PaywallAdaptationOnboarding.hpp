@@ -26,10 +26,14 @@ public:
     explicit PaywallAdaptationOnboardingFeatureCollectionCell(const foundation::CGRect& frame);
     static std::string reuseIdentifier() { return "PaywallAdaptationOnboardingFeatureCollectionCell"; }
     std::string className() const override { return reuseIdentifier(); }
+
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
+    const bool isMedium = storiesScreenClassIs(UIScreen::DeviceScreenWidth::medium);
 };
 
-// The overheating flow's container design, under its own name.
-class PaywallAdaptationDueDateOnboardingView final : public SecuredBadgeContainerView {
+// The stories container's design, under its own name.
+class PaywallAdaptationDueDateOnboardingView final : public StoriesContainerView {
 public:
     std::string className() const override { return "PaywallAdaptationDueDateOnboardingView"; }
 };

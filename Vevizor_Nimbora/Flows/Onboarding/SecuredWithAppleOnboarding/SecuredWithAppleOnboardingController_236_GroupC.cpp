@@ -33,10 +33,21 @@ void SecuredWithAppleOnboardingController_236_GroupC::segmentFilled(int64_t inde
     if (isLast) segmentedProgressBar()->setHidden(true);
 }
 
+double SecuredWithAppleOnboardingController_236_GroupC::progressBarCentreOffset() {
+    return 24 - view()->bounds().width() / 2;
+}
+
 void SecuredWithAppleOnboardingController_236_GroupC::setupNavigationBar() {
     applyOnboardingAppearance();
     placeProgressBar(navigationController());
-    layoutPolicyBadgeAndButton(8);
+    // No policy line, badge or page control on this page. The button's height and its place above
+    // the safe area's bottom are this screen's own: where the other fact pages have it.
+    view()->addSubview(continueButton());
+    ui::layout(continueButton()).make([this](ui::ConstraintMaker& make) {
+        (make.left + make.right).equalTo(view()->safeAreaLayoutGuide()).inset(28);
+        make.height.equalTo(buttonHeight);
+        make.bottom.equalTo(view()->safeAreaLayoutGuide()).inset(buttonBottomInset);
+    });
     basedOnLabel->setFont(ui::Font::systemFont(isSmall ? 12 : 14));
     view()->addSubview(basedOnLabel);
     ui::layout(basedOnLabel).make([this](ui::ConstraintMaker& make) {

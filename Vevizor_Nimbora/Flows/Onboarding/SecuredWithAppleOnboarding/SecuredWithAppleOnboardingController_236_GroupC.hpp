@@ -15,8 +15,7 @@ namespace vevizor {
 // The card slider run as the stories are: a bar in the navigation bar with one segment per page that
 // moves on by itself, taps on the halves of the pages to step, a hold to keep the page, and a
 // footnote under the pages; the bar pauses and goes once its last segment is full. Swipes do nothing
-// here. The button stands over the hidden secured-with-Apple badge and the policy line, as on the
-// other fact pages.
+// here. The button, the footnote and then the pages, in front, are all it shows: no policy line.
 class SecuredWithAppleOnboardingController_236_GroupC final : public SecuredWithAppleBadgeController,
                                                               public StoriesPaging {
 public:
@@ -28,6 +27,9 @@ public:
                                                     OnboardingSliderCellType cellType);
 
     const std::shared_ptr<ui::Label> basedOnLabel;
+    static constexpr double buttonHeight = 52;
+    // From the button's bottom up to the safe area's bottom.
+    static constexpr double buttonBottomInset = 42;
 
     void setupNavigationBar() override;
     // No swipe recognisers on these pages.
@@ -46,6 +48,8 @@ protected:
     void endPaging() override;
     // The last segment full: the bar stops and goes; the page stays until the person acts.
     void segmentFilled(int64_t index, bool isLast) override;
+    // 24 less half the view's width.
+    double progressBarCentreOffset() override;
 
 private:
     void bindPaging();

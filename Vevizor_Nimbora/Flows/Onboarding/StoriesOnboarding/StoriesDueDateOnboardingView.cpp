@@ -63,8 +63,10 @@ const std::shared_ptr<PolicyTextView>& StoriesContainerView::policyTextView() {
     return policyTextView_;
 }
 
+ui::Color StoriesContainerView::layoutBackgroundColor() const { return UIColor::themed("onboardingBackground"); }
+
 void StoriesContainerView::setupLayout() {
-    setBackgroundColor(UIColor::themed("onboardingBackground"));
+    setBackgroundColor(layoutBackgroundColor());
     auto safeArea = safeAreaLayoutGuide();
     addSubview(policyTextView());
     const bool thai = foundation::Locale::current().languageCode() == std::optional<std::string>("th");
@@ -81,8 +83,6 @@ void StoriesContainerView::setupLayout() {
         (make.left + make.right).equalToSuperview();
         make.bottom.equalTo(continueButton()->topAnchor()).offset(16);
     });
-    // The pages' lower 16 pt lie over the button: the button stays in front, whole and tappable.
-    bringSubviewToFront(continueButton());
     basedOnLabel->setFont(ui::Font::systemFont(isSmall ? 12 : 14));
     addSubview(basedOnLabel);
     ui::layout(basedOnLabel).make([&](ui::ConstraintMaker& make) {

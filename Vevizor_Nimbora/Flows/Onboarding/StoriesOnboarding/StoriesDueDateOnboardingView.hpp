@@ -20,7 +20,8 @@ class HorizontalStack;
 class PolicyTextView;
 
 // The root view of a stories-style screen: the pages collection, the continue button under it, a
-// footnote above the button and the policy line at the bottom. No logic beyond its layout and the
+// footnote above the button and the policy line at the bottom. Views lie in the order they are
+// added: policy line, button, pages (whose lower 16 pt cover the button's top), footnote. No logic beyond its layout and the
 // forwarding of link taps, which it never opens itself. The template container; a flow's container
 // is this design under its own name, and one that differs places its button through
 // `placeContinueButton`.
@@ -51,6 +52,8 @@ protected:
     virtual double pagesTopOffset() const { return 8; }
     // The themed role of the policy line's text and links.
     virtual const char* policyLineColorName() const { return "textRestorePurchasePrivacy"; }
+    // The view's colour, the first step of the layout.
+    virtual ui::Color layoutBackgroundColor() const;
 
 private:
     std::shared_ptr<AccentButton> continueButton_;
@@ -59,7 +62,7 @@ private:
 
 // The stories design with a hidden "Secured with Apple" row that only anchors the layout: the row's
 // bottom 8 into the policy line, the button's bottom 8 into the row (so the button lands where the
-// template's does). The container of the overheating, mechanics and paywall-adaptation flows.
+// template's does). The container of the overheating flow.
 class SecuredBadgeContainerView : public StoriesContainerView {
 public:
     SecuredBadgeContainerView();

@@ -55,6 +55,7 @@ public:
 
     void viewDidLoad() override {
         ViewController::viewDidLoad();
+        loadedBeforeTemplateSteps();
         registerCells();
         bindViewModel();
         placeProgressBar(this->navigationController());
@@ -67,14 +68,12 @@ public:
             auto& bar = navigation->navigationBar();
             makeTransparent(*bar);
             bar->settings.prefersLargeTitles = false;
-            ui::BarAppearance appearance;
-            appearance.backgroundColor = UIColor::themed("onboardingBackground");
-            appearance.shadowColor = ui::Color::clear();
+            const auto appearance = navigationBarAppearance();
             bar->settings.standardAppearance = appearance;
             bar->settings.scrollEdgeAppearance = appearance;
             bar->apply(bar->settings);
         }
-        this->view()->setBackgroundColor(UIColor::themed("onboardingBackground"));
+        this->view()->setBackgroundColor(appearingBackgroundColor());
         this->viewModel->onView().onNext(rx::Unit{});
     }
 
@@ -104,6 +103,23 @@ protected:
     }
 
     // Hooks a flow overrides where it differs.
+    // Runs in view did load after the base steps and before the template's own.
+    virtual void loadedBeforeTemplateSteps() {}
+    // The navigation bar's standard and scroll-edge appearance: the screen's colour, no shadow.
+    virtual ui::BarAppearance navigationBarAppearance() const {
+        ui::BarAppearance appearance;
+        appearance.backgroundColor = UIColor::themed("onboardingBackground");
+        appearance.shadowColor = ui::Color::clear();
+        return appearance;
+    }
+    // The view's colour as the screen appears.
+    virtual ui::Color appearingBackgroundColor() const { return UIColor::themed("onboardingBackground"); }
+    // A page cell about to be displayed: the content test's look for its row, then its animation
+    // from the start.
+    virtual void pageWillDisplay(const std::shared_ptr<ui::CollectionViewCell>& cell, int64_t row) {
+        showContentTestFeatureScreen(row);
+        if (auto page = std::dynamic_pointer_cast<StoriesAnimationCell>(cell)) page->restartAnimation();
+    }
     virtual void registerCells() { registerCell<Cell>(*rootView().sliderCollection); }
     // The page's cell, configured.
     virtual std::shared_ptr<ui::CollectionViewCell> makeCell(ui::CollectionView& view, const foundation::IndexPath& path,
@@ -133,7 +149,8 @@ private:
         dataSource_ = std::make_shared<DataSource>(
             [weak](DataSource&, ui::CollectionView& view, const foundation::IndexPath& path, const Page& page) {
                 if (auto self = weak.lock()) return self->makeCell(view, path, page);
-                // The screen is gone: a plain cell of the registered kind, unconfigured.
+                // The screen is gone: a cell of the registered kind, unconfigured (a collection
+                // view stops the app on a cell it did not hand out).
                 return std::static_pointer_cast<ui::CollectionViewCell>(dequeueReusableCell<Cell>(view, path));
             });
         ui::reactive::items(root.sliderCollection, std::static_pointer_cast<DataSource>(dataSource_))(
@@ -148,8 +165,7 @@ private:
         ui::reactive::tap(root.continueButton()).bind(this->viewModel->input.feature.continueTap).disposed(bag);
         ui::reactive::willDisplayCell(root.sliderCollection)
             .subscribe([weak](const std::pair<std::shared_ptr<ui::CollectionViewCell>, foundation::IndexPath>& shown) {
-                if (auto self = weak.lock()) self->showContentTestFeatureScreen(shown.second.row());
-                if (auto cell = std::dynamic_pointer_cast<StoriesFeatureCell>(shown.first)) cell->restartAnimation();
+                if (auto self = weak.lock()) self->pageWillDisplay(shown.first, shown.second.row());
             })
             .disposed(bag);
         root.safariURLSubject
@@ -198,6 +214,10 @@ class StoriesOnboardingController final
 public:
     using StoriesController::StoriesController;
     std::string className() const override { return "StoriesOnboardingController"; }
+
+protected:
+    // 24 less half the main screen's width, not rounded.
+    double progressBarCentreOffset() override { return 24 - mainScreenWidth() / 2; }
 };
 
 }  // namespace vevizor

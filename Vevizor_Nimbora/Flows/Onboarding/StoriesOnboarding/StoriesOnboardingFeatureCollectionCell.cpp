@@ -41,10 +41,11 @@ ui::AttributedString storiesAttributedText(const std::string& text, const ui::Co
     return ui::AttributedString(text, attributes);
 }
 
-StoriesFeatureCell::StoriesFeatureCell(const foundation::CGRect& frame, StoriesCellLayout values)
+bool storiesScreenClassIs(UIScreen::DeviceScreenWidth width) { return UIScreen::deviceScreenWidth() == width; }
+
+StoriesAnimationCell::StoriesAnimationCell(const foundation::CGRect& frame, StoriesCellLayout values)
     : BaseCollectionCell(frame),
       layout(values),
-      titleLabel(makeOnboardingLabel(std::nullopt, "darkTextOnboardingTitle", 0, ui::TextAlignment::natural)),
       lottieContainer(makeOnboardingAnimationView()),
       roundedView(RoundedView::make()),
       withoutVevizorLabel(
@@ -56,21 +57,25 @@ StoriesFeatureCell::StoriesFeatureCell(const foundation::CGRect& frame, StoriesC
       goalLabel(makeOnboardingLabel(L10n::Onboarding::goal(), "darkTextTertiary", 1,
                                  onboardingIsArabic() ? ui::TextAlignment::left : ui::TextAlignment::right)),
       animationContainer(ui::View::make()),
-      infoTextViews(VerticalStack::make()),
-      textView(ui::View::make()) {
+      infoTextViews(VerticalStack::make()) {
     roundedView->radius = 0;
     roundedView->setBackgroundColor(UIColor::themed("onboardingBackground"));
 }
 
-const std::shared_ptr<ui::Label>& StoriesFeatureCell::numberLabel() {
+StoriesFeatureCell::StoriesFeatureCell(const foundation::CGRect& frame, StoriesCellLayout values)
+    : StoriesAnimationCell(frame, values),
+      titleLabel(makeOnboardingLabel(std::nullopt, "darkTextOnboardingTitle", 0, ui::TextAlignment::natural)),
+      textView(ui::View::make()) {}
+
+const std::shared_ptr<ui::Label>& StoriesAnimationCell::numberLabel() {
     if (!numberLabel_) {
         numberLabel_ = makeOnboardingLabel(std::nullopt, "darkTextPrimary", 1, ui::TextAlignment::center);
-        numberLabel_->setFont(ui::Font::systemFont(layout.metricSize, ui::FontWeight::heavy));
+        numberLabel_->setFont(ui::Font::systemFont(layout.initialMetricSize, ui::FontWeight::heavy));
     }
     return numberLabel_;
 }
 
-const std::shared_ptr<ui::Label>& StoriesFeatureCell::subtitleLabel() {
+const std::shared_ptr<ui::Label>& StoriesAnimationCell::subtitleLabel() {
     if (!subtitleLabel_) subtitleLabel_ = makeOnboardingLabel(std::nullopt, "darkTextPrimary", 0, ui::TextAlignment::center);
     return subtitleLabel_;
 }
@@ -145,15 +150,11 @@ void StoriesFeatureCell::tighten() {
     infoTextViews->setSpacing(0);
 }
 
-void StoriesFeatureCell::loadAnimation(const std::string& name) {
+void StoriesAnimationCell::loadAnimation(const std::string& name) {
     const uint64_t generation = ++loadGeneration_;
-    auto path = foundation::Bundle::main()->url(name, "json");
-    // The bundle has no animation of this name: the page shows its texts alone.
-    if (!path) {
-        foundation::debugPrint("no animation " + name + " in the bundle");
-        return;
-    }
-    std::weak_ptr<StoriesFeatureCell> weak = weakAs<StoriesFeatureCell>();
+    auto path = foundation::Bundle::main()->url(name, "lottie");
+    if (!path) foundation::fatalError("The bundle has no animation archive " + name + ".lottie");
+    std::weak_ptr<StoriesAnimationCell> weak = weakAs<StoriesAnimationCell>();
     ui::PackagedAnimationLoader::load(
         foundation::URL::fileURL(*path),
         [weak, generation](std::shared_ptr<ui::PackagedAnimation> archive, std::exception_ptr error) {
@@ -180,7 +181,7 @@ void StoriesFeatureCell::showComparisonRow(const std::string& title) {
                     layout.captionTop);
 }
 
-void StoriesFeatureCell::placeCaptionRow(CaptionRow row, double top) {
+void StoriesAnimationCell::placeCaptionRow(CaptionRow row, double top) {
     if (captionRow_) {
         captionRow_->removeAllArrangedSubviews();
         captionRow_->removeFromSuperview();
@@ -206,7 +207,7 @@ void StoriesFeatureCell::placeCaptionRow(CaptionRow row, double top) {
     });
 }
 
-void StoriesFeatureCell::restartAnimation() {
+void StoriesAnimationCell::restartAnimation() {
     lottieContainer->stop();
     lottieContainer->play(0, 1, lottieContainer->loopMode);
 }
@@ -229,6 +230,7 @@ StoriesCellLayout StoriesOnboardingFeatureCollectionCell::layoutFor(UIScreen::De
     v.captionTop = compact ? 12 : 11;
     v.captionFontSize = compact ? 10 : 12;
     v.captionSpacing = compact ? 10 : 40;
+    v.initialMetricSize = compact ? 70 : 78;
     v.metricSize = width == W::smallPlus ? 70 : 78;
     v.tightensForSmallTitle = compact;
     return v;
@@ -249,6 +251,7 @@ StoriesCellLayout storiesTwoClassLayout(UIScreen::DeviceScreenWidth width, doubl
     v.captionTop = small ? 12 : 11;
     v.captionFontSize = small ? 10 : 12;
     v.captionSpacing = small ? 10 : 40;
+    v.initialMetricSize = small ? 70 : 78;
     v.metricSize = 78;
     v.tightensForSmallTitle = small;
     return v;

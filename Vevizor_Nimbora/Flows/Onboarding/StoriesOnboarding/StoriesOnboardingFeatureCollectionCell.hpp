@@ -37,20 +37,25 @@ struct StoriesCellLayout {
     double captionTop = 11;
     double captionFontSize = 12;
     double captionSpacing = 40;
+    // The figure's size as its label is made, and as a page sets it on screens wider than 375 pt
+    // (70 pt on the narrower ones).
+    double initialMetricSize = 78;
     double metricSize = 78;
     // A 24-pt title tightens the page on this class.
     bool tightensForSmallTitle = false;
 };
 
-// One story page: a bold title, an animation played once, a large figure over its line, and on the
-// "More Storage Space" and "Eliminate Duplicates" pages a row of captions under the animation. The
-// template cell of every stories-style flow; a flow's cell differs only by its layout table.
-class StoriesFeatureCell : public BaseCollectionCell {
+// The main screen's class is `width`, as a cell's screen-class flags read it at creation.
+bool storiesScreenClassIs(UIScreen::DeviceScreenWidth width);
+
+// What a story page shows under its headline: an animation played once, a large figure over its
+// line, and on some pages a row of captions under the animation. The base of every stories-style
+// page cell; the cell without a headline (the mix-screens animation page) is this alone.
+class StoriesAnimationCell : public BaseCollectionCell {
 public:
-    StoriesFeatureCell(const foundation::CGRect& frame, StoriesCellLayout layout);
+    StoriesAnimationCell(const foundation::CGRect& frame, StoriesCellLayout layout);
 
     const StoriesCellLayout layout;
-    const std::shared_ptr<ui::Label> titleLabel;
     const std::shared_ptr<ui::AnimationView> lottieContainer;
     const std::shared_ptr<RoundedView> roundedView;
     const std::shared_ptr<ui::Label> withoutVevizorLabel;
@@ -59,7 +64,6 @@ public:
     const std::shared_ptr<ui::Label> goalLabel;
     const std::shared_ptr<ui::View> animationContainer;
     std::shared_ptr<VerticalStack> infoTextViews;
-    const std::shared_ptr<ui::View> textView;
 
     // Made on first use.
     const std::shared_ptr<ui::Label>& numberLabel();
@@ -67,31 +71,46 @@ public:
     // The caption row of the page shown, if any.
     const std::shared_ptr<HorizontalStack>& captionRow() const { return captionRow_; }
 
-    void setupView() override;
-    void configure(const StoriesFeature& page);
     // Stopped, then played again from the start, as when the page comes on screen.
     void restartAnimation();
 
 protected:
     // Which caption row a page shows under its animation.
     enum class CaptionRow { none, nowAndGoal, withAndWithout };
-    // Loads the bundle's archive of that name off the main thread and plays it once, on the main one.
+    // Loads the bundle's packaged archive "<name>.lottie" off the main thread and plays it once, on
+    // the main one. A page whose archive the bundle lacks stops the app: every page names one.
     void loadAnimation(const std::string& name);
     // Replaces the row of an earlier page with this one, `top` below the animation.
     void placeCaptionRow(CaptionRow row, double top);
 
 private:
-    void showComparisonRow(const std::string& title);
-    void tighten();
-
     std::shared_ptr<ui::Label> numberLabel_;
     std::shared_ptr<ui::Label> subtitleLabel_;
     std::shared_ptr<HorizontalStack> captionRow_;
+    // Tells a superseded animation load from the current one.
+    uint64_t loadGeneration_ = 0;
+};
+
+// One story page: a bold title over the animation, the figure and the caption row, which on the
+// "More Storage Space" and "Eliminate Duplicates" pages is chosen by the title. The template cell
+// of every stories-style flow; a flow's cell differs only by its layout table.
+class StoriesFeatureCell : public StoriesAnimationCell {
+public:
+    StoriesFeatureCell(const foundation::CGRect& frame, StoriesCellLayout layout);
+
+    const std::shared_ptr<ui::Label> titleLabel;
+    const std::shared_ptr<ui::View> textView;
+
+    void setupView() override;
+    void configure(const StoriesFeature& page);
+
+private:
+    void showComparisonRow(const std::string& title);
+    void tighten();
+
     std::vector<std::shared_ptr<ui::LayoutConstraint>> textViewConstraints_;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> titleConstraints_;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> infoConstraints_;
-    // Tells a superseded animation load from the current one.
-    uint64_t loadGeneration_ = 0;
 };
 
 // The table of the cells that tell only small and medium screens apart (every other class takes the
@@ -106,6 +125,12 @@ public:
     static StoriesCellLayout layoutFor(UIScreen::DeviceScreenWidth width);
     static std::string reuseIdentifier() { return "StoriesOnboardingFeatureCollectionCell"; }
     std::string className() const override { return reuseIdentifier(); }
+
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
+    const bool isSmallPlus = storiesScreenClassIs(UIScreen::DeviceScreenWidth::smallPlus);
+    const bool isMedium = storiesScreenClassIs(UIScreen::DeviceScreenWidth::medium);
+    const bool isMediumPlus = storiesScreenClassIs(UIScreen::DeviceScreenWidth::mediumPlus);
 };
 
 }  // namespace vevizor

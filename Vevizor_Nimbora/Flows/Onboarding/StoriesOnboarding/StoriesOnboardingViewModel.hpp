@@ -42,6 +42,7 @@ class StoriesViewModel : public BaseViewModel, public DueDateFeatureAnalyticPres
     };
     rx::PublishSubject<rx::Unit> finishSubject;
     rx::PublishSubject<rx::Unit> continueTapSubject;
+    rx::PublishSubject<HyperLink> linkTapSubject;
     rx::PublishSubject<int64_t> continueRowSubject;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 
@@ -52,6 +53,7 @@ public:
 
     struct FeatureInput {
         ViewModelInput<rx::Unit> continueTap;
+        // Forwards into `linkTapSubject`.
         ViewModelInput<HyperLink> linkTap;
         // A forward move past the last page by the controller's own gestures.
         ViewModelInput<rx::Unit> endTap;
@@ -77,52 +79,56 @@ public:
 
     // The page on screen: row = page index, section 0.
     rx::BehaviorRelay<foundation::IndexPath> currentItemIndex{foundation::IndexPath(0, 0)};
-    const std::vector<Page> pages;
     const Input input;
     const Output output;
 
-    StoriesViewModel(std::vector<Page> list, std::shared_ptr<const ContentTestOnboardingModel> contentTestModel)
-        : pages(std::move(list)),
-          output{{{continueTapSubject.asObservable(), input.feature.linkTap.asObservable(),
-                   currentItemIndex.asObservable().skip(1).filter(inList(count())), finishSubject.asObservable()},
+    // The page list has no member of its own: the graph's closures capture it.
+    StoriesViewModel(std::vector<Page> pages, std::shared_ptr<const ContentTestOnboardingModel> contentTestModel)
+        : output{{{continueTapSubject.asObservable(), linkTapSubject.asObservable(),
+                   currentItemIndex.asObservable().skip(1).filter(inList(static_cast<int64_t>(pages.size()))),
+                   finishSubject.asObservable()},
                   rx::Observable<std::vector<Section>>::just({Section("", pages)}),
                   std::move(contentTestModel),
-                  rx::Observable<int64_t>::just(count())}} {
-        bind();
+                  rx::Observable<int64_t>::just(static_cast<int64_t>(pages.size()))}},
+          pageAt_(pageAt(pages)) {
+        bind(static_cast<int64_t>(pages.size()));
     }
 
-    int64_t count() const { return static_cast<int64_t>(pages.size()); }
     bool isFinished() const { return state_->finished; }
 
     rx::Observable<SliderEvent::Page> currentFeatureItem() const override {
-        return currentItemIndex.asObservable().compactMap(pageAt());
+        return currentItemIndex.asObservable().compactMap(pageAt_);
     }
     rx::Observable<SliderEvent::Page> continueTappedFeatureItem() const override {
         return continueRowSubject.asObservable()
             .map([](const int64_t& row) { return foundation::IndexPath(row, 0); })
-            .compactMap(pageAt());
+            .compactMap(pageAt_);
     }
 
 private:
+    using PageAt = std::function<std::optional<SliderEvent::Page>(const foundation::IndexPath&)>;
+
     static std::function<bool(const foundation::IndexPath&)> inList(int64_t count) {
         return [count](const foundation::IndexPath& index) { return index.row() >= 0 && index.row() < count; };
     }
-    std::function<std::optional<SliderEvent::Page>(const foundation::IndexPath&)> pageAt() const {
-        auto list = pages;
-        return [list](const foundation::IndexPath& index) -> std::optional<SliderEvent::Page> {
+    static PageAt pageAt(std::vector<Page> list) {
+        return [list = std::move(list)](const foundation::IndexPath& index) -> std::optional<SliderEvent::Page> {
             if (index.row() < 0 || index.row() >= static_cast<int64_t>(list.size())) return std::nullopt;
             return SliderEvent::Page(list[static_cast<size_t>(index.row())].feature);
         };
     }
 
+    // The page at a row, holding the list.
+    const PageAt pageAt_;
+
     // Handlers capture the handles and the shared state, never the view model.
-    void bind() {
+    void bind(int64_t pageCount) {
         auto state = state_;
         auto index = currentItemIndex;
         auto finish = finishSubject;
         auto continueOut = continueTapSubject;
         auto continueRow = continueRowSubject;
-        const int64_t pageCount = count();
+        auto links = linkTapSubject;
         auto end = [state, finish] {
             if (state->finished) return;
             state->finished = true;
@@ -147,6 +153,9 @@ private:
             })
             .disposed(disposeBag);
         input.feature.endTap.asObservable().subscribe([end](const rx::Unit&) { end(); }).disposed(disposeBag);
+        input.feature.linkTap.asObservable()
+            .subscribe([links](const HyperLink& link) { links.onNext(link); })
+            .disposed(disposeBag);
         currentItemIndex.asObservable()
             .subscribe([end, pageCount](const foundation::IndexPath& path) {
                 if (path.row() == pageCount) end();

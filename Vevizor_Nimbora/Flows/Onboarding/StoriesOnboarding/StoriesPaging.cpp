@@ -104,14 +104,18 @@ void StoriesPaging::placeProgressBar(ui::NavigationController* navigation) {
     if (!navigation) return;
     auto& bar = segmentedProgressBar();
     navigation->navigationBar()->addSubview(bar);
-    const double width = mainScreenWidth() - 48;
+    const double offset = progressBarCentreOffset();
     const double top = isSmall ? 20 : 12;
+    // No width: the segments keep the places they were given at the bar's creation.
     ui::layout(bar).make([&](ui::ConstraintMaker& make) {
         make.height.equalTo(4);
-        make.width.equalTo(width);
-        make.left.equalToSuperview().offset(24);
+        make.centerX.equalToSuperview().offset(offset);
         make.top.equalToSuperview().offset(top);
     });
+}
+
+double StoriesPaging::progressBarCentreOffset() {
+    return 24 - static_cast<double>(static_cast<int64_t>(mainScreenWidth()) / 2);
 }
 
 void StoriesPaging::installPageGestures(ui::View& host) {

@@ -97,9 +97,13 @@ protected:
     void moveForward(bool logsTap);
     void moveBack(bool logsTap);
 
-    // Set-up steps. In the navigation bar: 4 high, 24 from its left edge at the width it was made
-    // with, 12 below its top (20 on narrow screens); without a navigation controller, nowhere.
+    // Set-up steps. In the navigation bar: 4 high, its centre `progressBarCentreOffset()` from the
+    // navigation bar's, 12 below its top (20 on narrow screens), no width given (the layout makes
+    // it 0 wide, so it starts 24 in and its segments span the width it was made with); without a
+    // navigation controller, nowhere.
     void placeProgressBar(ui::NavigationController* navigation);
+    // 24 less half the main screen's width in whole points, the quotient truncated.
+    virtual double progressBarCentreOffset();
     // The page taps and the hold (0.2 s) on `host`.
     void installPageGestures(ui::View& host);
     // Each continue steps the bar, unless a step is still on its way to the page.

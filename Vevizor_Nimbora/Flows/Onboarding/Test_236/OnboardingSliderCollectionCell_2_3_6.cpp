@@ -120,7 +120,8 @@ void OnboardingSliderCollectionCell_2_3_6::configure(const CardSliderItemPresent
 
 void OnboardingSliderCollectionCell_2_3_6::loadAnimation(const std::optional<std::string>& name) {
     if (!name) return;
-    auto path = foundation::Bundle::main()->url(*name, "json");
+    // The packaged archive of that name; a card without one shows its texts alone.
+    auto path = foundation::Bundle::main()->url(*name, "lottie");
     if (!path) {
         foundation::debugPrint("no animation " + *name + " in the bundle");
         return;

@@ -21,7 +21,8 @@ TierCompareOnboardingFeatureCollectionCell::TierCompareOnboardingFeatureCollecti
 }
 
 // Three screen classes: smallPlus lays out as small above the figure, mediumPlus as the larger
-// screens; the figure is 70 pt on any screen up to 375 pt wide.
+// screens; the figure is made at 70 pt on small and smallPlus screens and shows at 70 pt on any
+// screen up to 375 pt wide.
 StoriesCellLayout TierCompareOnboardingFeatureCollectionCell::layoutFor(UIScreen::DeviceScreenWidth width) {
     using W = UIScreen::DeviceScreenWidth;
     StoriesCellLayout v;
@@ -37,7 +38,8 @@ StoriesCellLayout TierCompareOnboardingFeatureCollectionCell::layoutFor(UIScreen
     v.captionTop = compact ? 12 : 11;
     v.captionFontSize = compact ? 10 : 12;
     v.captionSpacing = compact ? 10 : 40;
-    v.metricSize = mainScreenWidth() >= 0 && mainScreenWidth() <= 375 ? 70 : 78;
+    v.initialMetricSize = compact ? 70 : 78;
+    v.metricSize = 78;
     v.tightensForSmallTitle = compact;
     return v;
 }

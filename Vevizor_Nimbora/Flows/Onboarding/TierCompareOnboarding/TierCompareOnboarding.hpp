@@ -26,6 +26,11 @@ public:
     static StoriesCellLayout layoutFor(UIScreen::DeviceScreenWidth width);
     static std::string reuseIdentifier() { return "TierCompareOnboardingFeatureCollectionCell"; }
     std::string className() const override { return reuseIdentifier(); }
+
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
+    const bool isSmallPlus = storiesScreenClassIs(UIScreen::DeviceScreenWidth::smallPlus);
+    const bool isMedium = storiesScreenClassIs(UIScreen::DeviceScreenWidth::medium);
 };
 
 // The stories container with a clear pages collection.
@@ -41,6 +46,14 @@ class TierCompareOnboardingController final
 public:
     using TierCompareStyleController::TierCompareStyleController;
     std::string className() const override { return "TierCompareOnboardingController"; }
+
+protected:
+    // The screen's colour with no shadow, then reset to a transparent background.
+    ui::BarAppearance navigationBarAppearance() const override {
+        auto appearance = TierCompareStyleController::navigationBarAppearance();
+        appearance.configureWithTransparentBackground();
+        return appearance;
+    }
 };
 
 // The flow's builder; the integers are accepted and not read.

@@ -18,8 +18,14 @@ const std::vector<TierCompareScrollOnboardingItemModel>& TierCompareScrollOnboar
 
 TierCompareScrollOnboardingFeatureCollectionCell::TierCompareScrollOnboardingFeatureCollectionCell(
     const foundation::CGRect& frame)
-    : StoriesFeatureCell(frame, TierCompareOnboardingFeatureCollectionCell::layoutFor(UIScreen::deviceScreenWidth())) {
+    : StoriesFeatureCell(frame, layoutFor(UIScreen::deviceScreenWidth())) {
     roundedView->setBackgroundColor(ui::Color::clear());
+}
+
+StoriesCellLayout TierCompareScrollOnboardingFeatureCollectionCell::layoutFor(UIScreen::DeviceScreenWidth width) {
+    auto v = TierCompareOnboardingFeatureCollectionCell::layoutFor(width);
+    v.initialMetricSize = width == UIScreen::DeviceScreenWidth::small ? 70 : 78;
+    return v;
 }
 
 TierCompareScrollOnboardingView::TierCompareScrollOnboardingView() {

@@ -20,12 +20,19 @@ public:
     using StoriesViewModel::StoriesViewModel;
 };
 
-// The tier-compare cell's table: small and smallPlus share the compact values.
+// The tier-compare cell's table (small and smallPlus share the compact values), its figure made at
+// 70 pt on small screens alone.
 class TierCompareScrollOnboardingFeatureCollectionCell final : public StoriesFeatureCell {
 public:
     explicit TierCompareScrollOnboardingFeatureCollectionCell(const foundation::CGRect& frame);
     static std::string reuseIdentifier() { return "TierCompareScrollOnboardingFeatureCollectionCell"; }
+    static StoriesCellLayout layoutFor(UIScreen::DeviceScreenWidth width);
     std::string className() const override { return reuseIdentifier(); }
+
+    // The main screen's class, fixed at creation.
+    const bool isSmall = storiesScreenClassIs(UIScreen::DeviceScreenWidth::small);
+    const bool isSmallPlus = storiesScreenClassIs(UIScreen::DeviceScreenWidth::smallPlus);
+    const bool isMedium = storiesScreenClassIs(UIScreen::DeviceScreenWidth::medium);
 };
 
 class TierCompareScrollOnboardingView final : public StoriesContainerView {
@@ -41,6 +48,14 @@ class TierCompareScrollOnboardingController final
 public:
     using TierCompareStyleController::TierCompareStyleController;
     std::string className() const override { return "TierCompareScrollOnboardingController"; }
+
+protected:
+    // The screen's colour with no shadow, then reset to a transparent background.
+    ui::BarAppearance navigationBarAppearance() const override {
+        auto appearance = TierCompareStyleController::navigationBarAppearance();
+        appearance.configureWithTransparentBackground();
+        return appearance;
+    }
 };
 
 // The flow's builder; the integers are accepted and not read.

@@ -218,8 +218,6 @@ std::shared_ptr<ui::View> WelcomeOnboardingSliderCollectionCell::makeReviewCard(
     auto name = BoldLabel::make(CustomFont::FontSize::custom(14));
     name->setFont(ui::Font::systemFont(14, ui::FontWeight::bold));
     name->setText(review.name);
-    // The labels' own colour is for dark pages; the card follows the theme.
-    name->setTextColor(UIColor::themed("textPrimary"));
     auto header = HorizontalStack::make({stars, name});
     header->setSpacing(24);
     header->setDistribution(ui::StackDistribution::equalSpacing);
@@ -228,7 +226,6 @@ std::shared_ptr<ui::View> WelcomeOnboardingSliderCollectionCell::makeReviewCard(
     text->setFont(ui::Font::systemFont(14));
     text->setNumberOfLines(0);
     text->setText(review.text);
-    text->setTextColor(UIColor::themed("textPrimary"));
     auto container = ui::View::make();
     container->setBackgroundColor(UIColor::themed(cardColor_));
     container->layer()->setCornerRadius(16);

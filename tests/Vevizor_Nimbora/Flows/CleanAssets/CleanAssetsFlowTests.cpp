@@ -62,12 +62,7 @@ protected:
     std::vector<std::string> a, b;
 
     void SetUp() override {
-        ui::Application::shared().reset();
-        ui::Application::shared().launch();
-        // The prompts after a deletion read the remote thresholds, as after the splash.
-        RemoteConfigService::shared()->setDefaults(remoteConfigDefaults());
-        RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, 1,
-                                             ProjectVersion::fromDigits(251));
+        launchApp();
         a = library.addBurst("a", 4, 3, 1000);
         b = library.addBurst("b", 9, 2, 5 * 86400 + 43200);  // noon, 6 January 2001
         library.addShot("lone", GeneratedLibrary::scene(6), 9000);

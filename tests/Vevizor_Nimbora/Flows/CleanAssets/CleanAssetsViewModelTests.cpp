@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 #include "Platform/Device/TestDevice.hpp"
@@ -66,6 +67,13 @@ public:
         return answers->back();
     }
     rx::Observable<rx::Unit> deleteAsset(photos::AssetPtr) const override { return rx::Observable<rx::Unit>::never(); }
+    // What the library reports deleted: the identifiers asked for, less those in `vanished`.
+    rx::Observable<std::vector<std::string>> deleteExistingAssets(std::vector<std::string> ids) const override {
+        auto held = ids;
+        std::erase_if(held, [this](const std::string& id) { return vanished->contains(id); });
+        return deleteAssets(ids).map([held](const rx::Unit&) { return held; });
+    }
+    std::shared_ptr<std::set<std::string>> vanished = std::make_shared<std::set<std::string>>();
 
     std::shared_ptr<std::vector<std::vector<std::string>>> requests = std::make_shared<std::vector<std::vector<std::string>>>();
     std::shared_ptr<std::vector<rx::PublishSubject<rx::Unit>>> answers =
@@ -220,7 +228,9 @@ TEST_F(CleanAssetsViewModelTests, TheGroupToggleReportsBeforeOrAfterItsTiles) {
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_FALSE(reports[0].first);
         EXPECT_EQ(reports[0].second, after ? unselected : before);
+        // The screen goes before the next one's tiles come (it would carry its ticks onto them).
         bag = rx::DisposeBag();
+        model.reset();
     }
 }
 
@@ -476,7 +486,14 @@ TEST_F(CleanAssetsViewModelTests, Deletion) {
         events.push_back("deleted " + std::to_string(d.size) + " " + std::to_string(d.count));
     }).disposed(bag);
     model->output().assetsDeletionError.subscribe([&](const rx::Unit&) { events.push_back("error"); }).disposed(bag);
+    // The delete button's tap fixes what a confirmation deletes: a tick after it changes nothing.
+    auto confirm = [this] {
+        model->input().onDeleteTap.onNext({});
+        foundation::RunLoop::main().runUntilIdle();
+    };
 
+    confirm();
+    model->input().onToggleCellSelection.onNext(shots[3]);
     model->input().deleteAssets.onNext({});
     foundation::RunLoop::main().runUntilIdle();
     ASSERT_EQ(fetcher->requests->size(), 1u);
@@ -485,9 +502,11 @@ TEST_F(CleanAssetsViewModelTests, Deletion) {
     fetcher->answers->at(0).onNext({});
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "deleted 60 3"}));
+    model->input().onToggleCellSelection.onNext(shots[3]);
 
     // Refused: one error, and the grid keeps its selection.
     events.clear();
+    confirm();
     model->input().deleteAssets.onNext({});
     fetcher->answers->at(1).onError(foundation::Error("Test.Photos", 3072, "The user refused."));
     foundation::RunLoop::main().runUntilIdle();
@@ -502,6 +521,49 @@ TEST_F(CleanAssetsViewModelTests, Deletion) {
     fetcher->answers->at(3).onNext({});
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "progress 3", "deleted 60 3"}));
+
+    // Only what the library deleted counts; a deletion of nothing is no success.
+    events.clear();
+    *fetcher->vanished = {"s1"};
+    model->input().deleteAssets.onNext({});
+    fetcher->answers->at(4).onNext({});
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "deleted 40 2"}));
+    events.clear();
+    *fetcher->vanished = {"s0", "s1", "s2"};
+    model->input().deleteAssets.onNext({});
+    fetcher->answers->at(5).onNext({});
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 3", "error"}));
+}
+
+// A tick names a row: it reaches the tile the list holds for that photo (the engine may have made
+// it anew since the cell was configured), and a row the list no longer holds changes nothing. The
+// person's ticks are carried onto the tiles an engine makes anew; a photo new to the grid keeps the
+// engine's mark.
+TEST_F(CleanAssetsViewModelTests, TicksReachTheListedTileAndSurviveARegroup) {
+    auto a = similarTiles("a", 3, 2000);
+    groups.onNext({group("A", 2000, a)});
+    openSimilar();
+    std::vector<ScreenModel::SizeCount> summaries;
+    model->output().selectedAssetsSizeCount.subscribe([&](const auto& v) { summaries.push_back(v); }).disposed(bag);
+    model->input().onToggleCellSelection.onNext(a[1]);  // kept
+    ASSERT_EQ(selection(a), (std::vector<bool>{false, false, true}));
+
+    // Regrouped with a new shot: every tile made anew with the engine's marks.
+    auto regrouped = similarTiles("a", 4, 2000);
+    groups.onNext({group("A2", 2000, regrouped)});
+    settle();
+    EXPECT_EQ(selection(regrouped), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(summaries.back().count, 2);
+    // The old cell's tile reaches the new one; a photo gone from the list is left alone.
+    model->input().onToggleCellSelection.onNext(a[2]);
+    EXPECT_EQ(selection(regrouped), (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(a[2]->isSelected());
+    auto gone = tile("gone", 100, 2000, CleanAssetsSectionItem::similar, true);
+    model->input().onToggleCellSelection.onNext(gone);
+    EXPECT_TRUE(gone->isSelected());
+    EXPECT_EQ(summaries.back().count, 1);
 }
 
 std::vector<std::string> loggedEvents() {

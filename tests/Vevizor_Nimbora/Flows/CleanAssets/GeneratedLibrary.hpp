@@ -29,13 +29,14 @@ struct GeneratedLibrary {
         library->setAuthorization(photos::AuthorizationStatus::authorized);
         std::filesystem::create_directories(folder);
     }
-    std::string addShot(const std::string& id, const imaging::PixelBuffer& image, double created) {
+    std::string addShot(const std::string& id, const imaging::PixelBuffer& image, double created, int64_t subtypes = 0) {
         auto path = folder / (id + ".jpg");
         auto bytes = imaging::encodeJPEG(image, 90);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         photos::TestAsset asset;
         asset.record.localIdentifier = id;
         asset.record.mediaType = photos::AssetMediaType::image;
+        asset.record.mediaSubtypes = subtypes;
         asset.record.creationDate = foundation::Date(created);
         asset.record.pixelWidth = image.width;
         asset.record.pixelHeight = image.height;
@@ -52,6 +53,15 @@ struct GeneratedLibrary {
         std::vector<std::string> ids;
         for (int i = 0; i < count; ++i) ids.push_back(addShot(prefix + std::to_string(i), shots[i], first + 2.0 * i));
         return ids;
+    }
+    // The shot `index` of the burst addBurst(prefix, photo, ...) makes, taken later (the burst's first
+    // shots are the same).
+    std::string addToBurst(const std::string& prefix, int photo, int index, double first) {
+        auto shots = imagefixtures::makeBurst(scene(photo), index + 1, static_cast<uint64_t>(photo) * 7 + 1);
+        return addShot(prefix + std::to_string(index), shots[static_cast<size_t>(index)], first + 2.0 * index);
+    }
+    std::string addScreenshot(const std::string& id, int photo, double created) {
+        return addShot(id, scene(photo), created, photos::AssetMediaSubtype::photoScreenshot);
     }
     photos::AssetPtr asset(const std::string& id) const { return library->fetchAssets({id})->firstObject(); }
 };

@@ -10,6 +10,8 @@
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 
 namespace vevizor::testing {
 
@@ -21,6 +23,14 @@ struct GridStage {
     std::shared_ptr<CleanAssetsCoordinator> coordinator;
     rx::DisposeBag bag;
 
+    // The app launched, with the remote values read after the splash (the prompts after a deletion
+    // read their thresholds).
+    static void launchApp() {
+        ui::Application::shared().reset();
+        ui::Application::shared().launch();
+        RemoteConfigService::shared()->setDefaults(remoteConfigDefaults());
+        RemoteConfigService::shared()->setup(std::make_shared<FakeRemoteConfig>(), false, 1, ProjectVersion::fromDigits(251));
+    }
     void showWindow() {
         router->setRootModule(std::make_shared<ui::ViewController>());
         window = ui::Window::make();

@@ -107,6 +107,39 @@ TEST_F(EmailVevizorCellViewModelTests, aFailedUnsubscribeOffersARetryThatRunsAtO
     EXPECT_EQ(engine->calls().back(), "kept news@shop.test");
 }
 
+// An engine whose unsubscriptions take a second; they fail while `failing` is set.
+class SlowSenderHandling final : public EmailSenderHandling, public testing::CallLog {
+public:
+    foundation::Task<void> unsubscribe(std::string email) override {
+        record("unsubscribe " + email);
+        co_await foundation::Task<>::sleep(1);
+        if (failing) throw foundation::Error("Test", 1, "the filter was refused");
+    }
+    foundation::Task<void> markSenderKept(std::string email) override {
+        record("kept " + email);
+        co_return;
+    }
+    std::atomic<bool> failing{true};
+};
+
+TEST_F(EmailVevizorCellViewModelTests, aRetryTappedAgainWhileItRunsUnsubscribesOnce) {
+    auto slow = std::make_shared<SlowSenderHandling>();
+    auto row = EmailVevizorCellViewModel::make(senderItem("news@shop.test"), slow);
+    row->input().unsubscribe.onNext({});
+    stage.advance(3);
+    stage.advance(1);
+    ASSERT_EQ(row->unsubscribeState(), State::failed);
+    slow->failing = false;
+    row->input().tap.onNext(Tap::tryAgain);
+    stage.settle();
+    row->input().tap.onNext(Tap::tryAgain);
+    stage.settle();
+    stage.advance(1);
+    EXPECT_EQ(row->unsubscribeState(), State::unsubscribed);
+    EXPECT_EQ(slow->calls(), (std::vector<std::string>{"unsubscribe news@shop.test", "unsubscribe news@shop.test"}))
+        << "the failed one and one retry";
+}
+
 TEST_F(EmailVevizorCellViewModelTests, eachKeepShowsKeptAndMarksTheSenderTwoSecondsLater) {
     auto row = makeRow();
     row->input().tap.onNext(Tap::keep);

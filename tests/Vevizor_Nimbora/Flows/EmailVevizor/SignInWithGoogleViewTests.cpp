@@ -118,6 +118,23 @@ TEST_F(SignInWithGoogleViewTests, aViewOutOfItsWindowWaitsAtTheEndOfItsRound) {
     view->removeFromSuperview();
 }
 
+// Hidden (the screen hides it while an account is signed in), the loop stops at its next animation:
+// nothing of it keeps the clock busy; shown again, it goes on from there.
+TEST_F(SignInWithGoogleViewTests, aHiddenViewHoldsItsLoopWhereItIs) {
+    auto view = place(932);
+    advanceTo(1);
+    view->setHidden(true);
+    advanceTo(20);
+    const auto next = foundation::Clock::current().deadlines().earliest();
+    EXPECT_FALSE(next && *next < foundation::Clock::current().monotonic() + 60) << "the loop still runs while hidden";
+    EXPECT_EQ(shownState(*view->wishView), State::unsubscribed);
+    EXPECT_EQ(shownState(*view->amazonView), State::identity);
+    view->setHidden(false);
+    advanceTo(21);
+    EXPECT_EQ(shownState(*view->amazonView), State::kept);
+    view->removeFromSuperview();
+}
+
 TEST_F(SignInWithGoogleViewTests, aReleasedViewEndsItsLoop) {
     std::weak_ptr<SignInWithGoogleView> weak;
     {

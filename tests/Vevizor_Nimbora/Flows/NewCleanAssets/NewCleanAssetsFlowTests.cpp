@@ -44,11 +44,7 @@ protected:
     std::vector<int> ended;
 
     void SetUp() override {
-        ui::Application::shared().reset();
-        ui::Application::shared().launch();
-        RemoteConfigService::shared()->setDefaults(remoteConfigDefaults());
-        RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, 1,
-                                             ProjectVersion::fromDigits(251));
+        launchApp();
         library.addBurst("a", 4, 3, 1000);
         library.addBurst("b", 9, 2, 5 * 86400);
         library.addShot("lone", testing::GeneratedLibrary::scene(6), 9000);

@@ -81,9 +81,11 @@ TEST(OnboardingCoordinatorTests, TheChosenCardSliderIsTheOnlyScreenAndEndsOnce) 
     EXPECT_EQ(launch.results, 1) << "the flow ends once";
 }
 
-// The page controller each card-slider number builds.
+// The page controller each card-slider number builds; the welcome screen alone keeps the navigation
+// bar hidden.
 TEST(OnboardingCoordinatorTests, EachLayoutNumberBuildsItsPageController) {
     const std::vector<std::pair<int64_t, std::string>> cases = {
+        {0, "WelcomeOnboardingController"},
         {1, "SecuredWithAppleOnboardingController"},
         {2, "SignInWithAppleOnboardingController"},
         {3, "SignInWithAppleOnboardingController"},
@@ -99,6 +101,8 @@ TEST(OnboardingCoordinatorTests, EachLayoutNumberBuildsItsPageController) {
             {OnboardingFlowChoice::Flow::cardSlider, {"four", "five", "six"}, "OnboardingSliderCollectionCellB", layout, {}});
         ASSERT_TRUE(launch.page());
         EXPECT_EQ(launch.page()->className(), controller);
+        launch.stage.advance(1);
+        EXPECT_EQ(launch.navigation->isNavigationBarHidden(), layout == 0);
     }
 }
 

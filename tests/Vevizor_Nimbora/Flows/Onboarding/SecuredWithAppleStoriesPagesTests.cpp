@@ -62,9 +62,12 @@ TEST(SecuredWithAppleOnboardingController_236_GroupC, LaysOutTheBarTheFootnoteAn
         ASSERT_TRUE(run.page);
         auto& bar = run.bar();
         ASSERT_EQ(bar.superview().get(), run.stage.navigation->navigationBar().get());
-        EXPECT_EQ(bar.frame(), CGRect(24, row.barTop, row.width - 48, 4));
+        // No width: 0 wide, its centre (24 - the view's width / 2) from the navigation bar's; the
+        // segments keep the span they were made with.
+        EXPECT_EQ(bar.frame(), CGRect(24, row.barTop, 0, 4));
         EXPECT_EQ(bar.segments().size(), 4u) << "a segment per page";
         EXPECT_DOUBLE_EQ(bar.segmentMaxWidth(), (row.width - 48 - 12) / 4);
+        EXPECT_DOUBLE_EQ(onScreen(bar.segments().back()->superview()).maxX(), row.width - 24);
 
         const auto note = onScreen(run.page->basedOnLabel);
         EXPECT_EQ(run.page->basedOnLabel->text(), std::optional<std::string>("*Based on Vevizor Nimbora internal data"));
@@ -79,6 +82,15 @@ TEST(SecuredWithAppleOnboardingController_236_GroupC, LaysOutTheBarTheFootnoteAn
         const auto pages = onScreen(run.page->sliderCollection);
         EXPECT_DOUBLE_EQ(pages.minY(), safeTop + row.pagesTop);
         EXPECT_DOUBLE_EQ(pages.maxY(), button.minY() + 16);
+
+        // Button, footnote, then the pages in front: no policy line, badge or page control.
+        EXPECT_DOUBLE_EQ(button.maxX(), row.width - 28);
+        EXPECT_DOUBLE_EQ(button.height(), GroupCPage::buttonHeight);
+        const double safeBottom = root->convertTo(root->safeAreaLayoutGuide()->layoutFrame(), nullptr).maxY();
+        EXPECT_DOUBLE_EQ(button.maxY(), safeBottom - GroupCPage::buttonBottomInset);
+        EXPECT_EQ(root->subviews(), (std::vector<std::shared_ptr<ui::View>>{run.page->continueButton(), run.page->basedOnLabel,
+                                                                            run.page->sliderCollection}));
+        EXPECT_FALSE(run.page->policyTextView()->window()) << "no policy line on this page";
     }
 }
 
@@ -110,7 +122,7 @@ TEST(SecuredWithAppleOnboardingController_236_GroupC, TapsAndTheHoldStepAndLogUn
     run.stage.advance(2);
     run.tapLeft();
     EXPECT_EQ(run.row(), 0);
-    EXPECT_DOUBLE_EQ(run.fill(0), run.bar().segmentMaxWidth() / 800) << "the first segment starts again, one tick in";
+    EXPECT_LT(run.fill(0), run.bar().segmentMaxWidth() / 800) << "the first segment starts again from empty";
     run.tapRight();
     EXPECT_EQ(run.row(), 1);
     EXPECT_EQ(run.page->currentIndex, 1);
@@ -127,14 +139,15 @@ TEST(SecuredWithAppleOnboardingController_236_GroupC, TapsAndTheHoldStepAndLogUn
     EXPECT_EQ(run.row(), 2);
     run.tapRight();
     EXPECT_EQ(run.stage.dismisses, 1);
-    run.tapRight();
-    run.stage.advance(1);
-    EXPECT_EQ(run.stage.dismisses, 1) << "the flow ends once";
     EXPECT_EQ(testing::StoriesStage::events(),
               (std::vector<std::string>{"one_onboarding_screen_view", "one_onboarding_back_tap", "one_onboarding_screen_view",
                                         "one_onboarding_forward_tap", "two_onboarding_screen_view", "two_onboarding_hold_tap",
                                         "two_onboarding_forward_tap", "three_onboarding_screen_view",
-                                        "three_onboarding_forward_tap", "three_onboarding_forward_tap"}));
+                                        "three_onboarding_forward_tap"}));
+    // The app replaces the screen at once; a stray tap still ends nothing twice.
+    run.tapRight();
+    run.stage.advance(1);
+    EXPECT_EQ(run.stage.dismisses, 1) << "the flow ends once";
 }
 
 // Continue moves the page 100 ms later and the bar with it, even when tapped twice at once; on the

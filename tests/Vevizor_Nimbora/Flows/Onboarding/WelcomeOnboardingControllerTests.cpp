@@ -8,34 +8,46 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/Cell/OnboardingSliderCollectionCellB.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/OnboardingCoordinator.hpp"
+#include "Vevizor_Nimbora/Views/Policy/PolicyConfigurator.hpp"
+#include "Vevizor_Nimbora/Views/Policy/PolicyTextView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
-#include "tests/Vevizor_Nimbora/Flows/Onboarding/OnboardingStage.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
 
 namespace vevizor {
 namespace {
 
-// The welcome screen over pages four to six, inside the root navigation.
+using C = OnboardingSliderItem::Case;
+
+// The welcome screen as the card-slider builder makes it, the root of the app's navigation, over
+// pages four to six (or the pages given).
 struct WelcomeScreen {
-    explicit WelcomeScreen(WelcomeOnboardingProps props) {
-        using C = OnboardingSliderItem::Case;
-        viewModel = OnboardingSliderPurchaseViewModel::make(
-            {OnboardingSliderItem::make(C::four), OnboardingSliderItem::make(C::five), OnboardingSliderItem::make(C::six)},
-            false);
-        controller = std::make_shared<WelcomeOnboardingController>(
-            std::move(props), viewModel,
-            OnboardingSliderCellType::of<OnboardingSliderCollectionCellB>("OnboardingSliderCollectionCellB"));
-        navigation = ui::NavigationController::make(controller);
-        stage.show(navigation);
-        controller->view()->layoutIfNeeded();
+    explicit WelcomeScreen(WelcomeOnboardingProps props, std::vector<C> pages = {C::four, C::five, C::six},
+                           testing::OnboardingStage::Phone phone = {})
+        : stage(phone) {
+        coordinator = std::make_shared<OnboardingCoordinator>(stage.router, std::make_shared<CoordinatorFactory>(),
+                                                              std::make_shared<ModuleFactoryImp>());
+        std::vector<std::shared_ptr<OnboardingSliderItem>> items;
+        for (auto page : pages) items.push_back(OnboardingSliderItem::make(page));
+        controller = stage.start<WelcomeOnboardingController>(coordinator->makeCardSliderOnboardingModule(
+            std::move(items), OnboardingSliderCellType::of<OnboardingSliderCollectionCellB>("OnboardingSliderCollectionCellB"),
+            false, CardSliderPageStyle::welcomeWith(std::move(props))));
+        EXPECT_TRUE(controller) << "the builder makes the welcome screen the root";
+        viewModel = controller ? controller->viewModel : nullptr;
+        navigation = stage.navigation;
     }
     double contentAlpha(int64_t row) const {
         auto cell = controller->sliderCollection->cellForItem(foundation::IndexPath(row, 0));
         return cell ? cell->contentView()->alpha() : -1;
     }
 
-    testing::OnboardingStage stage;
-    std::shared_ptr<OnboardingSliderPurchaseViewModel> viewModel;
+    testing::StoriesStage stage;
+    std::shared_ptr<OnboardingCoordinator> coordinator;
     std::shared_ptr<WelcomeOnboardingController> controller;
+    std::shared_ptr<SliderViewModel> viewModel;
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
@@ -63,14 +75,54 @@ TEST(WelcomeOnboardingController, TheWelcomePictureFadesWithTheFirstPage) {
     EXPECT_EQ(screen.controller->mainImageView()->alpha(), 0);
 }
 
-// Any other row leaves the picture unshown; row 3 waits for its page (this list has none).
-TEST(WelcomeOnboardingController, OtherRowsKeepThePictureHidden) {
-    for (int64_t row : {1, 3}) {
-        SCOPED_TRACE(row);
-        WelcomeScreen screen({row, nullptr, true});
-        ASSERT_TRUE(ui::Interaction::tap(*screen.controller->continueButton()));
-        screen.stage.advance(1);
-        EXPECT_EQ(screen.controller->mainImageView()->alpha(), 0);
+// Row 3: the picture stays hidden until row 3 first sits under the slider's centre, then stays;
+// any other row leaves it hidden.
+TEST(WelcomeOnboardingController, RowThreeShowsThePictureOnceItsPageIsUnderTheCentre) {
+    struct Row {
+        int64_t welcomeRow;
+        std::vector<double> alphas;  // the picture's, on rows 0 to 4
+    };
+    for (const auto& row : {Row{3, {0, 0, 0, 1, 1}}, Row{1, {0, 0, 0, 0, 0}}}) {
+        SCOPED_TRACE(row.welcomeRow);
+        WelcomeScreen screen({row.welcomeRow, nullptr, false}, {C::four, C::five, C::six, C::one, C::two});
+        ASSERT_TRUE(screen.controller);
+        std::vector<double> alphas;
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(ui::Interaction::tap(*screen.controller->continueButton()));
+                screen.stage.advance(1);
+            }
+            EXPECT_EQ(screen.viewModel->currentItemIndex.value().row(), i);
+            alphas.push_back(screen.controller->mainImageView()->alpha());
+        }
+        EXPECT_EQ(alphas, row.alphas);
+    }
+}
+
+// The accepting policy wording on request: its text in the title colour, 10 pt on the first
+// iPhone SE and 12 pt otherwise, links in the selected colour; without the request the inherited
+// line stays.
+TEST(WelcomeOnboardingController, TheAcceptingPolicyWordingByTheDeviceModel) {
+    struct Row {
+        std::string model;
+        bool accepting;
+        double size;
+    };
+    for (const auto& row : {Row{"iPhone8,4", true, 10}, Row{"iPhone13,2", true, 12}, Row{"iPhone13,2", false, 12}}) {
+        SCOPED_TRACE(row.model + (row.accepting ? " accepting" : " inherited"));
+        WelcomeScreen screen({0, nullptr, row.accepting}, {C::four, C::five, C::six}, {row.model, 375, 667});
+        ASSERT_TRUE(screen.controller);
+        const auto& line = *screen.controller->policyTextView();
+        ASSERT_TRUE(line.attributedText());
+        const auto colour = UIColor::themed("textOnboardingTitle");
+        const auto accepting = PolicyConfigurator::acceptingPolicyText(colour, ui::Font::systemFont(row.size));
+        EXPECT_EQ(line.attributedText()->string() == accepting.string(), row.accepting);
+        if (!row.accepting) continue;
+        for (const auto& run : line.attributedText()->runs()) {
+            EXPECT_EQ(run.attributes.font, ui::Font::systemFont(row.size));
+            if (!run.attributes.link) EXPECT_EQ(run.attributes.foregroundColor, std::optional(colour));
+        }
+        EXPECT_EQ(line.tintColor(), UIColor::themed("textOnboardingDiscountSelected"));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ImageView.hpp"
@@ -134,6 +136,21 @@ TEST(WelcomeCellDragTest, DraggingStopsTheAdvanceAndTheNextStepFollowsTheLastAut
     ASSERT_NE(s.cell->timer(), nullptr);
     EXPECT_EQ(s.step(), 1);
     EXPECT_EQ(s.shownItem(), 1);
+}
+
+// The first review card's name and text in the label classes' own colour.
+TYPED_TEST(WelcomeCellTest, AReviewCardsNameAndTextKeepTheLabelColour) {
+    WelcomeCellStage<TypeParam> s;
+    const auto& review = s.cell->reviews.front();
+    std::vector<std::optional<ui::Color>> colours;
+    std::function<void(const ui::View&)> walk = [&](const ui::View& view) {
+        if (auto* label = dynamic_cast<const ui::Label*>(&view); label && (label->text() == review.name || label->text() == review.text))
+            colours.push_back(label->textColor());
+        for (const auto& child : view.subviews()) walk(*child);
+    };
+    walk(*s.cell->collectionView);
+    ASSERT_EQ(colours.size(), 2u) << "the first card's name and text are on screen";
+    for (const auto& colour : colours) EXPECT_EQ(colour, std::optional(ui::Color::label()));
 }
 
 TEST(WelcomeCellLookTest, SmallScreensAndRightToLeftLanguages) {

@@ -210,6 +210,21 @@ TEST_F(GridTests, ANothingPickKeepsTheEarlierPickAndImportsNothing) {
     EXPECT_EQ(cells.size(), 2u);
 }
 
+TEST_F(GridTests, AnAnswerGivenAgainWhileTheImportRunsImportsOnceAsFirstAnswered) {
+    const auto a = stage.addPhoto("IMG_1.PNG");
+    photosui::PickerViewController picker(viewModel->pickerConfiguration());
+    viewModel->pickerDidFinishPicking(picker, pick({a}));
+    viewModel->input.tap.onNext(Tap::alertKeepBoth);
+    viewModel->input.tap.onNext(Tap::alertRemove);
+    viewModel->input.tap.onNext(Tap::alertKeepBoth);
+    foundation::RunLoop::main().runUntil([&] { return !imported.empty(); });
+    VaultStage::settle();
+    EXPECT_EQ(imported, std::vector<int64_t>{1});
+    EXPECT_EQ(cells.size(), 1u);
+    EXPECT_EQ(deletionPrompts(), 0u) << "kept both, as first answered";
+    EXPECT_EQ(VaultStage::libraryIds(), std::vector<std::string>{a});
+}
+
 TEST(SecretAssetCellTests, DurationTexts) {
     struct Case {
         double seconds;

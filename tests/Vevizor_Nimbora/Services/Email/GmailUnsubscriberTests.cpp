@@ -446,6 +446,105 @@ TEST_F(GmailUnsubscriberTests, AnUnreadableCacheIsAnEmptyOne) {
     EXPECT_TRUE(engine->markedSenderEmails().empty());
 }
 
+// A name a cache holds from before names were bounded is cut as a scan would cut it.
+TEST_F(GmailUnsubscriberTests, ALongNameInACacheIsCutAsAScanCutsIt) {
+    GmailUnsubscriber::Senders stored;
+    stored["s1@x.test"] = {{"m1", {"s1@x.test", std::string(300000, 'x'), "x.test"}, foundation::Date(5), {}}};
+    stored["s2@x.test"] = {{"m2", {"s2@x.test", "Shop", "x.test"}, foundation::Date(6), {}}};
+    write("me@mail.test-senders", std::string(foundation::JSONEncoder().encode(stored).stringView()));
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    ASSERT_EQ(engine->senders().size(), 2u);
+    EXPECT_EQ(engine->senders().at("s1@x.test").front().sender.name, std::string(100, 'x'));
+    EXPECT_EQ(engine->senders().at("s2@x.test").front().sender.name, "Shop");
+}
+
+// What sits in a cache's place is taken only as a regular file within its bound, no link followed and
+// no FIFO waited on: anything else reads as damaged and is moved aside beside it (what a link points to
+// untouched), and the account goes on as from an empty cache, its next save a plain file of its own.
+TEST_F(GmailUnsubscriberTests, ACacheThatIsNoPlainFileWithinItsBoundIsKeptAsideAndTheAccountGoesOn) {
+    namespace fs = std::filesystem;
+    nimbora::testing::TemporaryDirectory outside;
+    auto text = [](const auto& value) { return std::string(foundation::JSONEncoder().encode(value).stringView()); };
+    GmailUnsubscriber::Senders another;
+    another["other@phone.test"] = {{"m900", {"other@phone.test", "Another phone", "phone.test"}, foundation::Date(5), {}}};
+    const auto outsideCache = outside.path() / "cache.json";
+    std::ofstream(outsideCache) << text(another);
+    std::ofstream(outside.path() / "marked.json") << R"(["s1@x.test","s3@x.test"])";
+    GmailUnsubscriber::Senders large;
+    for (int i = 0; i < 60; ++i) large["s" + std::to_string(i) + "@big.test"] = another.begin()->second;
+    const GmailUnsubscriber::CacheBounds bounds{.senders = 2048, .marked = 256};
+    ASSERT_LT(text(another).size(), bounds.senders);
+    ASSERT_GT(text(large).size(), bounds.senders);
+
+    struct Case {
+        const char* name;
+        const char* file;  // "senders" or "markedSenderEmails"
+        std::function<void(const fs::path&)> place;
+    };
+    const std::vector<Case> cases{
+        {"a link out of the device", "senders", [&](const fs::path& at) { fs::create_symlink(outsideCache, at); }},
+        {"a link to an endless device", "senders", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        {"larger than its bound", "senders", [&](const fs::path& at) { std::ofstream(at) << text(large); }},
+        {"not a senders map", "senders", [](const fs::path& at) { std::ofstream(at) << "{not json"; }},
+        {"a folder", "senders", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a FIFO", "senders", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"dealt-with senders behind a link", "markedSenderEmails",
+         [&](const fs::path& at) { fs::create_symlink(outside.path() / "marked.json", at); }},
+        {"dealt-with senders as a FIFO", "markedSenderEmails", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    gmail.fill(14);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string account = "case" + std::to_string(i) + "@mail.test";
+        const std::string key = account + "-" + c.file;
+        fs::create_directories(file(key).parent_path());
+        c.place(file(key));
+        engine = GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
+                                         gmail.operations(clock), bounds);
+        run([account](auto& e) { return e.loadCache(account); });
+        EXPECT_TRUE(engine->isCacheEmpty());
+        EXPECT_TRUE(engine->senders().empty());
+        EXPECT_TRUE(engine->markedSenderEmails().empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file(key))));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file(key).string() + ".corrupt-1")));
+
+        run([](auto& e) { return e.scan(); });
+        run([](auto& e) { return e.markSenderKept("s3@x.test"); });
+        EXPECT_EQ(engine->senders().size(), 6u);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file(key))));
+        EXPECT_EQ(nimbora::testing::fileContents(outsideCache), text(another));
+        EXPECT_EQ(nimbora::testing::fileContents(outside.path() / "marked.json"), R"(["s1@x.test","s3@x.test"])");
+    }
+}
+
+// What a cache could not read back is not written: a map past the bound leaves the file as it was, and
+// a sender dealt with since, still in that older file, is not listed again.
+TEST_F(GmailUnsubscriberTests, ACacheIsWrittenOnlyWithinTheBoundItIsReadWith) {
+    const GmailUnsubscriber::CacheBounds bounds{.senders = 2048, .marked = 2048};
+    engine = GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
+                                     gmail.operations(clock), bounds);
+    gmail.fill(7);
+    run([](auto& e) { return e.loadCache("me@mail.test"); });
+    run([](auto& e) { return e.scan(); });
+    const auto saved = contents("me@mail.test-senders");
+    gmail.fill(70);
+    run([](auto& e) { return e.scan(); });
+    EXPECT_EQ(engine->senders().size(), 7u);
+    EXPECT_EQ(contents("me@mail.test-senders"), saved);
+    run([](auto& e) { return e.markSenderKept("s1@x.test"); });
+    EXPECT_EQ(contents("me@mail.test-senders"), saved);
+
+    auto next = GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics, files,
+                                        gmail.operations(clock), bounds);
+    auto task = Task<void>::run([next]() -> Task<void> { co_await next->loadCache("me@mail.test"); });
+    drive(task);
+    EXPECT_FALSE(next->isCacheEmpty());
+    EXPECT_EQ(next->senders().size(), 6u);
+    EXPECT_FALSE(next->senders().count("s1@x.test"));
+    EXPECT_EQ(next->markedSenderEmails(), std::set<std::string>{"s1@x.test"});
+}
+
 // A second account keeps nothing of the first, and a scan still running for the first neither
 // publishes nor saves into the second's files.
 TEST_F(GmailUnsubscriberTests, ASecondAccountKeepsNothingOfTheFirst) {

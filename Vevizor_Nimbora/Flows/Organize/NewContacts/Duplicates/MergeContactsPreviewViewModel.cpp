@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCellViewModel.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 
@@ -155,8 +156,9 @@ void MergeContactsPreviewViewModel::bind() {
         .disposed(disposeBag);
 
     auto worker = rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated);
+    // One merge at a time: a confirmation while one runs merges nothing more.
     mergeContactsSubject
-        .flatMapLatest([weak, worker](const std::vector<ContactList>& groups) {
+        .flatMap(SingleFlight().guard([weak, worker](const std::vector<ContactList>& groups) {
             auto self = weak.lock();
             if (!self) return rx::Observable<bool>::empty();
             self->showMergingLoaderSubject.onNext(rx::Unit{});
@@ -170,7 +172,7 @@ void MergeContactsPreviewViewModel::bind() {
                     if (auto self = weak.lock()) self->failed(error);
                     return rx::Observable<bool>::empty();
                 });
-        })
+        }))
         .subscribe([subject = isMergeCompletedSubject](const bool& done) { subject.onNext(done); })
         .disposed(disposeBag);
 }

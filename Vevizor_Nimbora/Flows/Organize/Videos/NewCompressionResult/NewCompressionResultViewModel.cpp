@@ -10,6 +10,7 @@
 #include "Platform/Photos/ChangeRequest.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Rx/Scheduler.hpp"
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
@@ -120,8 +121,10 @@ void NewCompressionResultViewModel::bind() {
         if (auto self = weak.lock()) self->configurateAlert(error, "compression_result_screen");
         return rx::Observable<ResultClose>::empty();
     };
+    // One of Keep Both and Delete runs at a time: a tap while one runs is dropped, so there is one save.
+    const SingleFlight writes;
     tapped(ResultTap::keepBoth)
-        .flatMapLatest([weak, failed](const rx::Unit&) {
+        .flatMap(writes.guard([weak, failed](const rx::Unit&) {
             auto self = weak.lock();
             if (!self) return rx::Observable<ResultClose>::empty();
             if (!self->copy_->isSmaller()) {
@@ -130,14 +133,14 @@ void NewCompressionResultViewModel::bind() {
                 return rx::Observable<ResultClose>::just(ResultClose::discard());
             }
             return self->copy_->save().map([](const rx::Unit&) { return ResultClose::keepBoth(); }).catchError(failed);
-        })
+        }))
         .subscribe([close](const ResultClose& value) { close.onNext(value); })
         .disposed(disposeBag);
 
     // Replace: the copy is saved first, the original deleted after; a refused deletion keeps both,
     // and the next Delete only deletes.
     tapped(ResultTap::delete_)
-        .flatMapLatest([weak, failed, originalSize](const rx::Unit&) {
+        .flatMap(writes.guard([weak, failed, originalSize](const rx::Unit&) {
             auto self = weak.lock();
             if (!self || !self->copy_->isSmaller()) return rx::Observable<ResultClose>::empty();
             std::weak_ptr<CompressedCopy> copy = self->copy_;
@@ -152,7 +155,7 @@ void NewCompressionResultViewModel::bind() {
                     }
                     return failed(error);
                 });
-        })
+        }))
         .subscribe([close](const ResultClose& value) { close.onNext(value); })
         .disposed(disposeBag);
 }

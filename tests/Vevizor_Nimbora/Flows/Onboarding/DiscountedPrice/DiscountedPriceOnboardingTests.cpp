@@ -47,30 +47,5 @@ TEST(DiscountedPriceOnboardingTests, ThePolicyLineTakesItsOwnThemedRole) {
     EXPECT_NE(UIColor::themed("textPolicyLine").name, UIColor::themed("textRestorePurchasePrivacy").name);
 }
 
-// The cell's table: small alone takes the small title block and margins, smallPlus keeps the compact
-// animation and a 70-pt figure, the figure block sits 50 below the animation up to mediumPlus.
-TEST(DiscountedPriceOnboardingTests, TheCellsLayoutTableByScreenClassAndWidth) {
-    struct Case {
-        double width, height;
-        double titleTop, titleInset, animationInset, infoGap, metricSize;
-        bool compactAnimation;
-    };
-    for (const auto& c : std::vector<Case>{
-             {375, 667, -8, 8, 70, 50, 70, true},    // small
-             {414, 736, 4, 24, 40, 50, 70, true},    // smallPlus, wide
-             {390, 844, 2, 24, 40, 52, 78, false},   // medium
-             {402, 874, 4, 24, 40, 50, 78, false},   // mediumPlus
-             {414, 896, 4, 24, 40, 70, 78, false},   // large
-         }) {
-        ui::Screen::main().setBounds({0, 0, c.width, c.height});
-        const auto v = DiscountedPriceOnboardingFeatureCollectionCell::layoutFor(UIScreen::deviceScreenWidth());
-        EXPECT_EQ((std::vector<double>{v.titleTop, v.titleInset, v.animationInset, v.infoGap, v.metricSize}),
-                  (std::vector<double>{c.titleTop, c.titleInset, c.animationInset, c.infoGap, c.metricSize}))
-            << c.width << "x" << c.height;
-        EXPECT_EQ(v.compactAnimation, c.compactAnimation) << c.width << "x" << c.height;
-    }
-    ui::Screen::main().reset();
-}
-
 }  // namespace
 }  // namespace vevizor

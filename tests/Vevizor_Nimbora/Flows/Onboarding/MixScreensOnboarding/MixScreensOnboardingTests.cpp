@@ -2,6 +2,7 @@
 
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/MixScreensOnboarding/MixScreensOnboarding.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/SegmentedProgressBar.hpp"
@@ -38,6 +39,11 @@ TEST(MixScreensOnboardingTests, GroupBAlternatesPictureAndAnimationPagesUnderSix
     MixScreensRun run("b");
     ASSERT_TRUE(run.screen);
     EXPECT_EQ(run.screen->segmentedProgressBar()->segments().size(), 6u);
+    // The navigation bar keeps the screen's colour: not transparent, as the tier-compare ones are.
+    const auto& appearance = run.stage.navigation->navigationBar()->settings.standardAppearance;
+    ASSERT_TRUE(appearance);
+    EXPECT_FALSE(appearance->transparent);
+    EXPECT_EQ(appearance->backgroundColor, UIColor::themed("onboardingBackground"));
     std::vector<std::string> cells;
     std::vector<bool> footnote;
     for (int64_t row = 0; row < 6; ++row) {

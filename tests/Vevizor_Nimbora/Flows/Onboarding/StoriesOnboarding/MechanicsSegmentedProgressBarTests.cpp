@@ -19,7 +19,7 @@ struct MechanicsBarSource : MechanicsSegmentedProgressBarDataSource, MechanicsSe
 };
 
 // A 375-pt bar of four 8-s segments with 4-pt gaps: each segment is (375 - 12) / 4 = 90.75 wide and
-// grows by 90.75 / 800 a tick.
+// grows by 90.75 / 800 in each 0.01 s of the clock.
 struct MechanicsBarStage {
     explicit MechanicsBarStage(bool groupC) {
         bar = MechanicsSegmentedProgressBar::make(foundation::CGRect(0, 0, 375, 4), source, source);
@@ -28,6 +28,8 @@ struct MechanicsBarStage {
     ~MechanicsBarStage() { bar->reset(); }
     double width(size_t i) const { return bar->segments()[i]->frame().size.width; }
     static constexpr double step = 90.75 / 800;
+    // Moves the clock on without firing the timer.
+    void lateBy(double seconds) { stage.clock->set(stage.clock->monotonic() + seconds); }
 
     uitest::Stage stage;
     std::shared_ptr<MechanicsBarSource> source = std::make_shared<MechanicsBarSource>();
@@ -47,7 +49,7 @@ TEST(MechanicsSegmentedProgressBar, OutsideGroupCLeftAloneItFillsEverySegmentAnd
     MechanicsBarStage f(false);
     f.bar->start();
     f.stage.advance(0.01);
-    EXPECT_DOUBLE_EQ(f.width(0), MechanicsBarStage::step);
+    EXPECT_NEAR(f.width(0), MechanicsBarStage::step, 1e-9);
     f.stage.advance(32.1);
     EXPECT_EQ(f.source->filled, (std::vector<std::pair<int64_t, bool>>{{0, false}, {1, false}, {2, false}, {3, true}}));
     EXPECT_FALSE(f.bar->isRunning());
@@ -70,20 +72,30 @@ TEST(MechanicsSegmentedProgressBar, InGroupCAFilledSegmentStopsTheBarUntilNextSe
     EXPECT_DOUBLE_EQ(f.width(1), 0) << "no tick at once in group c";
     EXPECT_TRUE(f.bar->isRunning());
     f.stage.advance(0.01);
-    EXPECT_DOUBLE_EQ(f.width(1), MechanicsBarStage::step);
+    EXPECT_NEAR(f.width(1), MechanicsBarStage::step, 1e-9);
+    f.lateBy(0.005);
+    f.bar->nextSegment();
+    EXPECT_DOUBLE_EQ(f.width(2), 0) << "the time since the last tick is not counted either";
 }
 
 TEST(MechanicsSegmentedProgressBar, StepsAndJumpsOutsideGroupC) {
     MechanicsBarStage f(false);
     f.bar->nextSegment();
     EXPECT_DOUBLE_EQ(f.width(0), 90.75);
-    EXPECT_DOUBLE_EQ(f.width(1), MechanicsBarStage::step) << "a timer is started and one tick runs at once";
+    EXPECT_DOUBLE_EQ(f.width(1), 0) << "a timer is started; its tick at once finds no time passed";
     EXPECT_TRUE(f.bar->isRunning());
+    f.lateBy(0.005);
+    f.bar->nextSegment();
+    EXPECT_NEAR(f.width(2), MechanicsBarStage::step / 2, 1e-9) << "one tick at once, up to the clock";
 
+    f.bar->previousSegment();
+    EXPECT_EQ(f.bar->currentIndex(), 1);
+    EXPECT_DOUBLE_EQ(f.width(2), 0);
+    f.lateBy(0.01);
     f.bar->previousSegment();
     EXPECT_EQ(f.bar->currentIndex(), 0);
     EXPECT_DOUBLE_EQ(f.width(1), 0);
-    EXPECT_DOUBLE_EQ(f.width(0), MechanicsBarStage::step) << "emptied, then one tick";
+    EXPECT_NEAR(f.width(0), MechanicsBarStage::step, 1e-9) << "emptied, then one tick";
     f.bar->previousSegment();
     EXPECT_EQ(f.bar->currentIndex(), 0) << "nothing before the first";
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 #include "Platform/UI/CollectionView.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/ColorFactsOnboarding/ColorFactsOnboarding.hpp"
@@ -19,62 +18,107 @@ namespace {
 
 using testing::StoriesStage;
 
-// The kinds of event an onboarding flow logs: the page-view and continue events its builder binds
-// on the analytics service, and the screen's own taps, hold and swipes.
-std::set<std::string> kindsOf(const std::vector<std::string>& events) {
-    std::set<std::string> kinds;
-    for (const auto& name : events) {
-        if (name == "swipe_onboarding") {
-            kinds.insert(name);
-            continue;
-        }
-        for (const char* suffix : {"_screen_view", "_continue_tap", "_forward_tap", "_back_tap", "_hold_tap"}) {
-            const std::string tail(suffix);
-            if (name.size() > tail.size() && name.ends_with(tail)) kinds.insert(tail);
-        }
-    }
-    return kinds;
+// Every event the product-analytics client got, in order: its name and its properties.
+std::vector<std::string> loggedEvents() {
+    std::vector<std::string> events;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+        if (call.call == "logEvent")
+            events.push_back(call.arguments["name"].get<std::string>() + " " +
+                             call.arguments["eventProperties"].dump());
+    return events;
 }
 
-const std::set<std::string> storiesKinds{"_screen_view", "_continue_tap", "_forward_tap", "_back_tap", "_hold_tap",
-                                         "swipe_onboarding"};
+const std::string screen = R"({"screen_name":"screen_onboarding"})";
+const std::string firstPageView =
+    R"(one_onboarding_screen_view {"phoneSizeInBytes":"128000000000","screen_name":"screen_onboarding",)"
+    R"("usedSizeInBytes":"96000000000","usedSizePercent":"75"})";
+const std::string leftSwipeOnPageOne =
+    R"(swipe_onboarding {"direction":"left","onboarding_item":"one_onboarding","screen_name":"screen_onboarding"})";
 
-// Every variant built by its own builder logs every event of its table as a person taps forward and
-// back, holds, swipes and continues on its first pages. (The builders take the coordinator's
-// analytics service as it is: `bindCardSliderAnalytics` is each flow's binding. The old due-date
-// pages, continue only, are checked with their flow.)
+// The events of forward, back, hold and a left swipe on page one, then those of Continue.
+std::vector<std::string> eventsEndingWith(const std::vector<std::string>& afterTheSwipe) {
+    std::vector<std::string> events = {firstPageView,
+                                       "one_onboarding_forward_tap " + screen,
+                                       "two_onboarding_screen_view " + screen,
+                                       "two_onboarding_back_tap " + screen,
+                                       firstPageView,
+                                       "one_onboarding_hold_tap " + screen,
+                                       leftSwipeOnPageOne};
+    events.insert(events.end(), afterTheSwipe.begin(), afterTheSwipe.end());
+    return events;
+}
+// A swipe leaves the page alone, so Continue is page one's.
+const std::vector<std::string> storiesEvents =
+    eventsEndingWith({"one_onboarding_continue_tap " + screen, "two_onboarding_screen_view " + screen});
+// The mechanics pages move on with a left swipe, so Continue is page two's.
+const std::vector<std::string> mechanicsEvents =
+    eventsEndingWith({"two_onboarding_screen_view " + screen, "two_onboarding_continue_tap " + screen,
+                      "three_onboarding_screen_view " + screen});
+
+// Every variant built by its own builder logs the events of its table, each under its page's name and
+// with its properties, as a person taps forward and back, holds, swipes and continues on its first
+// pages. (The builders take the coordinator's analytics service as it is: `bindCardSliderAnalytics`
+// is each flow's binding. The old due-date pages, continue only, are checked with their flow.)
 TEST(OnboardingVariantEvents, EveryVariantLogsEveryEventOfItsTable) {
     using Build = std::function<rx::Observable<OnboardingResult>(const StoriesFlowContext&)>;
     struct Row {
         std::string variant;
         Build build;
+        const std::vector<std::string>& events;
     };
     const std::vector<Row> rows = {
-        {"stories", [](const StoriesFlowContext& c) { return makeStoriesOnboardingModule(c, StoriesOnboardingItemModel::standardPages()); }},
+        {"stories",
+         [](const StoriesFlowContext& c) {
+             return makeStoriesOnboardingModule(c, StoriesOnboardingItemModel::standardPages());
+         },
+         storiesEvents},
         {"mechanics",
          [](const StoriesFlowContext& c) {
-             return makeMechanicsStoriesOnboardingModule(c, MechanicsStoriesOnboardingItemModel::standardPages());
-         }},
+             return makeMechanicsStoriesOnboardingModule(
+                 c, MechanicsStoriesOnboardingItemModel::standardPages());
+         },
+         mechanicsEvents},
         {"overheating b",
-         [](const StoriesFlowContext& c) { return makeOverheatingOnboardingModule(c, OverheatingOnboardingItemModel::groupBPages()); }},
+         [](const StoriesFlowContext& c) {
+             return makeOverheatingOnboardingModule(c, OverheatingOnboardingItemModel::groupBPages());
+         },
+         storiesEvents},
         {"overheating c",
-         [](const StoriesFlowContext& c) { return makeOverheatingOnboardingModule(c, OverheatingOnboardingItemModel::groupCPages()); }},
+         [](const StoriesFlowContext& c) {
+             return makeOverheatingOnboardingModule(c, OverheatingOnboardingItemModel::groupCPages());
+         },
+         storiesEvents},
         {"paywall adaptation",
          [](const StoriesFlowContext& c) {
-             return makePaywallAdaptationOnboardingModule(c, PaywallAdaptationOnboardingItemModel::standardPages());
-         }},
+             return makePaywallAdaptationOnboardingModule(
+                 c, PaywallAdaptationOnboardingItemModel::standardPages());
+         },
+         storiesEvents},
         {"colour facts",
-         [](const StoriesFlowContext& c) { return makeColorFactsOnboardingModule(c, ColorFactsOnboardingItemModel::pages()); }},
+         [](const StoriesFlowContext& c) {
+             return makeColorFactsOnboardingModule(c, ColorFactsOnboardingItemModel::pages());
+         },
+         storiesEvents},
         {"discounted price",
-         [](const StoriesFlowContext& c) { return makeDiscountedPriceOnboardingModule(c, DiscountedPriceOnboardingItemModel::pages()); }},
+         [](const StoriesFlowContext& c) {
+             return makeDiscountedPriceOnboardingModule(c, DiscountedPriceOnboardingItemModel::pages());
+         },
+         storiesEvents},
         {"mix screens",
-         [](const StoriesFlowContext& c) { return makeMixScreensOnboardingModule(c, MixScreensOnboardingItemModel::shortPages()); }},
+         [](const StoriesFlowContext& c) {
+             return makeMixScreensOnboardingModule(c, MixScreensOnboardingItemModel::shortPages());
+         },
+         storiesEvents},
         {"tier compare",
-         [](const StoriesFlowContext& c) { return makeTierCompareOnboardingModule(c, TierCompareOnboardingItemModel::standardPages()); }},
+         [](const StoriesFlowContext& c) {
+             return makeTierCompareOnboardingModule(c, TierCompareOnboardingItemModel::standardPages());
+         },
+         storiesEvents},
         {"tier compare scroll",
          [](const StoriesFlowContext& c) {
              return makeTierCompareScrollOnboardingModule(c, TierCompareScrollOnboardingItemModel::pages());
-         }},
+         },
+         storiesEvents},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.variant);
@@ -88,7 +132,7 @@ TEST(OnboardingVariantEvents, EveryVariantLogsEveryEventOfItsTable) {
         ASSERT_TRUE(ui::Interaction::swipe(*pages, -200, 0));
         ASSERT_TRUE(ui::Interaction::tapText("Continue"));
         stage.advance(0.2);
-        EXPECT_EQ(kindsOf(StoriesStage::events()), storiesKinds);
+        EXPECT_EQ(loggedEvents(), row.events);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/MechanicsStoriesOnboarding/MechanicsStoriesOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/MixScreensOnboarding/MixScreensOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/PaywallAdaptationOnboarding/PaywallAdaptationOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingController.hpp"
@@ -123,13 +124,35 @@ TEST(StoriesOnboardingFlows, MechanicsGroupsDecideWhetherTheBarMovesOnAndWhether
     }
 }
 
+// On a busy phone the bar's 0.01-s timer fires late, at an uneven rate, and skips the ticks it
+// missed: the first page still moves on 8 s after the screen came up by the clock, not after 800
+// ticks, and the second one 8 s later.
+TEST(StoriesOnboardingController, ThePagesMoveOnEveryEightSecondsOfTheClockHoweverLateTheTicksCome) {
+    StoriesStage stage;
+    auto run = startStories(stage);
+    auto& clock = *stage.device.clock();
+    const double began = clock.monotonic();
+    const double gaps[] = {0.03, 0.11, 0.017, 0.25, 0.06, 0.4, 0.021, 0.09};
+    std::vector<double> movedAt;
+    for (size_t i = 0; movedAt.size() < 2 && clock.monotonic() - began < 30; ++i) {
+        clock.set(clock.monotonic() + gaps[i % std::size(gaps)]);
+        stage.advance(0);
+        if (run.page() > static_cast<int64_t>(movedAt.size())) movedAt.push_back(clock.monotonic() - began);
+    }
+    ASSERT_EQ(movedAt.size(), 2u) << "the pages stayed put for 30 s";
+    EXPECT_GE(movedAt[0], 8);
+    EXPECT_LT(movedAt[0], 8.41) << "within one late tick of 8 s";
+    EXPECT_GE(movedAt[1], 16);
+    EXPECT_LT(movedAt[1], 16.41);
+}
+
 TEST(StoriesOnboardingController, TapsStepThePagesAndTheBarAndTheLastForwardTapEndsTheFlowOnce) {
     StoriesStage stage;
     auto run = startStories(stage);
     stage.advance(2);
     run.tapLeft();
     EXPECT_EQ(run.page(), 0);
-    EXPECT_DOUBLE_EQ(run.fill(0), run.bar().segmentMaxWidth() / 800) << "the first segment starts again, one tick in";
+    EXPECT_LT(run.fill(0), run.bar().segmentMaxWidth() / 800) << "the first segment starts again from empty";
     run.tapRight();
     EXPECT_EQ(run.page(), 1);
     EXPECT_EQ(run.bar().currentIndex(), 1);
@@ -256,8 +279,17 @@ TEST(StoriesOnboardingController, TheBarSitsInTheNavigationBarLowerOnNarrowScree
         auto run = startStories(stage);
         auto& bar = run.bar();
         ASSERT_EQ(bar.superview().get(), stage.navigation->navigationBar().get());
-        EXPECT_EQ(bar.frame(), foundation::CGRect(24, top, width - 48, 4));
+        // No width: the bar is 0 wide, its centre (24 - width / 2) from the navigation bar's, and
+        // its segments keep the span they were made with.
+        EXPECT_EQ(bar.frame(), foundation::CGRect(24, top, 0, 4));
         EXPECT_DOUBLE_EQ(bar.segmentMaxWidth(), (width - 60) / 4);
+        const auto& segments = bar.segments();
+        auto onScreen = [](const std::shared_ptr<ui::View>& fill) {
+            auto track = fill->superview();
+            return track->convertTo(track->bounds(), nullptr);
+        };
+        EXPECT_DOUBLE_EQ(onScreen(segments.front()).minX(), 24);
+        EXPECT_DOUBLE_EQ(onScreen(segments.back()).maxX(), width - 24);
     }
     // When the next root replaces the flow, its bar leaves the navigation bar, stopped.
     StoriesStage stage;
@@ -273,9 +305,70 @@ TEST(StoriesOnboardingController, TheBarSitsInTheNavigationBarLowerOnNarrowScree
         EXPECT_FALSE(std::dynamic_pointer_cast<SegmentedProgressBar>(view));
 }
 
-// Every container lays out as the template does; the overheating, mechanics and paywall ones hold
-// the hidden badge row between the button and the policy line, which puts the button just there.
-TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
+// The template container's layout by screen width, language and model: the policy line at the
+// bottom, the button 4 above it, the pages from 8 below the safe area's top to 16 into the button,
+// the footnote 11 above the button; each lies in front of the one added before it, so the pages
+// cover the button's top and take the taps there.
+TEST(StoriesContainerViews, TheTemplateLaysOutItsViewsByWidthLanguageAndModel) {
+    auto inWindow = [](ui::View& v) { return v.convertTo(v.bounds(), nullptr); };
+    struct Row {
+        std::string model;
+        double width, height;
+        std::string locale;
+        double footnoteSize, footnoteInset, policySides, policySize;
+    };
+    for (const auto& row : {Row{"iPhone13,2", 375, 812, "en_US", 12, 4, 8, 12}, Row{"iPhone13,2", 376, 812, "en_US", 14, 24, 8, 12},
+                            Row{"iPhone13,2", 375, 812, "th_TH", 12, 4, 8, 12}, Row{"iPhone13,2", 376, 812, "th_TH", 14, 24, 28, 12},
+                            Row{"iPhone8,4", 320, 568, "en_US", 12, 4, 8, 10}}) {
+        SCOPED_TRACE(row.model + " " + std::to_string(row.width) + " " + row.locale);
+        StoriesStage stage({row.model, row.width, row.height, row.locale});
+        auto& root = startStories(stage).screen->rootView();
+        const auto safe = root.convertTo(root.safeAreaLayoutGuide()->layoutFrame(), nullptr);
+        EXPECT_EQ(root.backgroundColor(), UIColor::themed("onboardingBackground"));
+
+        const auto policy = inWindow(*root.policyTextView());
+        EXPECT_DOUBLE_EQ(policy.minX(), safe.minX() + row.policySides);
+        EXPECT_DOUBLE_EQ(policy.maxX(), safe.maxX() - row.policySides);
+        EXPECT_DOUBLE_EQ(policy.maxY(), safe.maxY() - 8);
+        ASSERT_TRUE(root.policyTextView()->attributedText());
+        for (const auto& run : root.policyTextView()->attributedText()->runs()) {
+            EXPECT_EQ(run.attributes.font, ui::Font::systemFont(row.policySize));
+            EXPECT_EQ(run.attributes.foregroundColor, std::optional(UIColor::themed("textRestorePurchasePrivacy")));
+        }
+
+        const auto button = inWindow(*root.continueButton());
+        EXPECT_DOUBLE_EQ(button.minX(), safe.minX() + 28);
+        EXPECT_DOUBLE_EQ(button.maxX(), safe.maxX() - 28);
+        EXPECT_DOUBLE_EQ(button.height(), 52);
+        EXPECT_DOUBLE_EQ(button.maxY(), policy.minY() - 4);
+
+        const auto pages = inWindow(*root.sliderCollection);
+        EXPECT_DOUBLE_EQ(pages.minY(), safe.minY() + 8);
+        EXPECT_DOUBLE_EQ(pages.minX(), 0);
+        EXPECT_DOUBLE_EQ(pages.maxX(), row.width);
+        EXPECT_DOUBLE_EQ(pages.maxY(), button.minY() + 16);
+
+        const auto note = inWindow(*root.basedOnLabel);
+        EXPECT_EQ(root.basedOnLabel->font(), ui::Font::systemFont(row.footnoteSize));
+        EXPECT_DOUBLE_EQ(note.minX(), row.footnoteInset);
+        EXPECT_DOUBLE_EQ(note.maxX(), row.width - row.footnoteInset);
+        EXPECT_DOUBLE_EQ(note.maxY(), button.minY() - 11);
+
+        const auto& views = root.subviews();
+        auto place = [&](const std::shared_ptr<ui::View>& view) { return std::find(views.begin(), views.end(), view) - views.begin(); };
+        EXPECT_LT(place(root.policyTextView()), place(root.continueButton()));
+        EXPECT_LT(place(root.continueButton()), place(root.sliderCollection));
+        EXPECT_LT(place(root.sliderCollection), place(root.basedOnLabel));
+        auto top = root.window()->hitTest({button.midX(), button.minY() + 4});
+        EXPECT_TRUE(top && (top == root.sliderCollection || top->isDescendant(root.sliderCollection.get())))
+            << "the pages' lower 16 pt lie over the button";
+    }
+}
+
+// The mechanics and paywall containers are the template's design under their names; the
+// overheating one holds the hidden badge row between the button and the policy line, which puts the
+// button just where the template's is; the mix-screens pages start at the safe area's top.
+TEST(StoriesContainerViews, TheFlowsContainersFollowTheTemplate) {
     auto inWindow = [](ui::View& v) { return v.convertTo(v.bounds(), nullptr); };
     auto frames = [&](StoriesContainerView& view) {
         return std::vector<foundation::CGRect>{inWindow(*view.sliderCollection), inWindow(*view.continueButton()),
@@ -284,49 +377,59 @@ TEST(StoriesContainerViews, TheFlowsShareTheTemplateLayout) {
     std::vector<foundation::CGRect> expected;
     {
         StoriesStage stage;
-        auto& root = startStories(stage).screen->rootView();
-        expected = frames(root);
-        // The pages' lower edge lies over the button's top; the button stays in front of them.
-        const auto button = expected[1];
-        auto hit = root.window()->hitTest({button.midX(), button.minY() + 4});
-        EXPECT_TRUE(hit && (hit == root.continueButton() || hit->isDescendant(root.continueButton().get())));
+        expected = frames(startStories(stage).screen->rootView());
     }
-    auto checkBadgeRow = [&](const std::string& flow, SecuredBadgeContainerView& view) {
-        SCOPED_TRACE(flow);
-        EXPECT_EQ(frames(view), expected);
-        const auto button = inWindow(*view.continueButton());
-        const auto badge = inWindow(*view.secureStackView);
-        const auto policy = inWindow(*view.policyTextView());
-        EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
-        EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8);
-        EXPECT_TRUE(view.secureStackView->isHidden());
-        EXPECT_EQ(view.secureStackView->arrangedSubviews(),
-                  (std::vector<std::shared_ptr<ui::View>>{view.secureImageView, view.secureLabel}));
-        EXPECT_EQ(view.secureImageView->image()->renderingMode(), ui::ImageRenderingMode::alwaysOriginal)
-            << "the shield in its own colours";
-        EXPECT_EQ(view.secureLabel->text(), std::optional<std::string>("Secured with Apple"));
-    };
     {
         StoriesStage stage;
         auto run = startFlow<MechanicsStoriesOnboardingController>(stage, makeMechanicsStoriesOnboardingModule,
                                                                    MechanicsStoriesOnboardingItemModel::standardPages());
-        checkBadgeRow("mechanics", run.screen->rootView());
+        EXPECT_EQ(frames(run.screen->rootView()), expected) << "mechanics";
+        EXPECT_FALSE(dynamic_cast<SecuredBadgeContainerView*>(&run.screen->rootView())) << "no badge row";
     }
     {
         StoriesStage stage;
         auto run = startFlow<PaywallAdaptationOnboardingController>(stage, makePaywallAdaptationOnboardingModule,
                                                                     PaywallAdaptationOnboardingItemModel::standardPages());
-        checkBadgeRow("paywall adaptation", run.screen->rootView());
+        EXPECT_EQ(frames(run.screen->rootView()), expected) << "paywall adaptation";
+        EXPECT_FALSE(dynamic_cast<SecuredBadgeContainerView*>(&run.screen->rootView())) << "no badge row";
+    }
+    {
+        StoriesStage stage;
+        auto run = startFlow<MixScreensOnboardingController>(stage, makeMixScreensOnboardingModule,
+                                                             MixScreensOnboardingItemModel::pages());
+        auto& root = run.screen->rootView();
+        const auto safe = root.convertTo(root.safeAreaLayoutGuide()->layoutFrame(), nullptr);
+        EXPECT_DOUBLE_EQ(inWindow(*root.sliderCollection).minY(), safe.minY());
+        EXPECT_DOUBLE_EQ(inWindow(*root.sliderCollection).maxY(), expected[0].maxY());
     }
     StoriesStage stage;
     auto run = startFlow<OverheatingOnboardingController>(stage, makeOverheatingOnboardingModule,
                                                           OverheatingOnboardingItemModel::groupBPages());
-    checkBadgeRow("overheating", run.screen->rootView());
+    auto& view = run.screen->rootView();
+    EXPECT_EQ(frames(view), expected);
+    const auto button = inWindow(*view.continueButton());
+    const auto badge = inWindow(*view.secureStackView);
+    const auto policy = inWindow(*view.policyTextView());
+    EXPECT_DOUBLE_EQ(button.maxY(), badge.minY() + 8);
+    EXPECT_DOUBLE_EQ(badge.maxY(), policy.minY() + 8);
+    EXPECT_TRUE(view.secureStackView->isHidden());
+    EXPECT_EQ(view.secureStackView->arrangedSubviews(),
+              (std::vector<std::shared_ptr<ui::View>>{view.secureImageView, view.secureLabel}));
+    EXPECT_EQ(view.secureImageView->image()->renderingMode(), ui::ImageRenderingMode::alwaysOriginal)
+        << "the shield in its own colours";
+    EXPECT_EQ(view.secureLabel->text(), std::optional<std::string>("Secured with Apple"));
 }
 
 // The animation of the last page the screen was given, whichever of the flows' screens it is.
 std::string lastAnimation(ui::ViewController& screen) {
-    auto last = [](auto* flow) { return flow->viewModel->pages.back().feature->animationName(); };
+    auto last = [](auto* flow) {
+        std::string name;
+        rx::DisposeBag bag;
+        flow->viewModel->output.feature.items
+            .subscribe([&](const auto& sections) { name = sections.front().items.back().feature->animationName(); })
+            .disposed(bag);
+        return name;
+    };
     if (auto* flow = dynamic_cast<StoriesOnboardingController*>(&screen)) return last(flow);
     if (auto* flow = dynamic_cast<MechanicsStoriesOnboardingController*>(&screen)) return last(flow);
     if (auto* flow = dynamic_cast<OverheatingOnboardingController*>(&screen)) return last(flow);

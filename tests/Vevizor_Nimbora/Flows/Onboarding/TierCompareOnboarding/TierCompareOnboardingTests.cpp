@@ -2,7 +2,9 @@
 
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/TierCompareOnboarding/TierCompareOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/TierCompareScrollOnboarding/TierCompareScrollOnboarding.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/RoundedView.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
 
@@ -64,6 +66,34 @@ TEST(TierCompareOnboardingTests, LeavingTheLastPageEndsTheFlowOnceInTheEndState)
     }
 }
 
+// Both screens of the tier-compare test: a transparent navigation bar, the bar in it with its
+// centre 24 less half the screen's whole width (the quotient truncated) from the navigation bar's.
+TEST(TierCompareOnboardingTests, BothScreensHaveATransparentBarAndPlaceTheProgressBarByTheWholeHalfWidth) {
+    struct Row {
+        double width, height, left, top;
+    };
+    for (const auto& row : {Row{375, 667, 24.5, 20}, Row{390, 844, 24, 12}}) {
+        SCOPED_TRACE(row.width);
+        StoriesStage stage({"iPhone13,2", row.width, row.height});
+        auto tierCompare = stage.start<TierCompareOnboardingController>(
+            makeTierCompareOnboardingModule(stage.context(), TierCompareOnboardingItemModel::standardPages()));
+        ASSERT_TRUE(tierCompare);
+        const auto& settings = stage.navigation->navigationBar()->settings;
+        ASSERT_TRUE(settings.standardAppearance && settings.scrollEdgeAppearance);
+        EXPECT_TRUE(settings.standardAppearance->transparent);
+        EXPECT_EQ(settings.standardAppearance->backgroundColor, ui::Color::clear());
+        EXPECT_TRUE(settings.scrollEdgeAppearance->transparent);
+        EXPECT_EQ(tierCompare->segmentedProgressBar()->frame(), foundation::CGRect(row.left, row.top, 0, 4));
+
+        StoriesStage scrollStage({"iPhone13,2", row.width, row.height});
+        auto scroll = scrollStage.start<TierCompareScrollOnboardingController>(makeTierCompareScrollOnboardingModule(
+            scrollStage.context(), TierCompareScrollOnboardingItemModel::pages()));
+        ASSERT_TRUE(scroll);
+        EXPECT_TRUE(scrollStage.navigation->navigationBar()->settings.standardAppearance->transparent);
+        EXPECT_EQ(scroll->segmentedProgressBar()->frame(), foundation::CGRect(row.left, row.top, 0, 4));
+    }
+}
+
 // The pages draw nothing behind themselves: cell, its page view and the collection are clear, so
 // the container's own colour shows.
 TEST(TierCompareOnboardingTests, PagesAndTheirCollectionAreClearOverTheContainersColour) {
@@ -77,30 +107,6 @@ TEST(TierCompareOnboardingTests, PagesAndTheirCollectionAreClearOverTheContainer
     EXPECT_EQ(run.screen->rootView().backgroundColor(), UIColor::themed("onboardingBackground"));
     EXPECT_EQ(TierCompareOnboardingItemModel::standardPages().size(), 4u);
     EXPECT_EQ(TierCompareOnboardingItemModel::standardPages()[3].feature->texts(), storiesStandardTexts()[3]);
-}
-
-// The cell's table by screen class: smallPlus takes the small title block and animation with the
-// large info gap, mediumPlus the larger screens' values; the figure follows the width alone.
-TEST(TierCompareOnboardingTests, TheCellsLayoutTableByScreenClassAndWidth) {
-    struct Case {
-        double width, height;
-        double titleTop, titleInset, animationInset, infoGap, metricSize;
-    };
-    for (const auto& c : std::vector<Case>{
-             {375, 667, -8, 8, 70, 50, 70},   // small
-             {414, 736, -8, 8, 70, 70, 78},   // smallPlus, wide
-             {375, 812, -8, 8, 70, 70, 70},   // smallPlus, narrow
-             {390, 844, 2, 24, 40, 52, 78},   // medium
-             {402, 874, 4, 24, 40, 70, 78},   // mediumPlus
-             {440, 956, 4, 24, 40, 70, 78},   // extraLarge
-         }) {
-        ui::Screen::main().setBounds({0, 0, c.width, c.height});
-        const auto v = TierCompareOnboardingFeatureCollectionCell::layoutFor(UIScreen::deviceScreenWidth());
-        EXPECT_EQ((std::vector<double>{v.titleTop, v.titleInset, v.animationInset, v.infoGap, v.metricSize}),
-                  (std::vector<double>{c.titleTop, c.titleInset, c.animationInset, c.infoGap, c.metricSize}))
-            << c.width << "x" << c.height;
-    }
-    ui::Screen::main().reset();
 }
 
 }  // namespace

@@ -203,5 +203,41 @@ TEST_F(BackupScreensTests, RestoringWaitsForYesAndAFailureLeavesTheScreenReadyAg
     EXPECT_EQ(testing::ContactsStage::stored().size(), 2u) << "the contact added since the backup is gone";
 }
 
+TEST_F(BackupScreensTests, ACreateTappedAgainBeforeTheBackupsCardIsGoneMakesNoSecondBackup) {
+    auto model = ContactsBackupViewModel::make(manager);
+    Recorder<rx::Unit> completion(model->output.showBackupCompletionModal);
+    model->input.createBackup.onNext(rx::Unit{});
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(completion.values.size(), 1u);
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(completion.values.size(), 1u) << "the card still shows";
+    // Once it is gone, the next tap backs up again.
+    model->input.backupCompletionModalWasShown.onNext(rx::Unit{});
+    model->input.createBackup.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(completion.values.size(), 2u);
+}
+
+TEST_F(BackupScreensTests, ARestoreConfirmedAgainWhileTheFirstRunsRestoresOnce) {
+    ASSERT_FALSE(testing::await(manager->backupContacts()).error);
+    auto backup = manager->readBackup((*testing::await(manager->fetchBackups()).value)[0].backupFileName);
+    auto model = AllBackupedContactsViewModel::make(manager, backup);
+    Recorder<rx::Unit> done(model->output.showBackupRestorationCompletionModal), failed(model->output.backupRestorationFailed);
+    Recorder<bool> loader(model->output.showBackupRestorationLoader);
+    ContactStore::clearSaveLog();
+    model->input.restoreBackup.onNext(rx::Unit{});
+    model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
+    model->input.restoreBackup.onNext(rx::Unit{});
+    model->input.restoreBackupConfirmationOnSystemModal.onNext(rx::Unit{});
+    pump();
+    EXPECT_EQ(ContactStore::saveLog().size(), 1u) << "one restore";
+    EXPECT_EQ(loader.values, (std::vector<bool>{true, false}));
+    EXPECT_EQ(done.values.size(), 1u);
+    EXPECT_TRUE(failed.values.empty());
+    EXPECT_EQ(testing::ContactsStage::stored().size(), 2u);
+}
+
 }  // namespace
 }  // namespace vevizor

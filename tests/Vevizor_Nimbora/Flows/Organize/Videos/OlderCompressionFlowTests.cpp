@@ -148,6 +148,21 @@ TEST(OlderCompressionResultTests, EachAnswerSavesKeepsOrRemovesAsItSays) {
     }
 }
 
+TEST(OlderCompressionResultTests, AnAnswerGivenAgainWhileTheSaveRunsSavesNoSecondCopy) {
+    OlderResultFixture f;
+    auto model = f.model();
+    Recorder<CompressionResult> closes(model->output.closeObservable);
+    // Keep Both, then the question again and Keep Both before the library has taken the copy.
+    model->input.onSaveTap.onNext(rx::Unit{});
+    model->onAlertAction().onNext(Action::keepBoth());
+    model->input.onSaveTap.onNext(rx::Unit{});
+    model->onAlertAction().onNext(Action::keepBoth());
+    f.stage.settle();
+    EXPECT_EQ(closes.values, std::vector<CompressionResult>{CompressionResult::duplicated});
+    EXPECT_EQ(f.stage.videoIds().size(), 2u) << "the original and one copy";
+    EXPECT_TRUE(f.hasOriginal());
+}
+
 TEST(OlderCompressionResultTests, ReplaceSavesTheCopyBeforeTheOriginalGoesAndARefusalKeepsBoth) {
     OlderResultFixture f;
     auto model = f.model();

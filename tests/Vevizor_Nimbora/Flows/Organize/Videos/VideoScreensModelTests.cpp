@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -245,6 +246,23 @@ TEST(NewCompressionResultViewModelTests, KeepBothSavesTheCopyWithTheOriginalsDat
     EXPECT_EQ(events[1].first, "compressed_file_save");
     EXPECT_EQ(events[1].second["ratio"], "85%");
     EXPECT_EQ(events[1].second["size_original"], std::to_string(*fileSize(*f.original) * 15 / 100));
+}
+
+TEST(NewCompressionResultViewModelTests, TapsWhileTheSaveRunsSaveNoSecondCopy) {
+    ResultFixture f;
+    auto model = f.model();
+    Recorder<ResultClose> closes(model->output.close);
+    sdk::ServiceLog::shared().clear();
+    // Keep Both, then Keep Both and Delete again before the library has taken the copy.
+    model->input.tap.onNext(ResultTap::keepBoth);
+    model->input.tap.onNext(ResultTap::keepBoth);
+    model->input.tap.onNext(ResultTap::delete_);
+    f.stage.settle();
+    EXPECT_TRUE(f.stage.device.device().pendingPrompts().empty()) << "no deletion was asked";
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::keepBoth()});
+    EXPECT_EQ(f.stage.videoIds().size(), 2u) << "the original and one copy";
+    const auto names = PromptStage::eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "compressed_file_save"), 1);
 }
 
 TEST(NewCompressionResultViewModelTests, ReplaceSavesFirstAndARefusedDeletionKeepsBoth) {

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
 
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
+
 namespace vevizor {
 
 std::shared_ptr<ContactsBackupViewModel> ContactsBackupViewModel::make(std::shared_ptr<ContactsManager> contactsManager) {
@@ -78,12 +80,14 @@ void ContactsBackupViewModel::bind() {
         .subscribe([backups](const std::vector<ContactsBackupContentModel>& list) { backups.onNext(list); })
         .disposed(disposeBag);
 
-    // Create: each tap its own sequence; the button is disabled at once, so they never overlap.
+    // Create: one backup at a time, until its completion card is gone (the button is off meanwhile); a
+    // tap before that is dropped.
     auto loader = showBackupLoaderSubject;
     auto active = backupProcessIsActiveSubject;
     auto completion = showBackupCompletionModalSubject;
+    auto completionShown = input.backupCompletionModalWasShown;
     input.createBackup
-        .flatMap([weak, manager, loader, active, completion, refresh](const rx::Unit&) {
+        .flatMap(SingleFlight().guard([weak, manager, loader, active, completion, completionShown, refresh](const rx::Unit&) {
             loader.onNext(true);
             active.onNext(true);
             auto strong = manager.lock();
@@ -95,13 +99,14 @@ void ContactsBackupViewModel::bind() {
                                completion.onNext(rx::Unit{});
                                refresh();
                            }})
+                .flatMap([completionShown](const rx::Unit&) { return completionShown.take(1); })
                 .catchError([weak, loader, active](std::exception_ptr error) {
                     if (auto self = weak.lock()) self->configurateAlert(error, "");
                     loader.onNext(false);
                     active.onNext(false);
                     return rx::Observable<rx::Unit>::empty();
                 });
-        })
+        }))
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
 

@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsViewModel.hpp"
 
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactSections.hpp"
 
 namespace vevizor {
@@ -51,7 +52,8 @@ void AllBackupedContactsViewModel::bind() {
             question.onNext(rx::Unit{});
             return confirmations.take(1);
         })
-        .flatMap([weak, manager, backup, loader, completion, failed](const rx::Unit&) {
+        // One restore at a time: a confirmation while one runs restores nothing more.
+        .flatMap(SingleFlight().guard([weak, manager, backup, loader, completion, failed](const rx::Unit&) {
             loader.onNext(true);
             auto strong = manager.lock();
             if (!strong) return rx::Observable<rx::Unit>::empty();
@@ -70,7 +72,7 @@ void AllBackupedContactsViewModel::bind() {
                     failed.onNext(errorDescription(error));
                     return rx::Observable<rx::Unit>::empty();
                 });
-        })
+        }))
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
 }

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/CompressionResult/CompressionResultViewModel.hpp"
 
 #include "Platform/Rx/Scheduler.hpp"
+#include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
 #include "Vevizor_Nimbora/Factories/Alert.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
@@ -42,11 +43,12 @@ void CompressionResultViewModel::bind() {
     input.onSaveTap.subscribe([alerts](const rx::Unit&) { alerts.onNext(Alert::replaceOriginal()); }).disposed(disposeBag);
     input.onBackTap.subscribe([alerts](const rx::Unit&) { alerts.onNext(Alert::unsavedChanges()); }).disposed(disposeBag);
 
-    // Each answer runs to its end (the latest only); a failed save shows why and the screen stays.
+    // One answer runs at a time, to its end: one given while another runs is dropped, so there is one
+    // save. A failed save shows why and the screen stays.
     auto weak = weakAs<CompressionResultViewModel>();
     auto copy = copy_;
     alertActionObservable()
-        .flatMapLatest([weak, copy](const Action& action) -> rx::Observable<CompressionResult> {
+        .flatMap(SingleFlight().guard([weak, copy](const Action& action) -> rx::Observable<CompressionResult> {
             auto failed = [weak](std::exception_ptr error) {
                 if (auto self = weak.lock()) self->configurateAlert(error, "compression_result_screen");
                 return rx::Observable<CompressionResult>::empty();
@@ -72,7 +74,7 @@ void CompressionResultViewModel::bind() {
                 return rx::Observable<CompressionResult>::just(CompressionResult::dontSave);
             }
             return rx::Observable<CompressionResult>::empty();
-        })
+        }))
         .subscribe([close = closeSubject](CompressionResult result) { close.onNext(result); })
         .disposed(disposeBag);
 

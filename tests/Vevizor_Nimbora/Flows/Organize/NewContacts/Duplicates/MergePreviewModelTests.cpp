@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewModel.hpp"
@@ -166,6 +168,28 @@ TEST_F(MergePreviewTests, RefusingTheSystemQuestionUnlocksAndMergesNothing) {
     model->onAlertAction().onNext(Action::cancel());
     pump();
     EXPECT_EQ(proposal.values.size(), 1u);
+}
+
+TEST_F(MergePreviewTests, AMergeConfirmedAgainWhileTheFirstRunsMergesOnce) {
+    ContactStore::clearSaveLog();
+    auto confirmMerge = [this] {
+        model->input.merge.onNext(rx::Unit{});
+        model->onAlertAction().onNext(Action::merge(1));
+        model->input.resultBackupProposalModal.onNext(false);
+        model->input.mergeConfirmationOnSystemModal.onNext(rx::Unit{});
+    };
+    confirmMerge();
+    // The first merge has written the book; its answer waits for main. The road again, confirmed.
+    for (int i = 0; i < 5000 && ContactStore::saveLog().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ContactStore::saveLog().size(), 1u);
+    confirmMerge();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !completed.values.empty(); }));
+    pump();
+    EXPECT_EQ(completed.values, (std::vector<bool>{true}));
+    EXPECT_EQ(ContactStore::saveLog().size(), 1u) << "one merge";
+    EXPECT_EQ(alerts.values.size(), 2u) << "the two merge questions, no error";
+    EXPECT_EQ(loader.values.size(), 1u);
+    EXPECT_EQ(testing::ContactsStage::stored().size(), 2u);
 }
 
 }  // namespace
