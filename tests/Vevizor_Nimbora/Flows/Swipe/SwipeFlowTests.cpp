@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -23,12 +24,14 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeCardView.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewController.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/CalendarSortView.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
@@ -888,6 +891,33 @@ TEST_F(SwipeFlowTests, EmptyingDeletesWhatTheTrashShowedAtTheTap) {
     EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p1"}));
     EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p0"})) << "still in the trash";
     EXPECT_EQ(DefaultStorage::shared()->deletedHistory().at(0).assetsCount, 1);
+}
+
+// A photo of the trash that another app deletes while the trash's question is up is not deleted by the
+// change: it is neither counted nor its size freed, and it leaves the trash (it is gone).
+TEST_F(SwipeFlowTests, OnlyWhatTheLibraryDeletedIsCountedAndFreed) {
+    tap("calendar.month.2024-03");
+    for (int i = 0; i < 3; ++i) tap("swipe.discard");
+    advance(1);
+    ASSERT_TRUE(Interaction::find("trashBin.grid")) << Interaction::outline();
+    const int64_t freedBytes = *fileSize(*library->fetchAssets({"p1"})->firstObject()) +
+                               *fileSize(*library->fetchAssets({"p2"})->firstObject());
+    tap("trashBin.empty");
+    library->edit([](photos::LibraryEditor& editor) { editor.remove("p0"); });
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    ASSERT_TRUE(Interaction::tapAlertAction("Delete")) << Interaction::outline();
+    advance(3);
+    auto freed = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.storageOptimized"));
+    ASSERT_TRUE(freed) << Interaction::outline();
+    EXPECT_EQ(freed->text(), L10n::DeletedAssets::yourStorageOptimized(cleanAssetsSizeText(freedBytes)));
+    EXPECT_FLOAT_EQ(defaults->floatForKey(deletedAssetsSizeCountKey), static_cast<float>(freedBytes) * std::ldexp(1.0f, -30));
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().at(0).assetsCount, 2);
+    EXPECT_EQ(defaults->integerForKey("deletedPhotosCount"), 2);
+    EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p1", "p2"}));
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit())) << Interaction::outline();
+    advance(3);
+    EXPECT_TRUE(stored(dislikedDictAssetsByMonthIdsKey).empty());
 }
 
 // Back while the trash is being prepared (its photos sized off main, not yet shown), then a button
