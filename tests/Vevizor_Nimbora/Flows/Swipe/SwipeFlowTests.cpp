@@ -662,6 +662,14 @@ TEST_F(SwipeFlowTests, TheTrashGridFillsThreeColumnsFromTheLeft) {
     EXPECT_LT(grid->contentOffset().y, 0) << "the short grid bounces";
     touch->lift();
     advance(1);
+    // The emptying button's title keeps to the button, shrinking where it is too long for it (as a
+    // translation can be).
+    auto empty = std::dynamic_pointer_cast<ui::Button>(Interaction::find("trashBin.empty"));
+    ASSERT_TRUE(empty);
+    empty->setTitle("Empty the trash bin of this month for good", ui::stateNormal);
+    advance(1);
+    EXPECT_LT(empty->titleLabel()->actualScaleFactor(), 1);
+    EXPECT_LE(empty->titleLabel()->frame().maxX(), empty->bounds().width());
 
     tap("trashBin.close");
     tap("swipe.discard");
