@@ -44,6 +44,10 @@ MergePreviewContactCell::MergePreviewContactCell(ui::TableViewCellStyle style, s
     closeButton->setImage(UIImage::named("icon12PxCloseDataRange"));
     closeButton->setBackgroundColor(UIColor::named("darkBackgroundOpacity16"));
     closeButton->accessibilityIdentifier = "removePreviewContact";
+    // What a phone reads out for the bare cross: the group leaves the merge.
+    closeButton->accessibilityLabel = L10n::Reusable::remove();
+    while (!closeButton->accessibilityLabel->empty() && closeButton->accessibilityLabel->back() == ' ')
+        closeButton->accessibilityLabel->pop_back();
     title->setTextColor(UIColor::named("darkTextPrimary"));
     subTitle->setTextColor(UIColor::named("darkTextPrimary"));
     subTitle->lineBreakMode = contactDetailLineBreakMode();

@@ -80,6 +80,7 @@ void NewMergeContactsController::setupNavigationBar() {
     const auto texts = mergeContactTypeTexts(viewModel->source.type);
     image->setImage(texts.emptyImageThemed ? UIImage::themed(texts.emptyImageName) : UIImage::named(texts.emptyImageName));
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    image->accessibilityElementsHidden = true;
     auto emptyTitle = SystemLabel::make(CustomFont::FontSize::custom(17));
     emptyTitle->setText(viewModel->output.emptyTitle);
     emptyTitle->setTextColor(UIColor::themed("textTertiary"));

@@ -26,6 +26,7 @@ std::shared_ptr<VerticalStack> makeContactsEmptyState(const std::string& imageNa
     auto image = ui::ImageView::make();
     image->setImage(themedImage ? UIImage::themed(imageName) : UIImage::named(imageName));
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    image->accessibilityElementsHidden = true;
     auto label = SystemLabel::make(CustomFont::FontSize::custom(17));
     label->setFont(ui::Font::systemFont(17));
     label->setText(text);

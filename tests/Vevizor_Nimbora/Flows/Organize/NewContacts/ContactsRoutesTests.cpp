@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "Platform/ContactsUI/ContactViewController.hpp"
@@ -292,6 +294,80 @@ TEST(ContactsRoutesTests, AnEmptyBookShowsOnlyTheEmptyStatesOfBothLists) {
     EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("No contacts found")));
     EXPECT_FALSE(Interaction::isVisible(*all->tableView));
     EXPECT_FALSE(Interaction::isVisible(*all->deleteButton));
+}
+
+}  // namespace
+}  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+// The lines of the screen that a screen reader would read as an image's name.
+std::vector<std::string> imageNamesReadOut() {
+    std::vector<std::string> lines;
+    std::istringstream outline(Interaction::outline());
+    for (std::string line; std::getline(outline, line);)
+        if (line.find("\"image ") != std::string::npos || line.find("\"symbol ") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// Every screen of the flow reads out its controls by what they do (a check box "Select" with its
+// state, the preview's cross "Remove", a backup by its date, time and count) and keeps its
+// decoration (chevrons, icons, avatars, pictures) out of what is read.
+TEST(ContactsRoutesTests, EveryScreenReadsOutItsControlsByWhatTheyDoAndNoImageByItsName) {
+    RoutesFixture f({person("Ann", "Lee", {"+49 30 1"}), person("Ann", "Lee", {"+49 30 2"}), person("", "", {"+49 30 3"})});
+    auto check = [&](const std::string& screen) {
+        EXPECT_EQ(imageNamesReadOut(), std::vector<std::string>{}) << screen << "\n" << Interaction::outline();
+    };
+    check("menu");
+
+    f.openFromMenu("Duplicates");
+    check("duplicates");
+    auto kinds = Interaction::find("duplicateKinds");
+    ASSERT_TRUE(kinds);
+    f.selectRow(static_cast<ui::TableView&>(*kinds), "Duplicated Names");
+    check("duplicated names");
+    auto group = Interaction::find("selectGroup.0");
+    ASSERT_TRUE(group) << Interaction::outline();
+    f.tap(*group);
+    auto preview = Interaction::find("seeMergePreview");
+    ASSERT_TRUE(preview);
+    f.tap(*preview);
+    check("merge preview");
+    auto remove = Interaction::find("removePreviewContact");
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->accessibilityLabel.value_or(""), "Remove");
+    for (int i = 0; i < 3; ++i) f.tap(*f.top<ViewController>()->backButton);
+
+    for (const std::string row : {"Incomplete Contacts", "All Contacts"}) {
+        f.openFromMenu(row);
+        check(row);
+        auto box = Interaction::find("contactCheckbox");
+        ASSERT_TRUE(box) << row;
+        EXPECT_EQ(box->accessibilityLabel.value_or(""), "Select") << row;
+        EXPECT_EQ(box->accessibilityValue.value_or(""), "not selected") << row;
+        f.tap(*box);
+        EXPECT_EQ(box->accessibilityValue.value_or(""), "selected") << row;
+        f.tap(*f.top<ViewController>()->backButton);
+    }
+
+    f.openFromMenu("Backups");
+    f.tap(*f.top<ContactsBackupController>()->createBackupButton);
+    check("backup completion");
+    f.stage.advance(3);
+    f.settle();
+    check("backups");
+    auto date = Interaction::find("backupDate");
+    ASSERT_TRUE(date);
+    auto cell = date->superview();
+    while (cell && cell->className() != "ContactsBackupCell") cell = cell->superview();
+    ASSERT_TRUE(cell);
+    const auto spoken = cell->accessibilityLabel.value_or("");
+    EXPECT_EQ(spoken, static_cast<ui::Label&>(*date).text().value_or("") + ", " +
+                          static_cast<ui::Label&>(*Interaction::find("backupTime")).text().value_or("") + ", 3 Contacts");
+    f.tap(*date);
+    check("backup contents");
 }
 
 }  // namespace

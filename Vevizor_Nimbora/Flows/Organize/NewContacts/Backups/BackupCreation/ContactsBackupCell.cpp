@@ -42,17 +42,20 @@ void ContactsBackupCell::setupLayout() {
     contactsCountLabel->setTextColor(UIColor::themed("textTabbarDefault"));
     contactsCountLabel->accessibilityIdentifier = "backupCount";
     timeLabel->setTextColor(UIColor::themed("textTabbarDefault"));
+    timeLabel->accessibilityIdentifier = "backupTime";
     timeLabel->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
     timeLabel->setContentCompressionResistancePriority(required, ui::LayoutAxis::horizontal);
     chevronImageView->setImage(UIImage::named("icon16PxChevronRight"));
     chevronImageView->contentMode = (ui::ContentMode::center);
     chevronImageView->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
+    chevronImageView->accessibilityElementsHidden = true;
     deletionActionView->setImage(UIImage::named("icon24PxDeleteButtonIcon"));
     deletionActionView->contentMode = (ui::ContentMode::center);
     deletionActionView->setClipsToBounds(true);
     deletionActionView->setBackgroundColor(UIColor::named("darkTextDestructive"));
     deletionActionView->setUserInteractionEnabled(true);
     deletionActionView->accessibilityIdentifier = "deleteBackup";
+    deletionActionView->accessibilityLabel = L10n::Button::Title::delete_();
 
     auto texts = VerticalStack::make({dateLabel, contactsCountLabel});
     texts->setSpacing(6);
@@ -147,7 +150,11 @@ void ContactsBackupCell::configure(const ContactsBackupContentModel& model) {
     dateLabel->setText(model.backupDate);
     contactsCountLabel->setText(L10n::Contacts::Backup::countOfContacts(model.contactsCount));
     timeLabel->setText(model.backupTime);
-    accessibilityLabel = model.backupFileName;
+    // Read out as it is shown: date, time, number of contacts (the file name is the model's key only).
+    std::string spoken;
+    for (const auto& part : {model.backupDate, model.backupTime, contactsCountLabel->text().value_or("")})
+        if (!part.empty()) spoken += (spoken.empty() ? "" : ", ") + part;
+    accessibilityLabel = spoken;
     if (state_ == DeletionActionState::opened) {
         setDeletionWidth(0);
         state_ = DeletionActionState::closed;

@@ -35,6 +35,7 @@ BackupedContactCell::BackupedContactCell(ui::TableViewCellStyle style, std::stri
     subtitleLabel->setTextColor(UIColor::named("darkTextTertiary"));
     subtitleLabel->setNumberOfLines(0);
     contactImageView->setClipsToBounds(true);
+    contactImageView->accessibilityElementsHidden = true;  // the row reads out the name
     contactImageView->layer()->setCornerRadius(22);
     auto texts = VerticalStack::make({titleLabel, subtitleLabel});
     texts->setSpacing(4);
