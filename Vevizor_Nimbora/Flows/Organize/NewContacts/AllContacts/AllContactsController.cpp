@@ -10,7 +10,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/NewContactCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
-#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -51,14 +50,7 @@ void AllContactsController::viewDidLoad() {
 void AllContactsController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     setPrefersLargeTitles(*this, true);
-    if (NewOrganizeContactsController::isTabPresentation()) {
-        if (auto* navigation = navigationController()) {
-            ui::BarAppearance appearance;
-            appearance.shadowColor = ui::Color::clear();
-            appearance.backgroundColor = UIColor::themed("backgroundNavigation");
-            navigation->navigationBar()->settings.standardAppearance = appearance;
-        }
-    }
+    matchBarToTabPresentation(*this);
 }
 
 void AllContactsController::viewWillDisappear(bool animated) {

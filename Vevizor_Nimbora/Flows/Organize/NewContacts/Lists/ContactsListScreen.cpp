@@ -11,6 +11,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
@@ -105,6 +106,15 @@ void styleContactsSectionHeader(ui::View& view, const ui::Color& background) {
 
 void setPrefersLargeTitles(ui::ViewController& controller, bool on) {
     if (auto* navigation = controller.navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = on;
+}
+
+void matchBarToTabPresentation(ui::ViewController& controller) {
+    auto* navigation = controller.navigationController();
+    if (!navigation || !contactsRootBringsTabBarBack()) return;
+    ui::BarAppearance appearance;
+    appearance.shadowColor = ui::Color::clear();
+    appearance.backgroundColor = UIColor::themed("backgroundNavigation");
+    navigation->navigationBar()->settings.standardAppearance = appearance;
 }
 
 void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton) {

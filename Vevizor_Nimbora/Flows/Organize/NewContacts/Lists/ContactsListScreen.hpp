@@ -48,6 +48,9 @@ void styleFootButton(ui::Button& button);
 void styleContactsSectionHeader(ui::View& header, const ui::Color& background);
 
 void setPrefersLargeTitles(ui::ViewController& controller, bool on);
+// Under the remote test's new-user tab presentation the bar takes the screens' colour, without a
+// shadow line; pushed, the bar stays as it is.
+void matchBarToTabPresentation(ui::ViewController& controller);
 
 // The last row can scroll fully above the delete button.
 void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton);
