@@ -5,6 +5,7 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCollectionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactCollectionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsController.hpp"
@@ -152,7 +153,8 @@ TEST(MergePreviewScreenTests, BothMergeScreensTitleTheRowsAndKeepTheLastRowAbove
     }
 }
 
-// A group's members are list rows 16 points inside each side of its card, 72 high, 12 apart.
+// A group's members are list rows 16 points inside each side of its card, 72 high, 12 apart, only
+// their outlines drawn on the card.
 TEST(MergePreviewScreenTests, AGroupsMembersLieSixteenPointsInsideItsCard) {
     testing::PromptStage stage;
     auto screen = mergeScreens(1).back();
@@ -166,6 +168,9 @@ TEST(MergePreviewScreenTests, AGroupsMembersLieSixteenPointsInsideItsCard) {
         auto member = Interaction::find(ui::ViewQuery::byIdentifier(id));
         ASSERT_TRUE(member) << id << "\n" << Interaction::outline();
         rows.push_back(member->convertTo(member->bounds(), card.get()));
+        auto row = std::dynamic_pointer_cast<ContactCollectionCell>(member);
+        ASSERT_TRUE(row) << id;
+        EXPECT_EQ(row->contentView()->backgroundColor(), ui::Color::clear()) << id;
     }
     for (const auto& row : rows) {
         EXPECT_DOUBLE_EQ(row.minX(), 16);
