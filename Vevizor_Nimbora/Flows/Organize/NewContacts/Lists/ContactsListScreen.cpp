@@ -117,6 +117,14 @@ void matchBarToTabPresentation(ui::ViewController& controller) {
     navigation->navigationBar()->settings.standardAppearance = appearance;
 }
 
+ui::BarAppearance contactsMenuBarAppearance() {
+    ui::BarAppearance appearance;
+    appearance.shadowColor = ui::Color::clear();
+    appearance.largeTitleTextAttributes.font = ui::Font::boldSystemFont(26);
+    appearance.backgroundColor = UIColor::themed("backgroundNavigation");
+    return appearance;
+}
+
 void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton) {
     deleteButton.layoutIfNeeded();
     auto insets = table.contentInset();

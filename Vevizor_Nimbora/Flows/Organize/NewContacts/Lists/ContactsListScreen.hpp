@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Rx/Rx.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 
 namespace ui {
 class Button;
@@ -51,6 +52,8 @@ void setPrefersLargeTitles(ui::ViewController& controller, bool on);
 // Under the remote test's new-user tab presentation the bar takes the screens' colour, without a
 // shadow line; pushed, the bar stays as it is.
 void matchBarToTabPresentation(ui::ViewController& controller);
+// The contacts menus' bar: no shadow line, the large title in bold 26, the screens' colour.
+ui::BarAppearance contactsMenuBarAppearance();
 
 // The last row can scroll fully above the delete button.
 void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton);
