@@ -44,10 +44,10 @@ void presentMergingLoader() {
 
 }  // namespace
 
-rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showDuplicatesMenu(rx::Observable<DuplicateGroups> names,
-                                                                            rx::Observable<DuplicateGroups> phones,
-                                                                            rx::Observable<DuplicateGroups> emails) {
-    auto viewModel = std::make_shared<DuplicateContactsViewModel>(names, phones, emails);
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showDuplicateContacts(rx::Observable<DuplicateGroups> names,
+                                                                               rx::Observable<DuplicateGroups> phones,
+                                                                               rx::Observable<DuplicateGroups> phonesEmails) {
+    auto viewModel = std::make_shared<DuplicateContactsViewModel>(names, phones, phonesEmails);
     auto controller = std::make_shared<DuplicateContactsController>(viewModel);
     if (analyticService) analyticService->bindDuplicateContactsAnalytics(*viewModel);
     router->push(controller, true);
@@ -86,9 +86,9 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showMergeContacts(Merge
         })
         .subscribe([weak](const bool& merged) {
             auto self = weak.lock();
-            if (!self || !merged) return;
-            self->popScreen();
-            requestReviewIfNeverRated();
+            if (!self) return;
+            self->popScreen(merged);
+            requestReviewIfNeverRated(merged);
         })
         .disposed(disposeBag);
     return popping(viewModel->output.back);
