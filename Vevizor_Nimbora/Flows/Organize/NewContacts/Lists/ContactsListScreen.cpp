@@ -117,6 +117,14 @@ void matchBarToTabPresentation(ui::ViewController& controller) {
     navigation->navigationBar()->settings.standardAppearance = appearance;
 }
 
+void placeBackupLoader(const ui::View& plate, ui::ReplicatorLayer& wheel, ui::Layer& spoke) {
+    wheel.setFrame(plate.bounds().insetBy(28, 28));
+    const double side = wheel.bounds().width();
+    spoke.setBounds({{0, 0}, {5, side / 4}});
+    spoke.setCornerRadius(2.5);
+    spoke.setPosition({side / 2, side / 8});
+}
+
 ui::BarAppearance contactsMenuBarAppearance() {
     ui::BarAppearance appearance;
     appearance.shadowColor = ui::Color::clear();

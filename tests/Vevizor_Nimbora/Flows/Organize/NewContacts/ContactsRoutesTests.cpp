@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ContactsUI/ContactViewController.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
@@ -181,6 +184,58 @@ TEST(ContactsRoutesTests, TheBackupContentsKeepRestoreBackupFullSizeAtTheirFoot)
     const auto image = screen->restoreBackupButton->imageView()->frame();
     EXPECT_DOUBLE_EQ(image.height(), 24);
     EXPECT_DOUBLE_EQ(screen->restoreBackupButton->titleLabel()->frame().minX() - image.maxX(), 5) << "half the inset each way";
+}
+
+// A backup's contents: letters' headers 50 high in bold white on the screen's colour, rows on
+// rounded stacks, a list that neither bounces nor keeps the keyboard, large titles, and
+// the restoration's wheel 28 points inside its plate, spinning again when the app comes back.
+TEST(ContactsRoutesTests, TheBackupContentsLookAndTheirWheelSpinsAgainOnReturn) {
+    RoutesFixture f({person("Ann", "", {"+49 30 1"}), person("Bo", "", {"+49 30 2"})});
+    f.openFromMenu("Backups");
+    auto backups = f.top<ContactsBackupController>();
+    ASSERT_TRUE(backups);
+    f.tap(*backups->createBackupButton);
+    f.stage.advance(3);
+    f.settle();
+    auto row = Interaction::find("backupDate");
+    ASSERT_TRUE(row) << Interaction::outline();
+    f.navigation->navigationBar()->settings.prefersLargeTitles = false;
+    f.tap(*row);
+    auto screen = f.top<AllBackupedContactsPreviewController>();
+    ASSERT_TRUE(screen) << Interaction::outline();
+    EXPECT_TRUE(f.navigation->navigationBar()->settings.prefersLargeTitles);
+    EXPECT_FALSE(screen->tableView->bounces);
+    EXPECT_EQ(screen->tableView->keyboardDismissMode, ui::KeyboardDismissMode::onDrag);
+
+    auto headers = Interaction::findAll(ui::ViewQuery::byType("TableViewHeaderFooterView"));
+    ASSERT_EQ(headers.size(), 2u) << Interaction::outline();
+    for (const auto& view : headers) {
+        auto header = std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(view);
+        ASSERT_TRUE(header);
+        EXPECT_DOUBLE_EQ(header->frame().height(), 50);
+        EXPECT_EQ(header->textLabel()->font().weight, ui::FontWeight::bold);
+        EXPECT_EQ(header->textLabel()->textColor(), ui::Color::whiteColor());
+        EXPECT_EQ(header->backgroundColor(), UIColor::themed("backgroundNavigation"));
+    }
+    auto cells = Interaction::findAll(ui::ViewQuery::byType("BackupedContactCell"));
+    ASSERT_FALSE(cells.empty());
+    for (const auto& cell : cells) {
+        auto stack = std::dynamic_pointer_cast<BackupedContactCell>(cell)->contactImageView->superview();
+        ASSERT_TRUE(stack);
+        EXPECT_DOUBLE_EQ(stack->layer()->cornerRadius(), 16);
+    }
+
+    EXPECT_EQ(screen->replicatorLayer->frame(), foundation::CGRect(28, 28, 44, 44));
+    EXPECT_EQ(screen->replicatorLayer->instanceCount, 12);
+    EXPECT_EQ(screen->lineLayer->bounds().size, (foundation::CGSize{5, 11}));
+    // Back from the background with the wheel shown (its animation gone there), it spins again; hidden, it stays still.
+    for (bool shown : {true, false}) {
+        screen->loaderContainerView->setHidden(!shown);
+        screen->lineLayer->removeAnimation("loader");
+        foundation::NotificationCenter::defaultCenter()->post(foundation::UIApplicationWillEnterForegroundNotification);
+        EXPECT_EQ(screen->lineLayer->animation("loader") != nullptr, shown) << (shown ? "shown" : "hidden");
+    }
+    screen->loaderContainerView->setHidden(true);
 }
 
 TEST(ContactsRoutesTests, ADeletionShowsTheDoneOverlayAndOnlyThenAsksForTheReview) {
