@@ -80,6 +80,19 @@ struct RoutesFixture {
         ASSERT_TRUE(Interaction::tap(view)) << Interaction::outline();
         settle();
     }
+    // Backups, "Create Backup", then the new backup's contents (none when a step fails).
+    std::shared_ptr<AllBackupedContactsPreviewController> openNewBackup() {
+        openFromMenu("Backups");
+        auto backups = top<ContactsBackupController>();
+        if (!backups) return nullptr;
+        tap(*backups->createBackupButton);
+        stage.advance(3);
+        settle();
+        auto row = Interaction::find("backupDate");
+        if (!row) return nullptr;
+        tap(*row);
+        return top<AllBackupedContactsPreviewController>();
+    }
 };
 
 // Each screen of the flow, the menu too, shows the ad banner under its content, loaded.
@@ -168,16 +181,7 @@ TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
 // stood as a strip the height of its icon.
 TEST(ContactsRoutesTests, TheBackupContentsKeepRestoreBackupFullSizeAtTheirFoot) {
     RoutesFixture f({person("Ann", "", {"+49 30 1"})});
-    f.openFromMenu("Backups");
-    auto backups = f.top<ContactsBackupController>();
-    ASSERT_TRUE(backups);
-    f.tap(*backups->createBackupButton);
-    f.stage.advance(3);
-    f.settle();
-    auto row = Interaction::find("backupDate");
-    ASSERT_TRUE(row) << Interaction::outline();
-    f.tap(*row);
-    auto screen = f.top<AllBackupedContactsPreviewController>();
+    auto screen = f.openNewBackup();
     ASSERT_TRUE(screen) << Interaction::outline();
     expectFootButton(*screen, *screen->restoreBackupButton, *screen->restoreBackupButtonContainerView, *screen->tableView, 20);
     EXPECT_EQ(screen->restoreBackupButton->imageEdgeInsets, (ui::EdgeInsets{0, 0, 0, 10}));
@@ -191,19 +195,12 @@ TEST(ContactsRoutesTests, TheBackupContentsKeepRestoreBackupFullSizeAtTheirFoot)
 // the restoration's wheel 28 points inside its plate, spinning again when the app comes back.
 TEST(ContactsRoutesTests, TheBackupContentsLookAndTheirWheelSpinsAgainOnReturn) {
     RoutesFixture f({person("Ann", "", {"+49 30 1"}), person("Bo", "", {"+49 30 2"})});
-    f.openFromMenu("Backups");
-    auto backups = f.top<ContactsBackupController>();
-    ASSERT_TRUE(backups);
-    f.tap(*backups->createBackupButton);
-    f.stage.advance(3);
-    f.settle();
-    auto row = Interaction::find("backupDate");
-    ASSERT_TRUE(row) << Interaction::outline();
-    f.navigation->navigationBar()->settings.prefersLargeTitles = false;
-    f.tap(*row);
-    auto screen = f.top<AllBackupedContactsPreviewController>();
+    auto screen = f.openNewBackup();
     ASSERT_TRUE(screen) << Interaction::outline();
     EXPECT_TRUE(f.navigation->navigationBar()->settings.prefersLargeTitles);
+    f.navigation->navigationBar()->settings.prefersLargeTitles = false;
+    screen->viewWillAppear(false);
+    EXPECT_TRUE(f.navigation->navigationBar()->settings.prefersLargeTitles) << "the screen turns them on itself";
     EXPECT_FALSE(screen->tableView->bounces);
     EXPECT_EQ(screen->tableView->keyboardDismissMode, ui::KeyboardDismissMode::onDrag);
 
