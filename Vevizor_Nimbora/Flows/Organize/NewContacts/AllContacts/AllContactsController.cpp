@@ -34,9 +34,11 @@ void AllContactsController::setupNavigationBar() {
     tableView->registerCell<NewContactCell>(newContactCellIdentifier);
     tableView->keyboardDismissMode = ui::KeyboardDismissMode::onDrag;
     tableView->accessibilityIdentifier = "allContactsTable";
-    // The stand-in navigation item has no search slot: the bar heads the table.
-    tableView->setTableHeaderView(searchController->searchBar());
+    navigationItem()->searchController = searchController;
     layoutContactsList(*this, *backButton, *selectionButton, *tableView, *emptyStateStackView, *deleteButton);
+    // A short list stays still; a long one bounces at its ends.
+    tableView->bounces = true;
+    tableView->alwaysBounceVertical = false;
 }
 
 void AllContactsController::viewDidLoad() {

@@ -7,6 +7,8 @@
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/SearchBar.hpp"
+#include "Platform/UI/SearchController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
@@ -346,6 +348,31 @@ TEST(ContactsRoutesTests, AnEmptyBookShowsOnlyTheEmptyStatesOfBothLists) {
     EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("No contacts found")));
     EXPECT_FALSE(Interaction::isVisible(*all->tableView));
     EXPECT_FALSE(Interaction::isVisible(*all->deleteButton));
+    EXPECT_FALSE(Interaction::isVisible(*all->searchController->searchBar()));
+}
+
+// All Contacts searches from the navigation bar: the search bar stands under the bar, above the
+// list, and stays there while the list scrolls; a short list does not bounce, a long one does.
+TEST(ContactsRoutesTests, AllContactsSearchesFromUnderTheNavigationBar) {
+    std::vector<contacts::MutableContact> book;
+    for (int i = 0; i < 30; ++i) book.push_back(person("P" + std::to_string(100 + i), "", {"+49 30 " + std::to_string(i)}));
+    RoutesFixture f(book);
+    f.openFromMenu("All Contacts");
+    auto screen = f.top<AllContactsController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->navigationItem()->searchController, screen->searchController);
+    const auto& bar = screen->searchController->searchBar();
+    EXPECT_NE(screen->tableView->tableHeaderView(), bar);
+    EXPECT_TRUE(Interaction::isVisible(*bar)) << Interaction::outline();
+    const auto barFrame = bar->convertTo(bar->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(barFrame.minY(), f.navigation->navigationBar()->convertTo(f.navigation->navigationBar()->bounds(), nullptr).maxY());
+    const auto table = screen->tableView->convertTo(screen->tableView->bounds(), nullptr);
+    EXPECT_GE(table.minY(), barFrame.maxY());
+    Interaction::scroll(*screen->tableView, 0, 400);
+    f.settle();
+    EXPECT_EQ(bar->convertTo(bar->bounds(), nullptr), barFrame) << "the list scrolls under a bar that stays";
+    EXPECT_TRUE(screen->tableView->bounces);
+    EXPECT_FALSE(screen->tableView->alwaysBounceVertical);
 }
 
 }  // namespace
