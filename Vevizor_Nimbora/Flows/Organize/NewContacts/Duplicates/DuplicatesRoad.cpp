@@ -11,6 +11,7 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Views/LoaderView.hpp"
 
 namespace vevizor {
@@ -95,7 +96,7 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showMergeContacts(Merge
 }
 
 rx::Observable<bool> NewOrganizeContactsCoordinator::showMergePreview(std::vector<ContactList> groups, MergeContactType type) {
-    auto viewModel = MergeContactsPreviewViewModel::make(std::move(groups), type, ContactsManagerImp::shared());
+    auto viewModel = MergeContactsPreviewViewModel::make(std::move(groups), type, ContactsManagerImp::shared(), DefaultStorage::shared());
     auto controller = std::make_shared<MergeContactsPreviewViewController>(viewModel);
     if (analyticService) analyticService->bindMergeContactPreviewAnalytics(*viewModel);
     router->push(controller, true);

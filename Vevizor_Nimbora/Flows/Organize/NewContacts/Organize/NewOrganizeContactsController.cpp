@@ -69,6 +69,8 @@ void NewOrganizeContactsController::setupNavigationBar() {
     } else {
         navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
         ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+        // From here on, every label inside a navigation bar shrinks its font to fit, app-wide.
+        ui::NavigationBar::labelAppearance().adjustsFontSizeToFitWidth = true;
         ui::ViewController::setTitle(L10n::Organize::Contacts::Screen::title());
         if (auto* navigation = navigationController()) {
             const auto appearance = contactsMenuBarAppearance();

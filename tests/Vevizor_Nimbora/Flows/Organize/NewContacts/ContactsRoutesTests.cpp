@@ -15,6 +15,7 @@
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
@@ -154,6 +155,19 @@ void expectFootButton(ViewController& screen, ui::Button& button, ui::View& plat
     EXPECT_EQ(plate.layer()->maskedCorners, ui::topLeft | ui::topRight);
 }
 
+// Pushed, the contacts menu makes every label inside a navigation bar shrink its font to fit, from
+// then on: the menu's title and the next screen's.
+TEST(ContactsRoutesTests, ThePushedMenuMakesTheLabelsOfNavigationBarsShrinkToFit) {
+    ui::NavigationBar::labelAppearance() = {};
+    RoutesFixture f({person("Ann", "", {"+49 30 1"})});
+    EXPECT_EQ(ui::NavigationBar::labelAppearance().adjustsFontSizeToFitWidth, true);
+    const auto& bar = f.navigation->navigationBar();
+    EXPECT_EQ(bar->titleLabel()->text().value_or(""), "Organize Contacts");
+    EXPECT_TRUE(bar->titleLabel()->adjustsFontSizeToFitWidth());
+    f.openFromMenu("Duplicates");
+    EXPECT_TRUE(bar->titleLabel()->adjustsFontSizeToFitWidth());
+}
+
 // "Create Backup" stands at the foot of the screen's content with room around its title, over the
 // ad banner at the foot of the safe area; the loader's wheel sits 28 points inside its plate.
 TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
@@ -177,6 +191,39 @@ TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
     EXPECT_EQ(screen->replicatorLayer->instanceCount, 12);
     EXPECT_EQ(screen->lineLayer->bounds().size, (foundation::CGSize{5, 11}));
     EXPECT_EQ(screen->lineLayer->position(), (foundation::CGPoint{22, 5.5}));
+}
+
+// A backup row: a swipe to the left reveals its delete action (each such swipe is logged, also on a
+// row already open), one to the right hides it again.
+TEST(ContactsRoutesTests, ABackupRowRevealsItsDeleteActionToTheLeftAndHidesItToTheRight) {
+    RoutesFixture f({person("Ann", "", {"+49 30 1"})});
+    f.openFromMenu("Backups");
+    auto backups = f.top<ContactsBackupController>();
+    ASSERT_TRUE(backups);
+    f.tap(*backups->createBackupButton);
+    f.stage.advance(3);
+    f.settle();
+    auto cells = Interaction::findAll(ui::ViewQuery::byType("ContactsBackupCell"));
+    ASSERT_EQ(cells.size(), 1u) << Interaction::outline();
+    auto cell = std::dynamic_pointer_cast<ContactsBackupCell>(cells.front());
+    size_t revealed = 0;
+    rx::DisposeBag bag;
+    cell->backDeletionActionWasRevealedSubject.subscribe([&](const rx::Unit&) { ++revealed; }).disposed(bag);
+    struct Step {
+        double dx;
+        ContactsBackupCell::DeletionActionState state;
+        double width;
+        size_t revealed;
+    };
+    using State = ContactsBackupCell::DeletionActionState;
+    for (const Step& step : {Step{-120, State::opened, 60, 1}, Step{-120, State::opened, 60, 2}, Step{120, State::closed, 0, 2},
+                             Step{120, State::closed, 0, 2}}) {
+        ASSERT_TRUE(Interaction::swipe(*cell, step.dx, 0)) << Interaction::outline();
+        f.settle();
+        EXPECT_EQ(cell->deletionActionState(), step.state) << step.dx;
+        EXPECT_DOUBLE_EQ(cell->deletionActionView->frame().width(), step.width) << step.dx;
+        EXPECT_EQ(revealed, step.revealed) << step.dx;
+    }
 }
 
 // A backup's contents end in "Restore Backup" at full size, its icon 10 points off its title; it
