@@ -5,6 +5,7 @@
 source "$(dirname "$0")/fresh-device.sh" "$@"
 source "$(dirname "$0")/contacts-support.sh"
 no_image_names_on_contacts_screens
+backups_read_by_date_time_and_count 344
 
 command -v sqlite3 >/dev/null || fail "the sqlite3 program is missing (scripts/bootstrap installs it)"
 book="$device/Contacts/AddressBook.sqlite"
