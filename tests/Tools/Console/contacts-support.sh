@@ -1,6 +1,6 @@
 # Sourced by the contacts tours' scripts, after fresh-device.sh.
 
-# Fails when a contacts screen of $work/screens.txt reads an image out by its name (a check box, a
+# Fails when a contacts screen of $tour_output reads an image out by its name (a check box, a
 # chevron, an icon or a picture that a phone reads as what it does, or not at all).
 no_image_names_on_contacts_screens() {
   local lines
@@ -10,7 +10,7 @@ no_image_names_on_contacts_screens() {
       contacts = screen ~ /^(NewOrganizeContacts|DuplicateContacts|NewMergeContacts|MergeContactsPreview|NewIncompleteContacts|AllContacts|ContactsBackup|AllBackupedContactsPreview|Contact)(View)?Controller$/
     }
     contacts && /"(image|symbol) \\"/ { print screen ": " $0 }
-  ' "$work/screens.txt" | sort -u)
+  ' "$tour_output" | sort -u)
   [ -z "$lines" ] || fail "contacts screens read images out by their names:
 $lines"
 }
@@ -19,9 +19,9 @@ $lines"
 # contacts) and no screen read a backup out by its file name ("2026-12-17 21:09:14 +0000\345").
 backups_read_by_date_time_and_count() {
   local count=$1 raw
-  grep -Eq "ContactsBackupCell label=\"[0-9]{1,2} [A-Z][a-z]+ [0-9]{4}, [0-9]{2}:[0-9]{2}, $count Contacts\"" "$work/screens.txt" ||
+  grep -Eq "ContactsBackupCell label=\"[0-9]{1,2} [A-Z][a-z]+ [0-9]{4}, [0-9]{2}:[0-9]{2}, $count Contacts\"" "$tour_output" ||
     fail "no backup row read out as its date, time and \"$count Contacts\""
-  raw=$(grep -E '[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}' "$work/screens.txt" | sort -u | head -3 || true)
+  raw=$(grep -E '[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}' "$tour_output" | sort -u | head -3 || true)
   [ -z "$raw" ] || fail "a backup read out by its file name:
 $raw"
 }
