@@ -14,6 +14,13 @@ std::string MergeContactPreviewModel::phoneNumbersText() const { return ContactT
 std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::make(std::vector<ContactList> groups,
                                                                                    MergeContactType type,
                                                                                    std::shared_ptr<ContactsManager> manager,
+                                                                                   std::shared_ptr<Storage> storage) {
+    return make(std::move(groups), type, std::move(manager), MergeErrorInterview::standard(std::move(storage)));
+}
+
+std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::make(std::vector<ContactList> groups,
+                                                                                   MergeContactType type,
+                                                                                   std::shared_ptr<ContactsManager> manager,
                                                                                    std::optional<MergeErrorInterview> interview) {
     auto model = std::make_shared<MergeContactsPreviewViewModel>(std::move(groups), type, std::move(manager),
                                                                  std::move(interview));

@@ -16,6 +16,8 @@
 
 namespace vevizor {
 
+class Storage;
+
 // One row of the merge preview: the contact a group becomes (not stored) and the group's size.
 struct MergeContactPreviewModel {
     contacts::Contact contact;
@@ -62,6 +64,11 @@ public:
         rx::Observable<foundation::URL> showErrorMergeInterviewModal;
     };
 
+    // The builder's initialiser: `storage` counts the merge errors the interview invitation comes
+    // after, whose remote values are the shared remote configuration's.
+    static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> groups, MergeContactType type,
+                                                               std::shared_ptr<ContactsManager> contactsManager,
+                                                               std::shared_ptr<Storage> storage);
     // Without `interview` no invitation follows a merge error.
     static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> groups, MergeContactType type,
                                                                std::shared_ptr<ContactsManager> contactsManager,

@@ -12,9 +12,10 @@ MergeErrorInterview::MergeErrorInterview(std::shared_ptr<const RemoteConfigServi
                                          std::shared_ptr<MergeContactsModal> errors)
     : remoteConfig_(std::move(remoteConfig)), errors_(std::move(errors)) {}
 
-MergeErrorInterview MergeErrorInterview::standard() {
+MergeErrorInterview MergeErrorInterview::standard(std::shared_ptr<Storage> storage) {
     const auto& container = DependencyContainer::shared();
-    return MergeErrorInterview(container.remoteConfigService(), container.storage());
+    if (!storage) storage = container.storage();
+    return MergeErrorInterview(container.remoteConfigService(), std::move(storage));
 }
 
 std::optional<foundation::URL> MergeErrorInterview::countError() const {
