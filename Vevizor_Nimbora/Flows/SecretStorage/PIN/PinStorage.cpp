@@ -22,7 +22,7 @@ bool holdsPin(const foundation::Keychain& keychain) {
 PinStorage PinStorage::standard() {
     auto shared = DefaultStorage::shared();
     return PinStorage(shared->defaults(), foundation::Keychain::shared(),
-                      shared->keyChanges(isPinSetKey, shared->isPinSetSubject()));
+                      shared->isPinSetSubject());
 }
 
 PinStorage::PinStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain,
@@ -53,8 +53,9 @@ bool PinStorage::setPin(const std::optional<std::string>& value) const {
 
 rx::Observable<bool> PinStorage::pinSetObservable() const {
     auto keychain = keychain_;
-    // The flag's writes are when the PIN changes; the keychain says what they mean.
-    return isPinSetChanges_.map([keychain](const bool&) { return holdsPin(*keychain); });
+    // What holds now, then the flag's writes (the latest first): they are when the PIN changes, and the
+    // keychain says what they mean.
+    return isPinSetChanges_.map([keychain](const bool&) { return holdsPin(*keychain); }).startWith(holdsPin(*keychain_));
 }
 
 }  // namespace vevizor
