@@ -6,7 +6,6 @@
 
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/Net/NetError.hpp"
-#include "Platform/Net/Response.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsViewModelBindable.hpp"
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
@@ -72,14 +71,9 @@ EmailVevizorViewModel::ScanFailure EmailVevizorViewModel::scanFailure(const std:
         std::rethrow_exception(error);
     } catch (const net::NetError& failure) {
         if (failure.kind() == net::NetError::Kind::underlying) return ScanFailure::offline;
-        const auto status = failure.kind() == net::NetError::Kind::statusCode && failure.response()
-                                ? failure.response()->statusCode
-                                : 0;
-        if (status == 401 || status == 403) return ScanFailure::signIn;
-        if (status == 429) return ScanFailure::busy;
     } catch (...) {
     }
-    return ScanFailure::unavailable;
+    return ScanFailure::failed;
 }
 
 EmailVevizorViewModel::~EmailVevizorViewModel() {

@@ -30,10 +30,9 @@ public:
     using Row = std::shared_ptr<EmailVevizorCellViewModel>;
     using Section = AnimatableSection<Row>;
 
-    // Why the last scan failed, as the screen tells it: the account's sign-in was refused (401 or 403
-    // after the token's renewal), Gmail had too many requests (429 past its waits), no answer came
-    // (the connection), or Gmail answered with anything else (a 500).
-    enum class ScanFailure { signIn, busy, offline, unavailable };
+    // Why the last scan failed, as far as the screen tells it: no answer came (the connection), or
+    // anything else (Gmail refused or failed the request).
+    enum class ScanFailure { offline, failed };
     static ScanFailure scanFailure(const std::exception_ptr& error);
 
     struct Tap {

@@ -155,9 +155,8 @@ TEST_F(EmailVevizorViewModelTests, aFailedScanIsTriedAgainAtTheNextAppearanceOnl
     EXPECT_EQ(engine->calls().size(), 3u) << "a scan that succeeded is not repeated";
 }
 
-// A failed scan says why once it has ended (Gmail's refusal of the sign-in, its rate limit, no
-// connection, any other answer), in place of the empty state; Try Again scans again and a scan that
-// runs or succeeds takes it away.
+// A failed scan is told once it has ended, a missing connection apart from any other failure, in
+// place of the empty state; Try Again scans again and a scan that runs or succeeds takes it away.
 TEST_F(EmailVevizorViewModelTests, aFailedScanSaysWhyAndTryAgainScansAgain) {
     using Failure = EmailVevizorViewModel::ScanFailure;
     auto refused = [](int64_t status) {
@@ -171,13 +170,11 @@ TEST_F(EmailVevizorViewModelTests, aFailedScanSaysWhyAndTryAgainScansAgain) {
         Failure shown;
     };
     const std::vector<Row> rows{
-        {"401 after the renewal", refused(401), Failure::signIn},
-        {"403", refused(403), Failure::signIn},
-        {"429 past its waits", refused(429), Failure::busy},
-        {"500", refused(500), Failure::unavailable},
+        {"401", refused(401), Failure::failed},
+        {"429", refused(429), Failure::failed},
         {"no connection", std::make_exception_ptr(net::NetError::underlying(foundation::URLError(foundation::URLError::notConnectedToInternet))),
          Failure::offline},
-        {"anything else", std::make_exception_ptr(foundation::Error("Test", 2, "broken")), Failure::unavailable},
+        {"anything else", std::make_exception_ptr(foundation::Error("Test", 2, "broken")), Failure::failed},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
