@@ -37,6 +37,10 @@ std::shared_ptr<EmailVevizorViewModel> EmailVevizorViewModel::make(Services serv
 }
 
 EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std::move(services)) {
+    // A row's events are bound when its streams are made, which only a row that is shown or acted on does.
+    if (auto analytics = services_.analytics)
+        rowBinding_ = std::make_shared<const EmailVevizorCellViewModel::Binding>(
+            [analytics](const EmailVevizorCellViewModel& row, rx::DisposeBag& bag) { analytics->bindEmailVevizorCellAnalytics(row, bag); });
     const rx::Observable<EmailSenderSection> sections = dataSourceSubject_;
     const rx::Observable<bool> scanning = isScanningSubject_;
     const rx::Observable<bool> authorized = isUserAuthorizedSubject_;
@@ -272,7 +276,7 @@ EmailSenderSection EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders
             placed.row->replaceItem(std::move(item));
         } else if (item.messagesCount >= 2) {  // a new row with fewer would be dropped below at once
             auto count = item.messagesCount;
-            auto row = EmailVevizorCellViewModel::make(std::move(item), services_.engine);
+            auto row = EmailVevizorCellViewModel::make(std::move(item), services_.engine, rowBinding_);
             made.push_back(row);
             byAddress.emplace(row->identity(), working.size());
             working.push_back({std::move(row), newest, count});
@@ -288,10 +292,7 @@ EmailSenderSection EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders
 
 void EmailVevizorViewModel::rebuild(const EmailVevizorEngine::Senders& senders) {
     std::vector<Row> made;
-    auto section = rows(senders, dataSourceSubject_.value().items, made);
-    if (services_.analytics)
-        for (const auto& row : made) services_.analytics->bindEmailVevizorCellAnalytics(*row);
-    dataSourceSubject_.accept(std::move(section));
+    dataSourceSubject_.accept(rows(senders, dataSourceSubject_.value().items, made));
 }
 
 }  // namespace vevizor

@@ -109,6 +109,7 @@ private:
     void rebuild(const EmailVevizorEngine::Senders& senders);
 
     const Services services_;
+    std::shared_ptr<const EmailVevizorCellViewModel::Binding> rowBinding_;
     rx::BehaviorRelay<Section> dataSourceSubject_{Section{}};
     rx::BehaviorRelay<bool> isScanningSubject_{true};
     rx::BehaviorRelay<bool> isUserAuthorizedSubject_{false};

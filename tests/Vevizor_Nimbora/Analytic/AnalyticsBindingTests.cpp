@@ -680,7 +680,8 @@ TEST_F(AnalyticsBindingTests, EmailVevizorScreens) {
     } settings;
     auto service = AnalyticsService::make();
     service->bindEmailVevizorAnalytics(screen);
-    service->bindEmailVevizorCellAnalytics(row);
+    rx::DisposeBag rowBag;
+    service->bindEmailVevizorCellAnalytics(row, rowBag);
     service->bindEmailUnsubscribeConfirmationAnalytics(confirmation);
     service->bindEmailUnsubscribeSettingsAnalytics(settings);
 
