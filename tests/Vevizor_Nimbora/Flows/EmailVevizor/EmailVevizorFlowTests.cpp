@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/Foundation/URLSession.hpp"
 #include "Platform/Net/NetError.hpp"
 #include "Platform/Net/Response.hpp"
@@ -99,6 +101,21 @@ TEST_F(EmailVevizorFlowTests, theScreenFollowsTheAccountTheScanAndTheRows) {
     stage.settle();
     EXPECT_TRUE(visible(screen()->signInWithGoogleView));
     EXPECT_FALSE(visible(screen()->settingsButton));
+}
+
+// The sender cards stand 12 points apart, each as tall as its content, whatever the estimate.
+TEST_F(EmailVevizorFlowTests, theSenderCardsStandTwelvePointsApart) {
+    start();
+    signInWithSenders();
+    auto cells = screen()->collectionView->visibleCells();
+    ASSERT_EQ(cells.size(), 2u);
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });
+    for (const auto& cell : cells) {
+        cell->layoutIfNeeded();
+        const auto fitting = cell->contentView()->systemLayoutSizeFitting({cell->frame().width(), 0});
+        EXPECT_NEAR(cell->frame().height(), fitting.height, 0.5) << "a card is as tall as its content";
+    }
+    EXPECT_DOUBLE_EQ(cells[1]->frame().minY() - cells[0]->frame().maxY(), 12);
 }
 
 // The engine publishes its map after every page: each map shows at once, while the scan still runs,
