@@ -166,9 +166,10 @@ void EmailVevizorViewModel::handleUnsubscribeRequest(const Row& row) {
 
 void EmailVevizorViewModel::signIn(std::shared_ptr<foundation::Object> presenting) {
     std::weak_ptr<EmailVevizorViewModel> weak = weakAs<EmailVevizorViewModel>();
-    (void)foundation::Task<void>::runOnMain([weak, presenting]() -> foundation::Task<void> {
+    const uint64_t tap = ++signInTap_;
+    (void)foundation::Task<void>::runOnMain([weak, presenting, tap]() -> foundation::Task<void> {
         auto self = weak.lock();
-        if (!self) co_return;
+        if (!self || self->signInTap_ != tap) co_return;
         auto accounts = self->services_.accounts;
         self->signInModalViewSubject_.onNext({});
         self.reset();
@@ -179,7 +180,7 @@ void EmailVevizorViewModel::signIn(std::shared_ptr<foundation::Object> presentin
         } catch (...) {
         }
         self = weak.lock();
-        if (!self) co_return;
+        if (!self || self->signInTap_ != tap) co_return;
         if (!granted) {
             self->signInResultSubject_.onNext(false);
             co_return;

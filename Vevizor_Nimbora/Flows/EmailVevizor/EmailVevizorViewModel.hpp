@@ -117,6 +117,8 @@ private:
     rx::PublishSubject<rx::Unit> showNoInternetConnectionSubject_;
     rx::PublishSubject<rx::Unit> signInModalViewSubject_;
     rx::PublishSubject<bool> signInResultSubject_;
+    // The newest sign-in tap (main thread): an older sign-in's answer is dropped.
+    uint64_t signInTap_ = 0;
     rx::PublishSubject<rx::Unit> cellUnsubscribeAnalyticsTap_;
     std::atomic<bool> reachable_{true};
     // The account being followed and whether its last scan failed: a failed scan is tried again at

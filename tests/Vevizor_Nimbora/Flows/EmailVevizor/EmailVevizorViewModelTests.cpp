@@ -264,6 +264,27 @@ TEST_F(EmailVevizorViewModelTests, aSignInMarksTheFirstSuccessAndReportsEitherWa
     EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "view", "granted"})) << "the flag is only ever set once";
 }
 
+// Latest wins: a sign-in that a newer tap overtook still runs to its end, but only the newest tap's
+// answer is reported, whichever of the two answers first.
+TEST_F(EmailVevizorViewModelTests, aNewerSignInTapReplacesTheHandlingOfAnOlderOne) {
+    auto model = makeModel();
+    auto first = std::make_shared<foundation::Object>(), second = std::make_shared<foundation::Object>();
+    accounts->held = true;
+    journal->clear();
+    model->input().tap.onNext(ScreenTap::googleSignIn(first));
+    stage.settle();
+    model->input().tap.onNext(ScreenTap::googleSignIn(second));
+    stage.settle();
+    ASSERT_EQ(accounts->pending.size(), 2u) << "the older sign-in is not cancelled";
+    EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "sign-in shown"}));
+    accounts->pending[0].yield(false);
+    stage.settle();
+    EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "sign-in shown"})) << "the overtaken answer is dropped";
+    accounts->pending[1].yield(true);
+    stage.settle();
+    EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "sign-in shown", "signed in once true", "view", "granted"}));
+}
+
 TEST_F(EmailVevizorViewModelTests, theFaviconAddressEscapesTheDomainItCarries) {
     struct Case {
         std::string domain;
