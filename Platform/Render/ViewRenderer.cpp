@@ -247,8 +247,9 @@ void drawTextView(Canvas& canvas, const ui::TextView& view, const DrawContext& c
     block.numberOfLines = view.textContainer.maximumNumberOfLines;
     block.truncatesHead = mode == ui::LineBreakMode::byTruncatingHead;
     block.truncatesTail = mode == ui::LineBreakMode::byTruncatingTail || mode == ui::LineBreakMode::byTruncatingMiddle;
-    if (block.spans.empty()) return;
-    canvas.drawText(block, CGRect(rect.minX(), rect.minY(), rect.width(), rect.height()));
+    if (!block.spans.empty()) canvas.drawText(block, CGRect(rect.minX(), rect.minY(), rect.width(), rect.height()));
+    // Where typing goes, in the view's tint, while it takes the keys.
+    if (view.isEditable && view.isFirstResponder()) canvas.fillRect(view.caretRect(), context.resolve(view.tintColor()));
 }
 
 void drawImageView(Canvas& canvas, const ui::ImageView& view, const DrawContext& context) {

@@ -43,7 +43,8 @@ public:
     std::optional<Color> backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color);
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double radius);
+    // A layer class may keep a radius of its own whatever is assigned.
+    virtual void setCornerRadius(double radius);
     unsigned maskedCorners = allCorners;
     bool masksToBounds = false;
     double borderWidth = 0;

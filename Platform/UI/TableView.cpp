@@ -13,6 +13,7 @@ namespace {
 const std::string titleIdentifier = "table-title";
 constexpr CGFloat titleHeaderHeight = 28;
 constexpr CGFloat insetGroupedMargin = 20;
+constexpr double insetGroupedCornerRadius = 10;
 
 // Height `view`'s constraints give it at `width`; none when they say nothing.
 CGFloat fittedHeight(View& view, CGFloat width) {
@@ -25,7 +26,11 @@ CGFloat fittedHeight(View& view, CGFloat width) {
 // Cells -------------------------------------------------------------------------------------------------
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : View(CGRect(0, 0, 320, TableView::standardRowHeight)), ReusableElement(std::move(reuseIdentifier)), style_(style) {
+    : TableViewCell(style, std::move(reuseIdentifier), nullptr) {}
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier, std::shared_ptr<Layer> layer)
+    : View(CGRect(0, 0, 320, TableView::standardRowHeight), std::move(layer)), ReusableElement(std::move(reuseIdentifier)),
+      style_(style) {
     contentView_ = View::make(bounds());
     contentView_->autoresizingMask = flexibleWidth | flexibleHeight;
     addSubview(contentView_);
@@ -476,10 +481,24 @@ void TableView::tell(const std::function<void(TableViewDelegate&)>& event) {
     });
 }
 
+void TableView::roundGroupedCorners(TableViewCell& cell, const IndexPath& path) {
+    const int64_t rows = numberOfItems(path.section);
+    unsigned corners = 0;
+    if (path.row() == 0) corners |= topLeft | topRight;
+    if (path.row() == rows - 1) corners |= bottomLeft | bottomRight;
+    cell.layer()->maskedCorners = corners;
+    cell.layer()->setCornerRadius(insetGroupedCornerRadius);
+    cell.layer()->masksToBounds = true;
+}
+
 void TableView::elementWillDisplay(View& view, const ElementKey& key) {
     if (key.category == ElementCategory::cell) {
-        if (auto* cell = dynamic_cast<TableViewCell*>(&view))
+        if (auto* cell = dynamic_cast<TableViewCell*>(&view)) {
+            // An inset-grouped section is one card: its first row's top corners and its last row's
+            // bottom corners are round.
+            if (style_ == TableViewStyle::insetGrouped) roundGroupedCorners(*cell, key.indexPath);
             tell([&](TableViewDelegate& d) { d.willDisplayCell(*this, *cell, key.indexPath); });
+        }
     } else if (key.kind == footerKind) {
         tell([&](TableViewDelegate& d) { d.willDisplayFooterView(*this, view, key.indexPath.section); });
     } else {

@@ -25,6 +25,8 @@ enum class TableViewCellSeparatorStyle { none, singleLine };
 class TableViewCell : public View, public ReusableElement {
 public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::defaultStyle, std::string reuseIdentifier = {});
+    // A row backed by a layer of its own class.
+    TableViewCell(TableViewCellStyle style, std::string reuseIdentifier, std::shared_ptr<Layer> layer);
 
     const std::shared_ptr<View>& contentView() const { return contentView_; }
     TableViewCellStyle style() const { return style_; }
@@ -253,6 +255,7 @@ private:
     void changed();
     void compute();
     void pinHeaders();
+    void roundGroupedCorners(TableViewCell& cell, const IndexPath& path);
     CGFloat rowHeightFor(const IndexPath& path, const std::shared_ptr<TableViewDelegate>& delegate) const;
     CGFloat headerHeightFor(int64_t section, const std::shared_ptr<TableViewDelegate>& delegate, bool footer);
     // The delegate's header or footer view, asked once per layout of the data.

@@ -393,7 +393,8 @@ List make() {
     });
     addThemed(l, "illustrationPositiveReview", [](Scene& s) {
         CGRect b = s.bounds();
-        badge(s, sub(b, 0, 0, 1, 0.86), redTone, 6, [&](const CGRect& r) {
+        // The disc and its ornaments end above the stars.
+        badge(s, sub(b, 0, 0, 1, 0.78), redTone, 6, [&](const CGRect& r) {
             s.canvas.fillPath(heart(r.insetBy(r.width() * 0.04, r.width() * 0.08)), s.white());
         });
         stars(s, sub(b, 0.2, 0.82, 0.6, 0.14), 5, 5, s.named("amber"), s.named("amber"));

@@ -124,6 +124,9 @@ void BaseSearchController::bindSearch(const Searchable& viewModel) { vevizor::bi
 BaseTableCell::BaseTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
+BaseTableCell::BaseTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier, std::shared_ptr<ui::Layer> layer)
+    : ui::TableViewCell(style, std::move(reuseIdentifier), std::move(layer)) {}
+
 void BaseTableCell::prepareForReuse() {
     ui::TableViewCell::prepareForReuse();
     disposeBag = rx::DisposeBag();

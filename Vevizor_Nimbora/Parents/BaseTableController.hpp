@@ -74,6 +74,7 @@ class BaseTableCell : public ui::TableViewCell {
 public:
     explicit BaseTableCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
                            std::string reuseIdentifier = {});
+    BaseTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier, std::shared_ptr<ui::Layer> layer);
     rx::DisposeBag disposeBag;
     virtual void setupView() {}
     void prepareForReuse() override;

@@ -35,9 +35,11 @@ protected:
     std::weak_ptr<Delegate> forward_;
 
 private:
+    // Never destroyed: an object freed at the program's end, after the statics made after it, still
+    // takes its proxy out.
     static std::map<const Owner*, std::shared_ptr<Proxy>>& registry() {
-        static std::map<const Owner*, std::shared_ptr<Proxy>> table;
-        return table;
+        static auto* table = new std::map<const Owner*, std::shared_ptr<Proxy>>;
+        return *table;
     }
 };
 

@@ -135,7 +135,7 @@ void CleanAssetsCoordinator::bindReviewRequest(const rx::Observable<bool>& showR
                 return rx::Observable<rx::Unit>::empty();
             }
             if (self->storage->isFakeRateUsModalShown()) return rx::Observable<rx::Unit>::empty();
-            return self->showFakeRateUsModal();
+            return self->showFakeRateUsModal().take(1);
         })
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->storage->setIsFakeRateUsModalShown(true);

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Flows/EmailVevizor/SignInWithGoogleView.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -134,6 +135,7 @@ void SignInWithGoogleView::didMoveToWindow() {
 SignInWithGoogleView::Step SignInWithGoogleView::weakStep(void (SignInWithGoogleView::*step)()) {
     std::weak_ptr<SignInWithGoogleView> weak = std::static_pointer_cast<SignInWithGoogleView>(shared_from_this());
     return [weak, step] {
+        foundation::PassingTime passing;
         if (auto self = weak.lock()) ((*self).*step)();
     };
 }
@@ -145,6 +147,9 @@ void SignInWithGoogleView::startLoop() {
         loopParked_ = true;
         return;
     }
+    // The demonstration loops for as long as it is shown: its delays and animations are the screen's
+    // own time passing, as a looping video's are, which nothing waits for.
+    foundation::PassingTime passing;
     const int rows = sampleRowCount();
     amazonView->setHidden(rows < 2);
     facebookView->setHidden(rows < 3);
@@ -152,6 +157,7 @@ void SignInWithGoogleView::startLoop() {
     // Runs `body` on the view while it exists; a released view ends the loop.
     auto then = [weak](std::function<void(SignInWithGoogleView&)> body) -> Step {
         return [weak, body = std::move(body)] {
+            foundation::PassingTime passing;
             if (auto self = weak.lock()) body(*self);
         };
     };
@@ -230,7 +236,11 @@ void SignInWithGoogleView::reset(const std::vector<std::shared_ptr<EmailVevizorC
 }
 
 void SignInWithGoogleView::wait(double seconds, Step next) {
-    foundation::DispatchQueue::main()->asyncAfter(seconds, std::move(next));
+    foundation::PassingTime passing;
+    foundation::DispatchQueue::main()->asyncAfter(seconds, [next = std::move(next)] {
+        foundation::PassingTime stillPassing;
+        next();
+    });
 }
 
 }  // namespace vevizor

@@ -3,8 +3,9 @@
 namespace vevizor {
 
 PositiveFeedbackViewModel::PositiveFeedbackViewModel()
-    : output{showReviewModalSubject.asObservable(), input.close.asObservable()} {
-    input.writeReview.bind(showReviewModalSubject).disposed(disposeBag);
+    : input{closeSubject.asObserver(), showReviewModalTapSubject.asObserver()},
+      output{showReviewModalSubject.asObservable(), closeSubject.asObservable()} {
+    showReviewModalTapSubject.bind(showReviewModalSubject).disposed(disposeBag);
 }
 
 }  // namespace vevizor

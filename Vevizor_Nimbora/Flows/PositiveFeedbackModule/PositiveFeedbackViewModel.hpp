@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
-#include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 
 namespace vevizor {
 
@@ -11,8 +11,8 @@ namespace vevizor {
 class PositiveFeedbackViewModel final : public BaseViewModel {
 public:
     struct Input {
-        ViewModelInput<rx::Unit> close;
-        ViewModelInput<rx::Unit> writeReview;
+        rx::AnyObserver<rx::Unit> close;
+        rx::AnyObserver<rx::Unit> writeReview;
     };
     struct Output {
         rx::Observable<rx::Unit> showReviewModal;
@@ -21,6 +21,8 @@ public:
 
     PositiveFeedbackViewModel();
 
+    const rx::PublishSubject<rx::Unit> closeSubject;
+    const rx::PublishSubject<rx::Unit> showReviewModalTapSubject;
     const rx::PublishSubject<rx::Unit> showReviewModalSubject;
     const Input input;
     const Output output;

@@ -75,13 +75,14 @@ public:
 
 }  // namespace
 
-void RoundedBaseTableCellView::setGroupPosition(bool isFirst, bool isLast) {
-    unsigned corners = 0;
-    if (isFirst) corners |= ui::topLeft | ui::topRight;
-    if (isLast) corners |= ui::bottomLeft | ui::bottomRight;
-    layer()->maskedCorners = corners;
-    layer()->setCornerRadius(corners ? cornerRadius : 0);
+std::shared_ptr<RoundedGroupedLayer> RoundedGroupedLayer::make() {
+    auto layer = std::shared_ptr<RoundedGroupedLayer>(new RoundedGroupedLayer());
+    layer->setCornerRadius(radius);
+    return layer;
 }
+
+RoundedBaseTableCellView::RoundedBaseTableCellView(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : BaseTableCell(style, std::move(reuseIdentifier), RoundedGroupedLayer::make()) {}
 
 SettingsCellV2::SettingsCellV2(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : RoundedBaseTableCellView(style, std::move(reuseIdentifier)), titleLabel(settingsTitleLabel()),

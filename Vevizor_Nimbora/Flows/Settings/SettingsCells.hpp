@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/UI/Layer.hpp"
 #include "Vevizor_Nimbora/Parents/BaseTableController.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SettingsField.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
@@ -17,14 +18,24 @@ namespace vevizor {
 
 class HorizontalStack;
 
-// The base of the settings rows: a card of the grouped list whose outer corners are rounded with a
-// radius of 16, whatever the table asks, and square between rows.
+// The settings rows' layer: its corner radius reads 16 whatever is assigned, so the corners the
+// grouped table rounds (a section's outer ones) are always rounded by 16.
+class RoundedGroupedLayer final : public ui::Layer {
+public:
+    static constexpr double radius = 16;
+    static std::shared_ptr<RoundedGroupedLayer> make();
+    void setCornerRadius(double) override { ui::Layer::setCornerRadius(radius); }
+    std::string className() const override { return "RoundedGroupedLayer"; }
+
+private:
+    RoundedGroupedLayer() = default;
+};
+
+// The base of the settings rows: a row of the grouped list, backed by a `RoundedGroupedLayer`.
 class RoundedBaseTableCellView : public BaseTableCell {
 public:
-    static constexpr double cornerRadius = 16;
-    using BaseTableCell::BaseTableCell;
-    // Rounds the top corners of a section's first row and the bottom corners of its last.
-    void setGroupPosition(bool isFirst, bool isLast);
+    explicit RoundedBaseTableCellView(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
+                                      std::string reuseIdentifier = {});
     std::string className() const override { return "RoundedBaseTableCellView"; }
 };
 

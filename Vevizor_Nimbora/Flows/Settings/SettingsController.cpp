@@ -49,7 +49,7 @@ std::string settingsCellIdentifier(const SettingsField& field) {
 
 }  // namespace
 
-SettingsController::SettingsController(std::shared_ptr<SettingsViewModel> viewModel)
+SettingsController::SettingsController(std::shared_ptr<SettingsPresentable> viewModel)
     : viewModel(std::move(viewModel)), tableView(ui::TableView::make(ui::TableViewStyle::insetGrouped)) {
     tableView->showsVerticalScrollIndicator = false;
     tableView->setEstimatedRowHeight(ui::TableView::automaticDimension);
@@ -82,7 +82,7 @@ void SettingsController::setupNavigationBar() {
     containerView->addSubview(tableView);
     ui::layout(tableView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
     layoutContainer();
-    bindBackButton(*viewModel, false);
+    bindBackButton(viewModel->input(), false);
     std::weak_ptr<SettingsController> weak = weakAs<SettingsController>();
     bottomInsetsSubject
         .subscribe([weak](const double& inset) {
@@ -94,12 +94,12 @@ void SettingsController::setupNavigationBar() {
         })
         .disposed(disposeBag);
     tableView->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weakAs<SettingsController>()));
-    setupTabNavigationBar(L10n::Settings::Screen::title(), viewModel->input.crossSellingTap,
+    setupTabNavigationBar(L10n::Settings::Screen::title(), viewModel->input().crossSellingTap,
                           Constants::TabName::settings);
 }
 
 void SettingsController::bindViewModel() {
-    auto select = viewModel->input.onSelectField;
+    auto select = viewModel->input().onSelectField;
     ui::reactive::modelSelected<SettingsField>(tableView)
         .subscribe([select](const SettingsField& field) { select.onNext(field); })
         .disposed(disposeBag);
@@ -117,18 +117,22 @@ void SettingsController::bindViewModel() {
             if (!self) return std::make_shared<ui::TableViewCell>();
             return self->configurateCell(field, path);
         });
-    auto sections = viewModel->output.dataSource.asObservable();
+    auto sections = viewModel->output().dataSource.asObservable();
+    ui::reactive::items(tableView, dataSource)(sections).disposed(disposeBag);
+    // The table asks for its headers and footers on its next layout pass, after these.
     sections
         .subscribe([weak](const SettingsSections& list) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->shownSections_ = list;
-            self->sectionTitles.clear();
-            for (const auto& section : list) self->sectionTitles.push_back(section.header);
-            self->sectionsFooterHeight.assign(list.size(), 0);
+            if (auto self = weak.lock()) {
+                self->sectionTitles.clear();
+                for (const auto& section : list) self->sectionTitles.push_back(section.header);
+            }
         })
         .disposed(disposeBag);
-    ui::reactive::items(tableView, dataSource)(sections).disposed(disposeBag);
+    sections
+        .subscribe([weak](const SettingsSections& list) {
+            if (auto self = weak.lock()) self->sectionsFooterHeight.assign(list.size(), 0);
+        })
+        .disposed(disposeBag);
 }
 
 std::shared_ptr<ui::TableViewCell> SettingsController::configurateCell(const SettingsField& item, const ui::IndexPath& path) {
@@ -140,12 +144,12 @@ std::shared_ptr<ui::TableViewCell> SettingsController::configurateCell(const Set
         cell->switcher->setOn(item.isOn);
         std::weak_ptr<ui::Switch> switcher = cell->switcher;
         // Set from the coordinator: a programmatic change sends no value-changed event.
-        viewModel->output.switchPin
+        viewModel->output().switchPin
             .subscribe([switcher](const bool& on) {
-                if (auto shown = switcher.lock()) shown->setOn(on, true);
+                if (auto shown = switcher.lock()) shown->setOn(on);
             })
             .disposed(cell->disposeBag);
-        auto isUsePinOn = viewModel->input.isUsePinOn;
+        auto isUsePinOn = viewModel->input().isUsePinOn;
         ui::reactive::controlEvent(cell->switcher, ui::valueChanged)
             .subscribe([switcher, isUsePinOn](const rx::Unit&) {
                 if (auto shown = switcher.lock()) isUsePinOn.onNext(shown->isOn());
@@ -166,10 +170,6 @@ std::shared_ptr<ui::TableViewCell> SettingsController::configurateCell(const Set
         cell->updateAccessories(item);
         rounded = cell;
     }
-    const auto rows = path.section < static_cast<int64_t>(shownSections_.size())
-                          ? static_cast<int64_t>(shownSections_[static_cast<size_t>(path.section)].items.size())
-                          : 1;
-    rounded->setGroupPosition(path.row() == 0, path.row() == rows - 1);
     rounded->accessibilityIdentifier = settingsCellIdentifier(item);
     return rounded;
 }

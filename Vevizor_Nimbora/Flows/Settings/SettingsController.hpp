@@ -25,9 +25,9 @@ std::shared_ptr<ui::ActivityViewController> makeSettingsShareSheet(const std::st
 class SettingsController final : public ViewController, public TabBarBottomInsetObservable, public TabRootScreen,
                                  public ui::TableViewDelegate {
 public:
-    explicit SettingsController(std::shared_ptr<SettingsViewModel> viewModel);
+    explicit SettingsController(std::shared_ptr<SettingsPresentable> viewModel);
 
-    const std::shared_ptr<SettingsViewModel> viewModel;
+    const std::shared_ptr<SettingsPresentable> viewModel;
     const rx::ReplaySubject<double> bottomInsetsSubject{1};
     const std::shared_ptr<ui::TableView> tableView;
     std::vector<std::string> sectionTitles;
@@ -51,7 +51,6 @@ public:
 
 private:
     void bindViewModel();
-    std::vector<SettingsSection> shownSections_;
 };
 
 }  // namespace vevizor

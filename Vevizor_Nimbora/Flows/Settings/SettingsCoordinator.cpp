@@ -20,7 +20,6 @@
 #include "Vevizor_Nimbora/Flows/Settings/SupportMail.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarView.hpp"
-#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
@@ -66,9 +65,9 @@ rx::Observable<PinClose> showPinScreen(CoordinatorBase& coordinator, PINMode mod
     screen->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
     if (coordinator.analyticService) coordinator.analyticService->bindPinAnalytics(*pinModel);
     coordinator.router->present(screen, true);
-    std::weak_ptr<PinController> weakScreen = screen;
-    return pinModel->output.close.doOn({.onNext = [weakScreen, mode](const PinClose& close) {
-        if (auto shown = weakScreen.lock()) shown->dismiss(true);
+    std::weak_ptr<Router> router = coordinator.router;
+    return pinModel->output.close.doOn({.onNext = [router, mode](const PinClose& close) {
+        if (auto shown = router.lock()) shown->dismissModule();
         confirmPinChange(mode, close);
     }});
 }
@@ -81,9 +80,7 @@ std::optional<std::string> shareAppText() {
 
 rx::Observable<rx::Unit> SettingsCoordinator::start() {
     if (!api) api = std::make_shared<API>();
-    if (!googleAccount) googleAccount = settingsGoogleAccount(GoogleAuthorizer::shared());
-    auto viewModel = SettingsViewModel::make({api, storage ? storage : DefaultStorage::shared(), googleAccount,
-                                              PinStorage::standard(), email_cleanup_2_4_7::cachedValue()});
+    auto viewModel = SettingsViewModel::make(api, storage ? storage : DefaultStorage::shared(), GoogleAuthorizer::shared());
     auto screen = std::make_shared<SettingsController>(viewModel);
     controller_ = screen;
     viewModel_ = viewModel;
@@ -91,25 +88,25 @@ rx::Observable<rx::Unit> SettingsCoordinator::start() {
     if (analyticService) analyticService->bindSettingsAnalytics(*viewModel);
 
     std::weak_ptr<SettingsCoordinator> weak = weakAs<SettingsCoordinator>();
-    viewModel->output.isUsePinOn
+    viewModel->output().isUsePinOn
         .flatMapLatest([weak](const bool& on) {
             auto self = weak.lock();
             return self ? self->usePinChanged(on) : rx::Observable<rx::Unit>::empty();
         })
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
-    showOtherAppsOnTap(*this, viewModel->output.crossSellingTap);
-    viewModel->output.accountDeletionDone
+    showOtherAppsOnTap(*this, viewModel->output().crossSellingTap);
+    viewModel->output().accountDeletionDone
         .subscribe([weak](const bool& deleted) {
             if (auto self = weak.lock()) self->finishAccountDeletion(deleted);
         })
         .disposed(disposeBag);
-    viewModel->output.showFieldDetail
+    viewModel->output().showFieldDetail
         .subscribe([weak](const SettingsField& field) {
             if (auto self = weak.lock()) self->showFieldDetail(field);
         })
         .disposed(disposeBag);
-    viewModel->output.showYouAreLoggedOut
+    viewModel->output().showYouAreLoggedOut
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->showLoggedOut();
         })
@@ -197,21 +194,25 @@ void SettingsCoordinator::addVoiceShortcutViewControllerDidCancel(widgets::AddVo
 }
 
 void SettingsCoordinator::showDeleteAccountAlert() {
+    auto model = viewModel_.lock();
+    if (!model) return;
     logAnalyticsEvent("delete_account_modal_view", deleteAccountModal);
     std::weak_ptr<SettingsCoordinator> weak = weakAs<SettingsCoordinator>();
-    auto cancel = ui::AlertAction::make(L10n::Button::Title::cancel(), ui::AlertActionStyle::cancel, [weak](ui::AlertAction&) {
-        auto self = weak.lock();
-        if (!self) return;
-        logAnalyticsEvent("cancel_account_deletion_tap", deleteAccountModal);
-        if (auto model = self->viewModel_.lock()) model->input.deleteAccount.onNext(false);
-    });
-    auto remove = ui::AlertAction::make(L10n::Button::Title::delete_(), ui::AlertActionStyle::destructive, [weak](ui::AlertAction&) {
-        auto self = weak.lock();
-        if (!self) return;
-        ui::MessagePresenter::shared().show(centredSettingsMessage(), LoaderBlurView::make());
-        logAnalyticsEvent("confirm_account_deletion_tap", deleteAccountModal);
-        if (auto model = self->viewModel_.lock()) model->input.deleteAccount.onNext(true);
-    });
+    // The answer reaches the view model whether or not the coordinator is still there.
+    auto answer = model->input().deleteAccount;
+    auto cancel = ui::AlertAction::make(L10n::Button::Title::cancel(), ui::AlertActionStyle::cancel,
+                                        [weak, answer](ui::AlertAction&) {
+                                            if (weak.lock()) logAnalyticsEvent("cancel_account_deletion_tap", deleteAccountModal);
+                                            answer.onNext(false);
+                                        });
+    auto remove = ui::AlertAction::make(L10n::Button::Title::delete_(), ui::AlertActionStyle::destructive,
+                                        [weak, answer](ui::AlertAction&) {
+                                            if (weak.lock()) {
+                                                ui::MessagePresenter::shared().show(centredSettingsMessage(), LoaderBlurView::make());
+                                                logAnalyticsEvent("confirm_account_deletion_tap", deleteAccountModal);
+                                            }
+                                            answer.onNext(true);
+                                        });
     UIAlertController::make(router->rootController(), L10n::Onboarding::deleteAccount2(),
                             L10n::Onboarding::allDataWithinAppWillBeLost(), {cancel, remove});
 }
@@ -228,7 +229,8 @@ void SettingsCoordinator::finishAccountDeletion(bool deleted) {
 }
 
 void SettingsCoordinator::showLoggedOut() {
-    auto config = MessageViewFactory::config(AlertType::center);
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
     config.duration = ui::MessageConfig::Duration::after(2);
     config.interactiveHide = false;
     config.eventListeners.push_back([](ui::MessageEvent event) {
@@ -236,7 +238,7 @@ void SettingsCoordinator::showLoggedOut() {
         // After the presenter has finished with this message.
         foundation::DispatchQueue::main()->async([] { ui::MessagePresenter::shared().hideAll(); });
     });
-    ui::MessagePresenter::shared().show(config, std::make_shared<MessageBlurView>(L10n::youAreLoggedOut()));
+    ui::MessagePresenter::shared().show(config, makeView<MessageBlurView>(L10n::youAreLoggedOut()));
 }
 
 
@@ -247,10 +249,10 @@ rx::Observable<rx::Unit> SettingsCoordinator::usePinChanged(bool on) {
     // step with the stored PIN is put back to it.
     const bool isPinSet = PinStorage::standard().isPinSet();
     if (on == isPinSet) {
-        model->input.switchPin.onNext(isPinSet);
+        model->input().switchPin.onNext(isPinSet);
         return rx::Observable<rx::Unit>::empty();
     }
-    auto switchPin = model->input.switchPin;
+    auto switchPin = model->input().switchPin;
     return showPinScreen(*this, on ? PINMode::set : PINMode::switchOff)
         .filter([](const PinClose& close) { return close != PinClose::pass; })
         .map([switchPin, on](const PinClose&) {

@@ -15,7 +15,6 @@ namespace vevizor {
 
 class APIService;
 class SettingsController;
-class SettingsGoogleAccount;
 class SettingsViewModel;
 
 // Opens a legal page in the in-app browser through the coordinator's router; nothing without an
@@ -26,8 +25,9 @@ void showWebPage(CoordinatorBase& coordinator, HyperLink link);
 // haptic when a PIN was set or changed; nothing for any other ending.
 void confirmPinChange(PINMode mode, PinClose close);
 
-// The PIN screen in `mode` over the whole screen, its analytics bound; each close dismisses it and
-// confirms a PIN set or changed. The vault's coordinator shows it the same way.
+// The PIN screen in `mode` over the whole screen, its analytics bound; each close dismisses the
+// top-most screen (the PIN screen) and confirms a PIN set or changed. The vault's coordinator shows
+// it the same way.
 rx::Observable<PinClose> showPinScreen(CoordinatorBase& coordinator, PINMode mode);
 
 // "Hi! Clean up your iPhone storage in 1 tap" with the app's store page; none without its settings.
@@ -42,9 +42,8 @@ public:
 
     rx::Observable<rx::Unit> start() override;
 
-    // The backend facade and the Google account; the app's own when left empty.
+    // The backend facade; the app's own when left empty.
     std::shared_ptr<const APIService> api;
-    std::shared_ptr<SettingsGoogleAccount> googleAccount;
 
     // The tab's screen once started.
     std::shared_ptr<SettingsController> controller() const { return controller_.lock(); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Platform/Rx/SectionModel.hpp"
@@ -17,6 +18,23 @@ namespace vevizor {
 
 using SettingsSection = rx::SectionModel<std::string, SettingsField>;
 using SettingsSections = std::vector<SettingsSection>;
+
+// A section of rows with an optional footer, for the list's sectioned data sources; the list itself
+// uses `SettingsSection`.
+struct SettingsSectionModel {
+    std::string header;
+    std::optional<std::string> footer;
+    std::vector<SettingsField> items;
+
+    SettingsSectionModel() = default;
+    SettingsSectionModel(std::string header, std::optional<std::string> footer, std::vector<SettingsField> items)
+        : header(std::move(header)), footer(std::move(footer)), items(std::move(items)) {}
+    // The same section with other rows: a data source rebuilds sections this way.
+    SettingsSectionModel(const SettingsSectionModel& original, std::vector<SettingsField> items)
+        : header(original.header), footer(original.footer), items(std::move(items)) {}
+
+    bool operator==(const SettingsSectionModel&) const = default;
+};
 
 // The row's localised title; both log-in payloads share one text.
 const std::string& title(const SettingsField& field);

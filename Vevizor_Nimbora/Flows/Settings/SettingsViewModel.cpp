@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/ABTestRecords.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
 #include "Vevizor_Nimbora/Services/Storage.hpp"
@@ -40,16 +41,23 @@ SettingsViewModel::SettingsViewModel(Dependencies dependencies)
                         return withLeadingSections(std::get<0>(state), showsEmail, std::get<1>(state),
                                                    storage->userWasSignedInWithGoogle());
                     });
-    output = {input.onSelectField,
-              list.asDriver(SettingsSections{}),
-              input.onBackTap,
-              input.isUsePinOn,
-              input.switchPin,
-              input.deleteAccount,
-              accountDeletionDone_,
-              input.crossSellingTap,
-              showYouAreLoggedOut_};
+    output_ = {input_.onSelectField,
+               list.asDriver(SettingsSections{}),
+               input_.onBackTap,
+               input_.isUsePinOn,
+               input_.switchPin,
+               input_.deleteAccount,
+               accountDeletionDone_,
+               input_.crossSellingTap,
+               showYouAreLoggedOut_};
     setViewTitle(L10n::Settings::Screen::title());
+}
+
+std::shared_ptr<SettingsViewModel> SettingsViewModel::make(std::shared_ptr<const APIService> api,
+                                                           std::shared_ptr<Storage> storage,
+                                                           std::shared_ptr<GoogleAuthorizer> googleAuthorizer) {
+    return make({std::move(api), std::move(storage), settingsGoogleAccount(std::move(googleAuthorizer)),
+                 PinStorage::standard(), email_cleanup_2_4_7::cachedValue()});
 }
 
 std::shared_ptr<SettingsViewModel> SettingsViewModel::make(Dependencies dependencies) {
@@ -62,7 +70,7 @@ void SettingsViewModel::bind() {
     std::weak_ptr<SettingsViewModel> weak = weakAs<SettingsViewModel>();
     auto sections = sections_;
 
-    input.onSelectField.asObservable()
+    input_.onSelectField.asObservable()
         .filter([](const SettingsField& field) { return field.fieldCase == SettingsField::Case::logOut; })
         .subscribe([weak](const SettingsField&) {
             if (auto self = weak.lock()) self->logOutFromGoogle();
@@ -84,7 +92,7 @@ void SettingsViewModel::bind() {
         })
         .disposed(disposeBag);
 
-    input.deleteAccount.asObservable()
+    input_.deleteAccount.asObservable()
         .filter([](const bool& confirmed) { return confirmed; })
         .subscribe([weak](const bool&) {
             if (auto self = weak.lock()) self->requestAccountDeletion();

@@ -208,6 +208,41 @@ TEST(ViewRenderer, aHeadCutTextViewDrawsTheEndOfItsTextOnOneLine) {
     EXPECT_LE(ink.maxX / scale, 200 - 8 + 1);
 }
 
+// A text view being typed into shows its caret in its tint, at the end of what was typed (at the
+// start while it is empty); one not focused shows none.
+TEST(ViewRenderer, aFocusedTextViewDrawsItsCaret) {
+    auto root = box(CGRect(0, 0, 200, 60), ui::Color::whiteColor());
+    auto text = ui::TextView::make();
+    text->font = ui::Font::systemFont(16);
+    text->textColor = ui::Color::black();
+    text->setTintColor(ui::Color::red());
+    text->textContainerInset = {8, 8, 8, 8};
+    text->setFrame(CGRect(0, 0, 200, 60));
+    root->addSubview(text);
+    const auto caretInk = [](const Canvas& canvas) {
+        return inkBox(canvas.image(), [](const Pixel& p) { return p.r > 200 && p.g < 80 && p.b < 80; });
+    };
+    EXPECT_TRUE(caretInk(renderView(*root, 2)).empty()) << "no caret before the view is focused";
+
+    ASSERT_TRUE(text->becomeFirstResponder());
+    for (const char* typed : {"", "Too many swipes"}) {
+        SCOPED_TRACE(typed);
+        text->setText(typed);
+        text->setSelectedRange({static_cast<int64_t>(std::string(typed).size()), 0});
+        Canvas canvas = renderView(*root, 2);
+        auto ink = caretInk(canvas);
+        ASSERT_FALSE(ink.empty());
+        const CGRect caret = text->caretRect();
+        EXPECT_NEAR(ink.minX / canvas.scale(), caret.minX(), 1);
+        EXPECT_NEAR(ink.minY / canvas.scale(), caret.minY(), 1);
+        EXPECT_NEAR((ink.maxY + 1) / canvas.scale(), caret.maxY(), 1);
+        EXPECT_LE((ink.maxX - ink.minX + 1) / canvas.scale(), 2.5);
+    }
+    EXPECT_GT(text->caretRect().minX(), 8 + 50) << "after the typed text";
+    text->resignFirstResponder();
+    EXPECT_TRUE(caretInk(renderView(*root, 2)).empty());
+}
+
 TEST(ViewRenderer, patternColouredTextTakesItsGradientImage) {
     ui::Font font = ui::Font::systemFont(40, ui::FontWeight::heavy);
     auto label = ui::Label::make();

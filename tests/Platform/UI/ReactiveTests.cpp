@@ -126,6 +126,20 @@ TEST(Reactive, delegateProxyStreamsCallsAndForwardsToTheDelegateBeforeIt) {
     EXPECT_EQ(ur::TextViewDelegateProxy::proxyFor(textView), ur::TextViewDelegateProxy::proxyFor(textView));
 }
 
+// A text view with a proxy, held by something made before the first proxy (the message presenter of a
+// sheet still up when the app quits), goes at the program's end after the proxies' table: its going
+// must find the table still there.
+TEST(Reactive, aProxiedViewFreedAtTheProgramsEndEndsItCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::shared_ptr<TextView> keptToTheEnd = TextView::make();
+            ur::TextViewDelegateProxy::proxyFor(keptToTheEnd);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 
 namespace {

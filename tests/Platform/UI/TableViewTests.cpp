@@ -105,6 +105,33 @@ TEST_F(Tables, plainHeadersFloatAndInsetGroupedRowsKeepTheirMargins) {
     EXPECT_FALSE(inset->headerView(0));  // grouped headers scroll away
 }
 
+// An inset-grouped section is drawn as one card: only its outer corners are round, a one-row section
+// all round; a plain table's rows stay square.
+TEST_F(Tables, insetGroupedSectionsRoundTheirOuterCornersOnly) {
+    rows->heights = {{0, 0, 0}, {0}};
+    rows->fixedHeight = 50;
+    auto inset = make(TableViewStyle::insetGrouped);
+    inset->layoutIfNeeded();
+    const struct {
+        IndexPath path;
+        unsigned corners;
+    } cases[] = {{IndexPath(0, 0), topLeft | topRight},
+                 {IndexPath(1, 0), 0},
+                 {IndexPath(2, 0), bottomLeft | bottomRight},
+                 {IndexPath(0, 1), allCorners}};
+    for (const auto& c : cases) {
+        auto cell = inset->cellForRow(c.path);
+        ASSERT_TRUE(cell) << c.path.description();
+        EXPECT_EQ(cell->layer()->maskedCorners, c.corners) << c.path.description();
+        EXPECT_EQ(cell->layer()->cornerRadius(), 10) << c.path.description();
+        EXPECT_TRUE(cell->layer()->masksToBounds) << c.path.description();
+    }
+
+    auto plain = make(TableViewStyle::plain);
+    plain->layoutIfNeeded();
+    EXPECT_EQ(plain->cellForRow(IndexPath(0, 0))->layer()->cornerRadius(), 0);
+}
+
 TEST_F(Tables, selectionAsksTheDelegateWhichRowToTake) {
     rows->heights = {std::vector<CGFloat>(5, 0)};
     rows->fixedHeight = 60;

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/Canvas.hpp"
 #include "Tools/Artwork/Bundle.hpp"
+#include "Tools/Artwork/IllustrationCatalogue.hpp"
 #include "Tools/Artwork/Icons.hpp"
 #include "Tools/Artwork/Svg.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -214,6 +215,30 @@ TEST_F(BundleFixture, AnIllustrationNothingDrawsFailsTheBundleToo) {
         EXPECT_THAT(error.what(), ::testing::HasSubstr("illustrationSomething: neither the icon table nor the illustrations"));
     }
     EXPECT_FALSE(std::filesystem::exists(sources.bundle / "Assets.json"));
+}
+
+// The positive-review picture's five stars lie clear of the disc's ornaments: with every colour but
+// the stars' drawn blue, nothing blue reaches the band the stars fill.
+TEST(ArtworkIllustrationTests, ThePositiveReviewStarsAreClearOfTheOrnaments) {
+    const ui::RGBA starColour{1, 0.75, 0, 1}, other{0, 0, 1, 1};
+    const auto lookup = [&](const std::string& name) { return name == "amber" ? starColour : other; };
+    for (const char* name : {"illustrationPositiveReviewDark", "illustrationPositiveReviewLight"}) {
+        SCOPED_TRACE(name);
+        render::Canvas canvas(220, 220);
+        ASSERT_TRUE(ill::drawIllustrationNamed(name, canvas, lookup, std::string(name).ends_with("Dark")));
+        const auto pixels = canvas.image();
+        int starPixels = 0, foreign = 0;
+
+        for (int y = 176; y < 216; ++y)
+            for (int x = 0; x < pixels.width; ++x) {
+                const uint8_t* p = &pixels.rgba[(static_cast<size_t>(y) * pixels.width + x) * 4];
+                if (p[3] < 40) continue;
+                if (p[2] > 60) ++foreign;
+                else ++starPixels;
+            }
+        EXPECT_GT(starPixels, 1000) << "the stars are drawn";
+        EXPECT_EQ(foreign, 0) << "an ornament lies on the stars";
+    }
 }
 
 TEST(ArtworkIconTableTests, MalformedEntriesAreRefusedWithTheirName) {

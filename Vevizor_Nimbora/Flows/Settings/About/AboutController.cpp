@@ -15,6 +15,11 @@ namespace {
 constexpr float aboveDefaultResistance = 751;
 constexpr float aboveDefaultHugging = 251;
 
+void keepAboveDefaultPriorities(ui::View& view) {
+    view.setContentCompressionResistancePriority(aboveDefaultResistance, ui::LayoutAxis::vertical);
+    view.setContentHuggingPriority(aboveDefaultHugging, ui::LayoutAxis::vertical);
+}
+
 std::shared_ptr<ui::TextView> aboutTextView() {
     auto text = ui::TextView::make();
     text->font = ui::Font::systemFont(17);
@@ -42,7 +47,6 @@ ui::AttributedString makeAboutAttributedString(const std::string& description) {
 AboutController::AboutController()
     : appIcon(ui::ImageView::make(UIImage::named("vevizorAppIcon"))),
       titleLabel(BoldLabel::make(CustomFont::FontSize::custom(20))),
-      descriptionLabel(aboutTextView()),
       contactsTextView(aboutTextView()),
       scrollView(std::make_shared<ui::ScrollView>()),
       aboutAttributedString(makeAboutAttributedString(L10n::About::description())) {
@@ -51,17 +55,21 @@ AboutController::AboutController()
     titleLabel->setFont(ui::Font::systemFont(20, ui::FontWeight::bold));
     titleLabel->setTextColor(UIColor::named("white"));
     titleLabel->textAlignment = ui::TextAlignment::center;
-    descriptionLabel->setAttributedText(aboutAttributedString);
-    descriptionLabel->accessibilityIdentifier = "aboutDescription";
     contactsTextView->detectsLinks = true;
     contactsTextView->setText(L10n::About::contacts());
     contactsTextView->accessibilityIdentifier = "aboutContacts";
     scrollView->showsVerticalScrollIndicator = false;
-    for (const std::shared_ptr<ui::View>& view :
-         std::vector<std::shared_ptr<ui::View>>{appIcon, titleLabel, descriptionLabel, contactsTextView}) {
-        view->setContentCompressionResistancePriority(aboveDefaultResistance, ui::LayoutAxis::vertical);
-        view->setContentHuggingPriority(aboveDefaultHugging, ui::LayoutAxis::vertical);
-    }
+    for (const std::shared_ptr<ui::View>& view : std::vector<std::shared_ptr<ui::View>>{appIcon, titleLabel, contactsTextView})
+        keepAboveDefaultPriorities(*view);
+}
+
+const std::shared_ptr<ui::TextView>& AboutController::descriptionLabel() {
+    if (descriptionLabel_) return descriptionLabel_;
+    descriptionLabel_ = aboutTextView();
+    descriptionLabel_->setAttributedText(aboutAttributedString);
+    descriptionLabel_->accessibilityIdentifier = "aboutDescription";
+    keepAboveDefaultPriorities(*descriptionLabel_);
+    return descriptionLabel_;
 }
 
 void AboutController::viewDidLoad() {
@@ -88,7 +96,7 @@ void AboutController::setupNavigationBar() {
     auto header = VerticalStack::make({appIcon, titleLabel});
     header->setSpacing(16);
     header->setAlignment(ui::StackAlignment::center);
-    auto texts = VerticalStack::make({descriptionLabel, contactsTextView});
+    auto texts = VerticalStack::make({descriptionLabel(), contactsTextView});
     texts->setSpacing(16);
     content->addSubview(header);
     content->addSubview(texts);

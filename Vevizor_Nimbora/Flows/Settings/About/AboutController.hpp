@@ -24,7 +24,8 @@ public:
     std::shared_ptr<AboutViewModel> viewModel;
     const std::shared_ptr<ui::ImageView> appIcon;
     const std::shared_ptr<BoldLabel> titleLabel;
-    const std::shared_ptr<ui::TextView> descriptionLabel;
+    // Made on first use.
+    const std::shared_ptr<ui::TextView>& descriptionLabel();
     const std::shared_ptr<ui::TextView> contactsTextView;
     const std::shared_ptr<ui::ScrollView> scrollView;
     // The description with the app's first name in it set a little heavier.
@@ -33,6 +34,9 @@ public:
     void viewDidLoad() override;
     void setupNavigationBar() override;
     std::string className() const override { return "AboutController"; }
+
+private:
+    std::shared_ptr<ui::TextView> descriptionLabel_;
 };
 
 // The description text: regular white system 17, the first "Vevizor Nimbora" medium.

@@ -3,6 +3,7 @@
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SettingsCells.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsSections.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -32,6 +33,43 @@ TEST(FirstGenerationSettingsCells, TitleAndSwitchSitOnARoundedInsetCard) {
     const auto switchFrame = switchRow->switcher->convertTo(switchRow->switcher->bounds(), switchRow.get());
     EXPECT_EQ(switchFrame.maxX(), 343);
     EXPECT_GT(switchFrame.minX(), switchRow->titleLabel->convertTo(switchRow->titleLabel->bounds(), switchRow.get()).maxX() - 1);
+}
+
+// The title row's accessories by row: the "NEW" pill, a pill with fully round ends, only for a user
+// new to the e-mail cleaner; no chevron on the log-in, log-out and delete-account rows.
+TEST(SettingsTitleRow, TheNewPillAndTheChevronByRow) {
+    testing::ShellStage stage;
+    using Case = SettingsField::Case;
+    struct Row {
+        SettingsField field;
+        bool pill;
+        bool chevron;
+    };
+    const std::vector<Row> rows{
+        {SettingsField::logIn(false), true, false},  {SettingsField::logIn(true), false, false},
+        {SettingsField::plain(Case::logOut), false, false}, {SettingsField::plain(Case::deleteAccount), false, false},
+        {SettingsField::plain(Case::rate), false, true},    {SettingsField::plain(Case::terms), false, true},
+    };
+    auto cell = std::make_shared<SettingsCellV2>();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(title(row.field));
+        cell->titleLabel->setText(title(row.field));
+        cell->updateAccessories(row.field);
+        cell->setFrame({0, 0, 335, 52});
+        cell->layoutIfNeeded();
+        EXPECT_EQ(!cell->chevronView->isHidden(), row.chevron);
+        std::shared_ptr<ui::View> pill;
+        for (const auto& view : cell->contentView()->subviews())
+            if (view->accessibilityIdentifier == "newBadge") pill = view;
+        EXPECT_EQ(pill && !pill->isHidden(), row.pill);
+        if (!row.pill) continue;
+        const auto frame = pill->frame();
+        EXPECT_GT(frame.width(), frame.height());
+        EXPECT_EQ(pill->layer()->cornerRadius(), frame.height() / 2);
+        EXPECT_TRUE(pill->clipsToBounds());
+        EXPECT_EQ(frame.maxX(), 335 - 16);
+        EXPECT_EQ(frame.midY(), 26);
+    }
 }
 
 }  // namespace

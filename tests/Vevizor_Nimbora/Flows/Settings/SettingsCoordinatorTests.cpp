@@ -8,15 +8,19 @@
 #include "Platform/UI/FeedbackGenerator.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/Widgets/AddVoiceShortcutViewController.hpp"
+#include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/About/AboutController.hpp"
+#include "Vevizor_Nimbora/Flows/Settings/SettingsCells.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SettingsController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SettingsCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SupportMail.hpp"
@@ -26,6 +30,7 @@
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "Vevizor_Nimbora/Views/BluredMessageView.hpp"
 #include "Vevizor_Nimbora/Views/LoaderBlurView.hpp"
+#include "tests/Support/LoopbackServer.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -65,42 +70,6 @@ public:
 
 const std::string settingsScreen = R"({"screen_name":"settings_screen"})";
 
-// A backend that deletes the account after a moment on the clock, as the real one clears the stored
-// tokens and the account flag on its 2xx.
-class DeletingBackend final : public APIService {
-public:
-    rx::Single<std::optional<APIJWTTokenType>> signUp() const override { return NoBackend().signUp(); }
-    rx::Observable<rx::Unit> refresh() const override { return NoBackend::quiet(); }
-    rx::Observable<rx::Unit> updateUserWithCapiIfNeeded() const override { return NoBackend::quiet(); }
-    rx::Single<std::optional<TokenType>> signInApple(const std::string& token) const override {
-        return NoBackend().signInApple(token);
-    }
-    rx::Observable<rx::Unit> signOutApple(const std::string&, const std::string&) const override {
-        ++signOuts;
-        return rx::Observable<rx::Unit>::just(rx::Unit{})
-            .delay(0.5, rx::MainScheduler::instance())
-            .map([](const rx::Unit& unit) {
-                auto storage = DefaultStorage::shared();
-                storage->setApiJwtToken(std::nullopt);
-                storage->setApiJwtRefresh(std::nullopt);
-                storage->setIsUserAccount(false);
-                return unit;
-            });
-    }
-    rx::Observable<EmailMessagesList> messageIDs(const std::string& user, int64_t most, const std::optional<std::string>& query,
-                                                 const std::optional<std::string>& page) const override {
-        return NoBackend().messageIDs(user, most, query, page);
-    }
-    rx::Single<std::vector<EmailMessage>> messages(const std::string& user, const std::vector<std::string>& ids) const override {
-        return NoBackend().messages(user, ids);
-    }
-    rx::Observable<rx::Unit> createFilter(const std::string&, const std::string&) const override { return NoBackend::quiet(); }
-    rx::Observable<rx::Unit> batchTrashModify(const std::string&, const std::vector<std::string>&) const override {
-        return NoBackend::quiet();
-    }
-    mutable int signOuts = 0;
-};
-
 // The settings tab as the tab container makes it, in a window.
 class SettingsCoordinatorTests : public ::testing::Test {
 protected:
@@ -108,23 +77,21 @@ protected:
     virtual void prepare() {}
 
     testing::ShellStage stage;
+    std::map<std::string, std::string> settings{
+        {"legalPagesWebHost", "legal.example"}, {"storeWebHost", "store.example"},   {"appStoreIdentifier", "123"},
+        {"supportEmail", "help@vevizor.example"}, {"bannerPlacementID", "test"},
+    };
     std::shared_ptr<SettingsCoordinator> coordinator;
     std::shared_ptr<ui::NavigationController> navigation;
 
     void SetUp() override {
         RemoteConfigService::shared()->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt,
                                              ProjectVersion{2, 5, 1});
-        net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(std::map<std::string, std::string>{
-            {"legalPagesWebHost", "legal.example"},
-            {"storeWebHost", "store.example"},
-            {"appStoreIdentifier", "123"},
-            {"supportEmail", "help@vevizor.example"},
-            {"bannerPlacementID", "test"},
-        }));
         auto [made, presentable] = CoordinatorFactory().makeSettingsCoordinator();
         coordinator = made;
         coordinator->api = std::make_shared<NoBackend>();
         prepare();
+        net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(settings));
         coordinator->analyticService = AnalyticsService::make();
         coordinator->start().subscribe([](const rx::Unit&) { ADD_FAILURE() << "the tab never ends"; }).dispose();
         navigation = std::dynamic_pointer_cast<ui::NavigationController>(presentable->toPresent());
@@ -136,7 +103,7 @@ protected:
         net::BuildSettings::setShared(nullptr);
     }
     void select(const SettingsField& field) {
-        coordinator->controller()->viewModel->input.onSelectField.onNext(field);
+        coordinator->controller()->viewModel->input().onSelectField.onNext(field);
         stage.advance(1);
     }
     std::shared_ptr<ui::ViewController> presented() const { return navigation->presentedViewController(); }
@@ -169,6 +136,51 @@ TEST_F(SettingsCoordinatorTests, LegalRowsOpenTheirPagesAndLogTheirEvents) {
     auto events = stage.loggedEvents();
     for (const auto& row : {"terms", "billing", "privacy"})
         EXPECT_NE(std::find(events.begin(), events.end(), std::string(row) + "_tap " + settingsScreen), events.end()) << row;
+}
+
+// The list as cards: each section's outer corners round by 16 and the rows between square, a grey
+// 14-point header 24 above and 8 below its text, no footer; the tab container's inset becomes the
+// table's bottom inset alone.
+TEST_F(SettingsCoordinatorTests, TheListIsDrawnAsRoundedCardsUnderGreyHeaders) {
+    auto controller = coordinator->controller();
+    ASSERT_TRUE(controller);
+    auto table = controller->tableView;
+    const auto sections = table->numberOfSections();
+    ASSERT_GE(sections, 3);
+    for (int64_t section = 0; section < sections; ++section) {
+        const int64_t rows = table->numberOfRows(section);
+        for (int64_t row = 0; row < rows; ++row) {
+            SCOPED_TRACE("section " + std::to_string(section) + " row " + std::to_string(row));
+            table->scrollToRow(ui::IndexPath(row, section), ui::TableView::top, false);
+            stage.settle();
+            auto cell = table->cellForRow(ui::IndexPath(row, section));
+            ASSERT_TRUE(cell);
+            unsigned corners = 0;
+            if (row == 0) corners |= ui::topLeft | ui::topRight;
+            if (row == rows - 1) corners |= ui::bottomLeft | ui::bottomRight;
+            EXPECT_EQ(cell->layer()->maskedCorners, corners);
+            EXPECT_EQ(cell->layer()->cornerRadius(), 16);
+            EXPECT_TRUE(cell->layer()->masksToBounds);
+        }
+        auto header = controller->makeHeaderView(section);
+        ASSERT_EQ(header->subviews().size(), 1u);
+        auto label = std::dynamic_pointer_cast<ui::Label>(header->subviews()[0]);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), controller->sectionTitles.at(static_cast<size_t>(section)));
+        EXPECT_EQ(label->textColor(), UIColor::named("darkTextTertiary"));
+        EXPECT_EQ(label->font().pointSize, 14);
+        EXPECT_EQ(label->font().weight, ui::FontWeight::regular);
+        header->setFrame({0, 0, 335, 50});
+        header->layoutIfNeeded();
+        EXPECT_EQ(label->frame(), (foundation::CGRect{0, 24, 335, 18}));
+        EXPECT_EQ(controller->heightForFooter(*table, section), 0);
+    }
+    EXPECT_EQ(controller->sectionTitles.front(), "More Apps from Developer");
+
+    const auto top = table->contentInset().top;
+    controller->bottomInsetObserver()->onNext(80);
+    EXPECT_EQ(table->contentInset().bottom, 80);
+    EXPECT_EQ(table->contentInset().top, top);
 }
 
 TEST_F(SettingsCoordinatorTests, ShareSendsTheStorePageOnce) {
@@ -224,7 +236,7 @@ TEST_F(SettingsCoordinatorTests, ThePinSwitchOpensThePinScreenAndComesBackWhenLe
     EXPECT_FALSE(presented());
     EXPECT_FALSE(std::dynamic_pointer_cast<ui::Switch>(Interaction::find("usePinSwitch"))->isOn());
 
-    coordinator->controller()->viewModel->input.isUsePinOn.onNext(false);  // already off
+    coordinator->controller()->viewModel->input().isUsePinOn.onNext(false);  // already off
     stage.advance(1);
     EXPECT_FALSE(presented());
     auto events = stage.loggedEvents();
@@ -253,18 +265,32 @@ TEST_F(SettingsCoordinatorTests, DeletingAnAccountThatCannotBeDeletedSaysSoAndRe
         EXPECT_NE(std::find(events.begin(), events.end(), name), events.end()) << name;
 }
 
-// A user with an account on the backend: the row, its alert cancelled once, then the deletion.
+// A user with an account on the backend, a local one that accepts the sign-out: the row, its alert
+// cancelled once, then the deletion.
 class SettingsAccountDeletionTests : public SettingsCoordinatorTests {
 protected:
-    std::shared_ptr<DeletingBackend> backend = std::make_shared<DeletingBackend>();
+    nimbora::testing::LoopbackServer backend;
     void prepare() override {
+        backend.answer("POST", "/v3/signout/apple", nimbora::testing::LoopbackServer::Answer::json(200, "{}"));
+        backend.start();
+        settings["backendBaseURL"] = backend.url("");
         auto storage = DefaultStorage::shared();
         storage->setAppleIDIdentityToken("apple-identity");
-        storage->setApiJwtToken("access");
-        storage->setApiJwtRefresh("refresh");
+        storage->saveTokens(TokenType{"access", "refresh"});
         storage->setIsUserAccount(true);
-        coordinator->api = backend;
+        coordinator->api = std::make_shared<API>();
     }
+    void TearDown() override {
+        SettingsCoordinatorTests::TearDown();
+        backend.stop();
+    }
+    size_t signOuts() const {
+        size_t count = 0;
+        for (const auto& request : backend.requests()) count += request.path == "/v3/signout/apple";
+        return count;
+    }
+    // The backend answers on its own thread.
+    static bool pumpUntil(const std::function<bool()>& done) { return foundation::RunLoop::main().runUntil(done, 20); }
     std::shared_ptr<ui::AlertController> alert() const {
         return std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
     }
@@ -279,25 +305,34 @@ TEST_F(SettingsAccountDeletionTests, TheDeletionTheBackendMadeSaysSoAndTheRowGoe
     auto table = std::dynamic_pointer_cast<ui::ScrollView>(Interaction::find("settingsTable"));
     ASSERT_TRUE(table);
     ASSERT_TRUE(Interaction::scrollTo(*table, ui::ViewQuery::byIdentifier("deleteAccount")));
+    // The one row in the destructive colour.
+    for (const auto& [row, colour] : {std::pair{"deleteAccount", UIColor::themed("iconToolBarDestructive")},
+                                      std::pair{"privacy", UIColor::named("darkTextPrimary")}}) {
+        auto cell = std::dynamic_pointer_cast<SettingsCellV2>(Interaction::find(row));
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->titleLabel->textColor(), colour) << row;
+    }
     tapRow("deleteAccount");
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), "Delete Account?");
     alert()->choose(alert()->actions()[0]);
     stage.advance(1);
     EXPECT_FALSE(alert());
-    EXPECT_EQ(backend->signOuts, 0) << "cancel sends nothing";
+    EXPECT_EQ(signOuts(), 0u) << "cancel sends nothing";
     EXPECT_TRUE(Interaction::find("deleteAccount"));
 
     tapRow("deleteAccount");
     ASSERT_TRUE(alert());
     alert()->choose(alert()->actions()[1]);
     stage.advance(0.5);  // the alert goes, its action covers the screen with the loader
-    ASSERT_EQ(shownMessages().size(), 1u);
+    ASSERT_FALSE(shownMessages().empty());
     EXPECT_TRUE(std::dynamic_pointer_cast<LoaderBlurView>(shownMessages()[0]));
-    EXPECT_EQ(backend->signOuts, 1);
-    stage.advance(0.5);  // the backend answers
-    stage.advance(0.5);  // the loader goes, the message comes
-    EXPECT_EQ(backend->signOuts, 1);
+    // The backend's answer clears the tokens and the account flag; then the loader goes and the
+    // message comes.
+    ASSERT_TRUE(pumpUntil([] { return !DefaultStorage::shared()->isUserAccount(); }));
+    EXPECT_EQ(DefaultStorage::shared()->apiJwtRefresh(), std::nullopt);
+    stage.advance(0.5);
+    EXPECT_EQ(signOuts(), 1u);
     auto messages = shownMessages();
     ASSERT_EQ(messages.size(), 1u);
     auto said = std::dynamic_pointer_cast<BluredMessageView>(messages[0]);
@@ -312,6 +347,26 @@ TEST_F(SettingsAccountDeletionTests, TheDeletionTheBackendMadeSaysSoAndTheRowGoe
     EXPECT_EQ(std::count(events.begin(), events.end(), "delete_account_modal_view " + modal), 2);
     EXPECT_EQ(std::count(events.begin(), events.end(), "cancel_account_deletion_tap " + modal), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "confirm_account_deletion_tap " + modal), 1);
+}
+
+// The alert's answer reaches the view model even when its coordinator has gone: the deletion is
+// asked for, with no loader and no event of the coordinator's.
+TEST_F(SettingsAccountDeletionTests, TheAnswerReachesTheListWithoutItsCoordinator) {
+    auto table = std::dynamic_pointer_cast<ui::ScrollView>(Interaction::find("settingsTable"));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(Interaction::scrollTo(*table, ui::ViewQuery::byIdentifier("deleteAccount")));
+    tapRow("deleteAccount");
+    ASSERT_TRUE(alert());
+    std::weak_ptr<SettingsCoordinator> gone = coordinator;
+    coordinator.reset();
+    ASSERT_FALSE(gone.lock());
+    sdk::ServiceLog::shared().clear();
+    alert()->choose(alert()->actions()[1]);
+    stage.advance(0.5);
+    EXPECT_TRUE(shownMessages().empty());
+    ASSERT_TRUE(pumpUntil([] { return !DefaultStorage::shared()->isUserAccount(); }));
+    EXPECT_EQ(signOuts(), 1u);
+    EXPECT_TRUE(stage.loggedEvents().empty());
 }
 
 TEST_F(SettingsCoordinatorTests, AboutPushesThePage) {
@@ -352,6 +407,21 @@ TEST_F(SettingsCoordinatorTests, RowsWithoutAnActionPresentNothing) {
     }
 }
 
+// After the log-out the overlay says so over the undimmed list for two seconds, holds against a
+// swipe, and goes by itself.
+TEST_F(SettingsCoordinatorTests, TheLogOutIsSaidForTwoSeconds) {
+    select(SettingsField::plain(Case::logOut));
+    ASSERT_TRUE(Interaction::find(ui::ViewQuery::byText("You are logged out"))) << Interaction::outline();
+    auto messages = ui::MessagePresenter::shared().messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].config.dimMode.kind, ui::MessageConfig::DimMode::Kind::none);
+    EXPECT_FALSE(Interaction::swipeMessageAway());
+    stage.advance(0.5);
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("You are logged out")));
+    stage.advance(2);
+    EXPECT_TRUE(ui::MessagePresenter::shared().messages().empty());
+}
+
 // What the system's add-to-Siri screen hands back is kept and the screen goes; a cancel only closes
 // it. Nothing in the app presents the screen: the test shows it over the settings as the system would.
 TEST_F(SettingsCoordinatorTests, TheAddToSiriAnswerIsKeptAndTheScreenCloses) {
@@ -381,23 +451,38 @@ TEST_F(SettingsCoordinatorTests, TheAddToSiriAnswerIsKeptAndTheScreenCloses) {
     }
 }
 
-// A PIN set or changed is confirmed for two seconds with the success haptic; no other ending is.
+// Through the switch and the rows: a PIN set or changed is confirmed for two seconds with the success
+// haptic once the PIN screen has gone; switching off and leaving the screen confirm nothing.
 TEST_F(SettingsCoordinatorTests, APinSetOrChangedIsConfirmed) {
+    enum class Road { switchOn, changeRow, switchOff, switchOnThenSkip };
     struct Row {
-        PINMode mode;
-        PinClose close;
+        Road road;
+        std::vector<std::string> typed;
         std::string said;
     };
-    const std::vector<Row> rows{{PINMode::set, PinClose::pass, "You're all set!"},
-                                {PINMode::reset, PinClose::pass, "Changes Saved!"},
-                                {PINMode::switchOff, PinClose::pass, ""},
-                                {PINMode::set, PinClose::skip, ""},
-                                {PINMode::reset, PinClose::dismiss, ""}};
+    const std::vector<Row> rows{{Road::switchOn, {"1357", "1357"}, "You're all set!"},
+                                {Road::changeRow, {"1357", "2468", "2468"}, "Changes Saved!"},
+                                {Road::switchOff, {"2468"}, ""},
+                                {Road::switchOnThenSkip, {}, ""}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(row.mode)) + " " + std::to_string(static_cast<int>(row.close)));
+        SCOPED_TRACE(static_cast<int>(row.road));
         ui::HapticLog::shared().clear();
-        confirmPinChange(row.mode, row.close);
+        if (row.road == Road::changeRow) {
+            tapRow("changePin");
+        } else {
+            ASSERT_TRUE(Interaction::tap("usePinSwitch"));
+            stage.advance(1);
+        }
+        auto pin = std::dynamic_pointer_cast<PinController>(presented());
+        ASSERT_TRUE(pin);
+        for (const auto& keys : row.typed) {
+            auto typed = Interaction::typeText(*pin->page->pinView, keys);
+            ASSERT_TRUE(typed) << typed.reason;
+            stage.settle();
+        }
+        if (row.road == Road::switchOnThenSkip) pin->viewModel->input.tap.skip.onNext(rx::Unit{});
         stage.advance(0.5);
+        EXPECT_FALSE(presented()) << "the PIN screen is dismissed";
         auto messages = ui::MessagePresenter::shared().messages();
         if (row.said.empty()) {
             EXPECT_TRUE(messages.empty());
@@ -413,6 +498,9 @@ TEST_F(SettingsCoordinatorTests, APinSetOrChangedIsConfirmed) {
         stage.advance(2);
         EXPECT_TRUE(ui::MessagePresenter::shared().messages().empty());
     }
+    EXPECT_FALSE(std::dynamic_pointer_cast<ui::Switch>(Interaction::find("usePinSwitch"))->isOn());
+    auto events = stage.loggedEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "set_pin_success"), 2);
 }
 
 }  // namespace

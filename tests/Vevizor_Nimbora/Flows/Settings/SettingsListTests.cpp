@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/Keychain.hpp"
+#include "Platform/UI/Rx/ListBindings.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SettingsSections.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SettingsViewModel.hpp"
@@ -86,6 +87,21 @@ TEST(SettingsSectionsTests, RowsRebuildAndRemove) {
     EXPECT_EQ(appImage(SettingsField::plain(Case::rate)), nullptr);
 }
 
+// The section value with a footer: a sectioned data source serves its rows, and a section rebuilt
+// with other rows keeps its header and footer.
+TEST(SettingsSectionsTests, TheFooterSectionServesADataSourceAndKeepsItsTexts) {
+    const SettingsSectionModel section("App", "Version 2.5.1", {SettingsField::plain(Case::rate), SettingsField::plain(Case::share)});
+    const SettingsSectionModel rebuilt(section, {SettingsField::plain(Case::feedback)});
+    EXPECT_EQ(rebuilt.header, "App");
+    EXPECT_EQ(rebuilt.footer, "Version 2.5.1");
+    EXPECT_EQ(rebuilt.items, std::vector<SettingsField>{SettingsField::plain(Case::feedback)});
+
+    ui::reactive::TableViewSectionedReloadDataSource<SettingsSectionModel> source;
+    source.setSections({section, rebuilt});
+    EXPECT_EQ(source.model(ui::IndexPath(1, 0)), SettingsField::plain(Case::share));
+    EXPECT_EQ(source.model(ui::IndexPath(0, 1)), SettingsField::plain(Case::feedback));
+}
+
 class FakeGoogleAccount final : public SettingsGoogleAccount {
 public:
     rx::Observable<bool> isSignedIn() const override { return signedIn; }
@@ -108,11 +124,11 @@ protected:
 
     void makeModel() {
         model = SettingsViewModel::make({std::make_shared<API>(), storage, google, PinStorage::standard(), true});
-        model->output.dataSource.asObservable()
+        model->output().dataSource.asObservable()
             .subscribe([this](const SettingsSections& list) { lists.push_back(outline(list)); })
             .disposed(bag);
-        model->output.accountDeletionDone.subscribe([this](const bool& done) { deletions.push_back(done); }).disposed(bag);
-        model->output.showYouAreLoggedOut
+        model->output().accountDeletionDone.subscribe([this](const bool& done) { deletions.push_back(done); }).disposed(bag);
+        model->output().showYouAreLoggedOut
             .subscribe([this](const rx::Unit&) {
                 ++loggedOut;
                 lists.push_back("logged out");
@@ -133,7 +149,7 @@ TEST_F(SettingsViewModelTests, LogOutShowsTheLogInRowThenSaysSo) {
     makeModel();
     ASSERT_FALSE(lists.empty());
     EXPECT_NE(lists.back().find("Email Vevizor: logOut"), std::string::npos);
-    model->input.onSelectField.onNext(SettingsField::plain(Case::logOut));
+    model->input().onSelectField.onNext(SettingsField::plain(Case::logOut));
     EXPECT_EQ(google->signOuts, 1);
     EXPECT_EQ(loggedOut, 1);
     ASSERT_GE(lists.size(), 2u);
@@ -162,8 +178,8 @@ TEST_F(SettingsViewModelTests, ADeletionTheBackendConfirmedRemovesTheRowAndTheTo
     signInWithApple();
     makeModel();
     EXPECT_NE(lists.back().find("deleteAccount"), std::string::npos);
-    model->input.deleteAccount.onNext(false);  // cancel: nothing sent
-    model->input.deleteAccount.onNext(true);
+    model->input().deleteAccount.onNext(false);  // cancel: nothing sent
+    model->input().deleteAccount.onNext(true);
     ASSERT_TRUE(pumpUntil([&] { return !deletions.empty(); }));
     EXPECT_EQ(deletions, std::vector<bool>{true});
     EXPECT_EQ(requestsTo("/v3/signout/apple"), 1u);
@@ -178,7 +194,7 @@ TEST_F(SettingsViewModelTests, ADeletionNotMadeIsReportedAndKeepsTheAccount) {
     start();
     signInWithApple();
     makeModel();
-    model->input.deleteAccount.onNext(true);
+    model->input().deleteAccount.onNext(true);
     ASSERT_TRUE(pumpUntil([&] { return !deletions.empty(); }));
     EXPECT_EQ(deletions, std::vector<bool>{false});
     EXPECT_EQ(storage->apiJwtRefresh(), "refresh-1");
@@ -186,7 +202,7 @@ TEST_F(SettingsViewModelTests, ADeletionNotMadeIsReportedAndKeepsTheAccount) {
     EXPECT_NE(lists.back().find("deleteAccount"), std::string::npos);
 
     storage->setAppleIDIdentityToken(std::nullopt);
-    model->input.deleteAccount.onNext(true);
+    model->input().deleteAccount.onNext(true);
     EXPECT_EQ(deletions, (std::vector<bool>{false, false}));
     EXPECT_EQ(requestsTo("/v3/signout/apple"), 1u);
 }

@@ -76,7 +76,7 @@ TEST_F(UnreachedScreensTests, TheAboutPageShowsItsTextsWholeAndScrollsToItsEnd) 
     ASSERT_TRUE(bar->backButton());
     EXPECT_FALSE(bar->backButton()->isHidden());
 
-    for (const auto& text : {about->descriptionLabel, about->contactsTextView})
+    for (const auto& text : {about->descriptionLabel(), about->contactsTextView})
         EXPECT_GE(text->bounds().height() + 0.5, text->intrinsicContentSize().height) << text->text().substr(0, 30);
     EXPECT_TRUE(wholeOnScreen(*about->appIcon));
     EXPECT_TRUE(wholeOnScreen(*about->titleLabel));
