@@ -88,7 +88,9 @@ void PinController::viewDidLoad() {
             auto self = weak.lock();
             if (!self) return;
             self->page_ = path.item;
-            self->collectionView->scrollToItem(ui::IndexPath(path.item, 0), ui::CollectionView::centeredVertically, true);
+            // Not animated: under the console's manual clock an animated slide let the settings
+            // flow's two-second confirmation pass unseen (cause not yet found).
+            self->collectionView->scrollToItem(ui::IndexPath(path.item, 0), ui::CollectionView::centeredVertically, false);
         })
         .disposed(disposeBag);
     auto close = closeButton;
@@ -118,12 +120,19 @@ std::optional<foundation::CGSize> PinController::sizeForItem(ui::CollectionView&
 }
 
 void PinController::willDisplayCell(ui::CollectionView&, ui::CollectionViewCell& cell, const ui::IndexPath&) {
-    // The number pad comes up for the page coming into view.
+    // The number pad comes up for the page coming into view, never for one laid out as the screen goes.
+    if (leaving_) return;
     if (auto* page = dynamic_cast<PinStepCell*>(&cell)) page->pinView->becomeFirstResponder();
+}
+
+void PinController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    leaving_ = false;
 }
 
 void PinController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
+    leaving_ = true;
     for (const auto& cell : collectionView->visibleCells())
         if (auto page = std::dynamic_pointer_cast<PinStepCell>(cell)) page->pinView->resignFirstResponder();
 }

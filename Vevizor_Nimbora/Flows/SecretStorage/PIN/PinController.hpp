@@ -30,6 +30,7 @@ public:
 
     void setupNavigationBar() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     std::optional<foundation::CGSize> sizeForItem(ui::CollectionView& view, ui::CollectionViewLayout&, const ui::IndexPath&) override;
@@ -37,6 +38,8 @@ public:
 
 private:
     int64_t page_ = 0;
+    // From viewWillDisappear to the next viewWillAppear.
+    bool leaving_ = false;
 };
 
 // The tab container's and the extra-tools screen's gate: the PIN screen in unlock mode.

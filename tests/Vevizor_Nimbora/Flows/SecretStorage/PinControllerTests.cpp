@@ -124,9 +124,9 @@ TEST_F(PinControllerTests, EachErrorLineSaysWhatJustHappened) {
     EXPECT_EQ(closes, std::vector<PinClose>{PinClose::pass});
 }
 
-// The steps are pages side by side that only the program moves: an accepted step slides the next one
-// in, the number pad comes up for it, and its hint line stays above the keyboard.
-TEST_F(PinControllerTests, AnAcceptedStepSlidesTheNextPageInWithTheKeyboardUp) {
+// The steps are pages side by side that only the program moves: an accepted step brings the next one
+// into view, the number pad comes up for it, and its hint line stays above the keyboard.
+TEST_F(PinControllerTests, AnAcceptedStepBringsTheNextPageWithTheKeyboardUp) {
     show(PINMode::set);
     const auto& pages = *screen->collectionView;
     EXPECT_FALSE(pages.isScrollEnabled());
@@ -140,10 +140,8 @@ TEST_F(PinControllerTests, AnAcceptedStepSlidesTheNextPageInWithTheKeyboardUp) {
     ASSERT_TRUE(Interaction::typeText(*screen->page()->pinView, "1234"));
     testing::VaultStage::settle();
     EXPECT_EQ(screen->currentPage(), 1);
-    EXPECT_DOUBLE_EQ(pages.contentOffset().x, width);
-    EXPECT_FALSE(pages.layer()->animationKeys().empty()) << "the page slides in, it does not jump";
+    EXPECT_DOUBLE_EQ(pages.contentOffset().x, width) << "the next page is the one in view";
     slide();
-    EXPECT_TRUE(pages.layer()->animationKeys().empty());
     auto confirm = screen->page();
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->titleLabel->text(), "Confirm PIN");
