@@ -178,6 +178,7 @@ void CompositionalLayout::ensurePrepared() {
 void CompositionalLayout::prepare() {
     prepared_ = true;
     sections_.clear();
+    selfSizingSections_.clear();
     contentSize_ = {};
     CollectionView* cv = collectionView();
     if (!cv) return;
@@ -214,19 +215,31 @@ void CompositionalLayout::prepare() {
         CGFloat top = y + insets.top;
         CGFloat cursor = sideways ? insets.left : top;
         int64_t next = 0;
+        // A column of one-item groups of estimated height takes each item's own height once it is known.
+        const bool selfSizing = !sideways && perGroup == 1 &&
+                                description->group->layoutSize.heightDimension.kind == CollectionLayoutDimension::Kind::estimated;
+        if (selfSizing) selfSizingSections_.insert(s);
         for (int64_t g = 0; g < groups; ++g) {
-            CGRect frame = sideways ? CGRect(cursor - scroll, top, groupSize.width, groupSize.height)
-                                    : CGRect(insets.left, cursor, groupSize.width, groupSize.height);
+            CGSize size = groupSize;
+            std::optional<CGFloat> known;
+            if (selfSizing)
+                if (auto found = preferredHeights_.find(IndexPath(next, s)); found != preferredHeights_.end()) known = found->second;
+            const auto& item = *description->group->subitems.front();
+            if (known)
+                size.height = *known + item.contentInsets.top + item.contentInsets.bottom + description->group->contentInsets.top +
+                              description->group->contentInsets.bottom;
+            CGRect frame = sideways ? CGRect(cursor - scroll, top, size.width, size.height)
+                                    : CGRect(insets.left, cursor, size.width, size.height);
             std::vector<CGRect> leaves;
             placeGroup(*description->group, insetBy(frame, description->group->contentInsets, rtl), rtl, leaves);
+            if (known && !leaves.empty()) leaves.front().size.height = *known;
             for (const auto& leaf : leaves) {
                 if (next >= items) break;
                 auto attributes = attributesForCell(IndexPath(next++, s));
                 attributes->setFrame(leaf);
                 section.items.push_back(attributes);
             }
-            cursor += (sideways ? groupSize.width : groupSize.height) +
-                      (g + 1 < groups ? description->interGroupSpacing : 0);
+            cursor += (sideways ? size.width : size.height) + (g + 1 < groups ? description->interGroupSpacing : 0);
         }
         CGFloat bottom;
         if (sideways) {
@@ -263,5 +276,19 @@ std::shared_ptr<CollectionViewLayoutAttributes> CompositionalLayout::layoutAttri
 }
 
 bool CompositionalLayout::shouldInvalidateLayout(const CGRect& newBounds) { return !(newBounds.size == lastSize_); }
+
+bool CompositionalLayout::usesSelfSizing() const { return !selfSizingSections_.empty(); }
+
+bool CompositionalLayout::shouldInvalidateLayout(const CollectionViewLayoutAttributes& preferred,
+                                                 const CollectionViewLayoutAttributes& original) {
+    return original.representedElementCategory() == ElementCategory::cell &&
+           selfSizingSections_.count(original.indexPath().section) > 0 && preferred.size().height != original.size().height;
+}
+
+void CompositionalLayout::invalidateLayout(const CollectionViewLayoutAttributes& preferred,
+                                           const CollectionViewLayoutAttributes& original) {
+    preferredHeights_[original.indexPath()] = preferred.size().height;
+    invalidateLayout();
+}
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -140,6 +141,11 @@ public:
     std::shared_ptr<CollectionViewLayoutAttributes> layoutAttributesForItem(const IndexPath& indexPath) override;
     bool shouldInvalidateLayout(const CGRect& newBounds) override;
     void invalidateLayout() override;
+    bool usesSelfSizing() const override;
+    bool shouldInvalidateLayout(const CollectionViewLayoutAttributes& preferred,
+                                const CollectionViewLayoutAttributes& original) override;
+    void invalidateLayout(const CollectionViewLayoutAttributes& preferred,
+                          const CollectionViewLayoutAttributes& original) override;
 
     std::string description() const override { return "CompositionalLayout"; }
 
@@ -157,6 +163,9 @@ private:
     SectionProvider provider_;
     CGFloat interSectionSpacing_ = 0;
     std::map<int64_t, CGFloat> orthogonalOffsets_;
+    // Heights cells gave for items of estimated height, and the sections that take them.
+    std::map<IndexPath, CGFloat> preferredHeights_;
+    std::set<int64_t> selfSizingSections_;
     std::vector<Section> sections_;
     CGSize contentSize_;
     CGSize lastSize_;

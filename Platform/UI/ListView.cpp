@@ -435,6 +435,15 @@ void ListView::scrollToRect(const CGRect& frame, unsigned position, bool animate
     else if (position & positionCenteredHorizontally)
         offset.x = frame.midX() - (size.width - inset.left - inset.right) / 2 - inset.left;
     else if (position & positionRight) offset.x = frame.maxX() - size.width + inset.right;
+    // An axis the position does not name is scrolled the least way that shows the item, as on the phone.
+    const auto nearest = [](double& at, double lo, double hi, double visible) {
+        if (lo < at) at = lo;
+        else if (hi > at + visible) at = hi - visible;
+    };
+    if (!(position & (positionLeft | positionCenteredHorizontally | positionRight)))
+        nearest(offset.x, frame.minX() - inset.left, frame.maxX() - inset.left, size.width - inset.left - inset.right);
+    if (!(position & (positionTop | positionCenteredVertically | positionBottom)))
+        nearest(offset.y, frame.minY() - inset.top, frame.maxY() - inset.top, size.height - inset.top - inset.bottom);
     if (position == positionNone) {
         scrollRectToVisible(frame, animated);
         return;

@@ -68,7 +68,8 @@ bool isASCIILetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 bool Keyboard::isShown() { return keyboardShown(); }
 
 void Keyboard::inputBecameFirstResponder() {
-    if (keyboardShown()) return;
+    // Told again when another input takes the keyboard, as the phone does: views that follow the
+    // keyboard and came after its first showing learn where it is.
     keyboardShown() = true;
     postKeyboard(foundation::UIKeyboardWillShowNotification, true);
 }

@@ -50,7 +50,8 @@ std::shared_ptr<DefaultStorage> DefaultStorage::make(std::shared_ptr<foundation:
 
 DefaultStorage::DefaultStorage(std::shared_ptr<foundation::UserDefaults> defaults,
                                std::shared_ptr<foundation::Keychain> keychain, rx::ReplaySubject<bool> isPinSetSubject)
-    : PinStorage(defaults, keychain, changesOf(defaults, "isPinSet", isPinSetSubject)),
+    // The subject replays the flag as it is; the PIN part starts its stream with what holds then.
+    : PinStorage(defaults, keychain, isPinSetSubject),
       UserDefaultsCleanPhotosStorage(defaults),
       UserDefaultsSwipeRecords(defaults),
       defaults_(std::move(defaults)),

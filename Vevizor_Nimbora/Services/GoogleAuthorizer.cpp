@@ -67,16 +67,12 @@ foundation::Task<void> GoogleAuthorizer::restoreSignIn() {
     self->setUser(std::move(user));
 }
 
-foundation::Task<void> GoogleAuthorizer::refreshTokens() { return refresh(false); }
-foundation::Task<void> GoogleAuthorizer::refreshRejectedTokens() { return refresh(true); }
-
-foundation::Task<void> GoogleAuthorizer::refresh(bool always) {
+foundation::Task<void> GoogleAuthorizer::refreshTokens() {
     auto self = sharedAs<GoogleAuthorizer>();
     co_await foundation::MainActor::run();
     auto current = self->user();
     if (!current) throw NilUser();
-    const bool anyway = always;  // a local into the closure, as in signIn
-    auto ask = [current, anyway](foundation::CheckedContinuation<void> continuation) {
+    auto ask = [current](foundation::CheckedContinuation<void> continuation) {
         auto done = [continuation](std::shared_ptr<sdk::GoogleUser> user, std::optional<foundation::Error> error) {
             if (error) {
                 continuation.resumeThrowing(*error);
@@ -85,8 +81,7 @@ foundation::Task<void> GoogleAuthorizer::refresh(bool always) {
             if (user) sdk::GoogleSignIn::shared()->store(*user);
             continuation.resume();
         };
-        if (anyway) current->refreshTokens(std::move(done));
-        else current->refreshTokensIfNeeded(std::move(done));
+        current->refreshTokensIfNeeded(std::move(done));
     };
     co_await foundation::withCheckedThrowingContinuation<void>(std::move(ask));
 }

@@ -42,15 +42,11 @@ public:
     foundation::Task<void> restoreSignIn();
     // Refreshes the signed-in user's tokens when they are about to expire; NilUser without a user.
     foundation::Task<void> refreshTokens();
-    // A server refused the access token before its expiry (revoked, or the clocks disagree): asks for
-    // a new one now; NilUser without a user.
-    foundation::Task<void> refreshRejectedTokens();
     // Forgets the stored sign-in and publishes no user, whether or not one was signed in.
     void signOut();
 
 private:
     GoogleAuthorizer() = default;
-    foundation::Task<void> refresh(bool always);
     void setUser(std::shared_ptr<sdk::GoogleUser> user);
     mutable std::mutex mutex_;
     std::shared_ptr<sdk::GoogleUser> user_;

@@ -68,17 +68,6 @@ std::shared_ptr<ui::StackView> emptyState() {
     stack->setSpacing(28);
     return stack;
 }
-std::string scanFailureText(EmailVevizorViewModel::ScanFailure failure) {
-    using Failure = EmailVevizorViewModel::ScanFailure;
-    switch (failure) {
-    case Failure::signIn: return L10n::EmailScanFailed::signIn();
-    case Failure::busy: return L10n::EmailScanFailed::busy();
-    case Failure::offline: return L10n::Nointernet::checkConnection();
-    case Failure::unavailable: return L10n::EmailScanFailed::unavailable();
-    }
-    return L10n::EmailScanFailed::unavailable();
-}
-
 std::shared_ptr<ui::Label> failureLabel(float points, const char* colour, bool bold) {
     std::shared_ptr<ui::Label> label;
     if (bold) label = BoldLabel::make(CustomFont::FontSize::custom(points));
@@ -91,7 +80,7 @@ std::shared_ptr<ui::Label> failureLabel(float points, const char* colour, bool b
 
 std::shared_ptr<ui::StackView> scanFailureCard(const std::shared_ptr<ui::Label>& detail, const std::shared_ptr<ui::Button>& retry) {
     auto title = failureLabel(17, "textPrimary", true);
-    title->setText(L10n::EmailScanFailed::title());
+    title->setText(L10n::failed());
     auto card = VerticalStack::make({title, detail, retry});
     card->setAlignment(ui::StackAlignment::center);
     card->setSpacing(12);
@@ -264,7 +253,10 @@ void EmailVevizorController::bindFlags() {
         .drive([weak](const std::optional<EmailVevizorViewModel::ScanFailure>& failure) {
             auto self = weak.lock();
             if (!self) return;
-            if (failure) self->scanFailureDetailLabel->setText(scanFailureText(*failure));
+            // Only a missing connection has more to say.
+            const bool offline = failure == EmailVevizorViewModel::ScanFailure::offline;
+            self->scanFailureDetailLabel->setText(offline ? std::optional(L10n::Nointernet::checkConnection()) : std::nullopt);
+            self->scanFailureDetailLabel->setHidden(!offline);
             self->scanFailureView->setHidden(!failure);
         })
         .disposed(disposeBag);

@@ -6,7 +6,6 @@
 
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/Net/NetError.hpp"
-#include "Platform/Net/Response.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsViewModelBindable.hpp"
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
@@ -38,6 +37,10 @@ std::shared_ptr<EmailVevizorViewModel> EmailVevizorViewModel::make(Services serv
 }
 
 EmailVevizorViewModel::EmailVevizorViewModel(Services services) : services_(std::move(services)) {
+    // A row's events are bound when its streams are made, which only a row that is shown or acted on does.
+    if (auto analytics = services_.analytics)
+        rowBinding_ = std::make_shared<const EmailVevizorCellViewModel::Binding>(
+            [analytics](const EmailVevizorCellViewModel& row, rx::DisposeBag& bag) { analytics->bindEmailVevizorCellAnalytics(row, bag); });
     const rx::Observable<EmailSenderSection> sections = dataSourceSubject_;
     const rx::Observable<bool> scanning = isScanningSubject_;
     const rx::Observable<bool> authorized = isUserAuthorizedSubject_;
@@ -72,14 +75,9 @@ EmailVevizorViewModel::ScanFailure EmailVevizorViewModel::scanFailure(const std:
         std::rethrow_exception(error);
     } catch (const net::NetError& failure) {
         if (failure.kind() == net::NetError::Kind::underlying) return ScanFailure::offline;
-        const auto status = failure.kind() == net::NetError::Kind::statusCode && failure.response()
-                                ? failure.response()->statusCode
-                                : 0;
-        if (status == 401 || status == 403) return ScanFailure::signIn;
-        if (status == 429) return ScanFailure::busy;
     } catch (...) {
     }
-    return ScanFailure::unavailable;
+    return ScanFailure::failed;
 }
 
 EmailVevizorViewModel::~EmailVevizorViewModel() {
@@ -168,9 +166,10 @@ void EmailVevizorViewModel::handleUnsubscribeRequest(const Row& row) {
 
 void EmailVevizorViewModel::signIn(std::shared_ptr<foundation::Object> presenting) {
     std::weak_ptr<EmailVevizorViewModel> weak = weakAs<EmailVevizorViewModel>();
-    (void)foundation::Task<void>::runOnMain([weak, presenting]() -> foundation::Task<void> {
+    const uint64_t tap = ++signInTap_;
+    (void)foundation::Task<void>::runOnMain([weak, presenting, tap]() -> foundation::Task<void> {
         auto self = weak.lock();
-        if (!self) co_return;
+        if (!self || self->signInTap_ != tap) co_return;
         auto accounts = self->services_.accounts;
         self->signInModalViewSubject_.onNext({});
         self.reset();
@@ -181,7 +180,7 @@ void EmailVevizorViewModel::signIn(std::shared_ptr<foundation::Object> presentin
         } catch (...) {
         }
         self = weak.lock();
-        if (!self) co_return;
+        if (!self || self->signInTap_ != tap) co_return;
         if (!granted) {
             self->signInResultSubject_.onNext(false);
             co_return;
@@ -278,7 +277,7 @@ EmailSenderSection EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders
             placed.row->replaceItem(std::move(item));
         } else if (item.messagesCount >= 2) {  // a new row with fewer would be dropped below at once
             auto count = item.messagesCount;
-            auto row = EmailVevizorCellViewModel::make(std::move(item), services_.engine);
+            auto row = EmailVevizorCellViewModel::make(std::move(item), services_.engine, rowBinding_);
             made.push_back(row);
             byAddress.emplace(row->identity(), working.size());
             working.push_back({std::move(row), newest, count});
@@ -294,10 +293,7 @@ EmailSenderSection EmailVevizorViewModel::rows(const EmailVevizorEngine::Senders
 
 void EmailVevizorViewModel::rebuild(const EmailVevizorEngine::Senders& senders) {
     std::vector<Row> made;
-    auto section = rows(senders, dataSourceSubject_.value().items, made);
-    if (services_.analytics)
-        for (const auto& row : made) services_.analytics->bindEmailVevizorCellAnalytics(*row);
-    dataSourceSubject_.accept(std::move(section));
+    dataSourceSubject_.accept(rows(senders, dataSourceSubject_.value().items, made));
 }
 
 }  // namespace vevizor

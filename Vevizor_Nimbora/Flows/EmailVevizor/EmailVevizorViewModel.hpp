@@ -30,10 +30,9 @@ public:
     using Row = std::shared_ptr<EmailVevizorCellViewModel>;
     using Section = AnimatableSection<Row>;
 
-    // Why the last scan failed, as the screen tells it: the account's sign-in was refused (401 or 403
-    // after the token's renewal), Gmail had too many requests (429 past its waits), no answer came
-    // (the connection), or Gmail answered with anything else (a 500).
-    enum class ScanFailure { signIn, busy, offline, unavailable };
+    // Why the last scan failed, as far as the screen tells it: no answer came (the connection), or
+    // anything else (Gmail refused or failed the request).
+    enum class ScanFailure { offline, failed };
     static ScanFailure scanFailure(const std::exception_ptr& error);
 
     struct Tap {
@@ -110,6 +109,7 @@ private:
     void rebuild(const EmailVevizorEngine::Senders& senders);
 
     const Services services_;
+    std::shared_ptr<const EmailVevizorCellViewModel::Binding> rowBinding_;
     rx::BehaviorRelay<Section> dataSourceSubject_{Section{}};
     rx::BehaviorRelay<bool> isScanningSubject_{true};
     rx::BehaviorRelay<bool> isUserAuthorizedSubject_{false};
@@ -117,6 +117,8 @@ private:
     rx::PublishSubject<rx::Unit> showNoInternetConnectionSubject_;
     rx::PublishSubject<rx::Unit> signInModalViewSubject_;
     rx::PublishSubject<bool> signInResultSubject_;
+    // The newest sign-in tap (main thread): an older sign-in's answer is dropped.
+    uint64_t signInTap_ = 0;
     rx::PublishSubject<rx::Unit> cellUnsubscribeAnalyticsTap_;
     std::atomic<bool> reachable_{true};
     // The account being followed and whether its last scan failed: a failed scan is tried again at

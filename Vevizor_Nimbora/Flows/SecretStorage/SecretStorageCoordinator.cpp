@@ -16,7 +16,6 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
-#include "Vevizor_Nimbora/Views/LoaderView.hpp"
 #include "Vevizor_Nimbora/Views/Messages/DeleteConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/Messages/WelcomeToSecretStorageView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/MakeView.hpp"
@@ -91,10 +90,9 @@ rx::Observable<rx::Unit> SecretStorageCoordinator::start() {
             else next();
         })
         .disposed(disposeBag);
-    presentation.pin
-        .subscribe([weak](const PINMode& mode) {
-            if (auto self = weak.lock()) self->showPin(mode);
-        })
+    // Each answer belongs to the latest request of its stream.
+    presentation.pin.flatMapLatest([weak](const PINMode& mode) { return showPin(weak, mode); })
+        .subscribe([](const PinClose&) {})
         .disposed(disposeBag);
     presentation.preview
         .subscribe([weak](const std::shared_ptr<SecretAssetCellViewModel>& cell) {
@@ -102,19 +100,14 @@ rx::Observable<rx::Unit> SecretStorageCoordinator::start() {
         })
         .disposed(disposeBag);
     presentation.settings.subscribe([](const rx::Unit&) { openAppSettings(); }).disposed(disposeBag);
-    viewModel_->output.isImporting.distinctUntilChanged()
-        .skip(1)
-        .subscribe([weak](const bool& importing) {
-            if (auto self = weak.lock()) self->showImporting(importing);
-        })
-        .disposed(disposeBag);
 
     welcome->createPinTapSubject
-        .subscribe([weak](const rx::Unit&) {
+        .flatMapLatest([weak](const rx::Unit&) {
             logAnalyticsEvent("create_pin_tap", welcomeScreen);
             ui::MessagePresenter::shared().hideAll();
-            if (auto self = weak.lock()) self->showPin(PINMode::set);
+            return showPin(weak, PINMode::set);
         })
+        .subscribe([](const PinClose&) {})
         .disposed(disposeBag);
     welcome->laterTapSubject
         .subscribe([](const rx::Unit&) {
@@ -126,8 +119,9 @@ rx::Observable<rx::Unit> SecretStorageCoordinator::start() {
     return rx::deallocated(*controller);
 }
 
-void SecretStorageCoordinator::showPin(PINMode mode) {
-    showPinScreen(*this, mode).subscribe([](const PinClose&) {}).disposed(disposeBag);
+rx::Observable<PinClose> SecretStorageCoordinator::showPin(const std::weak_ptr<SecretStorageCoordinator>& weak, PINMode mode) {
+    auto self = weak.lock();
+    return self ? showPinScreen(*self, mode) : rx::Observable<PinClose>::empty();
 }
 
 rx::Observable<SecretStorageCoordinator::DeleteConfirmationResult> SecretStorageCoordinator::showDeleteConfirmation(const std::string& title) {
@@ -167,14 +161,6 @@ void SecretStorageCoordinator::showRemoveOriginalsAlert() {
     alert->addAction(ui::AlertAction::make(L10n::Reusable::keepBoth(), ui::AlertActionStyle::cancel,
                                            [tap](ui::AlertAction&) { tap.onNext(Tap::alertKeepBoth); }));
     router->rootController()->present(alert, true);
-}
-
-void SecretStorageCoordinator::showImporting(bool importing) {
-    if (!importing) return ui::MessagePresenter::shared().hideAll();
-    auto config = MessageViewFactory::config(AlertType::center);
-    config.duration = ui::MessageConfig::Duration::forever();
-    config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
-    ui::MessagePresenter::shared().show(config, LoaderView::make());
 }
 
 void SecretStorageCoordinator::showPreview(const std::shared_ptr<SecretAssetCellViewModel>& cell) {

@@ -8,6 +8,7 @@
 #include "Platform/PhotosUI/PickerViewController.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageEvent.hpp"
 
 namespace vevizor {
@@ -26,14 +27,14 @@ public:
 
 private:
     void showWelcomeView();
-    void showPin(PINMode mode);
+    // The PIN screen in `mode`; its stream dismisses it and confirms a new PIN on each close.
+    static rx::Observable<PinClose> showPin(const std::weak_ptr<SecretStorageCoordinator>& weak, PINMode mode);
     rx::Observable<DeleteConfirmationResult> showDeleteConfirmation(const std::string& title);
     void showShareSheet(const std::vector<foundation::URL>& urls);
     void showPicker(const photosui::PickerConfiguration& configuration);
     void showRemoveOriginalsAlert();
     void showPreview(const std::shared_ptr<SecretAssetCellViewModel>& cell);
     void playVideo(const foundation::URL& url);
-    void showImporting(bool importing);
 
     std::shared_ptr<SecretStorageViewModel> viewModel_;
     std::weak_ptr<ui::ViewController> picker_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Platform/Rx/Rx.hpp"
@@ -23,11 +24,15 @@ public:
 
     const std::vector<ToolbarFeature> features;
     rx::PublishSubject<ToolbarFeature> tapSubject;
-    const std::vector<std::shared_ptr<ui::Button>>& items() const { return items_; }
+    // One per feature: the icon button over its caption, 8 apart.
+    const std::vector<std::shared_ptr<ui::View>>& items() const { return items_; }
+    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
 
 private:
+    static std::pair<std::shared_ptr<ui::View>, std::shared_ptr<ui::Button>> makeItem(ToolbarFeature feature);
     bool enabled_ = false;
-    std::vector<std::shared_ptr<ui::Button>> items_;
+    std::vector<std::shared_ptr<ui::View>> items_;
+    std::vector<std::shared_ptr<ui::Button>> buttons_;
 };
 
 }  // namespace vevizor

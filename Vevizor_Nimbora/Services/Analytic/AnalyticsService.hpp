@@ -146,7 +146,7 @@ public:
     void bindContactsBackupAnalytics(const ContactsBackupAnalyticsPresentable& viewModel) override;
     void bindAllBackupedContactsAnalytics(const AllBackupedContactsAnalyticsPresentable& viewModel) override;
     void bindEmailVevizorAnalytics(const EmailVevizorAnalyticsPresentable& viewModel) override;
-    void bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel) override;
+    void bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel, rx::DisposeBag& bag) override;
     void bindEmailUnsubscribeConfirmationAnalytics(const EmailUnsubscribeConfirmationAnalyticsPresentable& viewModel) override;
     void bindEmailUnsubscribeSettingsAnalytics(const EmailUnsubscribeSettingsAnalyticsPresentable& viewModel) override;
     void bindSettingsAnalytics(const SettingsAnalyticPresentable& viewModel) override;

@@ -85,7 +85,8 @@ public:
     virtual void bindAllBackupedContactsAnalytics(const AllBackupedContactsAnalyticsPresentable& viewModel) = 0;
     // The showing reports whether a Google account is signed in at that moment.
     virtual void bindEmailVevizorAnalytics(const EmailVevizorAnalyticsPresentable& viewModel) = 0;
-    virtual void bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel) = 0;
+    // A sender row's events, bound in the row's own bag: they end with the row.
+    virtual void bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel, rx::DisposeBag& bag) = 0;
     virtual void bindEmailUnsubscribeConfirmationAnalytics(const EmailUnsubscribeConfirmationAnalyticsPresentable& viewModel) = 0;
     virtual void bindEmailUnsubscribeSettingsAnalytics(const EmailUnsubscribeSettingsAnalyticsPresentable& viewModel) = 0;
     // Rows without an event of their own (the PIN switch, changing the PIN) report nothing.

@@ -25,7 +25,7 @@ void AnalyticsService::bindEmailVevizorAnalytics(const EmailVevizorAnalyticsPres
     bind(always(only(taps, Tap::settings), Event(Event::Case::email_vevizor_settings_tap)));
 }
 
-void AnalyticsService::bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel) {
+void AnalyticsService::bindEmailVevizorCellAnalytics(const EmailVevizorCellAnalyticsPresentable& viewModel, rx::DisposeBag& bag) {
     using Event = EmailVevizorEvent;
     using Tap = EmailVevizorCellAnalyticsPresentable::Tap;
     using State = EmailVevizorCellAnalyticsPresentable::UnsubscribeState;
@@ -36,12 +36,12 @@ void AnalyticsService::bindEmailVevizorCellAnalytics(const EmailVevizorCellAnaly
         case Tap::tryAgain: return Event(Event::Case::email_unsubscribe_retry_tap);
         }
         return Event(Event::Case::email_unsubscribe_retry_tap);
-    }));
+    }), bag);
     bind(viewModel.unsubscribeStates().compactMap([](State state) -> std::optional<Event> {
         if (state == State::unsubscribed) return Event(Event::Case::email_unsubscribe_success);
         if (state == State::failed) return Event(Event::Case::email_unsubscribe_fail);
         return std::nullopt;
-    }));
+    }), bag);
 }
 
 namespace {

@@ -19,6 +19,8 @@ public:
     enum class GalleryAlertTap { remove, keepBoth };
 
     virtual rx::Observable<Tap> taps() const = 0;
+    // Whether a PIN guards the vault, as the PIN state says it (its latest value, then every change).
+    virtual rx::Observable<bool> pinSet() const = 0;
     // Every item tap, and whether the grid is selecting at the moment.
     virtual rx::Observable<foundation::IndexPath> selectedIndexPaths() const = 0;
     virtual rx::Observable<bool> isSelecting() const = 0;

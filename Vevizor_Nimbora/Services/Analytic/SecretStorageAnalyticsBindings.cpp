@@ -1,10 +1,8 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsBindingHelpers.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageAnalyticPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SecretStorageEvent.hpp"
-#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 
 namespace vevizor {
 
@@ -18,8 +16,8 @@ void AnalyticsService::bindSecretStorageAnalytics(const SecretStorageAnalyticPre
     auto tapped = [taps](Tap tap) { return taps.filter([tap](Tap t) { return t == tap; }); };
 
     bind(always(viewModel.viewObservable(), Event(Event::Case::view)));
-    // The stored flag as it stands at the tap; an absent flag is no PIN.
-    bind(tapped(Tap::lock).map([](Tap) { return Event::lock(!DefaultStorage::shared()->defaults()->boolForKey("isPinSet")); }));
+    // Open when no PIN guards the vault at the tap.
+    bind(tapped(Tap::lock).withLatestFrom(viewModel.pinSet()).map([](bool pinSet) { return Event::lock(!pinSet); }));
     bind(always(tapped(Tap::addMedia), Event(Event::Case::addMedia)));
     bind(always(tapped(Tap::select), Event(Event::Case::select)));
     bind(viewModel.selectedIndexPaths()

@@ -5,8 +5,6 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
-#include "Platform/Net/NetError.hpp"
-#include "Platform/Net/Response.hpp"
 #include "Platform/Rx/FirstValue.hpp"
 #include "Platform/Rx/RxError.hpp"
 #include "Vevizor_Nimbora/API/APIService.hpp"
@@ -18,7 +16,6 @@
 #include "Vevizor_Nimbora/Services/Analytic/InstallTimeTracker.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
-#include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
 
 namespace vevizor {
 
@@ -83,121 +80,28 @@ private:
     bool done_ = false;
 };
 
-// The status of a Gmail answer that failed, or 0 for any other failure.
-int64_t rejectedStatus(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const net::NetError& failure) {
-        if (failure.kind() == net::NetError::Kind::statusCode && failure.response()) return failure.response()->statusCode;
-    } catch (...) {
-        return 0;  // no answer of Gmail's: the caller rethrows it as it is
-    }
-    return 0;
-}
-
-// The seconds a 429 asks to wait: Retry-After in seconds; none or a date: the default.
-double retryAfterSeconds(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const net::NetError& failure) {
-        if (auto value = failure.response() ? failure.response()->header("Retry-After") : std::nullopt) {
-            double seconds = 0;
-            auto text = std::string_view(*value);
-            auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-            if (code == std::errc() && end == text.data() + text.size() && seconds >= 0) return seconds;
-        }
-    } catch (...) {
-        return GmailUnsubscriber::defaultRetryAfterSeconds;  // only a 429's error reaches here
-    }
-    return GmailUnsubscriber::defaultRetryAfterSeconds;
-}
-
-// Sends one Gmail request through `send`. A 401 (the token was refused: revoked, or expired before the
-// client thought) refreshes the token once and asks again; a 429 waits as Retry-After says, on the
-// app's clock, up to rateLimitRetries times and never longer than longestRetryAfterSeconds at once.
-// Every other failure, and one past those limits, is the caller's.
-// `send` is the caller's named local, alive while it awaits (GCC 12 frees a temporary argument of a
-// coroutine twice).
-template <class T>
-foundation::Task<T> askGmail(const std::function<foundation::Task<T>()>& send) {
-    bool refreshed = false;
-    int waits = 0;
-    while (true) {
-        std::exception_ptr failure;
-        try {
-            co_return co_await send();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        auto status = rejectedStatus(failure);
-        if (status == 401 && !refreshed) {
-            refreshed = true;
-            bool renewed = false;
-            try {
-                co_await GoogleAuthorizer::shared()->refreshRejectedTokens();
-                renewed = true;
-            } catch (...) {
-                foundation::debugPrint("Gmail refused the token and it could not be renewed: " +
-                                       foundation::localizedDescription(std::current_exception()));
-            }
-            if (renewed) continue;
-        } else if (status == 429 && waits < GmailUnsubscriber::rateLimitRetries) {
-            auto seconds = retryAfterSeconds(failure);
-            if (seconds <= GmailUnsubscriber::longestRetryAfterSeconds) {
-                ++waits;
-                co_await foundation::Task<>::sleep(seconds);
-                continue;
-            }
-        }
-        std::rethrow_exception(failure);
-    }
-}
-
 }  // namespace
 
 GmailUnsubscriber::Operations GmailUnsubscriber::Operations::gmail() {
     Operations operations;
-    // Locals, not the parameters, go into the closures: GCC 12 copies a captured coroutine parameter
-    // from the caller's object, which is gone by then.
+    // Each sends one request and rethrows its failure as it is.
     operations.messageIDsLister = [](std::string userID, int64_t maxResults, std::optional<std::string> query,
                                      std::optional<std::string> pageToken) -> foundation::Task<EmailMessagesList> {
-        auto user = userID;
-        auto count = maxResults;
-        auto search = query;
-        auto token = pageToken;
-        const std::function<foundation::Task<EmailMessagesList>()> send = [user, count, search, token]() -> foundation::Task<EmailMessagesList> {
-            auto api = DependencyContainer::shared().gmailService();
-            co_return required(co_await rx::firstValue(api->messageIDs(user, count, search, token)));
-        };
-        co_return co_await askGmail<EmailMessagesList>(send);
+        auto api = DependencyContainer::shared().gmailService();
+        co_return required(co_await rx::firstValue(api->messageIDs(userID, maxResults, query, pageToken)));
     };
     operations.messagesGetter = [](std::string userID,
                                    std::vector<std::string> ids) -> foundation::Task<std::vector<EmailMessage>> {
-        auto user = userID;
-        auto chunk = ids;
-        const std::function<foundation::Task<std::vector<EmailMessage>>()> send = [user, chunk]() -> foundation::Task<std::vector<EmailMessage>> {
-            auto api = DependencyContainer::shared().gmailService();
-            co_return co_await rx::value(api->messages(user, chunk));
-        };
-        co_return co_await askGmail<std::vector<EmailMessage>>(send);
+        auto api = DependencyContainer::shared().gmailService();
+        co_return co_await rx::value(api->messages(userID, ids));
     };
     operations.filterCreator = [](std::string userID, std::string query) -> foundation::Task<void> {
-        auto user = userID;
-        auto criteria = query;
-        const std::function<foundation::Task<rx::Unit>()> send = [user, criteria]() -> foundation::Task<rx::Unit> {
-            auto api = DependencyContainer::shared().gmailService();
-            co_return required(co_await rx::firstValue(api->createFilter(user, criteria)));
-        };
-        co_await askGmail<rx::Unit>(send);
+        auto api = DependencyContainer::shared().gmailService();
+        required(co_await rx::firstValue(api->createFilter(userID, query)));
     };
     operations.batchTrashModifier = [](std::string userID, std::vector<std::string> ids) -> foundation::Task<void> {
-        auto user = userID;
-        auto chunk = ids;
-        const std::function<foundation::Task<rx::Unit>()> send = [user, chunk]() -> foundation::Task<rx::Unit> {
-            auto api = DependencyContainer::shared().gmailService();
-            co_return required(co_await rx::firstValue(api->batchTrashModify(user, chunk)));
-        };
-        co_await askGmail<rx::Unit>(send);
+        auto api = DependencyContainer::shared().gmailService();
+        required(co_await rx::firstValue(api->batchTrashModify(userID, ids)));
     };
     return operations;
 }

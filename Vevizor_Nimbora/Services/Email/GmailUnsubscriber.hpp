@@ -65,8 +65,7 @@ public:
         std::function<foundation::Task<void>(std::string userID, std::string query)> filterCreator;
         std::function<foundation::Task<void>(std::string userID, std::vector<std::string> ids)> batchTrashModifier;
 
-        // Through the dependency container's Gmail facade, one resolved per call; a refused token is
-    // renewed once and a rate limit waited out (see the limits below) before a call fails.
+        // Through the dependency container's Gmail facade, one resolved per call; one request each.
         static Operations gmail();
     };
 
@@ -75,11 +74,6 @@ public:
     static constexpr int64_t trashListPageSize = 500;
     static constexpr std::size_t trashBatchSize = 1000;
     static constexpr double pauseSeconds = 0.5;
-    // A request Gmail answers with 429 is asked again after its Retry-After (this without one), at
-    // most this many times, and not at all when it asks for longer than the longest wait.
-    static constexpr double defaultRetryAfterSeconds = 2;
-    static constexpr double longestRetryAfterSeconds = 60;
-    static constexpr int rateLimitRetries = 3;
 
     using CacheBounds = GmailCacheBounds;
 

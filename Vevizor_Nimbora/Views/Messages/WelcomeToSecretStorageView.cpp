@@ -50,11 +50,16 @@ void WelcomeToSecretStorageView::setupView() {
     auto title = centred(L10n::SecretStorage::welcomeToSecretStorage(),
                          ui::Font::boldSystemFont(CustomFont::rawValue(CustomFont::StandardSize::h3)));
     auto subtitle = centred(L10n::SecretStorage::keepMediaProtected(), ui::Font::systemFont(16));
-    auto row = HorizontalStack::make({ui::View::make(), feature("icon40PxVideos", L10n::Optimize::Button::Title::videos()),
-                                      feature("icon40PxPhotos", L10n::Optimize::Button::Title::photos()), ui::View::make()});
+    auto leadingSpace = ui::View::make(), trailingSpace = ui::View::make();
+    for (const auto& space : {leadingSpace, trailingSpace}) space->setContentHuggingPriority(250, ui::LayoutAxis::horizontal);
+    auto row = HorizontalStack::make({leadingSpace, feature("icon40PxVideos", L10n::Optimize::Button::Title::videos()),
+                                      feature("icon40PxPhotos", L10n::Optimize::Button::Title::photos()), trailingSpace});
     row->setSpacing(40);
     row->setDistribution(ui::StackDistribution::equalCentering);
+    // The two spaces hug alike, so they share the spare width and the pair stays on the centre line.
+    ui::layout(trailingSpace).make([&](ui::ConstraintMaker& make) { make.width.equalTo(leadingSpace); });
     laterButton->setTitle(L10n::Reusable::later());
+    if (auto label = laterButton->titleLabel()) label->setFont(ui::Font::systemFont(CustomFont::rawValue(CustomFont::StandardSize::h3)));
     laterButton->setBackgroundColor(ui::Color::clear());
     auto buttons = VerticalStack::make({createPinButton, laterButton});
     buttons->setSpacing(4);

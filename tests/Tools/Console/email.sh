@@ -36,6 +36,10 @@ trashed = sorted(record.get("trashed", []))
 if trashed != expected:
     sys.exit("email.txt: trashed %d messages, not the %d of sender %03d" % (len(trashed), len(expected), sender))
 address = "sender%03d@shop%03d.test" % (sender, sender)
+# The sheet's check boxes read out as check boxes, ticked as tapped, never by their image's name.
+ticked = screens.split("> tap Move all emails from this sender to Trash\n", 1)[1].split("\n> ", 1)[0]
+if "Checkbox" in ticked or not re.search(r'"Select" value="selected"', ticked) or not re.search(r'"Select" value="not selected"', ticked):
+    sys.exit("email.txt: the sheet's check boxes are not read out as ticked and unticked boxes:\n" + ticked)
 # The screen printed after the Undo: the first row is the sender whose unsubscribe was undone.
 undone = screens.split("> tap Undo\n", 1)[1].split("\n> ", 1)[0]
 if '"Undo"' in undone:

@@ -4,7 +4,7 @@
 # the device's log, and the three originals are in recently deleted. Then the PIN flag is left in the
 # defaults as text and a copy no entry names is put into the folder, and the second part (TOUR's
 # "-relaunch" sibling) runs after a relaunch: the vault asks for its PIN, and the unlisted copy is
-# still there afterwards. Usage: vault.sh MAKE_DEVICE APP TOUR SETTINGS
+# still there afterwards, only its owner's to read as every copy is. Usage: vault.sh MAKE_DEVICE APP TOUR SETTINGS
 source "$(dirname "$0")/fresh-device.sh" "$@"
 
 folder="$device/Containers/Group/group.gen.halvren.app.vevizor/secretStorage"
@@ -26,6 +26,11 @@ for file in "$folder"/*.png "$folder"/*.mp4; do
   printf '%s' "$index" | grep -q "secretStorage/$name\"" || fail "$name is in the folder but not in the index"
 done
 grep -q '"1234"' "$defaults" && fail "the PIN is in the defaults in clear"
+# Private: the folder this user's alone, and every copy in it.
+[ "$(stat -c %a "$folder")" = 700 ] || fail "the vault folder is $(stat -c %a "$folder"), not 700"
+for file in "$folder"/*; do
+  [ "$(stat -c %a "$file")" = 600 ] || fail "$(basename "$file") is $(stat -c %a "$file"), not 600"
+done
 moved=$(find "$device/Photos/RecentlyDeleted" -type f | wc -l)
 [ "$moved" -eq 3 ] || fail "$moved files in recently deleted; the three originals should be there"
 
@@ -39,8 +44,11 @@ json.dump(suite, open(path, "w"))
 PY
 unlisted="$folder/0A1B2C3D-0000-4000-8000-0000000000AA.png"
 cp "$(find "$folder" -maxdepth 1 -name '*.png' ! -name '*_preview.png' | head -1)" "$unlisted"
+# As an earlier version left its copies: readable by every user.
+chmod 644 "$unlisted"
 app_run --device "$device" --script "${tour%.txt}-relaunch.txt"
 [ -f "$unlisted" ] || fail "the copy no entry names was removed from the vault folder"
+[ "$(stat -c %a "$unlisted")" = 600 ] || fail "a copy left readable by others is still $(stat -c %a "$unlisted") after a relaunch"
 log="$device/Logs/system.log"
 grep -qw '1234' "$log" && fail "the PIN is in the device's log"
 echo "vault: three copies in the folder and the index, the originals in recently deleted; after a relaunch the PIN still asked for and the unlisted copy kept"

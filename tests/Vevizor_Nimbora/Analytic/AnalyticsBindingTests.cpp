@@ -82,6 +82,7 @@ struct Gallery final : BaseViewModel, WidgetsAnalyticPresentable {
 
 struct VaultGrid final : Shown, SecretStorageAnalyticPresentable {
     rx::Observable<Tap> taps() const override { return tap; }
+    rx::Observable<bool> pinSet() const override { return pin; }
     rx::Observable<foundation::IndexPath> selectedIndexPaths() const override { return item; }
     rx::Observable<bool> isSelecting() const override { return selecting; }
     rx::Observable<rx::Unit> galleryViews() const override { return gallery; }
@@ -95,6 +96,7 @@ struct VaultGrid final : Shown, SecretStorageAnalyticPresentable {
     rx::PublishSubject<Tap> tap;
     rx::PublishSubject<foundation::IndexPath> item;
     rx::BehaviorSubject<bool> selecting{false};
+    rx::BehaviorSubject<bool> pin{false};
     rx::PublishSubject<rx::Unit> gallery, confirmed, appear, settings;
     rx::ReplaySubject<rx::Unit> noAccess{1};
     rx::PublishSubject<GalleryAlertTap> alert;
@@ -243,8 +245,10 @@ TEST_F(AnalyticsBindingTests, VaultGrid) {
     auto defaults = foundation::UserDefaults::standard();
 
     grid.onView().onNext(rx::Unit{});
-    grid.tap.onNext(VaultGrid::Tap::lock);
+    // The PIN state decides, not the flag in the defaults (which may be there without a PIN).
     defaults->set(foundation::Value(true), "isPinSet");
+    grid.tap.onNext(VaultGrid::Tap::lock);
+    grid.pin.onNext(true);
     grid.tap.onNext(VaultGrid::Tap::lock);
     grid.tap.onNext(VaultGrid::Tap::cancel);
     grid.item.onNext({0, 0});  // not selecting: nothing
@@ -676,7 +680,8 @@ TEST_F(AnalyticsBindingTests, EmailVevizorScreens) {
     } settings;
     auto service = AnalyticsService::make();
     service->bindEmailVevizorAnalytics(screen);
-    service->bindEmailVevizorCellAnalytics(row);
+    rx::DisposeBag rowBag;
+    service->bindEmailVevizorCellAnalytics(row, rowBag);
     service->bindEmailUnsubscribeConfirmationAnalytics(confirmation);
     service->bindEmailUnsubscribeSettingsAnalytics(settings);
 

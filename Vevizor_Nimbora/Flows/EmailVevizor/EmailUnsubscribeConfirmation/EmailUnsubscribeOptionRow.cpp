@@ -6,6 +6,7 @@
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
@@ -23,6 +24,7 @@ std::shared_ptr<ui::View> makeOptionRow(const std::string& title, bool isSelecte
     checkBox->adjustsImageWhenHighlighted = false;
     checkBox->setUserInteractionEnabled(false);
     checkBox->setSelected(isSelected);
+    setCheckBoxAccessibility(*checkBox, isSelected);
     checkBox->setContentHuggingPriority(ui::priority::required, ui::LayoutAxis::horizontal);
     checkBox->setContentCompressionResistancePriority(ui::priority::required, ui::LayoutAxis::horizontal);
 
@@ -42,6 +44,7 @@ std::shared_ptr<ui::View> makeOptionRow(const std::string& title, bool isSelecte
             auto button = box.lock();
             if (!button) return std::nullopt;
             button->setSelected(!button->isSelected());
+            setCheckBoxAccessibility(*button, button->isSelected());
             return button->isSelected();
         })
         .bind(observer)

@@ -49,8 +49,9 @@ bool PinStorage::setPin(const std::optional<std::string>& value) const {
 
 rx::Observable<bool> PinStorage::pinSetObservable() const {
     auto keychain = keychain_;
-    // The flag's writes are when the PIN changes; the keychain says what they mean.
-    return isPinSetChanges_.map([keychain](const bool&) { return holdsPin(*keychain); });
+    // What holds now, then the flag's writes (the latest first): they are when the PIN changes, and the
+    // keychain says what they mean.
+    return isPinSetChanges_.map([keychain](const bool&) { return holdsPin(*keychain); }).startWith(holdsPin(*keychain_));
 }
 
 }  // namespace vevizor

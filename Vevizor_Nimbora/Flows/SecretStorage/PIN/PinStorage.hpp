@@ -31,7 +31,8 @@ public:
     std::optional<std::string> pin() const;
     // False when the keychain refused the write; none deletes the item.
     bool setPin(const std::optional<std::string>& value) const;
-    // Whether a PIN guards the vault now, then at every write of the flag.
+    // Whether a PIN guarded the vault when the stream was obtained, then what holds at the latest write
+    // of the flag and at every later one.
     rx::Observable<bool> pinSetObservable() const;
 
 private:

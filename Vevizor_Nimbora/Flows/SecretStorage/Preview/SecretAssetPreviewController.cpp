@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
@@ -27,6 +28,12 @@ void SecretAssetPreviewController::setupNavigationBar() {
     closeButton->accessibilityLabel = "Close";
     navigationItem()->leftBarButtonItems = {ui::BarButtonItem::withCustomView(closeButton)};
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    if (auto* navigation = navigationController()) {
+        ui::BarAppearance appearance;
+        appearance.backgroundColor = UIColor::themed("backgroundPageBackground");
+        navigation->navigationBar()->settings.standardAppearance = appearance;
+        navigation->navigationBar()->settings.scrollEdgeAppearance = appearance;
+    }
     panZoomImageView->imageView->contentMode = ui::ContentMode::scaleAspectFit;
     view()->addSubview(panZoomImageView);
     view()->addSubview(toolbarView);

@@ -3,9 +3,11 @@
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/FlowLayout.hpp"
 #include "Platform/UI/ImageLoader.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/TabBarController.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionItem.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
@@ -91,9 +93,9 @@ void SecretAssetCell::configure(const std::shared_ptr<SecretAssetCellViewModel>&
             label->setText(text);
         })
         .disposed(disposeBag);
-    // Read out as a tile is: its kind and the day it came into the vault.
+    // Read out as a tile is: its kind and the day the original was taken.
     const auto kind = model->mediaType.isVideo() ? CleanAssetsSectionItem::videos : CleanAssetsSectionItem::allKindOfImages;
-    accessibilityLabel = model->addedAt ? cleanAssetsTexts::tileAccessibilityLabel(kind, *model->addedAt)
+    accessibilityLabel = model->date ? cleanAssetsTexts::tileAccessibilityLabel(kind, *model->date)
                                         : (model->mediaType.isVideo() ? "Video" : "Photo");
     std::weak_ptr<ui::ImageView> weakImage = imageView;
     model->output.imageURL
@@ -129,7 +131,13 @@ void SecretStorageController::setupNavigationBar() {
     lockButton->setImage(UIImage::themed("icon24PxOpenedLock"));
     lockButton->accessibilityIdentifier = "secretStorage.lock";
     selectButton->setTitle(L10n::Reusable::select());
+    selectButton->accessibilityIdentifier = "secretStorage.select";
     selectButton->setBackgroundColor(ui::Color(1, 1, 1, 0.1));
+    selectButton->setTitleColor(ui::Color::whiteColor(), ui::stateNormal);
+    if (auto label = selectButton->titleLabel()) label->setFont(ui::Font::systemFont(14, ui::FontWeight::medium));
+    selectButton->contentEdgeInsets = {4, 8, 4, 8};
+    for (const auto& button : {lockButton, std::static_pointer_cast<ui::Button>(selectButton)})
+        button->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
     toolbarView->layer()->setOpacity(0);
     ui::ViewController::setTitle(L10n::SecretStorage::title());
     auto right = HorizontalStack::make({lockButton, selectButton});
@@ -150,8 +158,13 @@ void SecretStorageController::setupNavigationBar() {
     empty->addArrangedSubview(emptyText);
     empty->setHidden(true);
 
+    addMediaButton->contentEdgeInsets.left = 16;
+    addMediaButton->contentEdgeInsets.right = 16;
+
     collectionView->accessibilityIdentifier = "secretStorage.grid";
     collectionView->setBackgroundColor(ui::Color::clear());
+    collectionView->showsVerticalScrollIndicator = false;
+    collectionView->setClipsToBounds(true);
     collectionView->registerCell<SecretAssetCell>(cellIdentifier);
     const double side = cellSide(ui::Screen::main().bounds().size.width);
     auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
@@ -162,9 +175,10 @@ void SecretStorageController::setupNavigationBar() {
 
     noAccessEmptyStateView->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     noAccessEmptyStateView->setHidden(true);
-    for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{
-             emptyStateStackView, collectionView, addMediaButton, toolbarView, noAccessEmptyStateView})
+    for (const auto& subview : std::initializer_list<std::shared_ptr<ui::View>>{emptyStateStackView, collectionView, addMediaButton})
         view()->addSubview(subview);
+    placeToolbar();
+    view()->addSubview(noAccessEmptyStateView);
     ui::layout(emptyStateStackView).make([](ui::ConstraintMaker& make) {
         make.center.equalToSuperview();
         make.leading.greaterThanOrEqualToSuperview().offset(16);
@@ -177,11 +191,51 @@ void SecretStorageController::setupNavigationBar() {
     ui::layout(addMediaButton).make([&](ui::ConstraintMaker& make) {
         make.leading.equalToSuperview().offset(16);
         make.trailing.equalToSuperview().offset(-16);
-        make.bottom.equalTo(view()->safeAreaLayoutGuide()->bottomAnchor()).offset(-20);
         make.height.greaterThanOrEqualTo(48);
     });
+    addMediaBottom_ = addMediaButton->bottomAnchor().equalTo(view()->safeAreaLayoutGuide()->bottomAnchor(), -20);
+    addMediaBottom_->setActive(true);
+    ui::layout(noAccessEmptyStateView).make([](ui::ConstraintMaker& make) { (make.top + make.leading + make.trailing).equalToSuperview(); });
+    noAccessBottom_ = noAccessEmptyStateView->bottomAnchor().equalTo(view()->bottomAnchor());
+    noAccessBottom_->setActive(true);
+}
+
+void SecretStorageController::placeToolbar() {
+    if (toolbarPlaced_) return;
+    // In the tab container's view, over the tab bar's place; in the screen's own view while there is none.
+    auto* container = tabBarController();
+    if (!container && toolbarView->superview()) return;
+    auto host = container ? container->view() : view();
+    toolbarView->removeFromSuperview();
+    host->addSubview(toolbarView);
     ui::layout(toolbarView).make([](ui::ConstraintMaker& make) { (make.leading + make.trailing + make.bottom).equalToSuperview(); });
-    ui::layout(noAccessEmptyStateView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
+    toolbarPlaced_ = container != nullptr;
+}
+
+void SecretStorageController::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    selectButton->layer()->setCornerRadius(selectButton->bounds().height() / 2);
+    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
+    auto insets = layout->sectionInset();
+    const double bottom = addMediaButton->bounds().height() + 48;
+    if (insets.bottom != bottom) {
+        insets.bottom = bottom;
+        layout->setSectionInset(insets);
+    }
+}
+
+void SecretStorageController::applyBottomInset(double inset) {
+    auto content = collectionView->contentInset();
+    content.bottom = inset;
+    collectionView->setContentInset(content);
+    // The tab container's inset takes the place of the safe area's.
+    addMediaBottom_->setActive(false);
+    addMediaBottom_ = addMediaButton->bottomAnchor().equalTo(view()->bottomAnchor(), -(inset + 16));
+    addMediaBottom_->setActive(true);
+    noAccessBottom_->setConstant(-inset);
+    addMediaButton->layoutIfNeeded();
+    noAccessEmptyStateView->layoutIfNeeded();
+    view()->layoutIfNeeded();
 }
 
 void SecretStorageController::viewDidLoad() {
@@ -194,6 +248,7 @@ void SecretStorageController::viewDidLoad() {
 
 void SecretStorageController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    placeToolbar();
     viewModel->input.viewWillAppear.onNext({});
 }
 
@@ -247,7 +302,14 @@ void SecretStorageController::bind() {
     viewModel->output.scrollToTop.observeOn(rx::MainScheduler::asyncInstance())
         .subscribe([grid](const rx::Unit&) {
             auto view = grid.lock();
-            if (view && view->numberOfItems(0) > 0) view->scrollToItem(ui::IndexPath(0, 0), 0, true);
+            if (view && view->numberOfItems(0) > 0)
+                view->scrollToItem(ui::IndexPath(0, 0), ui::CollectionView::centeredVertically, true);
+        })
+        .disposed(disposeBag);
+    std::weak_ptr<SecretStorageController> insetTarget = weakAs<SecretStorageController>();
+    bottomInsetsSubject
+        .subscribe([insetTarget](const double& inset) {
+            if (auto self = insetTarget.lock()) self->applyBottomInset(inset);
         })
         .disposed(disposeBag);
     auto lock = lockButton;
@@ -279,7 +341,10 @@ void SecretStorageController::applySelectionMode(SelectionType type) {
     selectButton->setSelected(selecting);
     auto add = addMediaButton;
     auto toolbar = toolbarView;
-    ui::View::animate(0.2, [add, toolbar, selecting] {
+    std::shared_ptr<ui::View> tabBar;
+    if (auto* container = tabBarController()) tabBar = std::static_pointer_cast<ui::View>(container->tabBar());
+    ui::View::animate(0.2, [add, toolbar, tabBar, selecting] {
+        if (tabBar) tabBar->layer()->setOpacity(selecting ? 0 : 1);
         add->layer()->setOpacity(selecting ? 0 : 1);
         toolbar->layer()->setOpacity(selecting ? 1 : 0);
     });

@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/ToolbarView.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 
@@ -33,7 +34,7 @@ public:
 };
 
 // The vault's grid of copies, with lock and select in the bar, the import button, and the selection toolbar.
-class SecretStorageController final : public ViewController, public PinGatedScreen {
+class SecretStorageController final : public ViewController, public PinGatedScreen, public TabBarBottomInsetObservable {
 public:
     explicit SecretStorageController(std::shared_ptr<SecretStorageViewModel> viewModel);
     std::string className() const override { return "SecretStorageController"; }
@@ -46,16 +47,27 @@ public:
     const std::shared_ptr<ui::CollectionView> collectionView;
     const std::shared_ptr<NoPhotoAccessEmptyStateView> noAccessEmptyStateView;
 
+    // Bottom insets from the tab container: the grid's content, the add button and the no-access view follow.
+    const rx::ReplaySubject<double> bottomInsetsSubject{1};
+    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
+
     std::shared_ptr<ui::Layer> gridLayer() const override;
 
     void setupNavigationBar() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewWillLayoutSubviews() override;
 
 private:
     void bind();
     void applySelectionMode(SelectionType type);
+    void applyBottomInset(double inset);
+    // The toolbar takes the tab bar's place in the tab container's view, once the screen is in one.
+    void placeToolbar();
+    std::shared_ptr<ui::LayoutConstraint> addMediaBottom_;
+    std::shared_ptr<ui::LayoutConstraint> noAccessBottom_;
+    bool toolbarPlaced_ = false;
 };
 
 }  // namespace vevizor

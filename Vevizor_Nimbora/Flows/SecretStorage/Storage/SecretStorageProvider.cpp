@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 
 #include "Platform/Foundation/Diagnostics.hpp"
@@ -90,6 +91,7 @@ SecretStorageProvider::SecretStorageProvider(std::shared_ptr<foundation::FileMan
         folder_.emplace(foundation::fileio::OpenFolder::open(containerURL.path(), {"secretStorage"}, true));
         // Private copies: only this user may read them.
         ::fchmod(folder_->fd(), 0700);
+        makeFilesPrivate();
         // What writes cut short by an earlier run left: never an item, only its temporary.
         foundation::fileio::removeLeftoverTemporaryFiles(folder_->path());
     } catch (const foundation::Error& error) {
@@ -99,13 +101,27 @@ SecretStorageProvider::SecretStorageProvider(std::shared_ptr<foundation::FileMan
 
 // ---- Index ----
 
+void SecretStorageProvider::makeFilesPrivate() const {
+    for (const auto& name : folder_->names()) {
+        if (!vaultFileName(name)) continue;
+        // Opened without following a link and without waiting on a FIFO: only the vault's own regular
+        // files are changed.
+        const int fd = ::openat(folder_->fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
 void SecretStorageProvider::loadIndex() {
     auto data = storage_->dataForKey(cacheKey);
     if (!data) {
         // No index was ever written here, so nothing tells a lost index from a first import cut
-        // short: what the folder holds is listed rather than removed.
+        // short: what the folder holds is listed rather than removed. A first use lists nothing.
         assets_ = itemsInFolder();
-        if (!assets_.empty()) saveIndex();
+        if (assets_.empty()) return;
+        saveIndex();
         assetsSubject_.onNext(assets_);
         return;
     }
@@ -190,8 +206,7 @@ bool SecretStorageProvider::writeIn(const std::string& name, std::span<const uin
     try {
         foundation::fileio::writeFileAtomicallyAt(*folder_, name, bytes, 0600);
         return true;
-    } catch (const foundation::Error& error) {
-        foundation::debugPrint("A vault file was not written: " + error.localizedDescription());
+    } catch (const foundation::Error&) {
         return false;
     }
 }
@@ -240,13 +255,23 @@ bool SecretStorageProvider::copyIn(const std::string& name, const foundation::UR
             throw foundation::FileError::fromErrno(errno, shown, false);
         closeBoth();
         return true;
-    } catch (const foundation::Error& error) {
+    } catch (const foundation::Error&) {
         closeBoth();
         // No half copy is left behind.
         if (created) ::unlinkat(folder_->fd(), temporary.c_str(), 0);
-        foundation::debugPrint("A file was not copied into the vault: " + error.localizedDescription());
         return false;
     }
+}
+
+void SecretStorageProvider::date(const std::string& name, const std::optional<foundation::Date>& taken) const {
+    if (!taken || !folder_) return;
+    const double seconds = taken->timeIntervalSince1970();
+    if (!std::isfinite(seconds)) return;
+    const double whole = std::floor(seconds);
+    const struct timespec when{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+    const struct timespec times[2] = {when, when};
+    // The copy was just made as a regular file of the folder; a link in its place is not followed.
+    ::utimensat(folder_->fd(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 std::optional<StorageAsset> SecretStorageProvider::savePhoto(const SecretStorage::Resource& resource) {
@@ -256,20 +281,21 @@ std::optional<StorageAsset> SecretStorageProvider::savePhoto(const SecretStorage
     const bool saved = resource.kind == SecretStorage::Resource::Kind::data ? writeIn(name, resource.data.bytes())
                                                                             : copyIn(name, resource.url);
     if (!saved) {
-        foundation::debugPrint("A photo was not stored in the vault");
         endSaving(id);
         return std::nullopt;
     }
+    date(name, resource.creationDate);
     return StorageAsset::photo({id, archiveURL_.appendingPathComponent(name)});
 }
 
-std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::URL& url) {
+std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::URL& url, std::optional<foundation::Date> creationDate) {
     const foundation::UUID id;
     const auto name = id.uuidString() + ".mp4";
     const auto previewName = id.uuidString() + "_preview.png";
     beginSaving(id);
     bool saved = copyIn(name, url);
     if (saved) {
+        date(name, creationDate);
         try {
             // The frame is taken from the source, whose bytes the copy holds: nothing reads the
             // vault's folder by its path.
@@ -277,16 +303,12 @@ std::optional<StorageAsset> SecretStorageProvider::saveVideo(const foundation::U
             generator->appliesPreferredTrackTransform = true;
             auto png = imaging::encodePNG(generator->copyCGImage(media::Time::make(1, 1)));
             if (!png.empty()) saved = writeIn(previewName, png);
-        } catch (const std::exception& error) {
-            foundation::debugPrint(std::string("A video's frame was not made: ") + error.what());
+        } catch (const std::exception&) {
             saved = false;
         }
     }
     if (!saved) {
-        foundation::debugPrint("A video was not stored in the vault");
-        // A copy that will never be listed goes at once.
-        for (const auto& file : {name, previewName})
-            if (folder_ && folder_->isRegularFile(file)) removeFile(archiveURL_.appendingPathComponent(file));
+        // What was written before the failing step stays, unlisted, as every file no entry names.
         endSaving(id);
         return std::nullopt;
     }

@@ -32,8 +32,14 @@ struct Resource {
     Kind kind = Kind::data;
     foundation::Data data;
     foundation::URL url;
-    static Resource fromData(foundation::Data bytes) { return {Kind::data, std::move(bytes), {}}; }
-    static Resource fromURL(foundation::URL file) { return {Kind::url, {}, std::move(file)}; }
+    // When the original was taken, where the library knows it: the copy's file keeps it as its date.
+    std::optional<foundation::Date> creationDate;
+    static Resource fromData(foundation::Data bytes, std::optional<foundation::Date> taken = {}) {
+        return {Kind::data, std::move(bytes), {}, taken};
+    }
+    static Resource fromURL(foundation::URL file, std::optional<foundation::Date> taken = {}) {
+        return {Kind::url, {}, std::move(file), taken};
+    }
 };
 }  // namespace SecretStorage
 
@@ -43,9 +49,11 @@ public:
     virtual ~SecretStorageProvidable() = default;
     // The current list, newest batch first; delivered on the storage's queue.
     virtual rx::Observable<std::vector<StorageAsset>> assetsSubject() const = 0;
-    // On the calling thread; the index is not touched. None when the copy fails.
+    // On the calling thread; the index is not touched. None when the copy fails. A copy's file carries
+    // the original's creation date when it is given (else the time of the copy).
     virtual std::optional<StorageAsset> savePhoto(const SecretStorage::Resource& resource) = 0;
-    virtual std::optional<StorageAsset> saveVideo(const foundation::URL& url) = 0;
+    virtual std::optional<StorageAsset> saveVideo(const foundation::URL& url, std::optional<foundation::Date> creationDate) = 0;
+    std::optional<StorageAsset> saveVideo(const foundation::URL& url) { return saveVideo(url, std::nullopt); }
     // One library change; the outcome is only logged.
     virtual void deleteFromLibrary(const std::vector<std::string>& localIdentifiers) = 0;
     // Adds the items in front, or removes them and their files; then rewrites the index, publishes the
@@ -57,6 +65,7 @@ public:
     // Items are read only through the vault's folder: a file of the vault's own directly in it, a
     // regular file (a link, a folder or a device is never read through, nor handed on to be read).
     struct VaultFile {
+        // The file's date: the original's creation date, or when the copy was made.
         foundation::Date modified;
     };
     // None when `url` names no such file.
@@ -82,7 +91,8 @@ public:
 
     rx::Observable<std::vector<StorageAsset>> assetsSubject() const override { return assetsSubject_; }
     std::optional<StorageAsset> savePhoto(const SecretStorage::Resource& resource) override;
-    std::optional<StorageAsset> saveVideo(const foundation::URL& url) override;
+    using SecretStorageProvidable::saveVideo;
+    std::optional<StorageAsset> saveVideo(const foundation::URL& url, std::optional<foundation::Date> creationDate) override;
     void deleteFromLibrary(const std::vector<std::string>& localIdentifiers) override;
     void update(const std::vector<StorageAsset>& assets, bool isRemoving, UpdateCompletion completion) override;
     std::optional<VaultFile> vaultFile(const foundation::URL& url) const override;
@@ -110,6 +120,10 @@ private:
     // Copies into a new file of the folder; false (and nothing left) on failure.
     bool copyIn(const std::string& name, const foundation::URL& source) const;
     bool writeIn(const std::string& name, std::span<const uint8_t> bytes) const;
+    // Dates the copy `name` as the original was taken.
+    void date(const std::string& name, const std::optional<foundation::Date>& taken) const;
+    // Only this user may read the vault's own files, those written before included.
+    void makeFilesPrivate() const;
 
     std::shared_ptr<foundation::FileManager> fileManager_;
     std::shared_ptr<foundation::UserDefaults> storage_;

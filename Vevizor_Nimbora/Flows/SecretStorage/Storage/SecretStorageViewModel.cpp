@@ -11,10 +11,13 @@
 #include "Platform/Photos/ImageManager.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/PhotosUI/UniformType.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
 #include "Vevizor_Nimbora/Views/InformationView.hpp"
+#include "Vevizor_Nimbora/Views/LoaderView.hpp"
 
 namespace vevizor {
 
@@ -112,7 +115,6 @@ SecretStorageViewModel::SecretStorageViewModel(std::shared_ptr<SecretStorageProv
     output.selectionType = selectionTypeSubject_;
     output.selectedAssets = selectedAssetsSubject_;
     output.dataSource = dataSourceSubject_;
-    output.isImporting = isImportingSubject_;
 }
 
 photosui::PickerConfiguration SecretStorageViewModel::pickerConfiguration() const {
@@ -244,6 +246,11 @@ void SecretStorageViewModel::startImport() {
     job->results = picked_;
     job->deleteAfterPicking = deleteAfterPicking_;
     isImportingSubject_.onNext(true);
+    // The loading overlay covers the screen until the import is stored; no tap reaches past it.
+    auto config = MessageViewFactory::config(AlertType::center);
+    config.duration = ui::MessageConfig::Duration::forever();
+    config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
+    ui::MessagePresenter::shared().show(config, LoaderView::make());
     std::weak_ptr<SecretStorageViewModel> weak = weakAs<SecretStorageViewModel>();
     foundation::DispatchQueue::global()->async([weak, job] {
         if (auto self = weak.lock()) self->importPickedResults(job);
@@ -264,25 +271,23 @@ void SecretStorageViewModel::importPickedResults(const std::shared_ptr<Import>& 
         }
         const auto type = types.front();
         const auto id = result.assetIdentifier;
+        const auto original = id ? library->fetchAssets(std::vector<std::string>{*id})->firstObject() : nullptr;
+        // The copy keeps the day the original was taken: the vault lists it by that day, not by the import's.
+        const auto taken = original ? original->creationDate() : std::nullopt;
         const bool image = photosui::UniformType::conforms(type, photosui::UniformType::image);
         if (image || photosui::UniformType::conforms(type, photosui::UniformType::movie)) {
-            itemProvider->loadFileRepresentation(type, [job, provider, id, image, leave](const std::optional<foundation::URL>& url,
-                                                                                         std::exception_ptr error) {
+            itemProvider->loadFileRepresentation(type, [job, provider, id, image, taken, leave](const std::optional<foundation::URL>& url,
+                                                                                                std::exception_ptr error) {
                 if (url && !error)
-                    job->add(image ? provider->savePhoto(SecretStorage::Resource::fromURL(*url)) : provider->saveVideo(*url), id, false);
+                    job->add(image ? provider->savePhoto(SecretStorage::Resource::fromURL(*url, taken)) : provider->saveVideo(*url, taken),
+                             id, false);
                 leave();
             });
-        } else if (itemProvider->canLoadLivePhoto() && id) {
-            auto found = library->fetchAssets(std::vector<std::string>{*id});
-            auto asset = found->firstObject();
-            if (!asset) {
-                leave();
-                continue;
-            }
+        } else if (itemProvider->canLoadLivePhoto() && original) {
             photos::ImageManager::defaultManager()->requestImageDataAndOrientation(
-                asset, nullptr,
-                [job, provider, id, leave](std::optional<foundation::Data> data, std::string, int, const photos::ImageResultInfo&) {
-                    if (data) job->add(provider->savePhoto(SecretStorage::Resource::fromData(std::move(*data))), id, true);
+                original, nullptr,
+                [job, provider, id, taken, leave](std::optional<foundation::Data> data, std::string, int, const photos::ImageResultInfo&) {
+                    if (data) job->add(provider->savePhoto(SecretStorage::Resource::fromData(std::move(*data), taken)), id, true);
                     leave();
                 });
         } else {
@@ -314,6 +319,7 @@ void SecretStorageViewModel::finishImport(const std::shared_ptr<Import>& job) {
             self->addedItemsSubject_.onNext(assets);
             self->scrollToTopSubject_.onNext(rx::Unit{});
             self->isImportingSubject_.onNext(false);
+            ui::MessagePresenter::shared().hideAll();
             // Not a success: the copies are listed only until the app ends, and the originals stayed.
             if (!indexWritten)
                 self->configurateAlert(foundation::Error("SecretStorage", 1, "the vault's list of its items was not saved"),

@@ -65,8 +65,6 @@ public:
         rx::Observable<SelectionType> selectionType;
         rx::Observable<SecretAssetCells> selectedAssets;
         rx::Observable<SecretAssetCells> dataSource;
-        // True from the remove-or-keep answer until the import is stored: the loading overlay.
-        rx::Observable<bool> isImporting;
     };
 
     // How access to the library and the PIN flag are learnt (the device's own by default).
@@ -91,6 +89,7 @@ public:
 
     // SecretStorageAnalyticPresentable
     rx::Observable<SecretStorageAnalyticPresentable::Tap> taps() const override;
+    rx::Observable<bool> pinSet() const override { return sources_.pinSet; }
     rx::Observable<foundation::IndexPath> selectedIndexPaths() const override { return input.selectedIndexPath; }
     rx::Observable<bool> isSelecting() const override;
     rx::Observable<rx::Unit> galleryViews() const override { return input.galleryView; }
@@ -120,6 +119,7 @@ private:
     rx::ReplaySubject<SecretAssetCells> selectedAssetsSubject_{1};
     rx::PublishSubject<rx::Unit> scrollToTopSubject_;
     rx::ReplaySubject<std::shared_ptr<InformationViewPresentable>> permissionsSubject_{1};
+    // From the remove-or-keep answer until the import is stored, while the loading overlay is up.
     rx::BehaviorSubject<bool> isImportingSubject_{false};
     // The last non-empty pick, kept until the next one.
     std::vector<photosui::PickerResult> picked_;

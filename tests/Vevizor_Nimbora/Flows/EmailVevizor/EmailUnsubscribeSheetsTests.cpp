@@ -40,11 +40,15 @@ protected:
         model->appliedSettings().subscribe([this](const EmailUnsubscribeChoices& s) { journal->push_back("event " + describe(s)); }).disposed(bag);
         return show(EmailUnsubscribeSettingsView::make(model));
     }
-    // The check box of the row showing `text`.
+    // The check box of the row showing `text`, which reads out as a phone's check box does, not by its image.
     static bool isChecked(const std::string& text) {
         auto label = Interaction::find(ui::ViewQuery::byText(text));
         for (const auto& view : label->superview()->subviews())
-            if (auto box = std::dynamic_pointer_cast<ui::Button>(view)) return box->isSelected();
+            if (auto box = std::dynamic_pointer_cast<ui::Button>(view)) {
+                EXPECT_EQ(box->accessibilityLabel, "Select") << text;
+                EXPECT_EQ(box->accessibilityValue, std::string(box->isSelected() ? "selected" : "not selected")) << text;
+                return box->isSelected();
+            }
         ADD_FAILURE() << "no check box beside " << text;
         return false;
     }

@@ -175,6 +175,31 @@ TEST_F(EmailVevizorCellViewModelTests, aNewItemUpdatesTheTextsInPlaceAndTheIconO
     EXPECT_EQ(row->emailUnscubscribeItem().messagesCount, 12);
 }
 
+// A row makes its streams and runs its binding only when first used, from the item it holds then,
+// and the binding hears the first tap.
+TEST_F(EmailVevizorCellViewModelTests, aRowStartsItsStreamsAndBindingAtFirstUseFromItsLatestItem) {
+    int bound = 0;
+    std::vector<Tap> heard;
+    rx::DisposeBag outer;
+    auto binding = std::make_shared<const EmailVevizorCellViewModel::Binding>(
+        [&](const EmailVevizorCellViewModel& row, rx::DisposeBag& rowBag) {
+            ++bound;
+            row.taps().subscribe([&](const Tap& tap) { heard.push_back(tap); }).disposed(rowBag);
+        });
+    auto row = EmailVevizorCellViewModel::make(senderItem("news@shop.test"), engine, binding);
+    row->replaceItem(senderItem("news@shop.test", 12));
+    EXPECT_EQ(row->unsubscribeState(), State::identity);
+    EXPECT_EQ(bound, 0) << "a row nobody used binds nothing";
+    std::vector<std::string> counts;
+    row->output().emailsCount.subscribe([&](const std::string& text) { counts.push_back(text); }).disposed(outer);
+    EXPECT_EQ(counts, std::vector<std::string>{"12 emails"});
+    row->input().tap.onNext(Tap::keep);
+    stage.settle();
+    EXPECT_EQ(bound, 1);
+    EXPECT_EQ(heard, std::vector<Tap>{Tap::keep});
+    EXPECT_EQ(row->unsubscribeState(), State::kept);
+}
+
 TEST_F(EmailVevizorCellViewModelTests, rowsAreTheSameRowWhenTheirAddressesAre) {
     auto a = EmailVevizorCellViewModel::make(senderItem("a@x.test", 2), engine);
     auto sameAddress = EmailVevizorCellViewModel::make(senderItem("a@x.test", 9, 5), engine);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/AsyncStream.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
@@ -162,6 +163,14 @@ public:
     rx::Observable<GoogleAccountState> accounts() const override { return state; }
     foundation::Task<void> signIn(std::shared_ptr<foundation::Object> presenting) override {
         presentedFrom.push_back(presenting);
+        // Held: each sign-in waits until its own answer (true grants) is given through `pending`.
+        if (held) {
+            auto [answer, given] = foundation::AsyncStream<bool>::makeStream();
+            pending.push_back(given);
+            if (!(co_await answer.next()).value_or(false)) throw foundation::Error("GIDSignIn", -5, "The user canceled the sign-in flow.");
+            state.onNext(GoogleAccountState{true, accountAfterSignIn});
+            co_return;
+        }
         if (refuses) throw foundation::Error("GIDSignIn", -5, "The user canceled the sign-in flow.");
         state.onNext(GoogleAccountState{true, accountAfterSignIn});
         co_return;
@@ -169,6 +178,8 @@ public:
     rx::BehaviorSubject<GoogleAccountState> state{GoogleAccountState{}};
     std::string accountAfterSignIn = "me@mail.test";
     bool refuses = false;
+    bool held = false;
+    std::vector<foundation::AsyncStream<bool>::Continuation> pending;
     std::vector<std::shared_ptr<foundation::Object>> presentedFrom;
 };
 

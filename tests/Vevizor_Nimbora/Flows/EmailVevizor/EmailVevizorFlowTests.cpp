@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "Platform/Foundation/URLSession.hpp"
 #include "Platform/Net/NetError.hpp"
 #include "Platform/Net/Response.hpp"
 #include "Platform/UI/Button.hpp"
@@ -100,6 +103,21 @@ TEST_F(EmailVevizorFlowTests, theScreenFollowsTheAccountTheScanAndTheRows) {
     EXPECT_FALSE(visible(screen()->settingsButton));
 }
 
+// The sender cards stand 12 points apart, each as tall as its content, whatever the estimate.
+TEST_F(EmailVevizorFlowTests, theSenderCardsStandTwelvePointsApart) {
+    start();
+    signInWithSenders();
+    auto cells = screen()->collectionView->visibleCells();
+    ASSERT_EQ(cells.size(), 2u);
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });
+    for (const auto& cell : cells) {
+        cell->layoutIfNeeded();
+        const auto fitting = cell->contentView()->systemLayoutSizeFitting({cell->frame().width(), 0});
+        EXPECT_NEAR(cell->frame().height(), fitting.height, 0.5) << "a card is as tall as its content";
+    }
+    EXPECT_DOUBLE_EQ(cells[1]->frame().minY() - cells[0]->frame().maxY(), 12);
+}
+
 // The engine publishes its map after every page: each map shows at once, while the scan still runs,
 // so the list grows page by page instead of coming whole at the end.
 TEST_F(EmailVevizorFlowTests, theListGrowsWithEachPageWhileTheScanRuns) {
@@ -121,9 +139,9 @@ TEST_F(EmailVevizorFlowTests, theListGrowsWithEachPageWhileTheScanRuns) {
     EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("news@shop.test")));
 }
 
-// A scan Gmail refused says so on the screen, above whatever rows the cache had; Try Again scans
-// again, and the card goes once a scan succeeds.
-TEST_F(EmailVevizorFlowTests, aRefusedScanSaysWhyOnTheScreenUntilTryAgainScansAgain) {
+// A scan Gmail refused says "Failed" on the screen, above whatever rows the cache had, and a missing
+// connection says what to check; Try Again scans again, and the card goes once a scan succeeds.
+TEST_F(EmailVevizorFlowTests, aFailedScanSaysFailedOnTheScreenUntilTryAgainScansAgain) {
     auto response = std::make_shared<net::Response>();
     response->statusCode = 429;
     engine->failScansWith(std::make_exception_ptr(net::NetError::statusCode(response)));
@@ -137,8 +155,20 @@ TEST_F(EmailVevizorFlowTests, aRefusedScanSaysWhyOnTheScreenUntilTryAgainScansAg
     stage.advance(0.3);
     ASSERT_TRUE(failureShown()) << Interaction::outline();
     EXPECT_FALSE(visible(screen()->emptyStateView));
-    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText(L10n::EmailScanFailed::title())));
-    EXPECT_EQ(screen()->scanFailureDetailLabel->text(), std::optional(L10n::EmailScanFailed::busy()));
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("Failed")));
+    EXPECT_FALSE(visible(screen()->scanFailureDetailLabel)) << "a refusal has no text of its own";
+    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("Try Again")));
+
+    engine->failScansWith(std::make_exception_ptr(
+        net::NetError::underlying(foundation::URLError(foundation::URLError::notConnectedToInternet))));
+    ASSERT_TRUE(Interaction::tap("emailScan.tryAgain"));
+    stage.settle();
+    engine->publishScanning(false);
+    stage.settle();
+    stage.advance(0.3);
+    ASSERT_TRUE(failureShown());
+    ASSERT_TRUE(visible(screen()->scanFailureDetailLabel));
+    EXPECT_EQ(screen()->scanFailureDetailLabel->text(), std::optional<std::string>("Please check your connection and try again"));
     EXPECT_EQ(screen()->scanFailureDetailLabel->bounds().width(), screen()->scanFailureView->bounds().width() - 32)
         << "the reason wraps at the card's width";
 

@@ -155,9 +155,8 @@ TEST_F(EmailVevizorViewModelTests, aFailedScanIsTriedAgainAtTheNextAppearanceOnl
     EXPECT_EQ(engine->calls().size(), 3u) << "a scan that succeeded is not repeated";
 }
 
-// A failed scan says why once it has ended (Gmail's refusal of the sign-in, its rate limit, no
-// connection, any other answer), in place of the empty state; Try Again scans again and a scan that
-// runs or succeeds takes it away.
+// A failed scan is told once it has ended, a missing connection apart from any other failure, in
+// place of the empty state; Try Again scans again and a scan that runs or succeeds takes it away.
 TEST_F(EmailVevizorViewModelTests, aFailedScanSaysWhyAndTryAgainScansAgain) {
     using Failure = EmailVevizorViewModel::ScanFailure;
     auto refused = [](int64_t status) {
@@ -171,13 +170,11 @@ TEST_F(EmailVevizorViewModelTests, aFailedScanSaysWhyAndTryAgainScansAgain) {
         Failure shown;
     };
     const std::vector<Row> rows{
-        {"401 after the renewal", refused(401), Failure::signIn},
-        {"403", refused(403), Failure::signIn},
-        {"429 past its waits", refused(429), Failure::busy},
-        {"500", refused(500), Failure::unavailable},
+        {"401", refused(401), Failure::failed},
+        {"429", refused(429), Failure::failed},
         {"no connection", std::make_exception_ptr(net::NetError::underlying(foundation::URLError(foundation::URLError::notConnectedToInternet))),
          Failure::offline},
-        {"anything else", std::make_exception_ptr(foundation::Error("Test", 2, "broken")), Failure::unavailable},
+        {"anything else", std::make_exception_ptr(foundation::Error("Test", 2, "broken")), Failure::failed},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -265,6 +262,27 @@ TEST_F(EmailVevizorViewModelTests, aSignInMarksTheFirstSuccessAndReportsEitherWa
     model->input().tap.onNext(ScreenTap::googleSignIn(presenting));
     stage.settle();
     EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "view", "granted"})) << "the flag is only ever set once";
+}
+
+// Latest wins: a sign-in that a newer tap overtook still runs to its end, but only the newest tap's
+// answer is reported, whichever of the two answers first.
+TEST_F(EmailVevizorViewModelTests, aNewerSignInTapReplacesTheHandlingOfAnOlderOne) {
+    auto model = makeModel();
+    auto first = std::make_shared<foundation::Object>(), second = std::make_shared<foundation::Object>();
+    accounts->held = true;
+    journal->clear();
+    model->input().tap.onNext(ScreenTap::googleSignIn(first));
+    stage.settle();
+    model->input().tap.onNext(ScreenTap::googleSignIn(second));
+    stage.settle();
+    ASSERT_EQ(accounts->pending.size(), 2u) << "the older sign-in is not cancelled";
+    EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "sign-in shown"}));
+    accounts->pending[0].yield(false);
+    stage.settle();
+    EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "sign-in shown"})) << "the overtaken answer is dropped";
+    accounts->pending[1].yield(true);
+    stage.settle();
+    EXPECT_EQ(*journal, (std::vector<std::string>{"sign-in shown", "sign-in shown", "signed in once true", "view", "granted"}));
 }
 
 TEST_F(EmailVevizorViewModelTests, theFaviconAddressEscapesTheDomainItCarries) {

@@ -135,6 +135,16 @@ TEST_F(PinTests, AFlagWithoutAStoredPinIsNoPin) {
     }
 }
 
+// The stream says first what held when it was obtained, then at once what holds now.
+TEST_F(PinTests, APinSetStreamStartsWithWhatHeldWhenItWasObtained) {
+    auto stream = storage.pinSetObservable();
+    storePin("8642");
+    std::vector<bool> values;
+    rx::DisposeBag bag;
+    stream.subscribe([&](const bool& v) { values.push_back(v); }).disposed(bag);
+    EXPECT_EQ(values, (std::vector<bool>{false, true}));
+}
+
 // The PIN lives in the keychain, the flag in the defaults: a defaults file that came back damaged (read
 // as nothing) or holds the flag as another kind leaves the PIN in force, and the PIN screen still takes it.
 TEST_F(PinTests, APinInTheKeychainGuardsTheVaultWhateverTheDefaultsSay) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "Platform/Foundation/Data.hpp"
@@ -70,10 +71,13 @@ protected:
 
 TEST_F(SecretStorageProviderTests, BatchesGoInFrontAndTheIndexIsTheList) {
     EXPECT_TRUE(fs::is_directory(stage.folder()));
+    // A first use, no index and nothing in the folder, publishes nothing: the first list is the update's.
+    std::vector<std::vector<StorageAsset>> lists;
+    rx::DisposeBag bag;
+    provider->assetsSubject().subscribe([&](const std::vector<StorageAsset>& list) { lists.push_back(list); }).disposed(bag);
     VaultStage::update(*provider, {}, false);
-    auto first = VaultStage::published(*provider);
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(first->empty());
+    EXPECT_EQ(lists, std::vector<std::vector<StorageAsset>>{{}});
+    EXPECT_TRUE(VaultStage::storedIndex()) << "the update wrote the index";
 
     const auto older = std::vector<StorageAsset>{photo("o1"), photo("o2")};
     EXPECT_TRUE(VaultStage::update(*provider, older, false));
@@ -123,20 +127,68 @@ TEST_F(SecretStorageProviderTests, AVideoIsStoredWithItsFrameAndRemovedWithIt) {
     ASSERT_GE(png.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
 
-    // Too short for a frame at one second: nothing comes back, and no unlisted copy stays behind.
+    // Too short for a frame at one second: nothing comes back, and the copy made before stays, unlisted.
     settings.duration = 0.5;
     const auto shortClip = fs::path(foundation::NSTemporaryDirectory()) / "short.mp4";
     settings.container = mediafixtures::Container::mp4;
     mediafixtures::writeClip(shortClip, settings);
     const auto before = stage.filesInVault();
     EXPECT_FALSE(provider->saveVideo(foundation::URL::fileURL(shortClip)));
-    EXPECT_EQ(stage.filesInVault(), before);
+    auto after = stage.filesInVault();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(added[0].ends_with(".mp4")) << added[0];
+    EXPECT_EQ(foundation::Data::contentsOf(stage.folder() / added[0]).bytes(), foundation::Data::contentsOf(shortClip).bytes());
 
     VaultStage::update(*provider, {*video}, false);
     VaultStage::update(*provider, {*video}, true);
     EXPECT_FALSE(fs::exists(video->url().path()));
     EXPECT_FALSE(fs::exists(video->imageURL().path()));
     EXPECT_EQ(VaultStage::published(*provider), std::vector<StorageAsset>{});
+}
+
+// Every copy is this user's alone, as the folder is: new ones, and those an earlier version left
+// readable by others. Nothing the folder only points to changes.
+TEST_F(SecretStorageProviderTests, TheVaultsFilesAreThisUsersAlone) {
+    const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    const auto written = photo("bytes");
+    const auto copied = *provider->savePhoto(SecretStorage::Resource::fromURL(foundation::URL::fileURL(sourceFile("p.png", "copy"))));
+    auto clip = fs::path(foundation::NSTemporaryDirectory()) / "private.mp4";
+    mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+    const auto video = *provider->saveVideo(foundation::URL::fileURL(clip));
+    const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+    for (const auto& url : {written.url(), copied.url(), video.url(), video.imageURL()}) EXPECT_EQ(mode(url.path()), owner) << url.path();
+    EXPECT_EQ(mode(stage.folder()), fs::perms::owner_all);
+
+    const auto older = stage.folder() / (foundation::UUID().uuidString() + ".png");
+    std::ofstream(older) << "from before";
+    fs::permissions(older, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const auto outside = stage.folder().parent_path().parent_path() / "shared.png";
+    std::ofstream(outside) << "not the vault's";
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::create_symlink(outside, stage.folder() / (foundation::UUID().uuidString() + ".png"));
+    auto reopened = stage.open();
+    EXPECT_EQ(mode(older), owner);
+    EXPECT_EQ(mode(outside), owner | fs::perms::others_read);
+    fs::remove(outside);
+}
+
+// A copy carries the day its original was taken, when that is known.
+TEST_F(SecretStorageProviderTests, ACopyIsDatedAsItsOriginalWasTaken) {
+    const auto taken = foundation::Date::fromTimeIntervalSince1970(1'690'000'000.5);  // July 2023
+    auto clip = fs::path(foundation::NSTemporaryDirectory()) / "taken.mp4";
+    mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+    const auto items = std::vector<StorageAsset>{
+        *provider->savePhoto(SecretStorage::Resource::fromData(foundation::Data::fromString("still"), taken)),
+        *provider->savePhoto(SecretStorage::Resource::fromURL(foundation::URL::fileURL(sourceFile("t.png", "file")), taken)),
+        *provider->saveVideo(foundation::URL::fileURL(clip), taken)};
+    for (const auto& item : items) {
+        auto file = provider->vaultFile(item.url());
+        ASSERT_TRUE(file) << item.url().path();
+        EXPECT_NEAR(file->modified.timeIntervalSince1970(), taken.timeIntervalSince1970(), 1e-3) << item.url().path();
+    }
 }
 
 // An index that does not read is kept aside, and the list comes back from the files in the folder.

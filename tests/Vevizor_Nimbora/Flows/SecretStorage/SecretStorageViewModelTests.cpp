@@ -11,6 +11,15 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageController.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/CollectionView/SecretAssetCellViewModel.hpp"
+#include "Vevizor_Nimbora/Views/LoaderView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/StackView.hpp"
+#include "Platform/UI/Window.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/ToolbarView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "tests/Vevizor_Nimbora/Flows/SecretStorage/VaultStage.hpp"
 
 namespace vevizor {
@@ -52,6 +61,7 @@ protected:
         out.presentation.picker.alert.subscribe([this](const std::optional<rx::Unit>& a) { alerts.push_back(a); }).disposed(bag);
         viewModel->addedItemCounts().subscribe([this](const int64_t& n) { imported.push_back(n); }).disposed(bag);
     }
+    void TearDown() override { ui::MessagePresenter::shared().reset(); }
 
     void store(int photos) {
         std::vector<StorageAsset> items;
@@ -76,7 +86,13 @@ protected:
         viewModel->pickerDidFinishPicking(picker, pick(ids));
         const auto before = imported.size();
         viewModel->input.tap.onNext(answer);
+        // The loading overlay covers the screen from the answer until the import is stored.
+        const auto messages = ui::MessagePresenter::shared().messages();
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) { return std::dynamic_pointer_cast<LoaderView>(m.view) != nullptr; }));
         foundation::RunLoop::main().runUntil([&] { return imported.size() > before; });
+        VaultStage::settle();
+        auto& presenter = ui::MessagePresenter::shared();
+        EXPECT_TRUE(presenter.isHiding() || !presenter.isShowing()) << "the overlay stays after the import";
     }
     std::string videoAsset() {
         const auto clip = fs::path(foundation::NSTemporaryDirectory()) / "IMG_9.MP4";
@@ -236,6 +252,62 @@ TEST(SecretAssetCellTests, DurationTexts) {
         EXPECT_EQ(SecretAssetCellViewModel::durationText(c.seconds), c.text) << c.seconds;
 }
 
+// The grid's bar buttons and toolbar as they are drawn: the select button's title, insets and
+// rounded ends, whole once it shows beside the lock, the toolbar's captioned items with the delete
+// icon and caption in the destructive colours, the rounded bar.
+TEST_F(GridTests, TheGridsSelectButtonAndToolbarKeepTheirLook) {
+    auto screen = std::make_shared<SecretStorageController>(viewModel);
+    auto window = ui::Window::make();
+    window->setRootViewController(ui::NavigationController::make(screen));
+    window->makeKeyAndVisible();
+    VaultStage::settle();
+    window->layoutIfNeeded();
+    store(2);  // the select button comes with the first items
+    window->layoutIfNeeded();
+
+    const auto& select = screen->selectButton;
+    ASSERT_FALSE(select->isHidden());
+    EXPECT_EQ(select->titleLabel()->font(), ui::Font::systemFont(14, ui::FontWeight::medium));
+    EXPECT_EQ(select->titleColor(ui::stateNormal), ui::Color::whiteColor());
+    EXPECT_EQ(select->contentEdgeInsets, (ui::EdgeInsets{4, 8, 4, 8}));
+    ASSERT_GT(select->bounds().height(), 0);
+    EXPECT_DOUBLE_EQ(select->layer()->cornerRadius(), select->bounds().height() / 2);
+    EXPECT_GE(select->bounds().width(), select->intrinsicContentSize().width) << "the title is not squeezed";
+    const auto& lock = screen->lockButton;
+    EXPECT_DOUBLE_EQ(select->convertTo(select->bounds(), nullptr).minX() - lock->convertTo(lock->bounds(), nullptr).maxX(), 12);
+    for (const std::shared_ptr<ui::View> button : {std::static_pointer_cast<ui::View>(select), std::static_pointer_cast<ui::View>(screen->lockButton)})
+        EXPECT_EQ(button->contentCompressionResistancePriority(ui::LayoutAxis::horizontal), 1000);
+    EXPECT_FALSE(screen->collectionView->showsVerticalScrollIndicator);
+    EXPECT_TRUE(screen->collectionView->clipsToBounds());
+
+    const auto& toolbar = *screen->toolbarView;
+    ASSERT_EQ(toolbar.items().size(), 2u) << "export and delete";
+    for (std::size_t i = 0; i < toolbar.items().size(); ++i) {
+        auto item = std::dynamic_pointer_cast<ui::StackView>(toolbar.items()[i]);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->axis(), ui::LayoutAxis::vertical);
+        EXPECT_EQ(item->spacing(), 8);
+        ASSERT_EQ(item->arrangedSubviews().size(), 2u);
+        EXPECT_EQ(item->arrangedSubviews()[0], toolbar.buttons()[i]) << "the icon over its caption";
+        auto caption = std::dynamic_pointer_cast<ui::Label>(item->arrangedSubviews()[1]);
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->font(), ui::Font::systemFont(10));
+        const bool destructive = toolbar.features[i] == ToolbarFeature::delete_;
+        EXPECT_EQ(caption->text(), destructive ? "Delete" : "Export");
+        EXPECT_EQ(caption->textColor(), destructive ? UIColor::themed("textDestructive") : ui::Color::whiteColor());
+    }
+    auto row = std::dynamic_pointer_cast<ui::StackView>(toolbar.items()[0]->superview());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->spacing(), 72);
+    EXPECT_EQ(row->layoutMargins(), (ui::EdgeInsets{8, 16, 8, 16}));
+    auto bar = row->superview();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->layer()->cornerRadius(), 28);
+    EXPECT_EQ(bar->backgroundColor(), UIColor::themed("backgroundTabbar"));
+    window->setRootViewController(nullptr);
+    VaultStage::settle();
+}
+
 // A cell is read out as a tile is: its kind and the day its copy came into the vault, never the
 // copy's file name or id; a copy whose file cannot be read still says its kind.
 TEST_F(GridTests, ACellReadsOutItsKindAndTheDayItsCopyCameIn) {
@@ -260,6 +332,25 @@ TEST_F(GridTests, ACellReadsOutItsKindAndTheDayItsCopyCameIn) {
         const std::string label = cell->accessibilityLabel.value_or("");
         EXPECT_EQ(label.rfind(c.prefix, 0), 0u) << label;
         EXPECT_EQ(label.find(id.uuidString()), std::string::npos) << label;
+    }
+}
+
+// An imported photo, live photo or video is read out by the day its original was taken, not the
+// day it came into the vault.
+TEST_F(GridTests, AnImportedItemReadsOutTheDayItsOriginalWasTaken) {
+    const std::chrono::sys_seconds noon{std::chrono::sys_days{std::chrono::July / 14 / 2023} + std::chrono::hours(12)};
+    const auto taken = foundation::Date::fromTimeIntervalSince1970(static_cast<double>(noon.time_since_epoch().count()));
+    const auto clip = fs::path(foundation::NSTemporaryDirectory()) / "IMG_7.MP4";
+    mediafixtures::writeClip(clip, mediafixtures::ClipSettings{.duration = 2});
+    import({stage.addPhoto("IMG_5.PNG", 8, false, taken), stage.addPhoto("IMG_6.PNG", 9, true, taken), stage.addVideo(clip, taken)},
+           Tap::alertKeepBoth);
+    VaultStage::settle();
+    ASSERT_EQ(cells.size(), 3u);
+    for (const auto& model : cells) {
+        auto cell = std::make_shared<SecretAssetCell>(foundation::CGRect(0, 0, 100, 100));
+        cell->configure(model, {100, 100});
+        const std::string label = cell->accessibilityLabel.value_or("");
+        EXPECT_NE(label.find("Jul 14, 2023, "), std::string::npos) << label;
     }
 }
 
@@ -290,7 +381,7 @@ TEST_F(GridTests, AnItemThatIsALinkShowsNothingAndIsNotHandedOn) {
         cell->output.videoDuration.subscribe([&](const std::string& text) { shown.push_back(text); }).disposed(bag);
     }
     EXPECT_EQ(shown, std::vector<std::string>{real.url().lastPathComponent()});
-    EXPECT_FALSE(cells[1]->addedAt);
+    EXPECT_FALSE(cells[1]->date);
 
     viewModel->input.tap.onNext(Tap::select);
     for (int64_t item = 0; item < 3; ++item) tap(item);

@@ -61,11 +61,12 @@ struct VaultStage {
         return nlohmann::json::parse(data->bytes().begin(), data->bytes().end(), nullptr, false);
     }
     // A real PNG of `size` pixels a side, named as given.
-    std::string addPhoto(std::string name, int size = 8, bool live = false) {
+    std::string addPhoto(std::string name, int size = 8, bool live = false, std::optional<foundation::Date> taken = {}) {
         const auto file = std::filesystem::path(foundation::NSTemporaryDirectory()) / ("source-" + name);
         foundation::Data(imaging::encodePNG(imaging::PixelBuffer::make(size, size, 200))).write(file);
         photos::TestAsset asset;
         asset.record.mediaType = photos::AssetMediaType::image;
+        asset.record.creationDate = taken;
         asset.main.source = file;
         asset.main.originalFilename = std::move(name);
         if (live) asset.pairedVideo = photos::TestFile{std::nullopt, 200, "LIVE.MOV"};
@@ -73,9 +74,10 @@ struct VaultStage {
         photos::Library::shared()->edit([&](photos::LibraryEditor& editor) { id = editor.add(std::move(asset)); });
         return id;
     }
-    std::string addVideo(const std::filesystem::path& clip) {
+    std::string addVideo(const std::filesystem::path& clip, std::optional<foundation::Date> taken = {}) {
         photos::TestAsset asset;
         asset.record.mediaType = photos::AssetMediaType::video;
+        asset.record.creationDate = taken;
         asset.record.duration = 1;
         asset.main.source = clip;
         asset.main.originalFilename = clip.filename().string();

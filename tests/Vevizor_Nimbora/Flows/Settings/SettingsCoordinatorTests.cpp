@@ -476,7 +476,7 @@ TEST_F(SettingsCoordinatorTests, APinSetOrChangedIsConfirmed) {
         auto pin = std::dynamic_pointer_cast<PinController>(presented());
         ASSERT_TRUE(pin);
         for (const auto& keys : row.typed) {
-            auto typed = Interaction::typeText(*pin->page->pinView, keys);
+            auto typed = Interaction::typeText(*pin->page()->pinView, keys);
             ASSERT_TRUE(typed) << typed.reason;
             stage.settle();
         }

@@ -650,27 +650,21 @@ TEST_F(GmailUnsubscriberTests, AgainstTheLoopbackServerOnlyTheUnsubscribedSender
     net::BuildSettings::setShared(nullptr);
 }
 
-// Gmail's error answers are errors, never an empty mailbox: a refused token is renewed once and the
-// request asked again, a rate limit is waited out on the clock as Retry-After says (up to a limit),
-// any other refusal fails the scan.
-TEST_F(GmailUnsubscriberTests, GmailErrorAnswersAreErrorsNotEmptyPages) {
+// Gmail's error answers are errors, never an empty mailbox, and each fails at once: the refused
+// request is not asked again, whatever the refusal, and nothing waits on the clock.
+TEST_F(GmailUnsubscriberTests, AGmailRefusalFailsTheScanAtTheRequestItRefused) {
     using nimbora::testing::GmailLoopbackServer;
     using Route = GmailLoopbackServer::Route;
     struct Case {
         std::string name;
         std::function<void(GmailLoopbackServer&)> arrange;
-        bool scans;
-        double waited;  // besides the pauses
+        std::size_t requests;  // the refused one included
     };
     const std::vector<Case> cases{
-        {"token revoked", [](GmailLoopbackServer& s) { s.revokeAccessTokens(); }, true, 0},
-        {"rate limited", [](GmailLoopbackServer& s) { s.refuse(Route::any, 429, 2, "30"); }, true, 60},
-        {"rate limited without a figure", [](GmailLoopbackServer& s) { s.refuse(Route::batch, 429, 1); }, true,
-         GmailUnsubscriber::defaultRetryAfterSeconds},
-        {"rate limited for an hour", [](GmailLoopbackServer& s) { s.refuse(Route::list, 429, 1, "3600"); }, false, 0},
-        {"rate limited for good", [](GmailLoopbackServer& s) { s.refuse(Route::list, 429, 10, "1"); }, false, 3},
-        {"server error", [](GmailLoopbackServer& s) { s.refuse(Route::list, 500, 1); }, false, 0},
-        {"refused again after renewal", [](GmailLoopbackServer& s) { s.refuse(Route::list, 401, 2); }, false, 0},
+        {"token revoked", [](GmailLoopbackServer& s) { s.revokeAccessTokens(); }, 1},
+        {"rate limited", [](GmailLoopbackServer& s) { s.refuse(Route::list, 429, 1, "1"); }, 1},
+        {"rate limited on a batch", [](GmailLoopbackServer& s) { s.refuse(Route::batch, 429, 1); }, 2},
+        {"server error", [](GmailLoopbackServer& s) { s.refuse(Route::list, 500, 1); }, 1},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
@@ -678,17 +672,13 @@ TEST_F(GmailUnsubscriberTests, GmailErrorAnswersAreErrorsNotEmptyPages) {
         GmailLoopbackServer server(GmailLoopbackServer::sampleMailbox(60, 6));
         auto live = liveEngineAt(server, "case" + std::to_string(i) + "@mail.test");  // each from an empty cache
         c.arrange(server);
+        const auto asked = server.requestCount();
         double begin = clock->now();
         auto scan = finishLive([live] { return live->scan(); });
-        if (c.scans) {
-            EXPECT_NO_THROW(scan.result());
-            EXPECT_EQ(live->senders().size(), 6u);
-            EXPECT_DOUBLE_EQ(clock->now() - begin, c.waited + 3 * GmailUnsubscriber::pauseSeconds);
-        } else {
-            EXPECT_THROW(scan.result(), net::NetError);
-            EXPECT_TRUE(live->senders().empty());
-            EXPECT_DOUBLE_EQ(clock->now() - begin, c.waited);
-        }
+        EXPECT_THROW(scan.result(), net::NetError);
+        EXPECT_TRUE(live->senders().empty());
+        EXPECT_EQ(server.requestCount() - asked, c.requests);
+        EXPECT_DOUBLE_EQ(clock->now(), begin);
         EXPECT_FALSE(live->isScanning());
         server.stop();
     }

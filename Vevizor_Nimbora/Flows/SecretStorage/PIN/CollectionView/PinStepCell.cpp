@@ -1,5 +1,8 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/CollectionView/PinStepCell.hpp"
 
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Foundation/Value.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/FeedbackGenerator.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
@@ -26,6 +29,19 @@ void PinView::insertText(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return;
     pin_ += text.substr(0, static_cast<size_t>(length) - pin_.size());
     pinDidChange();
+}
+
+bool PinView::becomeFirstResponder() {
+    if (!BaseDisposableView::becomeFirstResponder()) return false;
+    ui::Keyboard::inputBecameFirstResponder();
+    return true;
+}
+
+bool PinView::resignFirstResponder() {
+    const bool was = isFirstResponder();
+    if (!BaseDisposableView::resignFirstResponder()) return false;
+    if (was) ui::Keyboard::inputResigned();
+    return true;
 }
 
 void PinView::deleteBackward() {
@@ -60,12 +76,40 @@ void PinView::updateDots() {
     accessibilityValue = std::to_string(pin_.size()) + " of " + std::to_string(length);
 }
 
-PinStepCell::PinStepCell()
-    : pinView(makeView<PinView>(4)), titleLabel(ui::Label::make()), errorLabel(ui::Label::make()), hintLabel(ui::Label::make()) {}
+namespace {
+
+// The keyboard's height at each will-show (its end frame's, less `bottomInset`) and 0 at each will-hide.
+rx::Observable<double> keyboardHeights(double bottomInset) {
+    return rx::Observable<double>::create([bottomInset](rx::AnyObserver<double> observer) {
+        auto center = foundation::NotificationCenter::defaultCenter();
+        auto shown = center->addObserver(foundation::UIKeyboardWillShowNotification, nullptr, nullptr,
+                                         [observer, bottomInset](const foundation::Notification& notification) {
+                                             const auto* value = notification.userInfoValue(foundation::UIKeyboardFrameEndUserInfoKey);
+                                             auto frame = value ? foundation::rectFromValue(*value) : std::nullopt;
+                                             if (frame) observer.onNext(frame->height() - bottomInset);
+                                         });
+        auto hidden = center->addObserver(foundation::UIKeyboardWillHideNotification, nullptr, nullptr,
+                                          [observer](const foundation::Notification&) { observer.onNext(0); });
+        return rx::Disposables::create([center, shown, hidden] {
+            center->removeObserver(shown);
+            center->removeObserver(hidden);
+        });
+    });
+}
+
+}  // namespace
+
+PinStepCell::PinStepCell(const foundation::CGRect& frame)
+    : BaseCollectionCell(frame),
+      pinView(makeView<PinView>(4)),
+      titleLabel(BoldLabel::make(CustomFont::FontSize::custom(26))),
+      errorLabel(MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))),
+      hintLabel(MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))) {}
 
 void PinStepCell::setupView() {
-    titleLabel->setFont(ui::Font::boldSystemFont(26));
-    for (const auto& label : {titleLabel, errorLabel, hintLabel}) {
+    for (const std::shared_ptr<ui::Label> label : {std::static_pointer_cast<ui::Label>(titleLabel),
+                                                   std::static_pointer_cast<ui::Label>(errorLabel),
+                                                   std::static_pointer_cast<ui::Label>(hintLabel)}) {
         label->textAlignment = ui::TextAlignment::center;
         label->setNumberOfLines(0);
         label->setTextColor(ui::Color::whiteColor());
@@ -78,17 +122,27 @@ void PinStepCell::setupView() {
     column->setSpacing(36);
     column->setCustomSpacing(12, titleLabel);
     column->setAlignment(ui::StackAlignment::center);
-    addSubview(column);
-    addSubview(hintLabel);
+    const auto& page = contentView();
+    page->addSubview(column);
+    page->addSubview(hintLabel);
     ui::layout(column).make([&](ui::ConstraintMaker& make) {
-        make.top.equalTo(safeAreaLayoutGuide()->topAnchor()).offset(100);
+        make.top.equalTo(page->safeAreaLayoutGuide()->topAnchor()).offset(100);
         make.centerX.equalToSuperview();
         make.leading.greaterThanOrEqualToSuperview().offset(24);
     });
-    ui::layout(hintLabel).make([](ui::ConstraintMaker& make) {
-        (make.leading + make.trailing).equalToSuperview();
-        make.bottom.equalToSuperview().offset(-16);
-    });
+    ui::layout(hintLabel).make([](ui::ConstraintMaker& make) { (make.leading + make.trailing).equalToSuperview(); });
+    hintBottom_ = ui::layout(hintLabel).make([](ui::ConstraintMaker& make) { make.bottom.equalToSuperview(); }).front();
+    std::weak_ptr<PinStepCell> weak = weakAs<PinStepCell>();
+    keyboardHeights(safeAreaInsets().bottom)
+        .subscribe([weak](const double& height) {
+            if (auto self = weak.lock()) self->followKeyboard(height);
+        })
+        .disposed(keyboardBag_);
+}
+
+void PinStepCell::followKeyboard(double height) {
+    hintBottom_->setConstant(16 - height);
+    layoutIfNeeded();
 }
 
 void PinStepCell::showError(const std::string& text) {

@@ -9,7 +9,10 @@
 #include "Platform/UI/TextField.hpp"
 #include "Platform/UI/TextInput.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinViewModel.hpp"
+#include "Platform/UI/LayoutConstraint.hpp"
+#include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace vevizor {
 
@@ -23,6 +26,9 @@ public:
     std::string className() const override { return "PinView"; }
 
     bool canBecomeFirstResponder() const override { return true; }
+    // The keyboard comes up with the entry and goes with it, as for any text input.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
     bool hasText() const override { return !pin_.empty(); }
     // Digits only, as the number pad gives them; anything else is refused.
     void insertText(const std::string& text) override;
@@ -45,10 +51,11 @@ private:
     std::shared_ptr<HorizontalStack> stackView_;
 };
 
-// One step of the PIN screen: heading, error line, the dots and, when creating, the hint.
-class PinStepCell final : public BaseDisposableView {
+// One page of the PIN screen: heading, error line, the dots and, when creating, the hint, which
+// stays above the keyboard.
+class PinStepCell final : public BaseCollectionCell {
 public:
-    PinStepCell();
+    explicit PinStepCell(const foundation::CGRect& frame = foundation::CGRect());
     void setupView() override;
     std::string className() const override { return "PinStepCell"; }
 
@@ -59,12 +66,17 @@ public:
     void showError(const std::string& text);
 
     const std::shared_ptr<PinView> pinView;
-    const std::shared_ptr<ui::Label> titleLabel;
-    const std::shared_ptr<ui::Label> errorLabel;
-    const std::shared_ptr<ui::Label> hintLabel;
+    const std::shared_ptr<BoldLabel> titleLabel;
+    const std::shared_ptr<MediumLabel> errorLabel;
+    const std::shared_ptr<MediumLabel> hintLabel;
 
 private:
+    // The hint's bottom: the page's bottom plus 16 - h for a keyboard h high.
+    void followKeyboard(double height);
     rx::DisposeBag stepBag_;
+    // For the page's whole life: a reuse replaces the cell's own bag.
+    rx::DisposeBag keyboardBag_;
+    std::shared_ptr<ui::LayoutConstraint> hintBottom_;
 };
 
 }  // namespace vevizor

@@ -18,7 +18,7 @@ SecretAssetCellViewModel::SecretAssetCellViewModel(foundation::UUID uuid, Storag
     output.videoDuration = videoDurationSubject;
     const auto file = vault.vaultFile(this->mediaType.url());
     if (!file) return;
-    addedAt = file->modified;
+    date = file->modified;
     if (!this->mediaType.isVideo()) return;
     const auto duration = media::URLAsset::make(this->mediaType.url())->duration();
     if (!duration.isNumeric()) return;

@@ -33,8 +33,9 @@ public:
 
     const foundation::UUID uuid;
     const StorageAsset mediaType;
-    // When the copy came into the vault (its file's date); none when the file cannot be read.
-    std::optional<foundation::Date> addedAt;
+    // The item's day, its file's date: when the original was taken (else when the copy came in); none
+    // when the file cannot be read.
+    std::optional<foundation::Date> date;
     Output output;
     bool isSelected = false;
     bool isCheckboxHidden = true;
