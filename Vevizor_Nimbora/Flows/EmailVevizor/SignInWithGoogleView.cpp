@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Flows/EmailVevizor/SignInWithGoogleView.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -145,6 +146,8 @@ void SignInWithGoogleView::startLoop() {
         loopParked_ = true;
         return;
     }
+    // The sample plays round and round: time passing, as a looping video's, that nothing waits for.
+    foundation::PassingTime passing;
     const int rows = sampleRowCount();
     amazonView->setHidden(rows < 2);
     facebookView->setHidden(rows < 3);
@@ -206,7 +209,10 @@ void SignInWithGoogleView::press(const std::shared_ptr<ui::Button>& button, Step
                 if (auto b = weak.lock()) b->setTransform(ui::AffineTransform::identity());
             });
         },
-        [next = std::move(next)](bool) { next(); });
+        [next = std::move(next)](bool) {
+            foundation::PassingTime passing;
+            next();
+        });
 }
 
 void SignInWithGoogleView::show(const std::shared_ptr<EmailVevizorCell>& row, State state, Step next) {
@@ -217,7 +223,10 @@ void SignInWithGoogleView::show(const std::shared_ptr<EmailVevizorCell>& row, St
         [weak, state] {
             if (auto r = weak.lock()) r->updateState(state);
         },
-        [next = std::move(next)](bool) { next(); });
+        [next = std::move(next)](bool) {
+            foundation::PassingTime passing;
+            next();
+        });
 }
 
 void SignInWithGoogleView::reset(const std::vector<std::shared_ptr<EmailVevizorCell>>& rows) {
@@ -230,7 +239,10 @@ void SignInWithGoogleView::reset(const std::vector<std::shared_ptr<EmailVevizorC
 }
 
 void SignInWithGoogleView::wait(double seconds, Step next) {
-    foundation::DispatchQueue::main()->asyncAfter(seconds, std::move(next));
+    foundation::DispatchQueue::main()->asyncAfter(seconds, [next = std::move(next)] {
+        foundation::PassingTime passing;
+        next();
+    });
 }
 
 }  // namespace vevizor

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/Photos/Library.hpp"
@@ -280,8 +281,19 @@ TEST_F(ConsoleSession, aScreenshotIsThePictureOfTheScreenAddedToThePhotos) {
     EXPECT_EQ(screenshots, 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 
-    // A file that cannot be written fails the command and adds nothing.
-    EXPECT_THROW(run("screenshot " + (folder / "missing" / "x.png").string()), foundation::FileError);
+    // A file that cannot be written fails the command, says why, and adds nothing.
+    const std::pair<std::filesystem::path, std::string> unwritable[] = {
+        {folder / "missing" / "x.png", "there is no folder " + (folder / "missing").string()},
+        {file / "x.png", file.string() + " is not a folder"},
+    };
+    for (const auto& [path, why] : unwritable) {
+        try {
+            run("screenshot \"" + path.string() + "\"");
+            ADD_FAILURE() << path << " was written";
+        } catch (const console::ConsoleError& error) {
+            EXPECT_EQ(std::string(error.what()), "the screenshot could not be written to " + path.string() + ": " + why);
+        }
+    }
     EXPECT_EQ(library->fetchAssets()->count(), before + 2);
 }
 
@@ -322,6 +334,20 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
         }
     };
     auto endless = std::make_shared<Endless>();
+    // A sample that plays round and round, each round's end starting the next: time passing, as a
+    // looping video's end is.
+    struct Loop : std::enable_shared_from_this<Loop> {
+        bool going = true;
+        std::shared_ptr<ui::View> view;
+        void round() {
+            foundation::PassingTime passing;
+            ui::View::animate(0.5, [v = view] { v->setAlpha(v->alpha() > 0.9 ? 0.6 : 1); }, [self = shared_from_this()](bool) {
+                if (self->going) self->round();
+            });
+        }
+    };
+    auto loop = std::make_shared<Loop>();
+    loop->view = app.name;
     struct Case {
         const char* name;
         std::function<void()> command;
@@ -343,6 +369,7 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
          "a transition", "Cleaned", "AlertController"},
         {"an animation", [&] { ui::View::animate(0.8, [&] { app.status->setAlpha(0.5); }); }, 0.8, "an animation", "Cleaned"},
         // Model values change at once: a progress bar that fills for longer is the app's later life.
+        {"an animation that loops as time passing", [&] { loop->round(); }, 0, nullptr, "Cleaned"},
         {"an animation longer than the horizon", [&] { ui::View::animate(2.0, [&] { app.status->setAlpha(0.8); }); }, 0,
          nullptr, "Cleaned"},
         {"a push", [&] { ui::Interaction::tap(*ui::Interaction::find("next")); }, ui::NavigationController::transitionDuration,
@@ -381,6 +408,7 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
         }
     }
     endless->going = false;
+    loop->going = false;
     EXPECT_GT(polls, 0);
 }
 
