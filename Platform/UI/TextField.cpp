@@ -83,6 +83,8 @@ void Keyboard::inputResigned() {
     });
 }
 
+std::string secureText(const std::string& text) { return std::string(graphemes(text).size(), '*'); }
+
 TextField::TextField() : Control(CGRect()) {}
 
 std::string TextField::text() const { return attributedText ? attributedText->string() : text_; }
@@ -171,9 +173,8 @@ CGSize TextField::intrinsicContentSize() const {
 
 std::string TextField::outlineText() const {
     std::string value = text();
-    if (isSecureTextEntry) return std::string(graphemes(value).size(), '*');
     if (value.empty() && placeholder) return *placeholder;
-    return value;
+    return isSecureTextEntry ? secureText(value) : value;
 }
 
 // TextView ----------------------------------------------------------------------------------------

@@ -14,10 +14,7 @@ namespace ui {
 class TextField;
 class TextView;
 
-enum class KeyboardType { defaultType, asciiCapable, numberPad, decimalPad, emailAddress, phonePad, url };
-enum class ReturnKeyType { defaultKey, done, go, next, search, send };
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
-enum class KeyboardAppearance { defaultAppearance, dark, light };
 // Whether the keyboard replaces a misspelt word once the word is ended; the default corrects.
 enum class AutocorrectionType { defaultType, no, yes };
 
@@ -79,11 +76,7 @@ public:
     Font font = Font::systemFont(17);
     std::optional<Color> textColor;
     TextAlignment textAlignment = TextAlignment::natural;
-    KeyboardType keyboardType = KeyboardType::defaultType;
-    ReturnKeyType returnKeyType = ReturnKeyType::defaultKey;
-    KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
     TextFieldViewMode clearButtonMode = TextFieldViewMode::never;
-    bool isSecureTextEntry = false;
     std::shared_ptr<View> leftView, rightView;
     std::weak_ptr<TextFieldDelegate> delegate;
     bool isEditing() const { return isFirstResponder(); }
@@ -138,8 +131,6 @@ public:
     double lineFragmentPadding = 5;
     bool detectsLinks = false;
     TextAttributes linkTextAttributes;
-    KeyboardType keyboardType = KeyboardType::defaultType;
-    KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
     AutocorrectionType autocorrectionType = AutocorrectionType::defaultType;
     TextContainer textContainer;
     std::weak_ptr<TextViewDelegate> delegate;

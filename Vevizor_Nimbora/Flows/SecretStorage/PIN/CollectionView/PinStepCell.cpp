@@ -10,7 +10,11 @@
 
 namespace vevizor {
 
-PinView::PinView(int length) : length(length), stackView_(HorizontalStack::make()) {}
+PinView::PinView(int length) : length(length), stackView_(HorizontalStack::make()) {
+    // The number pad, and digits never shown.
+    keyboardType = ui::KeyboardType::numberPad;
+    isSecureTextEntry = true;
+}
 
 void PinView::setupView() {
     accessibilityIdentifier = "pinView";
