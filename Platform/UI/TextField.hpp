@@ -52,15 +52,6 @@ public:
     }
 };
 
-// Posts the keyboard's will-show / will-hide notifications as text inputs gain and lose the
-// keyboard (end frame from the screen's keyboard height, 0.25 s, curve 7).
-class Keyboard {
-public:
-    static bool isShown();
-    static void inputBecameFirstResponder();
-    static void inputResigned();
-};
-
 // A one-line text input. Typing goes through the delegate's change check, then sends
 // editing-changed; gaining and losing the keyboard send editing-did-begin / -did-end.
 class TextField : public Control, public TextInput {
@@ -97,6 +88,9 @@ public:
     CGSize intrinsicContentSize() const override;
     std::string className() const override { return "TextField"; }
     std::string outlineText() const override;
+    // Where the caret is drawn while the field takes the keys: after the text as it shows (a dot a
+    // character when secure), between the side views, one line high and centred.
+    CGRect caretRect() const;
 
 private:
     bool replace(foundation::NSRange range, const std::string& replacement);

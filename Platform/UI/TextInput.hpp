@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -26,5 +27,24 @@ public:
 
 // How a secure input shows `text`: a mark for each character typed.
 std::string secureText(const std::string& text);
+
+// The phone's keyboard: up while a text input is the first responder (the responder chain tells it),
+// with the keys that input's traits ask for. Shown and hidden with the will-show / will-hide
+// notifications (end frame from the screen's keyboard height, 0.25 s, curve 7), so screens make room.
+class Keyboard {
+public:
+    // The keys it shows: the number pad, or letters.
+    struct Keys {
+        KeyboardType type = KeyboardType::defaultType;
+        ReturnKeyType returnKey = ReturnKeyType::defaultKey;
+        KeyboardAppearance appearance = KeyboardAppearance::defaultAppearance;
+        bool isNumberPad() const { return type == KeyboardType::numberPad || type == KeyboardType::phonePad; }
+    };
+    static bool isShown();
+    // The keys of the input it serves, while it is up.
+    static std::optional<Keys> shownKeys();
+    static void inputBecameFirstResponder(const TextInput& input);
+    static void inputResigned();
+};
 
 }  // namespace ui
