@@ -200,7 +200,7 @@ TEST(Application, aPrivacyAccessChangedInSettingsEndsTheApp) {
 TEST(Application, theShortcutsAppComesInFrontWhenThePhoneHasIt) {
     nimbora::testing::TemporaryBundle bundle{R"({"displayName": "Sample App"})"};
     std::ofstream(bundle.path() / "Intents.json") << R"({"intents": [
-        {"className": "PlayIntent", "title": "Play", "eligibleForAutomations": true, "response": {"className": "PlayIntentResponse"}},
+        {"className": "PlayIntent", "title": "Play Charging Animation", "eligibleForAutomations": true, "response": {"className": "PlayIntentResponse"}},
         {"className": "AskIntent", "title": "Ask", "response": {"className": "AskIntentResponse"}}]})";
     device::TestDevice phone{{.resourcesDirectory = bundle.path()}};
     uitest::Stage stage;
@@ -225,11 +225,18 @@ TEST(Application, theShortcutsAppComesInFrontWhenThePhoneHasIt) {
     EXPECT_EQ(page->title(), "Shortcuts");
     auto options = page->options("When Charger Is Connected");
     ASSERT_EQ(options.size(), 2u) << Interaction::outline();
-    EXPECT_EQ(options[0]->currentTitle(), "Play");
+    EXPECT_EQ(options[0]->currentTitle(), "Play Charging Animation");
     EXPECT_EQ(options[1]->accessibilityValue, "selected") << "nothing is set up yet";
     ASSERT_TRUE(Interaction::tap(*options[0]));
     EXPECT_EQ(device::chargerAutomation(phone.device()), "PlayIntent");
     EXPECT_EQ(options[0]->accessibilityValue, "selected");
+    // The value the row shows takes the page's width, not a word a line.
+    stage.settle();
+    std::shared_ptr<View> value;
+    for (const auto& shown : Interaction::findAll(ViewQuery::byText("Play Charging Animation")))
+        if (shown.get() != options[0].get() && !dynamic_cast<Button*>(shown->superview().get())) value = shown;
+    ASSERT_TRUE(value) << Interaction::outline();
+    EXPECT_EQ(value->frame().width(), page->backToApp->superview()->bounds().width());
     EXPECT_EQ(page->backToApp->accessibilityLabel, "Back to Sample App");
 
     ASSERT_TRUE(Interaction::tap(*page->backToApp));
