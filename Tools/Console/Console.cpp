@@ -494,12 +494,22 @@ void logSettled(const std::string& what, const Settled& settled) {
 }
 
 void Console::printScreen() {
-    lastScreen_ = ScreenOutline::capture().text();
+    auto screen = ScreenOutline::capture();
+    logUnlabelled(screen);
+    lastScreen_ = screen.text();
     out_ << *lastScreen_ << std::flush;
 }
 
+void Console::logUnlabelled(const ScreenOutline& screen) {
+    // Once a control: a screen printed again names nothing new.
+    for (const auto& line : screen.unlabelledControls())
+        if (unlabelledLogged_.insert(line).second) foundation::systemLog("A control has no label a screen reader reads: " + line);
+}
+
 void Console::printIfChanged() {
-    auto text = ScreenOutline::capture().text();
+    auto screen = ScreenOutline::capture();
+    logUnlabelled(screen);
+    auto text = screen.text();
     if (text == lastScreen_) {
         out_ << "(the screen did not change)\n" << std::flush;
         return;

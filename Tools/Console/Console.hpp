@@ -3,11 +3,13 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Tools/Console/Command.hpp"
+#include "Tools/Console/ScreenOutline.hpp"
 
 namespace console {
 
@@ -81,6 +83,9 @@ private:
     std::optional<std::string> lastScreen_;
     std::optional<Settled> settled_;  // by the last command that acted
     std::function<void()> relaunch_;
+    // The unlabelled controls' lines written to the log so far.
+    std::set<std::string> unlabelledLogged_;
+    void logUnlabelled(const ScreenOutline& screen);
 };
 
 }  // namespace console

@@ -6,7 +6,9 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/Foundation/Timer.hpp"
+#include "Platform/UI/Image.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Switch.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/Canvas.hpp"
 #include "Platform/UI/Screen.hpp"
@@ -45,6 +47,49 @@ TEST_F(ConsoleSession, outlineListsWhatIsVisibleThenTheAlert) {
                                     "    Button \"Cancel\"\n"
                                     "    Button \"Delete\"\n");
     EXPECT_EQ(run("answer Delete"), homeScreen("Cleaned"));
+}
+
+// A button of an image alone, or a switch with nothing to read, is logged once for a screen reader
+// to have no name for it; a label, a title or a text of its own names it, and decoration hidden
+// from accessibility is no control to name.
+TEST_F(ConsoleSession, aControlShownOnlyByItsImageIsLogged) {
+    struct ReadButton : ui::Button {
+        std::string outlineText() const override { return "Easy to use"; }
+    };
+    auto root = app.navigation->topViewController()->view();
+    auto place = [&](std::shared_ptr<ui::Control> control, double y) {
+        control->setFrame(ui::CGRect(240, y, 40, 40));
+        root->addSubview(control);
+        return control;
+    };
+    auto imageButton = [](const char* identifier) {
+        auto button = ui::Button::make();
+        button->setImage(ui::Image::systemNamed("xmark"));
+        button->accessibilityIdentifier = identifier;
+        return button;
+    };
+    place(imageButton("bare"), 100);
+    auto labelled = imageButton("labelled");
+    labelled->accessibilityLabel = "Select";
+    place(labelled, 150);
+    auto titled = imageButton("titled");
+    titled->setTitle("Keep");
+    place(titled, 200);
+    auto hidden = imageButton("chevron");
+    hidden->accessibilityElementsHidden = true;
+    place(hidden, 250);
+    place(std::make_shared<ReadButton>(), 300);
+    place(ui::Switch::make(), 350)->accessibilityIdentifier = "bareSwitch";
+
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    console.printScreen();
+    run("screen");
+    std::vector<std::string> logged;
+    for (const auto& line : log.lines())
+        if (line.find("A control has no label a screen reader reads: ") != std::string::npos) logged.push_back(line);
+    ASSERT_EQ(logged.size(), 2u) << testing::PrintToString(log.lines());
+    EXPECT_NE(logged[0].find("Button #bare \"symbol \\\"xmark"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("Switch #bareSwitch"), std::string::npos) << logged[1];
 }
 
 TEST_F(ConsoleSession, aWaitingSystemPromptIsShownAndAnswered) {

@@ -215,6 +215,7 @@ SwipeQuitView::SwipeQuitView()
 void SwipeQuitView::setupView() {
     closeButton->accessibilityIdentifier = "swipeQuit.close";
     closeButton->setImage(UIImage::icon24PxClose());
+    closeButton->accessibilityLabel = L10n::Reusable::close();
     for (const auto& label : {titleLabel, subtitleLabel}) label->textAlignment = ui::TextAlignment::center;
     subtitleLabel->setTextColor(UIColor::themed("textTertiary"));
     auto closeRow = VerticalStack::make({closeButton});
