@@ -1,8 +1,8 @@
 // What each mode of the compression settings screen promises beside what its run writes, for clips of
 // numbered test frames and a few other shapes. Not a timing: every case runs once and reports, in per
-// cent of the original file, the estimate the screen shows at once ("first"), the trial's promise
-// that replaces it ("promised") and the copy ("written"); the rates asked for and the rates the
-// copy's tracks came to, in kb/s; and the copy's container bytes beside its tracks' ("overhead_KB").
+// cent of the original file, the screen's promise (the mode's share, "promised") and the copy
+// ("written"); the rates asked for and the rates the copy's tracks came to, in kb/s; and the copy's
+// container bytes beside its tracks' ("overhead_KB").
 // Files named on the command line (the demo device's videos, filmed over its photographs, say) are
 // measured too: CompressionSizeBench [--benchmark_filter=...] [FILE...].
 #include <benchmark/benchmark.h>
@@ -147,17 +147,11 @@ void PromiseAndResult(benchmark::State& state, Shape shape, vevizor::Compression
     const vevizor::VideoInfo info(asset, vevizor::percent(mode), vevizor::VideoType::compressed);
     const auto original = static_cast<double>(*vevizor::fileSize(*asset));
     const auto sourceURL = foundation::URL::fileURL(clips.path_(shape));
-    const auto audioTrack = vevizor::Compressor::audioTrack(sourceURL);
-    // What the screen shows until the trial is known, then the trial's figure.
-    const int64_t first = vevizor::Compressor::expectedSize(info, audioTrack);
-    int64_t promised = 0;
-    {
-        rx::DisposeBag bag;
-        vevizor::Compressor::trialSize(sourceURL, info).subscribe([&](int64_t bytes) { promised = bytes; }, [](std::exception_ptr) {}).disposed(bag);
-        foundation::RunLoop::main().runUntilSettled();
-    }
+    // What the screen promises: the mode's share of the file.
+    const int64_t promised = vevizor::keptSize(static_cast<int64_t>(original), vevizor::percent(mode));
     auto source = media::URLAsset::make(sourceURL);
-    const vevizor::VideoQuality quality = vevizor::Compressor::quality(info, source->tracks(media::MediaType::video).at(0), audioTrack);
+    const auto audioTracks = source->tracks(media::MediaType::audio);
+    const vevizor::VideoQuality quality = vevizor::Compressor::quality(info, source->tracks(media::MediaType::video).at(0));
     for (auto _ : state) {
         auto compressor = vevizor::Compressor::make();
         std::optional<foundation::URL> url;
@@ -171,13 +165,13 @@ void PromiseAndResult(benchmark::State& state, Shape shape, vevizor::Compression
         auto written = media::URLAsset::make(*url);
         written->load();
         state.counters["original_KB"] = original / 1000;
-        state.counters["first"] = 100 * static_cast<double>(first) / original;
         state.counters["promised"] = 100 * static_cast<double>(promised) / original;
         state.counters["written"] = 100 * static_cast<double>(written->fileSize()) / original;
         state.counters["video_kbps"] = trackRate(*written, media::MediaType::video);
         state.counters["audio_kbps"] = trackRate(*written, media::MediaType::audio);
         state.counters["asked_video"] = static_cast<double>(quality.bitrate) / 1000;
-        state.counters["asked_audio"] = audioTrack ? vevizor::qualityAudioBitrate(quality, audioTrack->estimatedDataRate) / 1000 : 0;
+        state.counters["asked_audio"] =
+            audioTracks.empty() ? 0 : vevizor::qualityAudioBitrate(quality, audioTracks.front().estimatedDataRate) / 1000;
         const double seconds = written->duration().seconds();
         state.counters["overhead_KB"] = (static_cast<double>(written->fileSize()) - (trackRate(*written, media::MediaType::video) + trackRate(*written, media::MediaType::audio)) * seconds / 8 * 1000) / 1000;
         vevizor::removeCompressedFile(*url);

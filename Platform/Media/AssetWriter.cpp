@@ -301,6 +301,11 @@ void AssetWriter::addInput(const std::shared_ptr<AssetWriterInput>& input) {
     inputs_.push_back(input);
 }
 
+std::vector<std::shared_ptr<AssetWriterInput>> AssetWriter::inputs() const {
+    std::lock_guard guard(lock_);
+    return inputs_;
+}
+
 bool AssetWriter::isWriting() const {
     std::lock_guard guard(lock_);
     return status_ == Status::writing;

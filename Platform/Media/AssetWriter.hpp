@@ -82,6 +82,9 @@ public:
     static std::shared_ptr<AssetWriterInput> makeAudio(AudioSettings settings);
 
     MediaType mediaType() const { return mediaType_; }
+    // The settings the input was made with (the other kind's is none).
+    const std::optional<VideoSettings>& videoSettings() const { return videoSettings_; }
+    const std::optional<AudioSettings>& audioSettings() const { return audioSettings_; }
     // Written as the track's display matrix; set before writing starts.
     AffineTransform transform = AffineTransform::identity();
 
@@ -133,6 +136,8 @@ public:
 
     bool canAddInput(const AssetWriterInput& input) const;
     void addInput(const std::shared_ptr<AssetWriterInput>& input);
+    // The inputs added, in order.
+    std::vector<std::shared_ptr<AssetWriterInput>> inputs() const;
 
     // Opens the encoders and the file; false (status failed, error set) when the settings are refused.
     bool startWriting();

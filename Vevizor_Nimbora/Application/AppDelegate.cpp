@@ -139,7 +139,7 @@ void AppDelegate::setupAppearance() {
 
 bool AppDelegate::didFinishLaunching(ui::Application&, const ui::LaunchOptions&) {
     DefaultStorage::shared()->moveSecretsToKeychain();
-    WidgetProvider::shared()->resumeInterruptedSave();
+    WidgetProvider::shared()->removeInterruptedRequests();
     if (countSession() == 1) GoogleAuthorizer::shared()->signOut();
     connectPermissions();
     analyticService->application(nullptr, {});

@@ -4,11 +4,6 @@
 
 namespace vevizor {
 
-const ui::Color& ColorAsset::color() const {
-    std::call_once(once_, [this] { color_ = UIColor::named(name_); });
-    return color_;
-}
-
 ui::Color ColorResource::color() const { return UIColor::named(name); }
 
 }  // namespace vevizor

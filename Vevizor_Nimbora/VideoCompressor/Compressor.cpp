@@ -1,7 +1,6 @@
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -26,8 +25,7 @@ Compressor::Compressor() : contentManager(MediaContentManager::make()), compress
 
 Compressor::~Compressor() = default;
 
-VideoQuality Compressor::quality(const VideoInfo& info, const media::AssetTrack& videoTrack,
-                                 const std::optional<media::AssetTrack>& audioTrack) {
+VideoQuality Compressor::quality(const VideoInfo& info, const media::AssetTrack& videoTrack) {
     const int64_t pixelWidth = info.asset ? info.asset->pixelWidth() : 0;
     const int64_t pixelHeight = info.asset ? info.asset->pixelHeight() : 0;
     const int orientation = videoOrientation(videoTrack).first;
@@ -42,86 +40,7 @@ VideoQuality Compressor::quality(const VideoInfo& info, const media::AssetTrack&
         bitrate = std::max<int64_t>(static_cast<int64_t>(videoTrack.estimatedDataRate) * keptShare(share) / 100,
                                     minimumVideoBitrate.load());
     }
-    VideoQuality quality = VideoQuality::custom(30, bitrate, {width, height});
-    if (audioTrack) {
-        // The share is of the whole file: the audio's part of it is not the video's to spend (the
-        // video keeps at least a quarter, so loud short clips still get a picture). Audio that would
-        // take more than a tenth of the copy gives up bits too, down to the share of its own rate:
-        // kept whole, the sound of a clip whose sound is half its file leaves a strong mode nothing.
-        const auto whole = static_cast<int64_t>(qualityAudioBitrate(quality, audioTrack->estimatedDataRate));
-        const int64_t shared = whole * keptShare(is4K ? Percent::one : info.percent) / 100;
-        quality.audioBitrate = std::min(whole, std::max({int64_t{32000}, shared, bitrate / 10}));
-        quality.bitrate = std::max<int64_t>(bitrate - quality.audioBitrate, bitrate / 4);
-    }
-    return quality;
-}
-
-std::vector<media::TimeRange> trialStretches(double duration) {
-    constexpr int count = 3;
-    constexpr double length = 2;
-    if (!(duration > count * length) || !std::isfinite(duration)) return {};
-    std::vector<media::TimeRange> stretches;
-    for (int i = 0; i < count; ++i) {
-        const double middle = duration * (2 * i + 1) / (2 * count);
-        stretches.push_back({media::Time::makeWithSeconds(middle - length / 2, 600), media::Time::makeWithSeconds(length, 600)});
-    }
-    return stretches;
-}
-
-rx::Observable<int64_t> Compressor::trialSize(const foundation::URL& source, const VideoInfo& info) {
-    return rx::Observable<int64_t>::create([source, info](rx::AnyObserver<int64_t> observer) {
-        auto asset = media::URLAsset::make(source);
-        auto videoTracks = asset->tracks(media::MediaType::video);
-        auto audioTracks = asset->tracks(media::MediaType::audio);
-        const double duration = asset->duration().seconds();
-        if (videoTracks.empty() || !(duration > 0) || !std::isfinite(duration)) {
-            observer.onError(std::make_exception_ptr(VideoFileUnavailable()));
-            return rx::Disposable();
-        }
-        const VideoQuality quality = Compressor::quality(
-            info, videoTracks.front(), audioTracks.empty() ? std::nullopt : std::optional<media::AssetTrack>(audioTracks.front()));
-        std::vector<media::TimeRange> stretches = trialStretches(duration);
-        double written = stretches.empty() ? duration : 0;
-        for (const auto& stretch : stretches) written += stretch.duration.seconds();
-        // An engine of its own (the run holds it): a trial shares nothing with a run started meanwhile.
-        auto engine = std::make_shared<TesselVideoCompressor>();
-        auto completion = [observer, scale = duration / written](const CompressionOutcome& outcome) {
-            if (!outcome.url) {
-                observer.onError(outcome.error ? outcome.error : std::make_exception_ptr(SomethingWrong()));
-                return;
-            }
-            std::error_code error;
-            const auto bytes = std::filesystem::file_size(outcome.url->path(), error);
-            removeCompressedFile(*outcome.url);
-            if (error) {
-                observer.onError(std::make_exception_ptr(std::filesystem::filesystem_error("trial size", error)));
-                return;
-            }
-            observer.onNext(static_cast<int64_t>(std::llround(static_cast<double>(bytes) * scale)));
-            observer.onCompleted();
-        };
-        auto compression = stretches.empty()
-                               ? engine->compressVideo(source, quality, std::nullopt, std::make_shared<ReduceFrameEvenlySpaced>(), completion)
-                               : engine->compressStretches(source, quality, std::move(stretches), std::nullopt, completion);
-        // Leaving stops the trial; the engine then removes what it had written.
-        return rx::Disposables::create([compression] { compression->cancel = true; });
-    }).subscribeOn(userInitiated());
-}
-
-int64_t Compressor::expectedSize(const VideoInfo& info, const std::optional<media::AssetTrack>& audioTrack) {
-    const double seconds = info.asset ? info.asset->duration() : 0;
-    if (!audioTrack || info.sourceFileSize() <= 0 || !(seconds > 0) || !std::isfinite(seconds)) return info.expectedSize();
-    // The same quality the run is given, and the audio rate the engine then writes beside it.
-    const VideoQuality run = quality(info, media::AssetTrack{}, audioTrack);
-    const double audio = qualityAudioBitrate(run, audioTrack->estimatedDataRate);
-    const double bytes = (static_cast<double>(run.bitrate) + audio) * seconds / 8;
-    return bytes >= 9e18 ? info.expectedSize() : static_cast<int64_t>(bytes);
-}
-
-std::optional<media::AssetTrack> Compressor::audioTrack(const foundation::URL& url) {
-    auto tracks = media::URLAsset::make(url)->tracks(media::MediaType::audio);
-    if (tracks.empty()) return std::nullopt;
-    return tracks.front();
+    return VideoQuality::custom(30, bitrate, {width, height});
 }
 
 rx::Observable<std::optional<foundation::URL>> Compressor::compress(const VideoInfo& info) {
@@ -152,8 +71,8 @@ rx::Observable<std::optional<foundation::URL>> Compressor::compress(const VideoI
                 foundation::URL scratch = documents.front()
                                               .appendingPathComponent(strippingPunctuation(info.asset->localIdentifier(), ""))
                                               .appendingPathExtension(video->url().pathExtension());
+                // No completion: the stream stays open after the compression's value.
                 observer.onNext(Fetched{video->url(), scratch});
-                observer.onCompleted();
             });
         return rx::Disposable();
     });
@@ -180,14 +99,12 @@ rx::Observable<std::optional<foundation::URL>> Compressor::startCompression(cons
         }
         auto asset = media::URLAsset::make(source);
         auto tracks = asset->tracks(media::MediaType::video);
-        auto audioTracks = asset->tracks(media::MediaType::audio);
         if (tracks.empty()) {
             observer.onNext(std::nullopt);
             observer.onCompleted();
             return rx::Disposable();
         }
-        VideoQuality quality = Compressor::quality(
-            info, tracks.front(), audioTracks.empty() ? std::nullopt : std::optional<media::AssetTrack>(audioTracks.front()));
+        const VideoQuality quality = Compressor::quality(info, tracks.front());
         auto compression = self->compressor_->compressVideo(
             source, quality, std::nullopt, std::make_shared<ReduceFrameEvenlySpaced>(), [observer](const CompressionOutcome& result) {
                 observer.onNext(result.url);

@@ -11,22 +11,11 @@
 
 namespace vevizor {
 
-namespace {
-
-// One reader per stretch of the source; a run of the whole source has one, reading all of it.
-struct Stretch {
-    std::shared_ptr<media::AssetReader> reader;
-    std::shared_ptr<media::AssetReaderTrackOutput> videoOutput, audioOutput;
-    double shift = 0;  // seconds added to the source's times, closing the stretches up
-};
-
-}  // namespace
-
 // What one run's pumps and finishing step hold: they keep the run alive, whoever drops the handle.
 struct TesselVideoCompressor::Run {
     std::shared_ptr<TesselVideoCompressor> compressor;
-    std::vector<Stretch> stretches;
-    std::size_t videoStretch = 0, audioStretch = 0;  // each read by its own pump only
+    std::shared_ptr<media::AssetReader> reader;
+    std::shared_ptr<media::AssetReaderTrackOutput> videoOutput, audioOutput;
     std::shared_ptr<media::AssetWriter> writer;
     std::shared_ptr<media::AssetWriterInput> videoInput, audioInput;
     std::shared_ptr<Compression> compression;
@@ -52,28 +41,6 @@ double framedSeconds(const media::Asset& asset, const media::AssetTrack& track) 
 template <class Error>
 std::exception_ptr errorOf(Error error) {
     return std::make_exception_ptr(std::move(error));
-}
-
-// The next buffer of a pump's track: the current stretch's, else the next stretch's, its time moved
-// to follow the stretches before it. None at the end of the last one, or once the reading stopped.
-std::optional<media::SampleBuffer> nextBuffer(std::vector<Stretch>& stretches, std::size_t& at,
-                                              bool video) {
-    for (; at < stretches.size(); ++at) {
-        auto& stretch = stretches[at];
-        auto buffer = (video ? stretch.videoOutput : stretch.audioOutput)->copyNextSampleBuffer();
-        if (buffer) {
-            if (stretch.shift == 0) return buffer;
-            const media::Time shown = buffer->presentationTime();
-            return buffer->withPresentationTime(media::Time::makeWithSeconds(shown.seconds() + stretch.shift, std::max(shown.timescale, 600)));
-        }
-        const auto status = stretch.reader->status();
-        if (status == media::AssetReader::Status::failed || status == media::AssetReader::Status::cancelled) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-void cancelReading(const std::vector<Stretch>& stretches) {
-    for (const auto& stretch : stretches) stretch.reader->cancelReading();
 }
 
 // A pump's list rule: with no list every buffer is written; with one, only the listed source frames,
@@ -137,22 +104,6 @@ std::shared_ptr<Compression> TesselVideoCompressor::compressVideo(const foundati
                                                                   const std::optional<foundation::URL>& outputPath,
                                                                   std::shared_ptr<const VideoFrameReducer> frameReducer,
                                                                   CompressionCompletion completion) {
-    return compressQuality(source, quality, outputPath, std::move(frameReducer), {}, std::move(completion));
-}
-
-std::shared_ptr<Compression> TesselVideoCompressor::compressStretches(const foundation::URL& source, const VideoQuality& quality,
-                                                                      std::vector<media::TimeRange> stretches,
-                                                                      const std::optional<foundation::URL>& outputPath,
-                                                                      CompressionCompletion completion) {
-    return compressQuality(source, quality, outputPath, std::make_shared<ReduceFrameEvenlySpaced>(), std::move(stretches),
-                           std::move(completion));
-}
-
-std::shared_ptr<Compression> TesselVideoCompressor::compressQuality(const foundation::URL& source, const VideoQuality& quality,
-                                                                    const std::optional<foundation::URL>& outputPath,
-                                                                    std::shared_ptr<const VideoFrameReducer> frameReducer,
-                                                                    std::vector<media::TimeRange> stretches,
-                                                                    CompressionCompletion completion) {
     auto compression = std::make_shared<Compression>();
     {
         std::lock_guard guard(lock_);
@@ -176,7 +127,7 @@ std::shared_ptr<Compression> TesselVideoCompressor::compressQuality(const founda
         audioSettings_ = audioSettings(44100, qualityAudioBitrate(quality, audio->estimatedDataRate));
     }
     transcode(asset, media::FileTypeMPEG4, video, settings, audio, audioSettings_, outputPath.value_or(makeWorkingDirectory("CompressedVideo")),
-              compression, video.nominalFrameRate, std::move(completion), std::move(stretches));
+              compression, video.nominalFrameRate, std::move(completion));
     return compression;
 }
 
@@ -215,7 +166,7 @@ void TesselVideoCompressor::transcode(const std::shared_ptr<media::Asset>& asset
                                       const std::optional<media::AssetTrack>& audioTrack,
                                       const std::optional<media::AudioSettings>& audioSettings,
                                       const foundation::URL& outputDirectory, const std::shared_ptr<Compression>& compression,
-                                      float targetFPS, CompressionCompletion completion, std::vector<media::TimeRange> ranges) {
+                                      float targetFPS, CompressionCompletion completion) {
     auto run = std::make_shared<Run>();
     run->compressor = sharedAs<TesselVideoCompressor>();
     run->compression = compression;
@@ -226,8 +177,7 @@ void TesselVideoCompressor::transcode(const std::shared_ptr<media::Asset>& asset
     run->videoInput = media::AssetWriterInput::makeVideo(settings);
     run->videoInput->transform = videoTrack.preferredTransform;
 
-    double seconds = ranges.empty() ? framedSeconds(*asset, videoTrack) : 0;
-    for (const auto& range : ranges) seconds += range.duration.seconds();
+    const double seconds = framedSeconds(*asset, videoTrack);
     const double frameCount = std::ceil(seconds * videoTrack.nominalFrameRate);
     if (!std::isfinite(frameCount) || frameCount < 0 || frameCount > 9e15) {
         fail(run->completion, errorOf(VideoCompressorError::compressedFailed(
@@ -246,17 +196,8 @@ void TesselVideoCompressor::transcode(const std::shared_ptr<media::Asset>& asset
         std::lock_guard guard(lock_);
         compressVideoPaths_.push_back(run->outputURL);
     }
-    // Each stretch follows the ones before it: its start is moved to where they end.
-    double written = 0;
     try {
-        if (ranges.empty()) run->stretches.push_back({media::AssetReader::make(asset)});
-        for (const auto& range : ranges) {
-            Stretch stretch{media::AssetReader::make(asset)};
-            stretch.reader->timeRange = range;
-            stretch.shift = written - range.start.seconds();
-            written += range.duration.seconds();
-            run->stretches.push_back(std::move(stretch));
-        }
+        run->reader = media::AssetReader::make(asset);
         run->writer = media::AssetWriter::make(run->outputURL, fileType);
     } catch (...) {
         fail(run->completion, std::current_exception());
@@ -265,7 +206,7 @@ void TesselVideoCompressor::transcode(const std::shared_ptr<media::Asset>& asset
     std::shared_ptr<const VideoFrameReducer> reducer;
     {
         std::lock_guard guard(lock_);
-        reader_ = run->stretches.front().reader;
+        reader_ = run->reader;
         writer_ = run->writer;
         reducer = videoFrameReducer_;
     }
@@ -279,24 +220,20 @@ void TesselVideoCompressor::transcode(const std::shared_ptr<media::Asset>& asset
             added = false;
         }
     }
-    for (auto& stretch : run->stretches) {
-        stretch.videoOutput = media::AssetReaderTrackOutput::make(videoTrack);
-        stretch.videoOutput->alwaysCopiesSampleData = false;
-        added = added && stretch.reader->canAddOutput(*stretch.videoOutput);
-        if (added) stretch.reader->addOutput(stretch.videoOutput);
-        if (run->audioInput) {
-            stretch.audioOutput = media::AssetReaderTrackOutput::make(*audioTrack);
-            added = added && stretch.reader->canAddOutput(*stretch.audioOutput);
-            if (added) stretch.reader->addOutput(stretch.audioOutput);
-        }
+    run->videoOutput = media::AssetReaderTrackOutput::make(videoTrack);
+    run->videoOutput->alwaysCopiesSampleData = false;
+    added = added && run->reader->canAddOutput(*run->videoOutput);
+    if (added) run->reader->addOutput(run->videoOutput);
+    if (run->audioInput) {
+        run->audioOutput = media::AssetReaderTrackOutput::make(*audioTrack);
+        added = added && run->reader->canAddOutput(*run->audioOutput);
+        if (added) run->reader->addOutput(run->audioOutput);
     }
     // A reader or writer that will not take the tracks or the settings ends the run on main, as a
     // writer that fails at its start does.
-    bool started = added;
-    for (auto& stretch : run->stretches) started = started && stretch.reader->startReading();
-    started = started && run->writer->startWriting();
+    const bool started = added && run->reader->startReading() && run->writer->startWriting();
     if (!started) {
-        cancelReading(run->stretches);
+        run->reader->cancelReading();
         run->writer->cancelWriting();
         foundation::DispatchQueue::main()->async([run] { fail(run->completion, errorOf(SomethingWrong())); });
         return;
@@ -335,12 +272,12 @@ void TesselVideoCompressor::pumpVideo(const std::shared_ptr<Run>& run) {
             }
             if (handler) handler(progress);
             if (run->compression->cancel) {
-                cancelReading(run->stretches);
+                run->reader->cancelReading();
                 run->writer->cancelWriting();
                 leave();
                 return;
             }
-            auto buffer = nextBuffer(run->stretches, run->videoStretch, true);
+            auto buffer = run->videoOutput->copyNextSampleBuffer();
             if (!buffer) {
                 run->videoInput->markAsFinished();
                 leave();
@@ -363,7 +300,7 @@ void TesselVideoCompressor::pumpAudio(const std::shared_ptr<Run>& run) {
     run->audioInput->requestMediaDataWhenReady(audioCompressQueue(), [run, list, leave] {
         if (run->audioLeft) return;
         while (run->audioInput->isReadyForMoreMediaData()) {
-            auto buffer = nextBuffer(run->stretches, run->audioStretch, false);
+            auto buffer = run->audioOutput->copyNextSampleBuffer();
             if (!buffer) {
                 run->audioInput->markAsFinished();
                 leave();

@@ -47,12 +47,6 @@ public:
                                                const std::optional<foundation::URL>& outputPath,
                                                std::shared_ptr<const VideoFrameReducer> frameReducer,
                                                CompressionCompletion completion);
-    // A trial of a quality run on part of the source: the stretches (in order, not overlapping) are
-    // written one after another into one file, their times closed up, with the settings the run of
-    // the whole source would have.
-    std::shared_ptr<Compression> compressStretches(const foundation::URL& source, const VideoQuality& quality,
-                                                   std::vector<media::TimeRange> stretches,
-                                                   const std::optional<foundation::URL>& outputPath, CompressionCompletion completion);
     std::shared_ptr<Compression> compressVideo(const foundation::URL& source, const CompressionConfig& config,
                                                std::shared_ptr<const VideoFrameReducer> frameReducer,
                                                CompressionCompletion completion);
@@ -70,16 +64,10 @@ public:
 
 private:
     struct Run;
-    // The quality entry over the whole source (no stretches) or over the given stretches.
-    std::shared_ptr<Compression> compressQuality(const foundation::URL& source, const VideoQuality& quality,
-                                                 const std::optional<foundation::URL>& outputPath,
-                                                 std::shared_ptr<const VideoFrameReducer> frameReducer,
-                                                 std::vector<media::TimeRange> stretches, CompressionCompletion completion);
     void transcode(const std::shared_ptr<media::Asset>& asset, const std::string& fileType, const media::AssetTrack& videoTrack,
                    const media::VideoSettings& videoSettings, const std::optional<media::AssetTrack>& audioTrack,
                    const std::optional<media::AudioSettings>& audioSettings, const foundation::URL& outputDirectory,
-                   const std::shared_ptr<Compression>& compression, float targetFPS, CompressionCompletion completion,
-                   std::vector<media::TimeRange> stretches = {});
+                   const std::shared_ptr<Compression>& compression, float targetFPS, CompressionCompletion completion);
     void pumpVideo(const std::shared_ptr<Run>& run);
     void pumpAudio(const std::shared_ptr<Run>& run);
     static void finishWriting(const std::shared_ptr<Run>& run);

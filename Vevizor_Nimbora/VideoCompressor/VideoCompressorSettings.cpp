@@ -154,11 +154,8 @@ media::AudioSettings audioSettings(int64_t sampleRate, float bitrate) {
 }
 
 float qualityAudioBitrate(const VideoQuality& quality, float sourceAudioBitrate) {
-    if (quality.kind == VideoQuality::Kind::custom && quality.audioBitrate > 0) return static_cast<float>(quality.audioBitrate);
     const float preset = quality.kind == VideoQuality::Kind::lowQuality ? 96000.0f : 128000.0f;
-    // Re-encoding never raises the audio above the source's own rate: that would only add bytes.
-    if (sourceAudioBitrate > 0 && sourceAudioBitrate < preset) return std::max(sourceAudioBitrate, 32000.0f);
-    return preset;
+    return sourceAudioBitrate > 0 && sourceAudioBitrate < preset ? sourceAudioBitrate : preset;
 }
 
 float configuredVideoBitrate(const CompressionConfig& config, float sourceBitrate) {

@@ -17,19 +17,15 @@
 
 namespace vevizor {
 
-// A preset, or a custom frame rate, average bitrate (bits per second) and output size; a custom
-// quality may also name its audio's bitrate (0 leaves it to the audio rule).
+// A preset, or a custom frame rate, average bitrate (bits per second) and output size.
 struct VideoQuality {
     enum class Kind { custom, lowQuality, mediumQuality, highQuality };
     Kind kind = Kind::mediumQuality;
     float fps = 0;
     int64_t bitrate = 0;
     foundation::CGSize scale;
-    int64_t audioBitrate = 0;
 
-    static VideoQuality custom(float fps, int64_t bitrate, foundation::CGSize scale, int64_t audioBitrate = 0) {
-        return {Kind::custom, fps, bitrate, scale, audioBitrate};
-    }
+    static VideoQuality custom(float fps, int64_t bitrate, foundation::CGSize scale) { return {Kind::custom, fps, bitrate, scale}; }
     static VideoQuality lowQuality() { return {Kind::lowQuality}; }
     static VideoQuality mediumQuality() { return {Kind::mediumQuality}; }
     static VideoQuality highQuality() { return {Kind::highQuality}; }
@@ -99,8 +95,8 @@ std::string codecName(const media::AssetTrack& track);
 media::VideoSettings videoSettings(int64_t keyFrameInterval, const std::optional<std::string>& codec, float bitrate,
                                    foundation::CGSize size);
 media::AudioSettings audioSettings(int64_t sampleRate, float bitrate);
-// A quality run's audio bitrate: a custom quality's own when it names one; else 96 kb/s for the low
-// preset, 128 kb/s otherwise, but never above the source audio's own rate (nor under 32 kb/s).
+// A quality run's audio bitrate: 96 kb/s for the low preset, 128 kb/s otherwise, but never above the
+// source audio's own rate (a re-encoding that raised it would only add bytes).
 float qualityAudioBitrate(const VideoQuality& quality, float sourceAudioBitrate);
 // The configuration's rules: bitrate from the source's rate, sample rate kept within 8000-192000 Hz,
 // audio bitrate only when the source's is above it.

@@ -135,6 +135,7 @@ void SignInWithGoogleView::didMoveToWindow() {
 SignInWithGoogleView::Step SignInWithGoogleView::weakStep(void (SignInWithGoogleView::*step)()) {
     std::weak_ptr<SignInWithGoogleView> weak = std::static_pointer_cast<SignInWithGoogleView>(shared_from_this());
     return [weak, step] {
+        foundation::PassingTime passing;
         if (auto self = weak.lock()) ((*self).*step)();
     };
 }
@@ -146,7 +147,8 @@ void SignInWithGoogleView::startLoop() {
         loopParked_ = true;
         return;
     }
-    // The sample plays round and round: time passing, as a looping video's, that nothing waits for.
+    // The demonstration loops for as long as it is shown: its delays and animations are the screen's
+    // own time passing, as a looping video's are, which nothing waits for.
     foundation::PassingTime passing;
     const int rows = sampleRowCount();
     amazonView->setHidden(rows < 2);
@@ -155,6 +157,7 @@ void SignInWithGoogleView::startLoop() {
     // Runs `body` on the view while it exists; a released view ends the loop.
     auto then = [weak](std::function<void(SignInWithGoogleView&)> body) -> Step {
         return [weak, body = std::move(body)] {
+            foundation::PassingTime passing;
             if (auto self = weak.lock()) body(*self);
         };
     };
@@ -209,10 +212,7 @@ void SignInWithGoogleView::press(const std::shared_ptr<ui::Button>& button, Step
                 if (auto b = weak.lock()) b->setTransform(ui::AffineTransform::identity());
             });
         },
-        [next = std::move(next)](bool) {
-            foundation::PassingTime passing;
-            next();
-        });
+        [next = std::move(next)](bool) { next(); });
 }
 
 void SignInWithGoogleView::show(const std::shared_ptr<EmailVevizorCell>& row, State state, Step next) {
@@ -223,10 +223,7 @@ void SignInWithGoogleView::show(const std::shared_ptr<EmailVevizorCell>& row, St
         [weak, state] {
             if (auto r = weak.lock()) r->updateState(state);
         },
-        [next = std::move(next)](bool) {
-            foundation::PassingTime passing;
-            next();
-        });
+        [next = std::move(next)](bool) { next(); });
 }
 
 void SignInWithGoogleView::reset(const std::vector<std::shared_ptr<EmailVevizorCell>>& rows) {
@@ -239,8 +236,9 @@ void SignInWithGoogleView::reset(const std::vector<std::shared_ptr<EmailVevizorC
 }
 
 void SignInWithGoogleView::wait(double seconds, Step next) {
+    foundation::PassingTime passing;
     foundation::DispatchQueue::main()->asyncAfter(seconds, [next = std::move(next)] {
-        foundation::PassingTime passing;
+        foundation::PassingTime stillPassing;
         next();
     });
 }

@@ -30,4 +30,13 @@ sizes=$(sqlite3 "$library" "select r.file_size from assets a join resources r on
                              order by a.library_order limit 3" | tr '\n' ' ')
 read -r minimum medium max <<<"$sizes"
 [ "$minimum" -gt "$medium" ] && [ "$medium" -gt "$max" ] || fail "the copies at minimum, medium and max came to $sizes bytes"
-echo "video compression: the replaced original in recently deleted, four smaller copies with its date ($sizes bytes), no output left"
+# The deletion result counted what the road freed: the original less the copy that took its place
+# (the newest), in MB as the screen shows it, not the original's whole size.
+newest=$(sqlite3 "$library" "select r.file_size from assets a join resources r on r.asset = a.library_order
+                              where a.media_type = 2 and r.path like 'Originals/%' and a.creation_date = $originalDate
+                              order by a.library_order desc limit 1")
+weight=$(jq -r 'select(.arguments.name == "delete_media_screen_view") | .arguments.eventProperties.weight' \
+           "$device/Containers/App/Library/Services/amplitude.jsonl" | tail -1)
+awk -v w="$weight" -v o="$originalSize" -v c="$newest" 'BEGIN { d = w - (o - c) / 1e6; exit !(d < 0.011 && d > -0.011) }' ||
+  fail "the deletion result said $weight MB freed; the original ($originalSize bytes) less its copy ($newest) is $(((originalSize - newest) / 10000)) hundredths of a MB"
+echo "video compression: the replaced original in recently deleted, four smaller copies with its date ($sizes bytes), $weight MB freed, no output left"

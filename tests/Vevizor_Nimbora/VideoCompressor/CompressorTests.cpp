@@ -110,61 +110,33 @@ TEST(CompressorTests, QualityFromThePixelSizeInTheUnturnedFrameAndTheKeptShare) 
     EXPECT_EQ(Compressor::quality(unsized, slow).bitrate, minimumVideoBitrate.load());
 }
 
-// The audio keeps its rate while it takes at most a tenth of the copy; beyond that it gives up bits,
-// down to the share of its own rate (never under 32 kb/s), and the video has the rest of the share.
-TEST(CompressorTests, AudioGivesUpBitsOnlyWhereItWouldTakeMoreThanATenthOfTheCopy) {
+// The writer is asked for the whole share as the video's rate, and for the audio at the quality's
+// rate, 128 kb/s, or the source audio's own when that is lower: the audio's bits are not taken out of
+// the video's.
+TEST(CompressorTests, TheVideoIsGivenTheWholeShareAndTheAudioAtMostItsOwnRate) {
     nimbora::testing::VideoLibrary library;
-    struct Case {
-        const char* name;
-        int64_t fileSize;
-        Percent percent;
-        float sourceAudio;
-        int64_t audio, video;
-    };
-    const Case cases[] = {
-        {"a large file keeps its sound", 1'000'000, Percent::five, 64'000, 64'000, 616'000},
-        {"a tenth of max's copy", 1'000'000, Percent::three, 64'000, 40'000, 360'000},
-        {"sound most of the file", 100'000, Percent::five, 64'000, 54'400, 17'000},
-        {"down to 32 kb/s", 100'000, Percent::three, 64'000, 32'000, 10'000},
-        {"never above 128 kb/s", 10'000'000, Percent::three, 200'000, 128'000, 3'872'000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        photos::TestAsset added;
-        added.record.localIdentifier = c.name;
-        added.record.mediaType = photos::AssetMediaType::video;
-        added.record.pixelWidth = 640;
-        added.record.pixelHeight = 360;
-        added.record.duration = 10;
-        added.main.size = c.fileSize;
-        library.library->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(added)); });
-        const VideoInfo info(library.asset_(c.name), c.percent, VideoType::compressed);
-        ASSERT_EQ(info.sourceFileSize(), c.fileSize);
-        media::AssetTrack audio;
-        audio.mediaType = media::MediaType::audio;
-        audio.estimatedDataRate = c.sourceAudio;
-        const VideoQuality quality = Compressor::quality(info, media::AssetTrack{}, audio);
-        EXPECT_EQ(quality.audioBitrate, c.audio);
-        EXPECT_EQ(quality.bitrate, c.video);
-        EXPECT_EQ(qualityAudioBitrate(quality, c.sourceAudio), static_cast<float>(c.audio));
-    }
-}
-
-// A trial writes the whole of a short video, and three stretches of 2 s of a longer one, one in the
-// middle of each third.
-TEST(CompressorTests, ATrialTakesThreeStretchesOfALongVideoAndAllOfAShortOne) {
-    const struct {
-        double duration;
-        std::vector<double> starts;
-    } cases[] = {{6, {}}, {0.4, {}}, {std::nan(""), {}}, {12, {1, 5, 9}}, {6.6, {0.1, 2.3, 4.5}}, {600, {99, 299, 499}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.duration);
-        const auto stretches = trialStretches(c.duration);
-        ASSERT_EQ(stretches.size(), c.starts.size());
-        for (std::size_t i = 0; i < stretches.size(); ++i) {
-            EXPECT_NEAR(stretches[i].start.seconds(), c.starts[i], 1e-3);
-            EXPECT_NEAR(stretches[i].duration.seconds(), 2, 1e-3);
-        }
+    auto settings = clipOf(2, 30, 0, Audio::tone, 192, 144);
+    settings.videoBitRate = 3'000'000;
+    auto asset = library.addVideo("tone", settings);
+    const auto source = media::URLAsset::make(foundation::URL::fileURL(*photos::Library::shared()->fileOf(*asset, photos::AssetResourceType::video)));
+    const float sourceAudio = source->tracks(media::MediaType::audio).at(0).estimatedDataRate;
+    ASSERT_GT(sourceAudio, 0);
+    ASSERT_LT(sourceAudio, 128'000);  // the tone is written below the preset: the source's own rate rules
+    for (Percent percent : {Percent::one, Percent::three, Percent::five}) {
+        SCOPED_TRACE(keptShare(percent));
+        const VideoInfo info(asset, percent, VideoType::compressed);
+        auto compressor = Compressor::make();
+        rx::DisposeBag bag;
+        Collected collected = run(compressor, info, bag);
+        ASSERT_EQ(collected.values.size(), 1u);
+        ASSERT_TRUE(collected.values[0]);
+        auto inputs = compressor->compressor()->writer()->inputs();
+        ASSERT_EQ(inputs.size(), 2u);
+        ASSERT_TRUE(inputs[0]->videoSettings());
+        EXPECT_EQ(inputs[0]->videoSettings()->compressionProperties.averageBitRate, static_cast<double>(info.targetBitrate(percent)));
+        ASSERT_TRUE(inputs[1]->audioSettings());
+        EXPECT_EQ(inputs[1]->audioSettings()->encoderBitRate, static_cast<double>(sourceAudio));
+        removeCompressedFile(*collected.values[0]);
     }
 }
 
@@ -190,7 +162,7 @@ TEST(CompressorTests, EveryShareGivesAReadableSmallerFileOfTheSameDuration) {
             Collected collected = run(compressor, VideoInfo(asset, percent, VideoType::compressed), bag);
             ASSERT_EQ(collected.values.size(), 1u);
             ASSERT_TRUE(collected.values[0]);
-            EXPECT_TRUE(collected.completed);
+            EXPECT_FALSE(collected.completed) << "the stream stays open after its value";
             EXPECT_FALSE(collected.progressOffMain);
             EXPECT_EQ(collected.progress.front(), 0.0f);
             EXPECT_GE(collected.progress.back(), 1.0f);

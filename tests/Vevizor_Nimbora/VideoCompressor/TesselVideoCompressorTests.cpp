@@ -86,34 +86,6 @@ TEST_F(TesselVideoCompressorTests, AQualityRunWritesEveryFrameAndReportsProgress
 }
 
 // A copy of `clip` whose movie header claims `seconds` (the file's frames stay as they were).
-// A trial of the run's settings: the stretches come one after another in one file, their times
-// closed up, the sound with them.
-TEST_F(TesselVideoCompressorTests, StretchesAreWrittenOneAfterAnotherIntoOneFile) {
-    std::atomic<int64_t> total{0};
-    compressor->setProgressHandler([&](const std::shared_ptr<foundation::Progress>& progress) { total = progress->totalUnitCount(); });
-    Outcome outcome;
-    bool returned = false;
-    const std::vector<media::TimeRange> stretches{{media::Time::make(1, 2), media::Time::make(1, 2)},
-                                                  {media::Time::make(2, 1), media::Time::make(1, 2)}};
-    compressor->compressStretches(compressorClip("stretches.mp4", clipOf(3, 30, 0, Audio::tone)),
-                                  VideoQuality::custom(30, 400'000, {64, 48}), stretches, foundation::URL::fileURL(output.path(), true),
-                                  record(outcome, returned));
-    returned = true;
-    ASSERT_TRUE(foundation::RunLoop::main().runUntilIdle(600));
-    ASSERT_EQ(outcome.calls, 1);
-    ASSERT_TRUE(outcome.result.succeeded()) << foundation::localizedDescription(outcome.result.error);
-    EXPECT_EQ(total.load(), 30);
-    std::vector<int> expected;
-    for (int frame = 15; frame < 30; ++frame) expected.push_back(frame);
-    for (int frame = 60; frame < 75; ++frame) expected.push_back(frame);
-    EXPECT_EQ(nimbora::testing::writtenFrames(*outcome.result.url), expected);
-    auto written = media::URLAsset::make(*outcome.result.url);
-    EXPECT_NEAR(written->duration().seconds(), 1.0, 0.05);
-    auto audio = written->tracks(media::MediaType::audio);
-    ASSERT_EQ(audio.size(), 1u);
-    EXPECT_NEAR(audio[0].timeRange.duration.seconds(), 1.0, 0.05);
-}
-
 std::filesystem::path withClaimedDuration(const foundation::URL& clip, const std::filesystem::path& folder, std::uint32_t seconds) {
     std::ifstream in(clip.path(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

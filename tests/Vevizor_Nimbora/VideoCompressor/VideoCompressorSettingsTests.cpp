@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Platform/Foundation/FileFaults.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -16,26 +17,42 @@ struct FloorGuard {
     ~FloorGuard() { minimumVideoBitrate = saved; }
 };
 
+// A rate rule's answer for a quality and the source track's rate.
+struct RateCase {
+    VideoQuality quality;
+    float source;
+    float expected;
+};
+
+void expectRates(float (*rule)(const VideoQuality&, float), const std::vector<RateCase>& cases) {
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(rule(c.quality, c.source), c.expected);
+    }
+}
+
 TEST(VideoCompressorSettingsTests, PresetBitratesAreCappedOrReducedAndFloored) {
-    struct Case {
-        VideoQuality quality;
-        float source;
-        float expected;
-    };
-    const Case cases[] = {
+    expectRates(targetVideoBitrate, {
         {VideoQuality::lowQuality(), 100000, 200000},   {VideoQuality::lowQuality(), 250000, 250000},
         {VideoQuality::lowQuality(), 1000000, 250000},  {VideoQuality::mediumQuality(), 2000000, 500000},
         {VideoQuality::mediumQuality(), 3000000, 2500000}, {VideoQuality::highQuality(), 12000000, 8000000},
         {VideoQuality::highQuality(), 1000000, 500000}, {VideoQuality::custom(30, 0, {}), 5000000, 0},
         {VideoQuality::custom(30, 777, {}), 5000000, 777},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(targetVideoBitrate(c.quality, c.source), c.expected);
-    }
+    });
     FloorGuard guard;
     minimumVideoBitrate = 0;
     EXPECT_EQ(targetVideoBitrate(VideoQuality::lowQuality(), 100000), 12500);
+}
+
+// 96 kb/s for the low preset, 128 kb/s for every other quality, but never above the source audio's own
+// rate (an unknown rate, 0, leaves the preset's).
+TEST(VideoCompressorSettingsTests, QualityAudioBitratesAreThePresetsAtMostTheSources) {
+    expectRates(qualityAudioBitrate, {
+        {VideoQuality::lowQuality(), 0, 96000},          {VideoQuality::lowQuality(), 200000, 96000},
+        {VideoQuality::mediumQuality(), 0, 128000},      {VideoQuality::highQuality(), 320000, 128000},
+        {VideoQuality::custom(30, 500000, {}), 0, 128000}, {VideoQuality::custom(30, 500000, {}), 64000, 64000},
+        {VideoQuality::lowQuality(), 20000, 20000},      {VideoQuality::mediumQuality(), 127999, 127999},
+    });
 }
 
 TEST(VideoCompressorSettingsTests, SizesForQualitiesAndConfigurations) {

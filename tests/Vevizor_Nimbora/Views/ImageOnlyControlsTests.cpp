@@ -8,6 +8,7 @@
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionDescriptionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Main/SingleAssetsPreviewerView.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenParts.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/FakeRateUsModalView.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingNumbersView.hpp"
 #include "Vevizor_Nimbora/Flows/Survey/LikeDislikeView.hpp"
@@ -55,6 +56,8 @@ TEST(ImageOnlyControls, EachReadsOutWhatItDoes) {
         {"the grid's header", [] { return makeView<CleanAssetsDescriptionCell>(); }, {"Clear Dates"}},
         // Its chevron is decoration: the whole tile opens.
         {"a home tile", [] { return SingleAssetsPreviewerView::make("Screenshots"); }, {}},
+        // The still reads as Play and takes the tap; the button drawn on it is decoration.
+        {"a video's still", [] { return VideoPreviewView::make("still", [] {}); }, {}},
     };
     for (const auto& row : rows) {
         auto view = row.make();

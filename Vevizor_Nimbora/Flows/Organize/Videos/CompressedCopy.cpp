@@ -51,7 +51,7 @@ CompressedCopy::CompressedCopy(foundation::URL url, photos::AssetPtr original, s
     std::error_code missing;
     const auto bytes = std::filesystem::file_size(url_.path(), missing);
     const std::optional<int64_t> originalBytes = original_ ? fileSize(*original_) : std::nullopt;
-    smaller_ = !missing && originalBytes && static_cast<int64_t>(bytes) < *originalBytes;
+    notSmaller_ = !missing && originalBytes && static_cast<int64_t>(bytes) >= *originalBytes;
 }
 
 CompressedCopy::~CompressedCopy() {
@@ -63,7 +63,7 @@ void CompressedCopy::discard() { removeFile(url_); }
 
 rx::Observable<rx::Unit> CompressedCopy::save() {
     if (saved_) return rx::Observable<rx::Unit>::just(rx::Unit{});
-    if (!smaller_) return rx::Observable<rx::Unit>::error(std::make_exception_ptr(CopyNotSmaller()));
+    if (notSmaller_) return rx::Observable<rx::Unit>::error(std::make_exception_ptr(CopyNotSmaller()));
     auto weak = weakAs<CompressedCopy>();
     const foundation::URL url = url_;
     auto confirmed = saves;

@@ -20,8 +20,8 @@ class MediaFetcher;
 // A finished compression's file and what may become of it, for both generations of result screens:
 // saved to the library (dated as the original), the original replaced, or discarded. The original is
 // deleted only after the copy is saved, and the file goes once the library holds its own copy or it
-// is discarded; a copy never saved goes with this object. A copy no smaller than the original is
-// never saved: it would only take more room than the video it stands for. Main thread.
+// is discarded; a copy never saved goes with this object. A copy known to be no smaller than the
+// original is never saved: it would only take more room than the video it stands for. Main thread.
 class CompressedCopy final : public foundation::Object {
 public:
     static std::shared_ptr<CompressedCopy> make(foundation::URL url, photos::AssetPtr original, std::shared_ptr<MediaFetcher> fetcher);
@@ -36,8 +36,8 @@ public:
     // Removes the file without saving.
     void discard();
     bool isSaved() const { return saved_; }
-    // Whether the file is smaller than the original's (false when either size is unknown).
-    bool isSmaller() const { return smaller_; }
+    // Whether the file is known to be no smaller than the original (both sizes known).
+    bool notSmaller() const { return notSmaller_; }
     const foundation::URL& url() const { return url_; }
 
     // One value per save the library confirmed.
@@ -49,7 +49,7 @@ private:
     photos::AssetPtr original_;
     std::shared_ptr<MediaFetcher> fetcher_;
     bool saved_ = false;
-    bool smaller_ = false;
+    bool notSmaller_ = false;
 };
 
 // The compressed file is not smaller than its original: nothing was added to the library.

@@ -37,7 +37,7 @@ int64_t VideoInfo::targetBitrate(Percent share) const {
 
 int64_t VideoInfo::targetBitrate4K() const { return targetBitrate(Percent::one); }
 
-int64_t VideoInfo::expectedSize() const { return shareOf(sourceFileSize(), keptShare(percent)); }
+int64_t VideoInfo::expectedSize() const { return keptSize(sourceFileSize(), percent); }
 
 std::string VideoInfo::resolutionText() const {
     return asset ? videoResolutionText(asset->pixelWidth(), asset->pixelHeight()) : videoResolutionText(0, 0);

@@ -18,6 +18,7 @@
 #include "Platform/Declarative/Hosting.hpp"
 #include "Vevizor_Nimbora/Views/Sheets/DeleteAssetsConfirmationView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/GradientProgressVeiw.hpp"
 
 namespace vevizor {
 
@@ -155,16 +156,13 @@ void NewCompressVideoController::viewDidLoad() {
     auto infoRow = ui::StackView::make({nowCompressionInfoView, resultCompressionImageView, willBeCompressionInfoView});
     infoRow->setAxis(ui::LayoutAxis::horizontal);
     infoRow->setAlignment(ui::StackAlignment::center);
-    // The two sizes share what the arrow leaves, equally; a longer figure shrinks rather than cuts.
-    infoRow->setDistribution(ui::StackDistribution::fill);
-    resultCompressionImageView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
-    resultCompressionImageView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
+    // Equal widths; a longer figure shrinks rather than cuts.
+    infoRow->setDistribution(ui::StackDistribution::fillEqually);
     infoRow->setLayoutMargins({16, 28, 16, 28});
     infoRow->setLayoutMarginsRelativeArrangement(true);
     infoRow->setBackgroundColor(UIColor::themed("backgroundTabbar"));
     infoRow->layer()->setCornerRadius(12);
     ui::layout(infoRow).make([](ui::ConstraintMaker& make) { make.height.equalTo(75); });
-    ui::layout(nowCompressionInfoView).make([&](ui::ConstraintMaker& make) { make.width.equalTo(willBeCompressionInfoView); });
     compressButton = videoButton(L10n::Button::Title::compress(), "compressSettings.compress",
                                  ui::Font::systemFont(20, ui::FontWeight::medium));
     addChild(pickerView());
@@ -228,7 +226,9 @@ void NewCompressingVideoController::viewDidLoad() {
     view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
     magicLabel = label(L10n::Video::Compressing::Progress::Description::Title::only(), ui::Font::systemFont(17), "textSecondary");
     dontCloseAppLabel = label(L10n::Video::Compressing::Progress::Description::Message::only(), ui::Font::boldSystemFont(20), "textPrimary");
-    progressView = ui::ProgressView::make();
+    progressView = GradientProgressVeiw::make();
+    progressView->progressTintColor = UIColor::named("lightishBlue");
+    progressView->trackTintColor = UIColor::named("dusk");
     progressView->accessibilityIdentifier = "compressing.progress";
     // The looping particles take the room the texts and the bar leave.
     lottieContainer = ui::AnimationView::named("animation_cleaning_particles");
@@ -237,6 +237,8 @@ void NewCompressingVideoController::viewDidLoad() {
     lottieContainer->contentMode = ui::ContentMode::scaleAspectFit;
     lottieContainer->setContentCompressionResistancePriority(749, ui::LayoutAxis::vertical);
     lottieContainer->setContentCompressionResistancePriority(749, ui::LayoutAxis::horizontal);
+    // ...and the spare room too: the texts and the bar keep their own heights.
+    lottieContainer->setContentHuggingPriority(249, ui::LayoutAxis::vertical);
     lottieContainer->play();
     // Spaced 48 apart, 48 from the top and the bottom, 16 from the sides.
     auto stack = ui::StackView::make({lottieContainer, magicLabel, dontCloseAppLabel, progressView});
@@ -320,7 +322,7 @@ void NewCompressionResultController::viewDidLoad() {
     youSaveSizeLabel->accessibilityIdentifier = "compressionResult.saved";
     keepBothButton = videoButton(L10n::Compression::keepBothVideos(), "compressionResult.keepBoth");
     removeOriginalButton = videoButton(L10n::Compression::removeOriginalVideo(), "compressionResult.removeOriginal");
-    if (!viewModel->output.isSmaller) {
+    if (viewModel->output.notSmaller) {
         // Nothing to keep or to replace with: the label says why, and the one button leaves.
         afterCompressionYouSaveLabel->setHidden(true);
         removeOriginalButton->setHidden(true);

@@ -16,10 +16,11 @@ class HostingController;
 }
 namespace ui {
 class AnimationView;
-class ProgressView;
 }
 
 namespace vevizor {
+
+class GradientProgressVeiw;
 
 // The video's still, and the delete and compress rows with what each frees.
 class VideoDetailsController final : public ViewController {
@@ -78,7 +79,7 @@ public:
     const std::shared_ptr<NewCompressingVideoViewModel> viewModel;
     std::shared_ptr<ui::AnimationView> lottieContainer;
     std::shared_ptr<ui::Label> magicLabel, dontCloseAppLabel;
-    std::shared_ptr<ui::ProgressView> progressView;
+    std::shared_ptr<GradientProgressVeiw> progressView;
 };
 
 // The compressed video, what it saves, and keep both or remove the original.

@@ -5,6 +5,7 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -28,6 +29,7 @@ void VideoPreviewView::setupView() {
     playButton = std::make_shared<ui::Button>();
     playButton->setImage(UIImage::themed("icon40PxPlay")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     playButton->setUserInteractionEnabled(false);
+    playButton->accessibilityElementsHidden = true;  // decoration: the still itself reads as Play
     durationLabel = std::make_shared<ui::Label>();
     durationLabel->setFont(ui::Font::systemFont(14));
     durationLabel->setTextColor(ui::Color::whiteColor());
@@ -57,6 +59,7 @@ void VideoOptionRow::setupView() {
     layer()->setCornerRadius(16);
     iconView = std::make_shared<ui::ImageView>();
     iconView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    iconView->accessibilityElementsHidden = true;  // decoration: the row reads as its title
     auto title = BoldLabel::make(CustomFont::FontSize::custom(16));
     title->setTextColor(ui::Color::whiteColor());
     auto subtitle = MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h5));
@@ -149,6 +152,21 @@ std::shared_ptr<ui::StackView> fillWithStack(ui::View& parent, const std::vector
     stack->setLayoutMarginsRelativeArrangement(true);
     parent.addSubview(stack);
     ui::layout(stack).make([&parent](ui::ConstraintMaker& make) { make.edges.equalTo(parent.safeAreaLayoutGuide()); });
+    return stack;
+}
+
+std::shared_ptr<ui::StackView> fillEquallySpaced(ui::View& parent, const std::vector<std::shared_ptr<ui::View>>& views,
+                                                 bool withinSafeArea) {
+    auto stack = VerticalStack::make(views);
+    stack->setDistribution(ui::StackDistribution::equalSpacing);
+    parent.addSubview(stack);
+    ui::layout(stack).make([&parent, withinSafeArea](ui::ConstraintMaker& make) {
+        if (withinSafeArea) {
+            make.edges.equalTo(parent.safeAreaLayoutGuide()).inset(16);
+        } else {
+            make.edges.equalToSuperview().inset(16);
+        }
+    });
     return stack;
 }
 

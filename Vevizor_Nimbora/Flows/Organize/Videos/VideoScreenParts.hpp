@@ -73,5 +73,9 @@ std::shared_ptr<ui::Button> videoButton(const std::string& title, const std::str
                                         ui::Font font = ui::Font::systemFont(17, ui::FontWeight::medium));
 // A vertical stack, spaced 16, filling `parent`'s safe area with its views 16 points inside.
 std::shared_ptr<ui::StackView> fillWithStack(ui::View& parent, const std::vector<std::shared_ptr<ui::View>>& views);
+// A vertical stack of `views` with equal spacing between them, 16 points inside `parent` (or inside
+// its safe area).
+std::shared_ptr<ui::StackView> fillEquallySpaced(ui::View& parent, const std::vector<std::shared_ptr<ui::View>>& views,
+                                                 bool withinSafeArea);
 
 }  // namespace vevizor

@@ -135,6 +135,20 @@ TEST_F(SignInWithGoogleViewTests, aHiddenViewHoldsItsLoopWhereItIs) {
     view->removeFromSuperview();
 }
 
+// Shown, the loop runs for ever; what waits for the app's work (the console's idle) must not wait
+// for it, or a screen with the invitation would never be idle and a message's two seconds would pass
+// before the screen printed.
+TEST_F(SignInWithGoogleViewTests, aShownLoopIsTimePassingThatNothingWaitsFor) {
+    auto view = place(932);
+    for (double t : {0.5, 1.0, 3.0, 7.5}) {
+        advanceTo(t);
+        auto& deadlines = foundation::Clock::current().deadlines();
+        ASSERT_TRUE(deadlines.earliest()) << "the loop stopped at " << t;
+        EXPECT_FALSE(deadlines.earliestAwaited()) << "the loop's next step is awaited at " << t;
+    }
+    view->removeFromSuperview();
+}
+
 TEST_F(SignInWithGoogleViewTests, aReleasedViewEndsItsLoop) {
     std::weak_ptr<SignInWithGoogleView> weak;
     {

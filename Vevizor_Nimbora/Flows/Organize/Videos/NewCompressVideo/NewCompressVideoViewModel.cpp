@@ -1,11 +1,11 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressVideoViewModel.hpp"
 
+#include "Platform/Foundation/Diagnostics.hpp"
+
 #include "Platform/Media/PlayerItem.hpp"
-#include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
-#include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 
 namespace vevizor {
 
@@ -96,65 +96,16 @@ void NewCompressVideoViewModel::bind() {
     rx::Observable<photos::AssetPtr> assets = videoViewModel_->assetObservable();
     auto taps = input.tap;
     output.nowSize = rx::Observable<std::string>::just(videoByteCountText(size));
-    // What each mode comes to: the share of the file until the video's audio is read, then the rates
-    // the run is given, then what a trial of the chosen mode found the run writes (the encoder may
-    // need less than it is given, or be unable to go as low), so the screen promises what it keeps.
-    std::weak_ptr<ContentManager> files = contentManager_;
-    using Audio = std::optional<media::AssetTrack>;
-    auto audio = assets.take(1)
-                     .flatMapLatest([files](const photos::AssetPtr& asset) {
-                         auto manager = files.lock();
-                         if (!manager) return rx::Observable<Audio>::empty();
-                         return manager->requestAVAsset(asset)
-                             .observeOn(rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated))
-                             .map([](const foundation::URL& url) { return Compressor::audioTrack(url); })
-                             .catchError([](std::exception_ptr) { return rx::Observable<Audio>::empty(); });
-                     })
-                     .observeOn(rx::MainScheduler::instance())
-                     .startWith(Audio{});
-    output.willBeSize = rx::combineLatest(
-        input.selectedCompressionMode.asObservable(), assets.take(1), audio, trialSizes_.asObservable(),
-        [size](CompressionMode mode, const photos::AssetPtr& asset, const Audio& track, const std::map<CompressionMode, int64_t>& trials) {
-            const VideoInfo info(asset, percent(mode), VideoType::compressed);
-            const auto trial = trials.find(mode);
-            const int64_t bytes = trial != trials.end()       ? trial->second
-                                  : info.sourceFileSize() > 0 ? Compressor::expectedSize(info, track)
-                                                              : static_cast<int64_t>(static_cast<double>(keptShare(percent(mode))) * static_cast<double>(size) / 100);
-            return "~" + videoByteCountText(bytes);
-        })
-        .distinctUntilChanged()
-        .observeOn(rx::MainScheduler::instance());
-    // The chosen mode's trial, once per mode; choosing another stops it (it starts again when chosen
-    // anew), and so does a compress tap, so that the run has the machine to itself. A failed trial
-    // leaves the estimate.
-    auto trialSizes = trialSizes_;
-    using Trial = std::optional<CompressionMode>;
-    rx::merge(input.selectedCompressionMode.asObservable().map([](CompressionMode mode) { return Trial(mode); }),
-              compressTaps().map([](rx::Unit) { return Trial(); }))
-        .distinctUntilChanged()
-        .flatMapLatest([files, assets, trialSizes](const Trial& mode) {
-            using Found = std::pair<CompressionMode, int64_t>;
-            auto manager = files.lock();
-            if (!mode || !manager || trialSizes.value().count(*mode)) return rx::Observable<Found>::empty();
-            return assets.take(1).flatMapLatest([manager, mode = *mode](const photos::AssetPtr& asset) {
-                const VideoInfo info(asset, percent(mode), VideoType::compressed);
-                return manager->requestAVAsset(asset)
-                    .take(1)
-                    .flatMapLatest([info](const foundation::URL& url) { return Compressor::trialSize(url, info); })
-                    .map([mode](int64_t bytes) { return Found(mode, bytes); })
-                    .catchError([](std::exception_ptr) { return rx::Observable<Found>::empty(); });
-            });
-        })
-        .observeOn(rx::MainScheduler::instance())
-        .subscribe([trialSizes](const std::pair<CompressionMode, int64_t>& found) {
-            auto sizes = trialSizes.value();
-            sizes[found.first] = found.second;
-            trialSizes.onNext(sizes);
-        })
-        .disposed(disposeBag);
+    // What each mode will write: its share of the file, as promised before the run.
+    output.willBeSize = input.selectedCompressionMode.asObservable().map(
+        [size](CompressionMode mode) { return "~" + videoByteCountText(keptSize(size, percent(mode))); });
     output.back = taps.filter([](SettingsTap tap) { return tap == SettingsTap::back; }).map([](SettingsTap) { return rx::Unit{}; });
     auto modes = input.selectedCompressionMode.asObservable();
     output.compress = compressTaps()
+                          .doOn({.onNext =
+                                     [](const rx::Unit&) {
+                                         foundation::debugPrint("NewCompressVideoViewModel.cpp init(videoViewModel:contentManager:)");
+                                     }})
                           .withLatestFrom(assets)
                           .withLatestFrom(modes, [](const photos::AssetPtr& asset, const CompressionMode& mode) {
                               return VideoInfo(asset, percent(mode), VideoType::compressed);

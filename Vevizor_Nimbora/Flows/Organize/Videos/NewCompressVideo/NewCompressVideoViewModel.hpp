@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +68,6 @@ private:
 
     std::shared_ptr<CleanAssetsPreviewModel> videoViewModel_;
     std::shared_ptr<ContentManager> contentManager_;
-    // What each mode's trial found its copy comes to, in bytes (main thread).
-    rx::BehaviorSubject<std::map<CompressionMode, int64_t>> trialSizes_{{}};
 };
 
 // Stills of the latest asset at each size asked other than 0 × 0 (the latest request only), and player

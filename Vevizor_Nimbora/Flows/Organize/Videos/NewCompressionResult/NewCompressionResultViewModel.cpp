@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -38,7 +39,9 @@ rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url
     });
 }
 
-CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output) {
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const photos::AssetPtr& asset, Percent percent,
+                                                             const VideoOutput& output) {
+    const VideoInfo info(asset, percent, VideoType::compressed);
     CompressionVideoAnalyticResult record;
     record.sizeOriginal = info.sourceFileSize() * keptShare(info.percent) / 100;
     record.sizeCompressed = output.volume;
@@ -49,10 +52,11 @@ CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& in
     return record;
 }
 
-std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::make(VideoInfo info, VideoOutput output,
+std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::make(photos::AssetPtr asset, const VideoInfo& info,
+                                                                                   VideoOutput output,
                                                                                    std::shared_ptr<MediaFetcher> assetFetcher) {
-    auto model = std::shared_ptr<NewCompressionResultViewModel>(
-        new NewCompressionResultViewModel(std::move(info), std::move(output), std::move(assetFetcher)));
+    auto model = std::shared_ptr<NewCompressionResultViewModel>(new NewCompressionResultViewModel(
+        VideoInfo(std::move(asset), info.percent, info.type), std::move(output), std::move(assetFetcher)));
     model->bind();
     return model;
 }
@@ -86,9 +90,8 @@ rx::Observable<NewCompressionResultAnalyticsPresentable::Tap> NewCompressionResu
 void NewCompressionResultViewModel::bind() {
     auto weak = weakAs<NewCompressionResultViewModel>();
     const VideoOutput result = videoOutput_;
-    const int64_t originalSize = info_.sourceFileSize();
 
-    analyticResult_ = makeCompressionAnalyticResult(info_, result);
+    analyticResult_ = makeCompressionAnalyticResult(info_.asset, info_.percent, result);
 
     auto taps = input.tap;
     auto tapped = [taps](ResultTap wanted) {
@@ -96,12 +99,12 @@ void NewCompressionResultViewModel::bind() {
     };
     output.preview = videoStill(result.url).asDriver(nullptr);
     output.video = tapped(ResultTap::play).map([url = result.url](const rx::Unit&) { return media::PlayerItem::make(url); });
-    output.isSmaller = copy_->isSmaller();
-    const bool smaller = output.isSmaller;
-    output.savedSize = rx::Observable<std::string>::just(smaller ? videoByteCountText(result.totallySavedSize)
-                                                                 : L10n::Compression::couldNotBeMadeSmaller());
+    output.notSmaller = copy_->notSmaller();
+    const bool notSmaller = output.notSmaller;
+    output.savedSize = rx::Observable<std::string>::just(notSmaller ? L10n::Compression::couldNotBeMadeSmaller()
+                                                                    : videoByteCountText(result.totallySavedSize));
     output.showDiscardProcess = tapped(ResultTap::back);
-    output.showDeleteModal = tapped(ResultTap::removeOriginal).filter([smaller](const rx::Unit&) { return smaller; });
+    output.showDeleteModal = tapped(ResultTap::removeOriginal).filter([notSmaller](const rx::Unit&) { return !notSmaller; });
     output.close = closeSubject;
     const CompressionVideoAnalyticResult record = analyticResult_;
     output.videoSavedObservable = trackVideoSaveEvent.map([record](const rx::Unit&) { return record; });
@@ -127,7 +130,7 @@ void NewCompressionResultViewModel::bind() {
         .flatMap(writes.guard([weak, failed](const rx::Unit&) {
             auto self = weak.lock();
             if (!self) return rx::Observable<ResultClose>::empty();
-            if (!self->copy_->isSmaller()) {
+            if (self->copy_->notSmaller()) {
                 // Nothing worth keeping: the original stays alone and the file goes.
                 self->copy_->discard();
                 return rx::Observable<ResultClose>::just(ResultClose::discard());
@@ -140,12 +143,16 @@ void NewCompressionResultViewModel::bind() {
     // Replace: the copy is saved first, the original deleted after; a refused deletion keeps both,
     // and the next Delete only deletes.
     tapped(ResultTap::delete_)
-        .flatMap(writes.guard([weak, failed, originalSize](const rx::Unit&) {
+        .flatMap(writes.guard([weak, failed, copyBytes = result.volume](const rx::Unit&) {
             auto self = weak.lock();
-            if (!self || !self->copy_->isSmaller()) return rx::Observable<ResultClose>::empty();
+            if (!self || self->copy_->notSmaller()) return rx::Observable<ResultClose>::empty();
+            // The original's size now, before it goes; what the road frees is that less the copy it
+            // adds back, and nothing counted when the library cannot say.
+            const std::optional<int64_t> originalSize = self->info_.asset ? fileSize(*self->info_.asset) : std::nullopt;
+            const int64_t freed = originalSize ? std::max<int64_t>(*originalSize - copyBytes, 0) : 0;
             std::weak_ptr<CompressedCopy> copy = self->copy_;
             return self->copy_->replaceOriginal()
-                .map([originalSize](const rx::Unit&) { return ResultClose::deleteOrigin(originalSize); })
+                .map([freed](const rx::Unit&) { return ResultClose::deleteOrigin(freed); })
                 .observeOn(rx::MainScheduler::asyncInstance())
                 .catchError([weak, failed, copy](std::exception_ptr error) {
                     // A refused deletion after a saved copy: both videos stay, and the screen says so.

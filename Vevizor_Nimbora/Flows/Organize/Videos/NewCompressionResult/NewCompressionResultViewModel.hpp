@@ -27,15 +27,15 @@ class MediaFetcher;
 
 // Saves a finished compression to the library, keeping the original or replacing it. The original is
 // deleted only after the copy is saved; a failed save keeps the compressed file and says so, and the
-// same action tries again. A copy no smaller than the original is reported as such and is never added
-// to the library: its one action leaves the original alone. A refused deletion after the saved copy is
-// reported too: both videos stay.
+// same action tries again. A copy known to be no smaller than the original is reported as such and is
+// never added to the library: its one action leaves the original alone. A refused deletion after the
+// saved copy is reported too: both videos stay.
 class NewCompressionResultViewModel final : public BaseViewModel, public NewCompressionResultAnalyticsPresentable {
 public:
     struct Close {
         enum class Kind { deleteOrigin, keepBoth, back, discard };
         Kind kind = Kind::back;
-        int64_t freedBytes = 0;  // deleteOrigin: the original's size
+        int64_t freedBytes = 0;  // deleteOrigin: the original's size less the copy's (0 when unknown)
         static Close deleteOrigin(int64_t bytes) { return {Kind::deleteOrigin, bytes}; }
         static Close keepBoth() { return {Kind::keepBoth, 0}; }
         static Close back() { return {Kind::back, 0}; }
@@ -55,12 +55,13 @@ public:
         rx::Observable<rx::Unit> showDeleteModal;
         rx::Observable<Close> close;
         rx::Observable<CompressionVideoAnalyticResult> videoSavedObservable;
-        // False when the copy came out no smaller than the original: it is neither kept nor can it
+        // True when the copy came out no smaller than the original: it is neither kept nor can it
         // replace the original, and `savedSize` says so.
-        bool isSmaller = true;
+        bool notSmaller = false;
     };
 
-    static std::shared_ptr<NewCompressionResultViewModel> make(VideoInfo info, VideoOutput output,
+    // The source asset, the percent and type of its `VideoInfo`, the copy made and the fetcher.
+    static std::shared_ptr<NewCompressionResultViewModel> make(photos::AssetPtr asset, const VideoInfo& info, VideoOutput output,
                                                                std::shared_ptr<MediaFetcher> assetFetcher);
     ~NewCompressionResultViewModel() override;
 
@@ -84,9 +85,10 @@ private:
     CompressionVideoAnalyticResult analyticResult_;
 };
 
-// The record of a saved compression: the original's size at the kept share of `info`, the copy's size,
-// both resolutions, the share and the "compressedCount" read now.
-CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output);
+// The record of a saved compression: the original's size at the kept share of `percent`, the copy's
+// size, both resolutions, the share and the "compressedCount" read now.
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const photos::AssetPtr& asset, Percent percent,
+                                                             const VideoOutput& output);
 
 // The still of a video file at two seconds, turned upright; nothing when none can be made.
 rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url);

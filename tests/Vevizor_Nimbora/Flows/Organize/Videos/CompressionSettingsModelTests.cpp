@@ -23,7 +23,8 @@ TEST(CompressionSettingsModelTests, ModesSizesAndTheVideoInfoOfACompressTap) {
     const Case cases[] = {{std::nullopt, Percent::four, 70}, {CompressionMode::max, Percent::three, 50},
                           {CompressionMode::minimum, Percent::five, 85}};
     testing::VideoScreensStage stage;
-    auto asset = stage.addVideo("settings", clipOf(1));
+    // A short clip whose sound is a large part of it: the figure is the share of the file all the same.
+    auto asset = stage.addVideo("settings", clipOf(2, 30, 0, mediafixtures::Audio::tone, 192, 144));
     for (const Case& c : cases) {
         auto tile = stage.tile(asset);
         auto model = NewCompressVideoViewModel::make(tile, MediaContentManager::make());
@@ -39,6 +40,7 @@ TEST(CompressionSettingsModelTests, ModesSizesAndTheVideoInfoOfACompressTap) {
         model->input.selectedCompressionMode.onNext(CompressionMode::medium);
         if (c.chosen) model->input.selectedCompressionMode.onNext(*c.chosen);
         model->input.tap.onNext(SettingsTap::compress);
+        stage.settle();
         const int64_t size = tile->size();
         ASSERT_FALSE(willBe.empty());
         EXPECT_EQ(willBe.back(), "~" + videoByteCountText(static_cast<int64_t>(c.kept * static_cast<double>(size) / 100)));
@@ -55,27 +57,38 @@ TEST(CompressionSettingsModelTests, ModesSizesAndTheVideoInfoOfACompressTap) {
     EXPECT_EQ(compressionMode("Max"), std::nullopt);
 }
 
-// A mode's trial runs once it is chosen; a compress tap stops it (the run has the machine to itself)
-// and leaves no file behind, and choosing the mode again starts it anew.
-TEST(CompressionSettingsModelTests, ACompressTapStopsTheTrialAndChoosingAgainRestartsIt) {
+// The figure needs only the size: "~" and the mode's share of it, whatever the video holds.
+TEST(CompressionSettingsModelTests, TheWillBeSizeIsTheModesShareOfTheFileSize) {
     testing::VideoScreensStage stage;
-    auto asset = stage.addVideo("trial", testing::heavyClip());
-    auto tile = stage.tile(asset);
-    auto model = NewCompressVideoViewModel::make(tile, MediaContentManager::make());
-    testing::Recorder<std::string> willBe(model->output.willBeSize);
-    const std::string share = "~" + videoByteCountText(tile->size() / 2);
-    model->input.selectedCompressionMode.onNext(CompressionMode::max);
-    model->input.tap.onNext(SettingsTap::compress);
-    stage.settle();
-    ASSERT_FALSE(willBe.values.empty());
-    EXPECT_EQ(willBe.values.back(), share);
-    EXPECT_EQ(testing::VideoScreensStage::temporaryItems(), std::vector<std::string>{});
-    model->input.selectedCompressionMode.onNext(CompressionMode::medium);
-    model->input.selectedCompressionMode.onNext(CompressionMode::max);
-    stage.settle();
-    const double written = static_cast<double>(testing::compressedSize(asset, Percent::three));
-    EXPECT_NEAR(testing::labelBytes(willBe.values.back()), written, 0.05 * static_cast<double>(tile->size())) << willBe.values.back();
-    EXPECT_NE(willBe.values.back(), share);
+    struct Case {
+        int64_t size;
+        CompressionMode mode;
+        std::string now, willBe;
+    };
+    const Case cases[] = {
+        {100'000'000, CompressionMode::medium, "100 MB", "~70 MB"},
+        {100'000'000, CompressionMode::max, "100 MB", "~50 MB"},
+        {100'000'000, CompressionMode::minimum, "100 MB", "~85 MB"},
+        {0, CompressionMode::medium, videoByteCountText(0), "~" + videoByteCountText(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.willBe);
+        photos::TestAsset sized;
+        sized.record.localIdentifier = "sized-" + std::to_string(c.size) + rawValue(c.mode);
+        sized.record.mediaType = photos::AssetMediaType::video;
+        sized.record.duration = 60;
+        sized.main.size = c.size;
+        const std::string id = sized.record.localIdentifier;
+        photos::Library::shared()->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(sized)); });
+        auto asset = photos::Library::shared()->fetchAssets(std::vector<std::string>{id})->objectAt(0);
+        auto model = NewCompressVideoViewModel::make(stage.tile(asset), MediaContentManager::make());
+        testing::Recorder<std::string> now(model->output.nowSize), willBe(model->output.willBeSize);
+        model->input.selectedCompressionMode.onNext(c.mode);
+        stage.settle();
+        EXPECT_EQ(now.values, std::vector<std::string>{c.now});
+        ASSERT_FALSE(willBe.values.empty());
+        EXPECT_EQ(willBe.values.back(), c.willBe);
+    }
 }
 
 TEST(CompressionSettingsModelTests, NoCompressBeforeAModeAndNoPreviewForAnEmptySize) {

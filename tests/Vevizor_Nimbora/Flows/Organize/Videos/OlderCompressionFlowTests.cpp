@@ -16,6 +16,10 @@
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
+#include "Platform/UI/AnimationView.hpp"
+#include "Platform/UI/StackView.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 
 namespace vevizor {
@@ -108,6 +112,95 @@ struct OlderResultFixture : CompressedVideoFixture {
     bool fileKept() const { return std::filesystem::exists(output.url.path()); }
     bool hasOriginal() const { return photos::Library::shared()->fetchAssets(std::vector<std::string>{"original"})->count() == 1; }
 };
+
+// A view's frame in its controller's view.
+foundation::CGRect frameIn(ui::ViewController& controller, const ui::View& view) {
+    return view.convertTo(view.bounds(), controller.view().get());
+}
+
+// The stack a screen's views are arranged in: equal spacing, 16 points inside the area it fills.
+void expectEquallySpacedStackInside(ui::ViewController& controller, const ui::View& first, const ui::View& area) {
+    auto stack = std::dynamic_pointer_cast<ui::StackView>(first.superview());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->axis(), ui::LayoutAxis::vertical);
+    EXPECT_EQ(stack->distribution(), ui::StackDistribution::equalSpacing);
+    const auto inside = frameIn(controller, area), frame = frameIn(controller, *stack);
+    EXPECT_NEAR(frame.minX() - inside.minX(), 16, 0.5);
+    EXPECT_NEAR(inside.maxX() - frame.maxX(), 16, 0.5);
+    EXPECT_NEAR(frame.minY() - inside.minY(), 16, 0.5);
+    EXPECT_NEAR(inside.maxY() - frame.maxY(), 16, 0.5);
+}
+
+// The accent button: a white title on the light-blue to purple-blue gradient.
+void expectAccentButton(const std::shared_ptr<ui::Button>& button, const std::string& title) {
+    auto accent = std::dynamic_pointer_cast<AccentButton>(button);
+    ASSERT_TRUE(accent);
+    EXPECT_EQ(accent->currentTitle(), title);
+    EXPECT_EQ(accent->titleColor(ui::stateNormal), UIColor::named("white"));
+    EXPECT_EQ(accent->topGradientColor(), UIColor::named("lightishBlueTwo"));
+    EXPECT_EQ(accent->bottomGradientColor(), UIColor::named("purpleishBlue"));
+    EXPECT_FALSE(accent->cornerRadius) << "the accent button's own corners";
+}
+
+TEST(OlderCompressScreensLookTests, TheSettingsScreenStacksItsViewsEquallyOverTheAccentButton) {
+    BitrateFloor floor(1000);
+    VideoScreensStage stage;
+    auto controller = std::make_shared<CompressVideoController>();
+    controller->viewModel = CompressViewModel::make(stage.tile(stage.addVideo("looks", heavyClip())), MediaContentManager::make());
+    stage.router->push(controller, false);
+    stage.settle();
+    expectAccentButton(controller->compressButton, L10n::Button::Title::compress());
+    expectEquallySpacedStackInside(*controller, *controller->preview, *controller->containerView);
+}
+
+TEST(OlderCompressScreensLookTests, TheResultScreenStacksItsViewsEquallyOverTheAccentButton) {
+    OlderResultFixture f;
+    auto controller = std::make_shared<CompressionResultController>();
+    controller->viewModel = f.model();
+    f.stage.router->push(controller, false);
+    f.stage.settle();
+    expectAccentButton(controller->saveButton, L10n::Button::Title::save());
+    // Pinned to the safe area, 16 points in.
+    auto stack = controller->origin->superview();
+    ASSERT_TRUE(stack);
+    const auto page = controller->view()->bounds(), frame = frameIn(*controller, *stack);
+    const auto safe = controller->view()->safeAreaInsets();
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::StackView>(stack)->distribution(), ui::StackDistribution::equalSpacing);
+    EXPECT_NEAR(frame.minY() - safe.top, 16, 0.5);
+    EXPECT_NEAR(page.maxY() - safe.bottom - frame.maxY(), 16, 0.5);
+    EXPECT_NEAR(frame.minX() - safe.left, 16, 0.5);
+}
+
+// The particles, the text and a bar 5 points high, 24 apart, the column centred and at least 16
+// points inside the safe area's sides.
+TEST(OlderCompressScreensLookTests, TheCompressingScreenCentresItsParticlesTextAndBar) {
+    VideoScreensStage stage;
+    auto controller = std::make_shared<CompressingController>();
+    controller->viewModel =
+        CompressingViewModel::make(VideoInfo(stage.addVideo("looks", clipOf(1)), Percent::three, VideoType::compressed), Compressor::make());
+    stage.router->push(controller, false);
+    stage.advance(0.5);
+    ASSERT_TRUE(controller->lottieContainer->animation());
+    EXPECT_EQ(controller->lottieContainer->animation()->name(), "animation_cleaning_particles");
+    EXPECT_EQ(controller->lottieContainer->contentCompressionResistancePriority(ui::LayoutAxis::vertical), 750);
+    EXPECT_EQ(controller->lottieContainer->contentCompressionResistancePriority(ui::LayoutAxis::horizontal), 750);
+    EXPECT_EQ(controller->progressView->progressTintColor, UIColor::named("lightishBlue"));
+    EXPECT_EQ(controller->progressView->trackTintColor, UIColor::named("dusk"));
+    const auto bar = frameIn(*controller, *controller->progressView);
+    EXPECT_NEAR(bar.height(), 5, 0.01);
+    const auto text = frameIn(*controller, *controller->descriptionLabel);
+    const auto particles = frameIn(*controller, *controller->lottieContainer);
+    EXPECT_NEAR(text.minY() - particles.maxY(), 24, 0.5);
+    EXPECT_NEAR(bar.minY() - text.maxY(), 24, 0.5);
+    auto column = controller->lottieContainer->superview();
+    ASSERT_TRUE(column);
+    const auto frame = frameIn(*controller, *column), page = controller->view()->bounds();
+    EXPECT_NEAR(frame.midX(), page.midX(), 0.5);
+    EXPECT_NEAR(frame.midY(), page.midY(), 0.5);
+    EXPECT_GE(frame.minX(), controller->view()->safeAreaInsets().left + 16 - 0.5);
+    controller->viewModel->onAlertAction().onNext(Action::stopCompressing());
+    stage.settle();
+}
 
 TEST(OlderCompressionResultTests, EachAnswerSavesKeepsOrRemovesAsItSays) {
     struct Case {

@@ -148,12 +148,21 @@ TEST(VideoRoutesTests, EveryVideoScreenLaysItsColumnOutUnderTheNavigationBar) {
     EXPECT_DOUBLE_EQ(banner.height(), 50);
     EXPECT_DOUBLE_EQ(settings->compressButton->convertTo(settings->compressButton->bounds(), nullptr).maxY() + 16, banner.minY());
     EXPECT_TRUE(settings->bannerView()->adView()->isAdValid());
+    // The information row: the size now, the arrow and the size it will be, in equal widths.
+    const auto nowWidth = settings->nowCompressionInfoView->bounds().width();
+    EXPECT_GT(nowWidth, 0);
+    EXPECT_NEAR(settings->resultCompressionImageView->bounds().width(), nowWidth, 0.5);
+    EXPECT_NEAR(settings->willBeCompressionInfoView->bounds().width(), nowWidth, 0.5);
     // Each size has room for its figure ("~3.36 MB" was cut to "~3....").
     settings->nowCompressionInfoView->sizeLabel->setText("1 KB");
     settings->willBeCompressionInfoView->sizeLabel->setText("~888.88 MB");
     settings->view()->layoutIfNeeded();
-    for (const auto& info : {settings->nowCompressionInfoView, settings->willBeCompressionInfoView})
-        EXPECT_GE(info->sizeLabel->bounds().size.width, info->sizeLabel->intrinsicContentSize().width) << info->sizeLabel->text().value_or("");
+    // Shrunk to fit where it must, never cut.
+    for (const auto& info : {settings->nowCompressionInfoView, settings->willBeCompressionInfoView}) {
+        const auto& label = info->sizeLabel;
+        EXPECT_GE(label->bounds().size.width + 0.5, label->intrinsicContentSize().width * label->actualScaleFactor())
+            << label->text().value_or("");
+    }
     f.tap(*settings->compressButton);
     auto result = f.top<NewCompressionResultController>();
     ASSERT_TRUE(result) << Interaction::outline();
@@ -165,20 +174,15 @@ TEST(VideoRoutesTests, EveryVideoScreenLaysItsColumnOutUnderTheNavigationBar) {
 
 TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedShare) {
     RouteFixture f(testing::heavyClip());  // its copy comes out smaller, so keeping both adds it
-    // Once its trial is done, a mode says what its compression writes (for a clip this short the trial
-    // is that compression; only the order the muxer got the two tracks' packets in may differ), not
-    // the share, which would promise max a fifth less.
-    std::map<Percent, int64_t> written;
-    for (Percent percent : {Percent::three, Percent::four, Percent::five}) written[percent] = testing::compressedSize(f.asset, percent);
     ASSERT_TRUE(f.openTile());
     f.tap(*f.top<VideoDetailsController>()->compressRow);
     auto settings = f.top<NewCompressVideoController>();
     ASSERT_TRUE(settings) << Interaction::outline();
     const int64_t size = f.stage.tile(f.asset)->size();
     EXPECT_EQ(settings->nowCompressionInfoView->sizeLabel->text(), videoByteCountText(size));
+    // A mode promises its share of the file.
     auto shows = [&](Percent percent) {
-        const double label = testing::labelBytes(settings->willBeCompressionInfoView->sizeLabel->text().value_or(""));
-        return std::abs(label - static_cast<double>(written[percent])) < 0.05 * static_cast<double>(size);
+        return settings->willBeCompressionInfoView->sizeLabel->text() == "~" + videoByteCountText(keptSize(size, percent));
     };
     EXPECT_TRUE(shows(Percent::four)) << "medium at first: " << settings->willBeCompressionInfoView->sizeLabel->text().value_or("");
     const struct {

@@ -8,6 +8,7 @@
 
 #include "Platform/Photos/FetchResult.hpp"
 #include "Platform/UI/AnimationView.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressVideoViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
@@ -17,7 +18,9 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/VideoCompressorSettings.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/GradientProgressVeiw.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 
 namespace vevizor {
@@ -25,8 +28,6 @@ namespace {
 
 using nimbora::testing::clipOf;
 using testing::PromptStage;
-using testing::compressedSize;
-using testing::labelBytes;
 using testing::Recorder;
 using testing::VideoScreensStage;
 using CompressingTap = NewCompressingVideoViewModel::Input::Tap;
@@ -140,6 +141,16 @@ TEST(NewCompressingVideoViewModelTests, TheScreenLoopsItsAnimationAboveTheTextsF
         EXPECT_NEAR(frame(view).minX(), 16, 0.5);
         EXPECT_NEAR(page.maxX() - frame(view).maxX(), 16, 0.5);
     }
+    // The particles take the height the rest leaves: the texts keep theirs, and the bar is a thin
+    // light-blue bar on dusk with round ends, not a pill filling the lower third.
+    for (const auto& text : {screen->magicLabel, screen->dontCloseAppLabel})
+        EXPECT_NEAR(frame(text).height(), text->sizeThatFits({frame(text).width(), 1e6}).height, 0.5);
+    auto bar = std::dynamic_pointer_cast<GradientProgressVeiw>(screen->progressView);
+    ASSERT_TRUE(bar);
+    EXPECT_NEAR(frame(bar).height(), bar->intrinsicContentSize().height, 0.5);
+    EXPECT_NEAR(bar->layer()->cornerRadius(), frame(bar).height() / 2, 0.01);
+    EXPECT_EQ(bar->progressTintColor, UIColor::named("lightishBlue"));
+    EXPECT_EQ(bar->trackTintColor, UIColor::named("dusk"));
     model->input.tap.onNext(NewCompressingVideoViewModel::Input::Tap::abort);
     stage.settle();
 }
@@ -217,7 +228,7 @@ TEST(NewCompressingVideoViewModelTests, AVideoWithoutAFileIsReportedAndTheAnswer
 
 struct ResultFixture : testing::CompressedVideoFixture {
     std::shared_ptr<NewCompressionResultViewModel> model() {
-        auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
+        auto model = NewCompressionResultViewModel::make(info.asset, info, output, std::make_shared<AssetFetcher>());
         analytics->bindCompressionResultAnalytics(*model);
         return model;
     }
@@ -282,7 +293,8 @@ TEST(NewCompressionResultViewModelTests, ReplaceSavesFirstAndARefusedDeletionKee
     // The next Delete only deletes: no second copy.
     model->input.tap.onNext(ResultTap::delete_);
     ASSERT_TRUE(f.stage.answerPrompt("allow"));
-    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(originalSize)});
+    // What the road freed: the original, less the copy it added back.
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(originalSize - f.output.volume)});
     auto ids = f.stage.videoIds();
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_NE(ids[0], "original");
@@ -332,8 +344,8 @@ TEST(NewCompressionResultViewModelTests, ACopyNoSmallerThanItsOriginalIsNeverAdd
     const VideoOutput output = makeVideoOutput(info, url);
     ASSERT_GE(output.volume, *fileSize(*original));  // the case this test is about
 
-    auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
-    EXPECT_FALSE(model->output.isSmaller);
+    auto model = NewCompressionResultViewModel::make(info.asset, info, output, std::make_shared<AssetFetcher>());
+    EXPECT_TRUE(model->output.notSmaller);
     Recorder<std::string> saved(model->output.savedSize);
     EXPECT_EQ(saved.values, std::vector<std::string>{"This video could not be made smaller"});
     Recorder<rx::Unit> asks(model->output.showDeleteModal);
@@ -348,6 +360,41 @@ TEST(NewCompressionResultViewModelTests, ACopyNoSmallerThanItsOriginalIsNeverAdd
     stage.settle();
     EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::discard()});
     EXPECT_EQ(stage.videoIds(), std::vector<std::string>{"flat"});
+    EXPECT_FALSE(std::filesystem::exists(url.path()));
+}
+
+// The library gives no size for the original: the copy is still saved in its place (the screen shows
+// the figure as it is, minus the copy), and the road reports nothing freed it cannot count.
+TEST(NewCompressionResultViewModelTests, AnOriginalOfUnknownSizeIsStillReplacedAndFreesNothingCounted) {
+    VideoScreensStage stage;
+    photos::TestAsset unsized;
+    unsized.record.localIdentifier = "unsized";
+    unsized.record.mediaType = photos::AssetMediaType::video;
+    unsized.record.pixelWidth = 192;
+    unsized.record.pixelHeight = 144;
+    unsized.record.duration = 2;
+    unsized.noResources = true;
+    photos::Library::shared()->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(unsized)); });
+    auto original = photos::Library::shared()->fetchAssets(std::vector<std::string>{"unsized"})->objectAt(0);
+    ASSERT_FALSE(fileSize(*original));
+    const VideoInfo info(original, Percent::three, VideoType::compressed);
+    const auto url = makeWorkingDirectory("CompressedVideo").appendingPathComponent("copy.mp4");
+    mediafixtures::writeClip(url.path(), clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144));
+    const VideoOutput output = makeVideoOutput(info, url);
+
+    auto model = NewCompressionResultViewModel::make(info.asset, info, output, std::make_shared<AssetFetcher>());
+    Recorder<std::string> saved(model->output.savedSize);
+    EXPECT_EQ(saved.values, std::vector<std::string>{videoByteCountText(-output.volume)});
+    Recorder<rx::Unit> asks(model->output.showDeleteModal);
+    Recorder<ResultClose> closes(model->output.close);
+    model->input.tap.onNext(ResultTap::removeOriginal);
+    EXPECT_EQ(asks.values.size(), 1u);
+    model->input.tap.onNext(ResultTap::delete_);
+    ASSERT_TRUE(stage.answerPrompt("allow"));
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(0)});
+    const auto ids = stage.videoIds();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_NE(ids[0], "unsized");
     EXPECT_FALSE(std::filesystem::exists(url.path()));
 }
 
@@ -372,77 +419,6 @@ TEST(CompressedSizeTests, EachModeKeepsCloseToItsShare) {
         EXPECT_LE(size, originalSize * (keptShare(share) + 10) / 100) << "keeping " << keptShare(share) << "%";
         EXPECT_GT(size, previous) << "keeping " << keptShare(share) << "%";
         previous = size;
-    }
-}
-
-// A short clip whose audio is a large part of it (a quiet 640 × 360 picture beside a tone): kept whole,
-// the audio left a strong mode far above its share. It gives up bits now, so max comes near its share,
-// and what the settings screen promises, at once and after its trial, is what the run reaches, near
-// enough, for every mode.
-TEST(CompressedSizeTests, TheEstimateShownIsWhatASmallClipWithAudioComesTo) {
-    VideoScreensStage stage;
-    auto clip = clipOf(12, 30, 0, mediafixtures::Audio::tone, 640, 360);
-    clip.videoBitRate = 60'000;
-    auto original = stage.addVideo("small", clip);
-    const int64_t originalSize = *fileSize(*original);
-    // The same clip written beside the library's, for its audio track as the screen reads it.
-    const auto beside = stage.folder / "small-beside.mp4";
-    mediafixtures::writeClip(beside, clip);
-    const auto audio = Compressor::audioTrack(foundation::URL::fileURL(beside));
-    ASSERT_TRUE(audio);
-    for (CompressionMode mode : {CompressionMode::minimum, CompressionMode::medium, CompressionMode::max}) {
-        const VideoInfo info(original, percent(mode), VideoType::compressed);
-        const int64_t promised = Compressor::expectedSize(info, audio);
-        std::optional<std::optional<foundation::URL>> url;
-        rx::DisposeBag bag;
-        std::string failure;
-        auto compressor = Compressor::make();
-        compressor->compress(info)
-            .subscribe([&](const std::optional<foundation::URL>& value) { url = value; },
-                       [&](std::exception_ptr error) { failure = foundation::localizedDescription(error); })
-            .disposed(bag);
-        stage.settle();
-        ASSERT_TRUE(url && *url) << failure;
-        const auto size = static_cast<double>(std::filesystem::file_size((*url)->path()));
-        SCOPED_TRACE(rawValue(mode) + ": promised " + std::to_string(promised) + " of " + std::to_string(originalSize) +
-                     ", came to " + std::to_string(static_cast<int64_t>(size)));
-        EXPECT_GT(size, 0.8 * static_cast<double>(promised));
-        EXPECT_LT(size, 1.15 * static_cast<double>(promised));
-        // Kept whole, the audio made max come to 73 % of the file.
-        if (mode == CompressionMode::max) {
-            EXPECT_NEAR(size, static_cast<double>(info.expectedSize()), 0.1 * static_cast<double>(originalSize));
-        }
-        int64_t trial = -1;
-        Compressor::trialSize(foundation::URL::fileURL(beside), info).subscribe([&](int64_t bytes) { trial = bytes; }).disposed(bag);
-        stage.settle();
-        EXPECT_NEAR(static_cast<double>(trial), size, 0.1 * static_cast<double>(originalSize)) << "the trial's figure";
-    }
-}
-
-// The demo device's kind of clip, small: a still picture at constant quality beside a tone, so that
-// the sound is most of the file and the encoder needs less than any mode gives the picture. Kept whole,
-// the sound made every mode come to about the same, the strongest not always the smallest, and each
-// far from the share it promised. Now each mode comes out smaller than the milder ones, and the size
-// the screen settles on, once its trial of a few stretches is done, is what the compression writes.
-TEST(CompressedSizeTests, EachModePromisesWhatItWritesAndAStrongerModeWritesLess) {
-    VideoScreensStage stage;
-    auto clip = clipOf(8, 30, 0, mediafixtures::Audio::tone, 192, 108);
-    clip.videoBitRate.reset();
-    auto original = stage.addVideo("still", clip);
-    const auto originalSize = static_cast<double>(*fileSize(*original));
-    auto model = NewCompressVideoViewModel::make(stage.tile(original), MediaContentManager::make());
-    Recorder<std::string> shown(model->output.willBeSize);
-    double milder = originalSize;
-    for (CompressionMode mode : {CompressionMode::minimum, CompressionMode::medium, CompressionMode::max}) {
-        model->input.selectedCompressionMode.onNext(mode);
-        stage.settle();
-        ASSERT_FALSE(shown.values.empty());
-        const double promised = labelBytes(shown.values.back());
-        const auto written = static_cast<double>(compressedSize(original, percent(mode)));
-        SCOPED_TRACE(rawValue(mode) + ": " + shown.values.back() + " promised, " + std::to_string(written / originalSize) + " of the file written");
-        EXPECT_NEAR(promised, written, 0.1 * originalSize);
-        EXPECT_LT(written, milder);
-        milder = written;
     }
 }
 

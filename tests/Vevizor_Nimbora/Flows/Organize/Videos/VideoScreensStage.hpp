@@ -68,34 +68,6 @@ struct Recorder {
     }
 };
 
-// The bytes a compression of `asset` keeping `percent` writes (its file is removed again).
-inline int64_t compressedSize(const photos::AssetPtr& asset, Percent percent) {
-    std::optional<foundation::URL> url;
-    rx::DisposeBag bag;
-    auto compressor = Compressor::make();
-    compressor->compress(VideoInfo(asset, percent, VideoType::compressed))
-        .subscribe([&](const std::optional<foundation::URL>& value) { url = value; }, [](std::exception_ptr) {})
-        .disposed(bag);
-    foundation::RunLoop::main().runUntilSettled();
-    if (!url) return -1;
-    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(url->path()));
-    removeCompressedFile(*url);
-    return bytes;
-}
-
-// The bytes a size label such as "~6.72 KB" stands for (the formatter counts 1000 bytes to the KB).
-inline double labelBytes(const std::string& text) {
-    std::size_t end = 0;
-    const std::string number = text.substr(text.rfind('~') == 0 ? 1 : 0);
-    const double value = std::stod(number, &end);
-    const std::string unit = number.substr(end);
-    const double scale = unit.find("GB") != std::string::npos   ? 1e9
-                         : unit.find("MB") != std::string::npos ? 1e6
-                         : unit.find("KB") != std::string::npos ? 1e3
-                                                                : 1;
-    return value * scale;
-}
-
 // A clip of a high bitrate, so that its copy comes out smaller and may replace it.
 inline mediafixtures::ClipSettings heavyClip() {
     auto clip = nimbora::testing::clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144);

@@ -39,7 +39,7 @@ CompressVideoController::CompressVideoController()
       percentView(PercentView::make()),
       comparisonView(ComparisonView::make()),
       comparisonLabel(std::make_shared<ui::Label>()),
-      compressButton(videoButton(L10n::Button::Title::compress(), "compressVideo.compress")),
+      compressButton(makeGradientAccentButton(L10n::Button::Title::compress())),
       smallView(SmallSizeVideoView::make()),
       player(media::Player::make()) {
     comparisonLabel->setFont(ui::Font::systemFont(17, ui::FontWeight::medium));
@@ -56,7 +56,7 @@ void CompressVideoController::viewDidLoad() {
     percentStack->setAxis(ui::LayoutAxis::vertical);
     percentStack->setSpacing(16);
     ui::layout(percentView).make([](ui::ConstraintMaker& make) { make.height.equalTo(44); });
-    fillWithStack(*containerView, {preview, comparisonView, percentStack, smallView, compressButton});
+    fillEquallySpaced(*containerView, {preview, comparisonView, percentStack, smallView, compressButton}, false);
     layoutContainer();
     bindBanner();
     bindBackButton(viewModel->input, false);

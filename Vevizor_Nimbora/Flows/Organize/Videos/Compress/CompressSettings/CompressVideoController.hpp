@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/ComparisonView.hpp"
 #include "Vevizor_Nimbora/Views/PercentView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
 namespace vevizor {
 
@@ -40,7 +41,7 @@ public:
     std::shared_ptr<ui::StackView> percentStack;
     std::shared_ptr<ComparisonView> comparisonView;
     std::shared_ptr<ui::Label> comparisonLabel;
-    std::shared_ptr<ui::Button> compressButton;
+    std::shared_ptr<AccentButton> compressButton;
     std::shared_ptr<SmallSizeVideoView> smallView;
     std::shared_ptr<media::Player> player;
 };

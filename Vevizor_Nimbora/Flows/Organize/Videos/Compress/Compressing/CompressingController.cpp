@@ -6,13 +6,19 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenParts.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "Platform/UI/ConstraintBuilder.hpp"
 
 namespace vevizor {
 
 CompressingController::CompressingController()
-    : lottieContainer(ui::AnimationView::make()), progressView(GradientProgressVeiw::make()), descriptionLabel(std::make_shared<ui::Label>()) {
-    lottieContainer->contentMode = ui::ContentMode::scaleAspectFit;
+    : lottieContainer(ui::AnimationView::named("animation_cleaning_particles")),
+      progressView(GradientProgressVeiw::make()),
+      descriptionLabel(std::make_shared<ui::Label>()) {
     lottieContainer->loopMode = ui::LoopMode::loop();
+    lottieContainer->contentMode = ui::ContentMode::scaleAspectFit;
+    lottieContainer->setContentCompressionResistancePriority(750, ui::LayoutAxis::horizontal);
+    lottieContainer->setContentCompressionResistancePriority(750, ui::LayoutAxis::vertical);
     progressView->progressTintColor = UIColor::named("lightishBlue");
     progressView->trackTintColor = UIColor::named("dusk");
     progressView->accessibilityIdentifier = "compressing.progress";
@@ -26,7 +32,16 @@ CompressingController::CompressingController()
 void CompressingController::viewDidLoad() {
     ViewController::viewDidLoad();
     if (!viewModel) foundation::fatalError("CompressingController: no view model");
-    fillWithStack(*view(), {lottieContainer, descriptionLabel, progressView});
+    // Centred, at least 16 points inside the safe area's sides; the bar 5 points high.
+    auto stack = VerticalStack::make({lottieContainer, descriptionLabel, progressView});
+    stack->setSpacing(24);
+    view()->addSubview(stack);
+    ui::layout(stack).make([this](ui::ConstraintMaker& make) {
+        make.center.equalToSuperview();
+        make.leading.greaterThanOrEqualTo(view()->safeAreaLayoutGuide()).offset(16);
+        make.trailing.lessThanOrEqualTo(view()->safeAreaLayoutGuide()).offset(-16);
+    });
+    ui::layout(progressView).make([](ui::ConstraintMaker& make) { make.height.equalTo(5); });
     bindBackButton(viewModel->input, true);
     viewModel->onView().onNext({});
     setTitle(*viewModel);

@@ -12,6 +12,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenParts.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
 namespace vevizor {
 
@@ -86,13 +87,13 @@ void VideoResultView::configure(const std::shared_ptr<const VideoInfoPresentable
 CompressionResultController::CompressionResultController()
     : origin(VideoResultView::make("compressionResult.original")),
       compressed(VideoResultView::make("compressionResult.compressed")),
-      saveButton(videoButton(L10n::Button::Title::save(), "compressionResult.save")),
+      saveButton(makeGradientAccentButton(L10n::Button::Title::save())),
       player(media::Player::make()) {}
 
 void CompressionResultController::viewDidLoad() {
     ViewController::viewDidLoad();
     if (!viewModel) foundation::fatalError("CompressionResultController: no view model");
-    fillWithStack(*view(), {origin, compressed, saveButton});
+    fillEquallySpaced(*view(), {origin, compressed, saveButton}, true);
     bindBackButton(viewModel->input, false);
     viewModel->onView().onNext({});
     navigationItem()->title = viewModel->viewTitle();

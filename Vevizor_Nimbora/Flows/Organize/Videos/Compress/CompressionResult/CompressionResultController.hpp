@@ -10,6 +10,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/Compress/CompressionResult/CompressionResultViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 
 namespace vevizor {
 
@@ -46,7 +47,7 @@ public:
 
     std::shared_ptr<CompressionResultViewModel> viewModel;  // set before the view loads
     std::shared_ptr<VideoResultView> origin, compressed;
-    std::shared_ptr<ui::Button> saveButton;
+    std::shared_ptr<AccentButton> saveButton;
     std::shared_ptr<media::Player> player;
 };
 
