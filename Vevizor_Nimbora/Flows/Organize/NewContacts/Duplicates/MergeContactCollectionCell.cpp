@@ -8,6 +8,7 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
+#include "Vevizor_Nimbora/Views/Layouts/FlowLayout.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CollectionSectionHeader.hpp"
 
 namespace vevizor {
@@ -17,10 +18,11 @@ namespace {
 const std::string memberCellIdentifier = "ContactCollectionCell";
 const std::string groupHeaderIdentifier = "CollectionDuplicateContactsSectionHeader";
 
+// The members as list rows, 16 points inside each side of the card.
 std::shared_ptr<ui::FlowLayout> groupLayout() {
-    auto layout = ui::FlowLayout::make();
+    auto layout = ListFlowLayout::make(MergeContactCollectionCell::itemHeight);
     layout->setMinimumLineSpacing(MergeContactCollectionCell::lineSpacing);
-    layout->setHeaderReferenceSize({0, MergeContactCollectionCell::headerHeight});
+    layout->setHeaderReferenceSize({300, MergeContactCollectionCell::headerHeight});
     return layout;
 }
 
@@ -39,6 +41,7 @@ MergeContactCollectionCell::MergeContactCollectionCell(ui::TableViewCellStyle st
     setBackgroundColor(ui::Color::clear());
     collectionView->setBackgroundColor(ui::Color::clear());
     collectionView->setScrollEnabled(false);
+    collectionView->showsVerticalScrollIndicator = false;
     collectionView->registerCell(memberCellIdentifier, [](const foundation::CGRect& frame) {
         auto cell = std::make_shared<ContactCollectionCell>(frame);
         cell->setupView();
@@ -62,11 +65,6 @@ MergeContactCollectionCell::MergeContactCollectionCell(ui::TableViewCellStyle st
         (make.top + make.leading + make.trailing).equalToSuperview();
         make.bottom.equalToSuperview().inset(bottomSpacing);
     });
-}
-
-std::optional<foundation::CGSize> MergeContactCollectionCell::sizeForItem(ui::CollectionView& view, ui::CollectionViewLayout&,
-                                                                          const ui::IndexPath&) {
-    return foundation::CGSize{view.bounds().size.width, itemHeight};
 }
 
 void MergeContactCollectionCell::configure(const std::shared_ptr<MergeContactDublicatesCellViewModel>& group, int64_t index) {
