@@ -52,7 +52,6 @@ void ContactsBackupCell::setupLayout() {
     timeLabel->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
     timeLabel->setContentCompressionResistancePriority(required, ui::LayoutAxis::horizontal);
     chevronImageView->setImage(UIImage::named("icon16PxChevronRight"));
-    chevronImageView->accessibilityElementsHidden = true;  // decoration: a screen reader skips it
     chevronImageView->contentMode = (ui::ContentMode::center);
     chevronImageView->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
     chevronImageView->accessibilityElementsHidden = true;
