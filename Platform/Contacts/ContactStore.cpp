@@ -91,10 +91,27 @@ void takeEnumerationFault() {
     throw ContactStoreError(ContactStoreError::communication, hooks().enumerationDescription);
 }
 
+// The Settings app's "Contacts" switch: a privacy access, so changing it there ends the app.
+void offerSettingsRow(device::Device& device, const fs::path& file) {
+    device.addSettingsRowOnce(device::switchRow(
+        "Contacts", 10, true,
+        [file]() -> std::optional<bool> {
+            std::lock_guard lock(stateMutex);
+            auto status = readStatus(file);
+            if (status == AuthorizationStatus::notDetermined) return std::nullopt;
+            return grants(status);
+        },
+        [file](bool on) {
+            std::lock_guard lock(stateMutex);
+            writeStatus(file, on ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
+        }));
+}
+
 }  // namespace
 
 AuthorizationStatus ContactStore::authorizationStatus(EntityType) {
     auto file = stateFile();
+    offerSettingsRow(currentDevice(), file);
     std::lock_guard lock(stateMutex);
     return readStatus(file);
 }

@@ -126,6 +126,7 @@ struct Device::State {
     uint64_t nextPrompt = 1;
 
     std::vector<std::pair<uint64_t, SettingsRow>> settingsRows;
+    std::vector<std::pair<uint64_t, ShareActivity>> shareActivities;
     std::optional<std::string> systemApp;
 
     std::mutex writeMutex;  // one settings transaction of this process at a time
@@ -438,6 +439,33 @@ uint64_t Device::addSettingsRow(SettingsRow row) {
     return token;
 }
 
+SettingsRow switchRow(std::string title, int place, bool endsAppWhenChanged, std::function<std::optional<bool>()> isOn,
+                      std::function<void(bool on)> set) {
+    SettingsRow row;
+    row.title = std::move(title);
+    row.options = {settingsOn, settingsOff};
+    row.isSwitch = true;
+    row.endsAppWhenChanged = endsAppWhenChanged;
+    row.place = place;
+    row.value = [isOn = std::move(isOn)]() -> std::string {
+        auto on = isOn ? isOn() : std::nullopt;
+        return !on ? "" : *on ? settingsOn : settingsOff;
+    };
+    row.choose = [set = std::move(set)](const std::string& option) {
+        if (set) set(option == settingsOn);
+    };
+    return row;
+}
+
+uint64_t Device::addSettingsRowOnce(SettingsRow row) {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& [token, existing] : state_->settingsRows)
+        if (existing.title == row.title) return token;
+    const uint64_t token = state_->nextToken++;
+    state_->settingsRows.emplace_back(token, std::move(row));
+    return token;
+}
+
 void Device::removeSettingsRow(uint64_t token) {
     std::lock_guard lock(state_->mutex);
     auto& rows = state_->settingsRows;
@@ -455,7 +483,27 @@ std::vector<SettingsRow> Device::settingsRows() const {
         if (same == rows.end()) rows.push_back(row);
         else *same = row;
     }
+    std::stable_sort(rows.begin(), rows.end(), [](const SettingsRow& a, const SettingsRow& b) { return a.place < b.place; });
     return rows;
+}
+
+uint64_t Device::addShareActivity(ShareActivity activity) {
+    std::lock_guard lock(state_->mutex);
+    const uint64_t token = state_->nextToken++;
+    state_->shareActivities.emplace_back(token, std::move(activity));
+    return token;
+}
+
+void Device::removeShareActivity(uint64_t token) {
+    std::lock_guard lock(state_->mutex);
+    std::erase_if(state_->shareActivities, [&](const auto& entry) { return entry.first == token; });
+}
+
+std::vector<ShareActivity> Device::shareActivities() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<ShareActivity> activities;
+    for (const auto& entry : state_->shareActivities) activities.push_back(entry.second);
+    return activities;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Platform/Device/PromptScript.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/Foundation/Value.hpp"
 
 namespace foundation {
 class SystemInfo;
@@ -36,6 +37,29 @@ struct SettingsRow {
     std::vector<std::string> options;  // in the order the page lists them
     std::function<std::string()> value;  // the option in force; empty while the app never asked
     std::function<void(const std::string&)> choose;
+    // A switch: the options are settingsOn and settingsOff, and the page lists the row only once the
+    // app has asked (as a phone lists its Contacts or Allow Tracking).
+    bool isSwitch = false;
+    // A privacy access: the phone ends the app when it changes, and the app starts anew.
+    bool endsAppWhenChanged = false;
+    // Where the page lists it (lower first; rows of one place in the order they came).
+    int place = 0;
+};
+inline constexpr const char* settingsOn = "On";
+inline constexpr const char* settingsOff = "Off";
+// A switch row of a facility's access: `isOn` is none while the app never asked; `set` takes the
+// person's choice.
+SettingsRow switchRow(std::string title, int place, bool endsAppWhenChanged, std::function<std::optional<bool>()> isOn,
+                      std::function<void(bool on)> set);
+
+// What the share sheet offers that a facility of the phone does (the photo library saves photos and
+// videos): its activity type, its title for the items shared (none: it takes none of them), and the
+// deed, true when done. Items are as the app hands them to the sheet: texts (a file URL among them)
+// and data.
+struct ShareActivity {
+    std::string type;
+    std::function<std::optional<std::string>(const std::vector<foundation::Value>& items)> title;
+    std::function<bool(const std::vector<foundation::Value>& items)> perform;
 };
 
 // One simulated phone, opened from its folder. Thread-safe. Two processes (the app and its widget
@@ -112,8 +136,16 @@ public:
     // The Settings app's rows for our app, one per title (a later row of a title replaces the
     // earlier one until it is removed). Any thread.
     uint64_t addSettingsRow(SettingsRow row);
+    // Adds the row unless one of its title is there already (a facility without an object of its own
+    // adds its row the first time it is used); the token of the row of that title.
+    uint64_t addSettingsRowOnce(SettingsRow row);
     void removeSettingsRow(uint64_t token);
     std::vector<SettingsRow> settingsRows() const;
+
+    // The share sheet's activities the phone's facilities do, in the order they came. Any thread.
+    uint64_t addShareActivity(ShareActivity activity);
+    void removeShareActivity(uint64_t token);
+    std::vector<ShareActivity> shareActivities() const;
 
     // The system app the device shows in front of ours ("Settings"), if any. Opening one is written
     // to the device's log.

@@ -52,6 +52,22 @@ std::string deletedItems(const PromptRecord& prompt) {
     return contextText(prompt, "items", fallback);
 }
 
+// The share sheet of what the app's sheet offers; false when it offered nothing.
+bool shareSheet(const PromptRecord& prompt, PromptAlert& alert) {
+    const auto& context = prompt.context;
+    if (!context.is_object() || !context.contains("activities") || !context["activities"].is_array()) return false;
+    alert.actions = {{"Close", "cancel", true}};
+    for (const auto& activity : context["activities"]) {
+        const auto type = foundation::json::memberOr(activity, "type", std::string());
+        const auto title = foundation::json::memberOr(activity, "title", type);
+        if (type.empty()) continue;
+        alert.actions.push_back({title, PromptAnswer("complete", {{"activity", type}}), false});
+        if (foundation::json::memberOr(activity, "sends", false)) ++alert.shareTargets;
+    }
+    alert.sharedItems = contextText(prompt, "items", "");
+    return true;
+}
+
 }  // namespace
 
 PromptAnswer withChoices(PromptAnswer answer, const std::vector<std::string>& identifiers) {
@@ -114,7 +130,7 @@ PromptAlert promptAlert(const PromptRecord& prompt) {
             break;
         case PromptKind::shareSheet:
             alert.title = "Share";
-            alert.actions = {{"Close", "cancel", true}, {"Share", "complete", false}};
+            if (!shareSheet(prompt, alert)) alert.actions = {{"Close", "cancel", true}, {"Share", "complete", false}};
             break;
         case PromptKind::mailResult:
             alert.title = "New Message";

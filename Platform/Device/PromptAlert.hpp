@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct PromptAlert {
     bool ratesWithStars = false;
     // The asset name of the app's icon, as its bundle names it ("iconName"), for the sheets that show it.
     std::string icon;
+    // The share sheet, when the app's sheet named what it shares (the context's "items") and what it
+    // offers ("activities", each a type and a title): its actions are Close, then one for each activity, the
+    // first `shareTargets` of them the ones that send elsewhere (a row of their own on the sheet).
+    std::optional<std::string> sharedItems;
+    size_t shareTargets = 0;
     bool picksFromList() const { return !choices.empty(); }
 };
 // The app is named by the prompt's "appName", else by the main bundle's "displayName" (its Info.json).

@@ -1,5 +1,8 @@
 #include "Platform/Foundation/UTF8.hpp"
 
+#include <cctype>
+#include <charconv>
+
 namespace foundation::utf8 {
 
 std::optional<char32_t> decode(std::string_view text, size_t& offset) {
@@ -88,6 +91,44 @@ std::optional<size_t> byteOffset(std::string_view text, size_t units) {
     }
     if (seen != units) return std::nullopt;
     return offset;
+}
+
+namespace {
+bool actsOnTheTerminal(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string hexEscape(char kind, uint32_t value) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+    std::string hex(digits, end);
+    for (auto& d : hex) d = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
+    return std::string("\\") + kind + "{" + hex + "}";
+}
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        auto decoded = decode(text, i);
+        if (!decoded) {
+            // A byte that is no UTF-8: some terminals read 0x80-0x9F alone as controls.
+            out += hexEscape('x', static_cast<unsigned char>(text[start]));
+            i = start + 1;
+            continue;
+        }
+        const char32_t c = *decoded;
+        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
+        else if (c == '\n') out += "\\n";
+        else if (c == '\b') out += "\\b";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (actsOnTheTerminal(c)) out += hexEscape('u', static_cast<uint32_t>(c));
+        else out.append(text.substr(start, i - start));
+    }
+    return out + "\"";
 }
 
 }  // namespace foundation::utf8

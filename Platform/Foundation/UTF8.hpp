@@ -21,4 +21,10 @@ size_t utf16Length(std::string_view text);
 // surrogate pair.
 std::optional<size_t> byteOffset(std::string_view text, size_t units);
 
+// `text` in double quotes as a terminal may print it: \" and \\ for themselves, \n \b \r \t, and
+// as \u{HEX} what a terminal would act on rather than show (the other C0 and the C1 controls, DEL,
+// the marks, embeddings, overrides and isolates that turn text around, the line and paragraph
+// separators); a byte that is no UTF-8 as \x{HEX}. A text may come from anyone (a sender's name).
+std::string quoted(std::string_view text);
+
 }  // namespace foundation::utf8

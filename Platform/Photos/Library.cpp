@@ -110,6 +110,7 @@ LibraryError IndexRecovery::error() const {
 Library::Library() : state_(std::make_unique<State>()) {}
 Library::~Library() {
     if (state_->device && state_->settingsRow) state_->device->removeSettingsRow(*state_->settingsRow);
+    if (state_->device && state_->shareActivity) state_->device->removeShareActivity(*state_->shareActivity);
 }
 
 namespace {
@@ -124,6 +125,9 @@ void Library::addSettingsRow() {
     device::SettingsRow row;
     row.title = "Photos";
     row.options = {accessNone, accessLimited, accessFull};
+    // A privacy access: the phone ends the app when it changes here.
+    row.endsAppWhenChanged = true;
+    row.place = 20;
     row.value = [weak]() -> std::string {
         auto self = weak.lock();
         if (!self) return {};
@@ -185,7 +189,10 @@ std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<d
         s.loadAuthorizationLocked();
         s.reloadSnapshotLocked();
     }
-    if (s.device) library->addSettingsRow();
+    if (s.device) {
+        library->addSettingsRow();
+        library->addShareActivity();
+    }
     return library;
 }
 

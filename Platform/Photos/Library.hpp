@@ -139,6 +139,8 @@ public:
     // Adds every media file below `folder` not added before, in one change. Files outside the library
     // folder are copied into it. Synchronous.
     ImportReport import(const std::filesystem::path& folder);
+    // The same for the media files named (a file of no media kind is skipped).
+    ImportReport importFiles(const std::vector<std::filesystem::path>& files);
     // Screenshot rule of the device: a PNG of exactly one of these pixel sizes counts as a screenshot.
     void setScreenshotPixelSizes(std::vector<std::pair<int64_t, int64_t>> sizes);
     // What another app (or a test) does to the library: applied in one change, seen by observers like
@@ -155,6 +157,9 @@ public:
 
 private:
     void addSettingsRow();
+    // The share sheet's Save Image / Save Video: what is shared goes into the library, as the phone's
+    // share sheet saves it.
+    void addShareActivity();
     friend class LibraryEditor;
     friend class AssetChangeRequest;
     Library();

@@ -65,6 +65,15 @@ ImportReport Library::import(const fs::path& folder) {
     return s.importFiles(mediaFilesBelow(fs::weakly_canonical(folder), libraryRoot, false), libraryRoot, false);
 }
 
+ImportReport Library::importFiles(const std::vector<fs::path>& files) {
+    State& s = *state_;
+    const fs::path libraryRoot = fs::weakly_canonical(s.folder);
+    std::vector<fs::path> media;
+    for (const auto& file : files)
+        if (mediaTypeOfExtension(file) != AssetMediaType::unknown) media.push_back(fs::weakly_canonical(file));
+    return s.importFiles(media, libraryRoot, false);
+}
+
 std::size_t Library::State::rebuildFromFiles() {
     const fs::path libraryRoot = fs::weakly_canonical(folder);
     return importFiles(mediaFilesBelow(libraryRoot, libraryRoot, true), libraryRoot, true).addedIdentifiers.size();

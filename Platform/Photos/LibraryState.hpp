@@ -56,6 +56,7 @@ struct Library::State {
     std::unordered_set<std::string> limited;
     std::vector<std::function<void(AuthorizationStatus)>> authorizationWaiters;
     std::optional<uint64_t> settingsRow;  // the device's Settings row for this library, set once at open
+    std::optional<uint64_t> shareActivity;  // the share sheet's saving into this library, set once at open
     std::vector<std::weak_ptr<ChangeObserver>> observers;
     std::vector<std::pair<int64_t, int64_t>> screenshotSizes;
     std::function<bool(FaultPoint)> faultHook;

@@ -106,6 +106,13 @@ void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, con
     } else if (name == "magnifyingglass") {
         path = ui::BezierPath::ovalIn(CGRect(at(0.12, 0.12), {side * 0.56, side * 0.56}));
         line({at(0.62, 0.62), at(0.88, 0.88)});
+    } else if (name == "delete.left") {
+        line({at(0.08, 0.5), at(0.32, 0.22), at(0.92, 0.22), at(0.92, 0.78), at(0.32, 0.78), at(0.08, 0.5)});
+        line({at(0.5, 0.38), at(0.74, 0.62)});
+        line({at(0.74, 0.38), at(0.5, 0.62)});
+    } else if (name == "shift") {
+        line({at(0.5, 0.12), at(0.12, 0.52), at(0.32, 0.52), at(0.32, 0.86), at(0.68, 0.86), at(0.68, 0.52), at(0.88, 0.52),
+              at(0.5, 0.12)});
     } else if (name == "info.circle") {
         style.width = side * 0.07;
         path = ui::BezierPath::ovalIn(box.insetBy(side * 0.06, side * 0.06));
@@ -236,6 +243,8 @@ void drawTextField(Canvas& canvas, const ui::TextField& field, const DrawContext
     block.alignment = alignmentOf(field.textAlignment, field.isRightToLeft());
     block.numberOfLines = 1;
     drawTextIn(canvas, std::move(block), rect, true);
+    // Where typing goes, in the field's tint, while it takes the keys.
+    if (field.isFirstResponder()) canvas.fillRect(field.caretRect(), context.resolve(field.tintColor()));
 }
 
 void drawTextView(Canvas& canvas, const ui::TextView& view, const DrawContext& context) {
@@ -498,6 +507,96 @@ double screenScale(double scale) { return scale > 0 ? scale : ui::Screen::main()
 
 DrawContext contextOf(const ui::View& view) { return {view.traitCollection().userInterfaceStyle}; }
 
+const char* returnKeyTitle(ui::ReturnKeyType type) {
+    switch (type) {
+        case ui::ReturnKeyType::done: return "done";
+        case ui::ReturnKeyType::go: return "go";
+        case ui::ReturnKeyType::next: return "next";
+        case ui::ReturnKeyType::search: return "search";
+        case ui::ReturnKeyType::send: return "send";
+        case ui::ReturnKeyType::defaultKey: break;
+    }
+    return "return";
+}
+
+// The phone's keyboard along the bottom of the screen, as tall as the keyboard notifications said:
+// the number pad (digits with their letters) or the letter keys, above the home indicator's strip.
+void drawKeyboard(Canvas& canvas, const ui::Keyboard::Keys& keys, ui::UserInterfaceStyle screenStyle) {
+    const ui::Screen& screen = ui::Screen::main();
+    const CGRect bounds = screen.bounds();
+    const double height = screen.keyboardHeight;
+    const CGRect area(0, bounds.height() - height, bounds.width(), height);
+    const bool dark = keys.appearance == ui::KeyboardAppearance::dark ||
+                      (keys.appearance == ui::KeyboardAppearance::defaultAppearance && screenStyle == ui::UserInterfaceStyle::dark);
+    const DrawContext context{dark ? ui::UserInterfaceStyle::dark : ui::UserInterfaceStyle::light};
+    canvas.fillRect(area, dark ? ui::RGBA{0.17, 0.17, 0.17, 1} : ui::RGBA{0.82, 0.83, 0.86, 1});
+    const ui::RGBA key = dark ? ui::RGBA{0.42, 0.42, 0.42, 1} : ui::RGBA{1, 1, 1, 1};
+    const ui::RGBA special = dark ? ui::RGBA{0.27, 0.27, 0.27, 1} : ui::RGBA{0.67, 0.69, 0.73, 1};
+    const ui::Color ink = dark ? ui::Color::whiteColor() : ui::Color(0, 0, 0);
+    // The keys take the keyboard less the home indicator's strip below them.
+    const CGRect keysArea(area.minX(), area.minY(), area.width(), height - screen.safeAreaInsets().bottom);
+    auto text = [&](const std::string& shown, double size, const CGRect& rect) {
+        TextBlock block = blockOf(std::nullopt, shown, ui::Font::systemFont(size), ink, 1, context);
+        block.alignment = TextAlignment::center;
+        block.numberOfLines = 1;
+        drawTextIn(canvas, std::move(block), rect, true);
+    };
+    auto cap = [&](const CGRect& rect, const ui::RGBA& colour) {
+        canvas.drawShadow(ui::BezierPath::roundedRect(rect, 5), {ui::RGBA{0, 0, 0, 0.3}, {0, 1}, 0});
+        canvas.fillRoundedRect(rect, 5, colour);
+    };
+    if (keys.isNumberPad()) {
+        static const char* const digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", ""};
+        static const char* const letters[] = {"", "ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ", "", "", ""};
+        const double gap = 6, width = (keysArea.width() - 4 * gap) / 3, rowHeight = (keysArea.height() - 5 * gap) / 4;
+        for (int i = 0; i < 12; ++i) {
+            const CGRect rect(keysArea.minX() + gap + (i % 3) * (width + gap), keysArea.minY() + gap + (i / 3) * (rowHeight + gap),
+                              width, rowHeight);
+            if (i == 11) {
+                drawSymbol(canvas, "delete.left", rect.insetBy(width / 2 - 14, rowHeight / 2 - 14), context.paint(ink));
+                continue;
+            }
+            if (!*digits[i]) continue;
+            cap(rect, key);
+            const bool lettered = *letters[i];
+            text(digits[i], 25, lettered ? CGRect(rect.minX(), rect.minY(), rect.width(), rect.height() * 0.7) : rect);
+            if (lettered) text(letters[i], 10, CGRect(rect.minX(), rect.minY() + rect.height() * 0.58, rect.width(), rect.height() * 0.34));
+        }
+        return;
+    }
+    static const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    const double gap = 6, unit = (keysArea.width() - 3 * 2 - 9 * gap) / 10, rowHeight = 42, rowGap = 12;
+    double y = keysArea.minY() + 10;
+    for (int r = 0; r < 3; ++r, y += rowHeight + rowGap) {
+        const auto& row = rows[r];
+        const double used = row.size() * unit + (row.size() - 1) * gap;
+        double x = (keysArea.width() - used) / 2;
+        for (char c : row) {
+            CGRect rect(x, y, unit, rowHeight);
+            cap(rect, key);
+            text(std::string(1, c), 22, rect);
+            x += unit + gap;
+        }
+        if (r == 2) {
+            const double side = (keysArea.width() - used) / 2 - 3 - gap * 2;
+            const CGRect shift(3, y, side, rowHeight), erase(keysArea.width() - 3 - side, y, side, rowHeight);
+            cap(shift, special);
+            cap(erase, special);
+            drawSymbol(canvas, "shift", shift.insetBy(side / 2 - 11, rowHeight / 2 - 11), context.paint(ink));
+            drawSymbol(canvas, "delete.left", erase.insetBy(side / 2 - 12, rowHeight / 2 - 12), context.paint(ink));
+        }
+    }
+    const double side = unit * 2.5;
+    const CGRect numbers(3, y, side, rowHeight), enter(keysArea.width() - 3 - side, y, side, rowHeight);
+    const CGRect space(numbers.maxX() + gap, y, enter.minX() - gap - numbers.maxX() - gap, rowHeight);
+    cap(numbers, special);
+    cap(space, key);
+    cap(enter, special);
+    text("123", 16, numbers);
+    text("space", 16, space);
+    text(returnKeyTitle(keys.returnKey), 16, enter);
+}
+
 }  // namespace
 
 Canvas renderView(const ui::View& view, double scale) {
@@ -516,10 +615,14 @@ Canvas renderScreen(double scale) {
     const ui::Screen& screen = ui::Screen::main();
     CGRect bounds = screen.bounds();
     Canvas canvas(bounds.width(), bounds.height(), screenScale(scale), ui::RGBA{0, 0, 0, 1});
+    auto style = ui::UserInterfaceStyle::light;
     for (const auto& window : ui::Window::visibleWindows()) {
         window->layoutIfNeeded();
         drawView(canvas, *window, contextOf(*window));
+        style = contextOf(*window).style;
     }
+    // The keyboard is the system's, above every window of the app.
+    if (auto keys = ui::Keyboard::shownKeys()) drawKeyboard(canvas, *keys, style);
     return canvas;
 }
 

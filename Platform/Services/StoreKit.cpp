@@ -61,6 +61,23 @@ StoreProduct StoreProduct::lookUp(const std::string& identifier) {
     return product;
 }
 
+void StoreProduct::install(const std::string& identifier) {
+    currentDevice().update([&identifier](device::DeviceSettings& settings) {
+        auto& catalogue = settings.unknownKeys["storeProducts"];
+        if (!catalogue.is_object()) catalogue = nlohmann::json::object();
+        auto& entry = catalogue[identifier];
+        if (!entry.is_object()) entry = nlohmann::json::object();
+        entry["installed"] = true;
+    });
+}
+
+namespace {
+void showInstallState(ui::Button& button, bool installed) {
+    button.setTitle(installed ? "OPEN" : "GET");
+    button.accessibilityLabel = installed ? "Open" : "Get";
+}
+}  // namespace
+
 void StoreProductViewController::loadView() {
     std::weak_ptr<StoreProductViewController> weak = weakAs<StoreProductViewController>();
     const auto product = StoreProduct::lookUp(productIdentifier_.value_or(""));
@@ -87,8 +104,7 @@ void StoreProductViewController::loadView() {
     seller->setFont(ui::Font::systemFont(15));
     seller->setTextColor(ui::Color::secondaryLabel());
     auto get = ui::Button::make(ui::ButtonType::custom);
-    get->setTitle(product.installed ? "OPEN" : "GET");
-    get->accessibilityLabel = product.installed ? "Open" : "Get";
+    showInstallState(*get, product.installed);
     get->accessibilityIdentifier = "ProductPageGet";
     get->titleLabel()->setFont(ui::Font::systemFont(15, ui::FontWeight::bold));
     get->setTitleColor(ui::Color::whiteColor());
@@ -96,10 +112,15 @@ void StoreProductViewController::loadView() {
     get->layer()->setCornerRadius(getHeight / 2);
     get->contentEdgeInsets = {0, 22, 0, 22};
     const std::string identifier = product.identifier;
-    const bool installed = product.installed;
+    std::weak_ptr<ui::Button> weakGet = get;
     get->addTarget(
-        [identifier, installed](ui::Control&) {
+        [identifier, weakGet](ui::Control&) {
+            const bool installed = StoreProduct::lookUp(identifier).installed;
             ServiceLog::shared().record("storeProductPage", installed ? "open" : "get", {{"product", identifier}});
+            if (installed) return;
+            // As the phone's store does: the app is installed, and the button offers to open it.
+            StoreProduct::install(identifier);
+            if (auto button = weakGet.lock()) showInstallState(*button, true);
         },
         ui::touchUpInside);
 

@@ -51,12 +51,14 @@ struct StoreProduct {
     std::string icon;
     bool installed = false;
     static StoreProduct lookUp(const std::string& identifier);
+    // The phone has it now (Get on its page): kept in device.json, so every later page shows Open.
+    static void install(const std::string& identifier);
 };
 
 // The store's product page shown inside the app. Loading is answered by the device's "productPage"
 // prompt ("load" or "fail") on main; the app presents the controller afterwards. It shows the
 // product as a phone's store sheet does: its icon, name and seller, and Get, or Open when the phone
-// has it ("ProductPageGet": recorded). Done ("ProductPageDone") tells the delegate, or, without one,
+// has it ("ProductPageGet": recorded; Get installs it, and the button reads Open from then on). Done ("ProductPageDone") tells the delegate, or, without one,
 // dismisses the page.
 class StoreProductViewController : public ui::ViewController {
 public:

@@ -39,15 +39,40 @@ void notifyObservers(TrackingAuthorizationStatus status) {
     for (const auto& observer : current) observer(status);
 }
 
-}  // namespace
-
-TrackingAuthorizationStatus TrackingManager::trackingAuthorizationStatus() {
+TrackingAuthorizationStatus storedStatus() {
     auto stored = trackingState().read();
     auto found = stored.find("status");
     if (found == stored.end() || !found->is_number_integer()) return TrackingAuthorizationStatus::notDetermined;
     auto value = found->get<int>();
     return value >= 0 && value <= 3 ? static_cast<TrackingAuthorizationStatus>(value)
                                     : TrackingAuthorizationStatus::notDetermined;
+}
+
+void storeStatus(TrackingAuthorizationStatus status) {
+    auto stored = trackingState().read();
+    stored["status"] = static_cast<int>(status);
+    trackingState().write(stored);
+    notifyObservers(status);
+}
+
+// The Settings app's "Allow Tracking" switch, listed once the app has asked; the app reads it again
+// whenever it asks.
+void offerTrackingRow() {
+    currentDevice().addSettingsRowOnce(device::switchRow(
+        "Allow Tracking", 40, false,
+        []() -> std::optional<bool> {
+            auto status = storedStatus();
+            if (status == TrackingAuthorizationStatus::notDetermined) return std::nullopt;
+            return status == TrackingAuthorizationStatus::authorized;
+        },
+        [](bool on) { storeStatus(on ? TrackingAuthorizationStatus::authorized : TrackingAuthorizationStatus::denied); }));
+}
+
+}  // namespace
+
+TrackingAuthorizationStatus TrackingManager::trackingAuthorizationStatus() {
+    offerTrackingRow();
+    return storedStatus();
 }
 
 void TrackingManager::requestTrackingAuthorization(std::function<void(TrackingAuthorizationStatus)> completion) {
@@ -62,12 +87,7 @@ void TrackingManager::requestTrackingAuthorization(std::function<void(TrackingAu
     }
     presentSystemPrompt(device::PromptKind::tracking, {}, queue, [completion](const device::PromptAnswer& answer) {
         auto status = statusForAnswer(answer.value);
-        if (status != TrackingAuthorizationStatus::notDetermined) {
-            auto stored = trackingState().read();
-            stored["status"] = static_cast<int>(status);
-            trackingState().write(stored);
-            notifyObservers(status);
-        }
+        if (status != TrackingAuthorizationStatus::notDetermined) storeStatus(status);
         if (completion) completion(status);
     });
 }

@@ -32,6 +32,36 @@ foundation::JSON requestJSON(const NotificationRequest& request) {
             {"userInfo", toJSON(request.userInfo)}};
 }
 
+NotificationAuthorizationStatus storedNotificationStatus() {
+    auto stored = notificationsState().read();
+    auto name = foundation::json::memberOr(stored, "status", std::string("notDetermined"));
+    for (auto status : {NotificationAuthorizationStatus::denied, NotificationAuthorizationStatus::authorized,
+                        NotificationAuthorizationStatus::provisional, NotificationAuthorizationStatus::ephemeral})
+        if (name == statusName(status)) return status;
+    return NotificationAuthorizationStatus::notDetermined;
+}
+
+void storeNotificationStatus(NotificationAuthorizationStatus status) {
+    auto stored = notificationsState().read();
+    stored["status"] = statusName(status);
+    notificationsState().write(stored);
+}
+
+// The Settings app's "Notifications" switch, listed once the app has asked; the app reads it again
+// whenever it asks.
+void offerNotificationsRow() {
+    currentDevice().addSettingsRowOnce(device::switchRow(
+        "Notifications", 30, false,
+        []() -> std::optional<bool> {
+            auto status = storedNotificationStatus();
+            if (status == NotificationAuthorizationStatus::notDetermined) return std::nullopt;
+            return status != NotificationAuthorizationStatus::denied;
+        },
+        [](bool on) {
+            storeNotificationStatus(on ? NotificationAuthorizationStatus::authorized : NotificationAuthorizationStatus::denied);
+        }));
+}
+
 }  // namespace
 
 std::shared_ptr<UserNotificationCenter> UserNotificationCenter::current() {
@@ -44,18 +74,12 @@ UserNotificationCenter::UserNotificationCenter()
                                              foundation::QualityOfService::background)) {}
 
 NotificationAuthorizationStatus UserNotificationCenter::status() const {
-    auto stored = notificationsState().read();
-    auto name = foundation::json::memberOr(stored, "status", std::string("notDetermined"));
-    for (auto status : {NotificationAuthorizationStatus::denied, NotificationAuthorizationStatus::authorized,
-                        NotificationAuthorizationStatus::provisional, NotificationAuthorizationStatus::ephemeral})
-        if (name == statusName(status)) return status;
-    return NotificationAuthorizationStatus::notDetermined;
+    offerNotificationsRow();
+    return storedNotificationStatus();
 }
 
 void UserNotificationCenter::setAuthorizationStatus(NotificationAuthorizationStatus status) {
-    auto stored = notificationsState().read();
-    stored["status"] = statusName(status);
-    notificationsState().write(stored);
+    storeNotificationStatus(status);
 }
 
 void UserNotificationCenter::getNotificationSettings(std::function<void(NotificationSettings)> completion) {

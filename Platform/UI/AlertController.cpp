@@ -5,6 +5,7 @@
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/URL.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Screen.hpp"
@@ -170,22 +171,100 @@ std::shared_ptr<ActivityViewController> ActivityViewController::make(std::vector
     return controller;
 }
 
+namespace {
+
+struct StandardActivity {
+    const char* type;
+    const char* title;
+    bool sends;  // to someone or somewhere else
+};
+// The phone's own, in its sheet's order; the facilities' activities come between Copy and Save to Files.
+constexpr StandardActivity sendingActivities[] = {
+    {"com.apple.UIKit.activity.AirDrop", "AirDrop", true},
+    {"com.apple.UIKit.activity.Message", "Messages", true},
+    {"com.apple.UIKit.activity.Mail", "Mail", true},
+};
+constexpr StandardActivity copyActivity = {"com.apple.UIKit.activity.CopyToPasteboard", "Copy", false};
+constexpr StandardActivity filesActivity = {"com.apple.DocumentManagerUICore.SaveToFiles", "Save to Files", false};
+
+// What the sheet's header names, as a phone's does: photos and videos by their count ("1 Photo",
+// "2 Videos", "3 Items"), another file by its name, a text as it is.
+std::string sharedItemsText(const std::vector<foundation::Value>& items) {
+    enum class Kind { photo, video, other };
+    auto kindOf = [](const foundation::Value& item) {
+        if (item.dataValue()) return Kind::photo;
+        const auto* text = item.stringValue();
+        auto url = text ? foundation::URL::string(*text) : std::nullopt;
+        if (!url || !url->isFileURL()) return Kind::other;
+        std::string extension = url->pathExtension();
+        for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* photo : {"png", "jpg", "jpeg", "heic", "gif"})
+            if (extension == photo) return Kind::photo;
+        for (const char* video : {"mp4", "mov", "m4v"})
+            if (extension == video) return Kind::video;
+        return Kind::other;
+    };
+    std::vector<Kind> kinds;
+    for (const auto& item : items) kinds.push_back(kindOf(item));
+    if (kinds.size() == 1 && kinds.front() == Kind::other) {
+        const auto* text = items.front().stringValue();
+        if (!text) return "1 Item";
+        auto url = foundation::URL::string(*text);
+        return url && url->isFileURL() ? url->lastPathComponent() : *text;
+    }
+    const bool same = std::all_of(kinds.begin(), kinds.end(), [&](Kind kind) { return kind == kinds.front(); });
+    const std::string noun = !same || kinds.empty() || kinds.front() == Kind::other ? "Item"
+                             : kinds.front() == Kind::photo                        ? "Photo"
+                                                                                   : "Video";
+    return std::to_string(kinds.size()) + " " + noun + (kinds.size() == 1 ? "" : "s");
+}
+
+}  // namespace
+
 void ActivityViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     auto device = device::Device::current();
     if (!device || asked_) return;
     asked_ = true;
+    auto offered = nlohmann::json::array();
+    auto offer = [&](const std::string& type, const std::string& title, bool sends) {
+        if (std::find(excludedActivityTypes.begin(), excludedActivityTypes.end(), type) != excludedActivityTypes.end()) return;
+        offered.push_back({{"type", type}, {"title", title}, {"sends", sends}});
+    };
+    for (const auto& activity : sendingActivities) offer(activity.type, activity.title, true);
+    offer(copyActivity.type, copyActivity.title, false);
+    for (const auto& activity : device->shareActivities())
+        if (auto title = activity.title ? activity.title(items_) : std::nullopt) offer(activity.type, *title, false);
+    offer(filesActivity.type, filesActivity.title, false);
     std::weak_ptr<ActivityViewController> weak = weakAs<ActivityViewController>();
-    nlohmann::json context = {{"excluded", excludedActivityTypes}};
+    nlohmann::json context = {{"excluded", excludedActivityTypes}, {"items", sharedItemsText(items_)}, {"activities", offered}};
     device->presentPrompt(device::PromptKind::shareSheet, context, [weak](const device::PromptAnswer& answer) {
         foundation::DispatchQueue::main()->async([weak, answer] {
             auto self = weak.lock();
             if (!self) return;
             if (answer.value == "complete")
-                self->finish(answer.detail.value("activity", std::string("com.apple.UIKit.activity.Message")), true);
+                self->perform(answer.detail.value("activity", std::string(sendingActivities[1].type)));
             else self->finish(std::nullopt, false);
         });
     });
+}
+
+void ActivityViewController::perform(const std::string& activityType) {
+    auto device = device::Device::current();
+    std::optional<device::ShareActivity> chosen;
+    for (auto& activity : device ? device->shareActivities() : std::vector<device::ShareActivity>{})
+        if (activity.type == activityType && activity.perform) chosen = std::move(activity);
+    if (!chosen) return finish(activityType, true);
+    // The facility does its deed off main (a save copies files), then the sheet ends with its result.
+    std::weak_ptr<ActivityViewController> weak = weakAs<ActivityViewController>();
+    auto items = items_;
+    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
+        ->async([weak, items = std::move(items), chosen = std::move(*chosen), activityType] {
+            const bool done = chosen.perform(items);
+            foundation::DispatchQueue::main()->async([weak, activityType, done] {
+                if (auto self = weak.lock()) self->finish(activityType, done);
+            });
+        });
 }
 
 void ActivityViewController::finish(std::optional<std::string> activityType, bool completed) {

@@ -65,7 +65,10 @@ private:
     bool chosen_ = false;
 };
 
-// The share sheet: what was shared, which activities were left out, and how it ended.
+// The share sheet: what was shared, which activities were left out, and how it ended. It offers what a
+// phone's sheet does (AirDrop, Messages, Mail, Copy, Save to Files) and what the device's facilities
+// do with the items (the photo library's Save Image); the chosen facility's activity runs on a
+// background queue before the sheet ends, its result the completion's `completed`.
 class ActivityViewController : public ViewController {
 public:
     using Completion = std::function<void(std::optional<std::string> activityType, bool completed)>;
@@ -76,6 +79,8 @@ public:
 
     // Ends the sheet as a person would: an activity chosen and done, or cancelled (no activity).
     void finish(std::optional<std::string> activityType, bool completed);
+    // The activity chosen on the sheet: the device's, when it has one of that type, runs first.
+    void perform(const std::string& activityType);
     void viewDidAppear(bool animated) override;
     std::string className() const override { return "ActivityViewController"; }
 

@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/NumberText.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 
 namespace ui {
 
@@ -146,7 +147,8 @@ AnimationLog& AnimationLog::shared() {
 
 void AnimationLog::append(AnimationRecord record, std::optional<double> activeDuration) {
     const double runs = activeDuration.value_or(record.duration);
-    if (std::isfinite(runs)) latestEnd_ = std::max(latestEnd_, record.startTime + runs);
+    if (std::isfinite(runs) && !foundation::PassingTime::isActive())
+        latestEnd_ = std::max(latestEnd_, record.startTime + runs);
     records_.push_back(std::move(record));
 }
 std::vector<AnimationRecord> AnimationLog::records() const { return records_; }

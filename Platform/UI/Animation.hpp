@@ -138,7 +138,8 @@ public:
     std::vector<AnimationRecord> records(const std::string& keyPath) const;
     void clear();
     // The latest end on the clock of the animations recorded, leaving out those that repeat for ever
-    // (a spinner, a shimmer): until then one is under way. 0 when none was.
+    // (a spinner, a shimmer) and those started as time passing (under a foundation::PassingTime: a
+    // loop made of steps, each starting the next): until then one is under way. 0 when none was.
     double latestEnd() const { return latestEnd_; }
 
 private:

@@ -27,7 +27,7 @@ void AnimationView::setAnimation(std::shared_ptr<VectorAnimation> animation) {
 }
 
 void AnimationView::setAnimationSpeed(double speed) {
-    if (playing_) {
+    if (playing_ && !parked_) {
         // Carry on from where the run is, at the new speed.
         run_.elapsedAtStart = elapsed();
         run_.startedAt = foundation::monotonicNow();
@@ -67,14 +67,25 @@ void AnimationView::playFrames(double fromFrame, double toFrame, std::optional<L
 
 void AnimationView::start(Run run) {
     observeApplication();
-    run.startedAt = foundation::monotonicNow();
     run_ = std::move(run);
     playing_ = true;
-    scheduleEnd();
+    // As a hidden view's layer animations do, a run started while nobody can see it waits: its time
+    // (and its completion) starts once the view is shown.
+    parked_ = true;
+    const unsigned generation = ++generation_;
+    std::weak_ptr<AnimationView> weak = weakAs<AnimationView>();
+    layer()->startWhenShown([weak, generation] {
+        auto self = weak.lock();
+        if (!self || !self->playing_ || self->generation_ != generation) return;
+        self->parked_ = false;
+        self->run_.startedAt = foundation::monotonicNow();
+        self->scheduleEnd();
+    });
 }
 
 double AnimationView::elapsed() const {
     if (!playing_ || !animation_) return 0;
+    if (parked_) return run_.elapsedAtStart;
     return run_.elapsedAtStart + (foundation::monotonicNow() - run_.startedAt) * speed_ * animation_->frameRate();
 }
 
@@ -125,6 +136,7 @@ void AnimationView::end(bool finished, bool toEnd) {
     if (toEnd) frame = frameAt(run_, runLength(run_));
     frame_ = frame;
     playing_ = false;
+    parked_ = false;
     ++generation_;
     auto completion = std::move(run_.completion);
     run_.completion = nullptr;
@@ -192,6 +204,7 @@ void AnimationView::enteredBackground() {
         saved.elapsedAtStart = elapsed();
         frame_ = currentFrame();
         playing_ = false;
+        parked_ = false;
         ++generation_;
         run_.completion = nullptr;
         saved_ = std::move(saved);

@@ -95,6 +95,7 @@ private:
     std::shared_ptr<VectorAnimation> animation_;
     double speed_ = 1;
     bool playing_ = false;
+    bool parked_ = false;  // playing, but held at its start while the view is hidden
     Run run_;
     double frame_ = 0;  // while not playing
     unsigned generation_ = 0;

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/NumberText.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UTF8.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Control.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
@@ -232,8 +233,9 @@ std::string Interaction::describe(const View& view) {
     auto named = [](const View& v) {
         std::string text = v.className();
         if (!v.accessibilityIdentifier.empty()) text += " #" + v.accessibilityIdentifier;
-        if (auto shown = v.outlineText(); !shown.empty()) text += " \"" + shown + "\"";
-        else if (v.accessibilityLabel) text += " \"" + *v.accessibilityLabel + "\"";
+        // Texts may come from anyone (a sender's name): quoted as the screen prints them.
+        if (auto shown = v.outlineText(); !shown.empty()) text += " " + foundation::utf8::quoted(shown);
+        else if (v.accessibilityLabel) text += " " + foundation::utf8::quoted(*v.accessibilityLabel);
         return text;
     };
     auto shows = [](const View& v) { return !v.outlineText().empty() || v.accessibilityLabel; };
@@ -245,7 +247,9 @@ std::string Interaction::describe(const View& view) {
         if (v != &view && shows(*v)) return view.className() + " in " + named(*v);
         if (auto* controller = v->viewController()) {
             const std::string& title = controller->title();
-            if (!title.empty() || !identified) return view.className() + " of " + controller->className() + (title.empty() ? "" : " \"" + title + "\"");
+            if (!title.empty() || !identified)
+                return view.className() + " of " + controller->className() +
+                       (title.empty() ? "" : " " + foundation::utf8::quoted(title));
             break;
         }
         if (v != &view && !identified && !v->accessibilityIdentifier.empty()) identified = v;

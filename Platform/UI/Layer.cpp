@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/AnimationContext.hpp"
+#include "Platform/UI/PropertyAnimator.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace ui {
@@ -113,6 +114,8 @@ void Layer::removeFromSuperlayer() {
 }
 
 void Layer::propertyChanged(const std::string& keyPath, const AnimationValue& from, const AnimationValue& to) {
+    // A property animator's blocks say which layers it animates: what it waits for while they are hidden.
+    if (auto* animator = PropertyAnimator::current()) animator->animates(*this);
     if (recordViewAnimation(*this, keyPath, from, to)) return;
     // Views turn their layers' implicit actions off; stand-alone layers animate unless told not to.
     if (owner_ || Transaction::disableActions() || !superlayer_.lock()) return;
@@ -154,11 +157,18 @@ void Layer::add(const std::shared_ptr<Animation>& animation, const std::string& 
     // What nobody can see waits for nobody: a hidden view's animation running on would keep its
     // completion (and whatever follows it) due on the clock for ever.
     if (isHiddenOnTheWayUp()) {
-        if (held_.empty()) layersHolding().push_back(weakAs<Layer>());
+        if (held_.empty() && heldStarts_.empty()) layersHolding().push_back(weakAs<Layer>());
         held_.push_back({k, animation, delay});
         return;
     }
     start(k, animation, delay);
+}
+
+void Layer::startWhenShown(std::function<void()> begin) {
+    foundation::assertOnMain("Layer::startWhenShown");
+    if (!isHiddenOnTheWayUp()) return begin();
+    if (held_.empty() && heldStarts_.empty()) layersHolding().push_back(weakAs<Layer>());
+    heldStarts_.push_back(std::move(begin));
 }
 
 void Layer::start(const std::string& k, const std::shared_ptr<Animation>& animation, double delay) {
@@ -204,12 +214,13 @@ void Layer::startAnimationsShown() {
     layers.clear();
     for (auto& weak : holding) {
         auto layer = weak.lock();
-        if (!layer || layer->held_.empty()) continue;
+        if (!layer || (layer->held_.empty() && layer->heldStarts_.empty())) continue;
         if (layer->isHiddenOnTheWayUp()) {
             layers.push_back(std::move(weak));
             continue;
         }
         for (auto& held : std::exchange(layer->held_, {})) layer->start(held.key, held.animation, held.delay);
+        for (auto& begin : std::exchange(layer->heldStarts_, {})) begin();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,12 @@ public:
     // Starts the held-back animations of every layer whose view is no longer hidden. Views call it
     // when one is shown or moved.
     static void startAnimationsShown();
+    // The same rule for what keeps time of its own (a vector animation's run, a property animator):
+    // runs `begin` now, or, while the layer is hidden or belongs to a view that is (or sits under a
+    // hidden view), once it is shown.
+    void startWhenShown(std::function<void()> begin);
+    // Hidden itself, or a view it belongs to is hidden or under a hidden view.
+    bool isHiddenOnTheWayUp() const;
 
 protected:
     Layer() = default;
@@ -102,8 +109,6 @@ private:
         std::shared_ptr<Animation> animation;
         double delay = 0;
     };
-    // Hidden itself, or a view it belongs to is hidden or under a hidden view.
-    bool isHiddenOnTheWayUp() const;
     void start(const std::string& key, const std::shared_ptr<Animation>& animation, double delay);
     void finish(const std::string& key, const std::shared_ptr<Animation>& animation, bool finished);
 
@@ -121,6 +126,7 @@ private:
     View* owner_ = nullptr;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> animations_;
     std::vector<Held> held_;
+    std::vector<std::function<void()>> heldStarts_;
     int anonymousKeys_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/ViewController.hpp"
@@ -276,6 +277,25 @@ void LayoutEngine::collect(View& root, Entries& entries) {
     if (!entries.empty()) entries.erase(last + 1, entries.end());
 }
 
+namespace {
+
+// Whether a conflict is new to the screen on top: each cell and each fitting pass solves in an engine
+// of its own, and the same conflict of a screen's rows would be logged once for each. Without a
+// screen (views laid out on their own) each engine tells its own.
+bool newToScreen(const std::string& description) {
+    static std::weak_ptr<ViewController> screen;
+    static std::set<std::string> reported;
+    auto top = Application::topMostViewController();
+    if (!top) return true;
+    if (screen.lock() != top) {
+        screen = top;
+        reported.clear();
+    }
+    return reported.insert(description).second;
+}
+
+}  // namespace
+
 int LayoutEngine::install(const Entry& entry) {
     return solver_->addConstraint(std::vector<LayoutSolver::Term>(entry.terms.begin(), entry.terms.end()),
                                   entry.constant, entry.relation, entry.priority);
@@ -289,7 +309,7 @@ void LayoutEngine::rebuild(const Entries& entries) {
         installed_.push_back({key, entry, id});
         if (id < 0) {
             std::string description = entry.origin.description();
-            if (reported_.insert(description).second)
+            if (reported_.insert(description).second && newToScreen(description))
                 foundation::systemLog("Unable to simultaneously satisfy constraints. Will attempt to recover by breaking " +
                                       description);
         }

@@ -101,9 +101,14 @@ InteractionResult Interaction::scroll(ScrollView& view, CGFloat dx, CGFloat dy) 
     CGSize size = visibleContent(view).size;
     CGFloat remainingX = dx, remainingY = dy;
     for (int guard = 0; guard < 1000 && (std::fabs(remainingX) >= 0.5 || std::fabs(remainingY) >= 0.5); ++guard) {
+        CGPoint before = view.contentOffset();
+        // Never past the end: content pulled beyond its edge springs back for an animation's time.
+        const CGPoint low = view.minimumContentOffset(), high = view.maximumContentOffset();
         CGFloat stepX = std::clamp(remainingX, -size.width * dragShare, size.width * dragShare);
         CGFloat stepY = std::clamp(remainingY, -size.height * dragShare, size.height * dragShare);
-        CGPoint before = view.contentOffset();
+        stepX = std::clamp(stepX, std::min(0.0, low.x - before.x), std::max(0.0, high.x - before.x));
+        stepY = std::clamp(stepY, std::min(0.0, low.y - before.y), std::max(0.0, high.y - before.y));
+        if (std::fabs(stepX) < 0.5 && std::fabs(stepY) < 0.5) break;  // at the end
         auto result = dragContent(view, stepX, stepY);
         if (!result) return result;
         CGPoint after = view.contentOffset();

@@ -19,7 +19,8 @@ class PromptScreenController : public ViewController {
 public:
     using Answer = std::function<void(const device::PromptAnswer&)>;
 
-    // The button that answers with the action titled `title`, if the prompt has one.
+    // The button that answers with the action titled `title` (its title, or its label where it shows
+    // an image), if the prompt has one.
     std::shared_ptr<Button> actionButton(const std::string& title) const;
 
 protected:
@@ -28,6 +29,8 @@ protected:
     virtual device::PromptAnswer answerFor(const device::PromptAlert::Action& action) const = 0;
     // The prompt's buttons side by side, each answering through answerFor.
     std::shared_ptr<StackView> makeActionRow();
+    // The button of one action, titled with it, answering through answerFor.
+    std::shared_ptr<Button> makeActionButton(const device::PromptAlert::Action& action);
 
     device::PromptAlert content_;
     Answer answer_;

@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace ui {
@@ -38,6 +39,12 @@ void PropertyAnimator::addAnimations(Animations animations) {
     animations_.push_back(std::move(animations));
 }
 
+void PropertyAnimator::animates(Layer& layer) {
+    for (const auto& known : layers_)
+        if (known.lock().get() == &layer) return;
+    layers_.push_back(layer.weakAs<Layer>());
+}
+
 void PropertyAnimator::addCompletion(Completion completion) { completions_.push_back(std::move(completion)); }
 
 void PropertyAnimator::runAnimations() {
@@ -70,13 +77,27 @@ void PropertyAnimator::startAnimation(double afterDelay) {
     int generation = ++generation_;
     auto begin = [weak, generation] {
         auto self = weak.lock();
-        if (!self || self->generation_ != generation) return;
+        if (!self || self->generation_ != generation || self->running_) return;
         self->running_ = true;
         self->startTime_ = foundation::monotonicNow();
         self->scheduleEnd();
     };
-    if (afterDelay > 0) foundation::DispatchQueue::main()->asyncAfter(afterDelay, begin);
-    else begin();
+    // What nobody can see waits for nobody: with every layer it animates hidden, the run (its time
+    // and its completion) starts once one of them is shown.
+    auto beginShown = [weak, begin] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::vector<std::shared_ptr<Layer>> layers;
+        for (const auto& layer : self->layers_)
+            if (auto live = layer.lock()) layers.push_back(std::move(live));
+        const bool allHidden = !layers.empty() && std::all_of(layers.begin(), layers.end(), [](const auto& layer) {
+            return layer->isHiddenOnTheWayUp();
+        });
+        if (!allHidden) return begin();
+        for (const auto& layer : layers) layer->startWhenShown(begin);
+    };
+    if (afterDelay > 0) foundation::DispatchQueue::main()->asyncAfter(afterDelay, beginShown);
+    else beginShown();
 }
 
 void PropertyAnimator::scheduleEnd() {

@@ -14,6 +14,8 @@ enum class AnimatingState { inactive, active, stopped };
 // Animations that can be started, paused at a fraction and finished. Headless: the animations
 // run (model values change) when the animator first starts or pauses; the fraction is then what
 // views it drives show, and while running it follows the clock.
+class Layer;
+
 class PropertyAnimator : public foundation::Object {
 public:
     using Animations = std::function<void()>;
@@ -39,6 +41,9 @@ public:
 
     // The animator whose animations are being run right now (views register with it).
     static PropertyAnimator* current();
+    // A layer its animations change. While every such layer is hidden (or its view is, or sits
+    // under a hidden view), a start waits until one is shown, as a hidden view's animations do.
+    void animates(Layer& layer);
 
 private:
     PropertyAnimator() = default;
@@ -53,6 +58,7 @@ private:
     double fraction_ = 0;
     double startTime_ = 0;
     int generation_ = 0;
+    std::vector<std::weak_ptr<Layer>> layers_;
 };
 
 }  // namespace ui

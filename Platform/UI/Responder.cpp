@@ -1,6 +1,7 @@
 #include "Platform/UI/Responder.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/UI/TextInput.hpp"
 
 namespace ui {
 namespace {
@@ -19,6 +20,8 @@ bool Responder::becomeFirstResponder() {
     if (auto current = firstResponder().lock())
         if (!current->resignFirstResponder()) return false;
     firstResponder() = weakAs<Responder>();
+    // Any input that takes keys brings the keyboard up: a field, a text view, a PIN entry.
+    if (auto* input = dynamic_cast<TextInput*>(this)) Keyboard::inputBecameFirstResponder(*input);
     didBecomeFirstResponder();
     return true;
 }
@@ -28,6 +31,7 @@ bool Responder::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!canResignFirstResponder()) return false;
     firstResponder().reset();
+    if (dynamic_cast<TextInput*>(this)) Keyboard::inputResigned();
     didResignFirstResponder();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/RatingPromptController.hpp"
+#include "Platform/UI/SharePromptController.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace ui {
@@ -94,6 +95,8 @@ void SystemAlertPresenter::showNext() {
         alert = ChoicePromptController::make(content, answerWith);
     } else if (content.ratesWithStars) {
         alert = RatingPromptController::make(content, answerWith);
+    } else if (content.sharedItems) {
+        alert = SharePromptController::make(content, answerWith);
     } else {
         auto sheet = AlertController::make(content.title,
                                            content.message.empty() ? std::nullopt : std::optional(content.message));

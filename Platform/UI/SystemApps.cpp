@@ -1,10 +1,12 @@
 #include "Platform/UI/SystemApps.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/Device/ChargerAutomation.hpp"
 #include "Platform/Device/IntentDefinitions.hpp"
 #include "Platform/Foundation/Bundle.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Label.hpp"
@@ -12,6 +14,7 @@
 #include "Platform/UI/LayoutConstraint.hpp"
 #include "Platform/UI/Screen.hpp"
 #include "Platform/UI/StackView.hpp"
+#include "Platform/UI/Switch.hpp"
 #include "Platform/UI/Window.hpp"
 
 namespace ui {
@@ -89,6 +92,19 @@ std::vector<std::shared_ptr<Button>> SystemAppController::options(const std::str
     return {};
 }
 
+std::shared_ptr<Switch> SystemAppController::toggle(const std::string& row) const {
+    for (const auto& entry : rows_)
+        if (entry.title == row) return entry.toggle;
+    return nullptr;
+}
+
+void SystemAppController::choose(const device::SettingsRow& row, const std::string& option) {
+    const std::string before = row.value ? row.value() : "";
+    if (row.choose) row.choose(option);
+    if (row.endsAppWhenChanged && before != option) SystemApp::endApp(row.title);
+    showValues();
+}
+
 void SystemAppController::loadView() {
     auto root = View::make(Screen::main().bounds());
     root->setBackgroundColor(Color::systemBackground());
@@ -102,25 +118,53 @@ void SystemAppController::loadView() {
     backToApp->accessibilityLabel = "Back to " + app;
     backToApp->addTarget([](Control&) { SystemApp::returnToApp(); }, touchUpInside);
     page->addArrangedSubview(backToApp);
-    page->addArrangedSubview(wrappingLabel(heading_, Font::systemFont(28, FontWeight::bold)));
+    // Texts take the page's width and wrap there, not at their own (a long value in a word a line).
+    auto addAcross = [&page](const std::shared_ptr<View>& view) {
+        page->addArrangedSubview(view);
+        LayoutConstraint::activate({view->widthAnchor().equalTo(page->widthAnchor())});
+    };
+    addAcross(wrappingLabel(heading_, Font::systemFont(28, FontWeight::bold)));
 
     auto rows = rowsNow_ ? rowsNow_() : std::vector<device::SettingsRow>{};
-    if (rows.empty() && !emptyText_.empty()) page->addArrangedSubview(wrappingLabel(emptyText_, Font::systemFont(15)));
+    if (rows.empty() && !emptyText_.empty()) addAcross(wrappingLabel(emptyText_, Font::systemFont(15)));
     std::weak_ptr<SystemAppController> weak = weakAs<SystemAppController>();
     for (const auto& row : rows) {
         Row shown;
         shown.title = row.title;
-        page->addArrangedSubview(wrappingLabel(row.title, Font::systemFont(17, FontWeight::semibold)));
+        if (row.isSwitch) {
+            // A phone lists a switch only once the app has asked for that access.
+            if (!row.value || row.value().empty()) continue;
+            auto line = StackView::make();
+            line->setAxis(LayoutAxis::horizontal);
+            line->setAlignment(StackAlignment::center);
+            line->setSpacing(8);
+            // One element for the row, as a phone reads it: the switch, named by the row's title.
+            auto title = wrappingLabel(row.title, Font::systemFont(17));
+            title->accessibilityElementsHidden = true;
+            line->addArrangedSubview(title);
+            shown.toggle = Switch::make();
+            shown.toggle->accessibilityLabel = row.title;
+            shown.toggle->setContentHuggingPriority(1000, LayoutAxis::horizontal);
+            shown.toggle->addTarget(
+                [weak, row](Control& control) {
+                    auto self = weak.lock();
+                    if (self) self->choose(row, static_cast<Switch&>(control).isOn() ? device::settingsOn : device::settingsOff);
+                },
+                valueChanged);
+            line->addArrangedSubview(shown.toggle);
+            addAcross(line);
+            rows_.push_back(std::move(shown));
+            continue;
+        }
+        addAcross(wrappingLabel(row.title, Font::systemFont(17, FontWeight::semibold)));
         shown.value = wrappingLabel("", Font::systemFont(15));
-        page->addArrangedSubview(shown.value);
+        addAcross(shown.value);
         for (const auto& option : row.options) {
             auto button = Button::make(ButtonType::system);
             button->setTitle(option);
-            const auto choose = row.choose;
             button->addTarget(
-                [weak, choose, option](Control&) {
-                    if (choose) choose(option);
-                    if (auto self = weak.lock()) self->showValues();
+                [weak, row, option](Control&) {
+                    if (auto self = weak.lock()) self->choose(row, option);
                 },
                 touchUpInside);
             page->addArrangedSubview(button);
@@ -143,6 +187,10 @@ void SystemAppController::showValues() {
     for (auto& shown : rows_) {
         auto row = std::find_if(rows.begin(), rows.end(), [&](const device::SettingsRow& r) { return r.title == shown.title; });
         const std::string value = row != rows.end() && row->value ? row->value() : "";
+        if (shown.toggle) {
+            shown.toggle->setOn(value == device::settingsOn);
+            continue;
+        }
         shown.value->setText(value.empty() ? "Not asked yet" : value);
         for (const auto& button : shown.options) {
             const bool chosen = button->currentTitle() == value;
@@ -157,6 +205,8 @@ struct SystemApp::State {
     std::string name;
     std::vector<std::shared_ptr<Window>> hidden;
     std::weak_ptr<Window> key;
+    std::optional<std::string> endedBy;   // the app was ended while this system app was in front
+    std::optional<std::string> relaunch;  // told to the host once
 };
 
 SystemApp::State& SystemApp::state() {
@@ -200,10 +250,22 @@ void SystemApp::open(const std::string& url) {
 void SystemApp::returnToApp() {
     auto& s = state();
     if (!s.window) return;
+    auto ended = s.endedBy;
     reset();
     if (auto device = device::Device::current()) device->closeSystemApp();
-    Application::shared().enterForeground();
+    // Nothing of an ended app is left to come back to: the host starts it anew.
+    if (ended) s.relaunch = ended;
+    else Application::shared().enterForeground();
 }
+
+void SystemApp::endApp(const std::string& access) {
+    auto& s = state();
+    if (!s.window || s.endedBy) return;
+    s.endedBy = access;
+    foundation::systemLog("The phone ended " + appName() + ": its " + access + " access changed in " + s.name);
+}
+
+std::optional<std::string> SystemApp::relaunchWanted() { return std::exchange(state().relaunch, std::nullopt); }
 
 void SystemApp::reset() {
     auto& s = state();
@@ -214,6 +276,7 @@ void SystemApp::reset() {
     for (const auto& hidden : s.hidden) hidden->setHidden(false);
     s.hidden.clear();
     s.name.clear();
+    s.endedBy.reset();
     if (auto key = s.key.lock()) key->makeKey();
     s.key.reset();
 }

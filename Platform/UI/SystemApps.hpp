@@ -13,6 +13,7 @@ namespace ui {
 
 class Button;
 class Label;
+class Switch;
 
 // A system app's page about our app: the status-bar way back to the app, a heading, then a row per
 // setting with its value and its choices (the Settings app: the permissions the device keeps, from
@@ -26,6 +27,8 @@ public:
     std::shared_ptr<Button> backToApp;
     // The choice buttons of the row titled `row`.
     std::vector<std::shared_ptr<Button>> options(const std::string& row) const;
+    // The switch of the row titled `row`, if it is a switch the page lists.
+    std::shared_ptr<Switch> toggle(const std::string& row) const;
 
     void loadView() override;
     std::string className() const override { return "SystemAppController"; }
@@ -39,14 +42,18 @@ private:
         std::string title;
         std::shared_ptr<Label> value;
         std::vector<std::shared_ptr<Button>> options;
+        std::shared_ptr<Switch> toggle;
     };
+    void choose(const device::SettingsRow& row, const std::string& option);
     std::vector<Row> rows_;
 };
 
 // The system apps a URL of the app can bring in front of it: "app-settings:" the Settings app,
 // "shortcuts:" the Shortcuts app (when the device has it: its canOpenURL). The app goes to the
 // background with its windows off screen; the way back returns to the app, which comes to the
-// foreground again. One system app at a time.
+// foreground again. One system app at a time. A privacy access changed in the Settings app (photos,
+// contacts) ends the app, as the phone does: the way back then finds nothing to return to, and the
+// host starts the app anew (relaunchWanted).
 class SystemApp {
 public:
     // The system app that answers `url`, if any ("Settings", "Shortcuts").
@@ -59,6 +66,11 @@ public:
     static std::optional<std::string> inFront();
     // Takes it away without telling the app (the app is reset).
     static void reset();
+    // The phone ends the app: `access` ("Contacts") changed while the system app was in front.
+    static void endApp(const std::string& access);
+    // After the way back from a system app that ended the app, the access whose change ended it, once:
+    // the host starts the app again. None otherwise.
+    static std::optional<std::string> relaunchWanted();
 
 private:
     struct State;

@@ -20,9 +20,9 @@
 namespace ui {
 namespace {
 
-bool& keyboardShown() {
-    static bool shown = false;
-    return shown;
+std::optional<Keyboard::Keys>& keyboardKeys() {
+    static std::optional<Keyboard::Keys> keys;
+    return keys;
 }
 
 void postKeyboard(const std::string& name, bool showing) {
@@ -65,24 +65,28 @@ bool isASCIILetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 }  // namespace
 
-bool Keyboard::isShown() { return keyboardShown(); }
+bool Keyboard::isShown() { return keyboardKeys().has_value(); }
 
-void Keyboard::inputBecameFirstResponder() {
+std::optional<Keyboard::Keys> Keyboard::shownKeys() { return keyboardKeys(); }
+
+void Keyboard::inputBecameFirstResponder(const TextInput& input) {
+    keyboardKeys() = Keys{input.keyboardType, input.returnKeyType, input.keyboardAppearance};
     // Told again when another input takes the keyboard, as the phone does: views that follow the
     // keyboard and came after its first showing learn where it is.
-    keyboardShown() = true;
     postKeyboard(foundation::UIKeyboardWillShowNotification, true);
 }
 
 void Keyboard::inputResigned() {
     // Another input may take the keyboard in the same turn; only hide when none did.
     foundation::DispatchQueue::main()->async([] {
-        if (!keyboardShown()) return;
+        if (!isShown()) return;
         if (dynamic_cast<TextInput*>(Responder::currentFirstResponder().get())) return;
-        keyboardShown() = false;
+        keyboardKeys().reset();
         postKeyboard(foundation::UIKeyboardWillHideNotification, false);
     });
 }
+
+std::string secureText(const std::string& text) { return std::string(graphemes(text).size(), '*'); }
 
 TextField::TextField() : Control(CGRect()) {}
 
@@ -141,7 +145,6 @@ bool TextField::becomeFirstResponder() {
     if (auto d = delegate.lock())
         if (!d->textFieldShouldBeginEditing(*this)) return false;
     if (!Control::becomeFirstResponder()) return false;
-    Keyboard::inputBecameFirstResponder();
     if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
     sendActions(editingDidBegin);
     return true;
@@ -152,7 +155,6 @@ bool TextField::resignFirstResponder() {
     if (auto d = delegate.lock())
         if (!d->textFieldShouldEndEditing(*this)) return false;
     if (!Control::resignFirstResponder()) return false;
-    Keyboard::inputResigned();
     if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
     sendActions(editingDidEnd);
     return true;
@@ -170,11 +172,33 @@ CGSize TextField::intrinsicContentSize() const {
     return {std::ceil(shown.empty() ? 0 : box.width), std::ceil(box.height)};
 }
 
+CGRect TextField::caretRect() const {
+    const CGRect b = bounds();
+    const double left = leftView ? leftView->frame().maxX() : 0;
+    const double right = rightView ? b.maxX() - rightView->frame().minX() : 0;
+    const double room = std::max(0.0, b.width() - left - right);
+    const std::string value = text();
+    std::string shown = value;
+    if (isSecureTextEntry) {
+        shown.clear();
+        for (size_t i = 0; i < graphemes(value).size(); ++i) shown += "\u2022";
+    }
+    auto& measurer = TextMeasurer::current();
+    const double width = std::min(room, shown.empty() ? 0.0 : measurer.measure(shown, font).width);
+    const double lineHeight = measurer.metrics(font).lineHeight;
+    double x = b.minX() + left + width;
+    const bool rtl = isRightToLeft();
+    const bool trailing = textAlignment == TextAlignment::right || (textAlignment == TextAlignment::natural && rtl);
+    if (textAlignment == TextAlignment::center) x = b.minX() + left + (room + width) / 2;
+    else if (trailing) x = b.minX() + left + room;
+    x = std::min(x, b.minX() + left + room - 2);
+    return CGRect(std::max(b.minX() + left, x), b.midY() - lineHeight / 2, 2, lineHeight);
+}
+
 std::string TextField::outlineText() const {
     std::string value = text();
-    if (isSecureTextEntry) return std::string(graphemes(value).size(), '*');
     if (value.empty() && placeholder) return *placeholder;
-    return value;
+    return isSecureTextEntry ? secureText(value) : value;
 }
 
 // TextView ----------------------------------------------------------------------------------------
@@ -350,7 +374,6 @@ bool TextView::becomeFirstResponder() {
     if (auto d = delegate.lock())
         if (!d->textViewShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
-    Keyboard::inputBecameFirstResponder();
     if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);
     return true;
 }
@@ -358,7 +381,6 @@ bool TextView::becomeFirstResponder() {
 bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!View::resignFirstResponder()) return false;
-    Keyboard::inputResigned();
     if (auto d = delegate.lock()) d->textViewDidEndEditing(*this);
     return true;
 }

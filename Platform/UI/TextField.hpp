@@ -14,10 +14,7 @@ namespace ui {
 class TextField;
 class TextView;
 
-enum class KeyboardType { defaultType, asciiCapable, numberPad, decimalPad, emailAddress, phonePad, url };
-enum class ReturnKeyType { defaultKey, done, go, next, search, send };
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
-enum class KeyboardAppearance { defaultAppearance, dark, light };
 // Whether the keyboard replaces a misspelt word once the word is ended; the default corrects.
 enum class AutocorrectionType { defaultType, no, yes };
 
@@ -55,15 +52,6 @@ public:
     }
 };
 
-// Posts the keyboard's will-show / will-hide notifications as text inputs gain and lose the
-// keyboard (end frame from the screen's keyboard height, 0.25 s, curve 7).
-class Keyboard {
-public:
-    static bool isShown();
-    static void inputBecameFirstResponder();
-    static void inputResigned();
-};
-
 // A one-line text input. Typing goes through the delegate's change check, then sends
 // editing-changed; gaining and losing the keyboard send editing-did-begin / -did-end.
 class TextField : public Control, public TextInput {
@@ -79,11 +67,7 @@ public:
     Font font = Font::systemFont(17);
     std::optional<Color> textColor;
     TextAlignment textAlignment = TextAlignment::natural;
-    KeyboardType keyboardType = KeyboardType::defaultType;
-    ReturnKeyType returnKeyType = ReturnKeyType::defaultKey;
-    KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
     TextFieldViewMode clearButtonMode = TextFieldViewMode::never;
-    bool isSecureTextEntry = false;
     std::shared_ptr<View> leftView, rightView;
     std::weak_ptr<TextFieldDelegate> delegate;
     bool isEditing() const { return isFirstResponder(); }
@@ -104,6 +88,9 @@ public:
     CGSize intrinsicContentSize() const override;
     std::string className() const override { return "TextField"; }
     std::string outlineText() const override;
+    // Where the caret is drawn while the field takes the keys: after the text as it shows (a dot a
+    // character when secure), between the side views, one line high and centred.
+    CGRect caretRect() const;
 
 private:
     bool replace(foundation::NSRange range, const std::string& replacement);
@@ -138,8 +125,6 @@ public:
     double lineFragmentPadding = 5;
     bool detectsLinks = false;
     TextAttributes linkTextAttributes;
-    KeyboardType keyboardType = KeyboardType::defaultType;
-    KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
     AutocorrectionType autocorrectionType = AutocorrectionType::defaultType;
     TextContainer textContainer;
     std::weak_ptr<TextViewDelegate> delegate;

@@ -38,9 +38,12 @@ std::shared_ptr<VisualEffectView> VisualEffectView::make(std::optional<BlurEffec
 void VisualEffectView::setEffect(std::optional<BlurEffect> effect) {
     previous_ = effect_;
     effect_ = effect;
-    if (auto* animator = PropertyAnimator::current())
+    if (auto* animator = PropertyAnimator::current()) {
         driver_ = std::static_pointer_cast<PropertyAnimator>(animator->shared_from_this());
-    else driver_.reset();
+        animator->animates(*layer());
+    } else {
+        driver_.reset();
+    }
 }
 
 double VisualEffectView::effectFraction() const {

@@ -114,45 +114,7 @@ std::pair<std::string_view, std::string_view> firstWord(std::string_view text) {
 
 }  // namespace
 
-namespace {
-// What a terminal would act on rather than show: C0 and C1 controls, delete, the marks, embeddings,
-// overrides and isolates that turn text around, and the line and paragraph separators.
-bool actsOnTheTerminal(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-std::string hexEscape(char kind, uint32_t value) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
-    std::string hex(digits, end);
-    for (auto& d : hex) d = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
-    return std::string("\\") + kind + "{" + hex + "}";
-}
-}  // namespace
-
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        const size_t start = i;
-        auto decoded = foundation::utf8::decode(text, i);
-        if (!decoded) {
-            // A byte that is no UTF-8: some terminals read 0x80-0x9F alone as controls.
-            out += hexEscape('x', static_cast<unsigned char>(text[start]));
-            i = start + 1;
-            continue;
-        }
-        const char32_t c = *decoded;
-        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
-        else if (c == '\n') out += "\\n";
-        else if (c == '\b') out += "\\b";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (actsOnTheTerminal(c)) out += hexEscape('u', static_cast<uint32_t>(c));
-        else out.append(text.substr(start, i - start));
-    }
-    return out + "\"";
-}
+std::string quoted(std::string_view text) { return foundation::utf8::quoted(text); }
 
 std::string Target::description() const {
     std::string out = isIdentifier ? "#" + text : console::quoted(text);

@@ -25,6 +25,9 @@
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Platform/UI/ScrollView.hpp"
+#include "Platform/UI/SystemApps.hpp"
+#include "Platform/UI/TextInput.hpp"
+#include "Platform/UI/TextMeasurer.hpp"
 #include "Platform/UI/ViewController.hpp"
 #include "Tools/Console/BatteryCommand.hpp"
 #include "Platform/Widgets/Intents.hpp"
@@ -231,14 +234,17 @@ void scroll(const Command& command) {
         throw ConsoleError(command.target->description() + " did not move: its row is at its end or does not scroll");
 }
 
-void type(const Command& command) {
+// The input `type` goes to: the focused one, or the only one on screen.
+std::shared_ptr<ui::View> typingTarget() {
     auto screen = ScreenOutline::capture();
     const auto& inputs = screen.textInputs();
     if (inputs.empty()) throw ConsoleError("no text field on screen to type into");
     if (!inputs.front()->isFirstResponder() && inputs.size() > 1)
         throw ConsoleError("no text field has the keyboard: tap the one to type into first");
-    check(ui::Interaction::typeText(*inputs.front(), command.text));
+    return inputs.front();
 }
+
+void type(const Command& command) { check(ui::Interaction::typeText(*typingTarget(), command.text)); }
 
 std::string buttonList(const std::vector<std::string>& titles) {
     std::string out;
@@ -448,6 +454,26 @@ std::string seconds(double value) {
 }
 }  // namespace
 
+std::string echoedAs(const Command& command, std::string_view line) {
+    if (command.kind != CommandKind::type) return std::string(line);
+    std::shared_ptr<ui::View> input;
+    try {
+        input = typingTarget();
+    } catch (const ConsoleError&) {
+        return std::string(line);  // nothing takes it; the command says so
+    }
+    auto* traits = dynamic_cast<ui::TextInput*>(input.get());
+    if (!traits || !traits->isSecureTextEntry) return std::string(line);
+    // As the field shows it: a mark a character; the delete key is no secret.
+    std::string shown;
+    bool deletes = false;
+    for (const auto& key : ui::graphemes(command.text)) {
+        deletes = deletes || key == "\b";
+        shown += key == "\b" ? key : ui::secureText(key);
+    }
+    return "type " + (deletes ? console::quoted(shown) : shown);
+}
+
 std::string loggedAs(const Command& command, std::string_view line) {
     // What is typed may be a PIN into a secure field: the log names the command, never its text.
     return console::quoted(command.kind == CommandKind::type ? std::string_view("type") : line);
@@ -468,12 +494,22 @@ void logSettled(const std::string& what, const Settled& settled) {
 }
 
 void Console::printScreen() {
-    lastScreen_ = ScreenOutline::capture().text();
+    auto screen = ScreenOutline::capture();
+    logUnlabelled(screen);
+    lastScreen_ = screen.text();
     out_ << *lastScreen_ << std::flush;
 }
 
+void Console::logUnlabelled(const ScreenOutline& screen) {
+    // Once a control: a screen printed again names nothing new.
+    for (const auto& line : screen.unlabelledControls())
+        if (unlabelledLogged_.insert(line).second) foundation::systemLog("A control has no label a screen reader reads: " + line);
+}
+
 void Console::printIfChanged() {
-    auto text = ScreenOutline::capture().text();
+    auto screen = ScreenOutline::capture();
+    logUnlabelled(screen);
+    auto text = screen.text();
     if (text == lastScreen_) {
         out_ << "(the screen did not change)\n" << std::flush;
         return;
@@ -525,6 +561,10 @@ bool Console::execute(const Command& command) {
             break;
         }
     }
+    if (auto access = ui::SystemApp::relaunchWanted()) {
+        out_ << "The phone ended the app when its " << *access << " access changed; it starts again.\n" << std::flush;
+        if (relaunch_) relaunch_();
+    }
     settled_ = settle();
     printIfChanged();
     return true;
@@ -540,10 +580,16 @@ int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, con
         try {
             auto first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#') continue;
-            // Flushed: a program at the other end of a pipe sees which command runs from when it starts.
-            if (echo) out_ << "> " << line.substr(first) << "\n" << std::flush;
-            auto command = parseCommand(line);
+            std::optional<Command> command;
+            try {
+                command = parseCommand(line);
+            } catch (const ConsoleError&) {
+                if (echo) out_ << "> " << line.substr(first) << "\n" << std::flush;
+                throw;
+            }
             if (!command) continue;
+            // Flushed: a program at the other end of a pipe sees which command runs from when it starts.
+            if (echo) out_ << "> " << echoedAs(*command, line.substr(first)) << "\n" << std::flush;
             settled_.reset();
             if (!execute(*command)) return 0;
             if (settled_) logSettled(loggedAs(*command, line.substr(first)), *settled_);

@@ -3,11 +3,13 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Tools/Console/Command.hpp"
+#include "Tools/Console/ScreenOutline.hpp"
 
 namespace console {
 
@@ -42,6 +44,9 @@ void logSettled(const std::string& what, const Settled& settled);
 // How a command is named there: its line quoted, but a `type` only by its kind ("type"), so nothing
 // typed (a PIN above all) reaches the log.
 std::string loggedAs(const Command& command, std::string_view line);
+// How a script's or a pipe's transcript echoes the command: its line, but a `type` into a secure
+// input (a password, a PIN) as the input shows it, a mark for each character.
+std::string echoedAs(const Command& command, std::string_view line);
 
 // Keeps the app running (its main loop, timers and the work they start) until `inputReady` says a
 // line can be read. `inputReady(seconds)` waits up to that long for input and returns whether it is
@@ -67,6 +72,9 @@ public:
 
     // Prints the screen now.
     void printScreen();
+    // How the app starts anew when the phone ended it (the way back from a system app where a privacy
+    // access changed). Without one, the console only says so.
+    void setRelaunch(std::function<void()> relaunch) { relaunch_ = std::move(relaunch); }
 
 private:
     void printIfChanged();
@@ -74,6 +82,10 @@ private:
     std::ostream& out_;
     std::optional<std::string> lastScreen_;
     std::optional<Settled> settled_;  // by the last command that acted
+    std::function<void()> relaunch_;
+    // The unlabelled controls' lines written to the log so far.
+    std::set<std::string> unlabelledLogged_;
+    void logUnlabelled(const ScreenOutline& screen);
 };
 
 }  // namespace console

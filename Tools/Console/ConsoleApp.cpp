@@ -55,10 +55,11 @@ private:
 };
 
 // Ends the app while everything it uses still exists: left to the process's exit, its screens would
-// be torn down after the statics they unregister from.
-void endApp() {
+// be torn down after the statics they unregister from. The phone ending the app (`told` false) gives
+// it no word, as a killed process hears none.
+void endApp(bool told = true) {
     auto& app = ui::Application::shared();
-    app.terminate();
+    if (told) app.terminate();
     settle();
     for (const auto& window : ui::Window::visibleWindows()) {
         window->setRootViewController(nullptr);
@@ -114,24 +115,24 @@ AppOptions parseArguments(int argc, char** argv) {
 }
 
 namespace {
-int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::function<bool(double)>& inputReady, bool terminal, bool wholeProgram);
+int run(int argc, char** argv, std::function<void()> launch, std::function<void()> end, std::istream& in, std::ostream& out,
+        std::ostream& err, const std::function<bool(double)>& inputReady, bool terminal, bool wholeProgram);
 }
 
-int runApp(int argc, char** argv, std::function<void()> launch) {
+int runApp(int argc, char** argv, std::function<void()> launch, std::function<void()> end) {
     // The shipped settings name no outside service of ours; started by hand, the program runs on the
     // demo's placeholders, as scripts/run gives them. A file named on purpose is read as it is.
     if (const char* named = std::getenv("NIMBORA_SETTINGS"); !named || !*named)
         ::setenv("NIMBORA_SETTINGS", NIMBORA_DEMO_SETTINGS, 1);
     StandardInput input;
     std::istream in(&input);
-    return run(argc, argv, std::move(launch), in, std::cout, std::cerr, [&input](double seconds) { return input.ready(seconds); },
-               isatty(STDIN_FILENO), true);
+    return run(argc, argv, std::move(launch), std::move(end), in, std::cout, std::cerr,
+               [&input](double seconds) { return input.ready(seconds); }, isatty(STDIN_FILENO), true);
 }
 
 int runApp(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
-           std::function<bool(double seconds)> inputReady) {
-    return run(argc, argv, std::move(launch), in, out, err, inputReady, false, false);
+           std::function<bool(double seconds)> inputReady, std::function<void()> end) {
+    return run(argc, argv, std::move(launch), std::move(end), in, out, err, inputReady, false, false);
 }
 
 namespace {
@@ -152,8 +153,8 @@ struct TransfersCounted {
     TransfersCounted& operator=(const TransfersCounted&) = delete;
 };
 
-int run(int argc, char** argv, std::function<void()> launch, std::istream& in, std::ostream& out, std::ostream& err,
-        const std::function<bool(double)>& inputReady, bool terminal, bool wholeProgram) {
+int run(int argc, char** argv, std::function<void()> launch, std::function<void()> end, std::istream& in, std::ostream& out,
+        std::ostream& err, const std::function<bool(double)>& inputReady, bool terminal, bool wholeProgram) {
     AppOptions options;
     try {
         options = parseArguments(argc, argv);
@@ -192,6 +193,13 @@ int run(int argc, char** argv, std::function<void()> launch, std::istream& in, s
     }
     logSettled("the launch", settle());
     Console console(out);
+    // The phone ended the app: started again on the same device, as tapping its icon would.
+    console.setRelaunch([&] {
+        endApp(false);
+        if (end) end();
+        phone->install(device::ProcessRole::app, NIMBORA_APP_RESOURCES_DIR);
+        if (launch) launch();
+    });
     console.printScreen();
     int code = 0;
     if (options.script) {

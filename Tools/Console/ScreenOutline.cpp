@@ -5,6 +5,8 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Device/PromptAlert.hpp"
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Switch.hpp"
 #include "Platform/UI/PromptScreenController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/ScrollView.hpp"
@@ -195,6 +197,24 @@ std::vector<const OutlineElement*> ScreenOutline::matches(const Target& target) 
 
 std::vector<const OutlineElement*> ScreenOutline::scrolledAwayMatches(const Target& target) const {
     return matching(scrolledAway_, target);
+}
+
+std::vector<std::string> ScreenOutline::unlabelledControls() const {
+    std::vector<std::string> lines;
+    for (const auto& element : elements_) {
+        auto* control = dynamic_cast<const ui::Control*>(element.view.get());
+        if (!control || dynamic_cast<const ui::TextInput*>(control)) continue;
+        if (control->accessibilityLabel && !control->accessibilityLabel->empty()) continue;
+        // A button reads out its text unless that is its image's name; a switch's or a slider's text
+        // is its value ("on"), which names nothing; another control reads out its text ("page 2 of 3").
+        auto* button = dynamic_cast<const ui::Button*>(control);
+        const bool valueOnly = dynamic_cast<const ui::Switch*>(control) || dynamic_cast<const ui::Slider*>(control);
+        const std::string text = valueOnly ? "" : control->outlineText();
+        const auto image = button ? button->currentImage() : nullptr;
+        const bool named = !text.empty() && !(image && text == image->description());
+        if (!named) lines.push_back(element.line);
+    }
+    return lines;
 }
 
 }  // namespace console

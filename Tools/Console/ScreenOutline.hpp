@@ -43,6 +43,10 @@ public:
     const std::vector<std::shared_ptr<ui::ScrollView>>& scrollViews() const { return scrollViews_; }
     // Visible text inputs, the focused one first.
     const std::vector<std::shared_ptr<ui::View>>& textInputs() const { return textInputs_; }
+    // The lines of the controls on screen a screen reader could name only by their image's name (or
+    // not at all): a control with neither a label nor a text but its image's name; a switch or a
+    // slider (their text is their value) without a label.
+    std::vector<std::string> unlabelledControls() const;
 
 private:
     friend struct ScreenOutlineWalker;

@@ -6,16 +6,34 @@
 #include <mutex>
 
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/Render/ViewRenderer.hpp"
+#include "Tools/Console/Command.hpp"
 
 namespace console {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The file asked for, or a refusal that says why it could not be written.
+void writeScreenshot(const fs::path& file, const std::vector<uint8_t>& png) {
+    try {
+        foundation::fileio::writeFileAtomically(file, png);
+    } catch (const foundation::FileError& error) {
+        std::error_code ignored;
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        std::string why = error.localizedDescription();
+        if (!fs::exists(folder, ignored)) why = "there is no folder " + folder.string();
+        else if (!fs::is_directory(folder, ignored)) why = folder.string() + " is not a folder";
+        throw ConsoleError("the screenshot could not be written to " + file.string() + ": " + why);
+    }
+}
+}  // namespace
 
 Screenshot takeScreenshot(const std::optional<fs::path>& file) {
     // Hosting views show what they host in the picture (the renderer draws player views' frames).
@@ -31,7 +49,7 @@ Screenshot takeScreenshot(const std::optional<fs::path>& file) {
     metadata.screenshot = true;
     // Encoded for speed: a person waits for the picture; the pixels are the same.
     std::vector<uint8_t> png = imaging::encodePNG(buffer, metadata, imaging::PNGEffort::fast);
-    if (file) foundation::fileio::writeFileAtomically(*file, png);
+    if (file) writeScreenshot(*file, png);
 
     foundation::Date now = foundation::Date::now();
     char name[64];

@@ -4,9 +4,13 @@
 
 int main(int argc, char** argv) {
     std::shared_ptr<vevizor::AppDelegate> delegate;
-    const int code = console::runApp(argc, argv, [&delegate] { delegate = vevizor::AppLaunch::launch(); });
-    // The app's objects end here, in order, while the platform state they were made with still exists.
-    delegate.reset();
-    vevizor::AppOwner::end();
+    // The app's objects end in order, while the platform state they were made with still exists: at
+    // the exit, and when the phone ends the app to start it anew.
+    auto end = [&delegate] {
+        delegate.reset();
+        vevizor::AppOwner::end();
+    };
+    const int code = console::runApp(argc, argv, [&delegate] { delegate = vevizor::AppLaunch::launch(); }, end);
+    end();
     return code;
 }

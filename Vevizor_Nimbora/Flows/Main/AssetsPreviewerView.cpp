@@ -59,6 +59,7 @@ void AssetsPreviewerView::setupView() {
     chevron_->setImage(UIImage::named("icon16PxChevronRight")
                           ->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal)
                           ->imageFlippedForRightToLeftLayoutDirection());
+    chevron_->accessibilityElementsHidden = true;  // decoration: a screen reader skips it
     descriptionStackView->addArrangedSubview(sizeAndCountStack());
     // Decoration only: a button would keep its touches from the tile's tap, and a folded single
     // tile has its badge in the middle.

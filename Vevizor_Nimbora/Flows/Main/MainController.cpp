@@ -85,6 +85,7 @@ void MainController::ManageContactsView::setupView() {
                           ->imageFlippedForRightToLeftLayoutDirection());
     chevron->setUserInteractionEnabled(false);
     chevron->accessibilityElementsHidden = true;
+    chevron->accessibilityElementsHidden = true;
     auto badge = HorizontalStack::make({countLabel, chevron});
     badge->setLayoutMargins({6, 8, 6, 8});
     badge->setLayoutMarginsRelativeArrangement(true);

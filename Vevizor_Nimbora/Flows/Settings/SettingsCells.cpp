@@ -26,6 +26,7 @@ std::shared_ptr<ui::ImageView> settingsChevron() {
     auto chevron = ui::ImageView::make(UIImage::named("icon16PxChevronRight")->withRenderingMode(ui::ImageRenderingMode::alwaysTemplate));
     chevron->setTintColor(UIColor::named("darkIconTabbarDefault"));
     chevron->isAccessibilityElement = false;
+    chevron->accessibilityElementsHidden = true;  // decoration: a screen reader skips it
     return chevron;
 }
 

@@ -141,6 +141,7 @@ std::shared_ptr<ui::TableViewCell> SettingsController::configurateCell(const Set
     if (item.fieldCase == Case::usePin) {
         auto cell = dequeueSettingsCell<SwitchSettingsCellV2>(*tableView, path);
         cell->titleLabel->setText(vevizor::title(item));
+        cell->switcher->accessibilityLabel = vevizor::title(item);  // the switch is read by the row's title
         cell->switcher->setOn(item.isOn);
         std::weak_ptr<ui::Switch> switcher = cell->switcher;
         // Set from the coordinator: a programmatic change sends no value-changed event.

@@ -78,4 +78,33 @@ TEST(ContactStoreTests, AnAskingPromptKeepsTheRequestOpenUntilTheUserAnswers) {
     EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::authorized);
 }
 
+// The Settings app lists the decision as the "Contacts" switch once the app has asked, and what is
+// chosen there is the decision from then on, without a prompt.
+TEST(ContactStoreTests, TheSettingsAppsContactsSwitchShowsAndChangesTheDecision) {
+    device::TestDevice device(device::TestDevice::Options{
+        .configure = [](device::DeviceSettings& s) { s.prompts.setDefault(device::PromptKind::contacts, "deny"); }});
+    auto row = [&] {
+        ContactStore::authorizationStatus(EntityType::contacts);
+        for (const auto& each : device.device().settingsRows())
+            if (each.title == "Contacts") return each;
+        ADD_FAILURE() << "no Contacts row";
+        return device::SettingsRow{};
+    };
+    EXPECT_TRUE(row().isSwitch);
+    EXPECT_TRUE(row().endsAppWhenChanged) << "a privacy access";
+    EXPECT_EQ(row().value(), "") << "not asked yet";
+    EXPECT_FALSE(request().granted);
+    EXPECT_EQ(row().value(), device::settingsOff);
+    row().choose(device::settingsOn);
+    EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::authorized);
+    EXPECT_TRUE(request().granted);
+    EXPECT_EQ(row().value(), device::settingsOn);
+    row().choose(device::settingsOff);
+    EXPECT_FALSE(request().granted);
+    EXPECT_EQ(device.device().promptLog().size(), 1u) << "the Settings app's choice asks nothing";
+    size_t rows = 0;
+    for (const auto& each : device.device().settingsRows()) rows += each.title == "Contacts";
+    EXPECT_EQ(rows, 1u);
+}
+
 }  // namespace

@@ -119,5 +119,45 @@ TEST(ImportTests, FilesInsideTheLibraryAreTakenInPlaceAndDeletedOnesStayDeleted)
     EXPECT_EQ(f.library->fetchAssets()->count(), 1u);
 }
 
+// The share sheet's saving: photos and videos shared as files or a picture's bytes become new assets
+// (the same file saved twice is two), titled as the phone's sheet does; what is no media is not offered.
+TEST(ImportTests, TheShareSheetsSaveAddsWhatIsSharedAsNewAssets) {
+    LibraryFixture f;
+    fs::path folder = f.device.folder().root / "Shared";
+    testing::writeImage(folder / "a.jpg", 8, 8);
+    testing::writeImage(folder / "b.png", 6, 4);
+    mediafixtures::ClipSettings clip;
+    clip.width = 16;
+    clip.height = 16;
+    clip.duration = 0.5;
+    mediafixtures::writeClip(folder / "c.mp4", clip);
+    auto activities = f.device.device().shareActivities();
+    ASSERT_EQ(activities.size(), 1u);
+    const auto& save = activities.front();
+    auto file = [&](const char* name) { return foundation::Value(foundation::URL::fileURL(folder / name).absoluteString()); };
+    std::ifstream in(folder / "b.png", std::ios::binary);
+    const foundation::Value bytes{foundation::Data(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}))};
+    using Items = std::vector<foundation::Value>;
+    const std::pair<Items, std::optional<std::string>> titles[] = {
+        {{file("a.jpg")}, "Save Image"},
+        {{bytes}, "Save Image"},
+        {{file("c.mp4"), file("c.mp4")}, "Save 2 Videos"},
+        {{file("a.jpg"), file("c.mp4"), bytes}, "Save 3 Items"},
+        {{foundation::Value(std::string("https://store.example/app"))}, std::nullopt},
+        {{file("a.jpg"), foundation::Value(std::string("a caption"))}, std::nullopt},
+    };
+    for (const auto& [items, title] : titles) EXPECT_EQ(save.title(items), title) << items.size();
+
+    ASSERT_TRUE(save.perform({file("a.jpg"), bytes}));
+    ASSERT_TRUE(save.perform({file("a.jpg")}));
+    auto all = seen(*f.library);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Seen& s) { return s.width == 8; }), 2) << "a.jpg twice";
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Seen& s) { return s.width == 6; }), 1);
+    EXPECT_TRUE(fs::exists(folder / "a.jpg")) << "the app's own file stays";
+    EXPECT_FALSE(save.perform({file("gone.jpg")}));
+    EXPECT_EQ(f.library->fetchAssets()->count(), 3u);
+}
+
 }  // namespace
 }  // namespace photos

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/UI/ImageView.hpp"
@@ -380,16 +382,32 @@ TEST(ViewRenderer, contentPaintersDrawViewsOfOtherClasses) {
     EXPECT_TRUE(at(canvas, 2, 2).near(white));
 }
 
+// A white screen in a window of its own, on the manual clock; taken away at the end.
+struct ShownScreen {
+    std::shared_ptr<ui::ViewController> controller = std::make_shared<ui::ViewController>();
+    std::shared_ptr<ui::Window> window = ui::Window::make();
+    ShownScreen() {
+        foundation::Clock::setCurrent(std::make_shared<foundation::ManualClock>(1000));
+        ui::Screen::main().reset();
+        window->setRootViewController(controller);
+        window->makeKeyAndVisible();
+        foundation::RunLoop::main().runUntilIdle();
+        controller->view()->setBackgroundColor(ui::Color::whiteColor());
+    }
+    void takeAway() {
+        window->setRootViewController(nullptr);
+        window->resignVisible();
+        foundation::RunLoop::main().runUntilIdle();
+    }
+    ~ShownScreen() {
+        takeAway();
+        foundation::Clock::setCurrent(nullptr);
+    }
+};
+
 TEST(ViewRenderer, theScreenShowsEveryVisibleWindowInItsFrame) {
-    auto clock = std::make_shared<foundation::ManualClock>(1000);
-    foundation::Clock::setCurrent(clock);
-    ui::Screen::main().reset();
-    auto controller = std::make_shared<ui::ViewController>();
-    auto window = ui::Window::make();
-    window->setRootViewController(controller);
-    window->makeKeyAndVisible();
-    foundation::RunLoop::main().runUntilIdle();
-    controller->view()->setBackgroundColor(ui::Color::whiteColor());
+    ShownScreen shown;
+    auto& controller = shown.controller;
     controller->view()->addSubview(box(CGRect(0, 0, 50, 50), ui::Color::red()));
 
     Canvas screen = renderScreen(1);
@@ -398,11 +416,71 @@ TEST(ViewRenderer, theScreenShowsEveryVisibleWindowInItsFrame) {
     EXPECT_TRUE(at(screen, 25, 25).near(red));
     EXPECT_TRUE(at(screen, bounds.width() - 5, bounds.height() - 5).near(white));
 
-    window->setRootViewController(nullptr);
-    window->resignVisible();
-    foundation::RunLoop::main().runUntilIdle();
+    shown.takeAway();
     EXPECT_TRUE(at(renderScreen(1), 25, 25).near({0, 0, 0, 255}));
-    foundation::Clock::setCurrent(nullptr);
+}
+
+// An input of the app's own that takes keys, as a PIN entry is.
+class KeyTaker : public ui::View, public ui::TextInput {
+public:
+    bool canBecomeFirstResponder() const override { return true; }
+    bool hasText() const override { return false; }
+    void insertText(const std::string&) override {}
+    void deleteBackward() override {}
+};
+
+// While an input takes the keys the screen shows the keyboard along its bottom, as tall as the
+// keyboard notifications said, with the keys its traits ask for, and a caret in a focused field;
+// moving to another input changes the keys without another notification.
+TEST(ViewRenderer, theKeyboardIsDrawnWhileAnInputTakesTheKeys) {
+    ShownScreen shown;
+    auto& controller = shown.controller;
+    auto field = ui::TextField::make();
+    field->setFrame(CGRect(20, 100, 300, 40));
+    field->setTintColor(ui::Color::red());
+    field->setText("ab");
+    controller->view()->addSubview(field);
+    auto pin = std::make_shared<KeyTaker>();
+    pin->keyboardType = ui::KeyboardType::numberPad;
+    pin->setFrame(CGRect(20, 200, 300, 40));
+    controller->view()->addSubview(pin);
+    auto posts = foundation::NotificationCenter::defaultCenter()->recordPosts();
+    const CGRect bounds = ui::Screen::main().bounds();
+    const double keyboardTop = bounds.height() - ui::Screen::main().keyboardHeight;
+    auto keyboardDrawn = [&] {
+        auto screen = renderScreen(1);
+        // The strip between the keys and the screen's bottom edge is the keyboard's, not the app's.
+        return !at(screen, 2, bounds.height() - 2).near(white) && !at(screen, 2, keyboardTop + 2).near(white) &&
+               at(screen, 2, keyboardTop - 4).near(white);
+    };
+    auto caretBox = [&] {
+        return inkBox(renderScreen(1).image(), [](const Pixel& p) { return p.near(red, 40); });
+    };
+
+    EXPECT_FALSE(keyboardDrawn());
+    EXPECT_TRUE(caretBox().empty());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(keyboardDrawn());
+    auto caret = caretBox();
+    ASSERT_FALSE(caret.empty());
+    EXPECT_GT(caret.minX, 20 + 5) << "after the text";
+    EXPECT_GE(caret.minY, 100);
+    EXPECT_LE(caret.maxY, 140);
+    EXPECT_FALSE(ui::Keyboard::shownKeys()->isNumberPad());
+
+    ASSERT_TRUE(pin->becomeFirstResponder());
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(keyboardDrawn());
+    EXPECT_TRUE(ui::Keyboard::shownKeys()->isNumberPad());
+    EXPECT_TRUE(caretBox().empty()) << "the field no longer takes the keys";
+    // Told again as the other input takes the keys, as a phone does.
+    EXPECT_EQ(posts->names(), (std::vector<std::string>{foundation::UIKeyboardWillShowNotification,
+                                                        foundation::UIKeyboardWillShowNotification}));
+
+    pin->resignFirstResponder();
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(keyboardDrawn());
+    EXPECT_EQ(posts->names().back(), foundation::UIKeyboardWillHideNotification);
 }
 
 }  // namespace render

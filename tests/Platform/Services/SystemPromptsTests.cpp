@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Services/TrackingManager.hpp"
 #include "Platform/Services/UserNotificationCenter.hpp"
@@ -129,6 +131,42 @@ TEST(SystemPromptsTests, NotificationsAnswerFromSettingsWithFailuresAsErrors) {
         ASSERT_TRUE(waitUntil([&] { return status->arrived(); }));
         EXPECT_EQ(status->get(), c.status) << c.answer;
     }
+}
+
+// The Settings app lists tracking and notifications as switches once the app has asked; what is
+// chosen there is what the app reads next, without a prompt. Neither ends the app.
+TEST(SystemPromptsTests, TrackingAndNotificationsAreSwitchesOfTheSettingsApp) {
+    device::TestDevice device(deviceWith({{"tracking", "allow"}, {"notifications", "deny"}}));
+    auto center = sdk::UserNotificationCenter::current();
+    auto row = [&](const std::string& title) {
+        for (const auto& each : device.device().settingsRows())
+            if (each.title == title) return each;
+        return device::SettingsRow{};
+    };
+    TrackingManager::trackingAuthorizationStatus();
+    center->getNotificationSettings({});
+    for (const char* title : {"Allow Tracking", "Notifications"}) {
+        SCOPED_TRACE(title);
+        EXPECT_TRUE(row(title).isSwitch);
+        EXPECT_FALSE(row(title).endsAppWhenChanged);
+        EXPECT_EQ(row(title).value(), "") << "not asked yet";
+    }
+    std::atomic<int> answers{0};
+    TrackingManager::requestTrackingAuthorization([&](auto) { ++answers; });
+    center->requestAuthorization(7, [&](bool, auto) { ++answers; });
+    ASSERT_TRUE(waitUntil([&] { return answers.load() == 2; }));
+    EXPECT_EQ(row("Allow Tracking").value(), device::settingsOn);
+    EXPECT_EQ(row("Notifications").value(), device::settingsOff);
+
+    row("Allow Tracking").choose(device::settingsOff);
+    row("Notifications").choose(device::settingsOn);
+    EXPECT_EQ(TrackingManager::trackingAuthorizationStatus(), TrackingAuthorizationStatus::denied);
+    EXPECT_EQ(sdk::IdentifierManager::advertisingIdentifier().uuidString(), "00000000-0000-0000-0000-000000000000");
+    auto granted = std::make_shared<Delivered<bool>>();
+    center->requestAuthorization(7, [granted](bool value, auto) { granted->set(value); });
+    ASSERT_TRUE(waitUntil([&] { return granted->arrived(); }));
+    EXPECT_EQ(granted->get(), true);
+    EXPECT_EQ(device.device().promptLog().size(), 2u) << "the Settings app's choices ask nothing";
 }
 
 struct RecordingNotificationDelegate : sdk::UserNotificationCenterDelegate {

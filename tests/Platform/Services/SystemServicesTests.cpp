@@ -233,7 +233,17 @@ TEST(PresentedControllerTests, AProductPageLoadsFromTheUsersAnswerAndDoneEndsIt)
         app.root->present(page, true);
         app.advance();
         EXPECT_TRUE(app.shows("1234")) << "a product the store does not describe shows its identifier";
-        EXPECT_TRUE(app.shows("GET"));
+        EXPECT_TRUE(app.shows(withDelegate ? "OPEN" : "GET")) << "installed by the first page's Get";
+        if (!withDelegate) {
+            // Get installs it, as the phone's store does: Open from then on, on this page and later ones.
+            ASSERT_TRUE(ui::Interaction::tap("ProductPageGet"));
+            EXPECT_EQ(sdk::ServiceLog::shared().callNames("storeProductPage").back(), "storeProductPage.get");
+            EXPECT_TRUE(app.shows("OPEN"));
+            EXPECT_FALSE(app.shows("GET"));
+            EXPECT_TRUE(sdk::StoreProduct::lookUp("1234").installed);
+            ASSERT_TRUE(ui::Interaction::tap("ProductPageGet"));
+            EXPECT_EQ(sdk::ServiceLog::shared().callNames("storeProductPage").back(), "storeProductPage.open");
+        }
         ASSERT_TRUE(ui::Interaction::tap("ProductPageDone"));
         app.advance();
         // Without a delegate the page goes by itself; a delegate is told and dismisses it itself.

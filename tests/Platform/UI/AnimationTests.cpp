@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/DeadlineRegistry.hpp"
+#include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/PropertyAnimator.hpp"
 #include "Platform/UI/VisualEffectView.hpp"
@@ -77,21 +78,25 @@ TEST_F(Animations, performWithoutAnimationAppliesInnerBlocksAtOnce) {
 // A view that is hidden, or under a hidden view, holds its animations back: nothing of them is due on
 // the clock however long it stays so, and once it is shown each runs its whole length from then, its
 // keyframes at their places. One under way when the view is hidden ends on its time.
-TEST_F(Animations, aHiddenViewsAnimationsWaitUntilItIsShown) {
+// The ways a view is out of sight and back in it.
+struct Hiding {
     using Views = std::function<void(const std::shared_ptr<View>& parent, const std::shared_ptr<View>& child)>;
-    struct Case {
-        const char* name;
-        Views hide, show;
-    };
+    const char* name;
+    Views hide, show;
+};
+std::vector<Hiding> hidings() {
     auto visible = View::make(CGRect(0, 0, 100, 100));
-    const std::vector<Case> cases{
+    return {
         {"hidden itself", [](auto&, auto& child) { child->setHidden(true); }, [](auto&, auto& child) { child->setHidden(false); }},
         {"under a hidden view", [](auto& parent, auto&) { parent->setHidden(true); },
          [](auto& parent, auto&) { parent->setHidden(false); }},
         {"moved out of a hidden view", [](auto& parent, auto&) { parent->setHidden(true); },
          [visible](auto&, auto& child) { visible->addSubview(child); }},
     };
-    for (const auto& c : cases) {
+}
+
+TEST_F(Animations, aHiddenViewsAnimationsWaitUntilItIsShown) {
+    for (const auto& c : hidings()) {
         SCOPED_TRACE(c.name);
         AnimationLog::shared().clear();
         completions.clear();
@@ -127,6 +132,53 @@ TEST_F(Animations, aHiddenViewsAnimationsWaitUntilItIsShown) {
     view->setHidden(true);
     stage.advance(0.5);
     EXPECT_EQ(completions, (std::vector<bool>{true}));
+}
+
+// What keeps time of its own follows the same rule: a vector animation's run and a property
+// animator's, started while their view is out of sight, start their time once it is shown.
+TEST_F(Animations, aHiddenViewsVectorAnimationAndPropertyAnimatorWaitUntilItIsShown) {
+    // 30 frames at 30 a second.
+    auto clip = VectorAnimation::fromJSON(
+        R"({"v":"5.7.4","nm":"clip","fr":30,"ip":0,"op":30,"w":10,"h":10,"layers":[{}]})");
+    for (const auto& c : hidings()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> ended;
+        auto parent = View::make(CGRect(0, 0, 100, 100));
+        auto child = AnimationView::make(clip);
+        parent->addSubview(child);
+        c.hide(parent, child);
+        child->play([&](bool finished) { ended.push_back(finished ? "clip" : "clip cut"); });
+        auto animator = PropertyAnimator::make(0.5, [&] { child->setAlpha(0.5); });
+        animator->addCompletion([&](AnimatingPosition) { ended.push_back("animator"); });
+        animator->startAnimation();
+        stage.advance(30);
+        EXPECT_TRUE(ended.empty());
+        EXPECT_TRUE(child->isAnimationPlaying());
+        EXPECT_DOUBLE_EQ(child->currentFrame(), 0);
+        EXPECT_DOUBLE_EQ(animator->fractionComplete(), 0);
+        const auto due = foundation::Clock::current().deadlines().earliest();
+        EXPECT_FALSE(due && *due < stage.clock->monotonic() + 60) << "a hidden view's run is due on the clock";
+
+        c.show(parent, child);
+        stage.advance(0.25);
+        EXPECT_NEAR(child->currentFrame(), 7.5, 1e-6);
+        EXPECT_NEAR(animator->fractionComplete(), 0.5, 1e-6);
+        stage.advance(0.25);
+        EXPECT_EQ(ended, (std::vector<std::string>{"animator"}));
+        stage.advance(0.5);
+        EXPECT_EQ(ended, (std::vector<std::string>{"animator", "clip"}));
+        child->removeFromSuperview();
+    }
+
+    // One under way when its view is hidden ends on its time.
+    std::vector<std::string> ended;
+    auto clipView = AnimationView::make(clip);
+    view->addSubview(clipView);
+    clipView->play([&](bool) { ended.push_back("clip"); });
+    stage.advance(0.5);
+    view->setHidden(true);
+    stage.advance(0.5);
+    EXPECT_EQ(ended, (std::vector<std::string>{"clip"}));
 }
 
 TEST_F(Animations, layerAnimationsEndByKeyPathRepeatOrBeginLater) {

@@ -10,6 +10,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/Device/ChargerAutomation.hpp"
+#include "Platform/UI/Switch.hpp"
 #include "Platform/UI/SystemApps.hpp"
 #include "Platform/UI/Window.hpp"
 #include "UITestSupport.hpp"
@@ -38,6 +39,19 @@ public:
         events.push_back("didFailToRegister");
     }
     std::vector<uint8_t> token;
+};
+
+// The app launched on the stage with a screen shown, its life cycle recorded.
+struct LaunchedApp {
+    Application& app = Application::shared();
+    std::shared_ptr<AppRecorder> delegate = std::make_shared<AppRecorder>();
+    std::shared_ptr<Window> window;
+    LaunchedApp(uitest::Stage& stage, const std::shared_ptr<ViewController>& screen) {
+        app.reset();
+        app.setDelegate(delegate);
+        window = stage.show(screen);
+        app.launch();
+    }
 };
 
 TEST(Application, lifeCycleRunsInThePlatformOrderWithItsNotifications) {
@@ -105,13 +119,11 @@ TEST(Application, opensAreRecordedAndAnsweredByScheme) {
 TEST(Application, settingsOpenInFrontAndTheWayBackReturnsToTheApp) {
     device::TestDevice phone;
     uitest::Stage stage;
-    Application& app = Application::shared();
-    app.reset();
-    auto delegate = std::make_shared<AppRecorder>();
-    app.setDelegate(delegate);
     auto screen = std::make_shared<ViewController>();
-    auto window = stage.show(screen);
-    app.launch();
+    LaunchedApp launched(stage, screen);
+    auto& app = launched.app;
+    auto& delegate = launched.delegate;
+    auto window = launched.window;
     std::string access = "None";
     const auto row = phone.device().addSettingsRow(
         {"Photos", {"None", "Full Access"}, [&] { return access; }, [&](const std::string& option) { access = option; }});
@@ -149,12 +161,62 @@ TEST(Application, settingsOpenInFrontAndTheWayBackReturnsToTheApp) {
     app.reset();
 }
 
+// A privacy access changed in the Settings app ends the app, as the phone does: the way back brings
+// it no foreground, and the host is told once to start it anew. An access the app never asked for
+// is not listed; a change of one that is no privacy access (notifications) returns to the app.
+TEST(Application, aPrivacyAccessChangedInSettingsEndsTheApp) {
+    device::TestDevice phone;
+    uitest::Stage stage;
+    LaunchedApp launched(stage, std::make_shared<ViewController>());
+    auto& app = launched.app;
+    auto& delegate = launched.delegate;
+    std::optional<bool> contacts = false, notifications = true, tracking;
+    auto setter = [](std::optional<bool>& value) { return [&value](bool on) { value = on; }; };
+    auto getter = [](std::optional<bool>& value) { return [&value] { return value; }; };
+    std::vector<uint64_t> rows{
+        phone.device().addSettingsRow(device::switchRow("Contacts", 10, true, getter(contacts), setter(contacts))),
+        phone.device().addSettingsRow(device::switchRow("Notifications", 30, false, getter(notifications), setter(notifications))),
+        phone.device().addSettingsRow(device::switchRow("Allow Tracking", 40, false, getter(tracking), setter(tracking)))};
+    const auto settingsURL = *foundation::URL::string(Application::openSettingsURLString);
+    auto page = [] { return std::dynamic_pointer_cast<SystemAppController>(Interaction::topViewController()); };
+
+    app.open(settingsURL);
+    stage.settle();
+    ASSERT_TRUE(page()) << Interaction::outline();
+    EXPECT_FALSE(page()->toggle("Allow Tracking")) << "never asked for";
+    auto notificationsSwitch = page()->toggle("Notifications");
+    ASSERT_TRUE(notificationsSwitch);
+    EXPECT_TRUE(notificationsSwitch->isOn());
+    ASSERT_TRUE(Interaction::toggleSwitch(*notificationsSwitch));
+    EXPECT_EQ(notifications, false);
+    ASSERT_TRUE(Interaction::tap(*page()->backToApp));
+    EXPECT_EQ(app.applicationState(), ApplicationState::active);
+    EXPECT_FALSE(SystemApp::relaunchWanted());
+
+    app.open(settingsURL);
+    stage.settle();
+    auto contactsSwitch = page()->toggle("Contacts");
+    ASSERT_TRUE(contactsSwitch);
+    EXPECT_FALSE(contactsSwitch->isOn());
+    ASSERT_TRUE(Interaction::toggleSwitch(*contactsSwitch));
+    EXPECT_EQ(contacts, true);
+    delegate->events.clear();
+    ASSERT_TRUE(Interaction::tap(*page()->backToApp));
+    EXPECT_FALSE(SystemApp::isOpen());
+    EXPECT_EQ(app.applicationState(), ApplicationState::background);
+    EXPECT_TRUE(delegate->events.empty()) << "an ended app hears nothing";
+    EXPECT_EQ(SystemApp::relaunchWanted(), "Contacts");
+    EXPECT_FALSE(SystemApp::relaunchWanted()) << "told once";
+    for (auto row : rows) phone.device().removeSettingsRow(row);
+    app.reset();
+}
+
 // "shortcuts:" brings the Shortcuts app in front when the phone has it: its automation for a connected
 // charger offers the app's intents that allow automations, and choosing one sets it up on the device.
 TEST(Application, theShortcutsAppComesInFrontWhenThePhoneHasIt) {
     nimbora::testing::TemporaryBundle bundle{R"({"displayName": "Sample App"})"};
     std::ofstream(bundle.path() / "Intents.json") << R"({"intents": [
-        {"className": "PlayIntent", "title": "Play", "eligibleForAutomations": true, "response": {"className": "PlayIntentResponse"}},
+        {"className": "PlayIntent", "title": "Play Charging Animation", "eligibleForAutomations": true, "response": {"className": "PlayIntentResponse"}},
         {"className": "AskIntent", "title": "Ask", "response": {"className": "AskIntentResponse"}}]})";
     device::TestDevice phone{{.resourcesDirectory = bundle.path()}};
     uitest::Stage stage;
@@ -179,11 +241,18 @@ TEST(Application, theShortcutsAppComesInFrontWhenThePhoneHasIt) {
     EXPECT_EQ(page->title(), "Shortcuts");
     auto options = page->options("When Charger Is Connected");
     ASSERT_EQ(options.size(), 2u) << Interaction::outline();
-    EXPECT_EQ(options[0]->currentTitle(), "Play");
+    EXPECT_EQ(options[0]->currentTitle(), "Play Charging Animation");
     EXPECT_EQ(options[1]->accessibilityValue, "selected") << "nothing is set up yet";
     ASSERT_TRUE(Interaction::tap(*options[0]));
     EXPECT_EQ(device::chargerAutomation(phone.device()), "PlayIntent");
     EXPECT_EQ(options[0]->accessibilityValue, "selected");
+    // The value the row shows takes the page's width, not a word a line.
+    stage.settle();
+    std::shared_ptr<View> value;
+    for (const auto& shown : Interaction::findAll(ViewQuery::byText("Play Charging Animation")))
+        if (shown.get() != options[0].get() && !dynamic_cast<Button*>(shown->superview().get())) value = shown;
+    ASSERT_TRUE(value) << Interaction::outline();
+    EXPECT_EQ(value->frame().width(), page->backToApp->superview()->bounds().width());
     EXPECT_EQ(page->backToApp->accessibilityLabel, "Back to Sample App");
 
     ASSERT_TRUE(Interaction::tap(*page->backToApp));

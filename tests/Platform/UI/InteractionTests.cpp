@@ -8,6 +8,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/LayoutConstraint.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Switch.hpp"
@@ -59,6 +60,16 @@ TEST_F(Interactions, whatAPersonCannotReachCannotBeTapped) {
              root.addSubview(overlay);
          },
          "covered by View #overlay"},
+        // A text from anyone reaches the terminal escaped, as the screen prints it.
+        {"coveredByAText",
+         [](Interactions&, View& root, Button&) {
+             auto overlay = Label::make();
+             overlay->setText("Prize\x1B[2J\u202Egnp.exe\"");
+             overlay->setFrame(CGRect(0, 0, 390, 400));
+             overlay->setUserInteractionEnabled(true);
+             root.addSubview(overlay);
+         },
+         "covered by Label \"Prize\\u{1B}[2J\\u{202E}gnp.exe\\\"\""},
         {"hidden", [](Interactions&, View&, Button& b) { b.setHidden(true); }, "not on screen"},
         {"transparent", [](Interactions&, View&, Button& b) { b.setAlpha(0); }, "not on screen"},
         {"disabled", [](Interactions&, View&, Button& b) { b.setEnabled(false); }, "disabled"},

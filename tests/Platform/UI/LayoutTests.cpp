@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/UI/LayoutConstraint.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/ViewController.hpp"
 #include "Platform/UI/View.hpp"
 #include "Platform/UI/Window.hpp"
 
@@ -88,6 +91,45 @@ TEST(Layout, conflictingRequiredConstraintsBreakTheLaterOneAndLogIt) {
     fifty->setActive(false);
     f.root->layoutIfNeeded();
     EXPECT_EQ(f.child->frame().height(), 52);
+}
+
+// A conflict a screen has by design (a cell's, sized afresh for every row) is logged once while that
+// screen is on top, and once more on the next screen that has it.
+TEST(Layout, aConflictIsLoggedOncePerScreen) {
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    auto conflicts = [&] {
+        size_t count = 0;
+        for (const auto& line : log.lines()) count += line.find("Unable to simultaneously satisfy constraints") != std::string::npos;
+        return count;
+    };
+    auto sizeCells = [] {
+        for (int row = 0; row < 3; ++row) {
+            Fixture cell;
+            cell.child->accessibilityIdentifier = "overConstrained";
+            LayoutConstraint::activate({cell.child->heightAnchor().equalTo(50), cell.child->heightAnchor().equalTo(52),
+                                        cell.child->widthAnchor().equalTo(10)});
+            cell.child->systemLayoutSizeFitting({390, 0});
+            cell.root->layoutIfNeeded();
+        }
+    };
+    std::vector<std::shared_ptr<Window>> windows;
+    auto show = [&] {
+        auto window = Window::make();
+        window->setRootViewController(std::make_shared<ViewController>());
+        window->makeKeyAndVisible();
+        windows.push_back(window);
+        foundation::RunLoop::main().runUntilIdle();
+    };
+    show();
+    sizeCells();
+    EXPECT_EQ(conflicts(), 1u) << testing::PrintToString(log.lines());
+    show();
+    sizeCells();
+    EXPECT_EQ(conflicts(), 2u);
+    for (const auto& window : windows) {
+        window->setRootViewController(nullptr);
+        window->resignVisible();
+    }
 }
 
 TEST(Layout, constantsUpdateAndRemovedViewsDropTheirConstraints) {

@@ -67,6 +67,21 @@ TEST(ScrollView, contentPinnedToTheContentGuideSizesAndScrollsTheContent) {
     EXPECT_EQ(content->frame(), CGRect(0, 0, 390, 2000));  // laid out again, still in place
     EXPECT_NEAR(button->convertTo(button->bounds(), nullptr).minY(), 800, 1e-6);
     EXPECT_TRUE(Interaction::find("far"));
+
+    // Asked for more than is left, it drags to the end and no further: nothing springs back, and
+    // once at the end there is nothing to drag.
+    struct Drags : ScrollViewDelegate {
+        std::vector<bool> decelerating;
+        void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override { decelerating.push_back(willDecelerate); }
+    };
+    auto drags = std::make_shared<Drags>();
+    scroll->setDelegate(drags);
+    ASSERT_TRUE(Interaction::scroll(*scroll, 0, 1000));
+    EXPECT_NEAR(scroll->contentOffset().y, 2000 - 844, 1e-6);
+    EXPECT_EQ(drags->decelerating, std::vector<bool>{false});
+    EXPECT_FALSE(Interaction::scroll(*scroll, 0, 100));
+    EXPECT_EQ(drags->decelerating.size(), 1u);
+    EXPECT_NEAR(scroll->contentOffset().y, 2000 - 844, 1e-6);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/RatingPromptController.hpp"
+#include "Platform/UI/SharePromptController.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Application.hpp"
@@ -260,6 +261,76 @@ TEST(SystemAlertPresenter, theRatingSheetAnswersWithTheStarsChosen) {
     EXPECT_EQ(answers[0].detail["stars"], 3);
     EXPECT_EQ(answers[1].value, "notNow");
     EXPECT_FALSE(answers[1].detail.contains("stars"));
+}
+
+// The share sheet offers the phone's activities, less those the app left out, and what the device's
+// facilities do with the items; a facility's activity runs off main before the sheet ends, its
+// result the completion's. Close ends it without one.
+TEST(SystemAlertPresenter, theShareSheetOffersThePhonesActivitiesAndRunsTheDevicesOwn) {
+    LaunchedApp app;
+    std::vector<std::vector<foundation::Value>> performed;
+    bool performedOnMain = false, saves = true;
+    device::ShareActivity save;
+    save.type = "test.save";
+    save.title = [](const std::vector<foundation::Value>& items) -> std::optional<std::string> {
+        if (!items.front().dataValue()) return std::nullopt;
+        return "Save Image";
+    };
+    save.perform = [&](const std::vector<foundation::Value>& items) {
+        performed.push_back(items);
+        performedOnMain = foundation::isMainThread();
+        return saves;
+    };
+    const auto token = app.device.device().addShareActivity(save);
+    auto home = std::make_shared<ViewController>();
+    app.stage.show(home);
+    std::vector<std::pair<std::optional<std::string>, bool>> ended;
+    auto share = [&](std::vector<foundation::Value> items, std::vector<std::string> excluded) {
+        auto sheet = ActivityViewController::make(std::move(items));
+        sheet->excludedActivityTypes = std::move(excluded);
+        sheet->completionWithItemsHandler = [&](std::optional<std::string> type, bool completed) { ended.emplace_back(type, completed); };
+        home->present(sheet, true);
+        app.stage.advance(1);
+        auto shown = std::dynamic_pointer_cast<SharePromptController>(Interaction::topViewController());
+        EXPECT_TRUE(shown) << Interaction::outline();
+        return shown;
+    };
+    auto offered = [](const SharePromptController& sheet) {
+        std::vector<std::string> titles;
+        for (const char* title : {"AirDrop", "Messages", "Mail", "Copy", "Save Image", "Save to Files"})
+            if (sheet.actionButton(title)) titles.push_back(title);
+        return titles;
+    };
+
+    const foundation::Value picture{foundation::Data(std::vector<uint8_t>{0x89, 'P', 'N', 'G'})};
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "saved" : "not saved");
+        saves = succeeds;
+        auto sheet = share({picture}, {"com.apple.UIKit.activity.AirDrop"});
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(offered(*sheet), (std::vector<std::string>{"Messages", "Mail", "Copy", "Save Image", "Save to Files"}));
+        EXPECT_NE(Interaction::outline().find("\"1 Photo\""), std::string::npos) << Interaction::outline();
+        ASSERT_TRUE(Interaction::tap(*sheet->actionButton("Save Image")));
+        app.stage.settle();
+        app.stage.advance(1);
+        EXPECT_EQ(ended.back(), std::make_pair(std::optional<std::string>("test.save"), succeeds));
+    }
+    ASSERT_EQ(performed.size(), 2u);
+    EXPECT_EQ(performed[0].size(), 1u);
+    EXPECT_FALSE(performedOnMain);
+
+    // A text: nothing of the device's is offered; the cross closes the sheet, named for a screen reader.
+    auto sheet = share({foundation::Value(std::string("https://store.example/app"))}, {});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(offered(*sheet), (std::vector<std::string>{"AirDrop", "Messages", "Mail", "Copy", "Save to Files"}));
+    auto close = sheet->actionButton("Close");
+    ASSERT_TRUE(close);
+    EXPECT_FALSE(close->currentTitle());
+    ASSERT_TRUE(Interaction::tap(*close));
+    app.stage.advance(1);
+    EXPECT_EQ(ended.back(), std::make_pair(std::optional<std::string>(), false));
+    EXPECT_EQ(performed.size(), 2u);
+    app.device.device().removeShareActivity(token);
 }
 
 }  // namespace

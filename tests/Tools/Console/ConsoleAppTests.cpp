@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/UI/Application.hpp"
+#include "Platform/UI/SystemApps.hpp"
 #include "Tools/Console/ConsoleApp.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
@@ -31,7 +32,7 @@ struct ConsoleApp : testing::Test {
     std::weak_ptr<ui::ApplicationDelegate> delegate;
 
     Outcome start(std::vector<std::string> arguments, const std::string& input = "",
-                  std::function<bool(double)> inputReady = {}) {
+                  std::function<bool(double)> inputReady = {}, std::function<void()> end = {}) {
         arguments.insert(arguments.begin(), "Vevizor_Nimbora");
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
@@ -46,7 +47,7 @@ struct ConsoleApp : testing::Test {
             app.build();
             stage.show(app.navigation);
             if (duringLaunch) duringLaunch();
-        }, in, out, err, std::move(inputReady));
+        }, in, out, err, std::move(inputReady), std::move(end));
         outcome.out = out.str();
         outcome.err = err.str();
         return outcome;
@@ -230,6 +231,55 @@ TEST_F(ConsoleApp, whatIsTypedNeverReachesTheLog) {
     EXPECT_NE(log.find("console: \"type\" settled in "), std::string::npos) << log;
     EXPECT_EQ(log.find("8305"), std::string::npos) << log;
     EXPECT_EQ(log.find("830"), std::string::npos) << log;
+}
+
+TEST_F(ConsoleApp, aSecureFieldsTypingIsEchoedAsTheFieldShowsIt) {
+    const std::string lines = "tap Name\ntype 8305\ntype \"\\b5\"\n";
+    // Through a pipe and from a script alike; a plain field's typing is echoed as it is.
+    for (const bool secure : {true, false}) {
+        for (const bool piped : {true, false}) {
+            SCOPED_TRACE(std::string(secure ? "secure" : "plain") + (piped ? ", piped" : ", script"));
+            duringLaunch = [this, secure] { app.name->isSecureTextEntry = secure; };
+            auto outcome = piped ? start({"--device", deviceFolder()}, lines)
+                                 : start({"--device", deviceFolder(), "--script", script(lines)});
+            EXPECT_EQ(outcome.code, 0) << outcome.err;
+            EXPECT_EQ(app.name->text(), "8305");
+            if (secure) {
+                EXPECT_NE(outcome.out.find("> type ****\n"), std::string::npos) << outcome.out;
+                EXPECT_NE(outcome.out.find("> type \"\\b*\"\n"), std::string::npos) << outcome.out;
+                EXPECT_EQ(outcome.out.find("830"), std::string::npos) << outcome.out;
+                EXPECT_EQ(outcome.err.find("830"), std::string::npos) << outcome.err;
+            } else {
+                EXPECT_NE(outcome.out.find("> type 8305\n"), std::string::npos) << outcome.out;
+            }
+        }
+    }
+}
+
+// The phone ends the app when a privacy access changes in the Settings app: the way back starts it
+// anew on the same device, the first launch's objects ended before, and the screen is the new one's.
+TEST_F(ConsoleApp, thePhoneEndingTheAppStartsItAgain) {
+    std::optional<bool> contacts = false;
+    duringLaunch = [&] {
+        if (launches > 1) return;
+        device::Device::current()->addSettingsRow(device::switchRow(
+            "Contacts", 10, true, [&] { return contacts; }, [&](bool on) { contacts = on; }));
+        foundation::DispatchQueue::main()->async([] { ui::SystemApp::open(ui::Application::openSettingsURLString); });
+    };
+    int ends = 0;
+    auto outcome = start({"--device", deviceFolder(), "--script",
+                          script("tap Contacts\ntap \"Back to Vevizor Nimbora\"\nexpect Ready\n")},
+                         "", {}, [&] {
+                             EXPECT_EQ(launches, 1) << "ended before the new launch";
+                             ++ends;
+                         });
+    EXPECT_EQ(outcome.code, 0) << outcome.err << outcome.out;
+    EXPECT_EQ(contacts, true);
+    EXPECT_EQ(launches, 2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NE(outcome.out.find("The phone ended the app when its Contacts access changed; it starts again.\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.rfind("Label #status \"Ready\""), std::string::npos) << outcome.out;
 }
 
 TEST_F(ConsoleApp, badArgumentsStopBeforeTheLaunch) {

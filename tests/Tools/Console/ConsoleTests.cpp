@@ -4,8 +4,11 @@
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/PassingTime.hpp"
 #include "Platform/Foundation/Timer.hpp"
+#include "Platform/UI/Image.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Switch.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/Canvas.hpp"
 #include "Platform/UI/Screen.hpp"
@@ -44,6 +47,49 @@ TEST_F(ConsoleSession, outlineListsWhatIsVisibleThenTheAlert) {
                                     "    Button \"Cancel\"\n"
                                     "    Button \"Delete\"\n");
     EXPECT_EQ(run("answer Delete"), homeScreen("Cleaned"));
+}
+
+// A button of an image alone, or a switch with nothing to read, is logged once for a screen reader
+// to have no name for it; a label, a title or a text of its own names it, and decoration hidden
+// from accessibility is no control to name.
+TEST_F(ConsoleSession, aControlShownOnlyByItsImageIsLogged) {
+    struct ReadButton : ui::Button {
+        std::string outlineText() const override { return "Easy to use"; }
+    };
+    auto root = app.navigation->topViewController()->view();
+    auto place = [&](std::shared_ptr<ui::Control> control, double y) {
+        control->setFrame(ui::CGRect(240, y, 40, 40));
+        root->addSubview(control);
+        return control;
+    };
+    auto imageButton = [](const char* identifier) {
+        auto button = ui::Button::make();
+        button->setImage(ui::Image::systemNamed("xmark"));
+        button->accessibilityIdentifier = identifier;
+        return button;
+    };
+    place(imageButton("bare"), 100);
+    auto labelled = imageButton("labelled");
+    labelled->accessibilityLabel = "Select";
+    place(labelled, 150);
+    auto titled = imageButton("titled");
+    titled->setTitle("Keep");
+    place(titled, 200);
+    auto hidden = imageButton("chevron");
+    hidden->accessibilityElementsHidden = true;
+    place(hidden, 250);
+    place(std::make_shared<ReadButton>(), 300);
+    place(ui::Switch::make(), 350)->accessibilityIdentifier = "bareSwitch";
+
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    console.printScreen();
+    run("screen");
+    std::vector<std::string> logged;
+    for (const auto& line : log.lines())
+        if (line.find("A control has no label a screen reader reads: ") != std::string::npos) logged.push_back(line);
+    ASSERT_EQ(logged.size(), 2u) << testing::PrintToString(log.lines());
+    EXPECT_NE(logged[0].find("Button #bare \"symbol \\\"xmark"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("Switch #bareSwitch"), std::string::npos) << logged[1];
 }
 
 TEST_F(ConsoleSession, aWaitingSystemPromptIsShownAndAnswered) {
@@ -280,8 +326,19 @@ TEST_F(ConsoleSession, aScreenshotIsThePictureOfTheScreenAddedToThePhotos) {
     EXPECT_EQ(screenshots, 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 
-    // A file that cannot be written fails the command and adds nothing.
-    EXPECT_THROW(run("screenshot " + (folder / "missing" / "x.png").string()), foundation::FileError);
+    // A file that cannot be written fails the command, says why, and adds nothing.
+    const std::pair<std::filesystem::path, std::string> unwritable[] = {
+        {folder / "missing" / "x.png", "there is no folder " + (folder / "missing").string()},
+        {file / "x.png", file.string() + " is not a folder"},
+    };
+    for (const auto& [path, why] : unwritable) {
+        try {
+            run("screenshot \"" + path.string() + "\"");
+            ADD_FAILURE() << path << " was written";
+        } catch (const console::ConsoleError& error) {
+            EXPECT_EQ(std::string(error.what()), "the screenshot could not be written to " + path.string() + ": " + why);
+        }
+    }
     EXPECT_EQ(library->fetchAssets()->count(), before + 2);
 }
 
@@ -322,6 +379,20 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
         }
     };
     auto endless = std::make_shared<Endless>();
+    // A sample that plays round and round, each round's end starting the next: time passing, as a
+    // looping video's end is.
+    struct Loop : std::enable_shared_from_this<Loop> {
+        bool going = true;
+        std::shared_ptr<ui::View> view;
+        void round() {
+            foundation::PassingTime passing;
+            ui::View::animate(0.5, [v = view] { v->setAlpha(v->alpha() > 0.9 ? 0.6 : 1); }, [self = shared_from_this()](bool) {
+                if (self->going) self->round();
+            });
+        }
+    };
+    auto loop = std::make_shared<Loop>();
+    loop->view = app.name;
     struct Case {
         const char* name;
         std::function<void()> command;
@@ -343,6 +414,7 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
          "a transition", "Cleaned", "AlertController"},
         {"an animation", [&] { ui::View::animate(0.8, [&] { app.status->setAlpha(0.5); }); }, 0.8, "an animation", "Cleaned"},
         // Model values change at once: a progress bar that fills for longer is the app's later life.
+        {"an animation that loops as time passing", [&] { loop->round(); }, 0, nullptr, "Cleaned"},
         {"an animation longer than the horizon", [&] { ui::View::animate(2.0, [&] { app.status->setAlpha(0.8); }); }, 0,
          nullptr, "Cleaned"},
         {"a push", [&] { ui::Interaction::tap(*ui::Interaction::find("next")); }, ui::NavigationController::transitionDuration,
@@ -381,6 +453,7 @@ TEST_F(ConsoleSettling, endsOnceTheAppIsIdle) {
         }
     }
     endless->going = false;
+    loop->going = false;
     EXPECT_GT(polls, 0);
 }
 

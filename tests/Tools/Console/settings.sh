@@ -3,6 +3,7 @@
 # recorded and its store page loaded, the rating prompt was asked for once and its sheet given four stars, the legal pages and the
 # support mail went where they should, every row logged its event, no PIN is set (it was set, changed
 # and switched off again) and no PIN is in the defaults in clear, the Google account was signed out.
+# Get on Verbalo's page installed it on the phone.
 # Usage: settings.sh MAKE_DEVICE APP TOUR SETTINGS
 source "$(dirname "$0")/fresh-device.sh" "$@"
 
@@ -18,6 +19,9 @@ clicks=$(calls appsFlyer logCrossPromotionClick | jq -r 'select(.campaign == "Ve
 [ "$clicks" = "$apps" ] || fail "cross-promotion clicks for '$clicks', '$apps' expected"
 pages=$(calls storeProductPage loadProduct | jq -r .parameters.id | joined)
 [ "$pages" = "$apps" ] || fail "store pages loaded for '$pages', '$apps' expected"
+[ "$(calls storeProductPage get | jq -r .product | joined)" = 1000000003 ] || fail "Get was not tapped once, on Verbalo's page"
+[ "$(jq -r '.storeProducts["1000000003"].installed' "$device/device.json")" = true ] || fail "Get did not install Verbalo"
+[ "$(jq -r '.storeProducts["1000000002"].installed // false' "$device/device.json")" = false ] || fail "an app not got is installed"
 [ "$(events app_tap | jq -r .app_name | joined)" = "corvel quillet verbalo verbalo" ] || fail "the app taps were not logged by app"
 [ "$(events more_apps_tap | jq -r .screen_name)" = settings_screen ] || fail "the sheet was not logged as opened from settings"
 [ "$(events more_apps_close_tap | jq -r .screen_name)" = settings_screen ] || fail "the sheet's close was not logged"

@@ -5,7 +5,7 @@
 # to break in the device's log, and the lines not named below are printed. With NIMBORA_CONFLICT_TALLY
 # naming a file, every such line is appended to it instead and the run goes on (a count over tours).
 app_run() {
-  local device= previous=0 status=0 conflicts unexpected
+  local device= previous=0 status=0 conflicts unexpected unlabelled
   local -a arguments=("$@")
   local i
   for ((i = 0; i + 1 < ${#arguments[@]}; ++i)); do
@@ -26,9 +26,38 @@ app_run() {
         [ "$status" != 0 ] || status=1
       fi
     fi
+    unlabelled=$(tail -n +"$((previous + 1))" "$log" | grep -F "A control has no label a screen reader reads: " |
+      sed 's/.*reads: //' || true)
+    if [ -n "$unlabelled" ] && [ -n "${NIMBORA_UNLABELLED_TALLY:-}" ]; then
+      printf '%s\n' "$unlabelled" | sed "s|^|$(basename "${tour:-app}"): |" >>"$NIMBORA_UNLABELLED_TALLY"
+    elif [ -n "$unlabelled" ]; then
+      unexpected=$(printf '%s\n' "$unlabelled" | grep -Ev "$(IFS='|'; echo "${unlabelled_elsewhere[*]}")" || true)
+      if [ -n "$unexpected" ]; then
+        echo "$(basename "${tour:-app}"): controls a screen reader could name only by their image:" >&2
+        printf '%s\n' "$unexpected" >&2
+        [ "$status" != 0 ] || status=1
+      fi
+    fi
   fi
   return "$status"
 }
+
+# Controls still printed by their image's name whose labels are being given in their own areas
+# (the console logs each control a screen reader could not name; any other fails the tour). Each
+# line goes when its area's labels land.
+unlabelled_elsewhere=(
+  # The contact rows' and the merge preview's check boxes and remove buttons.
+  '^Button #contactCheckbox "image '
+  '^Button #removePreviewContact "image '
+  # The swipe trash bin's restore buttons.
+  '^Button "image \\"icon24PxRestorePhoto\\"'
+  # The e-mail dialogs' check boxes.
+  '^Button "image \\"icon24Px(Preview)?Checkbox[A-Za-z]*\\"'
+  # The video previews' play buttons.
+  '^Button "image \\"icon40PxPlay[A-Za-z]*\\"'
+  # The full-screen charging animation's close button.
+  '^Button #animations\.fullScreen\.close "image '
+)
 
 # What the screens ask for that cannot all hold, as on the phone, which logs these too (the constraint
 # made first stands): the text after "by breaking ", one pattern each, with why. Any other line fails

@@ -37,6 +37,7 @@ void ExtraToolCell::setupLayout() {
     chevronView->setImage(UIImage::named("icon16PxChevronRight")
                               ->withRenderingMode(ui::ImageRenderingMode::alwaysTemplate)
                               ->imageFlippedForRightToLeftLayoutDirection());
+    chevronView->accessibilityElementsHidden = true;  // decoration: a screen reader skips it
     for (const std::shared_ptr<ui::View>& view : std::vector<std::shared_ptr<ui::View>>{iconView, contactsCountLabel, chevronView}) {
         view->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
         view->setContentCompressionResistancePriority(required, ui::LayoutAxis::horizontal);

@@ -314,7 +314,12 @@ void SecretStorageController::bind() {
         .disposed(disposeBag);
     auto lock = lockButton;
     viewModel->output.isPinSet.observeOn(rx::MainScheduler::instance())
-        .subscribe([lock](const bool& pinSet) { lock->setImage(UIImage::themed(pinSet ? "icon24PxPinSet" : "icon24PxOpenedLock")); })
+        .subscribe([lock](const bool& pinSet) {
+            lock->setImage(UIImage::themed(pinSet ? "icon24PxPinSet" : "icon24PxOpenedLock"));
+            // Read out as a switch would be: what it is, and whether it is on.
+            lock->accessibilityLabel = "PIN lock";
+            lock->accessibilityValue = pinSet ? "On" : "Off";
+        })
         .disposed(disposeBag);
     viewModel->output.selectTitle.observeOn(rx::MainScheduler::instance())
         .subscribe([select](const std::string& title) { select->setTitle(title); })

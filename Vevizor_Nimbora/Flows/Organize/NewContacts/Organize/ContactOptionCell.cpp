@@ -28,6 +28,7 @@ ContactOptionCell::ContactOptionCell(ui::TableViewCellStyle style, std::string r
     subtitleLabel->setNumberOfLines(0);
     numberLabel->setFont(ui::Font::boldSystemFont(14));
     chevronImageView->setImage(UIImage::named("icon24PxChevronRight")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
+    chevronImageView->accessibilityElementsHidden = true;  // decoration: a screen reader skips it
     chevronImageView->contentMode = ui::ContentMode::scaleAspectFit;
     iconImageView->contentMode = ui::ContentMode::scaleAspectFit;
     // Decoration: the row reads out its title, count and state.

@@ -13,7 +13,11 @@
 
 namespace vevizor {
 
-PinView::PinView(int length) : length(length), stackView_(HorizontalStack::make()) {}
+PinView::PinView(int length) : length(length), stackView_(HorizontalStack::make()) {
+    // The number pad, and digits never shown.
+    keyboardType = ui::KeyboardType::numberPad;
+    isSecureTextEntry = true;
+}
 
 void PinView::setupView() {
     accessibilityIdentifier = "pinView";
@@ -33,7 +37,7 @@ void PinView::insertText(const std::string& text) {
 
 bool PinView::becomeFirstResponder() {
     if (!BaseDisposableView::becomeFirstResponder()) return false;
-    ui::Keyboard::inputBecameFirstResponder();
+    ui::Keyboard::inputBecameFirstResponder(*this);
     return true;
 }
 

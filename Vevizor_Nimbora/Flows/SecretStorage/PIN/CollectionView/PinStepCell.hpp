@@ -39,8 +39,6 @@ public:
     size_t filled() const { return pin_.size(); }
 
     const int length;
-    // The keyboard offered: the number pad.
-    ui::KeyboardType keyboardType = ui::KeyboardType::numberPad;
     // The entry each time it reaches `length` characters.
     rx::PublishSubject<std::string> didEnterCodeSubject;
 
