@@ -16,6 +16,14 @@ namespace ui {
 
 const std::string Application::openSettingsURLString = "app-settings:";
 
+foundation::Value::Dictionary LaunchOptions::dictionary() const {
+    foundation::Value::Dictionary options;
+    if (url) options["url"] = foundation::Value(url->absoluteString());
+    if (!remoteNotification.empty()) options["remoteNotification"] = foundation::Value(remoteNotification);
+    if (shortcutItemType) options["shortcutItem"] = foundation::Value(*shortcutItemType);
+    return options;
+}
+
 Application& Application::shared() {
     static std::shared_ptr<Application> app = std::make_shared<Application>();
     return *app;
