@@ -4,6 +4,7 @@
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
@@ -17,8 +18,7 @@ std::shared_ptr<ui::NavigationController> CoordinatorFactory::navigationControll
     std::shared_ptr<ui::NavigationController> controller) const {
     if (!controller) {
         controller = ui::NavigationController::make();
-        if (auto background = ui::Color::named("backgroundPageBackground"))
-            controller->view()->setBackgroundColor(*background);
+        controller->view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
         controller->definesPresentationContext = true;
         controller->modalPresentationStyle = ui::ModalPresentationStyle::fullScreen;
     }

@@ -9,6 +9,7 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/ToolbarView.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
+#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 
@@ -33,10 +34,13 @@ public:
 };
 
 // The vault's grid of copies, with lock and select in the bar, the import button, and the selection toolbar.
-class SecretStorageController final : public ViewController, public PinGatedScreen {
+class SecretStorageController final : public ViewController, public PinGatedScreen, public TabBarBottomInsetObservable {
 public:
     explicit SecretStorageController(std::shared_ptr<SecretStorageViewModel> viewModel);
     std::string className() const override { return "SecretStorageController"; }
+    // What the tab container covers, had the vault a tab of its own.
+    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
+    const rx::ReplaySubject<double> bottomInsetsSubject{1};
 
     const std::shared_ptr<SecretStorageViewModel> viewModel;
     const std::shared_ptr<ui::Button> lockButton;
