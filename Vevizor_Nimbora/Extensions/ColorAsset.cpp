@@ -1,14 +1,18 @@
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 
+#include "Platform/UI/AssetCatalog.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 
 namespace vevizor {
 
+const ui::AssetCatalog& BundleToken::bundle() { return ui::AssetCatalog::main(); }
+const ui::AssetCatalog& ResourceBundleClass::bundle() { return ui::AssetCatalog::main(); }
+
 const ui::Color& ColorAsset::color() const {
-    std::call_once(once_, [this] { color_ = UIColor::named(name_); });
+    std::call_once(once_, [this] { color_ = UIColor::named(name_, BundleToken::bundle()); });
     return color_;
 }
 
-ui::Color ColorResource::color() const { return UIColor::named(name); }
+ui::Color ColorResource::color() const { return UIColor::named(name, ResourceBundleClass::bundle()); }
 
 }  // namespace vevizor

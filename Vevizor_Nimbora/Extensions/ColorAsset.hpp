@@ -6,7 +6,21 @@
 
 #include "Platform/UI/Color.hpp"
 
+namespace ui {
+class AssetCatalog;
+}
+
 namespace vevizor {
+
+// Marker types naming the bundles colours are read from: `BundleToken`'s holds the named colours,
+// `ResourceBundleClass`'s the colour resources. Both are the app's main bundle, whose catalogue is
+// the installed device's.
+struct BundleToken {
+    static const ui::AssetCatalog& bundle();
+};
+struct ResourceBundleClass {
+    static const ui::AssetCatalog& bundle();
+};
 
 // A named colour of the catalogue, the same in both themes; resolved on its first read and kept.
 class ColorAsset {
@@ -16,7 +30,7 @@ class ColorAsset {
     ColorAsset& operator=(const ColorAsset&) = delete;
 
     const std::string& name() const { return name_; }
-    // Stops the app when the catalogue lacks the colour.
+    // From BundleToken's bundle; stops the app when it lacks the colour.
     const ui::Color& color() const;
 
   private:
@@ -28,7 +42,7 @@ class ColorAsset {
 // A colour name to be resolved by the screen that uses it.
 struct ColorResource {
     std::string name;
-    // Stops the app when the catalogue lacks the colour.
+    // From ResourceBundleClass's bundle; stops the app when it lacks the colour.
     ui::Color color() const;
 };
 
