@@ -22,10 +22,10 @@ NewContactCell::NewContactCell(ui::TableViewCellStyle style, std::string reuseId
     contactImageView->setClipsToBounds(true);
     contactImageView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
     contactImageView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
-    setupView();
+    setup();
 }
 
-void NewContactCell::setupView() {
+void NewContactCell::setup() {
     setBackgroundColor(ui::Color::clear());
     selectionStyle = ui::TableViewCellSelectionStyle::none;
     auto texts = VerticalStack::make({titleLabel, subtitleLabel});

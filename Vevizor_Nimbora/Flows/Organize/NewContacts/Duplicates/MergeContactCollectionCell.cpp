@@ -7,6 +7,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCollectionCell.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/Layouts/FlowLayout.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CollectionSectionHeader.hpp"
 
@@ -17,10 +18,11 @@ namespace {
 const std::string memberCellIdentifier = "ContactCollectionCell";
 const std::string groupHeaderIdentifier = "CollectionDuplicateContactsSectionHeader";
 
+// Member rows 16 points inside each side of the card, under the group's header.
 std::shared_ptr<ui::FlowLayout> groupLayout() {
-    auto layout = ui::FlowLayout::make();
+    auto layout = ListFlowLayout::make(MergeContactCollectionCell::itemHeight);
     layout->setMinimumLineSpacing(MergeContactCollectionCell::lineSpacing);
-    layout->setHeaderReferenceSize({0, MergeContactCollectionCell::headerHeight});
+    layout->setHeaderReferenceSize({300, MergeContactCollectionCell::headerHeight});
     return layout;
 }
 
@@ -62,11 +64,6 @@ MergeContactCollectionCell::MergeContactCollectionCell(ui::TableViewCellStyle st
         (make.top + make.leading + make.trailing).equalToSuperview();
         make.bottom.equalToSuperview().inset(bottomSpacing);
     });
-}
-
-std::optional<foundation::CGSize> MergeContactCollectionCell::sizeForItem(ui::CollectionView& view, ui::CollectionViewLayout&,
-                                                                          const ui::IndexPath&) {
-    return foundation::CGSize{view.bounds().size.width, itemHeight};
 }
 
 void MergeContactCollectionCell::configure(const std::shared_ptr<MergeContactDublicatesCellViewModel>& group, int64_t index) {

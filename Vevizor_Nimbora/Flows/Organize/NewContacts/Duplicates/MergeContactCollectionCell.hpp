@@ -28,9 +28,6 @@ public:
     // Shows `group`, the `index`-th of the screen (for the members' identifiers).
     void configure(const std::shared_ptr<MergeContactDublicatesCellViewModel>& group, int64_t index);
 
-    std::optional<foundation::CGSize> sizeForItem(ui::CollectionView& view, ui::CollectionViewLayout&,
-                                                  const ui::IndexPath&) override;
-
     // The group's card, on which the header and the members lie.
     const std::shared_ptr<ui::View> containerView;
     const std::shared_ptr<ui::CollectionView> collectionView;

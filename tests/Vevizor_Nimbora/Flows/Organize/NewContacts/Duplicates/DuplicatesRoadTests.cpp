@@ -7,6 +7,7 @@
 #include "Platform/ContactsUI/ContactViewController.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsController.hpp"
@@ -109,6 +110,21 @@ TEST_F(DuplicatesRoadTests, EachKindOpensItsGroupsAndBackLeavesThemAndTheMenu) {
     EXPECT_EQ(top(), "NewOrganizeContactsController");
 }
 
+TEST_F(DuplicatesRoadTests, MemberRowsLieInsideTheirCard) {
+    tap("Duplicates", true);
+    tap("Duplicated Names", true);
+    auto member = Interaction::find("member.0.0");
+    ASSERT_TRUE(member);
+    auto list = member->superview();
+    ASSERT_TRUE(list);
+    // 16 points in from each side of the card, 72 tall, under the group's 50-point header.
+    const auto frame = member->frame();
+    EXPECT_EQ(frame.origin.x, 16);
+    EXPECT_EQ(frame.size.width, list->bounds().size.width - 32);
+    EXPECT_EQ(frame.size.height, 72);
+    EXPECT_EQ(frame.origin.y, 50);
+}
+
 TEST_F(DuplicatesRoadTests, AMemberRowOpensItsCardAndThePreviewsBackReturnsWithTheTicksKept) {
     tap("Duplicates", true);
     tap("Duplicated Names", true);
@@ -167,6 +183,14 @@ TEST_F(DuplicatesRoadTests, AMergeClosesThePreviewAndTheGroupsAndAsksForTheRevie
     openPreview("Duplicated Names");
     merge();
     EXPECT_EQ(stage.messageType(), "DoneBlurView");
+    // "Done" stays centred for its 2 seconds over an undimmed screen; no swipe takes it early.
+    const auto shown = ui::MessagePresenter::shared().messages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().config.presentationStyle, ui::MessageConfig::PresentationStyle::center);
+    EXPECT_EQ(shown.front().config.duration.kind, ui::MessageConfig::Duration::Kind::seconds);
+    EXPECT_EQ(shown.front().config.duration.seconds, 2);
+    EXPECT_EQ(shown.front().config.dimMode.kind, ui::MessageConfig::DimMode::Kind::none);
+    EXPECT_FALSE(shown.front().config.interactiveHide);
     // The preview's steps as analytics saw them, each with the kind's screen name.
     std::vector<std::string> steps;
     for (const auto& [name, parameters] : testing::PromptStage::events()) {
