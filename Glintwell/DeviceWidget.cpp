@@ -10,8 +10,9 @@
 namespace glintwell {
 
 declarative::View DeviceWidgetEntryView::body(const declarative::EnvironmentValues& environment) const {
-    if (environment.widgetFamily) {
-        switch (*environment.widgetFamily) {
+    const auto drawn = family ? family : environment.widgetFamily;
+    if (drawn) {
+        switch (*drawn) {
             case widgets::WidgetFamily::systemSmall: return declarative::View(vevizor::SUSmallView{entry});
             case widgets::WidgetFamily::systemMedium: return declarative::View(vevizor::SUMediumView{entry});
             case widgets::WidgetFamily::systemLarge: return declarative::View(vevizor::SULargeView{entry});
@@ -23,7 +24,7 @@ declarative::View DeviceWidgetEntryView::body(const declarative::EnvironmentValu
 
 widgets::WidgetConfiguration DeviceWidget::body() const {
     auto configuration = widgets::StaticConfiguration(kind, DeviceProvider(), [](const vevizor::WidgetContent& entry) {
-        return DeviceWidgetEntryView{entry};
+        return DeviceWidgetEntryView{.entry = entry};
     });
     // The system's content margins are off from 17 on; before, the widget is laid out as the system does.
     if (foundation::SystemInfo::shared()->isOperatingSystemAtLeast({17, 0, 0}))

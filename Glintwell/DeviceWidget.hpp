@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,12 @@
 
 namespace glintwell {
 
-// The entry's view for the family the host draws (the environment's `widgetFamily`): the small,
-// medium or large widget view of the shared widget code, given the entry unchanged. Any other
-// family is a programming error that stops the extension at once.
+// The entry's view for its family: the small, medium or large widget view of the shared widget code,
+// given the entry unchanged. Any other family is a programming error that stops the extension at once.
 struct DeviceWidgetEntryView {
+    // The family drawn: when not given, the environment's `widgetFamily`, which the host sets for
+    // each rendering.
+    std::optional<widgets::WidgetFamily> family;
     vevizor::WidgetContent entry;
     declarative::View body(const declarative::EnvironmentValues& environment) const;
 };

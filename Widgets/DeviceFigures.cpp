@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/Locale.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Platform/Foundation/URL.hpp"
 
@@ -69,9 +72,24 @@ std::string widgetAmountText(int64_t bytes) {
     return byteCountFormatter(Units::useKB | Units::useMB | Units::useGB).string(bytes);
 }
 
+namespace {
+// The texts looked up so far. A process has one environment (tests make a new one per device).
+struct LocalizedTexts {
+    std::mutex mutex;
+    std::map<std::string, std::string, std::less<>> byKey;
+};
+}  // namespace
+
 std::string localizedText(const std::string& key, const std::string& english) {
-    auto bundle = foundation::Bundle::main();
-    return bundle ? bundle->localizedString(key, english) : english;
+    static foundation::PerEnvironment<LocalizedTexts> shared;
+    auto texts = shared.get([] { return std::make_shared<LocalizedTexts>(); });
+    std::lock_guard lock(texts->mutex);
+    auto found = texts->byKey.find(key);
+    if (found == texts->byKey.end()) {
+        auto bundle = foundation::Bundle::main();
+        found = texts->byKey.emplace(key, bundle ? bundle->localizedString(key, english, "Localizable") : english).first;
+    }
+    return found->second;
 }
 
 std::atomic<uint64_t> memoryPageSize{0};

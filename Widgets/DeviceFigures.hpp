@@ -34,7 +34,9 @@ foundation::ByteCountFormatter byteCountFormatter(uint32_t allowedUnits);
 // A figure's amount: kilobytes, megabytes or gigabytes.
 std::string widgetAmountText(int64_t bytes);
 
-// The running deliverable's text for `key` (its own "Localizable" table), `english` when it has none.
+// The running deliverable's text for `key` (its own "Localizable" table), `english` when it has none:
+// looked up once, on first use, and kept for the life of the process (of its environment, where a
+// test switches devices).
 std::string localizedText(const std::string& key, const std::string& english);
 
 // The host's virtual-memory statistics: the free, active, inactive and wired page counts first, then

@@ -3,22 +3,36 @@
 #include <cstdlib>
 
 #include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Widgets/DeviceFigures.hpp"
 
 namespace vevizor {
 
 namespace {
 
+uint64_t checkedSum(uint64_t a, uint64_t b) {
+    uint64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) foundation::fatalError("The memory figures overflow");
+    return sum;
+}
+
+uint64_t checkedProduct(uint64_t a, uint64_t b) {
+    uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) foundation::fatalError("The memory figures overflow");
+    return product;
+}
+
+// Bytes in use and free, from one fresh sample of the page counts (whole pages of the host's size).
 struct MemoryPageFigures {
-    double used = 0;
-    double free = 0;
+    uint64_t used = 0;
+    uint64_t free = 0;
 };
 
 MemoryPageFigures memoryPageFigures() {
     auto statistics = fetchMemoryStatistics();
-    double page = static_cast<double>(memoryPageSize.load());
-    return {(double(statistics.active_count) + statistics.inactive_count + statistics.wire_count) * page,
-            double(statistics.free_count) * page};
+    const uint64_t page = memoryPageSize.load();
+    const uint64_t usedPages = checkedSum(checkedSum(statistics.active_count, statistics.inactive_count), statistics.wire_count);
+    return {checkedProduct(usedPages, page), checkedProduct(statistics.free_count, page)};
 }
 
 }  // namespace
@@ -28,10 +42,8 @@ float StorageDiagram::diagramValue() const {
 }
 std::string StorageDiagram::percentText() const { return percentString(diagramValue()); }
 std::optional<std::string> StorageDiagram::amountText() const { return widgetAmountText(bytes()); }
-std::vector<std::string> StorageDiagram::levelColors() const {
-    if (diskTotalBytes() <= 0) return {};
-    return quarterLevelColors(wholePercent(diagramValue()));
-}
+// A volume whose size cannot be read is at 0 %, the lowest band.
+WidgetColors StorageDiagram::levelColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
 
 int64_t FreeStorage::bytes() const { return diskFreeBytes(); }
 std::optional<std::string> FreeStorage::diagramTitle() const {
@@ -45,19 +57,16 @@ std::optional<std::string> UsedStorage::diagramTitle() const {
 
 float MemoryModel::diagramValue() const {
     auto figures = memoryPageFigures();
-    return usageFraction(figures.used, figures.used + figures.free);
+    return usageFraction(static_cast<double>(figures.used), static_cast<double>(checkedSum(figures.used, figures.free)));
 }
 std::string MemoryModel::percentText() const { return percentString(diagramValue()); }
 std::optional<std::string> MemoryModel::amountText() const {
     auto figures = memoryPageFigures();
-    return widgetAmountText(static_cast<int64_t>(figures.used + figures.free));
+    return widgetAmountText(static_cast<int64_t>(checkedSum(figures.used, figures.free)));
 }
 std::optional<std::string> MemoryModel::diagramTitle() const { return localizedText("widget.basic.memory.title", "Memory"); }
-std::vector<std::string> MemoryModel::levelColors() const {
-    auto figures = memoryPageFigures();
-    if (!(figures.used + figures.free > 0)) return {};
-    return quarterLevelColors(wholePercent(usageFraction(figures.used, figures.used + figures.free)));
-}
+// No counted pages is 0 %, the lowest band.
+WidgetColors MemoryModel::levelColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
 
 DeviceSystemModel::DeviceSystemModel() : DeviceSystemModel(device::Device::current()) {}
 

@@ -6,7 +6,7 @@
 
 namespace vevizor {
 
-// A share of the device's volume. A volume whose size cannot be read is an empty gauge without colours.
+// A share of the device's volume. A volume whose size cannot be read is at 0 %, in the lowest band.
 struct StorageDiagram : public LevelFigure {
     explicit StorageDiagram(std::shared_ptr<device::Device> device) : device(std::move(device)) {}
     std::shared_ptr<device::Device> device;
@@ -17,7 +17,7 @@ struct StorageDiagram : public LevelFigure {
     std::string percentText() const override;
     std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override;
-    std::vector<std::string> levelColors() const override;
+    WidgetColors levelColors() const override;
 };
 
 struct FreeStorage final : public StorageDiagram {
@@ -42,14 +42,14 @@ struct StorageModel {
 };
 
 // Memory in use: (active + inactive + wired) of (those + free) pages; the statistics are read anew at
-// every access. No counted pages is an empty gauge without colours.
+// every access, in checked 64-bit integers. No counted pages is 0 %, in the lowest band.
 struct MemoryModel final : public LevelFigure {
     float diagramValue() const override;
     std::string percentText() const override;
     std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override;
     std::optional<std::string> diagramTitle() const override;
-    std::vector<std::string> levelColors() const override;
+    WidgetColors levelColors() const override;
 };
 
 // The four figures the device widgets draw. Making one turns battery monitoring on; it reads no figure

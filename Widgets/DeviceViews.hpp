@@ -92,10 +92,10 @@ struct SULargeStorageView {
 struct SUStorageLargeFourView {
     std::shared_ptr<DeviceSystemModel> model;
     WidgetContent entry;  // carried; the drawing does not read it
-    WidgetColors batteryGradientColors = namedColors(greenGradient());
-    WidgetColors brightnessGradientColors = namedColors(yellowGradient());
-    WidgetColors storageGradientColors = namedColors(redGradient());
-    WidgetColors memoryGradientColors = namedColors(blueGradient());
+    WidgetColors batteryGradientColors = greenGradient();
+    WidgetColors brightnessGradientColors = yellowGradient();
+    WidgetColors storageGradientColors = redGradient();
+    WidgetColors memoryGradientColors = blueGradient();
     double lineWidth = 16;
     declarative::View body() const;
 };

@@ -3,36 +3,73 @@
 #include <algorithm>
 
 #include "Platform/Device/Device.hpp"
+#include "Widgets/ColorAsset.hpp"
 #include "Widgets/DeviceFigures.hpp"
 
 namespace vevizor {
 
-const std::vector<std::string>& greenGradient() {
-    static const std::vector<std::string> colors{"wintergreen", "azure"};
+namespace {
+
+WidgetColors viewColors(const ColorAsset& start, const ColorAsset& end) {
+    return {declarative::Color(start.color()), declarative::Color(end.color())};
+}
+
+// One pair of the scales: its two colour assets, start colour first, and its gradient.
+struct ColorPair {
+    const ColorAsset& start;
+    const ColorAsset& end;
+    const WidgetColors& (*gradient)();
+};
+
+const ColorPair* quarterLevelPair(int64_t p) {
+    static const ColorPair green{WidgetAsset::wintergreen(), WidgetAsset::azure(), greenGradient};
+    static const ColorPair blue{WidgetAsset::lightishBlueTwo(), WidgetAsset::purpleishBlue(), blueGradient};
+    static const ColorPair yellow{WidgetAsset::tangerine(), WidgetAsset::sunflowerYellow(), yellowGradient};
+    static const ColorPair red{WidgetAsset::orangered(), WidgetAsset::red(), redGradient};
+    if (p < 0 || p > 100) return nullptr;
+    if (p <= 25) return &green;
+    if (p <= 50) return &blue;
+    if (p <= 75) return &yellow;
+    return &red;
+}
+
+}  // namespace
+
+const WidgetColors& greenGradient() {
+    static const WidgetColors colors = viewColors(WidgetAsset::wintergreen(), WidgetAsset::azure());
     return colors;
 }
-const std::vector<std::string>& yellowGradient() {
-    static const std::vector<std::string> colors{"tangerine", "sunflowerYellow"};
+const WidgetColors& yellowGradient() {
+    static const WidgetColors colors = viewColors(WidgetAsset::tangerine(), WidgetAsset::sunflowerYellow());
     return colors;
 }
-const std::vector<std::string>& blueGradient() {
-    static const std::vector<std::string> colors{"lightishBlueTwo", "purpleishBlue"};
+const WidgetColors& blueGradient() {
+    static const WidgetColors colors = viewColors(WidgetAsset::lightishBlueTwo(), WidgetAsset::purpleishBlue());
     return colors;
 }
-const std::vector<std::string>& redGradient() {
-    static const std::vector<std::string> colors{"orangered", "red"};
+const WidgetColors& redGradient() {
+    static const WidgetColors colors = viewColors(WidgetAsset::orangered(), WidgetAsset::red());
     return colors;
 }
 
-std::vector<std::string> quarterLevelColors(int64_t p) {
-    if (p < 0 || p > 100) return {};
-    if (p <= 25) return greenGradient();
-    if (p <= 50) return blueGradient();
-    if (p <= 75) return yellowGradient();
-    return redGradient();
+WidgetColors quarterLevelColors(int64_t p) {
+    const ColorPair* pair = quarterLevelPair(p);
+    return pair ? pair->gradient() : WidgetColors{};
 }
 
-std::vector<std::string> batteryLevelColors(int64_t p) {
+std::vector<ui::Color> quarterLevelUIColors(int64_t p) {
+    const ColorPair* pair = quarterLevelPair(p);
+    if (!pair) return {};
+    return {pair->start.color(), pair->end.color()};
+}
+
+std::vector<std::string> quarterLevelColorNames(int64_t p) {
+    const ColorPair* pair = quarterLevelPair(p);
+    if (!pair) return {};
+    return {pair->start.name(), pair->end.name()};
+}
+
+WidgetColors batteryLevelColors(int64_t p) {
     if (p < 0 || p > 100) return {};
     if (p <= 20) return redGradient();
     if (p <= 50) return yellowGradient();
@@ -54,7 +91,7 @@ std::optional<std::string> BatteryModel::diagramTitle() const {
     return localizedText("widget.basic.battery.title", "Battery");
 }
 
-std::vector<std::string> BatteryModel::levelColors() const {
+WidgetColors BatteryModel::levelColors() const {
     if (level() < 0) return {};
     return batteryLevelColors(wholePercent(level()));
 }
@@ -69,6 +106,6 @@ std::optional<std::string> BrightnessModel::diagramTitle() const {
     return localizedText("widget.basic.brightness.title", "Brightness");
 }
 
-std::vector<std::string> BrightnessModel::levelColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
+WidgetColors BrightnessModel::levelColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
 
 }  // namespace vevizor

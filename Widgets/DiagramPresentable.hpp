@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Declarative/Style.hpp"
+#include "Platform/UI/Color.hpp"
+
 namespace device {
 class Device;
 }
@@ -25,27 +28,35 @@ public:
     virtual std::optional<std::string> diagramTitle() const = 0;
 };
 
-// The colours of a figure's current level, as names of colour assets, start colour first; empty when
-// the level is outside 0 ... 100 % or cannot be read.
+// A gradient's colours, start colour first.
+using WidgetColors = std::vector<declarative::Color>;
+
+// The colours of a figure's current level, start colour first; empty when the level is outside
+// 0 ... 100 %.
 class GradientPresentable {
 public:
     virtual ~GradientPresentable() = default;
-    virtual std::vector<std::string> levelColors() const = 0;
+    virtual WidgetColors levelColors() const = 0;
 };
 
 // A figure that is drawn and coloured by its level.
 class LevelFigure : public DiagramPresentable, public GradientPresentable {};
 
-// The colour pairs of the figures and the designs (colour asset names, start colour first).
-const std::vector<std::string>& greenGradient();
-const std::vector<std::string>& yellowGradient();
-const std::vector<std::string>& blueGradient();
-const std::vector<std::string>& redGradient();
+// The colour pairs of the figures and the designs, made once from the catalogue's colour assets (a
+// catalogue without one stops the program), start colour first.
+const WidgetColors& greenGradient();
+const WidgetColors& yellowGradient();
+const WidgetColors& blueGradient();
+const WidgetColors& redGradient();
 
 // Low is green: 0-25 green, 26-50 blue, 51-75 yellow, 76-100 red; empty outside 0 ... 100.
-std::vector<std::string> quarterLevelColors(int64_t percent);
+WidgetColors quarterLevelColors(int64_t percent);
+// The same scale as the app's UI colours, for the home screen's storage figure, and as the colour
+// assets' names.
+std::vector<ui::Color> quarterLevelUIColors(int64_t percent);
+std::vector<std::string> quarterLevelColorNames(int64_t percent);
 // Low is red: 0-20 red, 21-50 yellow, 51-100 green; empty outside 0 ... 100.
-std::vector<std::string> batteryLevelColors(int64_t percent);
+WidgetColors batteryLevelColors(int64_t percent);
 
 // The battery of a device. An unknown level (monitoring off, or no battery) reads as an empty gauge
 // with "--%".
@@ -59,7 +70,7 @@ public:
     std::optional<std::string> stackedPercentText() const override;
     std::optional<std::string> amountText() const override { return std::nullopt; }
     std::optional<std::string> diagramTitle() const override;
-    std::vector<std::string> levelColors() const override;
+    WidgetColors levelColors() const override;
 
 private:
     float level() const;
@@ -75,7 +86,7 @@ struct BrightnessModel final : public LevelFigure {
     std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override { return std::nullopt; }
     std::optional<std::string> diagramTitle() const override;
-    std::vector<std::string> levelColors() const override;
+    WidgetColors levelColors() const override;
 };
 
 }  // namespace vevizor

@@ -10,6 +10,7 @@
 #include "Widgets/Holiday/HolidayViews.hpp"
 #include "Widgets/Holiday/WeekendStyles.hpp"
 #include "Widgets/Quote/QuoteViews.hpp"
+#include "Widgets/ColorAsset.hpp"
 
 namespace vevizor {
 
@@ -18,7 +19,7 @@ namespace {
 // A battery model of this device, its monitoring switched on first so that the level is known.
 std::shared_ptr<const BatteryModel> currentBatteryModel() {
     auto device = device::Device::current();
-    device->setBatteryMonitoringEnabled(true);
+    if (device) device->setBatteryMonitoringEnabled(true);
     return std::make_shared<BatteryModel>(device);
 }
 
@@ -75,13 +76,13 @@ ClockStyle aestheticBatteryClockStyle() {
     ClockStyle style;
     style.imageName = std::nullopt;
     style.backgroundColorName = std::nullopt;
-    style.weekDayColorName = "white";
+    style.weekDayColorName = WidgetAsset::white().name();
     style.clockTextOpacity = 0.5;
     style.weekDayfontName = "AbrilFatface-Regular";
     style.weekDayfontSize = 38;
     style.timeFontSize = 132;
-    style.additionalImageTintColor = "white";
-    style.batteryTextColorName = "stone";
+    style.additionalImageTintColor = WidgetAsset::white().name();
+    style.batteryTextColorName = WidgetAsset::stone().name();
     style.firstShadow = {"clear", 0, 0, 0, 0};
     style.secondShadow = {"clear", 0, 0, 0, 0};
     return style;
@@ -100,14 +101,14 @@ declarative::View aestheticKindView(AestheticType type, const WidgetContent& con
                                                    Alignment::center()),
                                content, false, quoteFormatter()};
         case AestheticType::two:
-            return SUFlipTimeView{TimeStyle{"offWhite", "SFCompactDisplay-Bold", 40, "offWhite", TimeStyle::StyleType::flip},
+            return SUFlipTimeView{TimeStyle{WidgetAsset::offWhite().name(), "SFCompactDisplay-Bold", 40, WidgetAsset::offWhite().name(), TimeStyle::StyleType::flip},
                                   content};
         case AestheticType::three:
-            return SUQuoteView{aestheticQuoteStyle("claret", noLimits, "AbrilFatface-Regular", 20, TextAlignment::center,
+            return SUQuoteView{aestheticQuoteStyle(WidgetAsset::claret().name(), noLimits, "AbrilFatface-Regular", 20, TextAlignment::center,
                                                    Alignment::center()),
                                content, false, quoteFormatter()};
         case AestheticType::four:
-            return SUTimeView{TimeStyle{"dirtyBlue", "Poppins-Bold", 40, "white", TimeStyle::StyleType::empty}, content};
+            return SUTimeView{TimeStyle{WidgetAsset::dirtyBlue().name(), "Poppins-Bold", 40, WidgetAsset::white().name(), TimeStyle::StyleType::empty}, content};
         }
         break;
     case WidgetSize::medium: return SUTimeCalendarView{content, mediumAestheticStyle(type)};

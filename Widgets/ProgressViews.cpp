@@ -10,12 +10,6 @@ namespace vevizor {
 
 namespace dv = declarative;
 
-WidgetColors namedColors(const std::vector<std::string>& names) {
-    WidgetColors colors;
-    for (const auto& name : names) colors.push_back(dv::Color::named(name));
-    return colors;
-}
-
 dv::LinearGradient diagonalGradient(const WidgetColors& colors) {
     return dv::LinearGradient{dv::Gradient::colors(colors), dv::UnitPoint::bottomLeading(), dv::UnitPoint::topTrailing()};
 }
@@ -111,7 +105,7 @@ dv::View SUProgressAngleGradientView::body() const {
     auto tilt = angel;
     return dv::GeometryReader([=](const dv::GeometryProxy& proxy) {
                const double value = figure ? figure->diagramValue() : 0;
-               auto colors = figure ? namedColors(figure->levelColors()) : WidgetColors{};
+               auto colors = figure ? figure->levelColors() : WidgetColors{};
                auto size = proxy.size;
                return dv::ZStack(dv::Alignment::bottom(),
                                  {dv::View(dv::Color::clear()),

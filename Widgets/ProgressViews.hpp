@@ -16,9 +16,6 @@ namespace vevizor {
 // afresh at every drawing; they keep nothing and never fail. Every gradient runs from the
 // bottom-leading to the top-trailing corner of its own frame; an empty colour list draws nothing.
 
-using WidgetColors = std::vector<declarative::Color>;
-// The colour assets of `names` as view colours, in order.
-WidgetColors namedColors(const std::vector<std::string>& names);
 // The gradient of the components: bottom-leading to top-trailing.
 declarative::LinearGradient diagonalGradient(const WidgetColors& colors);
 

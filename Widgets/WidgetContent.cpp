@@ -1,6 +1,6 @@
 #include "Widgets/WidgetContent.hpp"
 
-#include "Platform/Foundation/Bundle.hpp"
+#include "Widgets/DeviceFigures.hpp"
 
 namespace vevizor {
 
@@ -107,9 +107,7 @@ std::string WidgetType::title() const {
     const WidgetTitle& row = widgetTitleRow(kind())[styleOrdinal()];
     if (!row.key) return {};
     // The running deliverable's own table (the app's or the extension's), English when it lacks the key.
-    auto bundle = foundation::Bundle::main();
-    if (!bundle) return row.fallback;
-    return bundle->localizedString(row.key, row.fallback);
+    return localizedText(row.key, row.fallback);
 }
 
 std::vector<WidgetType> allWidgetTypes() {

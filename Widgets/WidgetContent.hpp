@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,7 +109,8 @@ public:
     int styleOrdinal() const;
     // The style's raw value: "one" ... "seven".
     std::string styleRawValue() const;
-    // The localised title of the design ("" for the untitled quote styles four to six).
+    // The localised title of the design ("" for the untitled quote styles four to six), looked up once
+    // per process.
     std::string title() const;
 
     // The payload of one kind, none for any other kind.
@@ -138,3 +140,21 @@ struct WidgetContent {
 NIMBORA_JSON_FIELDS(WidgetContent, date, type)
 
 }  // namespace vevizor
+
+// The styles and the sizes hash their raw value text, as they are coded.
+#define VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(T)                                                            \
+    template <>                                                                                       \
+    struct std::hash<T> {                                                                             \
+        size_t operator()(T value) const noexcept {                                                   \
+            return std::hash<std::string>{}(foundation::json::rawValue(value).template get<std::string>()); \
+        }                                                                                             \
+    };
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::WidgetSize)
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::QuoteType)
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::DeviceWidgetType)
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::WeekendType)
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::ClockType)
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::AestheticType)
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::HolidayType)
+VEVIZOR_WIDGET_HASH_BY_RAW_VALUE(vevizor::MotivationType)
+#undef VEVIZOR_WIDGET_HASH_BY_RAW_VALUE

@@ -38,42 +38,30 @@ std::optional<WidgetSaveError> WidgetProvider::save(const std::vector<WidgetCont
     foundation::Data data;
     try {
         data = foundation::JSONEncoder().encode(contents);
-    } catch (const std::exception& error) {
-        foundation::print(std::string("WidgetProvider: the selection was not encoded: ") + error.what());
+    } catch (const std::exception&) {
         return WidgetSaveError::encoding;
     }
     // No removal first: the rename replaces the old file whole, so a failed write keeps the old choice
     // and a reader never finds the file missing.
     try {
         data.write(archiveURL_, foundation::Data::WritingOptions::atomicWrite());
-    } catch (const std::exception& error) {
-        foundation::print(std::string("WidgetProvider: the selection was not written: ") + error.what());
+    } catch (const std::exception&) {
         return WidgetSaveError::writing;
     }
     reload_(std::string(deviceWidgetKind));
     return std::nullopt;
 }
 
-void WidgetProvider::resumeInterruptedSave() const {
-    const std::filesystem::path file = archiveURL_.path();
-    widgets::ReloadRequestQueue queue(file.parent_path());
-    queue.removeLeftovers();
-    std::error_code error;
-    const auto saved = std::filesystem::last_write_time(file, error);
-    if (error) return;  // nothing chosen yet
-    const auto requested = queue.lastPosted();
-    if (!requested || saved > *requested) reload_(std::string(deviceWidgetKind));
+void WidgetProvider::removeInterruptedRequests() const {
+    widgets::ReloadRequestQueue(std::filesystem::path(archiveURL_.path()).parent_path()).removeLeftovers();
 }
 
 std::vector<WidgetContent> WidgetProvider::load() const {
     std::vector<uint8_t> bytes;
     try {
         bytes = foundation::fileio::readRegularFile(archiveURL_.path(), maximumFileBytes);
-    } catch (const foundation::FileError& error) {
-        // No file before the first save: the default widget shows.
-        if (error.fileCode() != foundation::FileError::fileReadNoSuchFile &&
-            error.fileCode() != foundation::FileError::fileNoSuchFile)
-            foundation::print("WidgetProvider: the selection was not read: " + error.localizedDescription());
+    } catch (const foundation::FileError&) {
+        // Missing (before the first save), unreadable, too large or not a regular file: no selection.
         return {};
     }
     return decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -85,9 +73,8 @@ std::vector<WidgetContent> WidgetProvider::decode(std::string_view text) {
         decoder.limits.maxBytes = maximumFileBytes;
         decoder.limits.maxDepth = 16;
         return decoder.decode<std::vector<WidgetContent>>(text);
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         // A corrupt or foreign file is no selection.
-        foundation::print(std::string("WidgetProvider: the stored selection is ignored: ") + error.what());
         return {};
     }
 }

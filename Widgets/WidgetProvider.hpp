@@ -38,12 +38,11 @@ public:
     const foundation::URL& archiveURL() const { return archiveURL_; }
 
     // Replaces the stored list in one atomic step, then asks for the device widget's timelines to be
-    // reloaded. A failure keeps the old file, asks for no reload and says what failed.
+    // reloaded. A failure keeps the old file, asks for no reload and says what failed; nothing is logged.
     std::optional<WidgetSaveError> save(const std::vector<WidgetContent>& contents) const;
-    // At the app's start: a save killed after the choice was in place and before its reload request
-    // was leaves the widget on the old design. What that request left is removed, and a stored choice
-    // newer than the container's last request asks for the reload now.
-    void resumeInterruptedSave() const;
+    // At the app's start: removes what a reload request killed while it was written left in the
+    // container (the widget's next timeline shows the stored choice).
+    void removeInterruptedRequests() const;
     // The stored list; empty when there is none or it cannot be read or decoded.
     std::vector<WidgetContent> load() const;
     // The stored device widget, or a fresh default (device style two, dated now) when the first stored
@@ -51,8 +50,8 @@ public:
     WidgetContent currentContent() const;
 
     static WidgetContent defaultContent();
-    // The stored file's text read as a list; empty (with a line on the debug console) when it is not
-    // one, or one element is bad.
+    // The stored file's text read as a list; empty when it is not one, or one element is bad. Nothing
+    // is logged.
     static std::vector<WidgetContent> decode(std::string_view text);
     // At most this much of the file is read: the list is one small record.
     static constexpr size_t maximumFileBytes = foundation::readbounds::widgetSelection;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Color.hpp"
 #include "Platform/UI/Image.hpp"
 
@@ -35,9 +37,16 @@ public:
     Action action;
     bool isEnabled = true;
     std::optional<Color> tintColor;
+    // The title's text attributes by control state: the bar's button writes its title in their font
+    // and foreground colour (over the tint).
+    std::map<unsigned, TextAttributes> titleTextAttributes;
     std::string accessibilityIdentifier;
     std::optional<std::string> accessibilityLabel;
     double width = 0;
+
+    void setTitleTextAttributes(TextAttributes attributes, unsigned state) {
+        titleTextAttributes[state] = std::move(attributes);
+    }
 
     // What a tap on the item does (the bar's button calls it).
     void perform() const {

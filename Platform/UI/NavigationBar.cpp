@@ -54,6 +54,10 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
     button->accessibilityIdentifier = item->accessibilityIdentifier;
     button->accessibilityLabel = item->accessibilityLabel;
     if (item->tintColor) button->setTintColor(item->tintColor);
+    for (const auto& [state, attributes] : item->titleTextAttributes) {
+        if (attributes.foregroundColor) button->setTitleColor(attributes.foregroundColor, state);
+        if (attributes.font && state == stateNormal) button->titleLabel()->setFont(*attributes.font);
+    }
     std::weak_ptr<BarButtonItem> weak = item;
     button->addTarget(
         [weak](Control&) {

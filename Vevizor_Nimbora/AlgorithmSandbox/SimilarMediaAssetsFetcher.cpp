@@ -141,13 +141,19 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
     if (cachedAssets) reusable = ReusableRecords<MediaAsset>(*cachedAssets);
     // Every window is regrouped; only photos without a reusable record are analysed.
     auto fresh = WindowAnalysis::toAnalyse(windows, reusable);
-    // An update's group with the identifier and members of a current one keeps its tiles, with the
-    // user's choices.
-    std::unordered_map<std::string, const MediaAssetSection<Element>*> current;
+    // An update's group with the photos of a current one, in any order, is that group again: it
+    // keeps its identifier and its tiles, so its best shot and the user's choices stay.
+    using MemberSet = SimilarGrouping::MemberSet;
+    auto assetId = [](const auto& member) -> std::string_view {
+        if constexpr (std::is_same_v<std::decay_t<decltype(member)>, MediaAsset>)
+            return member.id;
+        else
+            return member->mediaAsset().id;
+    };
+    std::unordered_map<MemberSet, const MediaAssetSection<Element>*, MemberSet::Hash> current;
     if (cachedAssets)
-        for (const auto& section : sections_) current.emplace(section.id, &section);
+        for (const auto& section : sections_) current.emplace(MemberSet(section.values, assetId), &section);
     Sections held;
-    size_t unpublished = 0;
     WindowAnalysis::run(fresh, [&](size_t index, std::vector<GalleryAsset> analysed) {
         const Window& window = windows[index];
         std::vector<MediaAsset> values;
@@ -157,41 +163,29 @@ void SimilarMediaAssetsFetcher<T>::analyse(const std::vector<Window>& windows,
         auto [groups, alone] = SimilarGrouping::groupRecords(std::move(values), threshold_);
         for (const auto& seed : alone) notRelevantAssets_.insert(seed);
         for (const auto& group : groups) {
-            std::vector<std::string> ids;
-            for (const auto& member : group) ids.push_back(member.id);
-            auto id = SimilarGrouping::groupIdentifier(window.date, ids);
+            auto id = foundation::UUID().uuidString();
             if (cachedAssets) {
                 for (const auto& member : group) notRelevantAssets_.erase(member);
-                auto kept = current.find(id);
-                if (kept != current.end()) {
-                    std::vector<std::string> tiles;
-                    for (const auto& element : kept->second->values) tiles.push_back(element->mediaAsset().id);
-                    if (SimilarGrouping::sameMembers(std::move(tiles), ids)) {
-                        held.push_back(*kept->second);
-                        continue;
-                    }
-                }
-                held.push_back(elementSection(std::move(id), window.date, group));
+                auto kept = current.find(MemberSet(group, assetId));
+                held.push_back(kept != current.end() ? *kept->second : elementSection(std::move(id), window.date, group));
                 continue;
             }
+            // A first analysis publishes each group as it comes, then the list sorted after its window.
             for (const auto& member : group) totalBytesSize_ += member.size;
-            insertNewestFirst(sections_, elementSection(std::move(id), window.date, group));
-            if (publishesGrowth(++unpublished, sections_.size())) {
-                sectionsSubject_.accept(sections_);
-                totalBytesSizeSubject_.accept(totalBytesSize_);
-                unpublished = 0;
-            }
+            totalBytesSizeSubject_.accept(totalBytesSize_);
+            sections_.push_back(elementSection(std::move(id), window.date, group));
+            sectionsSubject_.accept(sections_);
+        }
+        if (!cachedAssets) {
+            sortNewestFirst(sections_);
+            sectionsSubject_.accept(sections_);
         }
     }, analysedCount_);
-    if (unpublished) {
-        sectionsSubject_.accept(sections_);
-        totalBytesSizeSubject_.accept(totalBytesSize_);
-    }
     if (cachedAssets) {
         setSections(std::move(held));
         updateTotal();
         auto sorted = sections_;
-        std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
+        sortNewestFirst(sorted);
         setSections(std::move(sorted));
     }
 }

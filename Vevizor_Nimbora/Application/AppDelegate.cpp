@@ -146,7 +146,7 @@ void AppDelegate::setupAppearance() {
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const ui::LaunchOptions& launchOptions) {
     DefaultStorage::shared()->moveSecretsToKeychain();
-    WidgetProvider::shared()->resumeInterruptedSave();
+    WidgetProvider::shared()->removeInterruptedRequests();
     if (countSession() == 1) GoogleAuthorizer::shared()->signOut();
     connectPermissions();
     analyticService->application(application.shared_from_this(), launchOptions.dictionary());

@@ -13,10 +13,10 @@
 
 namespace vevizor {
 
-foundation::URL ChargingAnimationIntent::archiveURL() { return AnimationProvider::shared().archiveURL(); }
+foundation::URL ChargingAnimationIntent::archiveURL() { return AnimationProvider::shared()->archiveURL(); }
 
 std::optional<Animation> ChargingAnimationIntent::selectedAnimation() {
-    auto text = AnimationProvider::shared().readStoredChoice();
+    auto text = AnimationProvider::shared()->readStoredChoice();
     if (!text) return std::nullopt;
     auto animation = animationFromStoredText(*text);
     if (!animation)

@@ -8,11 +8,6 @@ namespace vevizor {
 const ui::AssetCatalog& BundleToken::bundle() { return ui::AssetCatalog::main(); }
 const ui::AssetCatalog& ResourceBundleClass::bundle() { return ui::AssetCatalog::main(); }
 
-const ui::Color& ColorAsset::color() const {
-    std::call_once(once_, [this] { color_ = UIColor::named(name_, BundleToken::bundle()); });
-    return color_;
-}
-
 ui::Color ColorResource::color() const { return UIColor::named(name, ResourceBundleClass::bundle()); }
 
 }  // namespace vevizor

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <mutex>
-#include <optional>
 #include <string>
 
 #include "Platform/UI/Color.hpp"
+#include "Widgets/ColorAsset.hpp"
 
 namespace ui {
 class AssetCatalog;
@@ -12,7 +11,8 @@ class AssetCatalog;
 
 namespace vevizor {
 
-// Marker types naming the bundles colours are read from: `BundleToken`'s holds the named colours,
+// Marker types naming the bundles colours are read from: `BundleToken`'s holds the named colours
+// (`ColorAsset` reads the running bundle's catalogue, which is this one in the app), and
 // `ResourceBundleClass`'s the colour resources. Both are the app's main bundle, whose catalogue is
 // the installed device's.
 struct BundleToken {
@@ -20,23 +20,6 @@ struct BundleToken {
 };
 struct ResourceBundleClass {
     static const ui::AssetCatalog& bundle();
-};
-
-// A named colour of the catalogue, the same in both themes; resolved on its first read and kept.
-class ColorAsset {
-  public:
-    explicit ColorAsset(std::string name) : name_(std::move(name)) {}
-    ColorAsset(const ColorAsset&) = delete;
-    ColorAsset& operator=(const ColorAsset&) = delete;
-
-    const std::string& name() const { return name_; }
-    // From BundleToken's bundle; stops the app when it lacks the colour.
-    const ui::Color& color() const;
-
-  private:
-    std::string name_;
-    mutable std::once_flag once_;
-    mutable ui::Color color_;
 };
 
 // A colour name to be resolved by the screen that uses it.

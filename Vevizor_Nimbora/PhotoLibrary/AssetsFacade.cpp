@@ -57,9 +57,7 @@ AssetsFacade::AssetsFacade(std::shared_ptr<CleanPhotosStorage> storage) : storag
 std::vector<AssetsFacade::Tile> AssetsFacade::prepareSection(const std::vector<GalleryAsset>& records,
                                                              SimilarFetcher::FetchType type) {
     auto sorted = records;
-    // Newest first, as the library's fetch gives them (a group refreshed after a library change lists
-    // its new members first); then sharpest first, so the newest of equally sharp shots is the best.
-    std::ranges::stable_sort(sorted, std::ranges::greater(), &GalleryAsset::timestamp);
+    // Sharpest first; equally sharp shots keep the group's order, so its first is the best.
     std::ranges::stable_sort(sorted, std::ranges::greater(), &GalleryAsset::variance);
     auto kind = type == SimilarFetcher::FetchType::photo ? CleanAssetsSectionItem::similar
                                                          : CleanAssetsSectionItem::livePhotos;

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Photos/ChangeDetails.hpp"
 #include "Platform/Photos/FetchResult.hpp"
+#include "Vevizor_Nimbora/Application/AppOwner.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/FlatMediaAssetFetcher.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/MonthAssetsCalendarModel.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStorage.hpp"
@@ -23,6 +24,18 @@ std::shared_ptr<foundation::DateFormatter> formatter(const char* format) {
     made->setDateFormat(format);
     return made;
 }
+
+// The three formatters, made once per process on first use (in the device's locale and time zone of
+// that moment) and shared by every build; a formatter is safe to share between threads.
+struct MonthFormatters {
+    std::shared_ptr<foundation::DateFormatter> id = formatter("yyyy-MM");
+    std::shared_ptr<foundation::DateFormatter> deletedTitle = formatter("MMMM, yy");
+    std::shared_ptr<foundation::DateFormatter> name = formatter("yyyy-MM-dd HH:mm:ss Z");
+
+    static const MonthFormatters& shared() {
+        return *AppOwner::current()->object<const MonthFormatters>([] { return std::make_shared<const MonthFormatters>(); });
+    }
+};
 
 }  // namespace
 
@@ -77,10 +90,10 @@ void FlatAllKindOfImagesFetcher::photoLibraryDidChange(const std::shared_ptr<pho
 
 std::vector<FlatAllKindOfImagesFetcher::Month> FlatAllKindOfImagesFetcher::makeMonths(
     const std::vector<photos::AssetPtr>& assets) {
-    // Made per build, so that ids and names follow the device's locale and time zone of the moment.
-    auto idFormatter = formatter("yyyy-MM");
-    auto deletedTitleFormatter = formatter("MMMM, yy");
-    auto nameFormatter = formatter("yyyy-MM-dd HH:mm:ss Z");
+    const auto& formatters = MonthFormatters::shared();
+    const auto& idFormatter = formatters.id;
+    const auto& deletedTitleFormatter = formatters.deletedTitle;
+    const auto& nameFormatter = formatters.name;
 
     std::map<std::string, std::pair<foundation::Date, std::vector<photos::AssetPtr>>> groups;
     for (const auto& asset : assets) {

@@ -41,19 +41,30 @@ struct MediaAssetSection {
     }
 };
 
-// Puts `section` into a list kept newest first, after every section of the same date: where a stable
-// sort of the list with it appended would put it.
+// Moves the last section of a list kept newest first to where a stable sort of the list would put
+// it: after every section of its date.
 template <class S>
-void insertNewestFirst(std::vector<S>& sections, S section) {
-    auto at = std::upper_bound(sections.begin(), sections.end(), section.date,
+void settleLastNewestFirst(std::vector<S>& sections) {
+    if (sections.empty()) return;
+    auto last = sections.end() - 1;
+    auto at = std::upper_bound(sections.begin(), last, last->date,
                                [](const foundation::Date& date, const S& other) { return date > other.date; });
-    sections.insert(at, std::move(section));
+    std::rotate(at, last, sections.end());
 }
 
-// Whether a list that grows one group at a time is published again: after every group while it is
-// short, then once the unpublished groups are an eighth of it, so that publishing (a copy of the
-// list each time) costs a bounded multiple of the final list however long it grows.
-inline bool publishesGrowth(size_t unpublished, size_t size) { return unpublished * 8 >= size; }
+// Puts `section` into a list kept newest first, where a stable sort of the list with it appended
+// would put it.
+template <class S>
+void insertNewestFirst(std::vector<S>& sections, S section) {
+    sections.push_back(std::move(section));
+    settleLastNewestFirst(sections);
+}
+
+// Sorts sections newest first; sections of one date keep their order.
+template <class S>
+void sortNewestFirst(std::vector<S>& sections) {
+    std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
+}
 
 namespace detail {
 template <class S>

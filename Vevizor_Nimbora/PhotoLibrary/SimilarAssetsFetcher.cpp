@@ -35,21 +35,11 @@ std::vector<std::string> memberIds(const S& section) {
     return ids;
 }
 
-// A group's member identifiers in order, as a hash key over the group's own list (nothing copied).
-struct MemberOrder {
-    const std::vector<GalleryAsset>* members;
-    bool operator==(const MemberOrder& other) const {
-        return std::ranges::equal(*members, *other.members,
-                                  [](const GalleryAsset& a, const GalleryAsset& b) { return a.id == b.id; });
-    }
-};
-struct MemberOrderHash {
-    size_t operator()(const MemberOrder& key) const noexcept {
-        size_t hash = key.members->size();
-        for (const auto& member : *key.members) hash = (hash * 1099511628211ull) ^ std::hash<std::string_view>{}(member.id);
-        return hash;
-    }
-};
+using MemberSet = SimilarGrouping::MemberSet;
+
+MemberSet membersOf(const std::vector<GalleryAsset>& records) {
+    return MemberSet(records, [](const GalleryAsset& record) -> std::string_view { return record.id; });
+}
 
 // Whether shown tiles hold the group's photos, in any order; mostly they are in the same order.
 template <class E>
@@ -68,22 +58,17 @@ L& writable(std::shared_ptr<L>& list) {
     return *list;
 }
 
-template <class S>
-void sortNewestFirst(std::vector<S>& sections) {
-    std::ranges::stable_sort(sections, [](const S& a, const S& b) { return a.date > b.date; });
-}
-
-// Where a regrouped group finds the first current group with its members in the same order, and the
-// tiles shown under an identifier (the first section of it).
+// Where a regrouped group finds the current group with its photos, and the tiles shown under an
+// identifier (the first section of it).
 template <class E>
 struct GroupMatches {
-    std::unordered_map<MemberOrder, const Section<GalleryAsset>*, MemberOrderHash> known;
+    std::unordered_map<MemberSet, const Section<GalleryAsset>*, MemberSet::Hash> known;
     std::unordered_map<std::string_view, Section<E>*> shown;
 
     GroupMatches() = default;
     GroupMatches(const std::vector<Section<GalleryAsset>>& groups, std::vector<Section<E>>& tiles) {
         known.reserve(groups.size());
-        for (const auto& existing : groups) known.emplace(MemberOrder{&existing.values}, &existing);
+        for (const auto& existing : groups) known.emplace(membersOf(existing.values), &existing);
         shown.reserve(tiles.size());
         for (auto& section : tiles) shown.emplace(section.id, &section);
     }
@@ -119,8 +104,6 @@ struct SimilarAssetsFetcher<T>::Run {
     };
     std::mutex inboxMutex;
     std::vector<Regrouped> inbox;
-    // Groups of a first analysis not published yet.
-    size_t unpublished = 0;
 };
 
 template <class T>
@@ -340,22 +323,22 @@ void SimilarAssetsFetcher<T>::append(Run& run, Section<GalleryAsset> group) {
     for (const auto& member : group.values) notRelevant.erase(member);
     auto display = displaySection(group);
     insertNewestFirst(writable(internalSections_), std::move(group));
-    insertNewestFirst(externalSections_, std::move(display));
-    if (publishesGrowth(++run.unpublished, externalSections_.size())) {
-        sectionsSubject_.accept(externalSections_);
-        run.unpublished = 0;
-    }
+    // Appended, then in its newest-first place, each published: the list is sorted but for the last.
+    externalSections_.push_back(std::move(display));
+    sectionsSubject_.accept(externalSections_);
+    settleLastNewestFirst(externalSections_);
+    sectionsSubject_.accept(externalSections_);
 }
 
 template <class T>
 void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
     takeRegrouped(run);
-    if (run.isUpdate) adoptRegrouped(run);
     running_ = false;
     // The run's results without the photos deleted meanwhile, published once.
     const auto removed = std::exchange(removedDuringRun_, {});
+    if (run.isUpdate) adoptRegrouped(run, removed);
     if (!removed.empty()) removeMembers(removed);
-    if (run.isUpdate || run.unpublished || !removed.empty()) setExternalSections(std::move(externalSections_));
+    if (run.isUpdate || !removed.empty()) setExternalSections(std::move(externalSections_));
     if (loadingState_.isProcessing()) setLoadingState(LoadingState::finished(loadingState_.snapshot));
     storage_->setLastCachedAlgorithmVersion(appAlgorithmVersion);
     saveCache();
@@ -366,7 +349,7 @@ void SimilarAssetsFetcher<T>::finishAnalysis(Run& run) {
 }
 
 template <class T>
-void SimilarAssetsFetcher<T>::adoptRegrouped(Run& run) {
+void SimilarAssetsFetcher<T>::adoptRegrouped(Run& run, const std::set<std::string>& removed) {
     // A list replaced while the run went on (a removal, a restart) is matched anew: every change to a
     // list the run shares makes a new one.
     bool sameRecords = notRelevantAssets_ == run.reusedRecords;
@@ -384,9 +367,14 @@ void SimilarAssetsFetcher<T>::adoptRegrouped(Run& run) {
         for (const auto& group : run.pending)
             for (const auto& member : group.values) notRelevant.erase(member);
     }
-    // A regrouped group with the members of a current one, in the same order, takes its identifier
-    // (the first such group's) and keeps its tiles, with the user's choices; the others get tiles
-    // made anew.
+    // The regrouped groups without the photos deleted meanwhile, as the current ones already are.
+    if (!removed.empty()) {
+        for (auto& group : run.pending) SimilarGrouping::removeDeleted(group, removed);
+        std::erase_if(run.pending, [](const auto& group) { return group.values.empty(); });
+    }
+    // A regrouped group with the photos of a current one, in any order, stands for it: it keeps that
+    // group's identifier, its records in their order and its tiles, so its best shot and the user's
+    // choices stay; the others get tiles made anew.
     auto& [known, shown] = matches;
     Groups internal;
     std::vector<Section<Element>> external;
@@ -394,8 +382,9 @@ void SimilarAssetsFetcher<T>::adoptRegrouped(Run& run) {
     external.reserve(run.pending.size());
     for (auto& group : run.pending) {
         Section<Element>* kept = nullptr;
-        if (auto found = known.find(MemberOrder{&group.values}); found != known.end()) {
+        if (auto found = known.find(membersOf(group.values)); found != known.end()) {
             group.id = found->second->id;
+            group.values = found->second->values;
             if (auto tiles = shown.find(group.id); tiles != shown.end() && showsMembers(*tiles->second, group)) {
                 kept = tiles->second;
                 // No other group has these members: the shown list is replaced below, so its tiles move.

@@ -82,7 +82,8 @@ private:
     void analyse(std::vector<Window> windows, bool isUpdate);
     void takeRegrouped(Run& run);
     void append(Run& run, Section<GalleryAsset> group);
-    void adoptRegrouped(Run& run);
+    // Takes an update's groups, without the photos in `removed` (deleted while it ran).
+    void adoptRegrouped(Run& run, const std::set<std::string>& removed);
     void finishAnalysis(Run& run);
     // Drops the photos from the lists and publishes them.
     void remove(const std::set<std::string>& ids);

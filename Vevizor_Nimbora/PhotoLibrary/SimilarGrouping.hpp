@@ -33,10 +33,25 @@ struct SimilarGrouping {
 
     static Result groupSimilar(Section<GalleryAsset> window, float threshold);
 
-    // The identifier of a group formed in the window of `date` from these members, in their order:
-    // a UUID text made from them, so that whoever forms the same group names it alike (two engines
-    // over one cache, a window regrouped again).
-    static std::string groupIdentifier(foundation::Date date, const std::vector<std::string>& memberIds);
+    // A group's photos in any order, as a hash key: views of the members' identifiers, which must
+    // outlive it. An update finds the current group a regrouped one stands for by it.
+    struct MemberSet {
+        std::vector<std::string_view> ids;
+        template <class Members, class IdOf>
+        MemberSet(const Members& members, IdOf idOf) {
+            ids.reserve(members.size());
+            for (const auto& member : members) ids.emplace_back(idOf(member));
+            std::ranges::sort(ids);
+        }
+        bool operator==(const MemberSet&) const = default;
+        struct Hash {
+            size_t operator()(const MemberSet& key) const noexcept {
+                size_t hash = key.ids.size();
+                for (auto id : key.ids) hash = (hash * 1099511628211ull) ^ std::hash<std::string_view>{}(id);
+                return hash;
+            }
+        };
+    };
 
     // Whether two groups hold the same photos, in any order: a regrouped group whose shown tiles are
     // these keeps them.

@@ -72,7 +72,8 @@ struct Analysis {
 
 void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
                            std::function<void()> finished, std::function<bool()> alive,
-                           std::atomic<size_t>& analysed, IdleWindows idleWindows) {
+                           std::atomic<size_t>& analysed, foundation::QualityOfService priority,
+                           IdleWindows idleWindows) {
     auto analysis = std::make_shared<Analysis>();
     analysis->done = std::move(done);
     analysis->finished = std::move(finished);
@@ -80,10 +81,12 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
     // One fetch for the whole run: a fetch by identifiers reads the whole library.
     std::vector<std::string> ids;
     for (const auto& window : fresh) ids.insert(ids.end(), window.begin(), window.end());
-    std::unordered_map<std::string, photos::AssetPtr> assets;
+    // Each asset with its place in the fetch's (the library's) order.
+    std::unordered_map<std::string, std::pair<size_t, photos::AssetPtr>> assets;
     if (!ids.empty()) {
         auto result = photos::Library::shared()->fetchAssets(ids);
-        for (const auto& asset : result->objects()) assets.emplace(asset->localIdentifier(), asset);
+        const auto& objects = result->objects();
+        for (size_t i = 0; i < objects.size(); ++i) assets.emplace(objects[i]->localIdentifier(), std::pair(i, objects[i]));
     }
     size_t windows = fresh.size();
     analysis->results.resize(windows);
@@ -91,12 +94,12 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
     analysis->windowsLeft = windows;
     std::vector<Job> idle;
     for (size_t w = 0; w < windows; ++w) {
+        std::vector<const std::pair<size_t, photos::AssetPtr>*> found;
+        for (const auto& id : fresh[w])
+            if (auto at = assets.find(id); at != assets.end()) found.push_back(&at->second);
+        std::ranges::sort(found, {}, [](const auto* entry) { return entry->first; });
         size_t count = 0;
-        for (const auto& id : fresh[w]) {
-            auto found = assets.find(id);
-            if (found == assets.end()) continue;
-            analysis->jobs.push_back({w, count++, found->second});
-        }
+        for (const auto* entry : found) analysis->jobs.push_back({w, count++, entry->second});
         analysis->results[w].resize(count);
         analysis->remaining[w] = count;
         if (count == 0) idle.push_back({w, 0, nullptr});
@@ -108,9 +111,9 @@ void WindowAnalysis::start(const std::vector<std::vector<std::string>>& fresh, W
     }
     // The analyses first: they are the long ones, and the quick windows fill in behind them.
     if (idleWindows == IdleWindows::onWorkers) analysis->jobs.insert(analysis->jobs.end(), idle.begin(), idle.end());
-    auto width = std::min<size_t>(analysis->jobs.size(),
-                                  static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount())));
-    auto queue = foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated);
+    auto width = std::min({analysis->jobs.size(), maxWorkers,
+                           static_cast<size_t>(std::max<int64_t>(1, foundation::SystemInfo::shared()->processorCount()))});
+    auto queue = foundation::DispatchQueue::global(priority);
     for (size_t w = 0; w < width; ++w) queue->async([analysis] { analysis->work(); });
     if (idleWindows == IdleWindows::onWorkers) return;
     for (const auto& job : idle) {
@@ -136,7 +139,7 @@ void WindowAnalysis::run(const std::vector<std::vector<std::string>>& fresh, con
             }
             handoff->signal.signal();
         },
-        [] {}, [] { return true; }, analysed, IdleWindows::onCaller);
+        [] {}, [] { return true; }, analysed, foundation::QualityOfService::userInitiated, IdleWindows::onCaller);
     for (size_t taken = 0; taken < fresh.size(); ++taken) {
         handoff->signal.wait();
         std::pair<size_t, std::vector<GalleryAsset>> next;

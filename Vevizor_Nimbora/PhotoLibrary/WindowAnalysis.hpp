@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/GalleryAsset.hpp"
 
 namespace vevizor {
@@ -38,12 +39,12 @@ private:
 };
 
 // The photo analysis of one run of either engine: every photo to analyse, of every window, is a job
-// of its own, taken in window order by one worker per processor on the platform's global queue, so
-// the photos of one window are analysed side by side and a worker never waits for another. A window
-// is handed on as soon as its last photo is analysed.
+// of its own, taken in window order by one worker per processor (at most 30) on the platform's global
+// queue of the run's priority, so the photos of one window are analysed side by side and a worker
+// never waits for another. A window is handed on as soon as its last photo is analysed.
 struct WindowAnalysis {
-    // The analysed records of window `window`: its photos to analyse in window order, those that
-    // cannot be analysed left out.
+    // The analysed records of window `window`: its photos to analyse in the order the library's
+    // fetch by identifiers returns them, those that cannot be analysed left out.
     using WindowDone = std::function<void(size_t window, std::vector<GalleryAsset> analysed)>;
 
     // Where the windows with nothing to analyse are handed on: on the workers, side by side (for a
@@ -51,16 +52,20 @@ struct WindowAnalysis {
     // (for a `done` that only hands the window over).
     enum class IdleWindows { onWorkers, onCaller };
 
-    // `fresh[w]` holds the identifiers of window w to analyse, in window order (an identifier the
-    // library no longer knows is skipped). Returns at once. `done` runs once per window, on a worker
+    // `fresh[w]` holds the identifiers of window w to analyse (an identifier the library no longer
+    // knows is skipped). Returns at once. `done` runs once per window, on a worker
     // or as `idleWindows` says; windows end in any order.
     // `finished` runs once after the last `done` has returned. Once `alive` answers false, nothing
     // more starts and neither runs again. `analysed` counts the photos handed to the analysis.
+    static constexpr size_t maxWorkers = 30;
     static void start(const std::vector<std::vector<std::string>>& fresh, WindowDone done,
                       std::function<void()> finished, std::function<bool()> alive,
-                      std::atomic<size_t>& analysed, IdleWindows idleWindows = IdleWindows::onWorkers);
+                      std::atomic<size_t>& analysed,
+                      foundation::QualityOfService priority = foundation::QualityOfService::userInteractive,
+                      IdleWindows idleWindows = IdleWindows::onWorkers);
 
-    // The same, waiting: `done` runs on the calling thread, in the order the windows end.
+    // The same, waiting, at user-initiated priority: `done` runs on the calling thread, in the order
+    // the windows end.
     static void run(const std::vector<std::vector<std::string>>& fresh, const WindowDone& done,
                     std::atomic<size_t>& analysed);
 

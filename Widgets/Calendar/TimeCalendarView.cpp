@@ -1,6 +1,7 @@
 #include "Widgets/Calendar/TimeCalendarView.hpp"
 
 #include "Widgets/Clock/TimeViews.hpp"
+#include "Widgets/ColorAsset.hpp"
 
 namespace vevizor {
 
@@ -26,11 +27,11 @@ TimeCalendarStyle mediumAestheticStyle(AestheticType type) {
     struct Row {
         std::optional<std::string> backgroundColorName;
         const char* timeFont;
-        const char* timeColor;
+        std::string timeColor;
         TimeStyle::StyleType timeType;
-        const char* text;
-        const char* selectedText;
-        const char* selectedBackground;
+        std::string text;
+        std::string selectedText;
+        std::string selectedBackground;
         const char* titleFont;
         float titleSize;
         CalendarStyle::TitleStyle titleStyle;
@@ -40,19 +41,19 @@ TimeCalendarStyle mediumAestheticStyle(AestheticType type) {
         using Title = CalendarStyle::TitleStyle;
         switch (type) {
         case AestheticType::one:
-            return {std::nullopt, "AbrilFatface-Regular", "white", Type::full, "white", "black", "white",
+            return {std::nullopt, "AbrilFatface-Regular", WidgetAsset::white().name(), Type::full, WidgetAsset::white().name(), WidgetAsset::black().name(), WidgetAsset::white().name(),
                     "AbrilFatface-Regular", 16, Title::weekday};
         case AestheticType::two:
-            return {"offWhite", "SFCompactDisplay-Bold", "offWhite", Type::flip, "dark", "offWhite", "dark",
+            return {WidgetAsset::offWhite().name(), "SFCompactDisplay-Bold", WidgetAsset::offWhite().name(), Type::flip, WidgetAsset::dark().name(), WidgetAsset::offWhite().name(), WidgetAsset::dark().name(),
                     "SFUIDisplay-Heavy", 20, Title::month};
         case AestheticType::three:
-            return {"black", "AbrilFatface-Regular", "offWhite", Type::full, "white", "black", "white",
+            return {WidgetAsset::black().name(), "AbrilFatface-Regular", WidgetAsset::offWhite().name(), Type::full, WidgetAsset::white().name(), WidgetAsset::black().name(), WidgetAsset::white().name(),
                     "AbrilFatface-Regular", 16, Title::weekday};
         case AestheticType::four:
-            return {"paleBrown", "Poppins-Bold", "white", Type::empty, "white", "putty", "white", "Poppins-ExtraBold", 20,
+            return {WidgetAsset::paleBrown().name(), "Poppins-Bold", WidgetAsset::white().name(), Type::empty, WidgetAsset::white().name(), WidgetAsset::putty().name(), WidgetAsset::white().name(), "Poppins-ExtraBold", 20,
                     Title::month};
         }
-        return {std::nullopt, "AbrilFatface-Regular", "white", Type::full, "white", "black", "white",
+        return {std::nullopt, "AbrilFatface-Regular", WidgetAsset::white().name(), Type::full, WidgetAsset::white().name(), WidgetAsset::black().name(), WidgetAsset::white().name(),
                 "AbrilFatface-Regular", 16, Title::weekday};
     }();
     TimeCalendarStyle style;

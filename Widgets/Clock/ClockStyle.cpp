@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Widgets/KindSupport.hpp"
+#include "Widgets/ColorAsset.hpp"
 
 namespace vevizor {
 
@@ -11,28 +12,28 @@ namespace {
 // What a clock style keeps in every size; the sized fields are filled in below.
 struct ClockStyleBase {
     std::optional<std::string> backgroundColorName;
-    const char* weekDayColorName;
+    std::string weekDayColorName;
     double clockTextOpacity;
     const char* weekDayfontName;
     ShadowConfiguration firstShadow;
     ShadowConfiguration secondShadow;
 };
 
-ShadowConfiguration clockShadow(const char* color, float radius, float opacity) { return {color, 0, 0, radius, opacity}; }
+ShadowConfiguration clockShadow(const std::string& color, float radius, float opacity) { return {color, 0, 0, radius, opacity}; }
 ShadowConfiguration noClockShadow() { return clockShadow("clear", 0, 0); }
 
 ClockStyleBase clockStyleBase(ClockType type) {
     switch (type) {
-    case ClockType::one: return {std::nullopt, "white", 0.3, "Sansita-BoldItalic", noClockShadow(), noClockShadow()};
+    case ClockType::one: return {std::nullopt, WidgetAsset::white().name(), 0.3, "Sansita-BoldItalic", noClockShadow(), noClockShadow()};
     case ClockType::two:
-        return {std::nullopt, "barbiePink", 0.2, "Pacifico-Regular", clockShadow("burgundy", 1, 1), clockShadow("pink", 4, 1)};
-    case ClockType::three: return {std::nullopt, "white", 0.3, "Poppins-Bold", noClockShadow(), noClockShadow()};
+        return {std::nullopt, WidgetAsset::barbiePink().name(), 0.2, "Pacifico-Regular", clockShadow(WidgetAsset::burgundy().name(), 1, 1), clockShadow(WidgetAsset::pink().name(), 4, 1)};
+    case ClockType::three: return {std::nullopt, WidgetAsset::white().name(), 0.3, "Poppins-Bold", noClockShadow(), noClockShadow()};
     case ClockType::four:
-        return {"black", "darkSkyBlue", 0.2, "Pacifico-Regular", clockShadow("cerulean", 1, 1), clockShadow("azureThree", 4, 1)};
+        return {WidgetAsset::black().name(), WidgetAsset::darkSkyBlue().name(), 0.2, "Pacifico-Regular", clockShadow(WidgetAsset::cerulean().name(), 1, 1), clockShadow(WidgetAsset::azureThree().name(), 4, 1)};
     case ClockType::five:
-        return {"black", "amber", 0.3, "SedgwickAve-Regular", clockShadow("brown", 1, 1), clockShadow("maize", 4, 1)};
-    case ClockType::six: return {"greyishTeal", "white", 0.5, "AbrilFatface-Regular", noClockShadow(), noClockShadow()};
-    case ClockType::seven: return {"greyishTeal", "white", 0.5, "AbrilFatface-Regular", noClockShadow(), noClockShadow()};
+        return {WidgetAsset::black().name(), WidgetAsset::amber().name(), 0.3, "SedgwickAve-Regular", clockShadow(WidgetAsset::brown().name(), 1, 1), clockShadow(WidgetAsset::maize().name(), 4, 1)};
+    case ClockType::six: return {WidgetAsset::greyishTeal().name(), WidgetAsset::white().name(), 0.5, "AbrilFatface-Regular", noClockShadow(), noClockShadow()};
+    case ClockType::seven: return {WidgetAsset::greyishTeal().name(), WidgetAsset::white().name(), 0.5, "AbrilFatface-Regular", noClockShadow(), noClockShadow()};
     }
     return clockStyleBase(ClockType::one);
 }
@@ -40,18 +41,18 @@ ClockStyleBase clockStyleBase(ClockType type) {
 // The sized fields of one style: small, medium, large.
 struct ClockStyleSizes {
     std::array<float, 3> weekDayfontSize;
-    std::array<const char*, 3> batteryTextColorName;
+    std::array<std::string, 3> batteryTextColorName;
 };
 
 ClockStyleSizes clockStyleSizes(ClockType type) {
     switch (type) {
-    case ClockType::one: return {{22, 38, 38}, {"darkPink", "darkPink", "darkPink"}};
-    case ClockType::two: return {{22, 38, 58}, {"white", "white", "white"}};
-    case ClockType::three: return {{20, 38, 38}, {"purpleyGrey", "purpleyGrey", "purpleyGrey"}};
-    case ClockType::four: return {{22, 38, 58}, {"white", "white", "white"}};
-    case ClockType::five: return {{22, 38, 58}, {"white", "white", "white"}};
-    case ClockType::six: return {{38, 38, 38}, {"white", "greyishTeal", "greyishTeal"}};
-    case ClockType::seven: return {{38, 38, 38}, {"white", "stone", "stone"}};
+    case ClockType::one: return {{22, 38, 38}, {WidgetAsset::darkPink().name(), WidgetAsset::darkPink().name(), WidgetAsset::darkPink().name()}};
+    case ClockType::two: return {{22, 38, 58}, {WidgetAsset::white().name(), WidgetAsset::white().name(), WidgetAsset::white().name()}};
+    case ClockType::three: return {{20, 38, 38}, {WidgetAsset::purpleyGrey().name(), WidgetAsset::purpleyGrey().name(), WidgetAsset::purpleyGrey().name()}};
+    case ClockType::four: return {{22, 38, 58}, {WidgetAsset::white().name(), WidgetAsset::white().name(), WidgetAsset::white().name()}};
+    case ClockType::five: return {{22, 38, 58}, {WidgetAsset::white().name(), WidgetAsset::white().name(), WidgetAsset::white().name()}};
+    case ClockType::six: return {{38, 38, 38}, {WidgetAsset::white().name(), WidgetAsset::greyishTeal().name(), WidgetAsset::greyishTeal().name()}};
+    case ClockType::seven: return {{38, 38, 38}, {WidgetAsset::white().name(), WidgetAsset::stone().name(), WidgetAsset::stone().name()}};
     }
     return clockStyleSizes(ClockType::one);
 }

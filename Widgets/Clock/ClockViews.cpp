@@ -1,6 +1,7 @@
 #include "Widgets/Clock/ClockViews.hpp"
 
 #include "Widgets/Clock/TimeTexts.hpp"
+#include "Widgets/ColorAsset.hpp"
 #include "Widgets/DeviceFigures.hpp"
 #include "Widgets/DiagramPresentable.hpp"
 #include "Widgets/Clock/TimeViews.hpp"
@@ -26,7 +27,7 @@ declarative::View clockDigits(const std::string& text, const ClockStyle& style) 
 // An icon in the face's top leading corner, 16 points in, tinted by the style.
 declarative::View clockWithIcon(const ClockStyle& style, const WidgetContent& entry, bool isVertically,
                                 const std::string& iconName, foundation::CGSize imageSize) {
-    auto icon = declarative::Image(iconName)
+    auto icon = declarative::Image(assetImage(iconName), iconName)
                     .resizable()
                     .renderingMode(declarative::ImageRendering::template_)
                     .foregroundColor(declarative::Color::named(style.additionalImageTintColor))
@@ -90,11 +91,12 @@ declarative::View SUBatteryClockView::body() const {
         declarative::Alignment::center(),
         {
             // The artwork's own white outline, whatever the catalogue marks it.
-            declarative::Image("widgetBatteryIcon")
+            declarative::Image(assetImage("widgetBatteryIcon"), "widgetBatteryIcon")
                 .resizable()
                 .renderingMode(declarative::ImageRendering::original)
                 .frame(39, 16),
-            declarative::Text(batteryModel ? batteryModel->percentText() : percentString(-1))
+            // Without a model the level is unknown: "--%", as the model itself says it.
+            declarative::Text(batteryModel ? batteryModel->percentText() : BatteryModel(nullptr).percentText())
                 .font(declarative::Font::system(10, declarative::Font::Weight::bold))
                 .scaledToFit()
                 .foregroundColor(declarative::Color::named(style.batteryTextColorName)),

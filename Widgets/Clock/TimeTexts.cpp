@@ -64,16 +64,18 @@ std::string fullTimeText(foundation::Date date, const TimeTextContext& context) 
     formatter->setLocalizedDateFormatFromTemplate("jj:mm", foundation::DateFormatter::HourLength::template_);
     formatter->setAmSymbol("am");
     formatter->setPmSymbol("pm");
-    // The day period goes on its own line. Newer locale data separates it with a narrow no-break
-    // space where a blank stood, so both break; any other separator keeps the time on one line.
-    static const std::string narrowNoBreakSpace = "\u202F";
-    std::string text = formatter->string(date);
+    // The day period goes on its own line.
+    return breakingAtBlanks(formatter->string(date));
+}
+
+std::string breakingAtBlanks(std::string_view text) {
+    static const std::string_view narrowNoBreakSpace = "\u202F";
     std::string out;
     for (size_t i = 0; i < text.size();) {
         if (text[i] == ' ') {
             out += '\n';
             ++i;
-        } else if (text.compare(i, narrowNoBreakSpace.size(), narrowNoBreakSpace) == 0) {
+        } else if (text.substr(i, narrowNoBreakSpace.size()) == narrowNoBreakSpace) {
             out += '\n';
             i += narrowNoBreakSpace.size();
         } else {

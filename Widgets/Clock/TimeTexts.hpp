@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Platform/Foundation/Calendar.hpp"
 #include "Platform/Foundation/Date.hpp"
@@ -28,6 +29,10 @@ std::string dateLineText(foundation::Date date, const TimeTextContext& context =
 // Hour and minutes with a lower-case day period on a line of its own ("09:07\npm"); a 24-hour
 // locale keeps one line ("21:07").
 std::string fullTimeText(foundation::Date date, const TimeTextContext& context = {});
+// A formatted time with each blank as a line break. Newer locale data writes a narrow no-break space
+// (U+202F) where a blank stood, so that breaks too; any other character, another space among them,
+// stays.
+std::string breakingAtBlanks(std::string_view formatted);
 // The flip card's hour: the locale's preferred hour, digits only ("9", "21").
 std::string flipHourText(foundation::Date date, const TimeTextContext& context = {});
 // The plain hour with its leading zero and a colon, no day period ("09:", "21:").

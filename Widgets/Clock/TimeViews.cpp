@@ -1,5 +1,7 @@
 #include "Widgets/Clock/TimeViews.hpp"
 
+#include "Widgets/ColorAsset.hpp"
+
 namespace vevizor {
 
 namespace {
@@ -32,7 +34,7 @@ declarative::View SUFullTimeView::body(const declarative::EnvironmentValues& env
 declarative::View SUFlipView::body() const {
     return declarative::ZStack(declarative::Alignment::center(),
                                {
-                                   declarative::View(declarative::Color::named("black")),
+                                   declarative::View(declarative::Color(WidgetAsset::black().color())),
                                    declarative::Rectangle()
                                        .fill(declarative::Color::named(style.textColorName))
                                        .frame(std::nullopt, 2),

@@ -7,6 +7,8 @@
 #include "Widgets/KindSupport.hpp"
 #include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/Foundation/Unicode.hpp"
+#include "Widgets/DeviceFigures.hpp"
+#include "Widgets/ColorAsset.hpp"
 
 namespace vevizor {
 
@@ -56,16 +58,16 @@ std::string holidayFormatted(foundation::Date date, const foundation::Calendar& 
 struct HolidayFont {
     const char* name;
     std::array<float, 3> sizes;  // small, medium, large
-    const char* blurColorName;
+    std::string blurColorName;
 };
 
 HolidayFont holidayFont(HolidayType type) {
     switch (type) {
-    case HolidayType::one: return {"Pacifico-Regular", {24, 38, 38}, "black50"};
-    case HolidayType::two: return {"Kalam-Bold", {28, 38, 44}, "white50"};
-    case HolidayType::three: return {"Norican-Regular", {28, 30, 44}, "white50"};
-    case HolidayType::four: return {"Poppins-Bold", {22, 34, 44}, "white50"};
-    case HolidayType::five: return {"Volkhov-Bold", {26, 32, 40}, "white50"};
+    case HolidayType::one: return {"Pacifico-Regular", {24, 38, 38}, WidgetAsset::black50().name()};
+    case HolidayType::two: return {"Kalam-Bold", {28, 38, 44}, WidgetAsset::white50().name()};
+    case HolidayType::three: return {"Norican-Regular", {28, 30, 44}, WidgetAsset::white50().name()};
+    case HolidayType::four: return {"Poppins-Bold", {22, 34, 44}, WidgetAsset::white50().name()};
+    case HolidayType::five: return {"Volkhov-Bold", {26, 32, 40}, WidgetAsset::white50().name()};
     }
     return holidayFont(HolidayType::one);
 }
@@ -124,18 +126,18 @@ Holiday holidayFor(foundation::Date date, const std::vector<Holiday>& among, con
 
 std::string holidayTitle(Holiday holiday) {
     switch (holiday) {
-    case Holiday::christmas: return kindText("widget.holiday.christmas.title", "Christmas") + " ";
-    case Holiday::newYear: return kindText("widget.holiday.newYear.title", "New Year") + " ";
-    case Holiday::valentine: return kindText("widget.holiday.valentine.title", "Valentine's Day") + " ";
+    case Holiday::christmas: return localizedText("widget.holiday.christmas.title", "Christmas") + " ";
+    case Holiday::newYear: return localizedText("widget.holiday.newYear.title", "New Year") + " ";
+    case Holiday::valentine: return localizedText("widget.holiday.valentine.title", "Valentine's Day") + " ";
     }
     return "";
 }
 
 std::string holidayGreeting(Holiday holiday) {
     switch (holiday) {
-    case Holiday::christmas: return kindText("widget.holiday.merry.christmas.title", "Merry Christmas!") + " ";
-    case Holiday::newYear: return kindText("widget.holiday.happy.newYear.title", "Happy New Year!") + " ";
-    case Holiday::valentine: return kindText("widget.holiday.happy.valentine.title", "Happy Valentine's Day!") + " ";
+    case Holiday::christmas: return localizedText("widget.holiday.merry.christmas.title", "Merry Christmas!") + " ";
+    case Holiday::newYear: return localizedText("widget.holiday.happy.newYear.title", "Happy New Year!") + " ";
+    case Holiday::valentine: return localizedText("widget.holiday.happy.valentine.title", "Happy Valentine's Day!") + " ";
     }
     return "";
 }

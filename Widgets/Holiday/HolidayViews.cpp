@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Widgets/KindSupport.hpp"
+#include "Widgets/DeviceFigures.hpp"
 
 namespace vevizor {
 
@@ -37,7 +38,7 @@ declarative::View whiteText(const std::string& text, double size, declarative::F
 }  // namespace
 
 std::string dayCountLabel(int64_t count) {
-    return count == 1 ? kindText("duration.day", "Day") : kindText("duration.days", "Days ");
+    return count == 1 ? localizedText("duration.day", "Day") : localizedText("duration.days", "Days ");
 }
 
 declarative::View dayCountBadge(int64_t count, const std::string& blurColorName, float blurWidth, float blurCornerRadius,

@@ -1,7 +1,10 @@
 #include "Widgets/Holiday/WeekendStyles.hpp"
 
 #include "Widgets/KindSupport.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/Unicode.hpp"
+#include "Widgets/DeviceFigures.hpp"
+#include "Widgets/ColorAsset.hpp"
 
 namespace vevizor {
 
@@ -9,18 +12,18 @@ namespace {
 
 struct WeekendLook {
     const char* fontName;
-    const char* blurColorName;
+    std::string blurColorName;
     float compactFontSize;
     float compactBlurWidth;
 };
 
 WeekendLook weekendLook(WeekendType type) {
     switch (type) {
-    case WeekendType::one: return {"Pacifico-Regular", "darkBrown50", 24, 48};
-    case WeekendType::two: return {"Pacifico-Regular", "black20", 28, 54};
-    case WeekendType::three: return {"Pacifico-Regular", "white10", 28, 54};
-    case WeekendType::four: return {"Pacifico-Regular", "white10", 28, 54};
-    case WeekendType::five: return {"Poppins-Bold", "white20", 28, 54};
+    case WeekendType::one: return {"Pacifico-Regular", WidgetAsset::darkBrown50().name(), 24, 48};
+    case WeekendType::two: return {"Pacifico-Regular", WidgetAsset::black20().name(), 28, 54};
+    case WeekendType::three: return {"Pacifico-Regular", WidgetAsset::white10().name(), 28, 54};
+    case WeekendType::four: return {"Pacifico-Regular", WidgetAsset::white10().name(), 28, 54};
+    case WeekendType::five: return {"Poppins-Bold", WidgetAsset::white20().name(), 28, 54};
     }
     return weekendLook(WeekendType::one);
 }
@@ -38,8 +41,11 @@ WeekendStyle weekendStyleBase(WeekendType type) {
 }  // namespace
 
 std::string weekendTitle() {
-    auto text = kindText("widget.weekend.weekend.title", "Weekend ");
-    return foundation::capitalized(text) + " ";
+    static foundation::PerEnvironment<const std::string> title;
+    return *title.get([] {
+        return std::make_shared<const std::string>(
+            foundation::capitalized(localizedText("widget.weekend.weekend.title", "Weekend ")) + " ");
+    });
 }
 
 WeekendStyle mediumWeekendStyle(WeekendType type) {

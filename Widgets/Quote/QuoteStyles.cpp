@@ -1,6 +1,7 @@
 #include "Widgets/Quote/QuoteStyles.hpp"
 
 #include "Widgets/KindSupport.hpp"
+#include "Widgets/ColorAsset.hpp"
 
 namespace vevizor {
 
@@ -63,7 +64,7 @@ QuoteStyle quoteStyle(QuoteType type, WidgetSize size) {
                                  {std::nullopt, "AbrilFatface-Regular", 52}};
         auto style = quoteRowStyle(rows[index]);
         style.imageName = std::nullopt;
-        style.backgroundColorName = "claret";
+        style.backgroundColorName = WidgetAsset::claret().name();
         return style;
     }
     case QuoteType::six: {

@@ -6,6 +6,7 @@
 #include "Glintwell/Assets.hpp"
 #include "Glintwell/Resources/L10n.hpp"
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Color.hpp"
 #include "Platform/UI/Image.hpp"
 
@@ -31,12 +32,15 @@ TEST_F(ExtensionResources, theTextsComeFromTheExtensionsOwnTableAndKeepTheirBlan
 TEST_F(ExtensionResources, everyColourAndImageResolvesInTheExtensionsCatalogueAlone) {
     std::set<std::string> names;
     for (const auto* asset : glintwell::allColorAssets()) {
-        names.insert(asset->name);
-        EXPECT_TRUE(ui::Color::named(asset->name)) << asset->name;
+        names.insert(asset->name());
+        EXPECT_TRUE(ui::Color::named(asset->name())) << asset->name();
     }
+    // One constant for each colour of the catalogue, and no other.
+    auto catalogue = ui::AssetCatalog::main().colorNames();
+    EXPECT_EQ(names, std::set<std::string>(catalogue.begin(), catalogue.end()));
     EXPECT_EQ(names.size(), 36u);
-    EXPECT_EQ(glintwell::Asset::sunflowerYellow().name, "sunflowerYellow");
-    EXPECT_EQ(&glintwell::Asset::sunflowerYellow(), &glintwell::Asset::sunflowerYellow());
+    EXPECT_EQ(glintwell::Asset::sunflowerYellow().name(), "sunflowerYellow");
+    EXPECT_EQ(glintwell::Asset::sunflowerYellow().color().name, "sunflowerYellow");
     for (const auto* image : glintwell::allImageAssets()) {
         auto loaded = image->image();
         ASSERT_TRUE(loaded) << image->name;

@@ -6,6 +6,7 @@
 
 #include "Glintwell/DeviceWidget.hpp"
 #include "Platform/Device/Device.hpp"
+#include "Platform/Declarative/Layout.hpp"
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/FileIO.hpp"
@@ -13,6 +14,7 @@
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
 #include "Tools/WidgetHost/WidgetHost.hpp"
+#include "Widgets/FamilyViews.hpp"
 
 namespace {
 
@@ -137,14 +139,57 @@ TEST_F(GlintwellHost, everyDesignFindsWhatItNamesInTheExtensionsCatalogue) {
     for (size_t i = missesBefore.size(); i < misses.size(); ++i) ADD_FAILURE() << "missing in the catalogue: " << misses[i];
 }
 
+// Each family draws its own size's view of the entry as it is, whether the family is the
+// environment's or the view's own.
+TEST(DeviceWidgetEntryView, eachFamilyDrawsItsSizesViewOfTheEntry) {
+    device::TestDevice device{{.manualClock = true, .role = device::ProcessRole::widgetExtension,
+                               .resourcesDirectory = NIMBORA_GLINTWELL_BUNDLE}};
+    const vevizor::WidgetContent entry{foundation::Date(700000000), vevizor::WidgetType::device(vevizor::DeviceWidgetType::four)};
+    const std::pair<WidgetFamily, declarative::View> expected[] = {
+        {WidgetFamily::systemSmall, vevizor::SUSmallView{entry}},
+        {WidgetFamily::systemMedium, vevizor::SUMediumView{entry}},
+        {WidgetFamily::systemLarge, vevizor::SULargeView{entry}},
+    };
+    for (const auto& [family, view] : expected) {
+        SCOPED_TRACE(widgets::familyName(family));
+        declarative::EnvironmentValues environment;
+        environment.widgetFamily = family;
+        const auto area = widgets::displaySize(family, 390, 844);
+        const foundation::CGRect frame(0, 0, area.width, area.height);
+        const auto drawn = [&](const declarative::View& shown, const declarative::EnvironmentValues& values) {
+            auto tree = declarative::layout(shown, frame, values);
+            // The entry view's own node, then what it shows.
+            EXPECT_FALSE(tree.children.empty());
+            return tree.children.empty() ? std::string() : declarative::dump(tree.children.front());
+        };
+        const auto wanted = declarative::dump(declarative::layout(view, frame, environment));
+        EXPECT_EQ(drawn(glintwell::DeviceWidgetEntryView{.entry = entry}, environment), wanted);
+        declarative::EnvironmentValues other = environment;
+        other.widgetFamily = WidgetFamily::systemExtraLarge;
+        EXPECT_EQ(drawn(glintwell::DeviceWidgetEntryView{family, entry}, other), wanted);
+    }
+}
+
 TEST(DeviceWidgetEntryView, aFamilyOtherThanTheThreeStopsTheExtension) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     declarative::EnvironmentValues environment;
     environment.widgetFamily = WidgetFamily::systemExtraLarge;
-    glintwell::DeviceWidgetEntryView view{vevizor::WidgetContent{}};
+    glintwell::DeviceWidgetEntryView view{.entry = vevizor::WidgetContent{}};
     EXPECT_DEATH(view.body(environment), "");
     environment.widgetFamily.reset();
     EXPECT_DEATH(view.body(environment), "");
+}
+
+// Before 17 the system's content margins stay: the widget is laid out as the system does.
+TEST(DeviceWidget, keepsTheSystemsMarginsBeforeSeventeen) {
+    for (const auto& [version, disabled] : {std::pair{foundation::OperatingSystemVersion{16, 4, 0}, false},
+                                            std::pair{foundation::OperatingSystemVersion{17, 0, 0}, true}}) {
+        device::TestDevice device{{.manualClock = true,
+                                   .configure = [version = version](device::DeviceSettings& s) { s.systemVersion = version; },
+                                   .role = device::ProcessRole::widgetExtension,
+                                   .resourcesDirectory = NIMBORA_GLINTWELL_BUNDLE}};
+        EXPECT_EQ(glintwell::DeviceWidget().body().contentMarginsDisabled, disabled) << version.majorVersion;
+    }
 }
 
 }  // namespace

@@ -11,12 +11,26 @@ namespace vevizor {
 namespace {
 
 using ColorNames = std::vector<std::string>;
+const ColorNames green{"wintergreen", "azure"}, yellow{"tangerine", "sunflowerYellow"},
+    blue{"lightishBlueTwo", "purpleishBlue"}, red{"orangered", "red"};
 
-device::TestDevice figuresDevice(std::function<void(device::DeviceSettings&)> configure) {
-    return device::TestDevice({.configure = std::move(configure)});
+// The catalogue names of a gradient's colours, start first.
+ColorNames names(const WidgetColors& colors) {
+    ColorNames out;
+    for (const auto& color : colors) {
+        auto described = color.describe(declarative::ColorScheme::dark);
+        out.push_back(described.substr(0, described.find('(')));
+    }
+    return out;
+}
+
+// A device with the app's catalogue, whose colours the scales are made of.
+device::TestDevice figuresDevice(std::function<void(device::DeviceSettings&)> configure = {}) {
+    return device::TestDevice({.configure = std::move(configure), .resourcesDirectory = NIMBORA_RESOURCES_DIR});
 }
 
 TEST(DeviceFiguresTests, colourScaleBoundaries) {
+    auto device = figuresDevice();
     struct Row {
         int64_t percent;
         ColorNames quarter, battery;
@@ -24,26 +38,30 @@ TEST(DeviceFiguresTests, colourScaleBoundaries) {
     const Row rows[] = {
         {-100, {}, {}},
         {-1, {}, {}},
-        {0, greenGradient(), redGradient()},
-        {20, greenGradient(), redGradient()},
-        {21, greenGradient(), yellowGradient()},
-        {25, greenGradient(), yellowGradient()},
-        {26, blueGradient(), yellowGradient()},
-        {50, blueGradient(), yellowGradient()},
-        {51, yellowGradient(), greenGradient()},
-        {75, yellowGradient(), greenGradient()},
-        {76, redGradient(), greenGradient()},
-        {100, redGradient(), greenGradient()},
+        {0, green, red},
+        {20, green, red},
+        {21, green, yellow},
+        {25, green, yellow},
+        {26, blue, yellow},
+        {50, blue, yellow},
+        {51, yellow, green},
+        {75, yellow, green},
+        {76, red, green},
+        {100, red, green},
         {101, {}, {}},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(quarterLevelColors(row.percent), row.quarter) << row.percent;
-        EXPECT_EQ(batteryLevelColors(row.percent), row.battery) << row.percent;
+        EXPECT_EQ(names(quarterLevelColors(row.percent)), row.quarter) << row.percent;
+        EXPECT_EQ(quarterLevelColorNames(row.percent), row.quarter) << row.percent;
+        EXPECT_EQ(names(batteryLevelColors(row.percent)), row.battery) << row.percent;
+        std::vector<std::string> ui;
+        for (const auto& color : quarterLevelUIColors(row.percent)) ui.push_back(color.name);
+        EXPECT_EQ(ui, row.quarter) << row.percent;
     }
-    EXPECT_EQ(greenGradient(), (ColorNames{"wintergreen", "azure"}));
-    EXPECT_EQ(yellowGradient(), (ColorNames{"tangerine", "sunflowerYellow"}));
-    EXPECT_EQ(blueGradient(), (ColorNames{"lightishBlueTwo", "purpleishBlue"}));
-    EXPECT_EQ(redGradient(), (ColorNames{"orangered", "red"}));
+    EXPECT_EQ(names(greenGradient()), green);
+    EXPECT_EQ(names(yellowGradient()), yellow);
+    EXPECT_EQ(names(blueGradient()), blue);
+    EXPECT_EQ(names(redGradient()), red);
 }
 
 TEST(DeviceFiguresTests, usedStorageTruncatesToItsBand) {
@@ -54,8 +72,7 @@ TEST(DeviceFiguresTests, usedStorageTruncatesToItsBand) {
         ColorNames colors;
     };
     const Row rows[] = {
-        {75, 25, greenGradient()},  {74, 26, blueGradient()},    {7410, 25, greenGradient()},
-        {25, 75, yellowGradient()}, {24, 76, redGradient()},
+        {75, 25, green}, {74, 26, blue}, {7410, 25, green}, {25, 75, yellow}, {24, 76, red},
     };
     for (const auto& row : rows) {
         int64_t total = row.free > 100 ? 10'000 : 100;  // 7410 of 10 000 free: 25.9 % used
@@ -63,13 +80,13 @@ TEST(DeviceFiguresTests, usedStorageTruncatesToItsBand) {
         UsedStorage used(device.shared());
         EXPECT_EQ(diskUsedPercent(), row.percent) << row.free;
         EXPECT_EQ(wholePercent(used.diagramValue()), row.percent) << row.free;
-        EXPECT_EQ(used.levelColors(), row.colors) << row.free;
+        EXPECT_EQ(names(used.levelColors()), row.colors) << row.free;
     }
 }
 
-TEST(DeviceFiguresTests, figuresTheDeviceCannotGiveAreEmptyGauges) {
-    // A volume of unknown size, no memory statistics and an unknown battery level: fraction 0,
-    // percent 0, no colours, never NaN or a negative width.
+TEST(DeviceFiguresTests, figuresTheDeviceCannotGiveAreZeroInTheLowestBand) {
+    // A volume of unknown size and no memory statistics: fraction 0, percent 0 and the scale's lowest
+    // band; an unknown battery level: fraction 0, "--%" and no colours. Never NaN or a negative width.
     auto device = figuresDevice([](device::DeviceSettings& s) {
         s.storage = {0, 0};
         s.memory.fails = true;
@@ -78,10 +95,10 @@ TEST(DeviceFiguresTests, figuresTheDeviceCannotGiveAreEmptyGauges) {
     device.device().update([](device::DeviceSettings& s) { s.batteryLevel = -1; });
     const LevelFigure* figures[] = {&model.storage.freeStorageModel, &model.storage.usedStorageModel, &model.memory,
                                     &model.battery};
-    for (const LevelFigure* figure : figures) {
-        EXPECT_EQ(figure->diagramValue(), 0.0f) << *figure->diagramTitle();
-        EXPECT_TRUE(figure->levelColors().empty()) << *figure->diagramTitle();
-    }
+    for (const LevelFigure* figure : figures) EXPECT_EQ(figure->diagramValue(), 0.0f) << *figure->diagramTitle();
+    for (const LevelFigure* figure : {figures[0], figures[1], figures[2]})
+        EXPECT_EQ(names(figure->levelColors()), green) << *figure->diagramTitle();
+    EXPECT_TRUE(model.battery.levelColors().empty());
     EXPECT_EQ(model.storage.usedStorageModel.percentText(), "0%");
     EXPECT_EQ(model.memory.percentText(), "0%");
     EXPECT_EQ(model.battery.percentText(), "--%");
@@ -92,27 +109,27 @@ TEST(DeviceFiguresTests, figuresTheDeviceCannotGiveAreEmptyGauges) {
 }
 
 TEST(DeviceFiguresTests, fourFiguresOfTheStandardDevice) {
-    device::TestDevice device;  // 128 GB with 32 GB free; pages 40000 free, 210000 used of 16 KiB
+    auto device = figuresDevice();  // 128 GB with 32 GB free; pages 40000 free, 210000 used of 16 KiB
     DeviceSystemModel model;
     EXPECT_TRUE(device.device().isBatteryMonitoringEnabled());
     EXPECT_EQ(model.battery.percentText(), "80%");
     EXPECT_EQ(model.battery.stackedPercentText(), "80\n%");
-    EXPECT_EQ(model.battery.levelColors(), greenGradient());
+    EXPECT_EQ(names(model.battery.levelColors()), green);
     EXPECT_EQ(model.battery.diagramTitle(), "Battery");
     EXPECT_FLOAT_EQ(model.storage.freeStorageModel.diagramValue(), 0.25f);
     EXPECT_EQ(model.storage.freeStorageModel.amountText(), "32 GB");
-    EXPECT_EQ(model.storage.freeStorageModel.levelColors(), greenGradient());
+    EXPECT_EQ(names(model.storage.freeStorageModel.levelColors()), green);
     EXPECT_EQ(model.storage.freeStorageModel.diagramTitle(), "Free");
     EXPECT_EQ(model.storage.usedStorageModel.percentText(), "75%");
     EXPECT_EQ(model.storage.usedStorageModel.amountText(), "96 GB");
-    EXPECT_EQ(model.storage.usedStorageModel.levelColors(), yellowGradient());
+    EXPECT_EQ(names(model.storage.usedStorageModel.levelColors()), yellow);
     EXPECT_EQ(model.storage.usedStorageModel.diagramTitle(), "Used");
     EXPECT_EQ(model.memory.percentText(), "84%");
     EXPECT_EQ(model.memory.amountText(), "4.1 GB");
-    EXPECT_EQ(model.memory.levelColors(), redGradient());
+    EXPECT_EQ(names(model.memory.levelColors()), red);
     EXPECT_EQ(model.memory.diagramTitle(), "Memory");
     EXPECT_EQ(model.brightness.percentText(), "50%");
-    EXPECT_EQ(model.brightness.levelColors(), blueGradient());
+    EXPECT_EQ(names(model.brightness.levelColors()), blue);
     EXPECT_EQ(model.brightness.diagramTitle(), "Brightness");
 }
 
@@ -124,19 +141,19 @@ TEST(DeviceFiguresTests, batteryTextsRoundAndTruncate) {
         ColorNames colors;
     };
     const Row rows[] = {
-        {0.2, "20%", "20\n%", redGradient()},
-        {0.21, "21%", "21\n%", yellowGradient()},
-        {0.5, "50%", "50\n%", yellowGradient()},
-        {0.51, "51%", "51\n%", greenGradient()},
-        {0.996, "100%", "99\n%", greenGradient()},  // the plain text rounds, the stacked one truncates
-        {1.0, "100%", "100\n%", greenGradient()},
+        {0.2, "20%", "20\n%", red},
+        {0.21, "21%", "21\n%", yellow},
+        {0.5, "50%", "50\n%", yellow},
+        {0.51, "51%", "51\n%", green},
+        {0.996, "100%", "99\n%", green},  // the plain text rounds, the stacked one truncates
+        {1.0, "100%", "100\n%", green},
     };
     for (const auto& row : rows) {
         auto device = figuresDevice([&](device::DeviceSettings& s) { s.batteryLevel = row.level; });
         DeviceSystemModel model;
         EXPECT_EQ(model.battery.percentText(), row.percent) << row.level;
         EXPECT_EQ(model.battery.stackedPercentText(), row.stacked) << row.level;
-        EXPECT_EQ(model.battery.levelColors(), row.colors) << row.level;
+        EXPECT_EQ(names(model.battery.levelColors()), row.colors) << row.level;
     }
     // Monitoring off: the level is unknown.
     device::TestDevice device;

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 
 #include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Widgets/FamilyViews.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "WidgetViewTestSupport.hpp"
 
 namespace vevizor {
@@ -92,14 +97,47 @@ TEST(WidgetPicturesTests, theCatalogueHasEveryNameTheDesignsUse) {
         EXPECT_NE(std::find(fonts.begin(), fonts.end(), name), fonts.end()) << name;
 }
 
-// The app's strings table gives every design the title the widgets fall back to.
-TEST(WidgetPicturesTests, theAppsTableHasEveryWidgetTitle) {
+// Every design's title key is in the app's strings table, spelt as the widgets look it up, with the
+// English text the widgets fall back to. The table is copied with each text replaced by its key, so a
+// key the table lacks (or a misspelt one) shows as the fallback instead of the key.
+TEST(WidgetPicturesTests, theAppsTableHasEveryWidgetTitleWithItsFallback) {
+    std::map<std::string, std::string> table;
+    {
+        std::ifstream file(std::filesystem::path(NIMBORA_RESOURCES_DIR) / "en.lproj" / "Localizable.strings");
+        const std::regex row(R"re(^"([^"]+)"\s*=\s*"((?:[^"\\]|\\.)*)";)re");
+        std::smatch match;
+        for (std::string line; std::getline(file, line);)
+            if (std::regex_search(line, match, row)) table[match[1]] = match[2];
+    }
+    ASSERT_FALSE(table.empty());
+    nimbora::testing::TemporaryEnvironment device;
     std::vector<std::string> fallbacks;
     for (const WidgetType& type : allWidgetTypes()) fallbacks.push_back(type.title());
-    auto device = testing::widgetDevice();
+
+    nimbora::testing::TemporaryDirectory resources;
+    std::filesystem::create_directories(resources / "en.lproj");
+    {
+        std::ofstream marked(resources / "en.lproj" / "Localizable.strings");
+        for (const auto& [key, text] : table) marked << '"' << key << "\" = \"<" << key << ">\";\n";
+    }
+    auto env = foundation::environment();
+    env.resourcesDirectory = resources.path();
+    foundation::setEnvironment(env);
     auto types = allWidgetTypes();
-    for (size_t i = 0; i < types.size(); ++i)
-        EXPECT_EQ(types[i].title(), fallbacks[i]) << jsonKey(types[i].kind()) << " " << types[i].styleRawValue();
+    for (size_t i = 0; i < types.size(); ++i) {
+        std::string design = std::string(jsonKey(types[i].kind())) + " " + types[i].styleRawValue();
+        std::string title = types[i].title();
+        if (fallbacks[i].empty()) {
+            EXPECT_EQ(title, "") << design;
+            continue;
+        }
+        if (title.size() < 3 || title.front() != '<' || title.back() != '>') {
+            ADD_FAILURE() << design << " falls back to \"" << title << "\"";
+            continue;
+        }
+        auto key = title.substr(1, title.size() - 2);
+        EXPECT_EQ(table[key], fallbacks[i]) << design << " " << key;
+    }
 }
 
 }  // namespace

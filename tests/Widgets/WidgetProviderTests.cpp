@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
@@ -43,6 +44,19 @@ protected:
 
 const std::string deviceWidgetKindText = "gen.halvren.app.vevizor.device.widget";
 
+// What the store writes to every log while alive: it fails silently.
+struct LogLines {
+    foundation::LogCapture debug{foundation::LogChannel::debugConsole};
+    foundation::LogCapture system{foundation::LogChannel::systemLog};
+    foundation::LogCapture output{foundation::LogChannel::standardOutput};
+    std::vector<std::string> all() const {
+        std::vector<std::string> lines;
+        for (const auto* capture : {&debug, &system, &output})
+            for (const auto& line : capture->lines()) lines.push_back(line);
+        return lines;
+    }
+};
+
 TEST_F(WidgetProviderTest, theFirstSaveWritesTheFileAndAsksForAReload) {
     ASSERT_FALSE(std::filesystem::exists(file()));
     EXPECT_EQ(provider().save({{foundation::Date(700.5), WidgetType::device(DeviceWidgetType::three)}}), std::nullopt);
@@ -74,6 +88,7 @@ TEST_F(WidgetProviderTest, anythingButAStoredDeviceWidgetGivesTheDefaultDatedNow
         {R"([{"date":1,"type":{}}])", 0},
         {R"({"date":1,"type":{"device":{"type":"four"}}})", 0},  // an object, not a list
     };
+    LogLines logged;
     for (const auto& row : rows) {
         std::filesystem::remove(file());
         if (row.text) store(row.text);
@@ -83,6 +98,12 @@ TEST_F(WidgetProviderTest, anythingButAStoredDeviceWidgetGivesTheDefaultDatedNow
         EXPECT_EQ(current.date, foundation::Date(5000.0)) << label;
         EXPECT_EQ(provider().load().size(), row.loaded) << label;
     }
+    // Not a regular file: unreadable, no selection either.
+    std::filesystem::remove(file());
+    std::filesystem::create_directory(file());
+    EXPECT_TRUE(provider().load().empty());
+    EXPECT_EQ(logged.all(), std::vector<std::string>{});
+    std::filesystem::remove(file());
     clock->set(5060.0);
     EXPECT_EQ(provider().currentContent().date, foundation::Date(5060.0));
     foundation::Clock::setCurrent(nullptr);
@@ -105,10 +126,12 @@ TEST_F(WidgetProviderTest, aFailedWriteKeepsTheOldChoiceAndAsksForNoReload) {
         auto before = nimbora::testing::fileContents(file());
         auto reloadsBefore = reloads().size();
         {
+            LogLines logged;
             foundation::FileFaults::Scope faults;
             foundation::FileFaults::inject(operation, "*selectedWidget.json*");
             EXPECT_EQ(store.save({{foundation::Date(2), WidgetType::device(DeviceWidgetType::one)}}),
                       WidgetSaveError::writing);
+            EXPECT_EQ(logged.all(), std::vector<std::string>{});
         }
         EXPECT_EQ(nimbora::testing::fileContents(file()), before);
         EXPECT_EQ(reloads().size(), reloadsBefore);
@@ -116,45 +139,21 @@ TEST_F(WidgetProviderTest, aFailedWriteKeepsTheOldChoiceAndAsksForNoReload) {
     }
 }
 
-// A kill between the choice's rename and its reload request's leaves the request's temporary file and
-// no request: the next start removes the file and asks for the reload. A choice the last request
-// already covered asks for nothing.
-TEST_F(WidgetProviderTest, theStartAsksForTheReloadOfAChoiceSavedAfterTheLastRequest) {
-    using namespace std::chrono_literals;
-    struct Case {
-        const char* name;
-        bool chosen;
-        std::optional<std::filesystem::file_time_type::duration> savedAfterRequest;  // none: never a request
-        bool reloads;
-    };
-    const std::vector<Case> cases{
-        {"killed before the request was in place", true, 5s, true},
-        {"the request was written after the choice", true, -5s, false},
-        {"a choice and never a request", true, std::nullopt, true},
-        {"nothing chosen", false, std::nullopt, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(container_.path() / "Library");
-        std::filesystem::remove(file());
-        reloads_.clear();
-        widgets::ReloadRequestQueue queue(container_.path());
-        if (c.savedAfterRequest) {
-            queue.post("earlier");
-            (void)queue.take();
-        }
-        if (c.chosen) {
-            store(R"([{"date":9,"type":{"device":{"type":"one"}}}])");
-            if (c.savedAfterRequest) std::filesystem::last_write_time(file(), *queue.lastPosted() + *c.savedAfterRequest);
-        }
-        // The temporary of the request the killed process was writing (its process is gone).
-        std::filesystem::create_directories(queue.folder());
-        const auto leftover = queue.folder() / ".00000000000000000009-00000001-0000000001.json.tmp-999999999-1";
-        std::ofstream(leftover) << "{";
-        provider().resumeInterruptedSave();
-        EXPECT_FALSE(std::filesystem::exists(leftover));
-        EXPECT_EQ(reloads(), c.reloads ? std::vector<std::string>{deviceWidgetKindText} : std::vector<std::string>{});
-    }
+// A request killed while it was written leaves its temporary in the container: the next start removes
+// it. Only a save asks for a reload, also when the stored choice is newer than the last request.
+TEST_F(WidgetProviderTest, theStartRemovesAKilledRequestsLeftoverAndAsksForNoReload) {
+    widgets::ReloadRequestQueue queue(container_.path());
+    queue.post("earlier");
+    (void)queue.take();
+    store(R"([{"date":9,"type":{"device":{"type":"one"}}}])");
+    std::filesystem::last_write_time(file(), *queue.lastPosted() + std::chrono::seconds(5));
+    const auto leftover = queue.folder() / ".00000000000000000009-00000001-0000000001.json.tmp-999999999-1";
+    std::ofstream(leftover) << "{";
+    reloads_.clear();
+    provider().removeInterruptedRequests();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(reloads().empty());
+    EXPECT_EQ(provider().currentContent().type.as<DeviceWidgetModel>()->type, DeviceWidgetType::one);
 }
 
 TEST(WidgetProviderSharedTests, firstUseFromManyThreadsGivesOneStoreOverTheGroupsFile) {

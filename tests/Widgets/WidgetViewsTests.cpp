@@ -173,6 +173,32 @@ TEST(WidgetFamilyViewsTests, everyOtherKindIsDrawnByItsOwnDesigns) {
     }
 }
 
+// A design whose colour or image the running bundle lacks stops the process with the asset's name,
+// instead of drawing a transparent or empty widget.
+TEST(WidgetFamilyViewsTests, aDesignWhoseAssetIsMissingStopsWithItsName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Row {
+        WidgetType type;
+        WidgetSize size;
+        const char* message;
+    };
+    const Row rows[] = {
+        {WidgetType::device(DeviceWidgetType::two), WidgetSize::small, "Unable to load color asset named [a-zA-Z]+\\."},
+        {WidgetType::clock(ClockType::one), WidgetSize::small, "Unable to load image asset named widgetBatteryIcon\\."},
+        {WidgetType::clock(ClockType::two), WidgetSize::small, "Unable to load image asset named iconOutline(Sun|Moon)\\."},
+        {WidgetType::aesthetic(AestheticType::two), WidgetSize::small, "Unable to load color asset named black\\."},
+    };
+    for (const auto& row : rows) {
+        EXPECT_DEATH(
+            {
+                device::TestDevice bare({.manualClock = true});
+                testing::layOutWidget(widgetView({foundation::Date(1), row.type}, row.size), row.size);
+            },
+            row.message)
+            << jsonKey(row.type.kind()) << " " << row.type.styleRawValue();
+    }
+}
+
 // Designs that hold no entry draw the same whatever date was saved; those that do pass it on.
 TEST(WidgetFamilyViewsTests, onlyTheDesignsThatHoldTheEntryDependOnIt) {
     auto device = testing::widgetDevice();
@@ -275,6 +301,132 @@ TEST(WidgetDeviceViewsTests, theBlackAndWhiteStorageDesignDrawsEveryGaugeInWhite
             stops = stops.substr(0, stops.find(']') + 1);
             EXPECT_EQ(stops, "LinearGradient[#FFFFFFFF@0, #FFFFFFFF@1]") << testing::sizeName(size) << ": " << line;
         }
+    }
+}
+
+}  // namespace
+}  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+// The colour names of the first gradient a dump line paints: "tangerine sunflowerYellow".
+std::string gradientNames(const std::string& line) {
+    auto at = line.find("LinearGradient[");
+    if (at == std::string::npos) return "";
+    std::string names;
+    for (size_t stop = at + 15; stop < line.size() && line[stop] != ']';) {
+        auto location = line.find('@', stop);
+        auto named = line.find('(', stop);  // "name(#RRGGBBAA)", or only "#RRGGBBAA"
+        names += (names.empty() ? "" : " ") + line.substr(stop, std::min(named, location) - stop);
+        stop = line.find_first_of(",]", location);
+        if (stop < line.size() && line[stop] == ',') stop += 2;
+    }
+    return names;
+}
+
+// What a design's gauges are drawn with, in tree order: "ring <colours> <width>" for each stroked arc,
+// "fill <colours>" for each gradient-filled bar or glyph.
+std::vector<std::string> gauges(const LaidOutNode& tree) {
+    std::vector<std::string> out;
+    for (const LaidOutNode* node : tree.findAll([](const LaidOutNode& n) { return n.shape.has_value(); })) {
+        auto names = gradientNames(node->parameters);
+        if (names.empty()) continue;
+        if (node->shape->stroke)
+            out.push_back("ring " + names + " " + declarative::formatNumber(node->shape->strokeStyle.lineWidth));
+        else
+            out.push_back("fill " + names);
+    }
+    return out;
+}
+
+// Each text with its size, the opacity it is drawn at and its colour's name: "80% 24 1 white".
+void collectTexts(const LaidOutNode& node, double opacity, std::vector<std::string>& out) {
+    opacity *= node.opacity;
+    if (node.text && !node.text->text.empty()) {
+        auto at = node.parameters.find("color=") + 6;
+        auto colour = node.parameters.substr(at, node.parameters.find_first_of("( ", at) - at);
+        out.push_back(node.text->text + " " + declarative::formatNumber(node.text->font.pointSize) + " " +
+                      declarative::formatNumber(opacity) + " " + colour);
+    }
+    for (const auto& child : node.children) collectTexts(child, opacity, out);
+}
+std::vector<std::string> styledTexts(const LaidOutNode& tree) {
+    std::vector<std::string> out;
+    collectTexts(tree, 1, out);
+    return out;
+}
+
+// Every device design's gauges (gradient and line width of each ring, gradient of each bar or glyph)
+// and texts (size, opacity, colour) on the standard device: battery 80 %, 32 of 128 GB free,
+// brightness 50 %, memory 84 % used.
+TEST(WidgetDeviceViewsTests, everyDesignDrawsItsGaugesAndTextsInItsOwnColoursSizesAndWidths) {
+    auto device = testing::widgetDevice();
+    using S = WidgetSize;
+    using D = DeviceWidgetType;
+    struct Row {
+        D style;
+        S size;
+        const char* gauges;  // "ring <colours> <width>" and "fill <colours>", in tree order
+        const char* texts;   // "<text> <points> <opacity> <colour>"
+    };
+    const Row rows[] = {
+        {D::one, S::small,
+         "fill wintergreen azure",
+         "Battery 15 1 #FFFFFFFF | 80\n% 50 0.5 #FFFFFFFF"},
+        {D::one, S::medium,
+         "fill wintergreen azure",
+         "Battery 15 1 #FFFFFFFF | 80% 102 0.5 #FFFFFFFF"},
+        {D::one, S::large,
+         "ring wintergreen azure 16 | ring tangerine sunflowerYellow 16 | ring orangered red 16 | ring lightishBlueTwo purpleishBlue 16",
+         "Battery 14 0.7 #FFFFFFFF | 80% 20 1 #FFFFFFFF | Brightness 14 0.7 #FFFFFFFF | 50% 20 1 #FFFFFFFF | Storage 14 0.7 #FFFFFFFF | 75% 20 1 #FFFFFFFF | Memory 14 0.7 #FFFFFFFF | 84% 20 1 #FFFFFFFF"},
+        {D::two, S::small,
+         "fill tangerine sunflowerYellow | fill tangerine sunflowerYellow",
+         "Storage 14 0.5 #FFFFFFFF | 32 GB 14 1 amber |  FREE 12 1 #FFFFFFFF | 96 GB 14 1 amber |  USED 12 1 #FFFFFFFF"},
+        {D::two, S::medium,
+         "ring tangerine sunflowerYellow 26 | fill tangerine sunflowerYellow | fill tangerine sunflowerYellow",
+         "Storage 14 0.5 #FFFFFFFF | 32 GB 14 1 amber |  FREE 12 1 #FFFFFFFF | 96 GB 14 1 amber |  USED 12 1 #FFFFFFFF"},
+        {D::two, S::large,
+         "ring tangerine sunflowerYellow 26 | fill tangerine sunflowerYellow | fill tangerine sunflowerYellow | ring wintergreen azure 26 | fill wintergreen azure",
+         "Storage 14 0.5 #FFFFFFFF | 32 GB 14 1 amber |  FREE 12 1 #FFFFFFFF | 96 GB 14 1 amber |  USED 12 1 #FFFFFFFF | Battery 15 0.5 #FFFFFFFF | 80% 52 1 #FFFFFFFF"},
+        {D::three, S::small,
+         "fill wintergreen azure",
+         "Battery 15 0.7 #FFFFFFFF | 80% 24 1 #FFFFFFFF"},
+        {D::three, S::medium,
+         "fill wintergreen azure",
+         "Battery 15 0.7 #FFFFFFFF | 80% 24 1 #FFFFFFFF"},
+        {D::three, S::large,
+         "ring wintergreen azure 16 | ring tangerine sunflowerYellow 16 | ring orangered red 16 | ring lightishBlueTwo purpleishBlue 16",
+         "Battery 14 0.7 #FFFFFFFF | 80% 20 1 #FFFFFFFF | Brightness 14 0.7 #FFFFFFFF | 50% 20 1 #FFFFFFFF | Storage 14 0.7 #FFFFFFFF | 75% 20 1 #FFFFFFFF | Memory 14 0.7 #FFFFFFFF | 84% 20 1 #FFFFFFFF"},
+        {D::four, S::small,
+         "ring tangerine sunflowerYellow 12 | fill tangerine sunflowerYellow",
+         "Battery 15 0.7 #FFFFFFFF | 80% 24 1 #FFFFFFFF"},
+        {D::four, S::medium,
+         "ring tangerine sunflowerYellow 26 | fill tangerine sunflowerYellow",
+         "Battery 15 0.5 #FFFFFFFF | 80% 52 1 #FFFFFFFF"},
+        {D::four, S::large,
+         "ring tangerine sunflowerYellow 16 | ring tangerine sunflowerYellow 16 | ring tangerine sunflowerYellow 16 | ring tangerine sunflowerYellow 16",
+         "Battery 14 0.7 #FFFFFFFF | 80% 20 1 #FFFFFFFF | Brightness 14 0.7 #FFFFFFFF | 50% 20 1 #FFFFFFFF | Storage 14 0.7 #FFFFFFFF | 75% 20 1 #FFFFFFFF | Memory 14 0.7 #FFFFFFFF | 84% 20 1 #FFFFFFFF"},
+        {D::five, S::small,
+         "fill #FFFFFFFF #FFFFFFFF | fill #FFFFFFFF #FFFFFFFF",
+         "Storage 14 0.5 #FFFFFFFF | 32 GB 14 1 #FFFFFFFF |  FREE 12 1 #FFFFFFFF | 96 GB 14 1 #FFFFFFFF |  USED 12 1 #FFFFFFFF"},
+        {D::five, S::medium,
+         "ring #FFFFFFFF #FFFFFFFF 26 | fill #FFFFFFFF #FFFFFFFF | fill #FFFFFFFF #FFFFFFFF",
+         "Storage 14 0.5 #FFFFFFFF | 32 GB 14 1 #FFFFFFFF |  FREE 12 1 #FFFFFFFF | 96 GB 14 1 #FFFFFFFF |  USED 12 1 #FFFFFFFF"},
+        {D::five, S::large,
+         "ring #FFFFFFFF #FFFFFFFF 26 | fill #FFFFFFFF #FFFFFFFF | fill #FFFFFFFF #FFFFFFFF | ring #FFFFFFFF #FFFFFFFF 26 | fill #FFFFFFFF #FFFFFFFF",
+         "Storage 14 0.5 #FFFFFFFF | 32 GB 14 1 #FFFFFFFF |  FREE 12 1 #FFFFFFFF | 96 GB 14 1 #FFFFFFFF |  USED 12 1 #FFFFFFFF | Battery 15 0.5 #FFFFFFFF | 80% 52 1 #FFFFFFFF"},
+    };
+    auto joined = [](const std::vector<std::string>& parts) {
+        std::string text;
+        for (const auto& part : parts) text += (text.empty() ? "" : " | ") + part;
+        return text;
+    };
+    for (const auto& row : rows) {
+        auto tree = testing::layOutWidget(widgetView({foundation::Date(1), WidgetType::device(row.style)}, row.size), row.size);
+        auto label = foundation::json::rawValue(row.style).get<std::string>() + " " + testing::sizeName(row.size);
+        EXPECT_EQ(joined(gauges(tree)), row.gauges) << label;
+        EXPECT_EQ(joined(styledTexts(tree)), row.texts) << label;
     }
 }
 

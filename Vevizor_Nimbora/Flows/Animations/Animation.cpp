@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
@@ -44,12 +45,13 @@ std::string capitalizedName(Animation animation) {
     return name;
 }
 
-std::optional<foundation::URL> remoteURL(Animation animation) {
+foundation::URL remoteURL(Animation animation) {
     auto base = net::BuildSettings::shared()->value(SettingKey::animationStorageBaseURL);
-    if (!base || base->empty()) return std::nullopt;
-    std::string text = *base;
+    std::string text = base.value_or("");
     while (!text.empty() && text.back() == '/') text.pop_back();
-    return foundation::URL::string(text + "/animations/" + capitalizedName(animation));
+    auto url = text.empty() ? std::nullopt : foundation::URL::string(text + "/animations/" + capitalizedName(animation));
+    if (!url) foundation::fatalError("No remote URL for the animation " + capitalizedName(animation));
+    return *url;
 }
 
 }  // namespace vevizor

@@ -22,8 +22,8 @@ const std::array<Animation, 10>& allAnimations();
 // The raw value with its first letter in upper case ("Triangles"): the gallery title, the analytics
 // "name", the remote file and the cache file's stem.
 std::string capitalizedName(Animation animation);
-// The storage base of the build settings, "/animations/" and the capitalised name; none when the build
-// names no animation storage (the gallery still opens, every download then fails).
-std::optional<foundation::URL> remoteURL(Animation animation);
+// The storage base of the build settings, "/animations/" and the capitalised name. A build that names
+// no storage, or one that forms no URL, stops the app: a programming error.
+foundation::URL remoteURL(Animation animation);
 
 }  // namespace vevizor

@@ -6,28 +6,27 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Media/URLAsset.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
 
 namespace vevizor {
 
-AnimationProvider& AnimationProvider::shared() {
-    // Stateless: every call asks the current device's container.
-    static AnimationProvider provider;
-    return provider;
+std::shared_ptr<AnimationProvider> AnimationProvider::shared() {
+    static foundation::PerEnvironment<AnimationProvider> instance;
+    return instance.get([] { return std::make_shared<AnimationProvider>(); });
 }
 
-foundation::URL AnimationProvider::archiveURL() const {
-    return appGroupContainerURL().appendingPathComponent("selectedAnimation.json");
-}
+AnimationProvider::AnimationProvider()
+    : archiveURL_(appGroupContainerURL().appendingPathComponent("selectedAnimation.json")) {}
 
 void AnimationProvider::save(Animation animation) const {
     try {
         foundation::Data::fromString(nlohmann::json(rawValue(animation)).dump())
             .write(archiveURL(), foundation::DataWritingOptions::atomicWrite());
-    } catch (const foundation::Error& error) {
-        foundation::debugPrint("The charging animation was not saved: " + error.localizedDescription());
+    } catch (const foundation::Error&) {
+        // Absorbed: the previous choice stays, and nothing is reported or logged.
     }
 }
 
@@ -47,10 +46,12 @@ std::optional<Animation> AnimationProvider::loadSelectedAnimation() const {
     return text ? animationFromStoredText(*text) : std::nullopt;
 }
 
-foundation::URL localVideoURL(Animation animation) {
+foundation::URL localVideoURL(Animation animation) { return localVideoURL(capitalizedName(animation)); }
+
+foundation::URL localVideoURL(const std::string& name) {
     auto caches = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::cachesDirectory);
     if (caches.empty()) foundation::fatalError("The app has no caches directory");
-    return caches.front().appendingPathComponent(capitalizedName(animation)).appendingPathExtension("mp4");
+    return caches.front().appendingPathComponent(name).appendingPathExtension("mp4");
 }
 
 bool hasCachedVideo(Animation animation) {

@@ -4,6 +4,7 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/AnimationPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/AnimationPreviewViewModel.hpp"
@@ -27,10 +28,11 @@ using TutorialClose = AnimationTutorialViewModel::Close;
 }  // namespace
 
 rx::Observable<rx::Unit> AnimationsCoordinator::start() {
-    auto galleryStorage = storage ? storage : std::static_pointer_cast<Storage>(DefaultStorage::shared());
+    auto galleryStorage = coordinatorStorage();
     auto viewModel = AnimationsViewModel::make(galleryStorage);
     auto controller = std::make_shared<AnimationsController>(viewModel);
     auto welcome = makeView<WelcomeToAnimationsView>();
+    const auto config = MessageViewFactory::config(AlertType::center);
     bindGalleryAnalytics(*viewModel);
     router->push(controller, true);
 
@@ -40,12 +42,12 @@ rx::Observable<rx::Unit> AnimationsCoordinator::start() {
         viewModel->viewObservable()
             .delaySubscription(0.3, rx::MainScheduler::instance())
             .take(1)
-            .subscribe([weak, welcome, weakGallery](const rx::Unit&) {
+            .subscribe([weak, welcome, config, weakGallery](const rx::Unit&) {
                 auto self = weak.lock();
                 auto gallery = weakGallery.lock();
                 // Not over a gallery that was left already.
                 auto stack = gallery ? gallery->navigationController() : nullptr;
-                if (self && stack && stack->topViewController() == gallery) self->showWelcome(welcome);
+                if (self && stack && stack->topViewController() == gallery) self->showWelcome(welcome, config);
             })
             .disposed(disposeBag);
     }
@@ -68,15 +70,19 @@ rx::Observable<rx::Unit> AnimationsCoordinator::start() {
     return rx::deallocated(*controller);
 }
 
-void AnimationsCoordinator::showWelcome(const std::shared_ptr<WelcomeToAnimationsView>& view) {
-    ui::MessagePresenter::shared().show(MessageViewFactory::config(AlertType::center), view);
+void AnimationsCoordinator::showWelcome(const std::shared_ptr<WelcomeToAnimationsView>& view, const ui::MessageConfig& config) {
+    ui::MessagePresenter::shared().show(config, view);
     logAnalyticsEvent("animations_first_screen_view", animationScreen("animations_first_screen"));
-    auto galleryStorage = storage ? storage : std::static_pointer_cast<Storage>(DefaultStorage::shared());
-    galleryStorage->setIsWelcomeToAnimationsViewShown(true);
+    coordinatorStorage()->setIsWelcomeToAnimationsViewShown(true);
+}
+
+std::shared_ptr<Storage> AnimationsCoordinator::coordinatorStorage() const {
+    return storage ? storage : std::static_pointer_cast<Storage>(DefaultStorage::shared());
 }
 
 rx::Observable<OptionalCell> AnimationsCoordinator::showPreview(const std::shared_ptr<AnimationCellViewModel>& cell) {
-    auto viewModel = AnimationPreviewViewModel::make(cell);
+    auto api = std::make_shared<API>();
+    auto viewModel = AnimationPreviewViewModel::make(coordinatorStorage(), cell, api);
     auto controller = std::make_shared<AnimationPreviewController>(viewModel);
     controller->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
     bindPreviewAnalytics(*viewModel);

@@ -30,7 +30,7 @@ public:
     rx::Observable<std::optional<std::shared_ptr<AnimationCellViewModel>>> showPreview(const std::shared_ptr<AnimationCellViewModel>& cell);
     rx::Observable<AnimationTutorialViewModel::Close> showTutorial();
     // Shows the welcome sheet once: the flag is set at the first showing, and no later appearance shows it.
-    void showWelcome(const std::shared_ptr<WelcomeToAnimationsView>& view);
+    void showWelcome(const std::shared_ptr<WelcomeToAnimationsView>& view, const ui::MessageConfig& config);
     void showSetAnimationSheet();
     // Opens the shortcuts app when the device can; nothing otherwise.
     void openShortcuts();
@@ -42,6 +42,8 @@ public:
     static constexpr const char* shortcutsURL = "shortcuts://x-callback-url";
 
 private:
+    // The storage given, else the app's.
+    std::shared_ptr<Storage> coordinatorStorage() const;
     rx::DisposeBag tutorialBag_;
 };
 

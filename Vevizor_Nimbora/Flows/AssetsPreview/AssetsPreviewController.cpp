@@ -99,7 +99,7 @@ AssetsPreviewController::~AssetsPreviewController() = default;
 void AssetsPreviewController::setupNavigationBar() {
     ViewController::setupNavigationBar();
     ui::ViewController::setTitle(L10n::Animations::Preview::title());
-    doneButton->tintColor = UIColor::themed("buttonBackgroundPrimaryActive");
+    doneButton->setTitleTextAttributes({.foregroundColor = UIColor::themed("buttonBackgroundPrimaryActive")}, ui::stateNormal);
     navigationItem()->setRightBarButtonItem(doneButton);
     pagingCollectionView->setDelegate(delegate_);
     previewsCollectionView->setDelegate(delegate_);

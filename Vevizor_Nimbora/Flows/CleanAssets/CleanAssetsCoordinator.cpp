@@ -184,10 +184,13 @@ rx::Observable<CleanAssetsCoordinator::DatePickerResult> CleanAssetsCoordinator:
     configuration.strokeColor = UIColor::themed("backgroundBottomSheetListStroke");
     configuration.innerStrokeColor = UIColor::themed("backgroundListStroke");
     configuration.separatorColor = UIColor::themed("backgroundListSubscriptionStrokeDefault");
-    configuration.rangeDateFormat = datePickerRangeFormat();
+    const auto look = datePickerRangeLook();
+    configuration.rangeDateFormat = look.format;
     configuration.rangePlaceholder = "";
     configuration.rangeTextColor = ColorAsset("white").color();
     configuration.clearImage = UIImage::named("closeDarkBackground24px");
+    if (look.clearImageAsTemplate)
+        configuration.clearImage = configuration.clearImage->withRenderingMode(ui::ImageRenderingMode::alwaysTemplate);
     auto picker = ui::DateRangePickerController::make(ui::DateSelectionMode::range, configuration);
     picker->setTitle(L10n::CleanPhotos::selectDates());
     picker->minimumDate = bounds.minimumDate;
@@ -311,7 +314,8 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
                                                            foundation::ByteCountFormatter::Units::useGB);
     analyticService->bindDeletedAssetsAnalytics(*model, DeletedAssetsEvent::view(kinds, rawValue(shownReferrer), size, count));
     router->present(controller, true);
-    return model->input.gotIt;
+    // The user may pull the sheet down: then "Got It" never comes, and the road ends with the screen.
+    return model->input.gotIt.takeUntil(rx::deallocated(*controller));
 }
 
 rx::Observable<rx::Unit> CleanAssetsCoordinator::dismissTopPresentedController(bool animated) {

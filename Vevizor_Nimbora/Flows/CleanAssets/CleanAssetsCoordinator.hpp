@@ -88,8 +88,13 @@ public:
 protected:
     // The grid's own rules for this flow.
     virtual CleanAssetsViewModel::Rules gridRules() const { return CleanAssetsViewModel::Rules::classic(); }
-    // How the date picker writes the chosen range.
-    virtual std::string datePickerRangeFormat() const { return "d MMMM yyy"; }
+    // How the date picker shows the chosen range: its date format, and whether the clear button's
+    // image is drawn as a template (in the picker's tint) rather than in its own colours.
+    struct DatePickerRangeLook {
+        std::string format;
+        bool clearImageAsTemplate = false;
+    };
+    virtual DatePickerRangeLook datePickerRangeLook() const { return {"d MMMM yyy", false}; }
     // Whether the grid's deletions raise "deletionsCount" (this flow's own counter).
     virtual bool countsGridDeletions() const { return true; }
     // The grid's analytics; each flow binds its own events.

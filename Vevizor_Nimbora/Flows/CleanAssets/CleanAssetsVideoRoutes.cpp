@@ -91,7 +91,7 @@ rx::Observable<ResultClose> CleanAssetsCoordinator::showCompression(const std::s
                             .flatMapLatest([weak, info](const std::optional<VideoOutput>& output) {
                                 auto self = weak.lock();
                                 if (!self) return rx::Observable<ResultClose>::empty();
-                                auto result = NewCompressionResultViewModel::make(info, *output, std::make_shared<AssetFetcher>());
+                                auto result = NewCompressionResultViewModel::make(info.asset, info, *output, std::make_shared<AssetFetcher>());
                                 self->analyticService->incrementUserProperty(UserProperty::compression_count);
                                 auto resultController = std::make_shared<NewCompressionResultController>(result);
                                 self->analyticService->bindCompressionResultAnalytics(*result);

@@ -28,6 +28,7 @@
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
 #include "Vevizor_Nimbora/Services/Storage.hpp"
+#include "Widgets/DiagramPresentable.hpp"
 
 namespace vevizor {
 
@@ -111,10 +112,7 @@ MainViewModel::StorageSummary MainViewModel::StorageSummary::make(int64_t total,
     summary.fraction = usageFraction(static_cast<double>(used), static_cast<double>(total));
     // In single precision, as the fraction: 0.26 gives 26, not 25.99...
     summary.percent = static_cast<int64_t>(std::trunc(summary.fraction * 100.0f));
-    if (summary.percent <= 25) summary.colorNames = {"wintergreen", "azure"};
-    else if (summary.percent <= 50) summary.colorNames = {"lightishBlueTwo", "purpleishBlue"};
-    else if (summary.percent <= 75) summary.colorNames = {"tangerine", "sunflowerYellow"};
-    else if (summary.percent <= 100) summary.colorNames = {"orangered", "red"};
+    summary.colorNames = quarterLevelColorNames(summary.percent);
     foundation::ByteCountFormatter formatter;
     formatter.allowedUnits = tileUnits;
     formatter.countStyle = foundation::ByteCountFormatter::CountStyle::file;
@@ -192,11 +190,7 @@ ui::AttributedString usedStorageText(const MainViewModel::StorageSummary& summar
     return text;
 }
 
-std::vector<ui::Color> bandColors(const MainViewModel::StorageSummary& summary) {
-    std::vector<ui::Color> colors;
-    for (const auto& name : summary.colorNames) colors.push_back(ColorResource{name}.color());
-    return colors;
-}
+std::vector<ui::Color> bandColors(const MainViewModel::StorageSummary& summary) { return quarterLevelUIColors(summary.percent); }
 
 }  // namespace
 

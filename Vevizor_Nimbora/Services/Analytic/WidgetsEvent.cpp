@@ -84,7 +84,7 @@ std::string WidgetTutorialEvent::name() const {
 AnalyticsParameters WidgetTutorialEvent::parameters() const {
     auto parameters = screenNameParameters("widgets_tutorial_screen");
     if (case_ == Case::completed) parameters["time"] = std::to_string(time_);
-    if (case_ == Case::playTap) parameters["type"] = state_ == PlayerState::play ? "play" : "pause";
+    if (case_ == Case::playTap) parameters["type"] = foundation::json::rawValue(state_).get<std::string>();
     return parameters;
 }
 

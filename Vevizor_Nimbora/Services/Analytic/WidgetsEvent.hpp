@@ -12,7 +12,9 @@ namespace vevizor {
 // (1 to 7).
 enum class WidgetContentKind { quote, device, weekend, clock, aesthetic, holiday, motivation };
 enum class DetailType { available, more };
+// The tutorial video's play button, by its raw value ("play", "pause"); other text is no state.
 enum class PlayerState { play, pause };
+NIMBORA_JSON_ENUM(PlayerState, {PlayerState::play, "play"}, {PlayerState::pause, "pause"})
 
 enum class WidgetsEventCase { contentSelected, view, helpTap, howToAddGo, howToAddCancel };
 

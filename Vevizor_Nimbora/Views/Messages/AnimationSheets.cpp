@@ -54,6 +54,7 @@ void WelcomeToAnimationsView::setupView() {
     auto image = ui::ImageView::make();
     image->setImage(UIImage::themed("illustrationBattery"));
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    image->accessibilityElementsHidden = true;  // decoration
     auto title = sheetTitle(L10n::Animations::welcomeToChargeAnimations());
     auto subtitle = sheetSubtitle(L10n::Animations::chooseCoolAnimation());
     auto card = VerticalStack::make({image, title, subtitle, okButton});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationBar.hpp"
@@ -218,6 +219,30 @@ TEST_F(Controllers, theBarFitsItemsToTheirConstraintsAndRefitsThemWhenTheyChange
     EXPECT_EQ(titleStack->frame().size, (CGSize{40, 24}));
     EXPECT_DOUBLE_EQ(titleStack->frame().midX(), width / 2);
     EXPECT_EQ(title->frame().size.width, 40);
+}
+
+// A titled bar item's text attributes reach its button: the colour per state, the normal font, and
+// the colour written over the item's tint.
+TEST_F(Controllers, aBarItemsTitleAttributesReachItsButton) {
+    const Color red = Color::red(), grey = Color::white(0.5), blue = Color(0, 0, 1);
+    auto item = BarButtonItem::withTitle("Done", BarButtonItem::Style::done);
+    item->accessibilityIdentifier = "done";
+    item->tintColor = blue;
+    item->setTitleTextAttributes({.font = Font::systemFont(13), .foregroundColor = red}, stateNormal);
+    item->setTitleTextAttributes({.foregroundColor = grey}, stateDisabled);
+    auto screen = make("A");
+    screen->navigationItem()->setRightBarButtonItem(item);
+    auto nav = NavigationController::make(screen);
+    auto window = stage.show(nav);
+    window->layoutIfNeeded();
+    std::shared_ptr<Button> button;
+    for (const auto& view : nav->navigationBar()->subviews())
+        if (view->accessibilityIdentifier == "done") button = std::dynamic_pointer_cast<Button>(view);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->titleColor(stateNormal), red);
+    EXPECT_EQ(button->titleColor(stateDisabled), grey);
+    EXPECT_EQ(button->titleLabel()->textColor(), red);
+    EXPECT_EQ(button->titleLabel()->font(), Font::systemFont(13));
 }
 
 TEST(ControllersDeathTest, pushingANavigationControllerTraps) {

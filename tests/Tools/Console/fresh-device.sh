@@ -1,6 +1,7 @@
 # Sourced by the tour tests: a fresh demo device in a folder removed on exit, then the app program
 # driven by the tour on it. Takes MAKE_DEVICE APP TOUR SETTINGS, then the builder's options; a
-# DEVICE_SETTINGS file, when set, is merged into the device's device.json first.
+# DEVICE_SETTINGS file, when set, is merged into the device's device.json first. What the run
+# printed (the screens it saw) is kept in $tour_output for the checks after it.
 set -euo pipefail
 make_device=$1 app=$2 tour=$3
 export NIMBORA_SETTINGS=$4
@@ -14,5 +15,6 @@ if [ -n "${DEVICE_SETTINGS:-}" ]; then
   jq -s '.[0] * .[1]' "$device/device.json" "$DEVICE_SETTINGS" >"$work/device.json"
   mv "$work/device.json" "$device/device.json"
 fi
-app_run --device "$device" --script "$tour"
+tour_output="$work/tour-output.txt"
+app_run --device "$device" --script "$tour" | tee "$tour_output"
 

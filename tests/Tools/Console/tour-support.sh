@@ -64,6 +64,11 @@ conflicts_by_design=(
   # still asks for its height, broken at the row or at its stack's foot.
   '^<EmailVevizorCell\.height == 0>$'
   '^<VerticalStack\.bottom == View\.bottom>$'
+  # The widget tutorial: the play button (an ImageButton, hugging 1000) that its column (fill
+  # alignment) stretches across, and each step's 34-point icon (hugging 1000) that its row (fill
+  # alignment) makes as tall as the step's text; both images stay centred at their own size.
+  '^PlayButton #playButton intrinsic width hugging$'
+  '^ImageView intrinsic height hugging$'
 )
 
 # The device builder is deterministic: a device for one set of options is made once per build of the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
@@ -109,6 +110,34 @@ TEST(FlatMediaAssetFetcher, FollowsChangesAndAnEmptiedCacheLoadsAfresh) {
     EXPECT_EQ(x.ids(), (Ids{"d"}));
     EXPECT_EQ(x.list[0]->mediaAsset().date, foundation::Date(400.5));
     EXPECT_EQ(x.total, 4);
+}
+
+// Three changes arrive while the first load runs, after it has fetched: each waits behind the one
+// before and is measured from what that one left, so none is lost; the file keeps what is listed.
+TEST(FlatMediaAssetFetcher, ChangesQueuedBehindOneAnotherAreEachTaken) {
+    Flat x;
+    x.f.add(shot("a", 100, 10));
+    x.f.add(shot("b", 200, 20));
+    auto fetcher = MediaAssetsFacade::make()->screenshotsFetcher();
+    bool changed = false;
+    auto during = fetcher->mediaAssetsSubject().subscribe([&](const auto& list) {
+        if (list.empty() || std::exchange(changed, true)) return;
+        x.f.add(shot("x", 300, 3));
+        x.f.library->edit([](photos::LibraryEditor& editor) { editor.remove("a"); });
+        x.f.add(shot("y", 400, 4));
+    });
+    bool done = false;
+    auto s = fetcher->fetch().subscribe([&](rx::Unit) { done = true; });
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return done; }));
+    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(changed);
+    x.read(fetcher);
+    EXPECT_EQ(x.ids(), (Ids{"y", "x", "b"}));
+    EXPECT_EQ(x.total, 27);
+    std::vector<MediaAsset> saved;
+    for (const auto& tile : fetcher->dataSource()) saved.push_back(tile->mediaAsset());
+    EXPECT_EQ(foundation::Data::contentsOf(FileManagerCommunicator().fileURL("screenshots")).stringView(),
+              foundation::JSONEncoder().encode(saved).stringView());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 #include "Platform/Foundation/Data.hpp"
@@ -198,7 +200,7 @@ TEST(SimilarMediaAssetsFetcher, ChangesQueuedBehindOneAnotherAreEachTaken) {
 
 // Two engines over one cache file (a second device in one process, a relaunch that overlaps the old
 // engine) both regroup every changed window and write the file in turn: whichever writes last, the
-// file must be whole and name the groups as each engine publishes them.
+// file must be whole and hold the groups as that engine publishes them.
 TEST(SimilarMediaAssetsFetcher, EnginesSharingACacheFileAgreeOnWhatItHolds) {
     Library l;
     auto first = MediaAssetsFacade::make()->photosFetcher();
@@ -210,9 +212,11 @@ TEST(SimilarMediaAssetsFetcher, EnginesSharingACacheFileAgreeOnWhatItHolds) {
     for (int i = 3; i < 6; ++i) {
         l.addShot("a" + std::to_string(i), shots[i], 1000 + 2 * i);
         settle();
-        auto published = foundation::JSONEncoder().encode(storedForm(first->sections()));
-        EXPECT_EQ(published, foundation::JSONEncoder().encode(storedForm(second->sections()))) << i;
-        EXPECT_EQ(fileText("photos"), published.stringView()) << i;
+        EXPECT_EQ(groupsOf(first->sections()), groupsOf(second->sections())) << i;
+        const auto file = fileText("photos");
+        EXPECT_TRUE(file == foundation::JSONEncoder().encode(storedForm(first->sections())).stringView() ||
+                    file == foundation::JSONEncoder().encode(storedForm(second->sections())).stringView())
+            << i << ": " << file.substr(0, 200);
     }
     EXPECT_EQ(first->analysedCount(), 9u);
     EXPECT_EQ(second->analysedCount(), 3u);
@@ -254,6 +258,121 @@ TEST(PhotoEngines, BothEnginesFindTheSameGroups) {
     EXPECT_EQ(groupsOf(classic->photosFetcher()->externalSections()), expected);
     EXPECT_EQ(groupsOf(sliced->livePhotosFetcher()->sections()), groupsOf(classic->livePhotosFetcher()->externalSections()));
     EXPECT_EQ(groupsOf(sliced->livePhotosFetcher()->sections()), (std::vector<Ids>{{"live0", "live1"}}));
+}
+
+// A first analysis publishes each group as it is found: the classic engine appends it (one list with
+// it last) and then sorts the list newest first (another); the sliced engine appends it, and sorts
+// the list after each window. No group comes in a batch with another.
+TEST(PhotoEngines, AFirstAnalysisPublishesEveryGroupAsItIsFound) {
+    constexpr size_t bursts = 24;
+    BurstLibrary l;
+    for (size_t k = 0; k < bursts; ++k) l.addBurst("g" + std::to_string(k) + "-", static_cast<int>(k % 6), 2, 10000 + 100.0 * k);
+    // Per list, its groups by their first member.
+    std::mutex mutex;
+    std::vector<Ids> lists;
+    auto record = [&](const auto& sections) {
+        Ids firsts;
+        for (const auto& section : sections) firsts.push_back(section.values.empty() ? "" : section.values[0]->id());
+        std::lock_guard lock(mutex);
+        if (!firsts.empty()) lists.push_back(firsts);
+    };
+    auto check = [&](const char* name, size_t perGroup, size_t sortedAfterEach) {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(lists.size(), perGroup * bursts + sortedAfterEach) << name;
+        for (size_t i = 1; i < lists.size(); ++i) {
+            const auto& before = lists[i - 1];
+            const auto& now = lists[i];
+            if (now.size() == before.size()) continue;
+            ASSERT_EQ(now.size(), before.size() + 1) << name << ": list " << i << " adds more than one group";
+            // The new group is last; the ones before keep their order.
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin())) << name << ": list " << i;
+        }
+        ASSERT_FALSE(lists.empty()) << name;
+        EXPECT_EQ(lists.back().size(), bursts) << name;
+    };
+    {
+        auto facade = MediaAssetsFacade::make();
+        auto s = facade->photosFetcher()->sectionsSubject().subscribe(record);
+        load(facade->photosFetcher());
+        // Every window holds one group, so each window's sorted list follows its group's.
+        check("sliced", 1, bursts);
+    }
+    lists.clear();
+    auto facade = AssetsFacade::make(std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
+    auto s = facade->photosFetcher()->sectionsSubject().subscribe(record);
+    facade->photosFetcher()->fetch();
+    settle();
+    check("classic", 2, 0);
+}
+
+// One engine of either kind over the device's cache: its similar photos as shown, loaded, and the
+// same engine made again over what it stored (a relaunch).
+struct Engine {
+    const char* name;
+    std::function<std::function<std::vector<MediaAssetsFacade::Tile>()>()> launch;
+    bool sliced;
+    // The blur score of the record the engine made the tile from.
+    int score(const CleanAssetsPreviewModel& tile) const { return sliced ? tile.mediaAsset().variance : tile.variance(); }
+};
+
+std::vector<MediaAssetsFacade::Tile> onlyGroup(const std::vector<std::vector<MediaAssetsFacade::Tile>>& groups,
+                                               const std::string& member) {
+    for (const auto& group : groups)
+        if (std::ranges::any_of(group, [&](const auto& tile) { return tile->id() == member; })) return group;
+    return {};
+}
+
+template <class Sections>
+std::vector<std::vector<MediaAssetsFacade::Tile>> tilesOf(const Sections& sections) {
+    std::vector<std::vector<MediaAssetsFacade::Tile>> out;
+    for (const auto& section : sections) out.push_back(section.values);
+    return out;
+}
+
+// Four shots of one burst as sharp as one another (the same picture): the first in library order is
+// the best shot, in both engines; an unrelated burst arriving later, and a relaunch, leave that
+// group with its best shot and its very tiles.
+TEST(PhotoEngines, EquallySharpShotsKeepTheFirstInLibraryOrderAsBest) {
+    const std::vector<Engine> engines{
+        {"sliced",
+         [] {
+             auto facade = MediaAssetsFacade::make();
+             load(facade->photosFetcher());
+             return std::function([facade] { return onlyGroup(tilesOf(facade->photosFetcher()->sections()), "t0"); });
+         },
+         true},
+        {"classic", [] {
+             auto facade = AssetsFacade::make(
+                 std::make_shared<UserDefaultsCleanPhotosStorage>(foundation::UserDefaults::standard()));
+             facade->photosFetcher()->restoreFromCache();
+             facade->photosFetcher()->fetch();
+             settle();
+             return std::function([facade] { return onlyGroup(tilesOf(facade->photosFetcher()->externalSections()), "t0"); });
+         },
+         false}};
+    for (const auto& engine : engines) {
+        BurstLibrary l;
+        // Added oldest first, so the library's order is t0..t3 and the windows' (newest first) t3..t0.
+        for (int i = 0; i < 4; ++i) l.addShot("t" + std::to_string(i), l.scene(4), 1000 + 2 * i);
+        auto shown = engine.launch();
+        auto group = shown();
+        ASSERT_EQ(group.size(), 4u) << engine.name;
+        Ids order;
+        for (const auto& tile : group) {
+            order.push_back(tile->id());
+            EXPECT_EQ(engine.score(*tile), engine.score(*group[0])) << engine.name << " " << tile->id();
+        }
+        EXPECT_EQ(order, (Ids{"t0", "t1", "t2", "t3"})) << engine.name;
+        EXPECT_TRUE(group[0]->isBestResult() && !group[0]->isSelected()) << engine.name;
+
+        l.addBurst("u", 9, 2, 5000);
+        settle();
+        EXPECT_TRUE(shown() == group) << engine.name << ": an unrelated change made the group anew";
+        auto relaunched = engine.launch()();
+        ASSERT_EQ(relaunched.size(), 4u) << engine.name;
+        EXPECT_EQ(relaunched[0]->id(), "t0") << engine.name;
+        EXPECT_TRUE(relaunched[0]->isBestResult()) << engine.name;
+    }
 }
 
 }  // namespace

@@ -63,4 +63,12 @@ TEST(WidgetsEventTests, TutorialEveryCaseNameAndParameters) {
     }, 3);
 }
 
+// The play button's state comes back from its own raw text only.
+TEST(WidgetsEventTests, ThePlayerStateIsBuiltFromItsRawTextOnly) {
+    EXPECT_EQ(foundation::json::fromRawValue<PlayerState>("play"), PlayerState::play);
+    EXPECT_EQ(foundation::json::fromRawValue<PlayerState>("pause"), PlayerState::pause);
+    for (const char* other : {"Play", "", "stop", " pause"})
+        EXPECT_EQ(foundation::json::fromRawValue<PlayerState>(other), std::nullopt) << other;
+}
+
 }  // namespace vevizor

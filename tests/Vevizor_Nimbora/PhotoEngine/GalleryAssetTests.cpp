@@ -165,31 +165,20 @@ TEST(Section, JSONFormKeepsIdDateAndValues) {
 }
 
 // A first analysis keeps its groups newest first one insertion at a time: the order must be the one a
-// stable sort of the arrival order gives (ties stay in arrival order), and publishing the growing list
-// must cost a bounded multiple of its final length.
-TEST(Section, GrowingListStaysInStableNewestFirstOrderAndIsPublishedInBoundedCopies) {
+// stable sort of the arrival order gives (ties stay in arrival order).
+TEST(Section, GrowingListStaysInStableNewestFirstOrder) {
     std::vector<MediaAssetSection<int>> grown, sorted;
-    size_t unpublished = 0, copied = 0, publications = 0;
     for (int n = 0; n < 500; ++n) {
         MediaAssetSection<int> section(std::to_string(n), foundation::Date((n * 37) % 23), {n});
         sorted.push_back(section);
         insertNewestFirst(grown, std::move(section));
-        if (publishesGrowth(++unpublished, grown.size())) {
-            copied += grown.size();
-            ++publications;
-            unpublished = 0;
-        }
-        if (n < 8) {
-            EXPECT_EQ(unpublished, 0u) << "a short list is published after every group";
-        }
     }
-    std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.date > b.date; });
+    sortNewestFirst(sorted);
     std::vector<std::string> grownIds, sortedIds;
     for (const auto& s : grown) grownIds.push_back(s.id);
     for (const auto& s : sorted) sortedIds.push_back(s.id);
     EXPECT_EQ(grownIds, sortedIds);
-    EXPECT_LE(copied, 10 * grown.size());
-    EXPECT_GT(publications, 8u);
+    for (size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i - 1].date, sorted[i].date);
 }
 
 }  // namespace

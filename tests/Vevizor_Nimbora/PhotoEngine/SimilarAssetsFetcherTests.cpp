@@ -419,7 +419,7 @@ TEST(SimilarAssetsFetcher, AnUpdatesEndPublishesOnceWithoutWhatLeftDuringIt) {
     // The removal's own list, then the update's.
     EXPECT_LE(sinceRemoval.size(), 2u);
     for (const auto& members : sinceRemoval) EXPECT_FALSE(std::ranges::find(members, "a0") != members.end()) << "a list holds a0";
-    EXPECT_EQ(sinceRemoval.back(), (Ids{"c0", "c1", "b0", "b1", "a2", "a1"}));
+    EXPECT_EQ(sinceRemoval.back(), (Ids{"c0", "c1", "b0", "b1", "a1", "a2"}));
 }
 
 TEST(ClassicCache, RoundTripsAndDiscardsWhatItCannotRead) {
@@ -519,21 +519,17 @@ TEST(ClassicCache, WritesTheEncodersBytesAndSkipsUnchangedLists) {
 }
 
 TEST(AssetsFacade, PreparesGroupsSharpestFirstAndFlagsTheBestShot) {
-    // Records are named by their place in the list; each was taken at its time in seconds.
+    // Records are named by their place in the group; equally sharp ones keep it, so the first of them
+    // is the best shot whenever they were taken.
     struct Case {
         std::vector<int8_t> scores;
-        std::vector<double> taken;
         Ids order;
     };
     const Case cases[] = {
-        {{12, -3, 40}, {300, 200, 100}, {"2", "0", "1"}},
-        // Equally sharp: the newest leads, in the fetch's newest-first order...
-        {{5, 5, 5}, {300, 200, 100}, {"0", "1", "2"}},
-        // ... and also when a refresh listed them otherwise (its new members first).
-        {{5, 5, 5}, {100, 300, 200}, {"1", "2", "0"}},
-        {{5, 9, 5, 9}, {100, 200, 300, 400}, {"3", "1", "2", "0"}},
-        // Taken at the same moment: the list's order holds.
-        {{7, 7}, {100, 100}, {"0", "1"}},
+        {{12, -3, 40}, {"2", "0", "1"}},
+        {{5, 5, 5}, {"0", "1", "2"}},
+        {{5, 9, 5, 9}, {"1", "3", "0", "2"}},
+        {{-128, 127}, {"1", "0"}},
     };
     for (const auto& c : cases) {
         std::vector<GalleryAsset> records;
@@ -541,7 +537,8 @@ TEST(AssetsFacade, PreparesGroupsSharpestFirstAndFlagsTheBestShot) {
             GalleryAsset r;
             r.id = std::to_string(i);
             r.variance = c.scores[i];
-            r.timestamp = c.taken[i];
+            // Newest last: a tie must not go to the newest.
+            r.timestamp = 100.0 * static_cast<double>(i);
             records.push_back(r);
         }
         auto tiles = AssetsFacade::prepareSection(records, SimilarFetcher::FetchType::live);

@@ -13,7 +13,7 @@ namespace {
 using testing::BurstLibrary;
 using Ids = std::vector<std::string>;
 
-TEST(WindowAnalysis, HandsOnEveryWindowInWindowOrderThenFinishesOnce) {
+TEST(WindowAnalysis, HandsOnEveryWindowInLibraryOrderThenFinishesOnce) {
     BurstLibrary l;
     l.addBurst("a", 4, 3, 1000);
     l.addBurst("b", 9, 2, 5000);
@@ -42,7 +42,9 @@ TEST(WindowAnalysis, HandsOnEveryWindowInWindowOrderThenFinishesOnce) {
     foundation::RunLoop::main().runUntilSettled();
     std::lock_guard lock(mutex);
     EXPECT_EQ(finishedAfter, 4);
-    EXPECT_EQ(windows, (std::map<size_t, Ids>{{0, {"a2", "a0", "a1"}}, {1, {}}, {2, {"b1", "b0"}}, {3, {"b0"}}}));
+    // Each window's records in the library's order (the order its photos were added), whatever order
+    // they were asked for in.
+    EXPECT_EQ(windows, (std::map<size_t, Ids>{{0, {"a0", "a1", "a2"}}, {1, {}}, {2, {"b0", "b1"}}, {3, {"b0"}}}));
     // An identifier the library does not know is not handed to the analysis.
     EXPECT_EQ(analysed.load(), 6u);
 

@@ -14,16 +14,23 @@ using kindtests::wallTime;
 
 constexpr int64_t sunday = 1, monday = 2;
 
-// The rows of a month as the grid shows them: each row's visible day numbers, 0 for a blank cell.
+// The rows of a month as the grid draws them: each week's row laid out with its day numbers as the
+// cells, 0 for a cell the row hides.
 std::vector<std::vector<int64_t>> monthGrid(const foundation::Calendar& calendar, foundation::Date month) {
+    declarative::EnvironmentValues environment;
+    environment.calendar = calendar;
+    auto dayNumber = [calendar](foundation::Date day) {
+        return declarative::Text(std::to_string(calendar.component(foundation::Calendar::Component::day, day)));
+    };
     std::vector<std::vector<int64_t>> rows;
-    auto monthNumber = calendar.component(foundation::Calendar::Component::month, month);
     for (auto anchor : weekStarts(calendar, month)) {
+        auto tree = declarative::layout(WeekView{anchor, dayNumber}, {{0, 0}, {350, 50}}, environment);
+        std::vector<std::string> hidden;
+        for (const auto* cell : tree.findAll([](const declarative::LaidOutNode& node) { return node.hidden; }))
+            for (const auto& text : cell->texts()) hidden.push_back(text);
         std::vector<int64_t> row;
-        for (auto day : weekDays(calendar, anchor)) {
-            bool visible = calendar.component(foundation::Calendar::Component::month, day) == monthNumber;
-            row.push_back(visible ? calendar.component(foundation::Calendar::Component::day, day) : 0);
-        }
+        for (const auto& text : tree.texts())
+            row.push_back(std::find(hidden.begin(), hidden.end(), text) == hidden.end() ? std::stoll(text) : 0);
         rows.push_back(row);
     }
     return rows;

@@ -66,16 +66,21 @@ TEST(ClockViewsTests, theWeekdayCastsTheStylesShadowsAtHalfTheirRadius) {
     for (const auto& shadow : shadowsOf(ClockType::six)) EXPECT_EQ(shadow.second, 0);
 }
 
-// A battery the device cannot read shows no negative figure on the clock's badge.
+// A battery the device cannot read, or no battery model at all, shows no negative figure on the
+// clock's badge.
 TEST(ClockViewsTests, anUnknownBatteryLevelReadsAsDashes) {
     device::TestDevice testDevice{device::TestDevice::Options{
-        .manualClock = true, .configure = [](device::DeviceSettings& settings) { settings.batteryLevel = -1; }}};
-    auto texts = declarative::layout(otherKindView(WidgetContent{foundation::Date::now(), WidgetType::clock(ClockType::three)},
-                                                   WidgetSize::small),
-                                     {{0, 0}, {170, 170}})
-                     .texts();
+        .manualClock = true,
+        .configure = [](device::DeviceSettings& settings) { settings.batteryLevel = -1; },
+        .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
+    const WidgetContent content{foundation::Date::now(), WidgetType::clock(ClockType::three)};
+    auto texts = declarative::layout(otherKindView(content, WidgetSize::small), {{0, 0}, {170, 170}}).texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "--%"), texts.end());
     EXPECT_TRUE(testDevice.device().isBatteryMonitoringEnabled());
+    auto withoutModel =
+        declarative::layout(SUBatteryClockView{smallClockStyle(ClockType::three), content, true, nullptr}, {{0, 0}, {170, 170}})
+            .texts();
+    EXPECT_NE(std::find(withoutModel.begin(), withoutModel.end(), "--%"), withoutModel.end());
 }
 
 }  // namespace

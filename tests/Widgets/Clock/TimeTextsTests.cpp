@@ -51,6 +51,18 @@ TEST(TimeTextsTests, theHourTextsFollowTheLocalesHourCycle) {
 TEST(TimeTextsTests, aDayPeriodWrittenWithoutASpaceKeepsTheFullTimeOnOneLine) {
     // Taiwanese Mandarin writes the period before the hour with nothing between.
     EXPECT_EQ(fullTimeText(wallTime("UTC", 2026, 3, 4, 21, 7), timeContext("zh_TW")), "pm09:07");
+    // Only the blank and the narrow no-break space that replaces it break; other spaces keep the line.
+    const std::pair<std::string, std::string> cases[] = {
+        {"09:07 pm", "09:07\npm"},
+        {"09:07\u202Fpm", "09:07\npm"},
+        {"21 h 07", "21\nh\n07"},
+        {"09:07\u00A0pm", "09:07\u00A0pm"},
+        {"09:07\u2009pm", "09:07\u2009pm"},
+        {"09:07\u3000pm", "09:07\u3000pm"},
+        {"\u202F", "\n"},
+        {"", ""},
+    };
+    for (const auto& [formatted, shown] : cases) EXPECT_EQ(breakingAtBlanks(formatted), shown) << formatted;
 }
 
 TEST(TimeTextsTests, theTimesAreThoseOfTheZoneGiven) {

@@ -53,7 +53,8 @@ TEST(HolidayViewsTests, theSmallBadgeKeepsItsCountInsideTheTile) {
 
 TEST(HolidayViewsTests, theWeekendBadgeAlwaysShowsTheDaysLeft) {
     // Saturday 2 March 2024: the weekend is here.
-    device::TestDevice testDevice{device::TestDevice::Options{.manualClock = true, .clockStart = 731030400 + 12 * 3600}};
+    device::TestDevice testDevice{device::TestDevice::Options{
+        .manualClock = true, .clockStart = 731030400 + 12 * 3600, .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
     auto style = compactWeekendStyle(WeekendType::three);
     EXPECT_EQ(holidayTexts(SUWeekendView{style}), (std::vector<std::string>{"Weekend  ", "0", "Days "}));
     testDevice.clock()->advance(2 * 86400);  // Monday

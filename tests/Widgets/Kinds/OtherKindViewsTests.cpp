@@ -44,7 +44,7 @@ protected:
         return names;
     }
 
-    device::TestDevice testDevice{device::TestDevice::Options{.manualClock = true}};
+    device::TestDevice testDevice{device::TestDevice::Options{.manualClock = true, .resourcesDirectory = NIMBORA_RESOURCES_DIR}};
 };
 
 TEST_F(OtherKindViewsTests, eachKindStyleAndSizeDrawsItsDesign) {
@@ -100,6 +100,24 @@ TEST_F(OtherKindViewsTests, onlyTheSmallThirdQuoteShowsTheTime) {
     EXPECT_EQ(draw(WidgetType::quote(QuoteType::three), WidgetSize::medium, date).texts(),
               std::vector<std::string>{"Be patient. Good things will come."});
     EXPECT_EQ(draw(WidgetType::quote(QuoteType::two), WidgetSize::small, date).texts(), std::vector<std::string>{""});
+}
+
+// The top-aligned quotes stand 16 points below the widget's top whatever their background: the sixth
+// quote (a picture named by no artwork, none at all in the large size) and the large aesthetic two.
+TEST_F(OtherKindViewsTests, aTopAlignedQuoteStandsAtTheTopWithOrWithoutABackground) {
+    const std::string fear = "Don\u2019t fear failure.";
+    struct Row {
+        WidgetType type;
+        WidgetSize size;
+    };
+    for (const Row& row : {Row{WidgetType::quote(QuoteType::six), WidgetSize::small}, Row{WidgetType::quote(QuoteType::six), WidgetSize::medium},
+                           Row{WidgetType::quote(QuoteType::six), WidgetSize::large},
+                           Row{WidgetType::aesthetic(AestheticType::two), WidgetSize::large}}) {
+        auto tree = draw(row.type, row.size);
+        const auto* text = tree.findText(fear);
+        ASSERT_TRUE(text) << declarative::dump(tree);
+        EXPECT_DOUBLE_EQ(text->frame.minY(), 16) << jsonKey(row.type.kind()) << " " << static_cast<int>(row.size);
+    }
 }
 
 TEST_F(OtherKindViewsTests, theClockFaceStacksItsDigitsExceptInTheMediumSize) {

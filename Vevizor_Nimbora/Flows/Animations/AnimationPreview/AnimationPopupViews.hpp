@@ -5,8 +5,10 @@
 
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/BaseDisposableView.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
 
@@ -18,6 +20,9 @@ public:
     void setupView() override;
 
     const rx::PublishSubject<rx::Unit> closeSubject;
+    // The picture above the texts; decoration, hidden from accessibility.
+    const std::shared_ptr<ui::ImageView> imageView;
+    const std::shared_ptr<VerticalStack> titlesStackView;
     const std::shared_ptr<ui::Label> titleLabel, descriptionLabel;
     const std::shared_ptr<ui::Button> okButton;
 };

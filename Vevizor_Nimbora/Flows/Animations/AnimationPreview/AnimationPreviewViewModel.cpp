@@ -16,17 +16,25 @@ namespace vevizor {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<AnimationPreviewViewModel> AnimationPreviewViewModel::make(const std::shared_ptr<AnimationCellViewModel>& cell,
+std::shared_ptr<AnimationPreviewViewModel> AnimationPreviewViewModel::make(std::shared_ptr<Storage> storage,
+                                                                           const std::shared_ptr<AnimationCellViewModel>& cellViewModel,
+                                                                           std::shared_ptr<APIService> apiService,
                                                                            rx::Observable<bool> reachable) {
-    auto model = std::make_shared<AnimationPreviewViewModel>(cell->animation, std::move(reachable));
+    auto model = std::make_shared<AnimationPreviewViewModel>(std::move(storage), cellViewModel->animation,
+                                                             std::move(apiService), std::move(reachable));
     model->loadVideo();
     return model;
 }
 
 rx::Observable<bool> AnimationPreviewViewModel::defaultReachability() { return Reachabilit::shared()->didBecomeReachable(); }
 
-AnimationPreviewViewModel::AnimationPreviewViewModel(Animation animation, rx::Observable<bool> reachable)
-    : animation_(animation), reachable_(std::move(reachable)), download_(std::make_shared<AnimationDownload>(animation)) {
+AnimationPreviewViewModel::AnimationPreviewViewModel(std::shared_ptr<Storage> storage, Animation animation,
+                                                     std::shared_ptr<APIService> apiService, rx::Observable<bool> reachable)
+    : storage_(std::move(storage)),
+      apiService_(std::move(apiService)),
+      animation_(animation),
+      reachable_(std::move(reachable)),
+      download_(std::make_shared<AnimationDownload>(animation)) {
     input = Input{closeTap_.asObserver(), getStartedTap_.asObserver()};
     auto main = rx::MainScheduler::instance();
     output.close = closeTap_;
@@ -49,6 +57,8 @@ void AnimationPreviewViewModel::loadVideo() {
 
 void AnimationPreviewViewModel::download() {
     download_->showLoading.onNext(true);
+    // The probe first, so that an "offline" the monitor gives at once finds it to cancel.
+    download_->start();
     std::weak_ptr<AnimationDownload> weak = download_;
     // For as long as the preview lives, each loss of the network raises the pop-up again.
     reachable_.filter([](const bool& reachable) { return !reachable; })
@@ -59,7 +69,6 @@ void AnimationPreviewViewModel::download() {
             }
         })
         .disposed(disposeBag);
-    download_->start();
 }
 
 foundation::URLSessionConfiguration animationDownloadConfiguration() {
@@ -77,16 +86,12 @@ foundation::URLSessionConfiguration animationDownloadConfiguration() {
 }
 
 void AnimationDownload::start() {
-    auto url = remoteURL(animation);
-    if (!url) {
-        foundation::debugPrint("No animation storage is set in the build settings");
-        return fail();
-    }
+    const auto url = remoteURL(animation);
     auto session = foundation::URLSession::make(animationDownloadConfiguration(), shared_from_this());
     std::weak_ptr<AnimationDownload> weak = weak_from_this();
     // The probe: only its outcome counts. The completion holds the session, so the download still
     // starts when the preview is gone.
-    auto probe = session->dataTask(foundation::URLRequest(*url),
+    auto probe = session->dataTask(foundation::URLRequest(url),
                                    [weak, session](std::optional<foundation::Data>, std::shared_ptr<foundation::URLResponse> response,
                                                    std::optional<foundation::URLError> error) {
                                        auto http = std::dynamic_pointer_cast<foundation::HTTPURLResponse>(response);
@@ -119,8 +124,7 @@ void AnimationDownload::probed(const std::shared_ptr<foundation::URLSession>& se
         session->invalidateAndCancel();
         return fail();
     }
-    auto url = remoteURL(animation);
-    auto task = session->downloadTask(foundation::URLRequest(*url));
+    auto task = session->downloadTask(foundation::URLRequest(remoteURL(animation)));
     task->setTaskDescription(capitalizedName(animation));
     task->resume();
     session->finishTasksAndInvalidate();
@@ -151,10 +155,14 @@ void AnimationDownload::didFinishDownloadingTo(foundation::URLSession&, foundati
         foundation::debugPrint("The animation " + capitalizedName(animation) + " was not cached: the answer is not a video");
         return;
     }
-    // The cache name comes from the catalogue, never from the server. The body is moved into place in
-    // one rename, so the cache never holds part of a video; across volumes it is copied beside its
-    // final name first (a temporary that the next launch removes if this one is killed meanwhile).
-    const fs::path target = localVideoURL(animation).path();
+    // The cache name is the one the task was given (the catalogue's), never the server's. The body is
+    // moved into place in one rename, so the cache never holds part of a video; across volumes it is
+    // copied beside its final name first (a temporary that the next launch removes if this one is
+    // killed meanwhile).
+    const std::string name = task.taskDescription();
+    if (name.empty()) return;
+    const auto cached = localVideoURL(name);
+    const fs::path target = cached.path();
     const fs::path partial = foundation::fileio::temporaryPathFor(target);
     fs::create_directories(target.parent_path(), error);
     error.clear();
@@ -170,12 +178,12 @@ void AnimationDownload::didFinishDownloadingTo(foundation::URLSession&, foundati
         return;
     }
     std::lock_guard lock(mutex_);
-    saved_ = true;
+    saved_ = cached;
 }
 
 void AnimationDownload::didCompleteWithError(foundation::URLSession&, foundation::URLSessionTask&,
                                              const std::optional<foundation::URLError>&) {
-    bool saved;
+    std::optional<foundation::URL> saved;
     {
         std::lock_guard lock(mutex_);
         saved = saved_;
@@ -183,7 +191,7 @@ void AnimationDownload::didCompleteWithError(foundation::URLSession&, foundation
     if (!saved) return fail();
     progress.onNext(1.0f);
     showLoading.onNext(false);
-    videoURL.onNext(localVideoURL(animation));
+    videoURL.onNext(*saved);
 }
 
 void AnimationDownload::fail() {

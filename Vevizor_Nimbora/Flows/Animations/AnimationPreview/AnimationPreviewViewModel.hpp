@@ -14,8 +14,10 @@
 
 namespace vevizor {
 
+class APIService;
 class AnimationCellViewModel;
 class AnimationDownload;
+class Storage;
 
 // The bounds of one animation's fetch when the build settings name none: the clips are a few MB at
 // most; the probe and the download each get two minutes.
@@ -29,11 +31,15 @@ foundation::URLSessionConfiguration animationDownloadConfiguration();
 // subscribes after the initialiser still sees what happened.
 class AnimationPreviewViewModel final : public BaseViewModel {
 public:
-    // `reachable`: whether the network can be reached, now and on every change (the app's monitor).
-    static std::shared_ptr<AnimationPreviewViewModel> make(const std::shared_ptr<AnimationCellViewModel>& cell,
+    // Starts the fetch of the cell's animation (the one thing of the three it reads). `reachable`:
+    // whether the network can be reached, now and on every change (the app's monitor).
+    static std::shared_ptr<AnimationPreviewViewModel> make(std::shared_ptr<Storage> storage,
+                                                           const std::shared_ptr<AnimationCellViewModel>& cellViewModel,
+                                                           std::shared_ptr<APIService> apiService,
                                                            rx::Observable<bool> reachable = defaultReachability());
     static rx::Observable<bool> defaultReachability();
-    AnimationPreviewViewModel(Animation animation, rx::Observable<bool> reachable);
+    AnimationPreviewViewModel(std::shared_ptr<Storage> storage, Animation animation, std::shared_ptr<APIService> apiService,
+                              rx::Observable<bool> reachable);
     ~AnimationPreviewViewModel() override;
 
     struct Input {
@@ -67,6 +73,8 @@ private:
     void loadVideo();
     void download();
 
+    const std::shared_ptr<Storage> storage_;
+    const std::shared_ptr<APIService> apiService_;
     const Animation animation_;
     const rx::Observable<bool> reachable_;
     const rx::PublishSubject<rx::Unit> closeTap_, getStartedTap_;
@@ -94,7 +102,8 @@ public:
     void didWriteData(foundation::URLSession&, foundation::URLSessionDownloadTask&, int64_t bytesWritten,
                       int64_t totalBytesWritten, int64_t totalBytesExpectedToWrite) override;
     // Moves a complete body of the announced length, answered with a 2xx status, that opens as a clip
-    // with a video track, into the cache.
+    // with a video track, into the cache under the task's description (a task without one keeps
+    // nothing).
     void didFinishDownloadingTo(foundation::URLSession&, foundation::URLSessionDownloadTask& task,
                                 const std::filesystem::path& location) override;
     void didCompleteWithError(foundation::URLSession&, foundation::URLSessionTask&,
@@ -105,7 +114,8 @@ private:
     void fail();
     std::mutex mutex_;
     std::shared_ptr<foundation::URLSessionDataTask> probe_;
-    bool saved_ = false;
+    // The cached video, once the body is in place.
+    std::optional<foundation::URL> saved_;
 };
 
 }  // namespace vevizor

@@ -20,6 +20,7 @@ FullScreenAnimationController::FullScreenAnimationController(Animation animation
     : closeButton(ui::Button::make()), animation(animation) {
     closeButton->setImage(UIImage::icon32PxBackAnimation()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     closeButton->accessibilityIdentifier = "animations.fullScreen.close";
+    closeButton->accessibilityLabel = "Close";
 }
 
 void FullScreenAnimationController::setupNavigationBar() {

@@ -26,6 +26,7 @@ void AnimationTutorialCell::setupView() {
     titleLabel->setAdjustsFontSizeToFitWidth(true);
     titleLabel->setTextColor(UIColor::themed("textPrimary"));
     imageView->contentMode = ui::ContentMode::scaleAspectFit;
+    imageView->accessibilityElementsHidden = true;
     auto stack = VerticalStack::make({titleLabel, imageView});
     stack->setLayoutMarginsRelativeArrangement(true);
     stack->setLayoutMargins({0, 24, 0, 24});
@@ -41,8 +42,7 @@ AnimationTutorialController::AnimationTutorialController(std::shared_ptr<Animati
       closeButton(ui::Button::make()),
       nextButton(makeView<AccentButton>(L10n::Reusable::next(), UIColor::named("white"), UIColor::named("lightishBlueTwo"),
                                         UIColor::named("purpleishBlue"), 6.0)),
-      pageControl(ui::PageControl::make()),
-      collectionView(ui::CollectionView::make(ui::FlowLayout::make())) {
+      pageControl(ui::PageControl::make()) {
     skipButton->setTitle(L10n::Reusable::skip());
     skipButton->setTintColor(UIColor::themed("textButtonPrimary"));
     skipButton->setTitleColor(UIColor::themed("textButtonPrimary"));
@@ -64,16 +64,22 @@ AnimationTutorialController::AnimationTutorialController(std::shared_ptr<Animati
     pageControl->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
     // The dots hold the Skip button, so they are read as a container and Skip stays reachable.
     pageControl->isAccessibilityElement = false;
-    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
+}
+
+const std::shared_ptr<ui::CollectionView>& AnimationTutorialController::collectionView() {
+    if (collectionView_) return collectionView_;
+    collectionView_ = ui::CollectionView::make(ui::FlowLayout::make());
+    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView_->collectionViewLayout());
     layout->setScrollDirection(ui::ScrollDirection::horizontal);
     layout->setMinimumLineSpacing(0);
-    registerCell<AnimationTutorialCell>(*collectionView);
-    collectionView->accessibilityIdentifier = "animations.tutorial.pages";
-    collectionView->setBackgroundColor(ui::Color::clear());
-    collectionView->showsHorizontalScrollIndicator = false;
-    collectionView->isPagingEnabled = true;
-    collectionView->setClipsToBounds(false);
-    collectionView->semanticContentAttribute = ui::SemanticContentAttribute::forceLeftToRight;
+    registerCell<AnimationTutorialCell>(*collectionView_);
+    collectionView_->accessibilityIdentifier = "animations.tutorial.pages";
+    collectionView_->setBackgroundColor(ui::Color::clear());
+    collectionView_->showsHorizontalScrollIndicator = false;
+    collectionView_->isPagingEnabled = true;
+    collectionView_->setClipsToBounds(false);
+    collectionView_->semanticContentAttribute = ui::SemanticContentAttribute::forceLeftToRight;
+    return collectionView_;
 }
 
 void AnimationTutorialController::setupNavigationBar() {
@@ -84,7 +90,7 @@ void AnimationTutorialController::setupNavigationBar() {
     buttons->setLayoutMarginsRelativeArrangement(true);
     buttons->setLayoutMargins({0, 16, 16, 16});
     ui::layout(nextButton).make([](ui::ConstraintMaker& make) { make.height.equalTo(48); });
-    auto column = VerticalStack::make({pageControl, collectionView, buttons});
+    auto column = VerticalStack::make({pageControl, collectionView(), buttons});
     column->setSpacing(20);
     view()->addSubview(column);
     auto root = view();
@@ -100,8 +106,8 @@ void AnimationTutorialController::setupNavigationBar() {
 void AnimationTutorialController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     // Every page fills the list.
-    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
-    const auto size = collectionView->frame().size;
+    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView()->collectionViewLayout());
+    const auto size = collectionView()->frame().size;
     if (size.width > 0 && size.height > 0 && (layout->itemSize().width != size.width || layout->itemSize().height != size.height))
         layout->setItemSize(size);
 }
@@ -111,7 +117,7 @@ void AnimationTutorialController::viewDidLoad() {
     const auto& out = viewModel->output;
     std::weak_ptr<ui::PageControl> weakDots = pageControl;
     ui::reactive::items<AnimationTutorialCell, AnimationTutorialCellViewModel>(
-        collectionView, typeName<AnimationTutorialCell>(),
+        collectionView(), typeName<AnimationTutorialCell>(),
         [](int64_t, const AnimationTutorialCellViewModel& page, AnimationTutorialCell& cell) {
             cell.titleLabel->setText(page.title);
             cell.imageView->setImage(page.image());
@@ -134,7 +140,7 @@ void AnimationTutorialController::viewDidLoad() {
     ui::reactive::tap(closeButton).bind(viewModel->input.closeTap).disposed(disposeBag);
     ui::reactive::tap(nextButton).bind(viewModel->input.nextTap).disposed(disposeBag);
     ui::reactive::tap(skipButton).bind(viewModel->input.skipTap).disposed(disposeBag);
-    std::weak_ptr<ui::CollectionView> weakPages = collectionView;
+    std::weak_ptr<ui::CollectionView> weakPages = collectionView();
     out.pageChange
         .subscribe([weakPages, weakDots](const int64_t& page) {
             if (auto pages = weakPages.lock()) pages->scrollToItem(ui::IndexPath::forItem(page, 0), ui::CollectionView::centeredHorizontally, true);
@@ -142,7 +148,7 @@ void AnimationTutorialController::viewDidLoad() {
         })
         .disposed(disposeBag);
     auto pageIndex = viewModel->input.pageIndex;
-    ui::reactive::didEndDecelerating(collectionView)
+    ui::reactive::didEndDecelerating(collectionView())
         .subscribe([weakPages, pageIndex](const rx::Unit&) {
             auto pages = weakPages.lock();
             if (!pages || pages->frame().size.width <= 0) return;

@@ -23,6 +23,7 @@ public:
     std::string className() const override { return "AnimationTutorialCell"; }
 
     const std::shared_ptr<ui::Label> titleLabel;
+    // The picture of the step the text names; hidden from accessibility, the text says it.
     const std::shared_ptr<ui::ImageView> imageView;
 };
 
@@ -40,7 +41,11 @@ public:
     const std::shared_ptr<ui::Button> closeButton;
     const std::shared_ptr<AccentButton> nextButton;
     const std::shared_ptr<ui::PageControl> pageControl;
-    const std::shared_ptr<ui::CollectionView> collectionView;
+    // The pages side by side, made on first use.
+    const std::shared_ptr<ui::CollectionView>& collectionView();
+
+private:
+    std::shared_ptr<ui::CollectionView> collectionView_;
 };
 
 }  // namespace vevizor

@@ -30,6 +30,8 @@ void AnimationCell::setupView() {
     thumbnailImageView->contentMode = ui::ContentMode::scaleAspectFill;
     selectedImageView->setImage(UIImage::themed("icon24PxContactsCheckboxSelected")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     selectedImageView->accessibilityIdentifier = "animations.cell.selected";
+    // Read as one: the animation's name, "selected" for the saved one; the pictures say nothing more.
+    isAccessibilityElement = true;
     contentView()->addSubview(thumbnailImageView);
     thumbnailImageView->addSubview(gradientView);
     thumbnailImageView->addSubview(selectedImageView);
@@ -60,17 +62,23 @@ void AnimationCell::layoutSubviews() {
     BaseCollectionCell::layoutSubviews();
     layer()->setCornerRadius(16);
     setClipsToBounds(true);
+    // The gradient view is two levels down: its size comes with the layout of the levels above it.
+    contentView()->layoutIfNeeded();
     gradientLayer->setFrame(gradientView->bounds());
 }
 
 void AnimationCell::configure(const std::shared_ptr<AnimationCellViewModel>& cell) {
     accessibilityIdentifier = "animations.cell." + rawValue(cell->animation);
+    accessibilityLabel = capitalizedName(cell->animation);
     nameLabel->setText(capitalizedName(cell->animation));
     thumbnailImageView->setImage(UIImage::named(rawValue(cell->animation)));
-    std::weak_ptr<ui::ImageView> mark = selectedImageView;
+    std::weak_ptr<AnimationCell> weak = weakAs<AnimationCell>();
     cell->isSelectedSubject
-        .subscribe([mark](const bool& selected) {
-            if (auto view = mark.lock()) view->setHidden(!selected);
+        .subscribe([weak](const bool& selected) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->selectedImageView->setHidden(!selected);
+            self->accessibilityValue = selected ? std::optional<std::string>("selected") : std::nullopt;
         })
         .disposed(disposeBag);
 }

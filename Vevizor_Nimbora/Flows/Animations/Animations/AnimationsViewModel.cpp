@@ -22,7 +22,7 @@ AnimationsViewModel::AnimationsViewModel(std::shared_ptr<Storage> storage)
     : storage(std::move(storage)), dataSourceSubject(galleryCells()) {
     input = Input{animationTapSubject.asObserver(), selectedAnimationSubject.asObserver()};
     output.dataSource = dataSourceSubject.map([](const Cells& cells) {
-        if (auto saved = AnimationProvider::shared().loadSelectedAnimation()) {
+        if (auto saved = AnimationProvider::shared()->loadSelectedAnimation()) {
             for (const auto& cell : cells)
                 if (capitalizedName(cell->animation) == capitalizedName(*saved)) {
                     cell->setSelected(true);
@@ -38,7 +38,7 @@ void AnimationsViewModel::bind() {
     auto relay = dataSourceSubject;
     selectedAnimationSubject
         .subscribe([relay](const std::shared_ptr<AnimationCellViewModel>& chosen) {
-            AnimationProvider::shared().save(chosen->animation);
+            AnimationProvider::shared()->save(chosen->animation);
             auto cells = relay.value();
             for (const auto& cell : cells) cell->setSelected(capitalizedName(cell->animation) == capitalizedName(chosen->animation));
             relay.accept(cells);

@@ -58,8 +58,6 @@ DeletedAssetsViewController::DeletedAssetsViewController(std::shared_ptr<Deleted
       captionLabel(deletedAssetsLabel("deletedAssets.caption")),
       howToEmptyButton(deletedAssetsHowToEmptyButton()),
       gotitButton(makeGradientAccentButton(L10n::Button::Title::gotit(), 16)) {
-    // Pulled down, the sheet would leave the road after it waiting for "Got It".
-    isModalInPresentation = true;
     imageView->setContentHuggingPriority(1000, ui::LayoutAxis::vertical);
     imageView->setContentCompressionResistancePriority(250, ui::LayoutAxis::vertical);
     titleLabel->accessibilityIdentifier = "deletedAssets.title";

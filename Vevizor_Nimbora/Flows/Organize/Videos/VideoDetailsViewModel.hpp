@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Foundation/Geometry.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/UI/AttributedString.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
@@ -37,6 +38,8 @@ public:
     };
     struct Input {
         enum class Tap { play, delete_, compress, back };
+        // The still's size on screen (the still itself is requested at its full size).
+        ViewModelInput<foundation::CGSize> imageSize;
         ViewModelInput<rx::Unit> delete_;  // the confirmed deletion
         ViewModelInput<Tap> tap;
     };
@@ -77,7 +80,8 @@ private:
 
 // "Save 100 MB of the Free Space", the size bold and white.
 ui::AttributedString videoDeleteSubtitle(int64_t size);
-// "Save 50 MB - 85 MB of the Free Space": half and 85 % of the size, that range bold and white.
+// "Save 15 MB - 50 MB of the Free Space": what the compression modes save, 15 % (Minimum keeps 85 %)
+// to half (Max) of the size, that range bold and white.
 ui::AttributedString videoCompressSubtitle(int64_t size);
 
 }  // namespace vevizor

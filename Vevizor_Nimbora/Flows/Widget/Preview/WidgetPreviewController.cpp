@@ -85,8 +85,15 @@ declarative::View WidgetPageController::makeWidgetView(WidgetSize size) const {
 WidgetTutorialButton::WidgetTutorialButton()
     : ImageButton(UIImage::icon32PxHowToUse1()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal)) {}
 
+// Like an image button, but hugging its image across only: up and down it takes the bar's height.
 void WidgetTutorialButton::setupView() {
-    ImageButton::setupView();
+    BaseButton::setupView();
+    contentEdgeInsets = ui::EdgeInsets::zero();
+    setImage(image, ui::stateNormal);
+    imageView()->contentMode = ui::ContentMode::scaleAspectFit;
+    setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    for (auto axis : {ui::LayoutAxis::horizontal, ui::LayoutAxis::vertical})
+        setContentCompressionResistancePriority(751, axis);
     accessibilityIdentifier = "widgetTutorialButton";
     accessibilityLabel = L10n::Button::Title::howToAdd();
     std::weak_ptr<WidgetTutorialButton> weak = weakAs<WidgetTutorialButton>();
@@ -123,13 +130,17 @@ WidgetPreviewController::WidgetPreviewController()
       pageController(std::make_shared<WidgetPageController>()),
       slider(std::make_shared<ui::View>()),
       nameTitle(makePreviewNameTitle()),
-      pageControl(makePreviewPageControl()),
       tutorialButton(makeView<WidgetTutorialButton>()) {
     addButton->accessibilityIdentifier = "addWidget";
 }
 
-WidgetSize WidgetPreviewController::selectedSize() const {
-    const auto index = static_cast<size_t>(std::clamp(pageControl->currentPage(), 0, 2));
+const std::shared_ptr<ui::PageControl>& WidgetPreviewController::pageControl() {
+    if (!pageControl_) pageControl_ = makePreviewPageControl();
+    return pageControl_;
+}
+
+WidgetSize WidgetPreviewController::selectedSize() {
+    const auto index = static_cast<size_t>(std::clamp(pageControl()->currentPage(), 0, 2));
     return pageController->sizes[index];
 }
 
@@ -141,8 +152,8 @@ void WidgetPreviewController::setupNavigationBar() {
         make.bottom.equalTo(root->safeAreaLayoutGuide()).inset(24);
         (make.left + make.right).equalToSuperview().inset(16);
     });
-    root->addSubview(pageControl);
-    ui::layout(pageControl).make([&](ui::ConstraintMaker& make) {
+    root->addSubview(pageControl());
+    ui::layout(pageControl()).make([&](ui::ConstraintMaker& make) {
         make.centerX.equalToSuperview();
         make.bottom.equalTo(addButton->topAnchor()).offset(-8);
         make.height.equalTo(Constants::widgetPreviewHintHeight);
@@ -159,7 +170,7 @@ void WidgetPreviewController::setupNavigationBar() {
     ui::layout(slider).make([&](ui::ConstraintMaker& make) {
         make.top.equalTo(nameTitle->bottomAnchor()).offset(16);
         (make.left + make.right).equalToSuperview();
-        make.bottom.equalTo(pageControl->topAnchor());
+        make.bottom.equalTo(pageControl()->topAnchor());
     });
 }
 
@@ -214,8 +225,8 @@ void WidgetPreviewController::setupPageController() {
     pageController->didMoveToParent(this);
 }
 
-void WidgetPreviewController::didUpdateNumberOfPages(int64_t count) { pageControl->setNumberOfPages(static_cast<int>(count)); }
+void WidgetPreviewController::didUpdateNumberOfPages(int64_t count) { pageControl()->setNumberOfPages(static_cast<int>(count)); }
 
-void WidgetPreviewController::didUpdateCurrentPage(int64_t index) { pageControl->setCurrentPage(static_cast<int>(index)); }
+void WidgetPreviewController::didUpdateCurrentPage(int64_t index) { pageControl()->setCurrentPage(static_cast<int>(index)); }
 
 }  // namespace vevizor

@@ -71,11 +71,12 @@ public:
     const std::shared_ptr<WidgetPageController> pageController;
     const std::shared_ptr<ui::View> slider;
     const std::shared_ptr<MediumLabel> nameTitle;
-    const std::shared_ptr<ui::PageControl> pageControl;
     const std::shared_ptr<WidgetTutorialButton> tutorialButton;
+    // The pages' indicator, made on first use.
+    const std::shared_ptr<ui::PageControl>& pageControl();
 
     // The size of the page the indicator marks.
-    WidgetSize selectedSize() const;
+    WidgetSize selectedSize();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -88,6 +89,7 @@ public:
 private:
     void bindViewModel();
     void setupPageController();
+    std::shared_ptr<ui::PageControl> pageControl_;
 };
 
 }  // namespace vevizor

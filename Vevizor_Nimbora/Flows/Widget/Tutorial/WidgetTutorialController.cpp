@@ -64,8 +64,6 @@ PlayButton::PlayButton() : ImageButton(UIImage::icon40PxPlay()->withRenderingMod
 
 void PlayButton::setupView() {
     ImageButton::setupView();
-    // The column stretches the button across; its image stays centred at its own size.
-    setContentHuggingPriority(250, ui::LayoutAxis::horizontal);
     accessibilityIdentifier = "playButton";
     updateImage();
 }
@@ -88,6 +86,8 @@ WidgetTutorialInstructionView::WidgetTutorialInstructionView(int step)
 void WidgetTutorialInstructionView::setupView() {
     RoundedView::setupView();
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    // The step's number in a circle says nothing the text after it does not.
+    image->accessibilityElementsHidden = true;
     for (auto axis : {ui::LayoutAxis::horizontal, ui::LayoutAxis::vertical}) {
         image->setContentHuggingPriority(1000, axis);
         image->setContentCompressionResistancePriority(1000, axis);
@@ -96,8 +96,6 @@ void WidgetTutorialInstructionView::setupView() {
     radius = 16;
     auto row = HorizontalStack::make({image, title});
     row->setSpacing(16);
-    // The icon keeps its own size beside a text of any height.
-    row->setAlignment(ui::StackAlignment::center);
     addSubview(row);
     ui::layout(row).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(16); });
     image->setImage(tutorialStepIcon(step_)->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));

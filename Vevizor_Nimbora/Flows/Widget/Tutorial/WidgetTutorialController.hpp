@@ -17,6 +17,7 @@ class Timer;
 }
 namespace media {
 class PlayerItem;
+class PlayerLooper;
 class QueuePlayer;
 }  // namespace media
 namespace ui {
@@ -71,6 +72,8 @@ public:
     const std::shared_ptr<VerticalStack> instructionStack;
     const std::shared_ptr<ui::ScrollView> scrollView;
 
+    // Never made: the video does not loop.
+    const std::shared_ptr<media::PlayerLooper>& videoLooper() const { return videoLooper_; }
     // Seconds played so far; none before the first tick.
     std::optional<int64_t> videoTime() const { return videoTime_; }
     // The one-second timer while the video plays.
@@ -97,6 +100,7 @@ private:
     void stopTimer();
 
     std::shared_ptr<media::PlayerItem> item_;
+    std::shared_ptr<media::PlayerLooper> videoLooper_;
     std::optional<int64_t> videoTime_;
     std::shared_ptr<foundation::Timer> timer_;
 };

@@ -7,9 +7,11 @@
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/AnimationPreviewViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/Animations/AnimationsViewModel.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Animations/AnimationStage.hpp"
 
 namespace vevizor {
@@ -67,7 +69,8 @@ protected:
     rx::BehaviorSubject<bool> reachable{true};
 
     std::shared_ptr<AnimationPreviewViewModel> preview(Animation animation) {
-        return AnimationPreviewViewModel::make(std::make_shared<AnimationCellViewModel>(animation), reachable);
+        return AnimationPreviewViewModel::make(DefaultStorage::shared(), std::make_shared<AnimationCellViewModel>(animation),
+                                               std::make_shared<API>(), reachable);
     }
     static fs::path cacheFolder() { return fs::path(localVideoURL(Animation::dream).path()).parent_path(); }
     // Every file in a folder (hidden ones too), sorted.
@@ -325,24 +328,36 @@ TEST_F(AnimationDownloadTests, ADownloadKilledInFlightLeavesNothingAfterTheNextS
     stage.server.release();
 }
 
-// Offline at the start: the offline pop-up first, then the failed probe's; a later loss raises it again.
+// Offline at the start: the offline pop-up first, then the failed probe's; a later loss raises it
+// again. The monitor may say "offline" while the storage still answers: the probe is under way by
+// then and is cancelled, so nothing is fetched into the cache either way.
 TEST_F(AnimationDownloadTests, OfflineShowsItsPopUpBeforeTheError) {
-    stage.start();  // nothing is served: only the network's state decides
-    stage.device.device().setValue("network", "none");
-    reachable.onNext(false);
-    auto model = preview(Animation::triangles);
-    PreviewRecord record(*model);
-    ASSERT_TRUE(stage.waitFor([&] { return record.ended(); }));
-    stage.settle();
-    EXPECT_EQ(record.events, (std::vector<std::string>{"offline", "error"}));
-    ASSERT_FALSE(record.loading.empty());
-    EXPECT_EQ(record.loading.back(), false);
-    EXPECT_EQ(stage.requestsFor("Triangles"), 0u);
-    reachable.onNext(true);
-    reachable.onNext(false);
-    stage.settle();
-    EXPECT_EQ(record.events.back(), "offline");
-    EXPECT_TRUE(cachedFiles().empty());
+    Answer clip = Answer::text(200, testing::AnimationStage::clip());
+    clip.contentType = "video/mp4";
+    stage.serve("Stars", clip);
+    stage.start();
+    struct Case {
+        const char* network;
+        Animation animation;
+    };
+    for (const Case& c : {Case{"none", Animation::triangles}, Case{"wifi", Animation::stars}}) {
+        SCOPED_TRACE(c.network);
+        stage.device.device().setValue("network", c.network);
+        reachable.onNext(false);
+        auto model = preview(c.animation);
+        PreviewRecord record(*model);
+        ASSERT_TRUE(stage.waitFor([&] { return record.ended(); }));
+        stage.settle();
+        EXPECT_EQ(record.events, (std::vector<std::string>{"offline", "error"}));
+        ASSERT_FALSE(record.loading.empty());
+        EXPECT_EQ(record.loading.back(), false);
+        if (std::string(c.network) == "none") EXPECT_EQ(stage.requestsFor("Triangles"), 0u);
+        reachable.onNext(true);
+        reachable.onNext(false);
+        stage.settle();
+        EXPECT_EQ(record.events.back(), "offline");
+        EXPECT_TRUE(cachedFiles().empty());
+    }
 }
 
 // The set button leads to the tutorial 100 ms later, on the clock.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/UI/AnimationView.hpp"
@@ -69,6 +70,15 @@ protected:
         ASSERT_TRUE(result) << text << ": " << result.reason;
         stage.advance(1);
     }
+    // The lines of the screen a screen reader would read as an image's name: a picture not hidden
+    // from it, or a control that shows only an image and has no label.
+    static std::vector<std::string> imageNamesReadOut() {
+        std::vector<std::string> lines;
+        std::istringstream outline(Interaction::outline());
+        for (std::string line; std::getline(outline, line);)
+            if (line.find("image \"") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
 };
 
 // The welcome sheet comes 300 ms after the first opening, once: not on a later appearance, not on a later visit.
@@ -100,6 +110,34 @@ TEST_F(AnimationsCoordinatorTests, TheWelcomeSheetComesOnce) {
     EXPECT_EQ(currentMessage(), "") << "a later visit shows no welcome";
 }
 
+// Every screen and sheet of the flow reads its controls by what they do and keeps its pictures to
+// itself; the gallery's cells read as the animation's name, the saved one as selected.
+TEST_F(AnimationsCoordinatorTests, NoScreenReadsOutAnImagesName) {
+    open();
+    EXPECT_EQ(currentMessage(), "WelcomeToAnimationsView");
+    EXPECT_EQ(imageNamesReadOut(), std::vector<std::string>{}) << "welcome";
+    tapText("OK");
+    tap("animations.cell.dream");
+    EXPECT_EQ(imageNamesReadOut(), std::vector<std::string>{}) << "preview";
+    tap("animations.preview.set");
+    for (int page = 1; page <= 6; ++page) {
+        EXPECT_EQ(imageNamesReadOut(), std::vector<std::string>{}) << "tutorial page " << page;
+        if (page < 6) tap("animations.tutorial.next");
+    }
+    tap("animations.tutorial.next");
+    EXPECT_EQ(currentMessage(), "OpenShortcutsAppView");
+    EXPECT_EQ(imageNamesReadOut(), std::vector<std::string>{}) << "shortcuts sheet";
+    tapText("Close");
+    EXPECT_EQ(imageNamesReadOut(), std::vector<std::string>{}) << "gallery";
+    auto dream = Interaction::find("animations.cell.dream");
+    auto corn = Interaction::find("animations.cell.corn");
+    ASSERT_TRUE(dream && corn);
+    EXPECT_EQ(dream->accessibilityLabel, std::optional<std::string>("Dream"));
+    EXPECT_EQ(dream->accessibilityValue, std::optional<std::string>("selected"));
+    EXPECT_EQ(corn->accessibilityLabel, std::optional<std::string>("Corn"));
+    EXPECT_EQ(corn->accessibilityValue, std::nullopt);
+}
+
 // Closing the tutorial goes back to the preview and saves nothing; skipping it saves the animation,
 // marks it, closes preview and tutorial together and then offers the shortcuts app.
 TEST_F(AnimationsCoordinatorTests, TheTutorialDecidesWhetherTheAnimationIsSet) {
@@ -111,7 +149,10 @@ TEST_F(AnimationsCoordinatorTests, TheTutorialDecidesWhetherTheAnimationIsSet) {
     EXPECT_EQ(top(), "AnimationTutorialController");
     tap("animations.tutorial.close");
     EXPECT_EQ(top(), "AnimationPreviewController");
-    EXPECT_FALSE(AnimationProvider::shared().loadSelectedAnimation());
+    EXPECT_FALSE(AnimationProvider::shared()->loadSelectedAnimation());
+    const auto closing = stage.loggedEvents();
+    ASSERT_FALSE(closing.empty());
+    EXPECT_EQ(closing.back(), event("back_tap", "animation_guide_page1")) << "the close button names the page it left";
 
     sdk::ServiceLog::shared().clear();
     tap("animations.preview.set");
@@ -119,7 +160,7 @@ TEST_F(AnimationsCoordinatorTests, TheTutorialDecidesWhetherTheAnimationIsSet) {
     tap("animations.tutorial.next");
     tap("animations.tutorial.skip");
     EXPECT_EQ(top(), "AnimationsController");
-    EXPECT_EQ(AnimationProvider::shared().loadSelectedAnimation(), Animation::dream);
+    EXPECT_EQ(AnimationProvider::shared()->loadSelectedAnimation(), Animation::dream);
     EXPECT_TRUE(Interaction::find("animations.cell.selected")) << "the saved animation is marked";
     EXPECT_EQ(currentMessage(), "OpenShortcutsAppView");
     // Its band plays the shortcut tiles once, whole, and still shows them once the run is over.
@@ -176,12 +217,12 @@ TEST_F(AnimationsCoordinatorTests, TheTutorialsSkipSitsInsideItsPageDots) {
 // Closing the preview leaves the saved choice as it was; leaving the gallery ends the flow.
 TEST_F(AnimationsCoordinatorTests, ClosingThePreviewKeepsTheChoice) {
     DefaultStorage::shared()->setIsWelcomeToAnimationsViewShown(true);
-    AnimationProvider::shared().save(Animation::corn);
+    AnimationProvider::shared()->save(Animation::corn);
     open();
     tap("animations.cell.dream");
     tap("animations.preview.close");
     EXPECT_EQ(top(), "AnimationsController");
-    EXPECT_EQ(AnimationProvider::shared().loadSelectedAnimation(), Animation::corn);
+    EXPECT_EQ(AnimationProvider::shared()->loadSelectedAnimation(), Animation::corn);
     EXPECT_FALSE(ended);
     navigation->popViewController(false);
     stage.advance(1);

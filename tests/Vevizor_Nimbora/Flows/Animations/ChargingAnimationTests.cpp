@@ -50,7 +50,7 @@ protected:
 // missing choice show nothing.
 TEST_F(ChargingAnimationTests, TheShortcutPlaysTheSavedAnimationOnce) {
     EXPECT_FALSE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName))) << "nothing saved yet";
-    AnimationProvider::shared().save(Animation::stars);
+    AnimationProvider::shared()->save(Animation::stars);
     EXPECT_FALSE(ChargingAnimationIntent::handle(activity("NSUserActivityTypeBrowsingWeb")));
     stage.advance(1);
     EXPECT_FALSE(player());
@@ -67,6 +67,7 @@ TEST_F(ChargingAnimationTests, TheShortcutPlaysTheSavedAnimationOnce) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "battery_charging_turn_on"), 1);
     // Never downloaded: nothing plays, but the labels and the close button are there, and it closes.
     EXPECT_TRUE(Interaction::find("animations.batteryLevel"));
+    EXPECT_EQ(player()->closeButton->accessibilityLabel, std::optional<std::string>("Close")) << "read out, not its image's name";
     auto close = Interaction::tap("animations.fullScreen.close");
     ASSERT_TRUE(close) << close.reason;
     stage.advance(1);
@@ -76,7 +77,7 @@ TEST_F(ChargingAnimationTests, TheShortcutPlaysTheSavedAnimationOnce) {
 
 // Full battery keeps it up; pulling the charger out ends it.
 TEST_F(ChargingAnimationTests, UnpluggingEndsThePlayer) {
-    AnimationProvider::shared().save(Animation::lines);
+    AnimationProvider::shared()->save(Animation::lines);
     setBattery(device::BatteryState::charging);
     ASSERT_TRUE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName)));
     stage.advance(1);
@@ -89,7 +90,7 @@ TEST_F(ChargingAnimationTests, UnpluggingEndsThePlayer) {
 
 // The level reads as a whole percentage and follows changes; an unknown level shows no number.
 TEST_F(ChargingAnimationTests, TheBatteryLabelFollowsTheLevel) {
-    AnimationProvider::shared().save(Animation::peace);
+    AnimationProvider::shared()->save(Animation::peace);
     ASSERT_TRUE(ChargingAnimationIntent::handle(activity(BatteryChargingAnimationIntent::intentClassName)));
     stage.advance(1);
     auto label = std::dynamic_pointer_cast<ui::Label>(Interaction::find("animations.batteryLevel"));

@@ -19,6 +19,7 @@
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Preview/PanZoomImageView.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
@@ -275,7 +276,12 @@ TEST_F(LivePreviewTests, PagesHintTheirLivePhoto) {
 
 TEST_F(AssetsPreviewScreenTests, DoneAndBack) {
     auto done = record(model->output().onDoneTap, bag);
-    controller->doneButton->perform();
+    // The bar's Done writes its title in the primary button colour.
+    auto doneButton = std::dynamic_pointer_cast<ui::Button>(Interaction::find("assetsPreview.done"));
+    ASSERT_TRUE(doneButton) << Interaction::outline();
+    EXPECT_EQ(doneButton->titleColor(ui::stateNormal), UIColor::themed("buttonBackgroundPrimaryActive"));
+    EXPECT_EQ(doneButton->titleLabel()->textColor(), UIColor::themed("buttonBackgroundPrimaryActive"));
+    ASSERT_TRUE(Interaction::tap(*doneButton));
     EXPECT_EQ(done->size(), 1u);
     EXPECT_EQ(navigation->topViewController(), controller);  // the opener pops on Done
     ASSERT_TRUE(Interaction::tap(*controller->backButton));

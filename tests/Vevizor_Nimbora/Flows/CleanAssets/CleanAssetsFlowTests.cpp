@@ -16,6 +16,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/DateRangePicker.hpp"
+#include "Platform/UI/Image.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/Layer.hpp"
@@ -118,8 +119,8 @@ protected:
 
 TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     // The groups, newest first, with their best shots marked and left unselected: b's sharpest, and
-    // the newest of a's equally sharp three.
-    for (const auto& [best, other] : {std::pair{a[2], a[1]}, std::pair{b[0], b[1]}}) {
+    // the first in the library's order of a's equally sharp three.
+    for (const auto& [best, other] : {std::pair{a[0], a[1]}, std::pair{b[0], b[1]}}) {
         ASSERT_TRUE(cell(best)) << Interaction::outline();
         EXPECT_TRUE(Interaction::isVisible(*cell(best)->bestResultLabel)) << best;
         EXPECT_EQ(cell(best)->checkBoxButton->accessibilityValue, "not selected");
@@ -129,7 +130,7 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_FALSE(cell("lone"));
 
     int64_t freed = 0;
-    for (const auto& id : {a[0], a[1]}) freed += *fileSize(*library.asset(id));
+    for (const auto& id : {a[1], a[2]}) freed += *fileSize(*library.asset(id));
     deleteSelection("Delete");
     // The moment the library has deleted them, the records of it are on disk (the writes behind would
     // wait half a second): a kill from then on keeps them.
@@ -176,11 +177,11 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_EQ(question->className(), "LikeDislikeView");
     EXPECT_TRUE(DefaultStorage::shared()->isLikeDislikeSurveyViewShown());
 
-    for (const auto& id : {a[0], a[1]}) {
+    for (const auto& id : {a[1], a[2]}) {
         EXPECT_FALSE(inLibrary(id)) << id;
         EXPECT_TRUE(recentlyDeleted(id)) << id;
     }
-    for (const auto& id : {a[2], b[0], b[1], std::string("lone")}) {
+    for (const auto& id : {a[0], b[0], b[1], std::string("lone")}) {
         EXPECT_TRUE(inLibrary(id)) << id;
         EXPECT_FALSE(recentlyDeleted(id)) << id;
     }
@@ -200,6 +201,37 @@ TEST_F(CleanAssetsFlowTests, DeletingSimilarPhotosEndToEnd) {
     EXPECT_FALSE(cell(a[1]));
     EXPECT_FALSE(cell(a[2]));
     EXPECT_TRUE(cell(b[0]));
+}
+
+// The result screen can be pulled down: that ends the road there, with neither the finish event nor
+// the prompts, and the next deletion goes the whole way.
+TEST_F(CleanAssetsFlowTests, APulledDownResultScreenEndsTheRoadThere) {
+    deleteSelection("Delete");
+    advance(3);
+    ASSERT_TRUE(Interaction::find("deletedAssets.storageOptimized")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::swipeSheetDown()) << Interaction::outline();
+    advance(1);
+    EXPECT_FALSE(Interaction::find("deletedAssets.storageOptimized"));
+    EXPECT_FALSE(ui::MessagePresenter::shared().current());
+    auto names = eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "delete_media_finish_tap"), 0);
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().size(), 1u);
+    ASSERT_TRUE(cell(b[1])) << Interaction::outline();
+
+    ASSERT_TRUE(Interaction::tap(*cell(b[1])->checkBoxButton)) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tap("cleanAssets.delete")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.5);
+    auto answered = Interaction::tapAlertAction("Delete");
+    ASSERT_TRUE(answered) << answered.reason << Interaction::outline();
+    advance(3);
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit())) << Interaction::outline();
+    advance(1);
+    EXPECT_FALSE(inLibrary(b[1]));
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().size(), 2u);
+    auto question = ui::MessagePresenter::shared().current();
+    ASSERT_TRUE(question) << Interaction::outline();
+    EXPECT_EQ(question->className(), "LikeDislikeView");
 }
 
 TEST_F(CleanAssetsFlowTests, ARefusedDeletionEndsQuietly) {
@@ -238,7 +270,7 @@ TEST_F(CleanAssetsFlowTests, SortSheet) {
     ASSERT_TRUE(Interaction::tapText(L10n::Reusable::apply()));
     advance(1);
     EXPECT_FALSE(Interaction::find(ViewQuery::byType("AssetsSortingView")));
-    EXPECT_EQ(firstGroupTile(), a[2]);
+    EXPECT_EQ(firstGroupTile(), a[0]);
     const auto names = eventNames();
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
@@ -278,7 +310,7 @@ TEST_F(CleanAssetsFlowTests, PreviewFromAGridTile) {
     preview.reset();
     EXPECT_EQ(navigation->topViewController()->className(), "CleanAssetsViewController");
     EXPECT_EQ(cell(a[1])->checkBoxButton->accessibilityValue, "not selected");
-    EXPECT_EQ(cell(a[0])->checkBoxButton->accessibilityValue, "selected");
+    EXPECT_EQ(cell(a[2])->checkBoxButton->accessibilityValue, "selected");
     // The selection shows once, on each check box's value: the tapped cell is no selected row, and a box
     // drawn selected does not report a selected state besides its value.
     for (const auto& id : a) {
@@ -305,6 +337,14 @@ TEST_F(CleanAssetsFlowTests, DateRangeNarrowsTheGrid) {
     EXPECT_EQ(picker->title(), L10n::CleanPhotos::selectDates());
     ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001")) << Interaction::outline();
     ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    // The field writes the day; its clear button draws the cross in the cross's own colours.
+    auto field = std::dynamic_pointer_cast<ui::Label>(Interaction::find("DateRangeField"));
+    ASSERT_TRUE(field) << Interaction::outline();
+    EXPECT_EQ(field->text(), "6 January 2001");
+    auto clear = std::dynamic_pointer_cast<ui::Button>(Interaction::find("DateRangeClear"));
+    ASSERT_TRUE(clear && clear->image()) << Interaction::outline();
+    EXPECT_EQ(clear->image()->assetName(), "closeDarkBackground24px");
+    EXPECT_NE(clear->image()->renderingMode(), ui::ImageRenderingMode::alwaysTemplate);
     ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
     advance(2);
     EXPECT_FALSE(navigation->presentedViewController());
@@ -320,15 +360,48 @@ TEST_F(CleanAssetsFlowTests, DateRangeNarrowsTheGrid) {
     EXPECT_TRUE(cell(b[0]));
 }
 
-// Cancelling the picker leaves the grid as it was.
-TEST_F(CleanAssetsFlowTests, CancelledDatePickerChangesNothing) {
-    ASSERT_TRUE(Interaction::tap("cleanAssets.selectDates"));
-    advance(1);
+// Each picker's result is delivered once: Cancel leaves the grid and logs the cancel, days chosen
+// then cleared before Done set no range, and a chosen day narrows the grid.
+TEST_F(CleanAssetsFlowTests, EachDatePickerDeliversItsOneResult) {
+    auto openPicker = [this] {
+        EXPECT_TRUE(Interaction::tap("cleanAssets.selectDates")) << Interaction::outline();
+        advance(1);
+        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+        return stack ? std::dynamic_pointer_cast<ui::DateRangePickerController>(stack->topViewController()) : nullptr;
+    };
+    auto count = [](const char* name) {
+        const auto names = eventNames();
+        return std::count(names.begin(), names.end(), name);
+    };
+    auto picker = openPicker();
+    ASSERT_TRUE(picker) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
     ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::cancel())) << Interaction::outline();
     advance(1);
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_TRUE(cell(a[0]));
     EXPECT_TRUE(cell(b[0]));
+    EXPECT_EQ(eventNames().back(), "cancel");
+
+    picker = openPicker();
+    ASSERT_TRUE(picker) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    ASSERT_TRUE(Interaction::tap("DateRangeClear")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
+    advance(1);
+    EXPECT_TRUE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
+
+    picker = openPicker();
+    ASSERT_TRUE(picker) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
+    advance(2);
+    EXPECT_FALSE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
+    EXPECT_EQ(count("set_dates_screen_view"), 3);
+    EXPECT_EQ(count("cancel"), 1);
+    EXPECT_EQ(count("date_range_set"), 1);
 }
 
 // Video tiles show their size and duration; their check box selects them for deletion.

@@ -10,7 +10,9 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/DateRangePicker.hpp"
+#include "Platform/UI/Image.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
@@ -140,18 +142,51 @@ TEST_F(NewCleanAssetsFlowTests, DeletingFromTheSlicedGridIsRecordedLikeTheClassi
     }
 }
 
-// The sliced flow's date picker writes the chosen range with the year in full ("d MMMM y").
+// The sliced flow's date picker writes the chosen range with the year in full, and its clear button
+// draws its cross as a template (in the picker's tint); clearing and Done bring the whole grid back.
 TEST_F(NewCleanAssetsFlowTests, TheDatePickerWritesTheRangeWithItsYear) {
     ASSERT_TRUE(Interaction::tap("cleanAssets.selectDates")) << Interaction::outline();
     advance(1);
-    std::shared_ptr<ui::DateRangePickerController> picker;
-    for (auto shown = navigation->presentedViewController(); shown && !picker; shown = shown->presentedViewController()) {
-        picker = std::dynamic_pointer_cast<ui::DateRangePickerController>(shown);
-        if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(shown); stack && !picker)
-            picker = std::dynamic_pointer_cast<ui::DateRangePickerController>(stack->topViewController());
-    }
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(stack) << Interaction::outline();
+    auto picker = std::dynamic_pointer_cast<ui::DateRangePickerController>(stack->topViewController());
     ASSERT_TRUE(picker) << Interaction::outline();
-    EXPECT_EQ(picker->configuration().rangeDateFormat, "d MMMM y");
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "1 January 2001")) << Interaction::outline();
+    ASSERT_TRUE(Interaction::selectItem(*picker->calendarView(), "6 January 2001"));
+    auto field = std::dynamic_pointer_cast<ui::Label>(Interaction::find("DateRangeField"));
+    ASSERT_TRUE(field) << Interaction::outline();
+    EXPECT_EQ(field->text(), "1 January 2001 – 6 January 2001");
+    auto clear = std::dynamic_pointer_cast<ui::Button>(Interaction::find("DateRangeClear"));
+    ASSERT_TRUE(clear) << Interaction::outline();
+    ASSERT_TRUE(clear->image());
+    EXPECT_EQ(clear->image()->assetName(), "closeDarkBackground24px");
+    EXPECT_EQ(clear->image()->renderingMode(), ui::ImageRenderingMode::alwaysTemplate);
+
+    ASSERT_TRUE(Interaction::tap(*clear));
+    EXPECT_EQ(field->text(), "");
+    ASSERT_TRUE(Interaction::tapText(L10n::Reusable::done()));
+    advance(2);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_TRUE(cell(a[0]));
+    EXPECT_TRUE(cell(b[0]));
+    const auto names = eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "date_range_set"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "cancel"), 0);
+}
+
+// Back pops the grid; the flow ends only once the popped grid is freed.
+TEST_F(NewCleanAssetsFlowTests, BackEndsTheFlowOnceTheGridIsFreed) {
+    auto grid = navigation->topViewController();
+    ASSERT_TRUE(std::dynamic_pointer_cast<NewCleanAssetsController>(grid)) << Interaction::outline();
+    auto backButton = Interaction::find(ViewQuery::byLabel("Back"));
+    ASSERT_TRUE(backButton) << Interaction::outline();
+    ASSERT_TRUE(Interaction::tap(*backButton));
+    advance(1);
+    EXPECT_NE(navigation->topViewController(), grid);
+    EXPECT_TRUE(ended.empty());
+    grid.reset();
+    settle();
+    EXPECT_EQ(ended, std::vector<int>{1});
 }
 
 // A re-sort turns the grid's animations off until its rebuild; leaving the grid before that rebuild

@@ -54,9 +54,11 @@ protected:
     std::vector<std::string> videoPreviews;
     rx::DisposeBag bag;
 
-    void open(Case kind) {
+    // With `analytics`, its grid events are bound right after the model is made, as the flow binds them.
+    void open(Case kind, AnalyticsService* analytics = nullptr) {
         model = Model::make(mainScreenScreenType(kind, *facade), std::make_shared<AssetFetcher>(), DefaultStorage::shared(),
                             rx::Observable<bool>::just(true));
+        if (analytics) analytics->bindNewCleanAssetsAnalytics(model);
         const auto& output = model->output();
         output.dataSource.subscribe([this](const auto& list) { sections = list; }).disposed(bag);
         output.selectedAssetsSizeCount.subscribe([this](const Model::SizeCount& s) { selection = s; }).disposed(bag);
@@ -294,10 +296,9 @@ TEST_F(NewCleanAssetsGridTests, GridAnalyticsTable) {
                               }));
 
     bag = rx::DisposeBag();
-    open(Case::similar);
-    analytics->bindNewCleanAssetsAnalytics(model);
     sdk::ServiceLog::shared().clear();
     // The engine's first, empty delivery is an empty grid; a range that leaves nothing is another.
+    open(Case::similar, analytics.get());
     facade->photosFetcher()->sectionsSubject().accept({group("g", 5000, {"g0", "g1"})});
     settle();
     model->input().onCellTap.onNext(tile(2, 0));
@@ -309,13 +310,14 @@ TEST_F(NewCleanAssetsGridTests, GridAnalyticsTable) {
     settle();
     const std::string similar = R"("screen_name":"main_screen_similar_photos")";
     EXPECT_EQ(loggedEvents(), (std::vector<std::string>{
+                                  "empty_screen_data_range_view {" + similar + "}",
                                   R"(photo_tap {"best_result":true,)" + similar + "}",
                                   R"(photo_deselect_tap {"best_result":false,)" + similar + "}",
                                   "select_all_tap {" + similar + "}",
-                                  // The model's rebuild runs first: the throttle lets the first change through.
-                                  "empty_screen_data_range_view {" + similar + "}",
+                                  // The range is logged at once; the rebuild it asks for waits for the throttle.
                                   R"(date_range_set {"end_date":"01 January 2001",)" + similar +
                                       R"(,"start_date":"01 January 2001"})",
+                                  "empty_screen_data_range_view {" + similar + "}",
                                   "drop_select_dates_tap {" + similar + "}",
                               }));
 }

@@ -82,11 +82,11 @@ protected:
     // Turns the preview's pages to `index`, as a swipe does.
     void showPage(int index) {
         auto pager = preview()->pageController;
-        const auto direction = index < preview()->pageControl->currentPage() ? ui::PageNavigationDirection::reverse
+        const auto direction = index < preview()->pageControl()->currentPage() ? ui::PageNavigationDirection::reverse
                                                                              : ui::PageNavigationDirection::forward;
         pager->showPage(pager->orderedViewControllers().at(static_cast<size_t>(index)), direction);
         stage.advance(1);
-        ASSERT_EQ(preview()->pageControl->currentPage(), index);
+        ASSERT_EQ(preview()->pageControl()->currentPage(), index);
     }
     static std::vector<std::string> reloads() {
         std::vector<std::string> kinds;

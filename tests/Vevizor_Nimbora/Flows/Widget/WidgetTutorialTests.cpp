@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/Timer.hpp"
@@ -9,6 +12,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Widget/Tutorial/WidgetTutorialController.hpp"
 #include "Vevizor_Nimbora/Flows/Widget/Tutorial/WidgetTutorialViewModel.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -156,6 +160,36 @@ TEST_F(WidgetTutorialTests, OnlyItsOwnMovieEndingCounts) {
     stage.settle();
     EXPECT_EQ(screen->playButton->accessibilityLabel, std::optional<std::string>("Pause"));
     EXPECT_TRUE(screen->timer());
+}
+
+// A bundle without the clip: an empty video area, and the button, its taps and the count work as ever.
+TEST_F(WidgetTutorialTests, WithoutItsClipTheScreenStillPlaysAndCounts) {
+    nimbora::testing::TemporaryDirectory bundle;
+    std::filesystem::copy(NIMBORA_RESOURCES_DIR, bundle.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(bundle / "widget_tutorial.mp4");
+    auto environment = foundation::environment();
+    environment.resourcesDirectory = bundle.path();
+    foundation::setEnvironment(environment);
+    leave();
+    plays.clear();
+    screen = std::make_shared<WidgetTutorialController>();
+    screen->viewModel = model;
+    navigation->push(screen, false);
+    stage.settle();
+    ASSERT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(screen->player());
+    tapPlay();
+    EXPECT_EQ(screen->playButton->accessibilityLabel, std::optional<std::string>("Pause"));
+    EXPECT_TRUE(screen->timer());
+    stage.advance(2.5);
+    foundation::NotificationCenter::defaultCenter()->post(foundation::UIApplicationWillEnterForegroundNotification);
+    stage.settle();
+    tapPlay();
+    EXPECT_EQ(screen->playButton->accessibilityLabel, std::optional<std::string>("Play"));
+    EXPECT_FALSE(screen->timer());
+    leave();
+    EXPECT_EQ(plays, (std::vector<std::string>{"play", "pause"}));
+    EXPECT_EQ(completed, std::vector<int64_t>{2});
 }
 
 TEST_F(WidgetTutorialTests, EachDisappearanceSendsTheCountAgainAndTheTimerEndsWithTheScreen) {

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressVideoViewModel.hpp"
 
+#include "Platform/Foundation/Diagnostics.hpp"
+
 #include "Platform/Media/PlayerItem.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoInfoPresentable.hpp"
@@ -100,6 +102,10 @@ void NewCompressVideoViewModel::bind() {
     output.back = taps.filter([](SettingsTap tap) { return tap == SettingsTap::back; }).map([](SettingsTap) { return rx::Unit{}; });
     auto modes = input.selectedCompressionMode.asObservable();
     output.compress = compressTaps()
+                          .doOn({.onNext =
+                                     [](const rx::Unit&) {
+                                         foundation::debugPrint("NewCompressVideoViewModel.cpp init(videoViewModel:contentManager:)");
+                                     }})
                           .withLatestFrom(assets)
                           .withLatestFrom(modes, [](const photos::AssetPtr& asset, const CompressionMode& mode) {
                               return VideoInfo(asset, percent(mode), VideoType::compressed);

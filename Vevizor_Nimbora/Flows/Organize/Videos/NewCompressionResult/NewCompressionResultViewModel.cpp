@@ -39,7 +39,9 @@ rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url
     });
 }
 
-CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output) {
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const photos::AssetPtr& asset, Percent percent,
+                                                             const VideoOutput& output) {
+    const VideoInfo info(asset, percent, VideoType::compressed);
     CompressionVideoAnalyticResult record;
     record.sizeOriginal = info.sourceFileSize() * keptShare(info.percent) / 100;
     record.sizeCompressed = output.volume;
@@ -50,10 +52,11 @@ CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& in
     return record;
 }
 
-std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::make(VideoInfo info, VideoOutput output,
+std::shared_ptr<NewCompressionResultViewModel> NewCompressionResultViewModel::make(photos::AssetPtr asset, const VideoInfo& info,
+                                                                                   VideoOutput output,
                                                                                    std::shared_ptr<MediaFetcher> assetFetcher) {
-    auto model = std::shared_ptr<NewCompressionResultViewModel>(
-        new NewCompressionResultViewModel(std::move(info), std::move(output), std::move(assetFetcher)));
+    auto model = std::shared_ptr<NewCompressionResultViewModel>(new NewCompressionResultViewModel(
+        VideoInfo(std::move(asset), info.percent, info.type), std::move(output), std::move(assetFetcher)));
     model->bind();
     return model;
 }
@@ -88,7 +91,7 @@ void NewCompressionResultViewModel::bind() {
     auto weak = weakAs<NewCompressionResultViewModel>();
     const VideoOutput result = videoOutput_;
 
-    analyticResult_ = makeCompressionAnalyticResult(info_, result);
+    analyticResult_ = makeCompressionAnalyticResult(info_.asset, info_.percent, result);
 
     auto taps = input.tap;
     auto tapped = [taps](ResultTap wanted) {

@@ -60,7 +60,8 @@ public:
         bool notSmaller = false;
     };
 
-    static std::shared_ptr<NewCompressionResultViewModel> make(VideoInfo info, VideoOutput output,
+    // The source asset, the percent and type of its `VideoInfo`, the copy made and the fetcher.
+    static std::shared_ptr<NewCompressionResultViewModel> make(photos::AssetPtr asset, const VideoInfo& info, VideoOutput output,
                                                                std::shared_ptr<MediaFetcher> assetFetcher);
     ~NewCompressionResultViewModel() override;
 
@@ -84,9 +85,10 @@ private:
     CompressionVideoAnalyticResult analyticResult_;
 };
 
-// The record of a saved compression: the original's size at the kept share of `info`, the copy's size,
-// both resolutions, the share and the "compressedCount" read now.
-CompressionVideoAnalyticResult makeCompressionAnalyticResult(const VideoInfo& info, const VideoOutput& output);
+// The record of a saved compression: the original's size at the kept share of `percent`, the copy's
+// size, both resolutions, the share and the "compressedCount" read now.
+CompressionVideoAnalyticResult makeCompressionAnalyticResult(const photos::AssetPtr& asset, Percent percent,
+                                                             const VideoOutput& output);
 
 // The still of a video file at two seconds, turned upright; nothing when none can be made.
 rx::Observable<std::shared_ptr<ui::Image>> videoStill(const foundation::URL& url);

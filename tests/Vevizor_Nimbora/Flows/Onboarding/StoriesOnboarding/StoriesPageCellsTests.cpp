@@ -21,6 +21,8 @@
 #include "tests/Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesStage.hpp"
 
 namespace vevizor {
+// Its own namespace: in a unity batch its helpers' short names would meet other test files'.
+namespace stories_page_cells {
 namespace {
 
 using foundation::CGRect;
@@ -309,4 +311,5 @@ TEST(StoriesPageCells, EveryPageNamesAnArchiveTheBundleShipsAndAMissingOneStopsT
 }
 
 }  // namespace
+}  // namespace stories_page_cells
 }  // namespace vevizor

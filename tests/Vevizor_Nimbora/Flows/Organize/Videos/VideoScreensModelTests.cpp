@@ -228,7 +228,7 @@ TEST(NewCompressingVideoViewModelTests, AVideoWithoutAFileIsReportedAndTheAnswer
 
 struct ResultFixture : testing::CompressedVideoFixture {
     std::shared_ptr<NewCompressionResultViewModel> model() {
-        auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
+        auto model = NewCompressionResultViewModel::make(info.asset, info, output, std::make_shared<AssetFetcher>());
         analytics->bindCompressionResultAnalytics(*model);
         return model;
     }
@@ -344,7 +344,7 @@ TEST(NewCompressionResultViewModelTests, ACopyNoSmallerThanItsOriginalIsNeverAdd
     const VideoOutput output = makeVideoOutput(info, url);
     ASSERT_GE(output.volume, *fileSize(*original));  // the case this test is about
 
-    auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
+    auto model = NewCompressionResultViewModel::make(info.asset, info, output, std::make_shared<AssetFetcher>());
     EXPECT_TRUE(model->output.notSmaller);
     Recorder<std::string> saved(model->output.savedSize);
     EXPECT_EQ(saved.values, std::vector<std::string>{"This video could not be made smaller"});
@@ -382,7 +382,7 @@ TEST(NewCompressionResultViewModelTests, AnOriginalOfUnknownSizeIsStillReplacedA
     mediafixtures::writeClip(url.path(), clipOf(2, 30, 0, mediafixtures::Audio::none, 192, 144));
     const VideoOutput output = makeVideoOutput(info, url);
 
-    auto model = NewCompressionResultViewModel::make(info, output, std::make_shared<AssetFetcher>());
+    auto model = NewCompressionResultViewModel::make(info.asset, info, output, std::make_shared<AssetFetcher>());
     Recorder<std::string> saved(model->output.savedSize);
     EXPECT_EQ(saved.values, std::vector<std::string>{videoByteCountText(-output.volume)});
     Recorder<rx::Unit> asks(model->output.showDeleteModal);

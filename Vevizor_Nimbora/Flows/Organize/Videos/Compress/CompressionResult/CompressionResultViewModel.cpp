@@ -26,7 +26,7 @@ CompressionResultViewModel::CompressionResultViewModel(VideoInfo info, VideoOutp
       assetManager_(std::move(assetManager)),
       contentManager_(std::move(contentManager)),
       copy_(CompressedCopy::make(videoOutput_.url, info_.asset, assetManager_)),
-      analyticResult_(makeCompressionAnalyticResult(info_, videoOutput_)) {}
+      analyticResult_(makeCompressionAnalyticResult(info_.asset, info_.percent, videoOutput_)) {}
 
 void CompressionResultViewModel::bind() {
     setViewTitle(L10n::Video::Compressing::Result::Screen::title());
