@@ -14,11 +14,23 @@
 
 namespace vevizor {
 
+namespace {
+// A tab flow's stack, whose view has the theme's page colour. The colour is given when the view loads
+// with its stack: loading it before the stack has a screen lays the bar out empty, out of any window.
+class PageNavigationController final : public ui::NavigationController {
+public:
+    PageNavigationController() : ui::NavigationController(nullptr) {}
+    void viewDidLoad() override {
+        ui::NavigationController::viewDidLoad();
+        view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    }
+};
+}  // namespace
+
 std::shared_ptr<ui::NavigationController> CoordinatorFactory::navigationController(
     std::shared_ptr<ui::NavigationController> controller) const {
     if (!controller) {
-        controller = ui::NavigationController::make();
-        controller->view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+        controller = std::make_shared<PageNavigationController>();
         controller->definesPresentationContext = true;
         controller->modalPresentationStyle = ui::ModalPresentationStyle::fullScreen;
     }
