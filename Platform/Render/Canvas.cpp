@@ -321,6 +321,7 @@ PangoLayout* makeLayout(TextEngine& engine, const TextBlock& block, double width
         PangoFontDescription* description = describe(span.font);
         insert(pango_attr_font_desc_new(description), start, end);
         pango_font_description_free(description);
+        if (PangoAttribute* features = ui::pangoFontFeatures(span.font)) insert(features, start, end);
         if (span.kern != 0)
             insert(pango_attr_letter_spacing_new(static_cast<int>(std::lround(span.kern * PANGO_SCALE))), start, end);
         if (span.baselineOffset != 0)

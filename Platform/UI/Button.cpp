@@ -165,7 +165,8 @@ void Button::layoutSubviews() {
         layer()->setCornerRadius(bounds().height() / 2);
     CGRect content = (configuration_ ? configuration_->contentInsets.resolved(isRightToLeft()) : contentEdgeInsets).inset(bounds());
     CGSize title = titleLabel_->isHidden() ? CGSize{} : titleLabel_->intrinsicContentSize();
-    title.width = std::fmin(title.width, content.width());
+    // The older title insets also keep the title that far from the content's edges.
+    title.width = std::fmax(0, std::fmin(title.width, content.width() - (configuration_ ? 0 : titleEdgeInsets.horizontal())));
     CGSize image = currentImage() ? currentImage()->size() : CGSize{};
     double padding = configuration_ && title.width > 0 && image.width > 0 ? configuration_->imagePadding : 0;
     double total = title.width + image.width + padding;

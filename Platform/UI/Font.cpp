@@ -35,6 +35,12 @@ Font Font::systemFont(double size, FontWeight weight, FontDesign design) {
     return font;
 }
 
+Font Font::monospacedDigitSystemFont(double size, FontWeight weight) {
+    Font font = systemFont(size, weight);
+    font.monospacedDigits = true;
+    return font;
+}
+
 Font Font::italicSystemFont(double size) {
     Font font = systemFont(size);
     font.fontName = ".SystemFont-Italic";

@@ -20,9 +20,12 @@ struct Font {
     FontWeight weight = FontWeight::regular;
     bool italic = false;
     FontDesign design = FontDesign::standard;
+    // Every digit as wide as the others (tabular figures), so counts do not shift as they change.
+    bool monospacedDigits = false;
 
     static Font systemFont(double size, FontWeight weight = FontWeight::regular,
                            FontDesign design = FontDesign::standard);
+    static Font monospacedDigitSystemFont(double size, FontWeight weight);
     static Font boldSystemFont(double size) { return systemFont(size, FontWeight::bold); }
     static Font italicSystemFont(double size);
     // A registered font by name; none when the name was never registered.

@@ -23,6 +23,10 @@ PangoFontDescription* describePangoFont(const Font& font, double scale) {
     return description;
 }
 
+PangoAttribute* pangoFontFeatures(const Font& font) {
+    return font.monospacedDigits ? pango_attr_font_features_new("tnum") : nullptr;
+}
+
 void RegisteredFontSync::update(PangoFontMap* fontMap, PangoContext* context) {
     auto& registry = FontRegistry::shared();
     int current = registry.generation();

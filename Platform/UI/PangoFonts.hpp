@@ -15,6 +15,10 @@ namespace ui {
 // pango_font_description_free.
 PangoFontDescription* describePangoFont(const Font& font, double scale = 1);
 
+// The OpenType features a font asks for beyond its description (tabular figures), as an attribute
+// for the layout's attribute list; none when it asks for none.
+PangoAttribute* pangoFontFeatures(const Font& font);
+
 // Keeps a font map in step with FontRegistry: files registered since the last call become visible
 // to it. Call with the map's own lock held.
 class RegisteredFontSync {

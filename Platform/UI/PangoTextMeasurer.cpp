@@ -70,6 +70,11 @@ TextBox PangoTextMeasurer::measure(const TextLayoutRequest& request) {
         fontAttribute->start_index = start;
         fontAttribute->end_index = end;
         pango_attr_list_insert(attributes, fontAttribute);
+        if (PangoAttribute* features = pangoFontFeatures(run.font)) {
+            features->start_index = start;
+            features->end_index = end;
+            pango_attr_list_insert(attributes, features);
+        }
         if (run.kern != 0) {
             PangoAttribute* spacing = pango_attr_letter_spacing_new(static_cast<int>(std::lround(run.kern * PANGO_SCALE)));
             spacing->start_index = start;

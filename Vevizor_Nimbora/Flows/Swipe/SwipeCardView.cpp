@@ -17,6 +17,7 @@
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStyling.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
 namespace vevizor {
@@ -27,8 +28,10 @@ using foundation::CGRect;
 using Unit = rx::Unit;
 constexpr double pi = 3.14159265358979323846;
 
-std::shared_ptr<ui::Label> stamp(const std::string& text, const std::string& colour, double angle) {
-    auto made = swipeStyling::label(CustomFont::FontType::systemHeavy(), 42, text);
+std::shared_ptr<BaseLabel> stamp(const std::string& text, const std::string& colour, double angle) {
+    auto made = HeavyLabel::make(CustomFont::FontSize::custom(42));
+    made->setText(text);
+    made->setTextInset({8, 8, 8, 8});
     made->setNumberOfLines(1);
     made->textAlignment = ui::TextAlignment::center;
     made->setTextColor(UIColor::themed(colour));
@@ -60,6 +63,7 @@ std::shared_ptr<ui::View> overlay(const std::string& identifier, const std::stri
     made->setAlpha(0);
     auto arrow = ui::ImageView::make(UIImage::icon56PxSwipeArrow()->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     arrow->contentMode = ui::ContentMode::scaleAspectFit;
+    arrow->accessibilityElementsHidden = true;  // the title says which way
     if (pointsLeft) arrow->setTransform(ui::AffineTransform::scale(-1, 1));
     auto title = swipeStyling::label(CustomFont::FontType::systemBold(), 20, text);
     title->textAlignment = ui::TextAlignment::center;
@@ -76,6 +80,11 @@ std::shared_ptr<ui::View> overlay(const std::string& identifier, const std::stri
 }
 
 double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
+
+// The hints' factors: a drag shows the stamp in full at 4 gaps and hides the button at 2; the
+// demonstration's shorter move shows them sooner.
+constexpr double dragStampFactor = 3, dragButtonFactor = 1;
+constexpr double demonstrationStampFactor = 0.6, demonstrationButtonFactor = 0.2;
 }  // namespace
 
 SwipeCardView::SwipeCardView(std::shared_ptr<CleanAssetsPreviewModel> model, rx::PublishRelay<SwipeCardInteraction> relay)
@@ -147,6 +156,11 @@ void SwipeCardView::setupView() {
     }
 
     auto weak = weakAs<SwipeCardView>();
+    isLikedSubject.subscribe([weak](const Liked& liked) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->interactionRelay_.accept(SwipeCardInteraction{self, self->cardModel, liked.isLike, liked.isButtonInteraction});
+    }).disposed(disposeBag);
     cardModel->image(foundation::CGSize{0, 0})
         .filter([](const std::shared_ptr<ui::Image>& image) { return image != nullptr; })
         .observeOn(rx::MainScheduler::instance())
@@ -183,15 +197,20 @@ void SwipeCardView::setupView() {
 
     setUserInteractionEnabled(true);
     addGestureRecognizer(ui::PanGestureRecognizer::make([weak](ui::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock()) self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
+        if (auto self = weak.lock()) self->handlePanGesture(static_cast<ui::PanGestureRecognizer&>(recognizer));
+    }));
+    addGestureRecognizer(ui::TapGestureRecognizer::make([weak](ui::GestureRecognizer& recognizer) {
+        if (auto self = weak.lock()) self->handleTapGesture(static_cast<ui::TapGestureRecognizer&>(recognizer));
     }));
 }
+
+void SwipeCardView::handleTapGesture(ui::TapGestureRecognizer&) {}
 
 double SwipeCardView::displacement() const {
     return center().x - bounds().size.width / 2;
 }
 
-void SwipeCardView::handlePan(ui::PanGestureRecognizer& sender) {
+void SwipeCardView::handlePanGesture(ui::PanGestureRecognizer& sender) {
     if (sender.view() != this) return;
     const auto t = sender.translation(this);
     const double w = frame().size.width, h = frame().size.height;
@@ -200,7 +219,7 @@ void SwipeCardView::handlePan(ui::PanGestureRecognizer& sender) {
     case ui::GestureState::changed:
         setTransform(ui::AffineTransform::rotation(std::tan(t.x / (2 * w))));
         thresholdFeedback();
-        updateHints();
+        updateHints(dragStampFactor, dragButtonFactor);
         return;
     case ui::GestureState::ended: {
         const double d = displacement();
@@ -244,10 +263,9 @@ void SwipeCardView::flyOff(bool isLike, bool isButtonInteraction, CGPoint t, dou
 }
 
 void SwipeCardView::report(bool isLike, bool isButtonInteraction) {
-    // A card decides once.
-    if (reported_) return;
-    reported_ = true;
-    interactionRelay_.accept(SwipeCardInteraction{weakAs<SwipeCardView>().lock(), cardModel, isLike, isButtonInteraction});
+    // Complete after the first: a card decides once.
+    isLikedSubject.onNext(Liked{isLike, isButtonInteraction});
+    isLikedSubject.onCompleted();
 }
 
 void SwipeCardView::thresholdFeedback() {
@@ -273,18 +291,20 @@ void SwipeCardView::pulse(const std::shared_ptr<ui::Button>& button) {
     button->layer()->add(animation, "scale");
 }
 
-void SwipeCardView::updateHints() {
+void SwipeCardView::updateHints(double stampFactor, double buttonFactor) {
     const double d = displacement();
+    auto stampAlpha = [&](double gap) { return clamp01((d - gap) / (stampFactor * gap)); };
+    auto buttonAlpha = [&](double gap) { return clamp01((d - gap) / (-buttonFactor * gap) + 1); };
     if (d > maxRightSwipeGap) {
-        likeView->setAlpha(clamp01((d - maxRightSwipeGap) / (3 * maxRightSwipeGap)));
-        dislikeButton->setAlpha(clamp01(1 - (d - maxRightSwipeGap) / maxRightSwipeGap));
+        likeView->setAlpha(stampAlpha(maxRightSwipeGap));
+        dislikeButton->setAlpha(buttonAlpha(maxRightSwipeGap));
         dislikeView->setAlpha(0);
         likeButton->setAlpha(1);
     } else if (d < maxLeftSwipeGap) {
         likeView->setAlpha(0);
         dislikeButton->setAlpha(1);
-        dislikeView->setAlpha(clamp01((d - maxLeftSwipeGap) / (3 * maxLeftSwipeGap)));
-        likeButton->setAlpha(clamp01(1 - (d - maxLeftSwipeGap) / maxLeftSwipeGap));
+        dislikeView->setAlpha(stampAlpha(maxLeftSwipeGap));
+        likeButton->setAlpha(buttonAlpha(maxLeftSwipeGap));
     } else {
         likeView->setAlpha(0);
         dislikeButton->setAlpha(1);
@@ -308,7 +328,7 @@ void SwipeCardView::demonstrate(bool right) {
         self->setTransform(ui::AffineTransform::rotation(sign * std::tan((xAdditionalSwipeIndent / (2 * w)) / 3)));
         self->setCenter(CGPoint{w / 2 + sign * xAdditionalSwipeIndent / 3, h / 2 + yAdditionalSwipeIndent * 0.25});
         self->thresholdFeedback();
-        self->updateHints();
+        self->updateHints(demonstrationStampFactor, demonstrationButtonFactor);
         self->layoutIfNeeded();
     }, [weak, weakOverlay](bool) {
         ui::View::animate(0.5, [weak] {

@@ -8,12 +8,13 @@
 namespace ui {
 class Button;
 class ImageView;
-class Label;
 class PanGestureRecognizer;
+class TapGestureRecognizer;
 }  // namespace ui
 
 namespace vevizor {
 
+class BaseLabel;
 class CleanAssetsPreviewModel;
 class SwipeCardView;
 
@@ -36,17 +37,26 @@ public:
 
     // Displacement of the card from its resting place, positive to the right.
     double displacement() const;
-    void handlePan(ui::PanGestureRecognizer& sender);
+    void handlePanGesture(ui::PanGestureRecognizer& sender);
+    // A tap on the card outside its buttons does nothing.
+    void handleTapGesture(ui::TapGestureRecognizer& sender);
 
+    // The card's one decision: keep (`isLike`) or discard, by a button or a drag; completes after it.
+    struct Liked {
+        bool isLike = false;
+        bool isButtonInteraction = false;
+    };
     const rx::PublishSubject<rx::Unit> onboardingRightSubject;
     const rx::PublishSubject<rx::Unit> onboardingLeftSubject;
     const rx::PublishSubject<rx::Unit> resetButtonsSubject;
+    const rx::PublishSubject<Liked> isLikedSubject;
     const std::shared_ptr<ui::View> swipeView;
     // Casts the card's shadow; the card body lies on it.
     const std::shared_ptr<ui::View> shadowView;
     const std::shared_ptr<ui::ImageView> imageView;
-    const std::shared_ptr<ui::Label> likeView;
-    const std::shared_ptr<ui::Label> dislikeView;
+    // The stamps: a 5-point border 8 points around their text.
+    const std::shared_ptr<BaseLabel> likeView;
+    const std::shared_ptr<BaseLabel> dislikeView;
     const std::shared_ptr<ui::View> actionsStackView;
     const std::shared_ptr<ui::Button> dislikeButton;
     const std::shared_ptr<ui::Button> likeButton;
@@ -66,12 +76,13 @@ private:
     void flyOff(bool isLike, bool isButtonInteraction, foundation::CGPoint translation, double angle);
     void report(bool isLike, bool isButtonInteraction);
     void thresholdFeedback();
-    void updateHints();
+    // The stamp of the side the card is on shows (d - g) / (stampFactor * g), its opposite button
+    // (d - g) / (-buttonFactor * g) + 1, g being that side's gap.
+    void updateHints(double stampFactor, double buttonFactor);
     void demonstrate(bool right);
     void pulse(const std::shared_ptr<ui::Button>& button);
 
     const rx::PublishRelay<SwipeCardInteraction> interactionRelay_;
-    bool reported_ = false;
 };
 
 // The cards of the swipe screen: at most three of the list in a stack, the first in front; a card

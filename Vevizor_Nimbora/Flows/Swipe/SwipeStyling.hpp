@@ -36,11 +36,12 @@ inline std::shared_ptr<ui::Button> button(const std::string& identifier, const s
     return made;
 }
 
-// A filled button with rounded corners.
+// A filled button with rounded corners, its title shrinking to fit.
 inline std::shared_ptr<ui::Button> filledButton(const std::string& identifier, const std::string& title,
                                                 const std::string& background, CustomFont::FontType type,
                                                 float points) {
     auto made = button(identifier, title, type, points);
+    made->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     made->setClipsToBounds(true);
     made->layer()->setCornerRadius(12);
     made->setBackgroundColor(UIColor::themed(background));

@@ -44,6 +44,7 @@ SwipeTipView::SwipeTipView(State tipState, const std::string& titleText)
     titleStackView->setDistribution(ui::StackDistribution::equalSpacing);
     titleStackView->setAlignment(ui::StackAlignment::top);
     iconView->contentMode = ui::ContentMode::scaleAspectFit;
+    iconView->accessibilityElementsHidden = true;  // decoration beside the text
     // The bulb keeps its size; the text wraps beside it.
     iconView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
     iconView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
@@ -146,16 +147,20 @@ rx::Observable<rx::Unit> showSwipeTip(const std::shared_ptr<ui::View>& host, Swi
     tip->startBobbingAnimation();
     const AnalyticsParameters type{{"type", foundation::Value(analyticsType)}};
     logAnalyticsEvent("swipe_onboarding_screen_view", type);
-    return tip->tapSubject.take(1).map([weak, type, whenGone](const rx::Unit&) {
+    // Every tap while the tip is up counts and fades it; the screen goes on after the first.
+    auto gone = std::make_shared<bool>(false);
+    tip->tapSubject.subscribe([weak, type, whenGone = std::move(whenGone), gone](const rx::Unit&) {
         logAnalyticsEvent("swipe_onboarding_continue_tap", type);
         ui::View::animate(0.2, [weak] {
             if (auto view = weak.lock()) view->setAlpha(0);
-        }, [weak, whenGone](bool) {
+        }, [weak, whenGone, gone](bool) {
             if (auto view = weak.lock()) view->removeFromSuperview();
+            if (*gone) return;
+            *gone = true;
             if (whenGone) whenGone();
         });
-        return rx::Unit{};
-    });
+    }).disposed(tip->disposeBag);
+    return tip->tapSubject.take(1);
 }
 
 }  // namespace vevizor

@@ -23,7 +23,12 @@ void SortCellView::setupView() {
     setBackgroundColor(UIColor::darkBackgroundBottomSheetList());
     layer()->setCornerRadius(16);
     title->setTextColor(UIColor::darkTextPrimary());
-    tickIcon->setHidden(true);
+    // One line, shrinking to fit beside the tick.
+    title->setNumberOfLines(1);
+    title->setAdjustsFontSizeToFitWidth(true);
+    // The tick is read out as the row's state, not as an image of its own.
+    tickIcon->accessibilityElementsHidden = true;
+    setTicked(false);
     addSubview(title);
     addSubview(tickIcon);
     ui::layout(title).make([&](ui::ConstraintMaker& make) {
@@ -38,12 +43,18 @@ void SortCellView::setupView() {
     });
 }
 
+void SortCellView::setTicked(bool ticked) {
+    tickIcon->setHidden(!ticked);
+    accessibilityValue = ticked ? std::optional<std::string>("selected") : std::nullopt;
+}
+
 CalendarSortView::CalendarSortView(SwipeCalendarSortOption option)
     : sortOption(option),
       title(swipeStyling::label(CustomFont::FontType::systemBold(), 20, L10n::Sort::sortBy())),
       applyButton(swipeStyling::button("sort.apply", L10n::Reusable::apply(), CustomFont::FontType::systemMedium(), 17)) {}
 
 void CalendarSortView::setupView() {
+    accessibilityIdentifier = "sort.sheet";
     setBackgroundColor(UIColor::darkBackgroundBottomSheet());
     layer()->setCornerRadius(24);
     layer()->maskedCorners = ui::topLeft | ui::topRight;
@@ -55,7 +66,7 @@ void CalendarSortView::setupView() {
     auto weak = weakAs<CalendarSortView>();
     for (auto option : allSwipeCalendarSortOptions) {
         auto row = makeView<SortCellView>(option);
-        row->tickIcon->setHidden(option != sortOption);
+        row->setTicked(option == sortOption);
         ui::layout(row).make([](ui::ConstraintMaker& make) { make.height.equalTo(56); });
         auto tap = ui::TapGestureRecognizer::make();
         row->addGestureRecognizer(tap);
@@ -87,9 +98,9 @@ void CalendarSortView::setupView() {
 }
 
 void CalendarSortView::tick(const std::shared_ptr<SortCellView>& row) {
-    for (const auto& each : rows) each->tickIcon->setHidden(true);
+    for (const auto& each : rows) each->setTicked(false);
     if (!row) return;
-    row->tickIcon->setHidden(false);
+    row->setTicked(true);
     sortOption = row->sortOption;
 }
 

@@ -23,6 +23,8 @@ public:
     const SwipeCalendarSortOption sortOption;
     const std::shared_ptr<ui::Label> title;
     const std::shared_ptr<ui::ImageView> tickIcon;
+    // The tick shown, and the row read out as selected.
+    void setTicked(bool ticked);
 };
 
 // The calendar's sort sheet: one row per order, the ticked one is `sortOption`; the screen reads it on

@@ -157,6 +157,7 @@ void SwipeCalendarInfoView::setupPlate() {
     setDirectionalLayoutMargins({0, 8, 0, 8});
     setLayoutMarginsRelativeArrangement(true);
     ui::layout(icon).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{40, 40}); });
+    icon->accessibilityElementsHidden = true;  // decoration: the title says what the plate counts
     setUserInteractionEnabled(true);
     auto tap = ui::TapGestureRecognizer::make();
     addGestureRecognizer(tap);

@@ -22,6 +22,7 @@
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeStyling.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeTipView.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/CalendarSortView.hpp"
+#include "Vevizor_Nimbora/Factories/MessageViewFactory.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SwipeCalendarMainEvent.hpp"
@@ -53,7 +54,7 @@ std::string lowercased(std::string text) {
 SwipeCalendarCell::SwipeCalendarCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)),
       mainIcon(ui::ImageView::make()),
-      mainIconCheckImage(ui::ImageView::make(UIImage::icon48PxCheckDone())),
+      mainIconCheckImage(ui::ImageView::make(UIImage::icon48PxCheckDone()->withRenderingMode(ui::ImageRenderingMode::alwaysTemplate))),
       title(label(CustomFont::FontType::systemMedium(), 17)),
       subTitle(label(CustomFont::FontType::systemMedium(), 17)),
       fullCellStack(HorizontalStack::make()),
@@ -65,6 +66,9 @@ SwipeCalendarCell::SwipeCalendarCell(ui::TableViewCellStyle style, std::string r
     mainIcon->contentMode = ui::ContentMode::scaleAspectFill;
     mainIcon->setClipsToBounds(true);
     rewardIcon->contentMode = ui::ContentMode::scaleAspectFit;
+    // The reward cup and the finished tick repeat what the progress reads out.
+    rewardIcon->accessibilityElementsHidden = true;
+    mainIconCheckImage->accessibilityElementsHidden = true;
     for (const auto& text : {title, subTitle}) {
         text->setNumberOfLines(1);
         text->setAdjustsFontSizeToFitWidth(true);
@@ -178,6 +182,7 @@ void FinishedCalendarSwipeMonthView::setupView() {
     closeRow->setAlignment(ui::StackAlignment::trailing);
     auto image = ui::ImageView::make(UIImage::illustrationReward());
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    image->accessibilityElementsHidden = true;  // decoration over the title
     auto organizeRow = VerticalStack::make({organizeButton});
     organizeRow->setSpacing(12);
     organizeRow->setDistribution(ui::StackDistribution::fillEqually);
@@ -392,7 +397,15 @@ void SwipeCalendarViewController::showSortSheet() {
     using Event = SwipeCalendarMainEvent;
     logAnalyticsEvent(Event(Event::Case::sortTap));
     auto sheet = makeView<CalendarSortView>(viewModel->selectedSortOption.value());
-    ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
+    // Shown over this screen; swiped down or the dim tapped, it goes without choosing anything. The
+    // tab container stays over this screen's bottom: the sheet counts what it covers as unsafe, so
+    // its rows and Apply stand above it.
+    sheet->additionalSafeAreaInsets.bottom = std::max(0.0, tabContainerInset_ - view()->safeAreaInsets().bottom);
+    auto config = MessageViewFactory::config(AlertType::bottom);
+    config.presentationContext = ui::MessageConfig::PresentationContext::viewController(weakAs<SwipeCalendarViewController>().lock());
+    config.interactiveHide = true;
+    config.dimMode.interactive = true;
+    ui::MessagePresenter::shared().show(config, sheet);
     logAnalyticsEvent(Event(Event::Case::sortScreen));
     std::weak_ptr<CalendarSortView> weakSheet = sheet;
     auto weak = weakAs<SwipeCalendarViewController>();

@@ -114,16 +114,18 @@ TEST(Canvas, textLaysOutAsTheMeasurerSaysItWill) {
                                             "Remember your PIN 💡"};
     for (double size : {12.0, 14.0, 17.0, 22.0}) {
         for (auto weight : {ui::FontWeight::regular, ui::FontWeight::bold}) {
-            ui::Font font = ui::Font::systemFont(size, weight);
-            for (const std::string& text : texts) {
-                ui::TextBox box = measurer.measure(text, font);
-                TextBlock block = TextBlock::plain(text, font);
-                block.numberOfLines = 1;
-                TextExtents drawn = Canvas::measureText(block, box.width);
-                EXPECT_EQ(drawn.lineCount, 1) << text << " " << size;
-                EXPECT_LE(drawn.logical.width(), box.width + 1e-6) << text << " " << size;
-                EXPECT_NEAR(drawn.logical.width(), box.width, 0.6) << text << " " << size;
-                EXPECT_NEAR(drawn.logical.height(), box.height, 2) << text << " " << size;
+            // Digits of one width as well: the renderer asks for the figures the measurer measured.
+            for (const ui::Font& font : {ui::Font::systemFont(size, weight), ui::Font::monospacedDigitSystemFont(size, weight)}) {
+                for (const std::string& text : texts) {
+                    ui::TextBox box = measurer.measure(text, font);
+                    TextBlock block = TextBlock::plain(text, font);
+                    block.numberOfLines = 1;
+                    TextExtents drawn = Canvas::measureText(block, box.width);
+                    EXPECT_EQ(drawn.lineCount, 1) << text << " " << size;
+                    EXPECT_LE(drawn.logical.width(), box.width + 1e-6) << text << " " << size;
+                    EXPECT_NEAR(drawn.logical.width(), box.width, 0.6) << text << " " << size;
+                    EXPECT_NEAR(drawn.logical.height(), box.height, 2) << text << " " << size;
+                }
             }
         }
     }

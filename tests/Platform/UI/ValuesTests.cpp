@@ -124,6 +124,17 @@ TEST(FixedAdvanceTextMeasurer, wrapsAtSpacesAndBreaksLongWords) {
     }
 }
 
+// The system font's digits differ in width; asked for monospaced digits, every digit takes one width
+// and the letters keep theirs.
+TEST(PangoTextMeasurer, monospacedDigitsTakeOneWidth) {
+    PangoTextMeasurer measurer;
+    const Font plain = Font::systemFont(26, FontWeight::bold);
+    const Font digits = Font::monospacedDigitSystemFont(26, FontWeight::bold);
+    EXPECT_NE(measurer.measure("1111", plain).width, measurer.measure("0000", plain).width);
+    EXPECT_DOUBLE_EQ(measurer.measure("1111", digits).width, measurer.measure("0000", digits).width);
+    EXPECT_DOUBLE_EQ(measurer.measure("Open", digits).width, measurer.measure("Open", plain).width);
+}
+
 TEST(PangoTextMeasurer, measuresWithRealFontMetrics) {
     PangoTextMeasurer measurer;
     Font regular = Font::systemFont(17);

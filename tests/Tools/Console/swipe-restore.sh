@@ -12,4 +12,9 @@ kept=$(grep -o 'likedDictAssetsByMonthIds":{"string":"{[^}]*\\"2023-11\\":\[\\"[
 [ -e "$device/Photos/Originals/$kept" ] || fail "the restored photo $kept is not in the library"
 [ ! -e "$device/Photos/RecentlyDeleted/$kept" ] || fail "the restored photo $kept was deleted"
 grep -q '"deletedPhotosCount":{"int":2}' "$defaults" || fail "the deleted-photos counter is not 2"
+# The freed size, kept in gigabytes, is the two deleted files' bytes (the plate shows it as "0 GB").
+bytes=$(find "$device/Photos/RecentlyDeleted" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+freed=$(jq -r '.values.deletedAssetsSizeCount.float' "$defaults")
+awk -v f="$freed" -v b="$bytes" 'BEGIN { e = b / 1073741824; exit !(f > 0 && (f - e) ^ 2 < (e * 1e-6) ^ 2) }' ||
+  fail "the freed size is $freed GB, not the deleted files' $bytes bytes"
 echo "swipe-restore: 2 photos in recently deleted, the restored one ($kept) kept in the library"

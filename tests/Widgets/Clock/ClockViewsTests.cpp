@@ -24,6 +24,8 @@ std::vector<std::string> timeTexts(const declarative::View& view, const std::str
 
 // The three time views at 21:07 and 09:05, in a 12-hour and a 24-hour locale.
 TEST(ClockViewsTests, theTimeViewsWriteTheHourTheirWay) {
+    // The colours come from the bundle, whichever test of the program runs first.
+    auto device = testing::widgetDevice();
     TimeStyle style{std::nullopt, "Poppins-Bold", 40, "white", TimeStyle::StyleType::empty};
     struct Case {
         const char* locale;

@@ -214,7 +214,10 @@ SwipeQuitView::SwipeQuitView()
 
 void SwipeQuitView::setupView() {
     closeButton->accessibilityIdentifier = "swipeQuit.close";
-    closeButton->setImage(UIImage::icon24PxClose());
+    closeButton->accessibilityLabel = "Close";
+    // Drawn in the icon colour whatever the button's tint.
+    closeButton->setImage(UIImage::icon24PxClose()->withTintColor(UIColor::themed("iconIconDefault")));
+    for (const auto& button : {openTrashBinButton, quitButton}) button->titleEdgeInsets = {0, 5, 0, 5};
     for (const auto& label : {titleLabel, subtitleLabel}) label->textAlignment = ui::TextAlignment::center;
     subtitleLabel->setTextColor(UIColor::themed("textTertiary"));
     auto closeRow = VerticalStack::make({closeButton});

@@ -2,8 +2,8 @@
 
 #include "Platform/Foundation/Locale.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/CompositionalLayout.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
-#include "Platform/UI/FlowLayout.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
@@ -23,6 +23,27 @@ namespace vevizor {
 
 namespace {
 constexpr const char* trashBinCellIdentifier = "SwipeTrashBinPreviewCell";
+// What a tile of another kind gets: no photo.
+constexpr const char* plainCellIdentifier = "UICollectionViewCell";
+
+// Three columns 8 points apart inside 16-point margins, each cell 1.3 times as high as wide, rows 8
+// points apart; a short last row starts on the left.
+std::shared_ptr<ui::CompositionalLayout> trashGridLayout() {
+    using D = ui::CollectionLayoutDimension;
+    const double width = (ui::Screen::main().bounds().size.width - 48) / 3;
+    auto item = ui::CollectionLayoutItem::make({D::absolute(width), D::fractionalHeight(1)});
+    auto group = ui::CollectionLayoutGroup::horizontal({D::fractionalWidth(1), D::absolute(width * 1.3)}, item, 3);
+    group->interItemSpacing = ui::CollectionLayoutSpacing::fixed(8);
+    auto section = ui::CollectionLayoutSection::make(group);
+    section->contentInsets = {16, 16, 0, 16};
+    section->interGroupSpacing = 8;
+    return ui::CompositionalLayout::make(section);
+}
+
+bool showsPhoto(CleanAssetsSectionItem kind) {
+    using Kind = CleanAssetsSectionItem;
+    return kind == Kind::screenshots || kind == Kind::similar || kind == Kind::livePhotos || kind == Kind::allKindOfImages;
+}
 
 // The hint under the title: the bulb in its own colours before "Tap on Photo to Restore", on a pill.
 std::shared_ptr<StackButton> restoreTip() {
@@ -38,6 +59,7 @@ std::shared_ptr<StackButton> restoreTip() {
         .lastImage = nullptr,
     });
     tip->accessibilityIdentifier = "trashBin.tip";
+    tip->firstIconView->accessibilityElementsHidden = true;
     return tip;
 }
 
@@ -52,6 +74,7 @@ SwipeTrashBinPreviewCell::SwipeTrashBinPreviewCell(const foundation::CGRect& fra
     previewImageView->contentMode = ui::ContentMode::scaleAspectFill;
     previewImageView->setBackgroundColor(ColorAssets::darkTwo().color());
     checkBoxButton->setImage(UIImage::icon24PxRestorePhoto());
+    checkBoxButton->accessibilityLabel = "Restore";
     // The whole cell restores: the corner mark only shows it.
     checkBoxButton->setUserInteractionEnabled(false);
     contentView()->addSubview(previewImageView);
@@ -86,7 +109,7 @@ SwipeTrashBinViewController::SwipeTrashBinViewController(std::shared_ptr<SwipeTr
       closeButton(button("trashBin.close", {})),
       titleLabel(label(CustomFont::FontType::systemMedium(), 17)),
       tipView(restoreTip()),
-      collectionView(ui::CollectionView::make(ui::FlowLayout::make())),
+      collectionView(ui::CollectionView::make(trashGridLayout())),
       emptyTrashButton(button("trashBin.empty", L10n::Swipe::emptyTrash())),
       restoreAllButton(button("trashBin.restoreAll", L10n::Swipe::restoreAll())) {
     closeButton->setImage(UIImage::icon24PxClose()->withTintColor(UIColor::themed("iconIconDefault")));
@@ -97,17 +120,16 @@ SwipeTrashBinViewController::SwipeTrashBinViewController(std::shared_ptr<SwipeTr
     emptyTrashButton->setImage(UIImage::icon24PxDeleteButtonIcon());
     emptyTrashButton->setBackgroundColor(UIColor::themed("buttonBackgroundPrimaryActive"));
     emptyTrashButton->setTitleColor(UIColor::themed("textButtonPrimary"));
+    emptyTrashButton->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     restoreAllButton->setTitleColor(UIColor::themed("backgroundToggleOn"));
     collectionView->accessibilityIdentifier = "trashBin.grid";
     collectionView->setBackgroundColor(ui::Color::clear());
+    collectionView->setContentInsetAdjustmentBehavior(ui::ContentInsetAdjustmentBehavior::always);
+    collectionView->showsVerticalScrollIndicator = false;
+    // A short grid still answers a vertical drag.
+    collectionView->alwaysBounceVertical = true;
     collectionView->registerCell<SwipeTrashBinPreviewCell>(trashBinCellIdentifier);
-    // Three columns, 16-point margins and 8-point gaps; cells 1.3 times as high as wide.
-    const double width = (ui::Screen::main().bounds().size.width - 48) / 3;
-    auto layout = std::static_pointer_cast<ui::FlowLayout>(collectionView->collectionViewLayout());
-    layout->setItemSize({width, width * 1.3});
-    layout->setMinimumInteritemSpacing(8);
-    layout->setMinimumLineSpacing(8);
-    layout->setSectionInset({16, 16, 0, 16});
+    collectionView->registerCell<ui::CollectionViewCell>(plainCellIdentifier);
 }
 
 void SwipeTrashBinViewController::setupNavigationBar() {
@@ -168,8 +190,10 @@ void SwipeTrashBinViewController::viewDidLoad() {
         })
         .disposed(disposeBag);
     using DataSource = ui::reactive::CollectionViewSectionedAnimatedDataSource<SwipeTrashBinViewModel::Section>;
-    dataSource_ = std::make_shared<DataSource>([](auto&, ui::CollectionView& view, const ui::IndexPath& path,
-                                                  const SwipeTrashBinViewModel::Tile& item) {
+    auto weak = weakAs<SwipeTrashBinViewController>();
+    dataSource_ = std::make_shared<DataSource>([weak](auto&, ui::CollectionView& view, const ui::IndexPath& path,
+                                                      const SwipeTrashBinViewModel::Tile& item) {
+        if (!weak.lock() || !showsPhoto(item->sectionType())) return view.dequeueReusableCell(plainCellIdentifier, path);
         auto cell = view.dequeueReusableCell(trashBinCellIdentifier, path);
         if (auto typed = std::dynamic_pointer_cast<SwipeTrashBinPreviewCell>(cell)) typed->configure(item);
         return cell;
@@ -181,19 +205,39 @@ void SwipeTrashBinViewController::viewDidLoad() {
         .disposed(disposeBag);
 }
 
+namespace {
+// The bar's button: the trash icon tinted like its title.
+std::shared_ptr<StackButton> openTrashButton() {
+    auto made = makeView<StackButton>(StackButton::Props{
+        .edgeInsets = {12, 18, 12, 18},
+        .backgroundColor = UIColor::themed("textDisableButton"),
+        .cornerRadius = 12,
+        .tintColor = UIColor::themed("textPrimary"),
+        .title = L10n::Swipe::openTrash(),
+        .font = swipeStyling::font(CustomFont::FontType::systemMedium(), 16),
+        .isTintedFirstImage = true,
+        .firstImage = UIImage::icon24PxDeleteButtonIcon(),
+        .lastImage = nullptr,
+    });
+    made->accessibilityIdentifier = "swipe.openTrash";
+    made->firstIconView->accessibilityElementsHidden = true;
+    return made;
+}
+}  // namespace
+
 SwipeTrashBinView::SwipeTrashBinView()
     : countLabel(label(CustomFont::FontType::systemBold(), 26, "0")),
       titleLabel(label(CustomFont::FontType::systemMedium(), 14, L10n::Swipe::imagesInTheTrash())),
-      trashButton(button("swipe.openTrash", L10n::Swipe::openTrash())) {}
+      trashButton(openTrashButton()) {}
 
 void SwipeTrashBinView::setupView() {
     accessibilityIdentifier = "swipe.trashBar";
     countLabel->accessibilityIdentifier = "swipe.trashCount";
+    // The count keeps its width as its digits change.
+    countLabel->setFont(ui::Font::monospacedDigitSystemFont(26, ui::FontWeight::bold));
+    countLabel->setNumberOfLines(1);
     setBackgroundColor(UIColor::themed("backgroundOpacity42"));
     layer()->setCornerRadius(12);
-    trashButton->setImage(UIImage::icon24PxDeleteButtonIcon());
-    trashButton->layer()->setCornerRadius(12);
-    trashButton->contentEdgeInsets = {12, 18, 12, 18};
     auto titles = HorizontalStack::make({countLabel, titleLabel});
     titles->setSpacing(10);
     auto content = HorizontalStack::make({titles, trashButton});
@@ -209,7 +253,7 @@ void SwipeTrashBinView::setupView() {
     });
     auto tap = ui::TapGestureRecognizer::make();
     addGestureRecognizer(tap);
-    rx::merge(ui::reactive::event(tap).map([](const auto&) { return rx::Unit{}; }), ui::reactive::tap(trashButton))
+    rx::merge(ui::reactive::event(tap).map([](const auto&) { return rx::Unit{}; }), trashButton->tapSubject.asObservable())
         .bind(tapSubject)
         .disposed(disposeBag);
     update(0);
@@ -219,7 +263,8 @@ void SwipeTrashBinView::update(int64_t count) {
     countLabel->setText(std::to_string(count));
     // Still tappable at zero: it only looks disabled.
     const bool empty = count < 1;
-    trashButton->setBackgroundColor(UIColor::themed(empty ? "textDisableButton" : "buttonBackgroundPrimaryActive"));
+    trashButton->mainBackgroundColor = UIColor::themed(empty ? "textDisableButton" : "buttonBackgroundPrimaryActive");
+    trashButton->contentView->setBackgroundColor(trashButton->mainBackgroundColor);
     trashButton->setAlpha(empty ? 0.8 : 1.0);
 }
 

@@ -61,7 +61,7 @@ public:
 
     const std::shared_ptr<ui::Label> countLabel;
     const std::shared_ptr<ui::Label> titleLabel;
-    const std::shared_ptr<ui::Button> trashButton;
+    const std::shared_ptr<StackButton> trashButton;
     const rx::PublishSubject<rx::Unit> tapSubject;
 };
 

@@ -5,8 +5,6 @@
 #include <set>
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
-#include "Platform/Photos/FetchResult.hpp"
-#include "Platform/Photos/Library.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
@@ -167,23 +165,23 @@ void SwipeTrashBinViewModel::deleteItems(const Tiles& items) {
     std::vector<std::string> ids;
     for (const auto& item : items) ids.push_back(item->id());
     const std::set<std::string> requested(ids.begin(), ids.end());
-    // Only what the library still holds is deleted by the change, so only that is recorded.
-    std::set<std::string> present;
-    const auto fetched = photos::Library::shared()->fetchAssets(ids);
-    for (const auto& asset : fetched->objects()) present.insert(asset->localIdentifier());
-    Tiles found;
-    for (const auto& item : items)
-        if (present.count(item->id())) found.push_back(item);
-
     showAssetsDeletingProgressSubject_.onNext(static_cast<int64_t>(ids.size()));
     deletionInFlight_.onNext(true);
     auto weak = weakAs<SwipeTrashBinViewModel>();
-    assetFetcher_->deleteAssets(ids)
+    // The change answers with what it deleted: a photo that left the library before it ran (deleted
+    // elsewhere while the system asked) is neither counted nor freed.
+    assetFetcher_->deleteExistingAssets(ids)
         .take(1)
         .observeOn(rx::MainScheduler::instance())
         .subscribe(
-            [weak, found, requested](const Unit&) {
-                if (auto self = weak.lock()) self->recordDeletion(found, requested);
+            [weak, items, requested](const std::vector<std::string>& deletedIds) {
+                auto self = weak.lock();
+                if (!self) return;
+                const std::set<std::string> gone(deletedIds.begin(), deletedIds.end());
+                Tiles deleted;
+                for (const auto& item : items)
+                    if (gone.count(item->id())) deleted.push_back(item);
+                self->recordDeletion(deleted, requested);
             },
             [weak](std::exception_ptr) {
                 auto self = weak.lock();
@@ -195,17 +193,22 @@ void SwipeTrashBinViewModel::deleteItems(const Tiles& items) {
 }
 
 void SwipeTrashBinViewModel::recordDeletion(const Tiles& deleted, const std::set<std::string>& requested) {
-    const int64_t bytes = totalBytes(deleted);
-    std::set<std::string> ids;
-    for (const auto& item : deleted) ids.insert(item->id());
-    isPhotosDeleted_.onNext(true);
-    deletedAssetsSizeCountSubject_.onNext(DeletedSizeCount{bytes, static_cast<int64_t>(deleted.size())});
-    storage_->addDeletedAssetsSize(static_cast<float>(bytes) * std::ldexp(1.0f, -30));
-    storage_->updateMonthDictionary(deletedDictAssetsByMonthIdsKey, [&](MonthDictionary& stored) {
-        auto& entry = stored[month_->id];
-        entry.insert(ids.begin(), ids.end());
-        month_->deletedAssetsIds = entry;
-    });
+    // A deletion of nothing (every photo had left the library) freed nothing and is no success.
+    if (!deleted.empty()) {
+        const int64_t bytes = totalBytes(deleted);
+        std::set<std::string> ids;
+        for (const auto& item : deleted) ids.insert(item->id());
+        isPhotosDeleted_.onNext(true);
+        deletedAssetsSizeCountSubject_.onNext(DeletedSizeCount{bytes, static_cast<int64_t>(deleted.size())});
+        storage_->addDeletedAssetsSize(static_cast<float>(bytes) * std::ldexp(1.0f, -30));
+        storage_->updateMonthDictionary(deletedDictAssetsByMonthIdsKey, [&](MonthDictionary& stored) {
+            auto& entry = stored[month_->id];
+            entry.insert(ids.begin(), ids.end());
+            month_->deletedAssetsIds = entry;
+        });
+    } else {
+        isPhotosDeleted_.onNext(false);
+    }
     // The photos asked for are no longer in the trash (deleted now, or gone from the library before);
     // the grid is left as it is until the flow ends.
     Tiles left;

@@ -12,6 +12,8 @@
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/Services/ServiceLog.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Swipe/SwipeFixture.hpp"
 
 namespace vevizor {
@@ -163,16 +165,24 @@ TEST(SwipeCalendarViewModel, ReturningFromAMonthReSortsByProgress) {
     EXPECT_EQ(x.shown(), (std::vector<std::string>{"2024-01", "2024-02"}));
 }
 
+// Every appearance without access says so again; the calendar's analytics log it once.
 TEST(SwipeCalendarViewModel, NoAccessOnEveryAppearanceIsLoggedOnce) {
     CalendarFixture x;
     x.access = false;
     x.open();
-    Recorder<State> logged(x.model->emptyStates().filter([](State s) { return s != State::hidden; }).distinctUntilChanged());
+    auto analytics = AnalyticsService::make();
+    analytics->bindSwipeCalendarAnalytics(*x.model);
+    Recorder<State> states(x.model->emptyStates());
+    sdk::ServiceLog::shared().clear();
     for (int i = 0; i < 3; ++i) {
         x.model->input().onViewWillAppear.onNext({});
         x.settle();
     }
-    EXPECT_EQ(logged.values, (std::vector<State>{State::noAccess}));
+    EXPECT_EQ(states.values, (std::vector<State>(3, State::noAccess)));
+    int logged = 0;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+        if (call.call == "logEvent" && call.arguments["name"] == "no_access_swipe_calendar_screen") ++logged;
+    EXPECT_EQ(logged, 1);
 }
 
 TEST(SwipeCalendarViewModel, TheOnboardingIsDueUntilShown) {
@@ -294,6 +304,12 @@ TEST(FinishedCalendarSwipeMonthView, Layout) {
     EXPECT_DOUBLE_EQ(popup->subtitleLabel->frame().minY() - popup->titleLabel->frame().maxY(), 16);
     EXPECT_DOUBLE_EQ(organizeRow->frame().minY() - popup->subtitleLabel->frame().maxY(), 16);
     EXPECT_DOUBLE_EQ(popup->organizeButton->frame().height(), 48);
+    // On a narrow screen the button's title shrinks to fit on its one line.
+    popup->setFrame({0, 0, 200, 640});
+    popup->layoutIfNeeded();
+    const auto title = popup->organizeButton->titleLabel();
+    EXPECT_LT(title->actualScaleFactor(), 1);
+    EXPECT_LE(title->frame().maxX(), popup->organizeButton->bounds().width());
 }
 
 TEST(SwipeCalendarView, RewardCounterMovesByOne) {
@@ -338,6 +354,9 @@ TEST(SwipeCalendarCell, LooksFollowTheMonth) {
     cell->configure(x.make("2024-01", 0, 0, 5), {81, 81});
     EXPECT_EQ(cell->mainIcon->alpha(), 0.3);
     EXPECT_TRUE(cell->mainIconCheckImage->superview());
+    // The check mark takes the view's tint.
+    EXPECT_EQ(cell->mainIconCheckImage->image()->assetName(), "icon48PxCheckDone");
+    EXPECT_EQ(cell->mainIconCheckImage->image()->renderingMode(), ui::ImageRenderingMode::alwaysTemplate);
     EXPECT_EQ(cell->subTitle->text(), "5/5 photos");
     // Reused for a month in progress: full opacity, no check mark.
     cell->prepareForReuse();
@@ -365,6 +384,13 @@ TEST(CalendarSortView, RowsAndTicks) {
         return out;
     };
     EXPECT_EQ(ticked(), (std::vector<Option>{Option::maxNumberOfPhotos}));
+    // A row's title keeps to one line before the tick, shrinking where it does not fit.
+    sheet->setFrame({0, 0, 220, 560});
+    sheet->layoutIfNeeded();
+    const auto& longest = sheet->rows.back();
+    EXPECT_EQ(longest->title->numberOfLines(), 1);
+    EXPECT_LT(longest->title->actualScaleFactor(), 1);
+    EXPECT_LE(longest->title->frame().maxX(), longest->tickIcon->frame().minX());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "Platform/Device/Device.hpp"
@@ -15,17 +17,21 @@
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Screen.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/AssetsDeletingProgressController.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/DeletedHistory.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/SwipeCardView.hpp"
 #include "Vevizor_Nimbora/Flows/Swipe/TrashBin/SwipeTrashBinViewController.hpp"
+#include "Vevizor_Nimbora/Flows/SwipeCalendar/CalendarSortView.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
+#include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetsFacade.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/FlatAllKindOfImagesFetcher.hpp"
@@ -113,7 +119,9 @@ protected:
     }
     // A tap handled at once, without letting the main loop run on: the next one comes in the same turn.
     static void press(const std::string& identifier) {
-        auto control = std::dynamic_pointer_cast<ui::Control>(Interaction::find(identifier));
+        auto found = Interaction::find(identifier);
+        if (auto stack = std::dynamic_pointer_cast<StackButton>(found)) return stack->tapSubject.onNext({});
+        auto control = std::dynamic_pointer_cast<ui::Control>(found);
         ASSERT_TRUE(control) << identifier << "\n" << Interaction::outline();
         control->sendActions(ui::touchUpInside);
     }
@@ -211,8 +219,12 @@ TEST_F(SwipeFlowTests, SwipingAMonthThenEmptyingItsTrashDeniedAndAllowed) {
     auto finished = std::dynamic_pointer_cast<ui::Label>(Interaction::find("finishedMonth.subtitle"));
     ASSERT_TRUE(finished) << Interaction::outline();
     EXPECT_EQ(finished->attributedText()->string(), "You finished March 2024 ");
+    EXPECT_EQ(Interaction::outline().find("illustrationReward"), std::string::npos) << "read out by its image's name";
     tap("finishedMonth.close");
     EXPECT_FALSE(Interaction::find("finishedMonth.subtitle"));
+    // The finished month's tick and cup are decoration too.
+    for (const auto* image : {"icon48PxCheckDone", "icon48PxRewardOn"})
+        EXPECT_EQ(Interaction::outline().find(image), std::string::npos) << image << " is read out by its name";
     EXPECT_EQ(text("calendar.rewards.value"), "1/1");
     const auto allEvents = eventNames();
     // A few kilobytes freed: to the hundredth of a gigabyte, none yet.
@@ -305,8 +317,14 @@ TEST_F(SwipeFlowTests, TheSortSheetReordersTheMonths) {
     EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-03", "calendar.month.2024-02"}));
     tap("calendar.sort");
     ASSERT_TRUE(Interaction::find("sort.newest")) << Interaction::outline();
-    // Rows tapped and the sheet left without Apply change nothing; Apply takes the ticked row.
+    // The ticked row reads out as selected, its tick not by its image's name.
+    auto newest = Interaction::find("sort.newest");
+    EXPECT_EQ(newest->accessibilityValue, "selected");
+    EXPECT_EQ(Interaction::outline().find("icon24PxCheckMark"), std::string::npos) << Interaction::outline();
+    // Apply takes the ticked row.
     tap("sort.oldest");
+    EXPECT_EQ(Interaction::find("sort.oldest")->accessibilityValue, "selected");
+    EXPECT_EQ(newest->accessibilityValue, std::nullopt);
     tap("sort.apply");
     EXPECT_FALSE(Interaction::find("sort.apply"));
     EXPECT_EQ(order(), (std::vector<std::string>{"calendar.month.2024-02", "calendar.month.2024-03"}));
@@ -321,6 +339,78 @@ TEST_F(SwipeFlowTests, TheSortSheetReordersTheMonths) {
     };
     EXPECT_TRUE(tick("sort.oldest"));
     EXPECT_FALSE(tick("sort.newest"));
+}
+
+// The sort sheet is shown over the calendar and can be left without Apply, swiped down or by a tap on
+// the dim: a row ticked meanwhile changes nothing.
+TEST_F(SwipeFlowTests, TheSortSheetLeftWithoutApplyChangesNothing) {
+    add(picture("feb", utc(2024, 2, 10), 90));
+    advance(1);
+    auto calendar = std::dynamic_pointer_cast<SwipeCalendarViewController>(navigation->topViewController());
+    ASSERT_TRUE(calendar);
+    auto firstMonth = [] { return Interaction::findAll(ViewQuery::byType("SwipeCalendarCell")).front()->accessibilityIdentifier; };
+    auto ticked = [](const char* row) {
+        auto view = std::dynamic_pointer_cast<SortCellView>(Interaction::find(row));
+        return view && !view->tickIcon->isHidden();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"swiped down", [] {
+             auto sheet = Interaction::find(ViewQuery::byType("CalendarSortView"));
+             ASSERT_TRUE(sheet);
+             auto swiped = Interaction::swipe(*sheet, 0, 300);
+             ASSERT_TRUE(swiped) << swiped.reason;
+         }},
+        {"the dim tapped", [] {
+             auto tapped = Interaction::tap("MessageDimmingArea");
+             ASSERT_TRUE(tapped) << tapped.reason << Interaction::outline();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdk::ServiceLog::shared().clear();
+        tap("calendar.sort");
+        auto sheet = Interaction::find(ViewQuery::byType("CalendarSortView"));
+        ASSERT_TRUE(sheet) << Interaction::outline();
+        EXPECT_TRUE(sheet->isDescendant(calendar->view().get())) << "shown in the calendar's context";
+        tap("sort.oldest");
+        EXPECT_TRUE(ticked("sort.oldest"));
+        c.leave();
+        advance(1);
+        EXPECT_FALSE(Interaction::find("sort.apply")) << Interaction::outline();
+        EXPECT_EQ(firstMonth(), "calendar.month.2024-03");
+        EXPECT_EQ(calendar->viewModel->selectedSortOption.value(), SwipeCalendarSortOption::newest);
+        const auto events = eventNames();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_sort_apply_tap"), 0);
+        // The calendar takes taps again, and the sheet opens on the order in force.
+        tap("calendar.sort");
+        EXPECT_TRUE(ticked("sort.newest"));
+        EXPECT_FALSE(ticked("sort.oldest"));
+        ui::MessagePresenter::shared().hideAll();
+        advance(1);
+    }
+}
+
+// Shown inside the calendar, the sheet sits under the tab container the calendar hears of (its bar and
+// banner over the screen's bottom edge): its last row and Apply stay clear of it and take taps.
+TEST_F(SwipeFlowTests, TheSortSheetStandsClearOfTheTabContainer) {
+    auto calendar = std::dynamic_pointer_cast<SwipeCalendarViewController>(navigation->topViewController());
+    ASSERT_TRUE(calendar);
+    const double covered = ui::Screen::main().safeAreaInsets().bottom + 108;
+    calendar->bottomInsetObserver()->onNext(covered);
+    auto container = ui::View::make();
+    const auto screen = window->bounds();
+    container->setFrame({0, screen.height() - covered, screen.width(), covered});
+    window->addSubview(container);
+    advance(1);
+    tap("calendar.sort");
+    tap("sort.maxNumberOfPhotos");
+    tap("sort.apply");
+    EXPECT_FALSE(Interaction::find("sort.apply"));
+    EXPECT_EQ(calendar->viewModel->selectedSortOption.value(), SwipeCalendarSortOption::maxNumberOfPhotos);
 }
 
 // The calendar is pushed onto the tab's stack, not set as its only screen, and hides the bar.
@@ -346,6 +436,10 @@ TEST_F(SwipeFlowTests, TheCalendarScreensTitleSortButtonAndPlates) {
     EXPECT_EQ(sort->title(), "Sort");
     EXPECT_EQ(text("calendar.rewards.value"), "0/1");
     EXPECT_EQ(text("calendar.cleaned.value"), "0 GB");
+    // The plates' and the months' icons are decoration, not read out by their images' names.
+    const auto outline = Interaction::outline();
+    for (const auto* image : {"icon40PxReward", "icon40PxSwipeIcon", "icon48PxReward"})
+        EXPECT_EQ(outline.find(image), std::string::npos) << image << " is read out by its name\n" << outline;
     // The engine is done: the loading indicator has stopped and left the list.
     auto loading = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(Interaction::find("calendar.loading"));
     EXPECT_TRUE(!loading || !loading->isAnimating());
@@ -384,6 +478,7 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     // The sort tip hangs from the sort button's bottom, its pointer 24 points inside its right edge.
     ASSERT_TRUE(Interaction::find("swipe.tip")) << Interaction::outline();
     EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::sortYourGalleryHereToSeeWhereYouWouldLikeToBegin())));
+    EXPECT_EQ(Interaction::outline().find("illustrationTipsBulb"), std::string::npos) << "the bulb read out by its name";
     auto [sortTip, sortPointer] = bubbleAndPointer();
     EXPECT_EQ(sortPointer.size, (foundation::CGSize{20, 12}));
     EXPECT_DOUBLE_EQ(sortPointer.minY(), calendar.sortButton->frame().maxY());
@@ -432,6 +527,7 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::swipeRightToKeep())));
     EXPECT_DOUBLE_EQ(front->leftSwipeOnboardingView->alpha(), 0);
     EXPECT_DOUBLE_EQ(arrow(front->rightSwipeOnboardingView), 1);
+    EXPECT_EQ(Interaction::outline().find("icon56PxSwipeArrow"), std::string::npos) << "the arrow read out by its name";
     advance(1.5);
     EXPECT_FALSE(front->rightSwipeOnboardingView->superview());
     advance(0.5);
@@ -446,6 +542,38 @@ TEST_F(SwipeFlowTests, FirstRunTipsOfTheCalendarAndTheDeck) {
     EXPECT_EQ(text("swipe.counter"), "0/3");
     const auto events = eventNames();
     EXPECT_EQ(std::count(events.begin(), events.end(), "swipe_onboarding_continue_tap"), 3);
+}
+
+// A tip counts every tap it takes (two reach its button in the same turn here, the second as the
+// first starts to fade it), and the tips go on once: one month tip follows.
+TEST_F(SwipeFlowTests, EveryTapOnATipCountsAndTheTipsGoOnOnce) {
+    TearDown();
+    storage->setIsCalendarSwipeOnboardingShown(false);
+    window = ui::Window::make();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    start();
+    auto gotIt = std::dynamic_pointer_cast<ui::Control>(Interaction::find("swipe.tip.gotIt"));
+    ASSERT_TRUE(gotIt) << Interaction::outline();
+    sdk::ServiceLog::shared().clear();
+    gotIt->sendActions(ui::touchUpInside);
+    gotIt->sendActions(ui::touchUpInside);
+    advance(1);
+    auto logged = [](const char* type) {
+        int count = 0;
+        for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+            if (call.call == "logEvent" && call.arguments["name"] == "swipe_onboarding_continue_tap" &&
+                call.arguments["eventProperties"]["type"] == type)
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(logged("calendar_sort"), 2);
+    EXPECT_EQ(Interaction::findAll(ViewQuery::byType("SwipeTipHolderView")).size(), 1u) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText(L10n::Swipe::selectTheMonthAndYearToOrganizeYourPhotos())));
+    tap("swipe.tip.gotIt");
+    EXPECT_EQ(logged("calendar_month"), 1);
+    EXPECT_FALSE(Interaction::find("swipe.tip"));
+    EXPECT_TRUE(defaults->boolForKey(isCalendarSwipeOnboardingShownKey));
 }
 
 // The card lies on a view that casts its shadow all round.
@@ -504,6 +632,78 @@ TEST_F(SwipeFlowTests, TheTrashBinsTitleSitsBesideItsCloseButton) {
         EXPECT_DOUBLE_EQ(tip->contentView->layer()->cornerRadius(), 20);
         tap("trashBin.close");
     }
+}
+
+// The trash grid: three columns with 8-point gaps inside 16-point margins, filled from the left; each
+// photo's corner mark reads "Restore"; a short grid still moves under a vertical drag.
+TEST_F(SwipeFlowTests, TheTrashGridFillsThreeColumnsFromTheLeft) {
+    const double width = (ui::Screen::main().bounds().size.width - 48) / 3;
+    auto frameOf = [](const char* id) {
+        auto cell = Interaction::find(id);
+        return cell ? cell->frame() : foundation::CGRect{};
+    };
+    tap("calendar.month.2024-03");
+    tap("swipe.discard");
+    tap("swipe.openTrash");
+    advance(1);
+    ASSERT_TRUE(Interaction::find("trashBin.grid")) << Interaction::outline();
+    EXPECT_EQ(frameOf("p2"), (foundation::CGRect{16, 16, width, width * 1.3}));
+    auto cell = std::dynamic_pointer_cast<SwipeTrashBinPreviewCell>(Interaction::find("p2"));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->checkBoxButton->accessibilityLabel, "Restore");
+    const auto outline = Interaction::outline();
+    for (const auto* image : {"icon24PxRestorePhoto", "illustrationTipsBulb"})
+        EXPECT_EQ(outline.find(image), std::string::npos) << image << " is read out by its name\n" << outline;
+
+    auto grid = std::dynamic_pointer_cast<ui::CollectionView>(Interaction::find("trashBin.grid"));
+    auto touch = Interaction::touchDown(*grid);
+    ASSERT_TRUE(touch);
+    touch->moveBy(0, 60, 6);
+    EXPECT_LT(grid->contentOffset().y, 0) << "the short grid bounces";
+    touch->lift();
+    advance(1);
+    // The emptying button's title keeps to the button, shrinking where it is too long for it (as a
+    // translation can be).
+    auto empty = std::dynamic_pointer_cast<ui::Button>(Interaction::find("trashBin.empty"));
+    ASSERT_TRUE(empty);
+    empty->setTitle("Empty the trash bin of this month for good", ui::stateNormal);
+    advance(1);
+    EXPECT_LT(empty->titleLabel()->actualScaleFactor(), 1);
+    EXPECT_LE(empty->titleLabel()->frame().maxX(), empty->bounds().width());
+
+    tap("trashBin.close");
+    tap("swipe.discard");
+    tap("swipe.openTrash");
+    advance(1);
+    EXPECT_EQ(frameOf("p2").minX(), 16);
+    EXPECT_EQ(frameOf("p1"), (foundation::CGRect{16 + width + 8, 16, width, width * 1.3}));
+}
+
+// Cancel on the trash's question: nothing is asked of the system, nothing deleted or recorded, and
+// the trash screen stays as it was.
+TEST_F(SwipeFlowTests, CancellingTheEmptyingKeepsTheTrash) {
+    tap("calendar.month.2024-03");
+    tap("swipe.keep");
+    tap("swipe.discard");
+    tap("swipe.discard");
+    advance(1);
+    ASSERT_EQ(trashScreens(), 1) << Interaction::outline();
+    sdk::ServiceLog::shared().clear();
+    tap("trashBin.empty");
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::cancel())) << Interaction::outline();
+    advance(1);
+    EXPECT_FALSE(ui::MessagePresenter::shared().isShowing());
+    EXPECT_TRUE(device::Device::current()->pendingPrompts().empty());
+    EXPECT_EQ(trashScreens(), 1);
+    for (auto shown = navigation->presentedViewController(); shown; shown = shown->presentedViewController())
+        EXPECT_FALSE(std::dynamic_pointer_cast<AssetsDeletingProgressController>(shown));
+    EXPECT_TRUE(Interaction::find("p0") && Interaction::find("p1"));
+    for (const auto& id : {"p0", "p1"}) EXPECT_TRUE(inLibrary(id)) << id;
+    EXPECT_TRUE(DefaultStorage::shared()->deletedHistory().empty());
+    EXPECT_TRUE(stored(deletedDictAssetsByMonthIdsKey).empty());
+    const auto events = eventNames();
+    EXPECT_NE(std::find(events.begin(), events.end(), "cancel_tap"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "delete_tap"), events.end());
 }
 
 TEST_F(SwipeFlowTests, SharingTheCardOnTop) {
@@ -599,13 +799,25 @@ TEST_F(SwipeFlowTests, TheSwipeScreensHeaderDeckAndBar) {
     }
 }
 
+// The bar: the count in bold 26-point digits of one width, and "Open Trash" with the trash icon
+// tinted like its title, which looks disabled while the trash is empty but still opens it.
 TEST_F(SwipeFlowTests, TheTrashBarLooksDisabledWhileEmptyButStillOpens) {
     tap("calendar.month.2024-03");
-    auto button = Interaction::find("swipe.openTrash");
+    auto button = std::dynamic_pointer_cast<StackButton>(Interaction::find("swipe.openTrash"));
     ASSERT_TRUE(button);
+    auto count = std::dynamic_pointer_cast<ui::Label>(Interaction::find("swipe.trashCount"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->font(), ui::Font::monospacedDigitSystemFont(26, ui::FontWeight::bold));
+    EXPECT_EQ(button->titleLabel->text(), "Open Trash");
+    EXPECT_EQ(button->titleLabel->textColor(), UIColor::themed("textPrimary"));
+    EXPECT_EQ(button->titleLabel->font(), ui::Font::systemFont(16, ui::FontWeight::medium));
+    ASSERT_TRUE(button->firstIconView->image());
+    EXPECT_EQ(button->firstIconView->image()->assetName(), "icon24PxDeleteButtonIcon");
+    EXPECT_EQ(button->firstIconView->image()->tintColor(), UIColor::themed("textPrimary"));
+    EXPECT_EQ(Interaction::outline().find("icon24PxDeleteButtonIcon"), std::string::npos) << "read out by its image's name";
     EXPECT_EQ(text("swipe.trashCount"), "0");
     EXPECT_DOUBLE_EQ(button->alpha(), 0.8);
-    EXPECT_EQ(button->backgroundColor(), UIColor::themed("textDisableButton"));
+    EXPECT_EQ(button->contentView->backgroundColor(), UIColor::themed("textDisableButton"));
     // Tappable at zero: the tap is logged, and an empty trash opens nothing.
     sdk::ServiceLog::shared().clear();
     tap("swipe.openTrash");
@@ -614,7 +826,7 @@ TEST_F(SwipeFlowTests, TheTrashBarLooksDisabledWhileEmptyButStillOpens) {
     tap("swipe.discard");
     EXPECT_EQ(text("swipe.trashCount"), "1");
     EXPECT_DOUBLE_EQ(button->alpha(), 1.0);
-    EXPECT_EQ(button->backgroundColor(), UIColor::themed("buttonBackgroundPrimaryActive"));
+    EXPECT_EQ(button->contentView->backgroundColor(), UIColor::themed("buttonBackgroundPrimaryActive"));
     tap("swipe.openTrash");
     EXPECT_TRUE(Interaction::find("trashBin.grid"));
 }
@@ -687,6 +899,33 @@ TEST_F(SwipeFlowTests, EmptyingDeletesWhatTheTrashShowedAtTheTap) {
     EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p1"}));
     EXPECT_EQ(stored(dislikedDictAssetsByMonthIdsKey), (Ids{"p0"})) << "still in the trash";
     EXPECT_EQ(DefaultStorage::shared()->deletedHistory().at(0).assetsCount, 1);
+}
+
+// A photo of the trash that another app deletes while the trash's question is up is not deleted by the
+// change: it is neither counted nor its size freed, and it leaves the trash (it is gone).
+TEST_F(SwipeFlowTests, OnlyWhatTheLibraryDeletedIsCountedAndFreed) {
+    tap("calendar.month.2024-03");
+    for (int i = 0; i < 3; ++i) tap("swipe.discard");
+    advance(1);
+    ASSERT_TRUE(Interaction::find("trashBin.grid")) << Interaction::outline();
+    const int64_t freedBytes = *fileSize(*library->fetchAssets({"p1"})->firstObject()) +
+                               *fileSize(*library->fetchAssets({"p2"})->firstObject());
+    tap("trashBin.empty");
+    library->edit([](photos::LibraryEditor& editor) { editor.remove("p0"); });
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::delete_())) << Interaction::outline();
+    advance(0.6);
+    ASSERT_TRUE(Interaction::tapAlertAction("Delete")) << Interaction::outline();
+    advance(3);
+    auto freed = std::dynamic_pointer_cast<ui::Label>(Interaction::find("deletedAssets.storageOptimized"));
+    ASSERT_TRUE(freed) << Interaction::outline();
+    EXPECT_EQ(freed->text(), L10n::DeletedAssets::yourStorageOptimized(cleanAssetsSizeText(freedBytes)));
+    EXPECT_FLOAT_EQ(defaults->floatForKey(deletedAssetsSizeCountKey), static_cast<float>(freedBytes) * std::ldexp(1.0f, -30));
+    EXPECT_EQ(DefaultStorage::shared()->deletedHistory().at(0).assetsCount, 2);
+    EXPECT_EQ(defaults->integerForKey("deletedPhotosCount"), 2);
+    EXPECT_EQ(stored(deletedDictAssetsByMonthIdsKey), (Ids{"p1", "p2"}));
+    ASSERT_TRUE(Interaction::tapText(L10n::Button::Title::gotit())) << Interaction::outline();
+    advance(3);
+    EXPECT_TRUE(stored(dislikedDictAssetsByMonthIdsKey).empty());
 }
 
 // Back while the trash is being prepared (its photos sized off main, not yet shown), then a button

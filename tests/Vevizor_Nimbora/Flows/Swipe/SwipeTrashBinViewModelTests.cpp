@@ -18,10 +18,12 @@ using Tile = SwipeTrashBinViewModel::Tile;
 using Tiles = SwipeTrashBinViewModel::Tiles;
 using Unit = rx::Unit;
 
-// Deletes nothing; answers each change as told and remembers what it was asked.
+// Deletes nothing; answers each change as told and remembers what it was asked. The change deleted
+// all it was asked for, or only `held` of it when set.
 class FakeFetcher final : public MediaFetcher {
 public:
     bool succeed = true;
+    std::optional<std::set<std::string>> held;
     mutable std::vector<std::vector<std::string>> asked;
     std::shared_ptr<photos::FetchResult> fetchScreenshots() const override { return nullptr; }
     std::shared_ptr<photos::FetchResult> fetchLivePhotos() const override { return nullptr; }
@@ -32,6 +34,12 @@ public:
         asked.push_back(ids);
         if (succeed) return rx::Observable<Unit>::just({});
         return rx::Observable<Unit>::error(std::make_exception_ptr(rx::RxError(rx::RxError::Kind::noElements)));
+    }
+    rx::Observable<std::vector<std::string>> deleteExistingAssets(std::vector<std::string> ids) const override {
+        std::vector<std::string> deleted;
+        for (const auto& id : ids)
+            if (!held || held->count(id)) deleted.push_back(id);
+        return deleteAssets(ids).map([deleted](const Unit&) { return deleted; });
     }
     rx::Observable<Unit> deleteAsset(photos::AssetPtr) const override { return rx::Observable<Unit>::empty(); }
 };
@@ -158,15 +166,40 @@ TEST(SwipeTrashBinViewModel, ADeletionRecordsTheFreedSizeAndTheDeletedPhotos) {
     }
 }
 
-TEST(SwipeTrashBinViewModel, OnlyPhotosTheLibraryStillHeldAreRecorded) {
-    TrashFixture x;
-    x.open(1, {TrashFixture::tile("p0", 100), TrashFixture::tile("elsewhere", 5000)});
-    Recorder<DeletedSizeCount> deleted(x.model->output().deletedAssetsSizeCount);
-    x.emptyTrash();
-    x.settle();
-    ASSERT_EQ(deleted.values.size(), 1u);
-    EXPECT_EQ(deleted.values[0], (DeletedSizeCount{100, 1}));
-    EXPECT_EQ(x.stored(deletedDictAssetsByMonthIdsKey), (Ids{"p0"}));
+// Only what the change says it deleted is recorded, whatever the library held before it ran; a change
+// that deleted nothing is no success. Either way the photos asked for leave the trash.
+TEST(SwipeTrashBinViewModel, OnlyPhotosTheChangeDeletedAreRecorded) {
+    struct Case {
+        const char* name;
+        std::set<std::string> held;
+        std::vector<DeletedSizeCount> recorded;
+        Ids deletedAfter;
+        std::vector<bool> outcome;
+    };
+    const Case cases[] = {
+        {"one of two", {"p0"}, {{100, 1}}, {"p0"}, {true}},
+        {"none", {}, {}, {}, {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrashFixture x;
+        x.open(2, {TrashFixture::tile("p0", 100), TrashFixture::tile("p1", 5000)});
+        x.fetcher->held = c.held;
+        x.defaults->set(foundation::Value(0.25f), deletedAssetsSizeCountKey);
+        Recorder<DeletedSizeCount> deleted(x.model->output().deletedAssetsSizeCount);
+        Recorder<bool> outcome(x.model->photosDeleted());
+        Recorder<Tiles> still(x.model->output().stillDislikedItems);
+        Recorder<bool> busy(x.model->output().deletionInFlight);
+        x.emptyTrash();
+        x.settle();
+        EXPECT_EQ(deleted.values, c.recorded);
+        EXPECT_EQ(outcome.values, c.outcome);
+        EXPECT_FLOAT_EQ(x.defaults->floatForKey(deletedAssetsSizeCountKey),
+                        0.25f + (c.recorded.empty() ? 0.0f : 100 * std::ldexp(1.0f, -30)));
+        EXPECT_EQ(x.stored(deletedDictAssetsByMonthIdsKey), c.deletedAfter);
+        EXPECT_TRUE(still.values.back().empty());
+        EXPECT_FALSE(busy.values.back());
+    }
 }
 
 TEST(SwipeTrashBinViewModel, ARefusedDeletionRecordsNothing) {
