@@ -6,7 +6,10 @@
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/StackView.hpp"
@@ -72,6 +75,47 @@ const std::vector<TextField>& textFields() {
     return fields;
 }
 
+// The grouped look of the phone's own cards, light and dark.
+ui::Color groupedBackground() { return ui::Color::dynamic({0.949, 0.949, 0.969, 1}, {0, 0, 0, 1}, "systemGroupedBackground"); }
+ui::Color groupedCell() {
+    return ui::Color::dynamic({1, 1, 1, 1}, {0.11, 0.11, 0.118, 1}, "secondarySystemGroupedBackground");
+}
+ui::Color avatarFill() { return ui::Color::dynamic({0.56, 0.56, 0.58, 1}, {0.39, 0.39, 0.4, 1}, "systemGray"); }
+
+// Fields the header shows in place of rows.
+bool inHeader(const std::string& key) {
+    for (const char* name : {"namePrefix", "givenName", "middleName", "familyName", "nameSuffix", "organizationName",
+                             "departmentName", "jobTitle"})
+        if (key == name) return true;
+    return false;
+}
+
+std::string joined(std::initializer_list<const std::string*> parts, const std::string& separator) {
+    std::string out;
+    for (const auto* part : parts)
+        if (!part->empty()) out += (out.empty() ? "" : separator) + *part;
+    return out;
+}
+
+// The first character of a text (a whole UTF-8 sequence), upper-cased when it is ASCII.
+std::string firstCharacter(const std::string& text) {
+    if (text.empty()) return {};
+    size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+    auto first = text.substr(0, length);
+    if (length == 1) first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+    return first;
+}
+
+std::shared_ptr<ui::Label> label(const std::string& text, const ui::Font& font, const ui::Color& color) {
+    auto out = ui::Label::make();
+    out->setText(text);
+    out->setFont(font);
+    out->setTextColor(color);
+    out->setNumberOfLines(0);
+    return out;
+}
+
 }  // namespace
 
 std::shared_ptr<ContactViewController> ContactViewController::forContact(const contacts::Contact& contact) {
@@ -104,11 +148,15 @@ void ContactViewController::viewDidLoad() {
         std::lock_guard lock(logMutex);
         shown().push_back(contact_.identifier());
     }
-    view()->setBackgroundColor(ui::Color::whiteColor());
+    view()->setBackgroundColor(groupedBackground());
     scrollView_ = std::make_shared<ui::ScrollView>();
     stack_ = ui::StackView::make();
     stack_->setAxis(ui::LayoutAxis::vertical);
-    stack_->setSpacing(8);
+    stack_->setSpacing(12);
+    header_ = ui::StackView::make();
+    header_->setAxis(ui::LayoutAxis::vertical);
+    header_->setAlignment(ui::StackAlignment::center);
+    header_->setSpacing(6);
     view()->addSubview(scrollView_);
     scrollView_->addSubview(stack_);
     ui::layout(scrollView_).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview(); });
@@ -156,24 +204,34 @@ std::vector<ContactViewController::Row> ContactViewController::rows() const {
     std::vector<Row> out;
     const auto& c = contact_;
     auto has = [&](ContactKey key) { return c.isKeyAvailable(key); };
-    for (const auto& field : textFields()) {
-        auto key = contacts::keyNamed(field.key);
-        if (key && has(*key) && (editing_ || !(c.*field.get)().empty())) out.push_back({field.key, field.caption, (c.*field.get)()});
-    }
-    auto list = [&](ContactKey key, const char* name, const char* fallback, const auto& values, auto text) {
+    // The name and work lines are the header's while the card is read; the note comes last, as on the phone.
+    auto text = [&](bool note) {
+        for (const auto& field : textFields()) {
+            const std::string name = field.key;
+            if ((name == "note") != note || (!editing_ && inHeader(name))) continue;
+            auto key = contacts::keyNamed(field.key);
+            if (key && has(*key) && (editing_ || !(c.*field.get)().empty())) out.push_back({field.key, field.caption, (c.*field.get)()});
+        }
+    };
+    text(false);
+    auto list = [&](ContactKey key, const char* name, const char* fallback, const auto& values, auto text, bool tinted = false) {
         if (!has(key)) return;
         for (size_t i = 0; i < values.size(); ++i)
-            out.push_back({std::string(name) + "." + std::to_string(i), captionOf(values[i].label, fallback), text(values[i].value)});
+            out.push_back(
+                {std::string(name) + "." + std::to_string(i), captionOf(values[i].label, fallback), text(values[i].value), tinted});
     };
-    list(ContactKey::phoneNumbers, "phoneNumbers", "phone", c.phoneNumbers(), [](const auto& v) { return v.stringValue; });
-    list(ContactKey::emailAddresses, "emailAddresses", "email", c.emailAddresses(), [](const auto& v) { return v; });
-    list(ContactKey::urlAddresses, "urlAddresses", "url", c.urlAddresses(), [](const auto& v) { return v; });
-    list(ContactKey::postalAddresses, "postalAddresses", "address", c.postalAddresses(), [](const contacts::PostalAddress& a) {
-        std::string text;
-        for (const auto* part : {&a.street, &a.subLocality, &a.city, &a.subAdministrativeArea, &a.state, &a.postalCode, &a.country})
-            if (!part->empty()) text += (text.empty() ? "" : ", ") + *part;
-        return text;
-    });
+    list(ContactKey::phoneNumbers, "phoneNumbers", "phone", c.phoneNumbers(), [](const auto& v) { return v.stringValue; }, true);
+    list(ContactKey::emailAddresses, "emailAddresses", "email", c.emailAddresses(), [](const auto& v) { return v; }, true);
+    list(ContactKey::urlAddresses, "urlAddresses", "url", c.urlAddresses(), [](const auto& v) { return v; }, true);
+    list(
+        ContactKey::postalAddresses, "postalAddresses", "address", c.postalAddresses(),
+        [](const contacts::PostalAddress& a) {
+            std::string text;
+            for (const auto* part : {&a.street, &a.subLocality, &a.city, &a.subAdministrativeArea, &a.state, &a.postalCode, &a.country})
+                if (!part->empty()) text += (text.empty() ? "" : ", ") + *part;
+            return text;
+        },
+        true);
     if (has(ContactKey::birthday) && c.birthday()) out.push_back({"birthday", "birthday", dateText(*c.birthday())});
     if (has(ContactKey::nonGregorianBirthday) && c.nonGregorianBirthday())
         out.push_back({"nonGregorianBirthday", "birthday (other calendar)", dateText(*c.nonGregorianBirthday())});
@@ -184,44 +242,116 @@ std::vector<ContactViewController::Row> ContactViewController::rows() const {
     list(ContactKey::instantMessageAddresses, "instantMessageAddresses", "chat", c.instantMessageAddresses(),
          [](const contacts::InstantMessageAddress& a) { return a.service + ": " + a.username; });
     list(ContactKey::contactRelations, "contactRelations", "related name", c.contactRelations(), [](const auto& v) { return v.name; });
-    if (has(ContactKey::imageDataAvailable) && c.imageDataAvailable()) out.push_back({"imageData", "photo", "photo"});
+    text(true);
     return out;
 }
 
+// The picture, or the initials on grey, in a circle; under it (while the card is read) the name as
+// the phone writes it and the work lines.
+void ContactViewController::renderHeader() {
+    const auto& c = contact_;
+    auto value = [&](ContactKey key, const std::string& (contacts::Contact::*get)() const) -> std::string {
+        return c.isKeyAvailable(key) ? (c.*get)() : std::string();
+    };
+    const auto prefix = value(ContactKey::namePrefix, &contacts::Contact::namePrefix);
+    const auto given = value(ContactKey::givenName, &contacts::Contact::givenName);
+    const auto middle = value(ContactKey::middleName, &contacts::Contact::middleName);
+    const auto family = value(ContactKey::familyName, &contacts::Contact::familyName);
+    const auto suffix = value(ContactKey::nameSuffix, &contacts::Contact::nameSuffix);
+    const auto company = value(ContactKey::organizationName, &contacts::Contact::organizationName);
+    const auto job = value(ContactKey::jobTitle, &contacts::Contact::jobTitle);
+    const auto department = value(ContactKey::departmentName, &contacts::Contact::departmentName);
+    auto name = joined({&prefix, &given, &middle, &family, &suffix}, " ");
+
+    constexpr double side = 96;
+    std::shared_ptr<ui::View> avatar;
+    std::shared_ptr<ui::Image> photo;
+    if (c.isKeyAvailable(ContactKey::imageData) && c.imageData()) photo = ui::Image::fromData(*c.imageData());
+    if (photo) {
+        auto picture = ui::ImageView::make(photo);
+        picture->contentMode = ui::ContentMode::scaleAspectFill;
+        picture->accessibilityIdentifier = "contactCard.imageData";
+        picture->accessibilityLabel = "photo";
+        avatar = picture;
+    } else {
+        avatar = std::make_shared<ui::View>();
+        avatar->setBackgroundColor(avatarFill());
+        auto initials = firstCharacter(given) + firstCharacter(family);
+        if (initials.empty()) initials = firstCharacter(name.empty() ? company : name);
+        auto letters = label(initials, ui::Font::systemFont(40, ui::FontWeight::medium), ui::Color::whiteColor());
+        letters->textAlignment = ui::TextAlignment::center;
+        letters->accessibilityElementsHidden = true;
+        avatar->addSubview(letters);
+        ui::layout(letters).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
+        avatar->accessibilityIdentifier = "contactCard.avatar";
+    }
+    avatar->setClipsToBounds(true);
+    avatar->layer()->setCornerRadius(side / 2);
+    ui::layout(avatar).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{side, side}); });
+    header_->addArrangedSubview(avatar);
+    if (editing_) return;
+
+    auto title = label(name.empty() ? (company.empty() ? "No Name" : company) : name, ui::Font::systemFont(28), ui::Color::label());
+    title->textAlignment = ui::TextAlignment::center;
+    title->accessibilityIdentifier = "contactCard.name";
+    header_->addArrangedSubview(title);
+    const auto work = joined({&job, &department}, " – ");
+    for (const auto& [key, line] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"jobTitle", work}, {"organizationName", name.empty() ? std::string() : company}}) {
+        if (line.empty()) continue;
+        auto shown = label(line, ui::Font::systemFont(15), ui::Color::secondaryLabel());
+        shown->textAlignment = ui::TextAlignment::center;
+        shown->accessibilityIdentifier = std::string("contactCard.") + key;
+        header_->addArrangedSubview(shown);
+    }
+}
+
 void ContactViewController::render() {
-    auto old = stack_->arrangedSubviews();  // a copy: removing changes the stack's list
-    for (const auto& view : old) {
-        stack_->removeArrangedSubview(view);
-        view->removeFromSuperview();
+    for (auto* stack : {stack_.get(), header_.get()}) {
+        auto old = stack->arrangedSubviews();  // a copy: removing changes the stack's list
+        for (const auto& view : old) {
+            stack->removeArrangedSubview(view);
+            view->removeFromSuperview();
+        }
     }
     fields_.clear();
     editButton_->setTitle(editing_ ? "Done" : "Edit");
+    renderHeader();
+    stack_->addArrangedSubview(header_);
+    stack_->setCustomSpacing(24, header_);
     static const std::vector<std::string> editable = [] {
         std::vector<std::string> keys;
         for (const auto& field : textFields()) keys.push_back(field.key);
         return keys;
     }();
     for (const auto& row : rows()) {
-        auto caption = ui::Label::make();
-        caption->setText(row.caption);
+        // One rounded group a field: its label over its value.
+        auto group = ui::StackView::make();
+        group->setAxis(ui::LayoutAxis::vertical);
+        group->setSpacing(2);
+        group->setLayoutMargins({10, 16, 10, 16});
+        group->setLayoutMarginsRelativeArrangement(true);
+        group->setBackgroundColor(groupedCell());
+        group->layer()->setCornerRadius(10);
+        auto caption = label(row.caption, ui::Font::systemFont(15), ui::Color::label());
         caption->accessibilityIdentifier = "contactCard." + row.key + ".caption";
-        stack_->addArrangedSubview(caption);
+        group->addArrangedSubview(caption);
         auto base = row.key.substr(0, row.key.find('.'));
         bool editableRow = editing_ && (std::find(editable.begin(), editable.end(), base) != editable.end() ||
                                         base == "phoneNumbers" || base == "emailAddresses" || base == "urlAddresses");
         if (editableRow) {
             auto field = ui::TextField::make();
             field->setText(row.value);
+            field->placeholder = row.caption;
             field->accessibilityIdentifier = "contactCard." + row.key;
-            stack_->addArrangedSubview(field);
+            group->addArrangedSubview(field);
             fields_.emplace_back(row.key, field);
         } else {
-            auto value = ui::Label::make();
-            value->setText(row.value);
-            value->setNumberOfLines(0);
+            auto value = label(row.value, ui::Font::systemFont(17), row.tinted ? ui::Color::systemBlue() : ui::Color::label());
             value->accessibilityIdentifier = "contactCard." + row.key;
-            stack_->addArrangedSubview(value);
+            group->addArrangedSubview(value);
         }
+        stack_->addArrangedSubview(group);
     }
 }
 

@@ -27,9 +27,12 @@ public:
 };
 
 // The phone's own card of one contact: every field it holds, read from the address book with every key
-// (the contact given may carry only a few), and editable: Edit turns the texts into fields, Done saves
-// them in one update and shows the card again. Cancel (shown when it is the first screen of its
-// navigation controller) ends it without a contact.
+// (the contact given may carry only a few), drawn as the phone draws it (the picture or the initials
+// in a circle, the name and the work lines under it, then one rounded group per field with its label
+// over its value, numbers and addresses in the tint) in the system colours of the light or dark
+// appearance; and editable: Edit turns the texts into fields, Done saves them in one update and
+// shows the card again. Cancel (shown when it is the first screen of its navigation controller) ends
+// it without a contact.
 class ContactViewController : public ui::ViewController {
 public:
     static std::shared_ptr<ContactViewController> forContact(const contacts::Contact& contact);
@@ -55,9 +58,11 @@ private:
         std::string key;
         std::string caption;
         std::string value;
+        bool tinted = false;  // a number or an address the phone acts on
     };
     std::vector<Row> rows() const;
     void render();
+    void renderHeader();
     void updateCancel();
     void edit();
     void done();
@@ -68,6 +73,7 @@ private:
     std::string saveError_;
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::StackView> stack_;
+    std::shared_ptr<ui::StackView> header_;
     std::shared_ptr<ui::Button> editButton_;
     std::shared_ptr<ui::Button> cancelButton_;
     std::vector<std::pair<std::string, std::shared_ptr<ui::TextField>>> fields_;

@@ -14,6 +14,7 @@
 
 namespace ui {
 
+class SearchController;
 class View;
 
 // A button of a navigation bar: a title or image with an action, or a custom view.
@@ -69,6 +70,10 @@ public:
     bool hidesBackButton = false;
     bool leftItemsSupplementBackButton = false;
     LargeTitleDisplayMode largeTitleDisplayMode = LargeTitleDisplayMode::automatic;
+    // Its search bar stands under the navigation bar while the item is on top; the controller's
+    // safe area then starts under the search bar.
+    std::shared_ptr<SearchController> searchController;
+    bool hidesSearchBarWhenScrolling = true;
 
     std::shared_ptr<BarButtonItem> leftBarButtonItem() const {
         return leftBarButtonItems.empty() ? nullptr : leftBarButtonItems.front();

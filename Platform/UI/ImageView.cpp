@@ -50,6 +50,10 @@ CGSize ImageView::intrinsicContentSize() const {
     return image_->size();
 }
 
-std::string ImageView::outlineText() const { return image_ ? image_->description() : ""; }
+// Read out as a phone does: its label where it has one, else what the image is.
+std::string ImageView::outlineText() const {
+    if (accessibilityLabel) return *accessibilityLabel;
+    return image_ ? image_->description() : "";
+}
 
 }  // namespace ui

@@ -12,6 +12,12 @@ CGSize itemSize(View& view) {
     return size.width < 0 || size.height < 0 ? view.bounds().size : size;
 }
 
+void applyLabelAppearance(View& view, const ContainedLabelSettings& settings) {
+    if (auto* label = dynamic_cast<Label*>(&view); label && settings.adjustsFontSizeToFitWidth)
+        label->setAdjustsFontSizeToFitWidth(*settings.adjustsFontSizeToFitWidth);
+    for (const auto& subview : view.subviews()) applyLabelAppearance(*subview, settings);
+}
+
 }  // namespace
 
 NavigationBar::NavigationBar() : View(CGRect()) {
@@ -34,6 +40,11 @@ NavigationBar::NavigationBar() : View(CGRect()) {
 
 BarSettings& NavigationBar::appearance() {
     static BarSettings settings;
+    return settings;
+}
+
+ContainedLabelSettings& NavigationBar::labelAppearance() {
+    static ContainedLabelSettings settings;
     return settings;
 }
 
@@ -101,6 +112,7 @@ void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optio
         title_->setText(item->title);
         title_->setHidden(item->title.empty());
     }
+    if (labelAppearance().adjustsFontSizeToFitWidth) applyLabelAppearance(*this, labelAppearance());
     setNeedsLayout();
 }
 

@@ -54,6 +54,11 @@ struct BarSettings {
     std::optional<BarAppearance> standardAppearance, scrollEdgeAppearance, compactAppearance;
 };
 
+// What the labels inside navigation bars take from the app-wide label appearance for bars.
+struct ContainedLabelSettings {
+    std::optional<bool> adjustsFontSizeToFitWidth;
+};
+
 // The bar of a navigation controller: back button, title (or title view), and bar items.
 class NavigationBar : public View {
 public:
@@ -61,6 +66,9 @@ public:
     NavigationBar();
     // The appearance proxy: what new bars start with.
     static BarSettings& appearance();
+    // The appearance proxy of labels contained in navigation bars: applied to the title and to
+    // every label of the items and the title view each time an item is shown.
+    static ContainedLabelSettings& labelAppearance();
 
     BarSettings settings;
     void apply(const BarSettings& values);

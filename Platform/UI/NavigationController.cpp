@@ -6,6 +6,8 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/SearchBar.hpp"
+#include "Platform/UI/SearchController.hpp"
 
 namespace ui {
 
@@ -106,6 +108,13 @@ void NavigationController::viewDidLayoutSubviews() {
     if (!view()->window() && bar_->frame().minY() > 0) return;
     CGRect b = view()->bounds();
     bar_->setFrame(CGRect(0, view()->safeAreaInsets().top, b.width(), NavigationBar::height));
+    if (searchBar_) searchBar_->setFrame(CGRect(0, bar_->frame().maxY(), b.width(), searchBar_->intrinsicContentSize().height));
+}
+
+double NavigationController::barInset(ViewController& controller) const {
+    if (barHidden_) return 0;
+    const auto& search = controller.navigationItem()->searchController;
+    return NavigationBar::height + (search ? search->searchBar()->intrinsicContentSize().height : 0);
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::appearanceChildren() const {
@@ -121,7 +130,7 @@ bool NavigationController::isShown() const {
 void NavigationController::place(const std::shared_ptr<ViewController>& controller) {
     if (!container_) return;
     const auto& v = controller->view();
-    v->barSafeAreaInsets = {barHidden_ ? 0 : NavigationBar::height, 0, 0, 0};
+    v->barSafeAreaInsets = {barInset(*controller), 0, 0, 0};
     if (v->superview() != container_) {
         v->setFrame(container_->bounds());
         v->autoresizingMask = flexibleWidth | flexibleHeight;
@@ -142,6 +151,14 @@ void NavigationController::updateBar() {
         else backTitle = item->title.empty() ? std::string("Back") : item->title;
     }
     bar_->show(top ? top->navigationItem() : nullptr, backTitle);
+    std::shared_ptr<View> search;
+    if (top && !barHidden_ && top->navigationItem()->searchController) search = top->navigationItem()->searchController->searchBar();
+    if (search != searchBar_) {
+        if (searchBar_ && searchBar_->superview() == view()) searchBar_->removeFromSuperview();
+        searchBar_ = search;
+        if (searchBar_) view()->insertSubviewBelow(searchBar_, bar_);
+        view()->setNeedsLayout();
+    }
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
@@ -149,7 +166,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     barHidden_ = hidden;
     if (!container_) return;
     for (const auto& c : stack_)
-        if (c->isViewLoaded()) c->view()->barSafeAreaInsets = {hidden ? 0 : NavigationBar::height, 0, 0, 0};
+        if (c->isViewLoaded()) c->view()->barSafeAreaInsets = {barInset(*c), 0, 0, 0};
     updateBar();
     view()->setNeedsLayout();
     if (view()->window()) view()->layoutIfNeeded();

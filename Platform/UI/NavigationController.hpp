@@ -101,11 +101,15 @@ private:
                     std::vector<std::shared_ptr<ViewController>> removed);
     void place(const std::shared_ptr<ViewController>& controller);
     void updateBar();
+    // How far under the top of the safe area a child's own safe area starts: the bar, and the search
+    // bar of its navigation item when it has one.
+    double barInset(ViewController& controller) const;
     bool isShown() const;
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<NavigationBar> bar_;
     std::shared_ptr<View> container_;
+    std::shared_ptr<View> searchBar_;  // the top item's, shown under the bar
     std::shared_ptr<ScreenEdgePanGestureRecognizer> popGesture_;
     bool barHidden_ = false;
     int transitions_ = 0;

@@ -1,8 +1,11 @@
 #include "Vevizor_Nimbora/Services/Contacts/ContactsBackupContentModel.hpp"
 
+#include <mutex>
 #include <vector>
 
 #include "Platform/Foundation/DateFormatter.hpp"
+#include "Platform/Foundation/Locale.hpp"
+#include "Platform/Foundation/TimeZone.hpp"
 
 namespace vevizor {
 
@@ -17,11 +20,15 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-// A formatter per call: it takes the device's current locale and zone, and callers on any thread
-// never share one.
+// One formatter serves every model. The list is read off the main thread, so it is used under a
+// lock; each use takes the device's locale and zone as they are then.
 std::string formatted(const std::string& dateText, const std::string& pattern) {
     static const std::string parsePattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
-    foundation::DateFormatter formatter;
+    static std::mutex lock;
+    static foundation::DateFormatter formatter;
+    std::lock_guard guard(lock);
+    formatter.setLocale(foundation::Locale::autoupdatingCurrent());
+    formatter.setTimeZone(foundation::TimeZone::current());
     formatter.setDateFormat(parsePattern);
     auto date = formatter.date(dateText);
     if (!date) return {};

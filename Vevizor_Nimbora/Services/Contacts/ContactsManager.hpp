@@ -31,8 +31,8 @@ public:
     // Replaces each group (two or more members) by one merged contact in one save, then refetches;
     // fails with the store's error, the book unchanged. Ends on main.
     virtual rx::Observable<rx::Unit> merge(std::vector<ContactList> groups) = 0;
-    // Deletes the contacts in one save; fails with the store's error.
-    virtual rx::Observable<rx::Unit> deleteContacts(ContactList contacts) = 0;
+    // Deletes the contacts in one save; fails with the store's error. (The trailing underscore: `delete` is a keyword.)
+    virtual rx::Observable<rx::Unit> delete_(ContactList contacts) = 0;
 
     // The backups folder, made when missing; none when it cannot be made.
     virtual std::optional<foundation::URL> backupsDirectoryURL() const = 0;

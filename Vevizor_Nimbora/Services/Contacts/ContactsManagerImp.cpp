@@ -262,7 +262,7 @@ rx::Observable<rx::Unit> ContactsManagerImp::merge(std::vector<ContactList> grou
         .map([](const ContactList&) { return rx::Unit{}; });
 }
 
-rx::Observable<rx::Unit> ContactsManagerImp::deleteContacts(ContactList list) {
+rx::Observable<rx::Unit> ContactsManagerImp::delete_(ContactList list) {
     return rx::Observable<rx::Unit>::create([list](rx::AnyObserver<rx::Unit> observer) {
         contacts::SaveRequest request;
         for (const auto& contact : list) request.deleteContact(contacts::mutableCopy(contact));

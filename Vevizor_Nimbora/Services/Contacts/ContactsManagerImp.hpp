@@ -24,7 +24,7 @@ public:
     rx::Observable<ContactList> fetchStoreContacts() override;
     void observeStoreChanges() override;
     rx::Observable<rx::Unit> merge(std::vector<ContactList> groups) override;
-    rx::Observable<rx::Unit> deleteContacts(ContactList contacts) override;
+    rx::Observable<rx::Unit> delete_(ContactList contacts) override;
 
     std::optional<foundation::URL> backupsDirectoryURL() const override;
     rx::Observable<rx::Unit> backupContacts() override;

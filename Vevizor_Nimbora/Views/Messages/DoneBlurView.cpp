@@ -33,6 +33,7 @@ void layoutCard(ui::View& host, const std::shared_ptr<ui::VisualEffectView>& car
 std::shared_ptr<ui::ImageView> doneImage() {
     auto view = ui::ImageView::make(UIImage::themed("illustrationDone"));
     view->contentMode = ui::ContentMode::scaleAspectFit;
+    view->accessibilityElementsHidden = true;  // decoration: the card reads out its text
     return view;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "Platform/Contacts/AddressBook.hpp"
 #include "Platform/Contacts/ContactStore.hpp"
 #include "Platform/Device/TestDevice.hpp"
@@ -72,17 +75,68 @@ TEST_F(ContactViewControllerTests, TheCardShowsEveryFieldOfTheStoredContact) {
         const char* identifier;
         const char* value;
     };
-    for (const Row& row : {Row{"contactCard.givenName", "Given1"}, Row{"contactCard.phoneticFamilyName", "PhF1"},
+    // The name and the work lines head the card; every other field is a row under its label.
+    for (const Row& row : {Row{"contactCard.name", "Dr 1 Given1 Middle1 Family1 Jr 1"}, Row{"contactCard.jobTitle", "Job1 – Dept1"},
+                           Row{"contactCard.organizationName", "Org1"}, Row{"contactCard.phoneticFamilyName", "PhF1"},
                            Row{"contactCard.previousFamilyName", "Previous1"}, Row{"contactCard.note", "Note\nline two 1"},
-                           Row{"contactCard.jobTitle", "Job1"}, Row{"contactCard.phoneNumbers.0", "+49 171 1000001"},
+                           Row{"contactCard.phoneNumbers.0", "+49 171 1000001"},
                            Row{"contactCard.emailAddresses.0", "person1@example.org"},
                            Row{"contactCard.postalAddresses.0", "Street 1, Sub1, City1, County1, State1, PC1, Country1"},
                            Row{"contactCard.birthday", "1981-2-2"}, Row{"contactCard.dates.0", "2001-6-2"},
                            Row{"contactCard.socialProfiles.0", "Twitter: user1"}, Row{"contactCard.instantMessageAddresses.0", "Skype: im1"},
-                           Row{"contactCard.contactRelations.0", "Sister 1"}, Row{"contactCard.imageData", "photo"}})
+                           Row{"contactCard.contactRelations.0", "Sister 1"}})
         EXPECT_EQ(text(row.identifier), row.value) << row.identifier;
     EXPECT_EQ(text("contactCard.phoneNumbers.0.caption"), "mobile");
     EXPECT_EQ(text("contactCard.contactRelations.0.caption"), "sister");
+    EXPECT_EQ(text("contactCard.givenName"), "<none>") << "the name is read in the header, not as a row";
+    // The sample's picture does not decode: the initials stand in its place.
+    auto avatar = cardView(card->view(), "contactCard.avatar");
+    ASSERT_TRUE(avatar);
+    auto initials = std::dynamic_pointer_cast<ui::Label>(avatar->subviews().front());
+    ASSERT_TRUE(initials);
+    EXPECT_EQ(initials->text().value_or(""), "GF");
+}
+
+// The card is read in the phone's light and dark appearance alike: every text stands out from what
+// it is drawn on (a white page left the dark appearance's white texts unseen).
+TEST_F(ContactViewControllerTests, EveryTextOfTheCardStandsOutInBothAppearances) {
+    auto card = show();
+    auto navigation = card->navigationController();
+    ASSERT_TRUE(navigation);
+    // The colour a view is drawn on: the first colour behind it, the window's black at the back.
+    auto behind = [](const ui::View& view, ui::UserInterfaceStyle style) {
+        for (auto v = view.superview(); v; v = v->superview())
+            if (auto colour = v->backgroundColor()) {
+                auto c = colour->resolved(style);
+                if (c.alpha > 0.99) return c;
+            }
+        return ui::RGBA{0, 0, 0, 1};
+    };
+    auto luminance = [](ui::RGBA c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+    };
+    for (auto style : {ui::UserInterfaceStyle::light, ui::UserInterfaceStyle::dark}) {
+        navigation->view()->overrideUserInterfaceStyle = style;
+        int labels = 0;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (auto shown = std::dynamic_pointer_cast<ui::Label>(view); shown && !shown->text().value_or("").empty()) {
+                ASSERT_TRUE(shown->textColor());
+                auto back = behind(*shown, style);
+                auto ink = shown->textColor()->resolved(style);
+                auto over = [&](double fore, double base) { return fore * ink.alpha + base * (1 - ink.alpha); };
+                ui::RGBA drawn{over(ink.red, back.red), over(ink.green, back.green), over(ink.blue, back.blue), 1};
+                const double lighter = std::max(luminance(drawn), luminance(back)), darker = std::min(luminance(drawn), luminance(back));
+                EXPECT_GE((lighter + 0.05) / (darker + 0.05), 3.0)
+                    << shown->accessibilityIdentifier << " \"" << *shown->text() << "\" in the "
+                    << (style == ui::UserInterfaceStyle::dark ? "dark" : "light") << " appearance";
+                ++labels;
+            }
+            for (const auto& child : view->subviews()) visit(child);
+        };
+        visit(card->view());
+        EXPECT_GT(labels, 20);
+    }
 }
 
 // A card taller than the screen scrolls: its lowest row can be brought into view.
@@ -94,7 +148,7 @@ TEST_F(ContactViewControllerTests, TheLowerRowsScrollIntoView) {
     ASSERT_TRUE(scroll);
     card->view()->layoutIfNeeded();
     ASSERT_GT(scroll->contentSize().height, scroll->bounds().size.height) << "the full contact is taller than the screen";
-    auto photo = Interaction::scrollTo(*scroll, ui::ViewQuery::byIdentifier("contactCard.imageData"));
+    auto photo = Interaction::scrollTo(*scroll, ui::ViewQuery::byIdentifier("contactCard.note"));
     ASSERT_TRUE(photo);
     auto frame = photo->convertTo(photo->bounds(), scroll.get());
     EXPECT_GE(frame.origin.y, scroll->contentOffset().y);
@@ -119,7 +173,7 @@ TEST_F(ContactViewControllerTests, EditingSavesTheChangedFieldsAndKeepsTheOthers
     EXPECT_TRUE(stored.imageData().has_value());
     ASSERT_EQ(completion->results.size(), 1u);
     EXPECT_EQ(completion->results[0]->givenName(), "Renamed");
-    EXPECT_EQ(text("contactCard.givenName"), "Renamed");
+    EXPECT_EQ(text("contactCard.name"), "Dr 1 Renamed Middle1 Family1 Jr 1");
 
     // A refused save keeps the card editing and the book as it was.
     ASSERT_TRUE(Interaction::tap("contactCard.edit"));

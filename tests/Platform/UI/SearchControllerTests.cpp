@@ -2,6 +2,9 @@
 
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/SearchController.hpp"
 #include "Platform/UI/TextField.hpp"
 #include "UITestSupport.hpp"
@@ -41,6 +44,43 @@ TEST(SearchController, typingActivatesAndUpdatesAndCancelEndsTheSearch) {
     EXPECT_FALSE(search->searchBar()->searchTextField()->isFirstResponder());
     EXPECT_EQ(watcher->log, (std::vector<std::string>{"willPresent", "didPresent", "active \"\"", "active \"o\"",
                                                       "active \"ok\"", "willDismiss", "didDismiss", "inactive \"\""}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ui;
+
+// A navigation item's search controller: its bar stands under the navigation bar while the item is
+// on top, the screen's safe area starts under it, and it goes with the screen.
+TEST(SearchController, aNavigationItemsSearchBarStandsUnderTheBarWhileItsScreenIsOnTop) {
+    uitest::Stage stage;
+    auto searching = std::make_shared<ViewController>();
+    auto search = SearchController::make();
+    searching->navigationItem()->searchController = search;
+    auto plain = std::make_shared<ViewController>();
+    auto navigation = NavigationController::make(searching);
+    stage.show(navigation);
+
+    const auto& bar = search->searchBar();
+    ASSERT_EQ(bar->superview(), navigation->view());
+    const auto navigationBar = navigation->navigationBar()->frame();
+    EXPECT_DOUBLE_EQ(bar->frame().minY(), navigationBar.maxY());
+    EXPECT_DOUBLE_EQ(bar->frame().height(), 56);
+    EXPECT_DOUBLE_EQ(bar->frame().width(), navigation->view()->bounds().width());
+    const auto safeTop = [](ViewController& c) { return c.view()->convertTo(CGPoint{0, c.view()->safeAreaInsets().top}, nullptr).y; };
+    EXPECT_DOUBLE_EQ(safeTop(*searching), bar->convertTo(bar->bounds(), nullptr).maxY());
+    ASSERT_TRUE(Interaction::typeText(*bar->searchTextField(), "a"));
+    EXPECT_TRUE(search->isActive());
+
+    navigation->push(plain, false);
+    stage.advance(1);
+    EXPECT_FALSE(bar->superview()) << "the next screen has no search bar";
+    EXPECT_DOUBLE_EQ(safeTop(*plain), navigationBar.maxY());
+    navigation->popViewController(false);
+    stage.advance(1);
+    EXPECT_EQ(bar->superview(), navigation->view());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 # gone but one contact, which holds every phone number and e-mail address they held.
 # Usage: contacts-merge.sh MAKE_DEVICE APP TOUR SETTINGS
 source "$(dirname "$0")/fresh-device.sh" "$@"
+source "$(dirname "$0")/contacts-support.sh"
+no_image_names_on_contacts_screens
 
 # The builder is seeded: a second copy shows the book as the tour found it.
 make_fresh_device "$work/before"

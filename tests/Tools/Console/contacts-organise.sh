@@ -3,6 +3,9 @@
 # gone from the address book, the others kept, and one backup of what was left.
 # Usage: contacts-organise.sh MAKE_DEVICE APP TOUR SETTINGS
 source "$(dirname "$0")/fresh-device.sh" "$@"
+source "$(dirname "$0")/contacts-support.sh"
+no_image_names_on_contacts_screens
+backups_read_by_date_time_and_count 344
 
 command -v sqlite3 >/dev/null || fail "the sqlite3 program is missing (scripts/bootstrap installs it)"
 book="$device/Contacts/AddressBook.sqlite"

@@ -3,6 +3,8 @@
 # the UTC date and the number of contacts, that reads as an archive.
 # Usage: contacts.sh MAKE_DEVICE APP TOUR SETTINGS
 source "$(dirname "$0")/fresh-device.sh" "$@"
+source "$(dirname "$0")/contacts-support.sh"
+no_image_names_on_contacts_screens
 
 backups="$device/Containers/App/Documents/ContactsBackups"
 count=$(find "$backups" -type f | wc -l)

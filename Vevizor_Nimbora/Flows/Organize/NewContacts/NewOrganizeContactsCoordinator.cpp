@@ -64,7 +64,7 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showScreen(const NewOrg
     using Kind = NewOrganizeContactsOption::Kind;
     switch (option) {
     case Kind::duplicates:
-        return showDuplicatesMenu(model.output.duplicatedContactNames, model.output.duplicatedContactPhones,
+        return showDuplicateContacts(model.output.duplicatedContactNames, model.output.duplicatedContactPhones,
                                   model.output.duplicatedContactPhonesEmails);
     case Kind::incompleteContacts: return showIncompleteContacts(model.output.incompletedContacts);
     case Kind::allContacts: return showAllContacts(model.output.allContacts);
@@ -123,6 +123,10 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::popping(const rx::Obser
 
 void NewOrganizeContactsCoordinator::popScreen() { router->popModule(true); }
 
+void NewOrganizeContactsCoordinator::popScreen(bool condition) {
+    if (condition) popScreen();
+}
+
 rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::presentDoneView() {
     auto view = std::make_shared<DoneBlurView>();
     view->setupView();
@@ -141,6 +145,10 @@ void NewOrganizeContactsCoordinator::requestReviewIfNeverRated() {
     if (storage->ratedSessionNumber()) return;
     requestReviewInActiveScene();
     storage->setRatedSessionNumber(storage->defaults()->integerForKey("currentSession"));
+}
+
+void NewOrganizeContactsCoordinator::requestReviewIfNeverRated(bool afterMerge) {
+    if (afterMerge) requestReviewIfNeverRated();
 }
 
 void NewOrganizeContactsCoordinator::bindDeleteCompleted(const rx::Observable<rx::Unit>& deleteCompleted) {
@@ -168,6 +176,10 @@ void NewOrganizeContactsCoordinator::presentStoredContactPreview(const contacts:
 }
 
 void NewOrganizeContactsCoordinator::didCompleteWith(contactsui::ContactViewController&, const std::optional<contacts::Contact>&) {
+    cancelButtonTapped();
+}
+
+void NewOrganizeContactsCoordinator::cancelButtonTapped() {
     if (auto top = topMostViewController(router->rootController())) top->dismiss(true);
 }
 

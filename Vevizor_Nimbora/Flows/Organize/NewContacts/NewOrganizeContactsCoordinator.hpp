@@ -39,18 +39,22 @@ public:
     static rx::Observable<rx::Unit> presentDoneView();
     // The store's review prompt, at most once per installation.
     static void requestReviewIfNeverRated();
+    // The same after the merge preview has returned; nothing when no merge was performed.
+    static void requestReviewIfNeverRated(bool afterMerge);
     // The phone's contact card of `contact`, over everything, with a Cancel button.
     void presentSystemContactPreview(const contacts::Contact& contact);
     // The same card of the stored contact with `contact`'s identifier, read afresh; nothing when the
     // store does not give it.
     void presentStoredContactPreview(const contacts::Contact& contact);
     void didCompleteWith(contactsui::ContactViewController& controller, const std::optional<contacts::Contact>& contact) override;
+    // The contact card's Cancel: closes whatever is shown over the router's root.
+    void cancelButtonTapped();
 
 private:
     rx::Observable<rx::Unit> showScreen(const NewOrganizeContactsViewModel& model, NewOrganizeContactsOption::Kind option);
     // The duplicates road: the duplicates menu over the three kinds of groups.
-    rx::Observable<rx::Unit> showDuplicatesMenu(rx::Observable<DuplicateGroups> names, rx::Observable<DuplicateGroups> phones,
-                                                rx::Observable<DuplicateGroups> emails);
+    rx::Observable<rx::Unit> showDuplicateContacts(rx::Observable<DuplicateGroups> names, rx::Observable<DuplicateGroups> phones,
+                                                   rx::Observable<DuplicateGroups> phonesEmails);
     // Runs the done overlay, then the review prompt, for each completed deletion.
     void bindDeleteCompleted(const rx::Observable<rx::Unit>& deleteCompleted);
     rx::Observable<rx::Unit> popping(const rx::Observable<rx::Unit>& back);
@@ -62,6 +66,8 @@ private:
     void presentSystemConfirmation(const std::string& title, const std::string& message, rx::AnyObserver<rx::Unit> denied,
                                    rx::AnyObserver<rx::Unit> confirmed);
     void popScreen();
+    // Pops only when `condition` holds.
+    void popScreen(bool condition);
 };
 
 }  // namespace vevizor

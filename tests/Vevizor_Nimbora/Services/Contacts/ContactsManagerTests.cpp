@@ -263,9 +263,9 @@ TEST(ContactsManagerAccessTests, LimitedAccessIsNotFullAccess) {
 TEST_F(ContactsManagerTests, DeletingReportsTheStoresRefusal) {
     auto manager = ContactsStage::managerWith({named("Anna", "1"), named("Bob", "2")});
     auto list = manager->contactsSubject().value();
-    EXPECT_FALSE(await(manager->deleteContacts({list[0]})).error);
-    EXPECT_TRUE(await(manager->deleteContacts({list[0]})).error) << "a contact no longer there fails the request";
-    EXPECT_TRUE(await(manager->deleteContacts({list[1], list[1]})).error) << "one contact twice fails it";
+    EXPECT_FALSE(await(manager->delete_({list[0]})).error);
+    EXPECT_TRUE(await(manager->delete_({list[0]})).error) << "a contact no longer there fails the request";
+    EXPECT_TRUE(await(manager->delete_({list[1], list[1]})).error) << "one contact twice fails it";
     EXPECT_EQ(givenNames(ContactsStage::stored()), (std::vector<std::string>{"Bob"}));
 }
 

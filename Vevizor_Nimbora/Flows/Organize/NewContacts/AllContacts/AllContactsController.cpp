@@ -10,7 +10,6 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/NewContactCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListParts.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
-#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsController.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
@@ -35,9 +34,11 @@ void AllContactsController::setupNavigationBar() {
     tableView->registerCell<NewContactCell>(newContactCellIdentifier);
     tableView->keyboardDismissMode = ui::KeyboardDismissMode::onDrag;
     tableView->accessibilityIdentifier = "allContactsTable";
-    // The stand-in navigation item has no search slot: the bar heads the table.
-    tableView->setTableHeaderView(searchController->searchBar());
+    navigationItem()->searchController = searchController;
     layoutContactsList(*this, *backButton, *selectionButton, *tableView, *emptyStateStackView, *deleteButton);
+    // A short list stays still; a long one bounces at its ends.
+    tableView->bounces = true;
+    tableView->alwaysBounceVertical = false;
 }
 
 void AllContactsController::viewDidLoad() {
@@ -51,14 +52,7 @@ void AllContactsController::viewDidLoad() {
 void AllContactsController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     setPrefersLargeTitles(*this, true);
-    if (NewOrganizeContactsController::isTabPresentation()) {
-        if (auto* navigation = navigationController()) {
-            ui::BarAppearance appearance;
-            appearance.shadowColor = ui::Color::clear();
-            appearance.backgroundColor = UIColor::themed("backgroundNavigation");
-            navigation->navigationBar()->settings.standardAppearance = appearance;
-        }
-    }
+    matchBarToTabPresentation(*this);
 }
 
 void AllContactsController::viewWillDisappear(bool animated) {

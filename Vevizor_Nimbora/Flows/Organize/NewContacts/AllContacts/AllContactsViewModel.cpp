@@ -179,7 +179,7 @@ void AllContactsViewModel::bind(rx::Observable<ContactList> contacts) {
             if (!self || rows.empty()) return rx::Observable<rx::Unit>::empty();
             ContactList contacts;
             for (const auto& row : rows) contacts.push_back(row->contact);
-            return self->contactsManager->deleteContacts(contacts).take(1).catchError([weak](std::exception_ptr error) {
+            return self->contactsManager->delete_(contacts).take(1).catchError([weak](std::exception_ptr error) {
                 if (auto self = weak.lock()) self->configurateAlert(error, allContactsScreenName);
                 return rx::Observable<rx::Unit>::empty();
             });

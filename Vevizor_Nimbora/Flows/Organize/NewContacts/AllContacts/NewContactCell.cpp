@@ -20,6 +20,7 @@ NewContactCell::NewContactCell(ui::TableViewCellStyle style, std::string reuseId
     subtitleLabel->setNumberOfLines(0);
     contactImageView->contentMode = ui::ContentMode::scaleAspectFill;
     contactImageView->setClipsToBounds(true);
+    contactImageView->accessibilityElementsHidden = true;  // the row reads out the name
     contactImageView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
     contactImageView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
     setup();

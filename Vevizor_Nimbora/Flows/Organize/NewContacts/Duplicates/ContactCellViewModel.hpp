@@ -1,20 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform/Contacts/Contact.hpp"
 #include "Platform/Rx/Rx.hpp"
+#include "Platform/UI/Color.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactPresentable.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Selectable.hpp"
 
 namespace vevizor {
 
-// What a contact row of a duplicate group shows and how its check box follows the selection.
-class ContactCellPresentable : public Selectable {
+// What a contact row of a duplicate group shows and how its check box follows the selection. The
+// row's two lines are read as `contactTitle` and `contactDetail`; the list item's `title` and
+// `subtitle` give the same two texts.
+class ContactCellPresentable : public ContactPresentable, public Selectable {
 public:
     virtual std::string contactTitle() const = 0;
     virtual std::string contactDetail() const = 0;
-    virtual const contacts::Contact& contact() const = 0;
+    std::optional<std::string> title() const final { return contactTitle(); }
+    std::optional<std::string> subtitle() const final { return contactDetail(); }
     virtual bool isSelectionAvailable() const = 0;
     // Every write of the selection, also one that keeps the value.
     virtual rx::Observable<bool> selectionObservable() const = 0;
@@ -29,7 +35,9 @@ public:
     std::string contactTitle() const override;
     std::string contactDetail() const override { return detailText(); }
     const contacts::Contact& contact() const override { return contact_; }
+    void setContact(contacts::Contact contact) { contact_ = std::move(contact); }
     bool isSelectionAvailable() const override { return isSelectionAvailable_; }
+    void setIsSelectionAvailable(bool available) { isSelectionAvailable_ = available; }
     bool isSelected() const override { return isSelected_; }
     void setIsSelected(bool selected) override;
     rx::Observable<bool> selectionObservable() const override { return selectionSubject; }
@@ -41,6 +49,9 @@ public:
 
     const std::string dublicatedNumber;
     const rx::PublishSubject<bool> selectionSubject;
+    // Colours a row may be given; none by default, and this class never sets them.
+    std::optional<ui::Color> backgroundColor;
+    std::optional<ui::Color> borderColor;
 
 private:
     contacts::Contact contact_;

@@ -37,7 +37,8 @@ ContactCollectionCell::ContactCollectionCell(const foundation::CGRect& frame)
 }
 
 void ContactCollectionCell::setupView() {
-    contentView()->setBackgroundColor(UIColor::named("darkTwo"));
+    // The row lies on its group's card: only its outline shows.
+    contentView()->setBackgroundColor(ui::Color::clear());
     auto texts = VerticalStack::make({title, phoneLabel});
     texts->setSpacing(8);
     title->setContentCompressionResistancePriority(phoneLabel->contentCompressionResistancePriority(ui::LayoutAxis::vertical) + 1,
@@ -66,7 +67,7 @@ void ContactCollectionCell::layoutSubviews() {
 
 void ContactCollectionCell::prepareForReuse() {
     BaseCollectionCell::prepareForReuse();
-    contentView()->setBackgroundColor(UIColor::named("darkTwo"));
+    contentView()->setBackgroundColor(ui::Color::clear());
     contentView()->layer()->borderColor = UIColor::named("dusk");
     contentView()->layer()->borderWidth = 1;
     phoneLabel->setTextColor(UIColor::named("darkTextTertiary"));
@@ -75,8 +76,8 @@ void ContactCollectionCell::prepareForReuse() {
 void ContactCollectionCell::configure(const std::shared_ptr<ContactCellPresentable>& item) {
     contentView()->layer()->borderColor = UIColor::named("dusk");
     contentView()->layer()->borderWidth = 1;
-    title->setText(item->contactTitle());
-    phoneLabel->setText(item->contactDetail());
+    title->setText(item->title());
+    phoneLabel->setText(item->subtitle());
     checkBox->setHidden(!item->isSelectionAvailable());
     showChecked(*checkBox, item->isSelected());
     std::weak_ptr<CheckBox> box = checkBox;

@@ -43,13 +43,19 @@ void DuplicateContactsController::viewDidLoad() {
 
 void DuplicateContactsController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    ui::ViewController::setTitle(L10n::Contacts::duplicates());
     if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = true;
+    ui::ViewController::setTitle(L10n::Contacts::duplicates());
+    navigationItem()->largeTitleDisplayMode = ui::LargeTitleDisplayMode::automatic;
 }
 
+// Leaving, the menu gives up its large title at once, so the next screen's bar starts compact.
 void DuplicateContactsController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = false;
+    auto* navigation = navigationController();
+    if (navigation) navigation->navigationBar()->settings.prefersLargeTitles = false;
+    ui::ViewController::setTitle(std::string());
+    navigationItem()->largeTitleDisplayMode = ui::LargeTitleDisplayMode::never;
+    if (navigation) navigation->navigationBar()->layoutIfNeeded();
 }
 
 void DuplicateContactsController::setupNavigationBar() {
@@ -59,6 +65,7 @@ void DuplicateContactsController::setupNavigationBar() {
     ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
     ui::ViewController::setTitle(L10n::Contacts::duplicates());
     auto content = layoutOverBanner(*this);
+    if (auto* navigation = navigationController()) navigation->navigationBar()->settings.scrollEdgeAppearance = contactsMenuBarAppearance();
     tableView->registerCell<ContactOptionCell>(duplicateOptionCellIdentifier);
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());

@@ -11,6 +11,7 @@
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Views/LoaderView.hpp"
 
 namespace vevizor {
@@ -44,10 +45,10 @@ void presentMergingLoader() {
 
 }  // namespace
 
-rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showDuplicatesMenu(rx::Observable<DuplicateGroups> names,
-                                                                            rx::Observable<DuplicateGroups> phones,
-                                                                            rx::Observable<DuplicateGroups> emails) {
-    auto viewModel = std::make_shared<DuplicateContactsViewModel>(names, phones, emails);
+rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showDuplicateContacts(rx::Observable<DuplicateGroups> names,
+                                                                               rx::Observable<DuplicateGroups> phones,
+                                                                               rx::Observable<DuplicateGroups> phonesEmails) {
+    auto viewModel = std::make_shared<DuplicateContactsViewModel>(names, phones, phonesEmails);
     auto controller = std::make_shared<DuplicateContactsController>(viewModel);
     if (analyticService) analyticService->bindDuplicateContactsAnalytics(*viewModel);
     router->push(controller, true);
@@ -86,16 +87,16 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::showMergeContacts(Merge
         })
         .subscribe([weak](const bool& merged) {
             auto self = weak.lock();
-            if (!self || !merged) return;
-            self->popScreen();
-            requestReviewIfNeverRated();
+            if (!self) return;
+            self->popScreen(merged);
+            requestReviewIfNeverRated(merged);
         })
         .disposed(disposeBag);
     return popping(viewModel->output.back);
 }
 
 rx::Observable<bool> NewOrganizeContactsCoordinator::showMergePreview(std::vector<ContactList> groups, MergeContactType type) {
-    auto viewModel = MergeContactsPreviewViewModel::make(std::move(groups), type, ContactsManagerImp::shared());
+    auto viewModel = MergeContactsPreviewViewModel::make(std::move(groups), type, ContactsManagerImp::shared(), DefaultStorage::shared());
     auto controller = std::make_shared<MergeContactsPreviewViewController>(viewModel);
     if (analyticService) analyticService->bindMergeContactPreviewAnalytics(*viewModel);
     router->push(controller, true);

@@ -7,8 +7,8 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCollectionCell.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
-#include "Vevizor_Nimbora/Views/Layouts/FlowLayout.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
+#include "Vevizor_Nimbora/Views/Layouts/FlowLayout.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CollectionSectionHeader.hpp"
 
 namespace vevizor {
@@ -18,7 +18,7 @@ namespace {
 const std::string memberCellIdentifier = "ContactCollectionCell";
 const std::string groupHeaderIdentifier = "CollectionDuplicateContactsSectionHeader";
 
-// Member rows 16 points inside each side of the card, under the group's header.
+// The members as list rows, 16 points inside each side of the card.
 std::shared_ptr<ui::FlowLayout> groupLayout() {
     auto layout = ListFlowLayout::make(MergeContactCollectionCell::itemHeight);
     layout->setMinimumLineSpacing(MergeContactCollectionCell::lineSpacing);
@@ -41,6 +41,7 @@ MergeContactCollectionCell::MergeContactCollectionCell(ui::TableViewCellStyle st
     setBackgroundColor(ui::Color::clear());
     collectionView->setBackgroundColor(ui::Color::clear());
     collectionView->setScrollEnabled(false);
+    collectionView->showsVerticalScrollIndicator = false;
     collectionView->registerCell(memberCellIdentifier, [](const foundation::CGRect& frame) {
         auto cell = std::make_shared<ContactCollectionCell>(frame);
         cell->setupView();

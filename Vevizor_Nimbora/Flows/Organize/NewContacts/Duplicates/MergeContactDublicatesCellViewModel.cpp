@@ -137,6 +137,9 @@ void MergeContactDublicatesCellViewModel::setup() {
         })
         .disposed(disposeBag);
 
+    auto count = selectedCountObservable;
+    selectedContactsSubject.map([](const ContactList& list) { return static_cast<int64_t>(list.size()); }).bind(count).disposed(disposeBag);
+
     // The group counts as chosen for a merge only with two or more ticked members.
     selectedContactsSubject
         .map([](const ContactList& list) { return list.size() > 1; })

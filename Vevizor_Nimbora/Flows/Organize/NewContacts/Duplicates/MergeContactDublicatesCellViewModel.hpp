@@ -64,6 +64,8 @@ public:
     Output output;
     rx::DisposeBag disposeBag;
     const rx::PublishSubject<bool> selectionSubject;
+    // The number of ticked members, at every change of the ticks.
+    const rx::PublishSubject<int64_t> selectedCountObservable;
 
     // The member rows, one section; every row unselected.
     virtual std::vector<ContactRowSection> makeDataSource(const std::string& key, const ContactList& contacts) const;

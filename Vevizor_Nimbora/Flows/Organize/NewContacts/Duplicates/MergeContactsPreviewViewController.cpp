@@ -3,6 +3,9 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/Rx/ListBindings.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
@@ -28,6 +31,7 @@ MergePreviewContactCell::MergePreviewContactCell(ui::TableViewCellStyle style, s
       title(SystemLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))),
       subTitle(SystemLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))),
       titleStack(VerticalStack::make({title, subTitle})),
+      chevronIcon(ui::ImageView::make(UIImage::named("icon16PxChevronRight")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal))),
       contactSelectionGestureRecognizer_(std::make_shared<ui::TapGestureRecognizer>()) {
     setBackgroundColor(UIColor::themed("backgroundNavigation"));
     selectionStyle = ui::TableViewCellSelectionStyle::none;
@@ -41,20 +45,32 @@ MergePreviewContactCell::MergePreviewContactCell(ui::TableViewCellStyle style, s
     contactContainer->layer()->borderColor = UIColor::named("darkButtonBackgroundPrimaryActive");
     contactsCountTitle->setTextColor(UIColor::named("darkTextPrimary"));
     contactsCountTitle->setAdjustsFontSizeToFitWidth(true);
-    closeButton->setImage(UIImage::named("icon12PxCloseDataRange"));
-    closeButton->setBackgroundColor(UIColor::named("darkBackgroundOpacity16"));
+    {
+        // A tinted configuration's own colours give way to these two: the cross in its colours on its own background.
+        auto configuration = ui::ButtonConfiguration::plain();
+        configuration.cornerStyle = ui::ButtonCornerStyle::capsule;
+        configuration.image = UIImage::named("icon12PxCloseDataRange")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
+        configuration.baseBackgroundColor = UIColor::named("darkBackgroundOpacity16");
+        closeButton->setConfiguration(configuration);
+    }
     closeButton->accessibilityIdentifier = "removePreviewContact";
+    // What a phone reads out for the bare cross: the group leaves the merge.
+    closeButton->accessibilityLabel = L10n::Reusable::remove();
+    while (!closeButton->accessibilityLabel->empty() && closeButton->accessibilityLabel->back() == ' ')
+        closeButton->accessibilityLabel->pop_back();
     title->setTextColor(UIColor::named("darkTextPrimary"));
     subTitle->setTextColor(UIColor::named("darkTextPrimary"));
     subTitle->lineBreakMode = contactDetailLineBreakMode();
     titleStack->setSpacing(8);
     titleStack->accessibilityIdentifier = "mergedContact";
+    chevronIcon->accessibilityElementsHidden = true;
 
     contentView()->addSubview(container);
     container->addSubview(contactsCountTitle);
     container->addSubview(closeButton);
     container->addSubview(contactContainer);
     contactContainer->addSubview(titleStack);
+    contactContainer->addSubview(chevronIcon);
     ui::layout(container).make([](ui::ConstraintMaker& make) {
         make.height.equalTo(148);
         make.top.equalToSuperview().inset(16);
@@ -76,7 +92,13 @@ MergePreviewContactCell::MergePreviewContactCell(ui::TableViewCellStyle style, s
     });
     ui::layout(titleStack).make([](ui::ConstraintMaker& make) {
         (make.top + make.bottom).equalToSuperview().inset(12);
-        (make.leading + make.trailing).equalToSuperview().inset(16);
+        make.leading.equalToSuperview().inset(16);
+    });
+    ui::layout(chevronIcon).make([this](ui::ConstraintMaker& make) {
+        make.trailing.equalToSuperview().inset(16);
+        make.centerY.equalToSuperview();
+        make.size.equalTo(foundation::CGSize{16, 16});
+        make.leading.equalTo(titleStack->trailingAnchor()).offset(8);
     });
     titleStack->addGestureRecognizer(contactSelectionGestureRecognizer_);
     bindActions();
@@ -108,7 +130,6 @@ void MergePreviewContactCell::configure(const MergeContactPreviewModel& model, i
 
 MergeContactsPreviewViewController::MergeContactsPreviewViewController(std::shared_ptr<MergeContactsPreviewViewModel> viewModel)
     : BaseViewController(std::move(viewModel), nullptr),
-      navigationDescriptionHeaderLabel(SystemLabel::make(CustomFont::FontSize::custom(14))),
       tableView(ui::TableView::make()),
       mergeButtonContainerView(std::make_shared<ui::View>()),
       mergeButton(ui::Button::make()) {}
@@ -118,8 +139,24 @@ void MergeContactsPreviewViewController::viewDidLoad() {
     bind();
 }
 
+// Only the large titles go off: the base versions (the tab screens' badge) stay out.
+void MergeContactsPreviewViewController::viewWillAppear(bool) {
+    if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = false;
+}
+
+void MergeContactsPreviewViewController::viewWillDisappear(bool) {
+    if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = false;
+}
+
+void MergeContactsPreviewViewController::viewWillLayoutSubviews() {
+    BaseViewController::viewWillLayoutSubviews();
+    keepLastRowAbovePanel(*this, *tableView, *mergeButton);
+}
+
+void MergeContactsPreviewViewController::scrollViewDidScroll(ui::ScrollView&) { followScroll(*view()); }
+
 void MergeContactsPreviewViewController::setupNavigationBar() {
-    ui::ViewController::setTitle(L10n::Contacts::Backup::mergePreview());
+    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<MergeContactsPreviewViewController>()));
     tableView->registerCell<MergePreviewContactCell>(mergePreviewCellIdentifier);
     tableView->setRowHeight(ui::TableView::automaticDimension);
     tableView->accessibilityIdentifier = "mergePreviewRows";
@@ -127,7 +164,7 @@ void MergeContactsPreviewViewController::setupNavigationBar() {
     mergeButton->setTitleColor(UIColor::themed("textPrimary"));
     mergeButton->setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
     mergeButton->accessibilityIdentifier = "mergeContacts";
-    layoutMergeScreen(*this, *navigationDescriptionHeaderLabel, *tableView, *mergeButtonContainerView, *mergeButton, 16);
+    layoutMergeScreen(*this, *this, L10n::Contacts::Backup::mergePreview(), *tableView, *mergeButtonContainerView, *mergeButton, 16);
 }
 
 void MergeContactsPreviewViewController::bind() {
@@ -166,7 +203,7 @@ void MergeContactsPreviewViewController::bind() {
         .disposed(disposeBag);
     output.contactsCount
         .subscribe([weak](const int64_t& count) {
-            if (auto self = weak.lock()) self->navigationDescriptionHeaderLabel->setText(L10n::Contacts::Backup::countOfContacts(count));
+            if (auto self = weak.lock()) self->setDescription(L10n::Contacts::Backup::countOfContacts(count));
         })
         .disposed(disposeBag);
     output.lockScreenForInteractionDuringProcessingMergeOrBackup

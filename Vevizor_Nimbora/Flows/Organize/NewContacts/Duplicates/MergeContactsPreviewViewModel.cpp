@@ -12,6 +12,13 @@ std::string MergeContactPreviewModel::phoneNumbersText() const { return ContactT
 
 std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::make(std::vector<ContactList> groups,
                                                                                    MergeContactType type,
+                                                                                   std::shared_ptr<ContactsManager> manager,
+                                                                                   std::shared_ptr<Storage>) {
+    return make(std::move(groups), type, std::move(manager));
+}
+
+std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::make(std::vector<ContactList> groups,
+                                                                                   MergeContactType type,
                                                                                    std::shared_ptr<ContactsManager> manager) {
     auto model = std::make_shared<MergeContactsPreviewViewModel>(std::move(groups), type, std::move(manager));
     model->bind();

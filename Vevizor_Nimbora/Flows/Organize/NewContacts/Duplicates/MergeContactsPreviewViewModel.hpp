@@ -13,6 +13,8 @@
 
 namespace vevizor {
 
+class Storage;
+
 // One row of the merge preview: the contact a group becomes (not stored) and the group's size.
 struct MergeContactPreviewModel {
     contacts::Contact contact;
@@ -56,7 +58,11 @@ public:
         rx::Observable<bool> isShouldStayOnPreviewContactsFlowAfterMerge;
     };
 
+    // The builder's initialiser; the storage it is given plays no part in the preview or the merge.
     static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> groups, MergeContactType type,
+                                                               std::shared_ptr<ContactsManager> contactsManager,
+                                                               std::shared_ptr<Storage> storage);
+    static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> setsOfContacts, MergeContactType type,
                                                                std::shared_ptr<ContactsManager> contactsManager);
     MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType type,
                                   std::shared_ptr<ContactsManager> contactsManager);

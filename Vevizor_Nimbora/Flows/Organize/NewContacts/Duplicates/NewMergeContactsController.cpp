@@ -13,6 +13,7 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactCollectionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeScreenLayout.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/CheckBox.hpp"
@@ -37,7 +38,6 @@ int64_t contactsIn(const NewMergeContactsViewModel::Groups& groups) {
 
 NewMergeContactsController::NewMergeContactsController(std::shared_ptr<NewMergeContactsViewModel> viewModel)
     : BaseViewController(std::move(viewModel), nullptr),
-      navigationDescriptionHeaderLabel(SystemLabel::make(CustomFont::FontSize::custom(14))),
       tableView(ui::TableView::make()),
       emptyStateStackView(VerticalStack::make()),
       mergeButtonContainerView(std::make_shared<ui::View>()),
@@ -51,17 +51,24 @@ void NewMergeContactsController::viewDidLoad() {
     bind();
 }
 
-void NewMergeContactsController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
+// Only the large titles go off: the base versions (the tab screens' badge) stay out.
+void NewMergeContactsController::viewWillAppear(bool) {
     if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = false;
 }
 
-void NewMergeContactsController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
+void NewMergeContactsController::viewWillDisappear(bool) {
     if (auto* navigation = navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = false;
 }
+
+void NewMergeContactsController::viewWillLayoutSubviews() {
+    BaseViewController::viewWillLayoutSubviews();
+    keepLastRowAbovePanel(*this, *tableView, *mergeButton);
+}
+
+void NewMergeContactsController::scrollViewDidScroll(ui::ScrollView&) { followScroll(*view()); }
 
 void NewMergeContactsController::setupNavigationBar() {
+    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<NewMergeContactsController>()));
     auto item = navigationItem();
     selectionButton->setTitle(L10n::Optimize::Button::Title::selectAll());
     selectionButton->setTitle(L10n::CleanPhotos::deselectAll(), ui::stateSelected);
@@ -70,8 +77,8 @@ void NewMergeContactsController::setupNavigationBar() {
     selectionButton->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     selectionButton->accessibilityIdentifier = "selectAllGroups";
     item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(selectionButton));
-    ui::ViewController::setTitle(viewModel->viewTitle());
 
+    tableView->bounces = false;
     tableView->registerCell<MergeContactCollectionCell>(groupCellIdentifier);
     tableView->accessibilityIdentifier = "duplicateGroups";
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "duplicatesCount";
@@ -80,6 +87,7 @@ void NewMergeContactsController::setupNavigationBar() {
     const auto texts = mergeContactTypeTexts(viewModel->source.type);
     image->setImage(texts.emptyImageThemed ? UIImage::themed(texts.emptyImageName) : UIImage::named(texts.emptyImageName));
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    image->accessibilityElementsHidden = true;
     auto emptyTitle = SystemLabel::make(CustomFont::FontSize::custom(17));
     emptyTitle->setText(viewModel->output.emptyTitle);
     emptyTitle->setTextColor(UIColor::themed("textTertiary"));
@@ -93,12 +101,13 @@ void NewMergeContactsController::setupNavigationBar() {
     mergeButton->setTitle(L10n::Contacts::Backup::seeMergePreview());
     mergeButton->accessibilityIdentifier = "seeMergePreview";
 
-    layoutMergeScreen(*this, *navigationDescriptionHeaderLabel, *tableView, *mergeButtonContainerView, *mergeButton, 0);
+    layoutMergeScreen(*this, *this, viewModel->viewTitle(), *tableView, *mergeButtonContainerView, *mergeButton, 0);
     tableView->addSubview(emptyStateStackView);
     ui::layout(emptyStateStackView).make([](ui::ConstraintMaker& make) {
         make.center.equalToSuperview();
         (make.leading + make.trailing).equalToSuperview().inset(16);
     });
+    matchBarToTabPresentation(*this);
 }
 
 std::optional<foundation::CGFloat> NewMergeContactsController::heightForRow(ui::TableView&, const ui::IndexPath& path) {
@@ -145,7 +154,6 @@ void NewMergeContactsController::bind() {
         })
         .disposed(disposeBag);
 
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<NewMergeContactsController>()));
     auto dataSource = std::make_shared<ui::reactive::TableViewSectionedReloadDataSource<GroupsSection>>(
         [](auto&, ui::TableView& table, const ui::IndexPath& path, const Group& group) {
             auto cell = table.dequeueReusableCell(groupCellIdentifier, path);
@@ -159,7 +167,7 @@ void NewMergeContactsController::bind() {
     output.dataSource
         .map([](const NewMergeContactsViewModel::Groups& groups) { return L10n::Contacts::Backup::countOfContacts(contactsIn(groups)); })
         .subscribe([weak](const std::string& text) {
-            if (auto self = weak.lock()) self->navigationDescriptionHeaderLabel->setText(text);
+            if (auto self = weak.lock()) self->setDescription(text);
         })
         .disposed(disposeBag);
 }

@@ -47,6 +47,9 @@ NewMergeContactsViewModel::NewMergeContactsViewModel(MergeContactSource mergeSou
         isSelectionButtonSelectedSubject,
         texts.emptyTitle,
         texts.emptyImageName,
+        rx::Observable<bool>::never(),
+        rx::Observable<rx::Unit>::never(),
+        rx::Observable<foundation::Error>::never(),
         showSystemContactPreviewSubject,
         input.mergePreview.withLatestFrom(selection).map([type](const std::vector<ContactList>& groups) {
             return std::make_pair(groups, type);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactDublicatesCellViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
@@ -36,7 +37,9 @@ public:
     struct Input {
         ViewModelInput<rx::Unit> back;
         ViewModelInput<bool> selectAll;
+        ViewModelInput<int64_t> contactIndexSelection;  // no effect here
         ViewModelInput<rx::Unit> mergePreview;
+        ViewModelInput<rx::Unit> resultInterviewModal;  // no effect here
     };
     struct Output {
         rx::Observable<rx::Unit> back;
@@ -47,6 +50,10 @@ public:
         rx::Observable<bool> isSelectionButtonSelected;
         std::string emptyTitle;
         std::string emptyImageName;
+        // The merge, its progress and its errors are the preview's: these three never emit here.
+        rx::Observable<bool> isMergeCompleted;
+        rx::Observable<rx::Unit> showMergingLoader;
+        rx::Observable<foundation::Error> showErrorMergeInterviewModal;
         rx::Observable<contacts::Contact> showSystemContactPreview;
         // The ticked members of every group with two or more of them, with the kind.
         rx::Observable<std::pair<std::vector<ContactList>, MergeContactType>> showMergeContactsPreview;

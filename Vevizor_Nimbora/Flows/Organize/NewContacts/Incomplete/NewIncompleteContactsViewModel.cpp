@@ -150,7 +150,7 @@ void NewIncompleteContactsViewModel::bind(rx::Observable<std::vector<Incompleted
         .flatMapLatest([weak](const ContactList& contacts) {
             auto self = weak.lock();
             if (!self || !self->contactsManager) return rx::Observable<bool>::empty();
-            return self->contactsManager->deleteContacts(contacts)
+            return self->contactsManager->delete_(contacts)
                 .map([](const rx::Unit&) { return true; })
                 .catchError([weak](std::exception_ptr error) {
                     if (auto self = weak.lock()) self->configurateAlert(error, incompleteScreenName);

@@ -11,6 +11,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Coordinators/Router.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
@@ -26,6 +27,7 @@ std::shared_ptr<VerticalStack> makeContactsEmptyState(const std::string& imageNa
     auto image = ui::ImageView::make();
     image->setImage(themedImage ? UIImage::themed(imageName) : UIImage::named(imageName));
     image->contentMode = ui::ContentMode::scaleAspectFit;
+    image->accessibilityElementsHidden = true;
     auto label = SystemLabel::make(CustomFont::FontSize::custom(17));
     label->setFont(ui::Font::systemFont(17));
     label->setText(text);
@@ -104,6 +106,31 @@ void styleContactsSectionHeader(ui::View& view, const ui::Color& background) {
 
 void setPrefersLargeTitles(ui::ViewController& controller, bool on) {
     if (auto* navigation = controller.navigationController()) navigation->navigationBar()->settings.prefersLargeTitles = on;
+}
+
+void matchBarToTabPresentation(ui::ViewController& controller) {
+    auto* navigation = controller.navigationController();
+    if (!navigation || !contactsRootBringsTabBarBack()) return;
+    ui::BarAppearance appearance;
+    appearance.shadowColor = ui::Color::clear();
+    appearance.backgroundColor = UIColor::themed("backgroundNavigation");
+    navigation->navigationBar()->settings.standardAppearance = appearance;
+}
+
+void placeBackupLoader(const ui::View& plate, ui::ReplicatorLayer& wheel, ui::Layer& spoke) {
+    wheel.setFrame(plate.bounds().insetBy(28, 28));
+    const double side = wheel.bounds().width();
+    spoke.setBounds({{0, 0}, {5, side / 4}});
+    spoke.setCornerRadius(2.5);
+    spoke.setPosition({side / 2, side / 8});
+}
+
+ui::BarAppearance contactsMenuBarAppearance() {
+    ui::BarAppearance appearance;
+    appearance.shadowColor = ui::Color::clear();
+    appearance.largeTitleTextAttributes.font = ui::Font::boldSystemFont(26);
+    appearance.backgroundColor = UIColor::themed("backgroundNavigation");
+    return appearance;
 }
 
 void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton) {

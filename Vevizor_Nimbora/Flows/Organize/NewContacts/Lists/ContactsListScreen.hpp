@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "Platform/Rx/Rx.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 
 namespace ui {
 class Button;
 class Color;
+class Layer;
+class ReplicatorLayer;
 class TableView;
 class View;
 class ViewController;
@@ -48,6 +51,13 @@ void styleFootButton(ui::Button& button);
 void styleContactsSectionHeader(ui::View& header, const ui::Color& background);
 
 void setPrefersLargeTitles(ui::ViewController& controller, bool on);
+// Under the remote test's new-user tab presentation the bar takes the screens' colour, without a
+// shadow line; pushed, the bar stays as it is.
+void matchBarToTabPresentation(ui::ViewController& controller);
+// The backup screens' wheel: 28 points inside its plate, its spokes a quarter of its width long.
+void placeBackupLoader(const ui::View& plate, ui::ReplicatorLayer& wheel, ui::Layer& spoke);
+// The contacts menus' bar: no shadow line, the large title in bold 26, the screens' colour.
+ui::BarAppearance contactsMenuBarAppearance();
 
 // The last row can scroll fully above the delete button.
 void keepLastRowAboveButton(ui::ViewController& controller, ui::TableView& table, ui::Button& deleteButton);

@@ -149,7 +149,7 @@ void ContactsViewModel::bind() {
             ContactList doomed;
             for (size_t i = 0; i < count; ++i) doomed.push_back(selected[i]->contact);
             self->onLoading().onNext(true);
-            return self->contactsManager->deleteContacts(doomed).take(1).catchError([weak](std::exception_ptr error) {
+            return self->contactsManager->delete_(doomed).take(1).catchError([weak](std::exception_ptr error) {
                 if (auto self = weak.lock()) {
                     self->onLoading().onNext(false);
                     self->configurateAlert(error, olderContactsScreenName);

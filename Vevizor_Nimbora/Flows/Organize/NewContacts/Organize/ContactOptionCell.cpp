@@ -30,6 +30,9 @@ ContactOptionCell::ContactOptionCell(ui::TableViewCellStyle style, std::string r
     chevronImageView->setImage(UIImage::named("icon24PxChevronRight")->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal));
     chevronImageView->contentMode = ui::ContentMode::scaleAspectFit;
     iconImageView->contentMode = ui::ContentMode::scaleAspectFit;
+    // Decoration: the row reads out its title, count and state.
+    chevronImageView->accessibilityElementsHidden = true;
+    iconImageView->accessibilityElementsHidden = true;
     for (ui::View* view : {static_cast<ui::View*>(numberLabel.get()), static_cast<ui::View*>(chevronImageView.get()),
                            static_cast<ui::View*>(iconImageView.get())}) {
         view->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);

@@ -69,12 +69,11 @@ void NewOrganizeContactsController::setupNavigationBar() {
     } else {
         navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(backButton));
         ui::layout(backButton).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{28, 28}); });
+        // From here on, every label inside a navigation bar shrinks its font to fit, app-wide.
+        ui::NavigationBar::labelAppearance().adjustsFontSizeToFitWidth = true;
         ui::ViewController::setTitle(L10n::Organize::Contacts::Screen::title());
         if (auto* navigation = navigationController()) {
-            ui::BarAppearance appearance;
-            appearance.shadowColor = ui::Color::clear();
-            appearance.largeTitleTextAttributes.font = ui::Font::boldSystemFont(26);
-            appearance.backgroundColor = UIColor::themed("backgroundNavigation");
+            const auto appearance = contactsMenuBarAppearance();
             navigation->navigationBar()->settings.standardAppearance = appearance;
             navigation->navigationBar()->settings.scrollEdgeAppearance = appearance;
         }

@@ -118,7 +118,8 @@ NewOrganizeContactsViewModel::NewOrganizeContactsViewModel(std::shared_ptr<Conta
         namesSubject,
         phonesSubject,
         emailsSubject,
-        incompleteSubject,
+        // Each event of the incomplete contacts is written to the console.
+        incompleteSubject.debug("incompletedContacts"),
         allContactsSubject,
     };
 }

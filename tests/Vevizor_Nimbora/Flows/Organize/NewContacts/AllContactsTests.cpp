@@ -185,15 +185,17 @@ TEST_F(AllContactsTests, AFailedBackupDeletesNothingAndUnlocksAndAFailedDeletion
     EXPECT_TRUE(row("A")->isSelected) << "the tick stays for another try";
 }
 
+// Rows of one given name keep the list's order, so the order of a new list shows: the contact not
+// listed before comes first (though its family name sorts last), the others after it as they were.
 TEST_F(AllContactsTests, ANewListPutsNewContactsFirstAndKeepsTicks) {
-    open({person("A"), person("B")});
-    model->input.contactSelection.onNext(row("B"));
-    auto kept = row("B");
-    testing::ContactsStage::add({person("C")});
+    open({person("Al", "Old1"), person("Al", "Old2"), person("Bo")});
+    model->input.contactSelection.onNext(row("Al Old2"));
+    auto kept = row("Al Old2");
+    testing::ContactsStage::add({person("Al", "Zed")});
     pump();
     Recorder<std::vector<NewContactsSection>> sections(model->output.dataSource);
-    EXPECT_EQ(describe(sections.values.back()), (Shown{{"A", {"A"}}, {"B", {"B"}}, {"C", {"C"}}}));
-    EXPECT_EQ(row("B"), kept);
+    EXPECT_EQ(describe(sections.values.back()), (Shown{{"A", {"Al Zed", "Al Old1", "Al Old2"}}, {"B", {"Bo"}}}));
+    EXPECT_EQ(row("Al Old2"), kept);
     EXPECT_TRUE(kept->isSelected);
     EXPECT_EQ(*Recorder<std::string>(model->output.deleteButtonTitle).values.rbegin(), "Delete (1)");
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Platform/UI/Button.hpp"
+#include "Platform/UI/Layer.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
+
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/BackupCompletionView.hpp"
@@ -41,6 +47,33 @@ TEST(BackupMessagesTests, EachProposalAnswersOnItsOwnStreamAndStaysUntilHidden) 
     ASSERT_TRUE(Interaction::tap("backupProposal.dismiss"));
     EXPECT_EQ(second, std::vector<bool>{false});
     EXPECT_EQ(first.size(), 2u) << "the first proposal's listener hears nothing of the second";
+}
+
+// The proposal's two answers as buttons a finger takes: 16 points around their titles in system 16
+// medium, "Create Backup" filled on its rounded plate, "No, thanks" plain; they stood as strips the
+// height of their 18-point titles.
+TEST(BackupMessagesTests, TheProposalsButtonsHaveRoomAroundTheirTitles) {
+    testing::PromptStage stage;
+    rx::DisposeBag bag;
+    NewOrganizeContactsCoordinator::presentBackupProposalModal().subscribe([](const bool&) {}).disposed(bag);
+    stage.advance();
+    auto modal = std::dynamic_pointer_cast<ContactsBackupProposalModal>(ui::MessagePresenter::shared().current());
+    ASSERT_TRUE(modal) << Interaction::outline();
+    for (ui::Button* button : {modal->createBackupButton.get(), modal->dismissBackupButton.get()}) {
+        const auto name = button->currentTitle().value_or("");
+        ASSERT_TRUE(button->configuration()) << name;
+        EXPECT_EQ(button->configuration()->contentInsets, (ui::DirectionalEdgeInsets{16, 16, 16, 16})) << name;
+        EXPECT_EQ(button->titleLabel()->font(), ui::Font::systemFont(16, ui::FontWeight::medium)) << name;
+        EXPECT_DOUBLE_EQ(button->frame().height(), std::ceil(button->titleLabel()->intrinsicContentSize().height + 32)) << name;
+    }
+    EXPECT_EQ(modal->createBackupButton->currentTitle().value_or(""), "Create Backup");
+    EXPECT_EQ(modal->createBackupButton->backgroundColor(), UIColor::named("darkButtonBackgroundPrimaryActive"));
+    EXPECT_EQ(modal->createBackupButton->layer()->cornerRadius(), 12);
+    EXPECT_EQ(modal->dismissBackupButton->currentTitle().value_or(""), "No, thanks");
+    EXPECT_EQ(modal->dismissBackupButton->currentTitleColor(), UIColor::themed("textPrimary"));
+    EXPECT_FALSE(modal->dismissBackupButton->backgroundColor()) << "plain: no plate";
+    ui::MessagePresenter::shared().hideAll();
+    stage.advance();
 }
 
 TEST(BackupMessagesTests, TheCompletionViewGoesAfterTwoSecondsAndOnlyThenReports) {

@@ -1,13 +1,21 @@
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "Platform/ContactsUI/ContactViewController.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/SearchBar.hpp"
+#include "Platform/UI/SearchController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/AllContactsController.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Incomplete/NewIncompleteContactsController.hpp"
@@ -75,6 +83,19 @@ struct RoutesFixture {
         ASSERT_TRUE(Interaction::tap(view)) << Interaction::outline();
         settle();
     }
+    // Backups, "Create Backup", then the new backup's contents (none when a step fails).
+    std::shared_ptr<AllBackupedContactsPreviewController> openNewBackup() {
+        openFromMenu("Backups");
+        auto backups = top<ContactsBackupController>();
+        if (!backups) return nullptr;
+        tap(*backups->createBackupButton);
+        stage.advance(3);
+        settle();
+        auto row = Interaction::find("backupDate");
+        if (!row) return nullptr;
+        tap(*row);
+        return top<AllBackupedContactsPreviewController>();
+    }
 };
 
 // Each screen of the flow, the menu too, shows the ad banner under its content, loaded.
@@ -134,6 +155,19 @@ void expectFootButton(ViewController& screen, ui::Button& button, ui::View& plat
     EXPECT_EQ(plate.layer()->maskedCorners, ui::topLeft | ui::topRight);
 }
 
+// Pushed, the contacts menu makes every label inside a navigation bar shrink its font to fit, from
+// then on: the menu's title and the next screen's.
+TEST(ContactsRoutesTests, ThePushedMenuMakesTheLabelsOfNavigationBarsShrinkToFit) {
+    ui::NavigationBar::labelAppearance() = {};
+    RoutesFixture f({person("Ann", "", {"+49 30 1"})});
+    EXPECT_EQ(ui::NavigationBar::labelAppearance().adjustsFontSizeToFitWidth, true);
+    const auto& bar = f.navigation->navigationBar();
+    EXPECT_EQ(bar->titleLabel()->text().value_or(""), "Organize Contacts");
+    EXPECT_TRUE(bar->titleLabel()->adjustsFontSizeToFitWidth());
+    f.openFromMenu("Duplicates");
+    EXPECT_TRUE(bar->titleLabel()->adjustsFontSizeToFitWidth());
+}
+
 // "Create Backup" stands at the foot of the screen's content with room around its title, over the
 // ad banner at the foot of the safe area; the loader's wheel sits 28 points inside its plate.
 TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
@@ -159,9 +193,9 @@ TEST(ContactsRoutesTests, TheBackupsScreenKeepsCreateBackupFullSizeAtItsFoot) {
     EXPECT_EQ(screen->lineLayer->position(), (foundation::CGPoint{22, 5.5}));
 }
 
-// A backup's contents end in "Restore Backup" at full size, its icon 10 points off its title; it
-// stood as a strip the height of its icon.
-TEST(ContactsRoutesTests, TheBackupContentsKeepRestoreBackupFullSizeAtTheirFoot) {
+// A backup row: a swipe to the left reveals its delete action (each such swipe is logged, also on a
+// row already open), one to the right hides it again.
+TEST(ContactsRoutesTests, ABackupRowRevealsItsDeleteActionToTheLeftAndHidesItToTheRight) {
     RoutesFixture f({person("Ann", "", {"+49 30 1"})});
     f.openFromMenu("Backups");
     auto backups = f.top<ContactsBackupController>();
@@ -169,16 +203,85 @@ TEST(ContactsRoutesTests, TheBackupContentsKeepRestoreBackupFullSizeAtTheirFoot)
     f.tap(*backups->createBackupButton);
     f.stage.advance(3);
     f.settle();
-    auto row = Interaction::find("backupDate");
-    ASSERT_TRUE(row) << Interaction::outline();
-    f.tap(*row);
-    auto screen = f.top<AllBackupedContactsPreviewController>();
+    auto cells = Interaction::findAll(ui::ViewQuery::byType("ContactsBackupCell"));
+    ASSERT_EQ(cells.size(), 1u) << Interaction::outline();
+    auto cell = std::dynamic_pointer_cast<ContactsBackupCell>(cells.front());
+    size_t revealed = 0;
+    rx::DisposeBag bag;
+    cell->backDeletionActionWasRevealedSubject.subscribe([&](const rx::Unit&) { ++revealed; }).disposed(bag);
+    struct Step {
+        double dx;
+        ContactsBackupCell::DeletionActionState state;
+        double width;
+        size_t revealed;
+    };
+    using State = ContactsBackupCell::DeletionActionState;
+    for (const Step& step : {Step{-120, State::opened, 60, 1}, Step{-120, State::opened, 60, 2}, Step{120, State::closed, 0, 2},
+                             Step{120, State::closed, 0, 2}}) {
+        ASSERT_TRUE(Interaction::swipe(*cell, step.dx, 0)) << Interaction::outline();
+        f.settle();
+        EXPECT_EQ(cell->deletionActionState(), step.state) << step.dx;
+        EXPECT_DOUBLE_EQ(cell->deletionActionView->frame().width(), step.width) << step.dx;
+        EXPECT_EQ(revealed, step.revealed) << step.dx;
+    }
+}
+
+// A backup's contents end in "Restore Backup" at full size, its icon 10 points off its title; it
+// stood as a strip the height of its icon.
+TEST(ContactsRoutesTests, TheBackupContentsKeepRestoreBackupFullSizeAtTheirFoot) {
+    RoutesFixture f({person("Ann", "", {"+49 30 1"})});
+    auto screen = f.openNewBackup();
     ASSERT_TRUE(screen) << Interaction::outline();
     expectFootButton(*screen, *screen->restoreBackupButton, *screen->restoreBackupButtonContainerView, *screen->tableView, 20);
     EXPECT_EQ(screen->restoreBackupButton->imageEdgeInsets, (ui::EdgeInsets{0, 0, 0, 10}));
     const auto image = screen->restoreBackupButton->imageView()->frame();
     EXPECT_DOUBLE_EQ(image.height(), 24);
     EXPECT_DOUBLE_EQ(screen->restoreBackupButton->titleLabel()->frame().minX() - image.maxX(), 5) << "half the inset each way";
+}
+
+// A backup's contents: letters' headers 50 high in bold white on the screen's colour, rows on
+// rounded stacks, a list that neither bounces nor keeps the keyboard, large titles, and
+// the restoration's wheel 28 points inside its plate, spinning again when the app comes back.
+TEST(ContactsRoutesTests, TheBackupContentsLookAndTheirWheelSpinsAgainOnReturn) {
+    RoutesFixture f({person("Ann", "", {"+49 30 1"}), person("Bo", "", {"+49 30 2"})});
+    auto screen = f.openNewBackup();
+    ASSERT_TRUE(screen) << Interaction::outline();
+    EXPECT_TRUE(f.navigation->navigationBar()->settings.prefersLargeTitles);
+    f.navigation->navigationBar()->settings.prefersLargeTitles = false;
+    screen->viewWillAppear(false);
+    EXPECT_TRUE(f.navigation->navigationBar()->settings.prefersLargeTitles) << "the screen turns them on itself";
+    EXPECT_FALSE(screen->tableView->bounces);
+    EXPECT_EQ(screen->tableView->keyboardDismissMode, ui::KeyboardDismissMode::onDrag);
+
+    auto headers = Interaction::findAll(ui::ViewQuery::byType("TableViewHeaderFooterView"));
+    ASSERT_EQ(headers.size(), 2u) << Interaction::outline();
+    for (const auto& view : headers) {
+        auto header = std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(view);
+        ASSERT_TRUE(header);
+        EXPECT_DOUBLE_EQ(header->frame().height(), 50);
+        EXPECT_EQ(header->textLabel()->font().weight, ui::FontWeight::bold);
+        EXPECT_EQ(header->textLabel()->textColor(), ui::Color::whiteColor());
+        EXPECT_EQ(header->backgroundColor(), UIColor::themed("backgroundNavigation"));
+    }
+    auto cells = Interaction::findAll(ui::ViewQuery::byType("BackupedContactCell"));
+    ASSERT_FALSE(cells.empty());
+    for (const auto& cell : cells) {
+        auto stack = std::dynamic_pointer_cast<BackupedContactCell>(cell)->contactImageView->superview();
+        ASSERT_TRUE(stack);
+        EXPECT_DOUBLE_EQ(stack->layer()->cornerRadius(), 16);
+    }
+
+    EXPECT_EQ(screen->replicatorLayer->frame(), foundation::CGRect(28, 28, 44, 44));
+    EXPECT_EQ(screen->replicatorLayer->instanceCount, 12);
+    EXPECT_EQ(screen->lineLayer->bounds().size, (foundation::CGSize{5, 11}));
+    // Back from the background with the wheel shown (its animation gone there), it spins again; hidden, it stays still.
+    for (bool shown : {true, false}) {
+        screen->loaderContainerView->setHidden(!shown);
+        screen->lineLayer->removeAnimation("loader");
+        foundation::NotificationCenter::defaultCenter()->post(foundation::UIApplicationWillEnterForegroundNotification);
+        EXPECT_EQ(screen->lineLayer->animation("loader") != nullptr, shown) << (shown ? "shown" : "hidden");
+    }
+    screen->loaderContainerView->setHidden(true);
 }
 
 TEST(ContactsRoutesTests, ADeletionShowsTheDoneOverlayAndOnlyThenAsksForTheReview) {
@@ -292,6 +395,105 @@ TEST(ContactsRoutesTests, AnEmptyBookShowsOnlyTheEmptyStatesOfBothLists) {
     EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("No contacts found")));
     EXPECT_FALSE(Interaction::isVisible(*all->tableView));
     EXPECT_FALSE(Interaction::isVisible(*all->deleteButton));
+    EXPECT_FALSE(Interaction::isVisible(*all->searchController->searchBar()));
+}
+
+// All Contacts searches from the navigation bar: the search bar stands under the bar, above the
+// list, and stays there while the list scrolls; a short list does not bounce, a long one does.
+TEST(ContactsRoutesTests, AllContactsSearchesFromUnderTheNavigationBar) {
+    std::vector<contacts::MutableContact> book;
+    for (int i = 0; i < 30; ++i) book.push_back(person("P" + std::to_string(100 + i), "", {"+49 30 " + std::to_string(i)}));
+    RoutesFixture f(book);
+    f.openFromMenu("All Contacts");
+    auto screen = f.top<AllContactsController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->navigationItem()->searchController, screen->searchController);
+    const auto& bar = screen->searchController->searchBar();
+    EXPECT_NE(screen->tableView->tableHeaderView(), bar);
+    EXPECT_TRUE(Interaction::isVisible(*bar)) << Interaction::outline();
+    const auto barFrame = bar->convertTo(bar->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(barFrame.minY(), f.navigation->navigationBar()->convertTo(f.navigation->navigationBar()->bounds(), nullptr).maxY());
+    const auto table = screen->tableView->convertTo(screen->tableView->bounds(), nullptr);
+    EXPECT_GE(table.minY(), barFrame.maxY());
+    Interaction::scroll(*screen->tableView, 0, 400);
+    f.settle();
+    EXPECT_EQ(bar->convertTo(bar->bounds(), nullptr), barFrame) << "the list scrolls under a bar that stays";
+    EXPECT_TRUE(screen->tableView->bounces);
+    EXPECT_FALSE(screen->tableView->alwaysBounceVertical);
+}
+
+}  // namespace
+}  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+// The lines of the screen that a screen reader would read as an image's name.
+std::vector<std::string> imageNamesReadOut() {
+    std::vector<std::string> lines;
+    std::istringstream outline(Interaction::outline());
+    for (std::string line; std::getline(outline, line);)
+        if (line.find("\"image ") != std::string::npos || line.find("\"symbol ") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// Every screen of the flow reads out its controls by what they do (a check box "Select" with its
+// state, the preview's cross "Remove", a backup by its date, time and count) and keeps its
+// decoration (chevrons, icons, avatars, pictures) out of what is read.
+TEST(ContactsRoutesTests, EveryScreenReadsOutItsControlsByWhatTheyDoAndNoImageByItsName) {
+    RoutesFixture f({person("Ann", "Lee", {"+49 30 1"}), person("Ann", "Lee", {"+49 30 2"}), person("", "", {"+49 30 3"})});
+    auto check = [&](const std::string& screen) {
+        EXPECT_EQ(imageNamesReadOut(), std::vector<std::string>{}) << screen << "\n" << Interaction::outline();
+    };
+    check("menu");
+
+    f.openFromMenu("Duplicates");
+    check("duplicates");
+    auto kinds = Interaction::find("duplicateKinds");
+    ASSERT_TRUE(kinds);
+    f.selectRow(static_cast<ui::TableView&>(*kinds), "Duplicated Names");
+    check("duplicated names");
+    auto group = Interaction::find("selectGroup.0");
+    ASSERT_TRUE(group) << Interaction::outline();
+    f.tap(*group);
+    auto preview = Interaction::find("seeMergePreview");
+    ASSERT_TRUE(preview);
+    f.tap(*preview);
+    check("merge preview");
+    auto remove = Interaction::find("removePreviewContact");
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->accessibilityLabel.value_or(""), "Remove");
+    for (int i = 0; i < 3; ++i) f.tap(*f.top<ViewController>()->backButton);
+
+    for (const std::string row : {"Incomplete Contacts", "All Contacts"}) {
+        f.openFromMenu(row);
+        check(row);
+        auto box = Interaction::find("contactCheckbox");
+        ASSERT_TRUE(box) << row;
+        EXPECT_EQ(box->accessibilityLabel.value_or(""), "Select") << row;
+        EXPECT_EQ(box->accessibilityValue.value_or(""), "not selected") << row;
+        f.tap(*box);
+        EXPECT_EQ(box->accessibilityValue.value_or(""), "selected") << row;
+        f.tap(*f.top<ViewController>()->backButton);
+    }
+
+    f.openFromMenu("Backups");
+    f.tap(*f.top<ContactsBackupController>()->createBackupButton);
+    check("backup completion");
+    f.stage.advance(3);
+    f.settle();
+    check("backups");
+    auto date = Interaction::find("backupDate");
+    ASSERT_TRUE(date);
+    auto cell = date->superview();
+    while (cell && cell->className() != "ContactsBackupCell") cell = cell->superview();
+    ASSERT_TRUE(cell);
+    const auto spoken = cell->accessibilityLabel.value_or("");
+    EXPECT_EQ(spoken, static_cast<ui::Label&>(*date).text().value_or("") + ", " +
+                          static_cast<ui::Label&>(*Interaction::find("backupTime")).text().value_or("") + ", 3 Contacts");
+    f.tap(*date);
+    check("backup contents");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/Diagnostics.hpp"
+
 #include "Platform/Foundation/Clock.hpp"
 
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Organize/NewOrganizeContactsViewModel.hpp"
@@ -109,6 +111,7 @@ TEST_F(OrganizeContactsTests, TheMenuFollowsTheBookAndRecomputesOnlyForAChangedB
     ASSERT_EQ(menus.values.size(), 1u);
     EXPECT_EQ(menus.values[0][2].items[0].count(), 1) << "the first computation reads the real backups count";
     Recorder<DuplicateGroups> names(model->output.duplicatedContactNames);
+    foundation::LogCapture console;
     Recorder<std::vector<IncompletedContact>> incomplete(model->output.incompletedContacts);
     ASSERT_EQ(names.values.size(), 1u) << "the lists replay to a late subscriber";
     EXPECT_EQ(names.values[0].size(), 1u);
@@ -129,6 +132,10 @@ TEST_F(OrganizeContactsTests, TheMenuFollowsTheBookAndRecomputesOnlyForAChangedB
     EXPECT_EQ(describe(menus.values[2])[0], "Contacts to Manage: Duplicates=1 Incomplete Contacts=2");
     EXPECT_EQ(all.values.back().size(), 3u);
     EXPECT_EQ(incomplete.values.back().size(), 2u);
+    // The incomplete contacts' events are written to the console as they come.
+    size_t traced = 0;
+    for (const auto& line : console.lines()) traced += line.rfind("incompletedContacts -> Event next(", 0) == 0;
+    EXPECT_EQ(traced, incomplete.values.size());
 }
 
 TEST_F(OrganizeContactsTests, TheNoAccessStateShowsUnlessAccessIsGranted) {

@@ -13,6 +13,7 @@ BackupCompletionView::BackupCompletionView(const std::string& text)
       title(SystemLabel::make(CustomFont::FontSize::custom(18))),
       blurView(std::make_shared<IntensityVisualEffectView>(ui::BlurEffect{ui::BlurEffect::Style::light}, 0.8)) {
     icon->setImage(UIImage::named("illustrationDoneDark"));
+    icon->accessibilityElementsHidden = true;
     title->setTextColor(UIColor::named("darkTextPrimary"));
     title->textAlignment = ui::TextAlignment::center;
     title->setNumberOfLines(2);

@@ -16,6 +16,12 @@ namespace {
 
 constexpr float required = 1000;
 
+// The list's own drag takes a sideways move too: the row's swipes are recognised beside it.
+class SwipesBesideScrolling final : public ui::GestureRecognizerDelegate {
+public:
+    bool shouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override { return true; }
+};
+
 bool mirrored() {
     auto language = foundation::Locale::current().languageCode().value_or("");
     return language == "ar" || language == "he";
@@ -42,17 +48,20 @@ void ContactsBackupCell::setupLayout() {
     contactsCountLabel->setTextColor(UIColor::themed("textTabbarDefault"));
     contactsCountLabel->accessibilityIdentifier = "backupCount";
     timeLabel->setTextColor(UIColor::themed("textTabbarDefault"));
+    timeLabel->accessibilityIdentifier = "backupTime";
     timeLabel->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
     timeLabel->setContentCompressionResistancePriority(required, ui::LayoutAxis::horizontal);
     chevronImageView->setImage(UIImage::named("icon16PxChevronRight"));
     chevronImageView->contentMode = (ui::ContentMode::center);
     chevronImageView->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
+    chevronImageView->accessibilityElementsHidden = true;
     deletionActionView->setImage(UIImage::named("icon24PxDeleteButtonIcon"));
     deletionActionView->contentMode = (ui::ContentMode::center);
     deletionActionView->setClipsToBounds(true);
     deletionActionView->setBackgroundColor(UIColor::named("darkTextDestructive"));
     deletionActionView->setUserInteractionEnabled(true);
     deletionActionView->accessibilityIdentifier = "deleteBackup";
+    deletionActionView->accessibilityLabel = L10n::Button::Title::delete_();
 
     auto texts = VerticalStack::make({dateLabel, contactsCountLabel});
     texts->setSpacing(6);
@@ -88,15 +97,20 @@ void ContactsBackupCell::setupLayout() {
 // Made on first use: the recognisers hold the cell weakly, which it cannot give while being made.
 void ContactsBackupCell::installGestures() {
     std::weak_ptr<ContactsBackupCell> weak = weakAs<ContactsBackupCell>();
-    swipeGesture_ = ui::PanGestureRecognizer::make([weak](ui::GestureRecognizer& recognizer) {
-        auto self = weak.lock();
-        if (!self || recognizer.state() != ui::GestureState::ended) return;
-        auto& pan = static_cast<ui::PanGestureRecognizer&>(recognizer);
-        auto dx = pan.translation(self->contentView().get()).x;
-        if (std::abs(dx) < 20) return;
-        self->swipe(dx < 0);
+    const bool rightToLeft = mirrored();
+    trailingDeletionActionGesture_ = ui::SwipeGestureRecognizer::make([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->hideDeletionAction();
     });
-    contentView()->addGestureRecognizer(swipeGesture_);
+    trailingDeletionActionGesture_->direction = rightToLeft ? ui::swipeLeft : ui::swipeRight;
+    leadingRightDeletionActionGesture_ = ui::SwipeGestureRecognizer::make([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->revealDeletionAction();
+    });
+    leadingRightDeletionActionGesture_->direction = rightToLeft ? ui::swipeRight : ui::swipeLeft;
+    swipesBesideScrolling_ = std::make_shared<SwipesBesideScrolling>();
+    trailingDeletionActionGesture_->delegate = swipesBesideScrolling_;
+    leadingRightDeletionActionGesture_->delegate = swipesBesideScrolling_;
+    contentView()->addGestureRecognizer(trailingDeletionActionGesture_);
+    contentView()->addGestureRecognizer(leadingRightDeletionActionGesture_);
     tapDeletionActionGesture_ = ui::TapGestureRecognizer::make([weak](ui::GestureRecognizer&) {
         if (auto self = weak.lock()) self->backDeletionActionSubject.onNext(rx::Unit{});
     });
@@ -110,44 +124,49 @@ void ContactsBackupCell::setDeletionWidth(double width) {
     });
 }
 
-void ContactsBackupCell::swipe(bool towardsLeadingEdge) {
-    bool reveal = towardsLeadingEdge != mirrored();
+void ContactsBackupCell::revealDeletionAction() {
+    backDeletionActionWasRevealedSubject.onNext(rx::Unit{});
+    if (state_ != DeletionActionState::closed) return;
     std::weak_ptr<ContactsBackupCell> weak = weakAs<ContactsBackupCell>();
-    if (reveal) {
-        backDeletionActionWasRevealedSubject.onNext(rx::Unit{});
-        if (state_ != DeletionActionState::closed) return;
-        ui::View::animateSpring(
-            0.4, 0, 0.8, 50, 0,
-            [weak] {
-                if (auto self = weak.lock()) {
-                    self->setDeletionWidth(60);
-                    self->layoutIfNeeded();
-                }
-            },
-            [weak](bool) {
-                if (auto self = weak.lock()) self->state_ = DeletionActionState::opened;
-            });
-    } else if (state_ == DeletionActionState::opened) {
-        ui::View::animateSpring(
-            0.3, 0, 0.8, 35, 0,
-            [weak] {
-                if (auto self = weak.lock()) {
-                    self->setDeletionWidth(0);
-                    self->layoutIfNeeded();
-                }
-            },
-            [weak](bool) {
-                if (auto self = weak.lock()) self->state_ = DeletionActionState::closed;
-            });
-    }
+    ui::View::animateSpring(
+        0.4, 0, 0.8, 50, 0,
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->setDeletionWidth(60);
+                self->layoutIfNeeded();
+            }
+        },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->state_ = DeletionActionState::opened;
+        });
+}
+
+void ContactsBackupCell::hideDeletionAction() {
+    if (state_ != DeletionActionState::opened) return;
+    std::weak_ptr<ContactsBackupCell> weak = weakAs<ContactsBackupCell>();
+    ui::View::animateSpring(
+        0.3, 0, 0.8, 35, 0,
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->setDeletionWidth(0);
+                self->layoutIfNeeded();
+            }
+        },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->state_ = DeletionActionState::closed;
+        });
 }
 
 void ContactsBackupCell::configure(const ContactsBackupContentModel& model) {
-    if (!swipeGesture_) installGestures();
+    if (!trailingDeletionActionGesture_) installGestures();
     dateLabel->setText(model.backupDate);
     contactsCountLabel->setText(L10n::Contacts::Backup::countOfContacts(model.contactsCount));
     timeLabel->setText(model.backupTime);
-    accessibilityLabel = model.backupFileName;
+    // Read out as it is shown: date, time, number of contacts (the file name is the model's key only).
+    std::string spoken;
+    for (const auto& part : {model.backupDate, model.backupTime, contactsCountLabel->text().value_or("")})
+        if (!part.empty()) spoken += (spoken.empty() ? "" : ", ") + part;
+    accessibilityLabel = spoken;
     if (state_ == DeletionActionState::opened) {
         setDeletionWidth(0);
         state_ = DeletionActionState::closed;

@@ -8,8 +8,9 @@
 #include "Vevizor_Nimbora/Views/UIKit/BaseLabel.hpp"
 
 namespace ui {
+class GestureRecognizerDelegate;
 class ImageView;
-class PanGestureRecognizer;
+class SwipeGestureRecognizer;
 class TapGestureRecognizer;
 }  // namespace ui
 
@@ -17,7 +18,8 @@ namespace vevizor {
 
 class HorizontalStack;
 
-// One backup: date, number of contacts, time; a swipe towards the leading edge reveals the delete action.
+// One backup: date, number of contacts, time; a swipe to the left reveals the delete action and one
+// to the right hides it (the other way round in right-to-left languages).
 class ContactsBackupCell final : public BaseTableCell {
 public:
     enum class DeletionActionState { opened, closed };
@@ -28,9 +30,6 @@ public:
 
     // Shows the backup, closed, with fresh bindings.
     void configure(const ContactsBackupContentModel& model);
-    // A recognised swipe: towards the leading edge reveals, the other way hides (mirrored for
-    // right-to-left languages).
-    void swipe(bool towardsLeadingEdge);
     DeletionActionState deletionActionState() const { return state_; }
 
     rx::PublishSubject<rx::Unit> backDeletionActionSubject;
@@ -45,10 +44,14 @@ private:
     void setupLayout();
     void installGestures();
     void setDeletionWidth(double width);
+    void revealDeletionAction();
+    void hideDeletionAction();
     std::shared_ptr<HorizontalStack> stackView_;
     std::shared_ptr<ui::View> contentContainer_;
-    std::shared_ptr<ui::PanGestureRecognizer> swipeGesture_;
+    std::shared_ptr<ui::SwipeGestureRecognizer> trailingDeletionActionGesture_;
+    std::shared_ptr<ui::SwipeGestureRecognizer> leadingRightDeletionActionGesture_;
     std::shared_ptr<ui::TapGestureRecognizer> tapDeletionActionGesture_;
+    std::shared_ptr<ui::GestureRecognizerDelegate> swipesBesideScrolling_;
     DeletionActionState state_ = DeletionActionState::closed;
 };
 

@@ -120,14 +120,9 @@ void ContactsBackupController::setupNavigationBar() {
     });
 }
 
-// The wheel sits 28 points inside its plate, its spokes a quarter of its width long.
 void ContactsBackupController::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
-    replicatorLayer->setFrame(loaderContainerView->bounds().insetBy(28, 28));
-    const double side = replicatorLayer->bounds().width();
-    lineLayer->setBounds({{0, 0}, {5, side / 4}});
-    lineLayer->setCornerRadius(2.5);
-    lineLayer->setPosition({side / 2, side / 8});
+    placeBackupLoader(*loaderContainerView, *replicatorLayer, *lineLayer);
 }
 
 void ContactsBackupController::bind() {

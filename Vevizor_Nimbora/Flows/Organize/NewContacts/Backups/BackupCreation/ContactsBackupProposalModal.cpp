@@ -26,12 +26,20 @@ ContactsBackupProposalModal::ContactsBackupProposalModal()
     subTitle->setTextColor(UIColor::named("darkTextSecondary"));
     subTitle->setAdjustsFontSizeToFitWidth(true);
     subTitle->textAlignment = ui::TextAlignment::center;
-    createBackupButton->setTitle(L10n::Contacts::Backup::createBackup());
-    createBackupButton->setBackgroundColor(UIColor::named("darkButtonBackgroundPrimaryActive"));
+    auto create = ui::ButtonConfiguration::filled();
+    create.title = L10n::Contacts::Backup::createBackup();
+    create.baseBackgroundColor = UIColor::named("darkButtonBackgroundPrimaryActive");
+    create.contentInsets = {16, 16, 16, 16};
+    createBackupButton->setConfiguration(create);
     createBackupButton->layer()->setCornerRadius(12);
     createBackupButton->accessibilityIdentifier = "backupProposal.create";
-    dismissBackupButton->setTitle(L10n::Reminders::noThanks());
-    dismissBackupButton->setTitleColor(UIColor::themed("textPrimary"));
+    auto dismiss = ui::ButtonConfiguration::plain();
+    dismiss.title = L10n::Reminders::noThanks();
+    dismiss.baseForegroundColor = UIColor::themed("textPrimary");
+    dismiss.contentInsets = {16, 16, 16, 16};
+    dismissBackupButton->setConfiguration(dismiss);
+    for (const auto& button : {createBackupButton, dismissBackupButton})
+        button->titleLabel()->setFont(ui::Font::systemFont(16, ui::FontWeight::medium));
     dismissBackupButton->accessibilityIdentifier = "backupProposal.dismiss";
 }
 

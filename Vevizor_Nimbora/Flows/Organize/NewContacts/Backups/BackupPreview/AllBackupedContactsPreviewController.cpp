@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupPreview/AllBackupedContactsPreviewController.hpp"
 
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -15,6 +17,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/AllContacts/NewContactCellViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Lists/ContactsListScreen.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Views/SpokesLoader.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
 
@@ -35,10 +38,12 @@ BackupedContactCell::BackupedContactCell(ui::TableViewCellStyle style, std::stri
     subtitleLabel->setTextColor(UIColor::named("darkTextTertiary"));
     subtitleLabel->setNumberOfLines(0);
     contactImageView->setClipsToBounds(true);
+    contactImageView->accessibilityElementsHidden = true;  // the row reads out the name
     contactImageView->layer()->setCornerRadius(22);
     auto texts = VerticalStack::make({titleLabel, subtitleLabel});
     texts->setSpacing(4);
     auto stack = HorizontalStack::make({contactImageView, texts});
+    stack->layer()->setCornerRadius(16);
     stack->setAlignment(ui::StackAlignment::center);
     stack->setSpacing(16);
     stack->setLayoutMarginsRelativeArrangement(true);
@@ -65,14 +70,46 @@ AllBackupedContactsPreviewController::AllBackupedContactsPreviewController(
       tableView(ui::TableView::make()),
       restoreBackupButtonContainerView(std::make_shared<ui::View>()),
       restoreBackupButton(ui::Button::make()),
-      loaderContainerView(std::make_shared<ui::View>()),
-      spinner(ui::ActivityIndicatorView::make()) {}
+      lineLayer(ui::Layer::make()),
+      replicatorLayer(ui::ReplicatorLayer::make()),
+      loaderContainerView(std::make_shared<ui::View>()) {}
 
 void AllBackupedContactsPreviewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     bindAlert(viewModel);
     bind();
     viewModel->onView().onNext(rx::Unit{});
+}
+
+void AllBackupedContactsPreviewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    setPrefersLargeTitles(*this, true);
+}
+
+void AllBackupedContactsPreviewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    setPrefersLargeTitles(*this, false);
+}
+
+void AllBackupedContactsPreviewController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    placeBackupLoader(*loaderContainerView, *replicatorLayer, *lineLayer);
+}
+
+std::optional<foundation::CGFloat> AllBackupedContactsPreviewController::heightForHeader(ui::TableView&, int64_t) { return 50; }
+
+void AllBackupedContactsPreviewController::willDisplayHeaderView(ui::TableView&, ui::View& view, int64_t) {
+    styleContactsSectionHeader(view, UIColor::themed("backgroundNavigation"));
+}
+
+void AllBackupedContactsPreviewController::showLoader(bool shown) {
+    if (shown) spokesLoader::start(*lineLayer);
+    else spokesLoader::stop(*lineLayer);
+    loaderContainerView->setHidden(!shown);
+}
+
+void AllBackupedContactsPreviewController::willEnterForeground() {
+    if (!loaderContainerView->isHidden()) spokesLoader::start(*lineLayer);
 }
 
 void AllBackupedContactsPreviewController::setupNavigationBar() {
@@ -88,6 +125,8 @@ void AllBackupedContactsPreviewController::setupNavigationBar() {
     tableView->separatorStyle = ui::TableViewCellSeparatorStyle::none;
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setRowHeight(ui::TableView::automaticDimension);
+    tableView->bounces = false;
+    tableView->keyboardDismissMode = ui::KeyboardDismissMode::onDrag;
     tableView->accessibilityIdentifier = "backupContactsTable";
     restoreBackupButtonContainerView->setBackgroundColor(UIColor::named("darkBackgroundModal"));
     restoreBackupButtonContainerView->layer()->setCornerRadius(40);
@@ -102,7 +141,9 @@ void AllBackupedContactsPreviewController::setupNavigationBar() {
     loaderContainerView->setBackgroundColor(UIColor::named("darkBackgroundBottomSheetList"));
     loaderContainerView->layer()->setCornerRadius(16);
     loaderContainerView->setHidden(true);
-    loaderContainerView->addSubview(spinner);
+    loaderContainerView->accessibilityIdentifier = "restorationLoader";
+    spokesLoader::setup(*replicatorLayer, lineLayer);
+    loaderContainerView->layer()->addSublayer(replicatorLayer);
 
     auto content = layoutOverBanner(*this);
     for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{tableView, restoreBackupButtonContainerView,
@@ -117,12 +158,12 @@ void AllBackupedContactsPreviewController::setupNavigationBar() {
         make.center.equalToSuperview();
         make.size.equalTo(foundation::CGSize{100, 100});
     });
-    ui::layout(spinner).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
 }
 
 void AllBackupedContactsPreviewController::bind() {
     std::weak_ptr<AllBackupedContactsPreviewController> weak = weakAs<AllBackupedContactsPreviewController>();
     auto input = viewModel->input;
+    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<AllBackupedContactsPreviewController>()));
     ui::reactive::tap(backButton).map([](const rx::Unit&) { return false; }).bind(input.backWithPerformedRestoration).disposed(disposeBag);
     ui::reactive::tap(restoreBackupButton).bind(input.restoreBackup).disposed(disposeBag);
 
@@ -148,13 +189,14 @@ void AllBackupedContactsPreviewController::bind() {
         .subscribe([weak, enable](const bool& shown) {
             auto self = weak.lock();
             if (!self) return;
-            self->loaderContainerView->setHidden(!shown);
-            if (shown) self->spinner->startAnimating();
-            else self->spinner->stopAnimating();
+            self->showLoader(shown);
             enable(false);
         })
         .disposed(disposeBag);
     viewModel->output.backupRestorationFailed.subscribe([enable](const rx::Unit&) { enable(true); }).disposed(disposeBag);
+    foundation::NotificationCenter::defaultCenter()->addObserver(sharedAs<AllBackupedContactsPreviewController>(),
+                                                                 &AllBackupedContactsPreviewController::willEnterForeground,
+                                                                 foundation::UIApplicationWillEnterForegroundNotification);
 }
 
 }  // namespace vevizor

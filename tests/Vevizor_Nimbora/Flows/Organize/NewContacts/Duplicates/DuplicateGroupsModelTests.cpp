@@ -34,6 +34,9 @@ TEST(ContactRowTests, SecondLinePerRowKind) {
          }) {
         EXPECT_EQ(row.row->contactDetail(), row.detail) << row.row->dublicatedNumber;
         EXPECT_EQ(row.row->contactTitle(), row.row->contact().givenName());
+        // The list item's two lines, as the contact cell reads them.
+        EXPECT_EQ(row.row->subtitle(), row.detail) << row.row->dublicatedNumber;
+        EXPECT_EQ(row.row->title(), row.row->contact().givenName());
     }
 }
 
@@ -51,6 +54,7 @@ TEST(DuplicateGroupTests, TickingFollowsTheMembersAndTheGroupCountsFromTwo) {
     auto group = MergeContactDublicatesCellViewModel::make("1", members("m", 3));
     Recorder<ContactList> selected(group->output.selectedContacts);
     Recorder<bool> section(group->output.isSectionSelected), some(group->output.someItemSelected), chosen(group->selectionSubject);
+    Recorder<int64_t> count(group->selectedCountObservable);
     ASSERT_EQ(selected.values.size(), 1u);
     EXPECT_TRUE(selected.values.back().empty());
 
@@ -67,6 +71,8 @@ TEST(DuplicateGroupTests, TickingFollowsTheMembersAndTheGroupCountsFromTwo) {
         EXPECT_EQ(section.values.back(), step.section) << "row " << step.row;
         EXPECT_EQ(group->isSelected(), step.groupChosen) << "row " << step.row;
         EXPECT_EQ(some.values.back(), step.someItem) << "row " << step.row;
+        ASSERT_FALSE(count.values.empty());
+        EXPECT_EQ(count.values.back(), static_cast<int64_t>(step.selected.size())) << "row " << step.row;
     }
     EXPECT_EQ(chosen.values, (std::vector<bool>{false, true, true, true, false}));
 

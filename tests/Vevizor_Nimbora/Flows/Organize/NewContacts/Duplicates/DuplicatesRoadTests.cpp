@@ -8,6 +8,8 @@
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
+#include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsController.hpp"
@@ -94,17 +96,33 @@ TEST_F(DuplicatesRoadTests, EachKindOpensItsGroupsAndBackLeavesThemAndTheMenu) {
         std::string row, title;
         size_t groups;
     };
+    // The menu sets its own bar at the scroll edge, also where the contacts menu set none (the tab presentation).
+    auto& bar = stage.navigation->navigationBar()->settings;
+    bar.scrollEdgeAppearance.reset();
     tap("Duplicates", true);
     ASSERT_EQ(top(), "DuplicateContactsController");
+    auto menu = stage.navigation->topViewController();
+    ASSERT_TRUE(bar.scrollEdgeAppearance);
+    EXPECT_EQ(bar.scrollEdgeAppearance->shadowColor, ui::Color::clear());
+    ASSERT_TRUE(bar.scrollEdgeAppearance->largeTitleTextAttributes.font);
+    EXPECT_EQ(bar.scrollEdgeAppearance->largeTitleTextAttributes.font->pointSize, 26);
+    EXPECT_EQ(bar.scrollEdgeAppearance->largeTitleTextAttributes.font->weight, ui::FontWeight::bold);
     for (const Case& c : {Case{"Duplicated Names", "Duplicated Names", 1}, Case{"Duplicated Numbers", "Duplicated Numbers", 1},
                           Case{"Duplicated Emails", "Duplicated Emails", 0}}) {
+        EXPECT_TRUE(bar.prefersLargeTitles) << c.row;
         tap(c.row, true);
         auto screen = std::dynamic_pointer_cast<NewMergeContactsController>(stage.navigation->topViewController());
         ASSERT_TRUE(screen) << c.row;
         EXPECT_EQ(screen->viewModel->viewTitle(), c.title);
         EXPECT_EQ(screen->tableView->numberOfRows(0), static_cast<int64_t>(c.groups)) << c.row;
+        // Left behind, the menu gives up its title and its large title.
+        EXPECT_EQ(menu->navigationItem()->title, "") << c.row;
+        EXPECT_EQ(menu->navigationItem()->largeTitleDisplayMode, ui::LargeTitleDisplayMode::never) << c.row;
+        EXPECT_FALSE(bar.prefersLargeTitles) << c.row;
         tap("Back", true);
         EXPECT_EQ(top(), "DuplicateContactsController") << c.row;
+        EXPECT_EQ(menu->navigationItem()->title, "Duplicates") << c.row;
+        EXPECT_EQ(menu->navigationItem()->largeTitleDisplayMode, ui::LargeTitleDisplayMode::automatic) << c.row;
     }
     tap("Back", true);
     EXPECT_EQ(top(), "NewOrganizeContactsController");

@@ -3,7 +3,10 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/Layer.hpp"
 #include "Platform/UI/TableView.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCollectionCell.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactCollectionCell.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsController.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
@@ -51,49 +54,153 @@ TEST(MergePreviewScreenTests, EachRowsCloseControlTakesOutItsOwnRowAlsoAfterARel
     EXPECT_EQ(controller->navigationDescriptionHeaderLabel->text().value_or(""), "4 Contacts");
 }
 
-// Both merge screens, over the ad banner: the count under the bar, the table between it and the
-// button's panel (the groups edge to edge, the preview's cards inset), the button 24 points inside
-// its panel.
-TEST(MergePreviewScreenTests, BothMergeScreensFrameTheTableBetweenTheCountAndTheMergeButton) {
-    struct Screen {
-        std::string name;
-        std::shared_ptr<ViewController> controller;
-        ui::Label* count;
-        ui::TableView* table;
-        ui::View* panel;
-        ui::Button* merge;
-        foundation::CGFloat inset;
-    };
+// A preview row: the round cross on its own background, the merged contact ending in a chevron
+// that a phone does not read out.
+TEST(MergePreviewScreenTests, APreviewRowsCrossIsRoundAndItsContactEndsInAChevron) {
     testing::PromptStage stage;
-    auto preview = std::make_shared<MergeContactsPreviewViewController>(
+    auto controller = std::make_shared<MergeContactsPreviewViewController>(
         MergeContactsPreviewViewModel::make({members("a", 2)}, MergeContactType::phone, std::make_shared<ContactsManagerImp>()));
-    auto groups = std::make_shared<NewMergeContactsController>(NewMergeContactsViewModel::make(
-        {MergeContactType::phone, rx::Observable<DuplicateGroups>::just(DuplicateGroups{{"1", members("a", 2)}})}));
-    const std::vector<Screen> screens = {
-        {"preview", preview, preview->navigationDescriptionHeaderLabel.get(), preview->tableView.get(),
-         preview->mergeButtonContainerView.get(), preview->mergeButton.get(), 16},
-        {"groups", groups, groups->navigationDescriptionHeaderLabel.get(), groups->tableView.get(), groups->mergeButtonContainerView.get(),
-         groups->mergeButton.get(), 0},
+    stage.navigation->push(controller, false);
+    stage.advance();
+    auto cells = Interaction::findAll(ui::ViewQuery::byType("MergePreviewContactCell"));
+    ASSERT_EQ(cells.size(), 1u);
+    auto cell = std::dynamic_pointer_cast<MergePreviewContactCell>(cells.front());
+    EXPECT_DOUBLE_EQ(cell->closeButton->layer()->cornerRadius(), cell->closeButton->bounds().height() / 2);
+    EXPECT_EQ(cell->closeButton->backgroundColor(), UIColor::named("darkBackgroundOpacity16"));
+
+    auto box = cell->chevronIcon->superview();
+    ASSERT_TRUE(box);
+    const auto chevron = cell->chevronIcon->frame(), names = cell->titleStack->frame();
+    EXPECT_EQ(chevron.size, (foundation::CGSize{16, 16}));
+    EXPECT_DOUBLE_EQ(chevron.maxX(), box->bounds().width() - 16);
+    EXPECT_DOUBLE_EQ(chevron.midY(), box->bounds().height() / 2);
+    EXPECT_DOUBLE_EQ(names.maxX() + 8, chevron.minX());
+    EXPECT_TRUE(cell->chevronIcon->accessibilityElementsHidden);
+}
+
+struct MergeScreen {
+    std::string name;
+    std::shared_ptr<ViewController> controller;
+    const MergeScreenTitleViews* titles;
+    ui::TableView* table;
+    ui::View* panel;
+    ui::Button* merge;
+    foundation::CGFloat inset;
+};
+
+// The two merge screens, each over `groupCount` groups of two.
+std::vector<MergeScreen> mergeScreens(size_t groupCount) {
+    std::vector<ContactList> groups;
+    DuplicateGroups keyed;
+    for (size_t i = 0; i < groupCount; ++i) {
+        groups.push_back(members("g" + std::to_string(i), 2));
+        keyed[std::to_string(i)] = groups.back();
+    }
+    auto preview = std::make_shared<MergeContactsPreviewViewController>(
+        MergeContactsPreviewViewModel::make(groups, MergeContactType::phone, std::make_shared<ContactsManagerImp>()));
+    auto list = std::make_shared<NewMergeContactsController>(
+        NewMergeContactsViewModel::make({MergeContactType::phone, rx::Observable<DuplicateGroups>::just(keyed)}));
+    return {
+        {"preview", preview, preview.get(), preview->tableView.get(), preview->mergeButtonContainerView.get(), preview->mergeButton.get(), 16},
+        {"groups", list, list.get(), list->tableView.get(), list->mergeButtonContainerView.get(), list->mergeButton.get(), 0},
     };
-    for (const auto& screen : screens) {
+}
+
+// Both merge screens, over the ad banner: the title and count over the rows, the table running
+// under the button's panel (the groups edge to edge, the preview's cards inset), the panel rounded
+// at its two top corners only, the button 24 points inside it, and the last row clear of it.
+TEST(MergePreviewScreenTests, BothMergeScreensTitleTheRowsAndKeepTheLastRowAboveThePanel) {
+    testing::PromptStage stage;
+    for (const auto& screen : mergeScreens(6)) {
         stage.navigation->push(screen.controller, false);
         stage.advance();
-        // The screen's content stands over the ad banner.
         const auto view = screen.controller->containerView->bounds();
-        const auto count = screen.count->frame(), table = screen.table->frame(), panel = screen.panel->frame(),
-                   merge = screen.merge->frame();
-        for (ui::View* part : std::initializer_list<ui::View*>{screen.count, screen.table, screen.panel, screen.merge})
+        const auto table = screen.table->frame(), panel = screen.panel->frame(), merge = screen.merge->frame();
+        for (ui::View* part : std::initializer_list<ui::View*>{screen.table, screen.panel, screen.merge})
             EXPECT_EQ(part->superview(), screen.controller->containerView) << screen.name;
-        EXPECT_DOUBLE_EQ(count.minX(), 16) << screen.name;
         EXPECT_DOUBLE_EQ(table.minX(), screen.inset) << screen.name;
         EXPECT_DOUBLE_EQ(table.maxX(), view.width() - screen.inset) << screen.name;
-        EXPECT_DOUBLE_EQ(table.minY(), count.maxY() + 8) << screen.name;
-        EXPECT_DOUBLE_EQ(table.maxY(), panel.minY()) << screen.name;
+        EXPECT_DOUBLE_EQ(table.minY(), 0) << screen.name;
+        EXPECT_DOUBLE_EQ(table.maxY(), view.height()) << screen.name;
         EXPECT_DOUBLE_EQ(merge.minY(), panel.minY() + 24) << screen.name;
         EXPECT_DOUBLE_EQ(panel.maxY(), view.height()) << screen.name;
-        EXPECT_GT(table.height(), 0) << screen.name;
+        EXPECT_DOUBLE_EQ(screen.panel->layer()->cornerRadius(), 40) << screen.name;
+        EXPECT_EQ(screen.panel->layer()->maskedCorners, ui::topLeft | ui::topRight) << screen.name;
+        EXPECT_FALSE(screen.table->showsVerticalScrollIndicator) << screen.name;
+
+        // The header: the title in bold 26 over the count, as wide as the table, its texts where the cards start.
+        const auto& titles = *screen.titles;
+        EXPECT_EQ(screen.table->tableHeaderView(), titles.titleHeaderView) << screen.name;
+        EXPECT_DOUBLE_EQ(titles.titleHeaderView->frame().width(), table.width()) << screen.name;
+        EXPECT_EQ(titles.navigationTitleHeaderLabel->font().pointSize, 26) << screen.name;
+        EXPECT_EQ(titles.navigationTitleHeaderLabel->font().weight, ui::FontWeight::bold) << screen.name;
+        EXPECT_EQ(titles.navigationDescriptionHeaderLabel->text().value_or(""), "12 Contacts") << screen.name;
+        EXPECT_EQ(titles.navigationDescriptionLabel->text().value_or(""), "12 Contacts") << screen.name;
+        const auto titleStart = titles.navigationTitleHeaderLabel->convertTo(foundation::CGPoint{0, 0}, screen.controller->containerView.get());
+        EXPECT_DOUBLE_EQ(titleStart.x, 16) << screen.name;
         EXPECT_EQ(screen.controller->backButton->frame().size, (foundation::CGSize{28, 28})) << screen.name;
         EXPECT_TRUE(Interaction::isVisible(*screen.controller->backButton)) << screen.name << "\n" << Interaction::outline();
+
+        // Scrolled to the end, the last row ends above the panel.
+        Interaction::scroll(*screen.table, 0, 100000);
+        stage.advance();
+        const auto rows = screen.table->visibleCells();
+        ASSERT_FALSE(rows.empty()) << screen.name;
+        const auto last = rows.back()->convertTo(rows.back()->bounds(), screen.controller->containerView.get());
+        EXPECT_LE(last.maxY(), panel.minY()) << screen.name;
+        stage.navigation->popViewController(false);
+        stage.advance();
+    }
+}
+
+// A group's members are list rows 16 points inside each side of its card, 72 high, 12 apart, only
+// their outlines drawn on the card.
+TEST(MergePreviewScreenTests, AGroupsMembersLieSixteenPointsInsideItsCard) {
+    testing::PromptStage stage;
+    auto screen = mergeScreens(1).back();
+    stage.navigation->push(screen.controller, false);
+    stage.advance();
+    auto cards = Interaction::findAll(ui::ViewQuery::byType("MergeContactCollectionCell"));
+    ASSERT_EQ(cards.size(), 1u) << Interaction::outline();
+    auto card = std::dynamic_pointer_cast<MergeContactCollectionCell>(cards.front())->containerView;
+    std::vector<foundation::CGRect> rows;
+    for (const auto* id : {"member.0.0", "member.0.1"}) {
+        auto member = Interaction::find(ui::ViewQuery::byIdentifier(id));
+        ASSERT_TRUE(member) << id << "\n" << Interaction::outline();
+        rows.push_back(member->convertTo(member->bounds(), card.get()));
+        auto row = std::dynamic_pointer_cast<ContactCollectionCell>(member);
+        ASSERT_TRUE(row) << id;
+        EXPECT_EQ(row->contentView()->backgroundColor(), ui::Color::clear()) << id;
+    }
+    for (const auto& row : rows) {
+        EXPECT_DOUBLE_EQ(row.minX(), 16);
+        EXPECT_DOUBLE_EQ(row.maxX(), card->bounds().width() - 16);
+        EXPECT_DOUBLE_EQ(row.height(), 72);
+    }
+    EXPECT_DOUBLE_EQ(rows[1].minY(), rows[0].maxY() + 12);
+}
+
+// The title shows in the bar only while the large header is scrolled away under it.
+TEST(MergePreviewScreenTests, TheBarShowsTheTitleOnlyOnceTheHeaderHasScrolledUnderIt) {
+    testing::PromptStage stage;
+    for (const auto& screen : mergeScreens(6)) {
+        stage.navigation->push(screen.controller, false);
+        stage.advance();
+        const auto& titles = *screen.titles;
+        EXPECT_EQ(screen.controller->navigationItem()->titleView, titles.titleView) << screen.name;
+        EXPECT_FALSE(Interaction::isVisible(*titles.navigationTitleLabel)) << screen.name;
+        EXPECT_TRUE(Interaction::isVisible(*titles.navigationTitleHeaderLabel)) << screen.name;
+
+        Interaction::scroll(*screen.table, 0, 30);
+        stage.advance();
+        EXPECT_FALSE(Interaction::isVisible(*titles.navigationTitleLabel)) << screen.name << ": the header still shows in part";
+        Interaction::scroll(*screen.table, 0, 60);
+        stage.advance();
+        EXPECT_TRUE(Interaction::isVisible(*titles.navigationTitleLabel)) << screen.name << "\n" << Interaction::outline();
+        EXPECT_EQ(titles.navigationTitleLabel->text(), titles.navigationTitleHeaderLabel->text()) << screen.name;
+        Interaction::scroll(*screen.table, 0, -90);
+        stage.advance();
+        EXPECT_FALSE(Interaction::isVisible(*titles.navigationTitleLabel)) << screen.name;
         stage.navigation->popViewController(false);
         stage.advance();
     }
