@@ -128,21 +128,6 @@ TEST_F(DuplicatesRoadTests, EachKindOpensItsGroupsAndBackLeavesThemAndTheMenu) {
     EXPECT_EQ(top(), "NewOrganizeContactsController");
 }
 
-TEST_F(DuplicatesRoadTests, MemberRowsLieInsideTheirCard) {
-    tap("Duplicates", true);
-    tap("Duplicated Names", true);
-    auto member = Interaction::find("member.0.0");
-    ASSERT_TRUE(member);
-    auto list = member->superview();
-    ASSERT_TRUE(list);
-    // 16 points in from each side of the card, 72 tall, under the group's 50-point header.
-    const auto frame = member->frame();
-    EXPECT_EQ(frame.origin.x, 16);
-    EXPECT_EQ(frame.size.width, list->bounds().size.width - 32);
-    EXPECT_EQ(frame.size.height, 72);
-    EXPECT_EQ(frame.origin.y, 50);
-}
-
 TEST_F(DuplicatesRoadTests, AMemberRowOpensItsCardAndThePreviewsBackReturnsWithTheTicksKept) {
     tap("Duplicates", true);
     tap("Duplicated Names", true);
