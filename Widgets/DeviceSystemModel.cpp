@@ -43,15 +43,15 @@ float StorageDiagram::diagramValue() const {
 std::string StorageDiagram::percentText() const { return percentString(diagramValue()); }
 std::optional<std::string> StorageDiagram::amountText() const { return widgetAmountText(bytes()); }
 // A volume whose size cannot be read is at 0 %, the lowest band.
-WidgetColors StorageDiagram::levelColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
+WidgetColors StorageDiagram::gradientColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
 
 int64_t FreeStorage::bytes() const { return diskFreeBytes(); }
-std::optional<std::string> FreeStorage::diagramTitle() const {
+std::optional<std::string> FreeStorage::title() const {
     return localizedText("widget.basic.storage.free.title", "Free");
 }
 
 int64_t UsedStorage::bytes() const { return std::llabs(diskTotalBytes() - diskFreeBytes()); }
-std::optional<std::string> UsedStorage::diagramTitle() const {
+std::optional<std::string> UsedStorage::title() const {
     return localizedText("widget.basic.storage.used.title", "Used");
 }
 
@@ -64,9 +64,9 @@ std::optional<std::string> MemoryModel::amountText() const {
     auto figures = memoryPageFigures();
     return widgetAmountText(static_cast<int64_t>(checkedSum(figures.used, figures.free)));
 }
-std::optional<std::string> MemoryModel::diagramTitle() const { return localizedText("widget.basic.memory.title", "Memory"); }
+std::optional<std::string> MemoryModel::title() const { return localizedText("widget.basic.memory.title", "Memory"); }
 // No counted pages is 0 %, the lowest band.
-WidgetColors MemoryModel::levelColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
+WidgetColors MemoryModel::gradientColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
 
 DeviceSystemModel::DeviceSystemModel() : DeviceSystemModel(device::Device::current()) {}
 

@@ -15,22 +15,22 @@ struct StorageDiagram : public LevelFigure {
     virtual int64_t bytes() const = 0;
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
+    std::optional<std::string> valueText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override;
-    WidgetColors levelColors() const override;
+    WidgetColors gradientColors() const override;
 };
 
 struct FreeStorage final : public StorageDiagram {
     using StorageDiagram::StorageDiagram;
     int64_t bytes() const override;
-    std::optional<std::string> diagramTitle() const override;
+    std::optional<std::string> title() const override;
 };
 
 // |total - free|, so a free figure above the total still reads as a positive share.
 struct UsedStorage final : public StorageDiagram {
     using StorageDiagram::StorageDiagram;
     int64_t bytes() const override;
-    std::optional<std::string> diagramTitle() const override;
+    std::optional<std::string> title() const override;
 };
 
 struct StorageModel {
@@ -46,10 +46,10 @@ struct StorageModel {
 struct MemoryModel final : public LevelFigure {
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
+    std::optional<std::string> valueText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override;
-    std::optional<std::string> diagramTitle() const override;
-    WidgetColors levelColors() const override;
+    std::optional<std::string> title() const override;
+    WidgetColors gradientColors() const override;
 };
 
 // The four figures the device widgets draw. Making one turns battery monitoring on; it reads no figure

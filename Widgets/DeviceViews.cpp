@@ -44,13 +44,13 @@ dv::View SUBatteryProgressView::body() const {
 dv::View SUBatterySmallView::body() const {
     return dv::VStack(dv::HorizontalAlignment::trailing, 0,
                       {dv::VStack(dv::HorizontalAlignment::leading, std::nullopt,
-                                  {deviceText(model->battery.diagramTitle(), 15).opacity(0.7),
+                                  {deviceText(model->battery.title(), 15).opacity(0.7),
                                    dv::View(SUBatteryProgressView{freshDeviceModel(), gradientColors, lineWidth})}),
                        deviceText(model->battery.percentText(), 24).multilineTextAlignment(dv::TextAlignment::trailing)});
 }
 
 dv::View SUBatteryMediumView::body() const {
-    auto title = model->battery.diagramTitle();
+    auto title = model->battery.title();
     auto percent = model->battery.percentText();
     auto colors = gradientColors;
     auto width = lineWidth;
@@ -66,12 +66,12 @@ dv::View SUBatteryMediumView::body() const {
 }
 
 dv::View SUBatteryFillViewOne::body() const {
-    auto figure = isVerticaly ? model->battery.stackedPercentText().value_or("") : model->battery.percentText();
+    auto figure = isVerticaly ? model->battery.valueText().value_or("") : model->battery.percentText();
     // The figure keeps its full size; laid over the fill (rather than beside it in a stack) it cannot
     // push the fill out of the widget.
     return dv::View(SUProgressAngleGradientView{batteryOf(model), entry, angel})
         .overlay(dv::VStack(dv::HorizontalAlignment::leading, 0,
-                            {deviceText(model->battery.diagramTitle(), 15),
+                            {deviceText(model->battery.title(), 15),
                              deviceText(figure, isVerticaly ? 50 : 102)
                                  .minimumScaleFactor(0.5)
                                  .lineLimit(std::nullopt)
@@ -90,7 +90,7 @@ dv::View SUBatteryFillViewThree::body() const {
         return dv::ZStack(dv::Alignment::topLeading(),
                           {dv::View(SUProgressAngleGradientView{battery, content, tilt}),
                            dv::VStack(dv::HorizontalAlignment::leading, std::nullopt,
-                                      {deviceText(battery->diagramTitle(), 15).opacity(0.7),
+                                      {deviceText(battery->title(), 15).opacity(0.7),
                                        dv::VStack(dv::HorizontalAlignment::leading, 0,
                                                   {deviceText(battery->percentText(), 24),
                                                    dv::Image("batteryIconWhite").resizable().frame(24, 24)})})
@@ -99,7 +99,7 @@ dv::View SUBatteryFillViewThree::body() const {
 }
 
 dv::View SUStorageLineView::body() const {
-    auto title = foundation::uppercased(model->diagramTitle().value_or(""));
+    auto title = foundation::uppercased(model->title().value_or(""));
     return dv::VStack(
         dv::HorizontalAlignment::leading, 4,
         {dv::HStack(dv::VerticalAlignment::center, 4,
@@ -153,11 +153,11 @@ dv::View SUStorageLargeFourView::body() const {
     return dv::VStack(
         dv::HorizontalAlignment::center, 32,
         {dv::HStack(dv::VerticalAlignment::center, 24,
-                    {cell(model->battery, batteryGradientColors, model->battery.diagramTitle()),
-                     cell(model->brightness, brightnessGradientColors, model->brightness.diagramTitle())}),
+                    {cell(model->battery, batteryGradientColors, model->battery.title()),
+                     cell(model->brightness, brightnessGradientColors, model->brightness.title())}),
          dv::HStack(dv::VerticalAlignment::center, 24,
                     {cell(used, storageGradientColors, localizedText("widget.basic.storage.title", "Storage")),
-                     cell(model->memory, memoryGradientColors, model->memory.diagramTitle())})});
+                     cell(model->memory, memoryGradientColors, model->memory.title())})});
 }
 
 }  // namespace vevizor

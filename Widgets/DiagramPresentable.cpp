@@ -82,16 +82,16 @@ float BatteryModel::diagramValue() const { return std::max(level(), 0.0f); }
 
 std::string BatteryModel::percentText() const { return level() < 0 ? "--%" : percentString(level()); }
 
-std::optional<std::string> BatteryModel::stackedPercentText() const {
+std::optional<std::string> BatteryModel::valueText() const {
     if (level() < 0) return std::string("--\n%");
     return std::to_string(wholePercent(level())) + "\n%";
 }
 
-std::optional<std::string> BatteryModel::diagramTitle() const {
+std::optional<std::string> BatteryModel::title() const {
     return localizedText("widget.basic.battery.title", "Battery");
 }
 
-WidgetColors BatteryModel::levelColors() const {
+WidgetColors BatteryModel::gradientColors() const {
     if (level() < 0) return {};
     return batteryLevelColors(wholePercent(level()));
 }
@@ -102,10 +102,10 @@ float BrightnessModel::diagramValue() const {
 
 std::string BrightnessModel::percentText() const { return percentString(diagramValue()); }
 
-std::optional<std::string> BrightnessModel::diagramTitle() const {
+std::optional<std::string> BrightnessModel::title() const {
     return localizedText("widget.basic.brightness.title", "Brightness");
 }
 
-WidgetColors BrightnessModel::levelColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
+WidgetColors BrightnessModel::gradientColors() const { return quarterLevelColors(wholePercent(diagramValue())); }
 
 }  // namespace vevizor

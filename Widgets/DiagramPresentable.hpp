@@ -22,10 +22,10 @@ public:
     virtual float diagramValue() const = 0;
     virtual std::string percentText() const = 0;
     // The percentage over a percent sign ("64\n%"), for the figures that have one.
-    virtual std::optional<std::string> stackedPercentText() const = 0;
+    virtual std::optional<std::string> valueText() const = 0;
     // The amount as a byte count, for the figures that have one.
     virtual std::optional<std::string> amountText() const = 0;
-    virtual std::optional<std::string> diagramTitle() const = 0;
+    virtual std::optional<std::string> title() const = 0;
 };
 
 // A gradient's colours, start colour first.
@@ -36,7 +36,7 @@ using WidgetColors = std::vector<declarative::Color>;
 class GradientPresentable {
 public:
     virtual ~GradientPresentable() = default;
-    virtual WidgetColors levelColors() const = 0;
+    virtual WidgetColors gradientColors() const = 0;
 };
 
 // A figure that is drawn and coloured by its level.
@@ -67,10 +67,10 @@ public:
 
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> stackedPercentText() const override;
+    std::optional<std::string> valueText() const override;
     std::optional<std::string> amountText() const override { return std::nullopt; }
-    std::optional<std::string> diagramTitle() const override;
-    WidgetColors levelColors() const override;
+    std::optional<std::string> title() const override;
+    WidgetColors gradientColors() const override;
 
 private:
     float level() const;
@@ -83,10 +83,10 @@ struct BrightnessModel final : public LevelFigure {
 
     float diagramValue() const override;
     std::string percentText() const override;
-    std::optional<std::string> stackedPercentText() const override { return std::nullopt; }
+    std::optional<std::string> valueText() const override { return std::nullopt; }
     std::optional<std::string> amountText() const override { return std::nullopt; }
-    std::optional<std::string> diagramTitle() const override;
-    WidgetColors levelColors() const override;
+    std::optional<std::string> title() const override;
+    WidgetColors gradientColors() const override;
 };
 
 }  // namespace vevizor

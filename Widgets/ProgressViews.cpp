@@ -105,7 +105,7 @@ dv::View SUProgressAngleGradientView::body() const {
     auto tilt = angel;
     return dv::GeometryReader([=](const dv::GeometryProxy& proxy) {
                const double value = figure ? figure->diagramValue() : 0;
-               auto colors = figure ? figure->levelColors() : WidgetColors{};
+               auto colors = figure ? figure->gradientColors() : WidgetColors{};
                auto size = proxy.size;
                return dv::ZStack(dv::Alignment::bottom(),
                                  {dv::View(dv::Color::clear()),

@@ -32,23 +32,6 @@ foundation::JSON requestJSON(const NotificationRequest& request) {
             {"userInfo", toJSON(request.userInfo)}};
 }
 
-std::optional<foundation::Data> bytesOfHex(const std::string& hex) {
-    if (hex.empty() || hex.size() % 2) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        auto digit = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        int high = digit(hex[i]), low = digit(hex[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
-    return foundation::Data(std::move(bytes));
-}
-
 }  // namespace
 
 std::shared_ptr<UserNotificationCenter> UserNotificationCenter::current() {
@@ -117,28 +100,6 @@ void UserNotificationCenter::setDelegate(std::weak_ptr<UserNotificationCenterDel
 std::shared_ptr<UserNotificationCenterDelegate> UserNotificationCenter::delegate() const {
     std::lock_guard lock(mutex_);
     return delegate_.lock();
-}
-
-void UserNotificationCenter::registerForRemoteNotifications(
-    std::function<void(std::optional<foundation::Data>, std::optional<foundation::Error>)> completion) {
-    ServiceLog::shared().record(notificationsService, "registerForRemoteNotifications");
-    auto token = currentDevice().settings().pushToken;
-    auto bytes = token ? bytesOfHex(*token) : std::nullopt;
-    if (bytes) {
-        std::lock_guard lock(mutex_);
-        registered_ = true;
-    }
-    foundation::DispatchQueue::main()->async([completion, bytes] {
-        if (!completion) return;
-        if (bytes) return completion(bytes, std::nullopt);
-        completion(std::nullopt, foundation::Error("sdk.UserNotificationCenter", 3010,
-                                                   "Remote notifications are not supported on this device"));
-    });
-}
-
-bool UserNotificationCenter::isRegisteredForRemoteNotifications() const {
-    std::lock_guard lock(mutex_);
-    return registered_;
 }
 
 void UserNotificationCenter::deliver(const NotificationRequest& request) {

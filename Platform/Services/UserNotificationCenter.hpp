@@ -74,10 +74,6 @@ public:
     void setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate);
     std::shared_ptr<UserNotificationCenterDelegate> delegate() const;
 
-    // Remote notifications: the device's push token (hex text) as bytes, on main; an error without one.
-    void registerForRemoteNotifications(std::function<void(std::optional<foundation::Data>, std::optional<foundation::Error>)> completion);
-    bool isRegisteredForRemoteNotifications() const;
-
     // The system side. A notification arriving while the app is open goes to willPresent; the options
     // the delegate answers are recorded. A tap goes to didReceive.
     void deliver(const NotificationRequest& request);
@@ -91,7 +87,6 @@ private:
     NotificationAuthorizationStatus status() const;
     mutable std::mutex mutex_;
     std::weak_ptr<UserNotificationCenterDelegate> delegate_;
-    bool registered_ = false;
     std::shared_ptr<foundation::DispatchQueue> queue_;
 };
 

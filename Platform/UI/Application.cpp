@@ -14,15 +14,29 @@
 
 namespace ui {
 
-const std::string Application::openSettingsURLString = "app-settings:";
+namespace {
 
-foundation::Value::Dictionary LaunchOptions::dictionary() const {
-    foundation::Value::Dictionary options;
-    if (url) options["url"] = foundation::Value(url->absoluteString());
-    if (!remoteNotification.empty()) options["remoteNotification"] = foundation::Value(remoteNotification);
-    if (shortcutItemType) options["shortcutItem"] = foundation::Value(*shortcutItemType);
-    return options;
+// The device keeps its push token as hex text; the system hands out its bytes.
+std::optional<foundation::Data> bytesOfHex(const std::string& hex) {
+    if (hex.empty() || hex.size() % 2) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return foundation::Data(std::move(bytes));
 }
+
+}  // namespace
+
+const std::string Application::openSettingsURLString = "app-settings:";
 
 Application& Application::shared() {
     static std::shared_ptr<Application> app = std::make_shared<Application>();
@@ -128,14 +142,15 @@ void Application::open(const foundation::URL& url, std::function<void(bool)> com
 
 void Application::registerForRemoteNotifications() {
     registered_ = true;
-    std::optional<std::string> token;
-    if (auto device = device::Device::current()) token = device->settings().pushToken;
+    std::optional<foundation::Data> token;
+    if (auto device = device::Device::current())
+        if (device->settings().pushToken) token = bytesOfHex(*device->settings().pushToken);
     foundation::DispatchQueue::main()->async([token] {
         Application& app = Application::shared();
         auto delegate = app.delegate_;
         if (!delegate) return;
         if (token) {
-            delegate->didRegisterForRemoteNotifications(app, foundation::Data::fromString(*token));
+            delegate->didRegisterForRemoteNotifications(app, *token);
         } else {
             app.registered_ = false;
             delegate->didFailToRegisterForRemoteNotifications(

@@ -31,9 +31,6 @@ struct LaunchOptions {
     std::optional<foundation::URL> url;
     foundation::Value::Dictionary remoteNotification;
     std::optional<std::string> shortcutItemType;
-    // The options as the launch dictionary hands them on ("url", "remoteNotification",
-    // "shortcutItem"), only those given.
-    foundation::Value::Dictionary dictionary() const;
 };
 
 struct UserActivity {

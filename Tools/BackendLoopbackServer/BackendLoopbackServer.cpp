@@ -242,7 +242,10 @@ int BackendLoopbackServer::signOut(const httplib::Request& request, const JSON& 
 }
 
 int BackendLoopbackServer::updateUser(const JSON& body, JSON& entry, JSON& answer) {
-    if (isText(body, "pushToken")) entry["update"] = "pushToken";
+    if (isText(body, "pushToken")) {
+        entry["update"] = "pushToken";
+        entry["pushToken"] = body["pushToken"];  // not a secret: the record shows which device it names
+    }
     else if (isText(body, "fbp") && isText(body, "fbc") && isText(body, "ua")) entry["update"] = "capi";
     else return refused(answer, 400, "pushToken, or fbp, fbc and ua, are required");
     return 200;

@@ -144,12 +144,22 @@ void AppDelegate::setupAppearance() {
     ui::SearchBar::textFieldAppearance().textColor = ui::Color::whiteColor();
 }
 
-bool AppDelegate::didFinishLaunching(ui::Application& application, const ui::LaunchOptions& launchOptions) {
+foundation::Value::Dictionary AppDelegate::launchOptionsDictionary(const ui::LaunchOptions& options) {
+    foundation::Value::Dictionary dictionary;
+    if (options.url) dictionary["UIApplicationLaunchOptionsURLKey"] = foundation::Value(options.url->absoluteString());
+    if (!options.remoteNotification.empty())
+        dictionary["UIApplicationLaunchOptionsRemoteNotificationKey"] = foundation::Value(options.remoteNotification);
+    if (options.shortcutItemType)
+        dictionary["UIApplicationLaunchOptionsShortcutItemKey"] = foundation::Value(*options.shortcutItemType);
+    return dictionary;
+}
+
+bool AppDelegate::didFinishLaunching(ui::Application& application, const ui::LaunchOptions& options) {
     DefaultStorage::shared()->moveSecretsToKeychain();
     WidgetProvider::shared()->removeInterruptedRequests();
     if (countSession() == 1) GoogleAuthorizer::shared()->signOut();
     connectPermissions();
-    analyticService->application(application.shared_from_this(), launchOptions.dictionary());
+    analyticService->application(application.shared_from_this(), launchOptionsDictionary(options));
     InstallTimeTracker::shared().startTime = foundation::Clock::current().now();
     sdk::AdMediation::shared()->setImpressionDataDelegate(weakAs<AppDelegate>());
     ui::ImageCache::shared().setTotalCostLimit(314'572'800);

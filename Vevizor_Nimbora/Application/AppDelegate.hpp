@@ -70,6 +70,8 @@ public:
     static int64_t countSession();
     // The push token as lower-case hexadecimal, two digits a byte.
     static std::string pushTokenText(const foundation::Data& token);
+    // The launch options as the analytics clients take them, under the platform's option keys.
+    static foundation::Value::Dictionary launchOptionsDictionary(const ui::LaunchOptions& options);
 
 private:
     static void setupAppearance();

@@ -49,8 +49,9 @@ public:
     }
 };
 
-// The lists as JSON data values in user defaults. Thread-safe.
-class UserDefaultsCleanPhotosStorage final : public CleanPhotosStorage {
+// The lists as JSON data values in user defaults. Thread-safe. DefaultStorage answers its
+// CleanPhotosStorage part with one over its own defaults.
+class UserDefaultsCleanPhotosStorage : public virtual CleanPhotosStorage {
 public:
     explicit UserDefaultsCleanPhotosStorage(std::shared_ptr<foundation::UserDefaults> defaults);
     ~UserDefaultsCleanPhotosStorage() override;

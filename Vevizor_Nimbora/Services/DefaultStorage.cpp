@@ -26,6 +26,11 @@ constexpr const char* accountChangeKey = "accountChange";
 constexpr const char* signInChange = "signIn";
 constexpr const char* signOutChange = "signOut";
 
+rx::Observable<bool> changesOf(std::shared_ptr<foundation::UserDefaults> defaults, const std::string& key,
+                               const rx::Observable<bool>& subject) {
+    return rx::Observable<bool>::deferred([defaults, key, subject] { return subject.startWith(defaults->boolForKey(key)); });
+}
+
 }  // namespace
 
 std::shared_ptr<DefaultStorage> DefaultStorage::shared() {
@@ -35,7 +40,8 @@ std::shared_ptr<DefaultStorage> DefaultStorage::shared() {
 
 std::shared_ptr<DefaultStorage> DefaultStorage::make(std::shared_ptr<foundation::UserDefaults> defaults,
                                                      std::shared_ptr<foundation::Keychain> keychain) {
-    std::shared_ptr<DefaultStorage> storage(new DefaultStorage(std::move(defaults), std::move(keychain)));
+    std::shared_ptr<DefaultStorage> storage(
+        new DefaultStorage(std::move(defaults), std::move(keychain), rx::ReplaySubject<bool>(1)));
     storage->bind();
     storage->moveSecretsToKeychain();
     storage->finishAccountChange();
@@ -43,8 +49,13 @@ std::shared_ptr<DefaultStorage> DefaultStorage::make(std::shared_ptr<foundation:
 }
 
 DefaultStorage::DefaultStorage(std::shared_ptr<foundation::UserDefaults> defaults,
-                               std::shared_ptr<foundation::Keychain> keychain)
-    : defaults_(std::move(defaults)), keychain_(std::move(keychain)) {}
+                               std::shared_ptr<foundation::Keychain> keychain, rx::ReplaySubject<bool> isPinSetSubject)
+    : PinStorage(defaults, keychain, changesOf(defaults, "isPinSet", isPinSetSubject)),
+      UserDefaultsCleanPhotosStorage(defaults),
+      UserDefaultsSwipeRecords(defaults),
+      defaults_(std::move(defaults)),
+      keychain_(std::move(keychain)),
+      isPinSetSubject_(std::move(isPinSetSubject)) {}
 
 DefaultStorage::~DefaultStorage() = default;
 
@@ -64,8 +75,7 @@ void DefaultStorage::bind() {
 }
 
 rx::Observable<bool> DefaultStorage::keyChanges(const std::string& key, const rx::Observable<bool>& subject) const {
-    auto defaults = defaults_;
-    return rx::Observable<bool>::deferred([defaults, key, subject] { return subject.startWith(defaults->boolForKey(key)); });
+    return changesOf(defaults_, key, subject);
 }
 
 // ---- secrets

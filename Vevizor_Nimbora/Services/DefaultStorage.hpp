@@ -20,7 +20,12 @@ namespace vevizor {
 
 // The app's one store of flags, counters, small records and account identity, over the standard user
 // defaults; the backend tokens and the Apple identity token are keychain items named after their keys.
-class DefaultStorage final : public foundation::Object, public Storage {
+// The photo library's lists and the swipe records are their features' own implementations over the
+// same defaults.
+class DefaultStorage final : public foundation::Object,
+                             public Storage,
+                             public UserDefaultsCleanPhotosStorage,
+                             public UserDefaultsSwipeRecords {
 public:
     // Made once per device on first use, thread-safely (a test that installs another device gets a
     // store of its own).
@@ -98,13 +103,13 @@ public:
     bool isFakeRateUsModalShown() const override;
     void setIsFakeRateUsModalShown(bool value) override;
 
-    // SwipeRatingStorage
-    bool isSwipeRatingModalShown() const override;
-    void setIsSwipeRatingModalShown(bool value) override;
-
     // TestHelpersStorage
     bool isNotificationRemindersModalShown() const override;
     void setIsNotificationRemindersModalShown(bool value) override;
+
+    // MergeContactsModal
+    int64_t mergeContactsModalCount() const override;
+    void setMergeContactsModalCount(int64_t count) override;
 
     // EmailVevizorStorage
     EmailUnsubscribeSettings emailUnsubscribeSettings() const override;
@@ -154,7 +159,9 @@ public:
 
 private:
     enum class Secret { apiJwtToken, apiJwtRefresh, appleIDIdentityToken };
-    DefaultStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain);
+    // The PIN flag's subject comes in made: the PinStorage part, built first, observes it.
+    DefaultStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain,
+                   rx::ReplaySubject<bool> isPinSetSubject);
     void bind();
     StoredSecret readSecret(Secret secret) const;
     // Whether the keychain holds the value (none: holds no item) afterwards.
@@ -175,7 +182,7 @@ private:
     rx::DisposeBag disposeBag_;
     rx::PublishSubject<bool> widgetTutorialShownSubject_;
     rx::PublishSubject<bool> widgetTutorialProposedSubject_;
-    rx::ReplaySubject<bool> isPinSetSubject_{1};
+    rx::ReplaySubject<bool> isPinSetSubject_;
     rx::ReplaySubject<bool> isUserAccountSubject_{1};
     mutable std::array<std::once_flag, 3> migrated_;
 };

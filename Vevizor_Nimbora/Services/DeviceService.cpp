@@ -6,6 +6,8 @@
 #include "Platform/Net/JWT.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/API/CustomError.hpp"
+#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 
@@ -15,28 +17,12 @@ namespace {
 
 using Unit = rx::Unit;
 
-std::mutex resolverMutex;
-DeviceService::AnalyticsResolver& analyticsResolver() {
-    static DeviceService::AnalyticsResolver resolver;
-    return resolver;
-}
-
 }  // namespace
-
-void DeviceService::setAnalyticsResolver(AnalyticsResolver resolver) {
-    std::lock_guard lock(resolverMutex);
-    analyticsResolver() = std::move(resolver);
-}
 
 std::shared_ptr<DeviceService> DeviceService::shared() {
     static foundation::PerEnvironment<DeviceService> instance;
     return instance.get([] {
-        std::shared_ptr<AnalyticsServiceProtocol> analytics;
-        {
-            std::lock_guard lock(resolverMutex);
-            if (analyticsResolver()) analytics = analyticsResolver()();
-        }
-        return make(std::make_shared<API>(), DefaultStorage::shared(), std::move(analytics));
+        return make(std::make_shared<API>(), DefaultStorage::shared(), DependencyContainer::shared().analyticsService());
     });
 }
 
@@ -67,13 +53,16 @@ rx::Observable<Unit> DeviceService::authorize() {
             observer.onError(std::make_exception_ptr(CustomError::unknownError()));
             return rx::Disposables::create();
         }
-        // The request's own subscription is the caller's: disposing it cancels the request.
+        // The request belongs to the service, not to the subscriber: disposing the subscription lets
+        // a sign-up the backend may already have made finish and store its tokens.
+        auto forwardError = [observer](std::exception_ptr error) { observer.onError(error); };
         switch (API::refreshPair(*self->storage())) {
             case API::RefreshPair::stored:
-                return self->api_->refresh().takeLast(1).subscribe(
-                    [observer](const Unit&) { observer.onNext(Unit{}); },
-                    [observer](std::exception_ptr error) { observer.onError(error); },
-                    [observer] { observer.onCompleted(); });
+                self->api_->refresh()
+                    .takeLast(1)
+                    .subscribe([observer](const Unit&) { observer.onNext(Unit{}); }, forwardError)
+                    .disposed(self->disposeBag_);
+                return rx::Disposables::create();
             case API::RefreshPair::unreadable:
                 // Not "no token": a sign-up now would put anonymous tokens over an account's. The
                 // launch goes on without the backend user; the next one reads again.
@@ -84,26 +73,29 @@ rx::Observable<Unit> DeviceService::authorize() {
                 // Signed out (or the tokens were lost): there is nothing to refresh with, so sign up.
                 break;
         }
-        return self->api_->signUp().asObservable().subscribe(
-            [weak, observer](const std::optional<API::JWTTokenType>& tokens) {
-                auto service = weak.lock();
-                if (!service || !tokens) {
-                    observer.onError(std::make_exception_ptr(CustomError::serverError()));
-                    return;
-                }
-                AuthorizationUserInfo info;
-                try {
-                    info = service->userInfo(tokens->token);
-                } catch (...) {
-                    observer.onError(std::current_exception());
-                    return;
-                }
-                service->storage()->saveUserInfo(info);
-                if (service->analyticsService_) service->analyticsService_->setUser(info);
-                observer.onNext(Unit{});
-            },
-            [observer](std::exception_ptr error) { observer.onError(error); },
-            [observer] { observer.onCompleted(); });
+        self->api_->signUp()
+            .asObservable()
+            .subscribe(
+                [weak, observer](const std::optional<API::JWTTokenType>& tokens) {
+                    auto service = weak.lock();
+                    if (!service || !tokens) {
+                        observer.onError(std::make_exception_ptr(CustomError::serverError()));
+                        return;
+                    }
+                    AuthorizationUserInfo info;
+                    try {
+                        info = service->userInfo(tokens->token);
+                    } catch (...) {
+                        observer.onError(std::current_exception());
+                        return;
+                    }
+                    service->storage()->saveUserInfo(info);
+                    if (service->analyticsService_) service->analyticsService_->setUser(info);
+                    observer.onNext(Unit{});
+                },
+                forwardError)
+            .disposed(self->disposeBag_);
+        return rx::Disposables::create();
     });
 }
 
@@ -116,11 +108,10 @@ AuthorizationUserInfo DeviceService::userInfo(const std::string& bearerToken) co
 rx::Observable<Unit> DeviceService::updateUserWithCapiIfNeeded() { return api_->updateUserWithCapiIfNeeded(); }
 
 void DeviceService::authorizeAgain() {
-    again_->setDisposable(authorize().subscribe([](const Unit&) {}, [](std::exception_ptr error) {
+    // The work stays in the service's bag until it ends, however soon the caller goes.
+    (void)authorize().subscribe([](const Unit&) {}, [](std::exception_ptr error) {
         foundation::debugPrint("Sign-up after a rejected refresh failed: " + foundation::localizedDescription(error));
-    }));
+    });
 }
-
-DeviceService::~DeviceService() { again_->dispose(); }
 
 }  // namespace vevizor

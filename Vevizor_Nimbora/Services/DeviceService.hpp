@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,30 +27,27 @@ public:
 class DeviceService final : public foundation::Object, public DeviceServiceProtocol {
 public:
     // One per device, made on first use with a new API, DefaultStorage::shared() and the analytics
-    // service the resolver gives.
+    // service the dependency container resolves.
     static std::shared_ptr<DeviceService> shared();
-    using AnalyticsResolver = std::function<std::shared_ptr<AnalyticsServiceProtocol>()>;
-    static void setAnalyticsResolver(AnalyticsResolver resolver);
 
     static std::shared_ptr<DeviceService> make(std::shared_ptr<APIService> api, std::shared_ptr<TokenStorage> storage,
                                                std::shared_ptr<AnalyticsServiceProtocol> analyticsService);
 
-    // One value once the backend user is in place, then completion; an error on every way that fails,
-    // so a waiting start-up never hangs. Disposing the subscription cancels the request.
+    // One value once the backend user is in place (and no completion); an error on every way that
+    // fails, so a waiting start-up never hangs. The request is the service's: it lives in its
+    // `disposeBag_` until it ends, and disposing the subscription does not cancel it.
     rx::Observable<rx::Unit> authorize() override;
     // The record from the bearer token's claims ("internalId", "email", "fullName", "created_at");
     // throws when the token is not a JSON Web Token.
     AuthorizationUserInfo userInfo(const std::string& bearerToken) const override;
     rx::Observable<rx::Unit> updateUserWithCapiIfNeeded() override;
     // Runs authorize() again on the service's own behalf (a sign-up after the backend forgot the
-    // user): the service holds the work until it ends, one at a time, so it outlives whoever asked.
+    // user); like every authorisation it outlives whoever asked.
     void authorizeAgain();
 
     const std::shared_ptr<APIService>& api() const { return api_; }
     std::shared_ptr<TokenStorage> storage() const;
     void setStorage(std::shared_ptr<TokenStorage> storage);
-
-    ~DeviceService() override;
 
 private:
   DeviceService() = default;
@@ -60,7 +56,7 @@ private:
   std::shared_ptr<TokenStorage> storage_;
   std::shared_ptr<AnalyticsServiceProtocol> analyticsService_;
   mutable std::mutex mutex_;
-  const std::shared_ptr<rx::SerialDisposable> again_ = rx::SerialDisposable::make();
+  rx::DisposeBag disposeBag_;
 };
 
 }  // namespace vevizor

@@ -8,6 +8,7 @@
 #include "Platform/Contacts/ContactStore.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Services/Amplitude.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 
 namespace vevizor {
@@ -196,12 +197,10 @@ rx::Observable<bool> Permissions::notificationStatus() {
 }
 
 void Permissions::registerForRemoteNotificationsIfNeeded(bool granted) {
-    auto center = sdk::UserNotificationCenter::current();
-    if (!granted || center->isRegisteredForRemoteNotifications()) return;
+    auto& application = ui::Application::shared();
+    if (!granted || application.isRegisteredForRemoteNotifications()) return;
     // The token that results reaches the backend through the app delegate.
-    center->registerForRemoteNotifications([](std::optional<foundation::Data>, std::optional<foundation::Error> error) {
-        if (error) foundation::debugPrint("Remote notifications: " + error->localizedDescription());
-    });
+    application.registerForRemoteNotifications();
 }
 
 rx::Observable<bool> Permissions::requestContactsAccess() { return contactsAccess(true); }

@@ -80,7 +80,7 @@ TEST(DeviceFiguresTests, usedStorageTruncatesToItsBand) {
         UsedStorage used(device.shared());
         EXPECT_EQ(diskUsedPercent(), row.percent) << row.free;
         EXPECT_EQ(wholePercent(used.diagramValue()), row.percent) << row.free;
-        EXPECT_EQ(names(used.levelColors()), row.colors) << row.free;
+        EXPECT_EQ(names(used.gradientColors()), row.colors) << row.free;
     }
 }
 
@@ -95,14 +95,14 @@ TEST(DeviceFiguresTests, figuresTheDeviceCannotGiveAreZeroInTheLowestBand) {
     device.device().update([](device::DeviceSettings& s) { s.batteryLevel = -1; });
     const LevelFigure* figures[] = {&model.storage.freeStorageModel, &model.storage.usedStorageModel, &model.memory,
                                     &model.battery};
-    for (const LevelFigure* figure : figures) EXPECT_EQ(figure->diagramValue(), 0.0f) << *figure->diagramTitle();
+    for (const LevelFigure* figure : figures) EXPECT_EQ(figure->diagramValue(), 0.0f) << *figure->title();
     for (const LevelFigure* figure : {figures[0], figures[1], figures[2]})
-        EXPECT_EQ(names(figure->levelColors()), green) << *figure->diagramTitle();
-    EXPECT_TRUE(model.battery.levelColors().empty());
+        EXPECT_EQ(names(figure->gradientColors()), green) << *figure->title();
+    EXPECT_TRUE(model.battery.gradientColors().empty());
     EXPECT_EQ(model.storage.usedStorageModel.percentText(), "0%");
     EXPECT_EQ(model.memory.percentText(), "0%");
     EXPECT_EQ(model.battery.percentText(), "--%");
-    EXPECT_EQ(model.battery.stackedPercentText(), "--\n%");
+    EXPECT_EQ(model.battery.valueText(), "--\n%");
     EXPECT_EQ(usageFraction(5, 0), 0.0f);
     EXPECT_EQ(usageFraction(NAN, 10), 0.0f);
     EXPECT_EQ(wholePercent(NAN), 0);
@@ -113,24 +113,24 @@ TEST(DeviceFiguresTests, fourFiguresOfTheStandardDevice) {
     DeviceSystemModel model;
     EXPECT_TRUE(device.device().isBatteryMonitoringEnabled());
     EXPECT_EQ(model.battery.percentText(), "80%");
-    EXPECT_EQ(model.battery.stackedPercentText(), "80\n%");
-    EXPECT_EQ(names(model.battery.levelColors()), green);
-    EXPECT_EQ(model.battery.diagramTitle(), "Battery");
+    EXPECT_EQ(model.battery.valueText(), "80\n%");
+    EXPECT_EQ(names(model.battery.gradientColors()), green);
+    EXPECT_EQ(model.battery.title(), "Battery");
     EXPECT_FLOAT_EQ(model.storage.freeStorageModel.diagramValue(), 0.25f);
     EXPECT_EQ(model.storage.freeStorageModel.amountText(), "32 GB");
-    EXPECT_EQ(names(model.storage.freeStorageModel.levelColors()), green);
-    EXPECT_EQ(model.storage.freeStorageModel.diagramTitle(), "Free");
+    EXPECT_EQ(names(model.storage.freeStorageModel.gradientColors()), green);
+    EXPECT_EQ(model.storage.freeStorageModel.title(), "Free");
     EXPECT_EQ(model.storage.usedStorageModel.percentText(), "75%");
     EXPECT_EQ(model.storage.usedStorageModel.amountText(), "96 GB");
-    EXPECT_EQ(names(model.storage.usedStorageModel.levelColors()), yellow);
-    EXPECT_EQ(model.storage.usedStorageModel.diagramTitle(), "Used");
+    EXPECT_EQ(names(model.storage.usedStorageModel.gradientColors()), yellow);
+    EXPECT_EQ(model.storage.usedStorageModel.title(), "Used");
     EXPECT_EQ(model.memory.percentText(), "84%");
     EXPECT_EQ(model.memory.amountText(), "4.1 GB");
-    EXPECT_EQ(names(model.memory.levelColors()), red);
-    EXPECT_EQ(model.memory.diagramTitle(), "Memory");
+    EXPECT_EQ(names(model.memory.gradientColors()), red);
+    EXPECT_EQ(model.memory.title(), "Memory");
     EXPECT_EQ(model.brightness.percentText(), "50%");
-    EXPECT_EQ(names(model.brightness.levelColors()), blue);
-    EXPECT_EQ(model.brightness.diagramTitle(), "Brightness");
+    EXPECT_EQ(names(model.brightness.gradientColors()), blue);
+    EXPECT_EQ(model.brightness.title(), "Brightness");
 }
 
 TEST(DeviceFiguresTests, batteryTextsRoundAndTruncate) {
@@ -152,14 +152,14 @@ TEST(DeviceFiguresTests, batteryTextsRoundAndTruncate) {
         auto device = figuresDevice([&](device::DeviceSettings& s) { s.batteryLevel = row.level; });
         DeviceSystemModel model;
         EXPECT_EQ(model.battery.percentText(), row.percent) << row.level;
-        EXPECT_EQ(model.battery.stackedPercentText(), row.stacked) << row.level;
-        EXPECT_EQ(names(model.battery.levelColors()), row.colors) << row.level;
+        EXPECT_EQ(model.battery.valueText(), row.stacked) << row.level;
+        EXPECT_EQ(names(model.battery.gradientColors()), row.colors) << row.level;
     }
     // Monitoring off: the level is unknown.
     device::TestDevice device;
     BatteryModel battery(device.shared());
     EXPECT_EQ(battery.percentText(), "--%");
-    EXPECT_TRUE(battery.levelColors().empty());
+    EXPECT_TRUE(battery.gradientColors().empty());
 }
 
 TEST(DeviceFiguresTests, textsAndAmounts) {

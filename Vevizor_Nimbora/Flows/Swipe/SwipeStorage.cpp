@@ -22,42 +22,42 @@ void SwipeStorage::setDislikedDictAssetsByMonthIds(const MonthDictionary& value)
     updateMonthDictionary(dislikedDictAssetsByMonthIdsKey, [&](MonthDictionary& stored) { stored = value; });
 }
 
-UserDefaultsSwipeStorage::UserDefaultsSwipeStorage(std::shared_ptr<foundation::UserDefaults> defaults)
-    : defaults_(std::move(defaults)) {}
+UserDefaultsSwipeRecords::UserDefaultsSwipeRecords(std::shared_ptr<foundation::UserDefaults> defaults)
+    : records_(std::move(defaults)) {}
 
 std::shared_ptr<UserDefaultsSwipeStorage> UserDefaultsSwipeStorage::standard() {
     return std::make_shared<UserDefaultsSwipeStorage>(foundation::UserDefaults::standard());
 }
 
-std::optional<MonthDictionary> UserDefaultsSwipeStorage::monthDictionary(const std::string& key) const {
+std::optional<MonthDictionary> UserDefaultsSwipeRecords::monthDictionary(const std::string& key) const {
     std::lock_guard lock(recordsMutex());
-    return decodedValue<MonthDictionary>(*defaults_, key);
+    return decodedValue<MonthDictionary>(*records_, key);
 }
 
-void UserDefaultsSwipeStorage::updateMonthDictionary(const std::string& key,
+void UserDefaultsSwipeRecords::updateMonthDictionary(const std::string& key,
                                                      const std::function<void(MonthDictionary&)>& change) {
     std::lock_guard lock(recordsMutex());
-    auto dictionary = decodedValue<MonthDictionary>(*defaults_, key).value_or(MonthDictionary{});
+    auto dictionary = decodedValue<MonthDictionary>(*records_, key).value_or(MonthDictionary{});
     change(dictionary);
-    setEncodedValue(*defaults_, dictionary, key);
-    defaults_->synchronize();
+    setEncodedValue(*records_, dictionary, key);
+    records_->synchronize();
 }
 
-bool UserDefaultsSwipeStorage::flag(const std::string& key) const { return defaults_->boolForKey(key); }
+bool UserDefaultsSwipeRecords::flag(const std::string& key) const { return records_->boolForKey(key); }
 
-void UserDefaultsSwipeStorage::setFlag(const std::string& key, bool value) {
-    defaults_->set(foundation::Value(value), key);
+void UserDefaultsSwipeRecords::setFlag(const std::string& key, bool value) {
+    records_->set(foundation::Value(value), key);
 }
 
-float UserDefaultsSwipeStorage::deletedAssetsSizeCount() const {
+float UserDefaultsSwipeRecords::deletedAssetsSizeCount() const {
     std::lock_guard lock(recordsMutex());
-    return defaults_->floatForKey(deletedAssetsSizeCountKey);
+    return records_->floatForKey(deletedAssetsSizeCountKey);
 }
 
-void UserDefaultsSwipeStorage::addDeletedAssetsSize(float gibibytes) {
+void UserDefaultsSwipeRecords::addDeletedAssetsSize(float gibibytes) {
     std::lock_guard lock(recordsMutex());
-    defaults_->set(foundation::Value(defaults_->floatForKey(deletedAssetsSizeCountKey) + gibibytes), deletedAssetsSizeCountKey);
-    defaults_->synchronize();
+    records_->set(foundation::Value(records_->floatForKey(deletedAssetsSizeCountKey) + gibibytes), deletedAssetsSizeCountKey);
+    records_->synchronize();
 }
 
 }  // namespace vevizor

@@ -23,6 +23,7 @@ inline constexpr const char* dislikedDictAssetsByMonthIdsKey = "dislikedDictAsse
 inline constexpr const char* deletedDictAssetsByMonthIdsKey = "deletedDictAssetsByMonthIds";
 inline constexpr const char* isSwipeOnboardingShownKey = "isSwipeOnboardingShown";
 inline constexpr const char* isCalendarSwipeOnboardingShownKey = "isCalendarSwipeOnboardingShown";
+inline constexpr const char* isSwipeRatingModalShownKey = "isSwipeRatingModalShown";
 inline constexpr const char* deletedAssetsSizeCountKey = "deletedAssetsSizeCount";
 
 // The swipe decisions kept between launches: kept, discarded and deleted photos per month, each a
@@ -58,15 +59,17 @@ public:
     void setIsSwipeOnboardingShown(bool value) { setFlag(isSwipeOnboardingShownKey, value); }
     bool isCalendarSwipeOnboardingShown() const { return flag(isCalendarSwipeOnboardingShownKey); }
     void setIsCalendarSwipeOnboardingShown(bool value) { setFlag(isCalendarSwipeOnboardingShownKey, value); }
+    // Whether the swipe rating sheet was ever offered.
+    bool isSwipeRatingModalShown() const { return flag(isSwipeRatingModalShownKey); }
+    void setIsSwipeRatingModalShown(bool value) { setFlag(isSwipeRatingModalShownKey, value); }
 };
 
-// Over one user-defaults store; one lock for the whole process, since several stores (and several
-// devices in tests) may sit over the same files.
-class UserDefaultsSwipeStorage final : public foundation::Object, public SwipeStorage {
+// The records over one user-defaults store; one lock for the whole process, since several stores (and
+// several devices in tests) may sit over the same files. DefaultStorage answers its SwipeStorage part
+// with these over its own defaults.
+class UserDefaultsSwipeRecords : public virtual SwipeStorage {
 public:
-    explicit UserDefaultsSwipeStorage(std::shared_ptr<foundation::UserDefaults> defaults);
-    // Over the standard defaults of the current device.
-    static std::shared_ptr<UserDefaultsSwipeStorage> standard();
+    explicit UserDefaultsSwipeRecords(std::shared_ptr<foundation::UserDefaults> defaults);
 
     std::optional<MonthDictionary> monthDictionary(const std::string& key) const override;
     // Written through to disk at once: a decision must survive the app being killed right after it.
@@ -77,7 +80,16 @@ public:
     void addDeletedAssetsSize(float gibibytes) override;
 
 private:
-    std::shared_ptr<foundation::UserDefaults> defaults_;
+    std::shared_ptr<foundation::UserDefaults> records_;
+};
+
+// The swipe screens' own store.
+class UserDefaultsSwipeStorage final : public foundation::Object, public UserDefaultsSwipeRecords {
+public:
+    explicit UserDefaultsSwipeStorage(std::shared_ptr<foundation::UserDefaults> defaults)
+        : UserDefaultsSwipeRecords(std::move(defaults)) {}
+    // Over the standard defaults of the current device.
+    static std::shared_ptr<UserDefaultsSwipeStorage> standard();
 };
 
 }  // namespace vevizor

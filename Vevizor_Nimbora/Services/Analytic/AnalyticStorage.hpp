@@ -9,8 +9,9 @@
 namespace vevizor {
 
 // The attribution values kept in the standard user defaults, one key each, spelled as stored (a few in
-// camel case beside the snake-case others). Texts are stored as string objects, flags as Booleans; a
-// key never written reads as no text, or false.
+// camel case beside the snake-case others), each a property named after its key; a setter is "set"
+// and the key with its first letter in upper case. Texts are stored as string objects, flags as
+// Booleans; a key never written reads as no text, or false.
 class AnalyticStorage {
 public:
     virtual ~AnalyticStorage() = default;
@@ -28,8 +29,41 @@ public:
     // Stores the ad-click record under "capi" as JSON text; a record that does not encode changes nothing.
     virtual void setCapi(const Capi& capi) = 0;
 
-    // The Snapchat-campaign screen name the onboarding choice reads.
-    std::optional<std::string> scapi_screen_name() const { return analyticText("scapi_screen_name"); }
+    // One read-write property per key, named after it.
+#define VEVIZOR_ANALYTIC_TEXT(key, Key)                                           \
+    std::optional<std::string> key() const { return analyticText(#key); }         \
+    void set##Key(const std::string& value) { setAnalyticText(#key, value); }
+#define VEVIZOR_ANALYTIC_FLAG(key, Key)                                           \
+    bool key() const { return analyticFlag(#key); }                               \
+    void set##Key(bool value) { setAnalyticFlag(#key, value); }
+    VEVIZOR_ANALYTIC_TEXT(utm_campaign, Utm_campaign)
+    VEVIZOR_ANALYTIC_TEXT(utm_campaign_id, Utm_campaign_id)
+    VEVIZOR_ANALYTIC_TEXT(utm_ad_id, Utm_ad_id)
+    VEVIZOR_ANALYTIC_TEXT(utm_placement_type, Utm_placement_type)
+    VEVIZOR_ANALYTIC_TEXT(utm_source, Utm_source)
+    VEVIZOR_ANALYTIC_TEXT(utm_medium, Utm_medium)
+    VEVIZOR_ANALYTIC_FLAG(isTikTokCapi, IsTikTokCapi)
+    VEVIZOR_ANALYTIC_TEXT(ttclid, Ttclid)
+    VEVIZOR_ANALYTIC_TEXT(utmID, UtmID)
+    VEVIZOR_ANALYTIC_TEXT(utmTerm, UtmTerm)
+    VEVIZOR_ANALYTIC_TEXT(utmContent, UtmContent)
+    VEVIZOR_ANALYTIC_TEXT(domain, Domain)
+    VEVIZOR_ANALYTIC_TEXT(scapi_screen_name, Scapi_screen_name)
+    VEVIZOR_ANALYTIC_FLAG(is_scapi, Is_scapi)
+    VEVIZOR_ANALYTIC_TEXT(ScCid, ScCid)
+    VEVIZOR_ANALYTIC_FLAG(is_snapchat_capi, Is_snapchat_capi)
+    VEVIZOR_ANALYTIC_TEXT(customer_user_id, Customer_user_id)
+    VEVIZOR_ANALYTIC_TEXT(attributed_install, Attributed_install)
+    VEVIZOR_ANALYTIC_TEXT(ad_id, Ad_id)
+    VEVIZOR_ANALYTIC_TEXT(adset_id, Adset_id)
+    VEVIZOR_ANALYTIC_TEXT(campaign_id, Campaign_id)
+    VEVIZOR_ANALYTIC_TEXT(ad_name, Ad_name)
+    VEVIZOR_ANALYTIC_TEXT(adset_name, Adset_name)
+    VEVIZOR_ANALYTIC_TEXT(campaign_name, Campaign_name)
+    VEVIZOR_ANALYTIC_TEXT(placement, Placement)
+    VEVIZOR_ANALYTIC_TEXT(site_source_name, Site_source_name)
+#undef VEVIZOR_ANALYTIC_TEXT
+#undef VEVIZOR_ANALYTIC_FLAG
 };
 
 }  // namespace vevizor

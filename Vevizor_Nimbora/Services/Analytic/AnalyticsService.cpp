@@ -49,25 +49,28 @@ struct ConversionData {
     }
 };
 
-// One row of a write table: a value, the user property it sets, the stored key (none: property only)
-// and the debug label (none: no line). Flag rows always apply; text rows only with a value.
+// One row of a write table: a value, the user property it sets, the stored property (none: user
+// property only) and the debug label (none: no line). Flag rows always apply; text rows only with a value.
 struct Row {
+    using TextSetter = void (AnalyticStorage::*)(const std::string&);
+    using FlagSetter = void (AnalyticStorage::*)(bool);
     UserProperty property;
-    const char* storeKey;
+    TextSetter store;
     const char* label;
     std::optional<std::string> text;
     std::optional<bool> flag = std::nullopt;
+    FlagSetter storeFlag = nullptr;
 };
 
 void write(AnalyticsService& service, AnalyticStorage& storage, const Row& row) {
     if (row.flag) {
         service.setUserProperty(row.property, *row.flag);
-        if (row.storeKey) storage.setAnalyticFlag(row.storeKey, *row.flag);
+        if (row.storeFlag) (storage.*row.storeFlag)(*row.flag);
         return;
     }
     if (!row.text) return;
     service.setUserProperty(row.property, *row.text);
-    if (row.storeKey) storage.setAnalyticText(row.storeKey, *row.text);
+    if (row.store) (storage.*row.store)(*row.text);
     if (row.label) foundation::debugPrint(std::string(row.label) + *row.text);
 }
 
@@ -177,27 +180,28 @@ void AnalyticsService::onConversionDataSuccess(const sdk::Parameters& conversion
     const auto scCid = d.raw("ScCid");
 
     using P = UserProperty;
+    using S = AnalyticStorage;
     const Row first[] = {
-        {P::utm_campaign_id, "utm_campaign_id", "UTM campaign id found - ", d.decoded("utm_campaign_id")},
-        {P::utm_ad_id, "utm_ad_id", "UTM ad id found - ", d.decoded("utm_ad_id")},
-        {P::utm_placement_type, "utm_placement_type", "UTM placement type found - ", d.decoded("utm_placement_type")},
-        {P::utm_campaign, "utm_campaign", "UTM campaign found - ", d.decoded("utm_campaign")},
-        {P::utm_source, "utm_source", "UTM source found - ", utmSource},
-        {P::utm_medium, "utm_medium", "UTM medium found - ", d.decoded("utm_medium")},
-        {P::is_tiktok_capi, "isTikTokCapi", nullptr, std::nullopt, tiktok.has_value()},
-        {P::utm_id, "utmID", "UTM id found  - ", d.decoded("utm_id")},
-        {P::utm_term, "utmTerm", "UTM term found - ", d.decoded("utm_term")},
-        {P::utm_content, "utmContent", "UTM content found - ", d.decoded("utm_content")},
-        {P::ttclid, "ttclid", "TTCLID found - ", tiktok},
-        {P::ad_id, "ad_id", "AD ID found - ", d.decoded("ad_id")},
-        {P::adset_id, "adset_id", "Adset id found - ", d.decoded("adset_id")},
-        {P::campaign_id, "campaign_id", "Campaign id found - ", d.decoded("campaign_id")},
-        {P::ad_name, "ad_name", "Ad name found - ", adName},
-        {P::adset_name, "adset_name", "Adset name found - ", adsetName},
-        {P::campaign_name, "campaign_name", "Campaign name found - ", campaignName},
-        {P::placement, "placement", "Placement found - ", d.decoded("placement")},
-        {P::site_source_name, "site_source_name", "Site source name found - ", d.decoded("site_source_name")},
-        {P::domain, "domain", "Domain found - ", d.decoded("domain")},
+        {P::utm_campaign_id, &S::setUtm_campaign_id, "UTM campaign id found - ", d.decoded("utm_campaign_id")},
+        {P::utm_ad_id, &S::setUtm_ad_id, "UTM ad id found - ", d.decoded("utm_ad_id")},
+        {P::utm_placement_type, &S::setUtm_placement_type, "UTM placement type found - ", d.decoded("utm_placement_type")},
+        {P::utm_campaign, &S::setUtm_campaign, "UTM campaign found - ", d.decoded("utm_campaign")},
+        {P::utm_source, &S::setUtm_source, "UTM source found - ", utmSource},
+        {P::utm_medium, &S::setUtm_medium, "UTM medium found - ", d.decoded("utm_medium")},
+        {P::is_tiktok_capi, nullptr, nullptr, std::nullopt, tiktok.has_value(), &S::setIsTikTokCapi},
+        {P::utm_id, &S::setUtmID, "UTM id found  - ", d.decoded("utm_id")},
+        {P::utm_term, &S::setUtmTerm, "UTM term found - ", d.decoded("utm_term")},
+        {P::utm_content, &S::setUtmContent, "UTM content found - ", d.decoded("utm_content")},
+        {P::ttclid, &S::setTtclid, "TTCLID found - ", tiktok},
+        {P::ad_id, &S::setAd_id, "AD ID found - ", d.decoded("ad_id")},
+        {P::adset_id, &S::setAdset_id, "Adset id found - ", d.decoded("adset_id")},
+        {P::campaign_id, &S::setCampaign_id, "Campaign id found - ", d.decoded("campaign_id")},
+        {P::ad_name, &S::setAd_name, "Ad name found - ", adName},
+        {P::adset_name, &S::setAdset_name, "Adset name found - ", adsetName},
+        {P::campaign_name, &S::setCampaign_name, "Campaign name found - ", campaignName},
+        {P::placement, &S::setPlacement, "Placement found - ", d.decoded("placement")},
+        {P::site_source_name, &S::setSite_source_name, "Site source name found - ", d.decoded("site_source_name")},
+        {P::domain, &S::setDomain, "Domain found - ", d.decoded("domain")},
         {P::utm_agid, nullptr, nullptr, d.decoded("adgroupid")},
         {P::keyword, nullptr, nullptr, d.decoded("keyword")},
         {P::matchtype, nullptr, nullptr, d.decoded("matchtype")},
@@ -223,12 +227,12 @@ void AnalyticsService::onConversionDataSuccess(const sdk::Parameters& conversion
     }
 
     const Row second[] = {
-        {P::scapi_screen_name, "scapi_screen_name", "ScapiScreenName found - ", scapiScreenName},
-        {P::is_scapi, "is_scapi", nullptr, std::nullopt, scapiScreenName.has_value()},
-        {P::ScCid, "ScCid", "ScCid found - ", scCid},
-        {P::is_snapchat_capi, "is_snapchat_capi", nullptr, std::nullopt, scCid.has_value()},
-        {P::customer_user_id, "customer_user_id", "Customer User Id found - ", d.raw("customer_user_id")},
-        {P::attributed_install, "attributed_install", "Attributed Install found - ", d.raw("attributed_install")},
+        {P::scapi_screen_name, &S::setScapi_screen_name, "ScapiScreenName found - ", scapiScreenName},
+        {P::is_scapi, nullptr, nullptr, std::nullopt, scapiScreenName.has_value(), &S::setIs_scapi},
+        {P::ScCid, &S::setScCid, "ScCid found - ", scCid},
+        {P::is_snapchat_capi, nullptr, nullptr, std::nullopt, scCid.has_value(), &S::setIs_snapchat_capi},
+        {P::customer_user_id, &S::setCustomer_user_id, "Customer User Id found - ", d.raw("customer_user_id")},
+        {P::attributed_install, &S::setAttributed_install, "Attributed Install found - ", d.raw("attributed_install")},
     };
     for (const auto& row : second) write(*this, *storage, row);
 }
@@ -268,6 +272,14 @@ void AnalyticsService::bindEvents(const rx::Observable<std::shared_ptr<const Ana
             if (event && weak.lock()) logAnalyticsEvent(*event);
         })
         .disposed(disposeBag);
+}
+
+void AnalyticsService::bindSliderItemViews(const rx::Observable<SliderEvent::Page>& currentItems) {
+    bind(currentItems.map([](const SliderEvent::Page& page) { return SliderEvent::sliderItemView(page); }));
+}
+
+void AnalyticsService::bindContinueTaps(const rx::Observable<SliderEvent::Page>& continueTappedItems) {
+    bind(continueTappedItems.map([](const SliderEvent::Page& page) { return SliderEvent::continueTap(page); }));
 }
 
 void AnalyticsService::bindSliderViewModelAnalytics(const SliderAnalyticPresentable& viewModel, rx::DisposeBag& bag) {

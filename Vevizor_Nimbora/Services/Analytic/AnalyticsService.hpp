@@ -11,6 +11,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsViewModelBindable.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/OnboardingAnalyticsBindable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/SliderEvent.hpp"
 
 namespace vevizor {
@@ -39,6 +40,16 @@ public:
 class AnalyticsService final : public foundation::Object,
                                public AnalyticsServiceProtocol,
                                public AnalyticsViewModelBindable,
+                               public ColorFactsAnalyticsViewModelBindable,
+                               public DiscountedPriceDueDateAnalyticsViewModelBindable,
+                               public DueDateAnalyticsViewModelBindable,
+                               public DueDateOldAnalyticsViewModelBindable,
+                               public MechanicsStoriesAnalyticsViewModelBindable,
+                               public MixScreensAnalyticsViewModelBindable,
+                               public OverheatingOnboardingAnalyticsViewModelBindable,
+                               public PaywallAdaptationDueDateAnalyticsViewModelBindable,
+                               public TierCompareAnalyticsViewModelBindable,
+                               public TierCompareScrollAnalyticsViewModelBindable,
                                public sdk::AppsFlyerDelegate {
 public:
     static std::shared_ptr<AnalyticsService> make() { return std::shared_ptr<AnalyticsService>(new AnalyticsService()); }
@@ -89,6 +100,10 @@ public:
     // Page views, skips, continues and swipes of the card slider, each reporting the page on screen;
     // the bindings live in `bag`, the view model's own.
     void bindSliderViewModelAnalytics(const SliderAnalyticPresentable& viewModel, rx::DisposeBag& bag);
+
+    // The onboarding flows' binders: page views and continue taps, in this service's bag.
+    void bindSliderItemViews(const rx::Observable<SliderEvent::Page>& currentItems) override;
+    void bindContinueTaps(const rx::Observable<SliderEvent::Page>& continueTappedItems) override;
 
     // The screens whose own view model is bound; each is defined beside its screen, in the flows.
     // The cleaning grid; the view model is held weakly (its screen names follow its current state).

@@ -2,12 +2,14 @@
 
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/NumberText.hpp"
+#include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 
 namespace vevizor {
 
 InstallTimeTracker& InstallTimeTracker::shared() {
-    static InstallTimeTracker tracker;
+    static InstallTimeTracker tracker{.analyticService = DependencyContainer::shared().analyticsService()};
     return tracker;
 }
 

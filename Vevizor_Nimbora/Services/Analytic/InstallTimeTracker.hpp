@@ -5,9 +5,12 @@
 
 namespace vevizor {
 
+class AnalyticsServiceProtocol;
+
 // Measures launch to first screen once per process and logs it as "app_loaded". Main thread only.
 class InstallTimeTracker {
 public:
+    // Made on first use with the analytics service the dependency container resolves.
     static InstallTimeTracker& shared();
 
     // Called when the first screen of the process is built; only the first call after `startTime` is
@@ -17,6 +20,7 @@ public:
     bool isEventTracked = false;
     // Seconds of absolute time (since 2001), stored by the app delegate after the analytics set-up.
     std::optional<double> startTime;
+    std::shared_ptr<AnalyticsServiceProtocol> analyticService;
 };
 
 // A stopwatch: begin stores the current time, finish gives the seconds since then and clears it.

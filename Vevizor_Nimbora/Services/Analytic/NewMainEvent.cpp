@@ -4,14 +4,16 @@
 
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
+#include "Widgets/DeviceFigures.hpp"
 
 namespace vevizor {
 
 AnalyticsParameters diskFigureParameters() {
+    // One reading for all three, so the share is the share of the two byte counts sent with it.
     const int64_t total = UIDevice::totalDiskSpaceInBytes();
     const int64_t used = std::llabs(total - UIDevice::freeDiskSpaceInBytes());
     // A total that cannot be read (0) reports 0 per cent rather than dividing by it.
-    return {{"usedSizePercent", std::to_string(UIDevice::usedDiskSpacePercent())},
+    return {{"usedSizePercent", std::to_string(usagePercent(static_cast<double>(used), static_cast<double>(total)))},
             {"phoneSizeInBytes", std::to_string(total)},
             {"usedSizeInBytes", std::to_string(used)}};
 }

@@ -18,7 +18,7 @@ AssetsSortType stored(const foundation::UserDefaults& defaults, const char* key,
     return type ? *type : fallback;
 }
 
-void store(foundation::UserDefaults& defaults, const char* key, AssetsSortType type) {
+void storeRaw(foundation::UserDefaults& defaults, const char* key, AssetsSortType type) {
     defaults.set(foundation::Value(rawValue(type)), key);
 }
 
@@ -54,22 +54,22 @@ void storeSortType(SortingStorage& storage, DeletedAssetsType category, AssetsSo
 AssetsSortType DefaultStorage::videoSortingType() const {
     return stored(*defaults_, "videoSortingType", AssetsSortType::largest);
 }
-void DefaultStorage::setVideoSortingType(AssetsSortType type) { store(*defaults_, "videoSortingType", type); }
+void DefaultStorage::setVideoSortingType(AssetsSortType type) { storeRaw(*defaults_, "videoSortingType", type); }
 AssetsSortType DefaultStorage::similarPhotosSortingType() const {
     return stored(*defaults_, "similarPhotosSortingType", AssetsSortType::newest);
 }
 void DefaultStorage::setSimilarPhotosSortingType(AssetsSortType type) {
-    store(*defaults_, "similarPhotosSortingType", type);
+    storeRaw(*defaults_, "similarPhotosSortingType", type);
 }
 AssetsSortType DefaultStorage::livePhotosSortingType() const {
     return stored(*defaults_, "livePhotosSortingType", AssetsSortType::newest);
 }
-void DefaultStorage::setLivePhotosSortingType(AssetsSortType type) { store(*defaults_, "livePhotosSortingType", type); }
+void DefaultStorage::setLivePhotosSortingType(AssetsSortType type) { storeRaw(*defaults_, "livePhotosSortingType", type); }
 AssetsSortType DefaultStorage::screenshotsSortingType() const {
     return stored(*defaults_, "screenshotsSortingType", AssetsSortType::newest);
 }
 void DefaultStorage::setScreenshotsSortingType(AssetsSortType type) {
-    store(*defaults_, "screenshotsSortingType", type);
+    storeRaw(*defaults_, "screenshotsSortingType", type);
 }
 
 }  // namespace vevizor

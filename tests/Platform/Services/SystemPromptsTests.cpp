@@ -146,7 +146,7 @@ struct RecordingNotificationDelegate : sdk::UserNotificationCenterDelegate {
 };
 
 TEST(SystemPromptsTests, DeliveredAndTappedNotificationsReachTheDelegateOnMain) {
-    device::TestDevice device(deviceWith({}, [](device::DeviceSettings& s) { s.pushToken = "0a1bff"; }));
+    device::TestDevice device(deviceWith({}));
     auto center = sdk::UserNotificationCenter::current();
     auto delegate = std::make_shared<RecordingNotificationDelegate>();
     center->setDelegate(delegate);
@@ -156,14 +156,6 @@ TEST(SystemPromptsTests, DeliveredAndTappedNotificationsReachTheDelegateOnMain) 
     EXPECT_EQ(delegate->lines.get(), (std::vector<std::string>{"willPresent reminder-1 main", "didReceive reminder-1 main"}));
     EXPECT_EQ(sdk::ServiceLog::shared().calls("notifications").at(0).arguments["options"],
               sdk::NotificationPresentationOptions::alert);
-
-    auto token = std::make_shared<Delivered<foundation::Data>>();
-    center->registerForRemoteNotifications([token](auto bytes, auto) {
-        if (bytes) token->set(*bytes);
-    });
-    ASSERT_TRUE(waitUntil([&] { return token->arrived(); }));
-    EXPECT_EQ(token->get()->bytes(), (std::vector<uint8_t>{0x0a, 0x1b, 0xff}));
-    EXPECT_TRUE(center->isRegisteredForRemoteNotifications());
 }
 
 }  // namespace

@@ -30,9 +30,14 @@ public:
     void willResignActive(Application&) override { events.push_back("willResignActive"); }
     void didEnterBackground(Application&) override { events.push_back("didEnterBackground"); }
     void willEnterForeground(Application&) override { events.push_back("willEnterForeground"); }
+    void didRegisterForRemoteNotifications(Application&, const foundation::Data& deviceToken) override {
+        events.push_back("didRegister");
+        token = deviceToken.bytes();
+    }
     void didFailToRegisterForRemoteNotifications(Application&, const foundation::Error&) override {
         events.push_back("didFailToRegister");
     }
+    std::vector<uint8_t> token;
 };
 
 TEST(Application, lifeCycleRunsInThePlatformOrderWithItsNotifications) {
@@ -61,6 +66,17 @@ TEST(Application, lifeCycleRunsInThePlatformOrderWithItsNotifications) {
     EXPECT_EQ(delegate->events.size(), 6u);
     stage.settle();
     EXPECT_EQ(delegate->events.back(), "didFailToRegister");
+    EXPECT_FALSE(app.isRegisteredForRemoteNotifications());
+
+    // The device's token (kept as hex text) reaches the delegate as its bytes.
+    {
+        device::TestDevice device({.configure = [](device::DeviceSettings& s) { s.pushToken = "0a1bff"; }});
+        app.registerForRemoteNotifications();
+        stage.settle();
+        EXPECT_EQ(delegate->events.back(), "didRegister");
+        EXPECT_EQ(delegate->token, (std::vector<uint8_t>{0x0a, 0x1b, 0xff}));
+        EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
+    }
     app.reset();
 }
 

@@ -30,6 +30,19 @@ defaults="$device/Containers/App/Library/Preferences/gen.halvren.app.vevizor.jso
 items=$(jq -r '.items[].account' "$device/Keychain/keychain.sealed" | sort | tr '\n' ' ')
 events=$(jq -r 'select(.call == "logEvent") | .arguments.name | select(test("account|apple"))' \
   "$device/Containers/App/Library/Services/amplitude.jsonl" | tr '\n' ' ' | sed 's/ $//')
+# The launch's sign-up reached the analytics identity: the backend user's id in product analytics and
+# attribution, the first launch's two events once, and the session flags of a new user.
+services="$device/Containers/App/Library/Services"
+user_ids=$(jq -r 'select(.call == "setUserId") | .arguments.userId' "$services/amplitude.jsonl" | sort -u | tr '\n' ' ')
+customer_ids=$(jq -r 'select(.call == "setCustomerUserID") | .arguments.userID' "$services/appsFlyer.jsonl" | sort -u | tr '\n' ' ')
+[ -n "$user_ids" ] && [ "$user_ids" != "null " ] || fail "no user id reached product analytics"
+[ "$customer_ids" = "$user_ids" ] || fail "attribution's user ids \"$customer_ids\" are not product analytics' \"$user_ids\""
+launch_events=$(jq -r 'select(.call == "logEvent") | .arguments.name | select(. == "first_launch" or . == "app_launch")' \
+  "$services/amplitude.jsonl" | tr '\n' ' ')
+[ "$launch_events" = "first_launch app_launch " ] || fail "the launch events were \"$launch_events\""
+jq -e '.values.isFirstLaunch.bool == false and .values.isForNewUser.bool == true' "$defaults" >/dev/null ||
+  fail "the first launch's flags were not stored"
+
 if [ "$refused" = 1 ]; then
   jq -e '.values.isUserAccount.bool == true' "$defaults" >/dev/null || fail "the refused deletion dropped the account flag"
   [ "$items" = "apiJwtRefresh apiJwtToken appleIDIdentityToken " ] || fail "the keychain holds $items after a refused deletion"

@@ -164,6 +164,8 @@ TEST_F(GmailBatchTests, BatchRequestOverTheWire) {
     Answer answer{200, part("batch_q1", "200 OK", message("A", "A <a@b.c>", "")) + "--batch_q1--",
                   "multipart/mixed; boundary=batch_q1"};
     gmail.answer("POST", "/batch/gmail/v1", answer);
+    // A refused batch is an error, not a batch without messages.
+    gmail.answer("POST", "/batch/gmail/v1", Answer::json(429, R"({"error":{"code":429,"message":"slow down"}})"));
     gmail.start();
     net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(std::map<std::string, std::string>{
         {"googleAPIsRootURL", gmail.url("")}, {"mailFallbackDomain", "gmail.com"}}));
@@ -174,6 +176,9 @@ TEST_F(GmailBatchTests, BatchRequestOverTheWire) {
     auto sent = gmail.requests().at(0);
     EXPECT_EQ(sent.headers.find("Content-Type")->second, "multipart/mixed; boundary=batch_boundary");
     EXPECT_EQ(sent.body, GmailEndpoint::batchBody("me", {"A"}));
+    auto refused = await(api.messages("me", {"A"}));
+    EXPECT_TRUE(refused->values.empty());
+    EXPECT_TRUE(refused->error);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Services/Analytic/SliderEvent.hpp"
 
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/FileManager.hpp"
 #include "tests/Vevizor_Nimbora/Analytic/EventTable.hpp"
 #include "tests/Vevizor_Nimbora/Analytic/SliderPage.hpp"
 
@@ -46,4 +47,27 @@ TEST(SliderEventTests, EveryCaseNameAndParameters) {
     }, 6);
 }
 
+}  // namespace vevizor
+
+namespace vevizor {
+namespace {
+
+// The disk figures of one view event are one reading: the share agrees with the two byte counts even
+// while the disk fills between reads.
+TEST(SliderEventTests, TheDiskFiguresOfAViewAreOneReading) {
+    device::TestDevice device;
+    int64_t available = 50'000'000'000;
+    foundation::FileManager::setCapacityProvider([&](const std::filesystem::path&) {
+        available -= 10'000'000'000;  // every reading finds ten gigabytes fewer
+        return std::optional<foundation::FileSystemCapacity>({100'000'000'000, available, available});
+    });
+    const auto parameters = SliderEvent::sliderItemView(page("one_onboarding")).parameters();
+    foundation::FileManager::setCapacityProvider(nullptr);
+    const auto total = std::stoll(*parameters.at("phoneSizeInBytes").stringValue());
+    const auto used = std::stoll(*parameters.at("usedSizeInBytes").stringValue());
+    EXPECT_EQ(total, 100'000'000'000);
+    EXPECT_EQ(*parameters.at("usedSizePercent").stringValue(), std::to_string(used * 100 / total));
+}
+
+}  // namespace
 }  // namespace vevizor

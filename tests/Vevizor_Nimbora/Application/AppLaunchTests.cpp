@@ -26,6 +26,7 @@
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 #include "Vevizor_Nimbora/Application/AppDelegate.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
+#include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "tests/Support/LoopbackServer.hpp"
 
 namespace vevizor {
@@ -141,6 +142,12 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     launch();
     EXPECT_EQ(defaults()->integerForKey("currentSession"), 1);
     EXPECT_FALSE(homeShown());  // the splash holds until the start-up commands end
+    // The social SDK's launch handler gets the application object and the launch's options.
+    const auto handlers = sdk::ServiceLog::shared().calls("facebook");
+    ASSERT_FALSE(handlers.empty());
+    EXPECT_EQ(handlers[0].call, "didFinishLaunching");
+    EXPECT_EQ(handlers[0].arguments["application"], true);
+    EXPECT_EQ(handlers[0].arguments["launchOptions"], nlohmann::json::object());
     EXPECT_FALSE(defaults()->boolForKey("onboardingWasShown"));
     ASSERT_TRUE(walkOnboarding()) << ui::Interaction::outline();
     EXPECT_TRUE(defaults()->boolForKey("onboardingWasShown"));
@@ -183,10 +190,15 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     EXPECT_NE(std::find(logged.begin(), logged.end(), "main_screen_view"), logged.end());
     quit();
 
+    // The backend user of the first launch reached the analytics identity.
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "first_launch"), 1);
+    EXPECT_FALSE(DefaultStorage::shared()->isFirstLaunch());
+
     launch();
     EXPECT_EQ(defaults()->integerForKey("currentSession"), 2);
     ASSERT_TRUE(runUntil(homeShown)) << ui::Interaction::outline();
     logged = events();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "app_launch"), 1) << "a later launch logs its launch";
     // Tracking was decided in the first launch: no prompt this time.
     EXPECT_EQ(std::find(logged.begin(), logged.end(), "idfa_popup_access_request"), logged.end());
     ASSERT_TRUE(runUntil([] { return text("organizeVideos.count") == "1 videos"; }, 10));
@@ -217,7 +229,7 @@ TEST_F(AppLaunchTests, TheLaunchHandsItsOptionsOnAndSetsTheGlobalLook) {
     auto launches = calls("facebook", "didFinishLaunching");
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0]["application"], true);
-    EXPECT_EQ(launches[0]["launchOptions"], (nlohmann::json{{"url", "vevizor://open"}, {"shortcutItem", "clean"}}));
+    EXPECT_EQ(launches[0]["launchOptions"], (nlohmann::json{{"UIApplicationLaunchOptionsURLKey", "vevizor://open"}, {"UIApplicationLaunchOptionsShortcutItemKey", "clean"}}));
     EXPECT_EQ(calls("googleSignIn", "signOut").size(), 1u);
 
     const auto white = ui::Color::named("white");

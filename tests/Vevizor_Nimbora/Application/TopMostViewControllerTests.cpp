@@ -59,6 +59,20 @@ TEST(AppDelegateTests, PushTokenIsLowerCaseHexadecimal) {
     EXPECT_EQ(AppDelegate::pushTokenText(foundation::Data()), "");
 }
 
+// The launch options reach the analytics clients under the platform's keys; none are left out.
+TEST(AppDelegateTests, LaunchOptionsGoUnderThePlatformsKeys) {
+    ui::LaunchOptions options;
+    options.url = foundation::URL::string("vevizor://open");
+    options.remoteNotification = {{"id", foundation::Value("reminder-1")}};
+    options.shortcutItemType = "clean";
+    const auto dictionary = AppDelegate::launchOptionsDictionary(options);
+    EXPECT_EQ(dictionary, (foundation::Value::Dictionary{
+                              {"UIApplicationLaunchOptionsURLKey", foundation::Value("vevizor://open")},
+                              {"UIApplicationLaunchOptionsRemoteNotificationKey", foundation::Value(options.remoteNotification)},
+                              {"UIApplicationLaunchOptionsShortcutItemKey", foundation::Value("clean")}}));
+    EXPECT_TRUE(AppDelegate::launchOptionsDictionary({}).empty());
+}
+
 TEST(AppDelegateTests, OnlyAnExplicitVolumePressSwitchesToPlayback) {
     testing::ShellStage stage;
     auto session = sdk::AudioSession::sharedInstance();

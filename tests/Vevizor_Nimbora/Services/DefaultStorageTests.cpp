@@ -109,6 +109,29 @@ TEST_F(DefaultStorageTests, KeyTable) {
     EXPECT_TRUE(storage->wasTabTapped().empty());
 }
 
+// The composite answers for the photo library, the swipe feature and the vault with their keys: what one
+// side writes the other reads, and the PIN flag's writes reach the composite's observable.
+TEST_F(DefaultStorageTests, TheCompositesFeatureMembersShareTheFeaturesKeys) {
+    std::shared_ptr<Storage> storage = DefaultStorage::shared();
+    auto swipe = UserDefaultsSwipeStorage::standard();
+    auto photos = UserDefaultsCleanPhotosStorage::shared();
+
+    storage->setIsSwipeRatingModalShown(true);
+    EXPECT_TRUE(swipe->isSwipeRatingModalShown());
+    EXPECT_NE(suiteFile().find(R"("isSwipeRatingModalShown":{"bool":true})"), std::string::npos);
+    swipe->setLikedDictAssetsByMonthIds({{"2024-05", {"a", "b"}}});
+    EXPECT_EQ(storage->likedDictAssetsByMonthIds(), (MonthDictionary{{"2024-05", {"a", "b"}}}));
+    storage->setLastCachedAlgorithmVersion(7);
+    EXPECT_EQ(photos->lastCachedAlgorithmVersion(), 7);
+
+    rx::DisposeBag bag;
+    auto pinSet = record(storage->pinSetObservable(), bag);
+    ASSERT_TRUE(PinStorage::standard().setPin("2468"));
+    PinStorage::standard().setIsPinSet(true);
+    EXPECT_EQ(storage->pin(), "2468");
+    EXPECT_EQ(*pinSet, (std::vector<bool>{false, true}));
+}
+
 TEST_F(DefaultStorageTests, SecretsLiveInTheKeychainOnly) {
     auto storage = DefaultStorage::shared();
     storage->saveTokens(TokenType{"access-secret", "refresh-secret"});

@@ -5,6 +5,9 @@
 #include "Platform/Foundation/Keychain.hpp"
 #include "Platform/Net/Cancellable.hpp"
 #include "Platform/Net/Transport.hpp"
+#include "Platform/Services/Amplitude.hpp"
+#include "Platform/Services/AppsFlyer.hpp"
+#include "Platform/Services/ServiceLog.hpp"
 #include "Vevizor_Nimbora/API/API.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsServiceProtocol.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
@@ -39,14 +42,32 @@ protected:
 TEST_F(DeviceServiceTests, FirstLaunchSignsUpAndKeepsTheSentIdentifier) {
     server.answer("POST", "/v3/signup", Answer::json(200, tokenBody(claims, "refresh-1")));
     start();
-    auto first = await(service()->authorize());
-    ASSERT_EQ(first->values.size(), 1u);
-    EXPECT_TRUE(first->completed) << first->errorText();
+    auto first = await(service()->authorize(), true);
+    ASSERT_EQ(first->values.size(), 1u) << first->errorText();
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(first->ended()) << "one value, and no completion after it";
     auto sent = nlohmann::json::parse(server.requests().at(0).body);
     EXPECT_EQ(storage->userId(), sent["uuid"].get<std::string>());
     ASSERT_EQ(analytics->users.size(), 1u);
     EXPECT_EQ(analytics->users[0], (AuthorizationUserInfo{"backend-7", "a@b.c", "Ann", "2024-01-02T03:04:05.000+0000"}));
     EXPECT_TRUE(defaults->boolForKey("isRefreshedJwtAuth"));
+}
+
+// The device's own service, as the launch and the token plug-in reach it: the backend user it puts
+// in place reaches the analytics identity, with the first launch's events.
+TEST_F(DeviceServiceTests, TheSharedServiceHandsTheNewUserToAnalytics) {
+    server.answer("POST", "/v3/signup", Answer::json(200, tokenBody(claims, "refresh-1")));
+    start();
+    auto first = await(DeviceService::shared()->authorize(), true);
+    ASSERT_EQ(first->values.size(), 1u) << first->errorText();
+    EXPECT_EQ(sdk::Amplitude::instance()->userId(), std::optional<std::string>("backend-7"));
+    EXPECT_EQ(sdk::AppsFlyer::shared()->customerUserID(), std::optional<std::string>("backend-7"));
+    std::vector<std::string> events;
+    for (const auto& call : sdk::ServiceLog::shared().calls("amplitude"))
+        if (call.call == "logEvent") events.push_back(call.arguments["name"].get<std::string>());
+    EXPECT_EQ(events, (std::vector<std::string>{"first_launch", "app_launch"}));
+    EXPECT_FALSE(storage->isFirstLaunch());
+    EXPECT_TRUE(defaults->boolForKey("isForNewUser"));
 }
 
 TEST_F(DeviceServiceTests, LaterLaunchesRefresh) {
@@ -170,9 +191,10 @@ struct CountingTransport final : net::Transport {
     }
 };
 
-// The subscription a caller gets is the request's own: disposing it cancels the request in flight, and
-// a request that finished has completed and kept nothing of its subscriber.
-TEST_F(DeviceServiceTests, RequestsAreCancelledByTheirSubscriptionAndCompleteWhenDone) {
+// The request is the service's: a subscriber that goes while the backend still holds the answer
+// cancels nothing, and the tokens of a sign-up or refresh the backend made are stored. A request that
+// finished keeps nothing of its subscriber.
+TEST_F(DeviceServiceTests, ASubscriberThatGoesLetsTheRequestFinish) {
     struct Row {
         std::string name;
         bool refreshed;
@@ -181,14 +203,15 @@ TEST_F(DeviceServiceTests, RequestsAreCancelledByTheirSubscriptionAndCompleteWhe
         SCOPED_TRACE(row.name);
         device::TestDevice rowDevice(device::TestDevice::Options{.manualClock = true});
         nimbora::testing::LoopbackServer rowServer;
-        // The first request is held until the server stops; the next is answered.
-        const std::string path = row.refreshed ? "/v3/refresh" : "/v3/signup";
+        // The first request is held until released; the next is answered (a refresh, once a
+        // sign-up stored its tokens).
         std::atomic<int> arrived{0};
         const std::string body = tokenBody(claims, "refresh-2");
-        rowServer.routes().Post(path, [&](const httplib::Request&, httplib::Response& response) {
-            if (arrived++ == 0) rowServer.waitForRelease(24 * 3600);
-            response.set_content(body, "application/json");
-        });
+        for (const char* path : {"/v3/signup", "/v3/refresh"})
+            rowServer.routes().Post(path, [&](const httplib::Request&, httplib::Response& response) {
+                if (arrived++ == 0) rowServer.waitForRelease(24 * 3600);
+                response.set_content(body, "application/json");
+            });
         rowServer.start();
         net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(
             std::map<std::string, std::string>{{"backendBaseURL", rowServer.url("")}}));
@@ -200,19 +223,24 @@ TEST_F(DeviceServiceTests, RequestsAreCancelledByTheirSubscriptionAndCompleteWhe
         };
         setRefreshed();
         auto transport = std::make_shared<CountingTransport>();
+        auto rowAnalytics = std::make_shared<RecordingAnalytics>();
         auto rowService = DeviceService::make(std::make_shared<API>(API::Options{.transport = transport}),
-                                              rowStorage, std::make_shared<RecordingAnalytics>());
+                                              rowStorage, rowAnalytics);
 
         auto held = std::make_shared<testing::Outcome<rx::Unit>>();
         auto subscription = rowService->authorize().subscribe(
             [held](const rx::Unit& value) { held->values.push_back(value); });
         ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return arrived == 1; }, 10));
-        EXPECT_EQ(transport->sent, 1);
-        EXPECT_EQ(transport->cancelled, 0);
         subscription.dispose();
-        EXPECT_EQ(transport->cancelled, 1);
+        rowServer.release();
+        const size_t users = row.refreshed ? 0 : 1;  // a sign-up also reaches analytics
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil(
+            [&] { return rowStorage->apiJwtRefresh() == "refresh-2" && rowAnalytics->users.size() == users; }, 20))
+            << "the answer was not taken in";
+        EXPECT_EQ(transport->cancelled, 0);
+        EXPECT_TRUE(held->values.empty());
 
-        // The next request is answered: one value, completion, and the subscriber's closures are let go.
+        // A request that ended lets its subscriber's closures go.
         setRefreshed();
         auto outcome = std::make_shared<testing::Outcome<rx::Unit>>();
         std::weak_ptr<testing::Outcome<rx::Unit>> watched = outcome;
@@ -222,13 +250,13 @@ TEST_F(DeviceServiceTests, RequestsAreCancelledByTheirSubscriptionAndCompleteWhe
             [outcome] { outcome->completed = true; });
         auto seen = outcome;
         outcome.reset();
-        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return seen->ended(); }, 20));
-        EXPECT_EQ(seen->values.size(), 1u);
-        EXPECT_TRUE(seen->completed) << seen->errorText();
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !seen->values.empty() || seen->ended(); }, 20));
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(seen->values.size(), 1u) << seen->errorText();
+        EXPECT_FALSE(seen->ended());
         seen.reset();
         EXPECT_TRUE(watched.expired()) << "a finished request still holds its subscriber";
-        EXPECT_TRUE(held->values.empty());
-        EXPECT_EQ(transport->cancelled, 1);
+        EXPECT_EQ(transport->sent, 2);
         rowServer.stop();
     }
     net::BuildSettings::setShared(nullptr);

@@ -8,6 +8,7 @@
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Services/Amplitude.hpp"
 #include "Platform/Services/ServiceLog.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
 
 namespace vevizor {
@@ -62,11 +63,7 @@ protected:
                   },
                   [ended](std::exception_ptr) { *ended = true; })
             .disposed(bag);
-        foundation::RunLoop::main().runUntil([&] {
-            std::lock_guard lock(*mutex);
-            return value->has_value() || *ended;
-        }, 5);
-        foundation::RunLoop::main().runUntilIdle();
+        foundation::RunLoop::main().runUntilSettled();
         std::lock_guard lock(*mutex);
         return *value;
     }
@@ -177,7 +174,16 @@ TEST_F(PermissionsTests, TheDeviceSystemAsksTheDeviceOnceAndLogsToAnalytics) {
     EXPECT_TRUE(takeEvents().empty());
 }
 
-// The notification prompt through the device's notification centre.
+// What the app delegate hears of the push registration.
+struct PushTokenRecorder final : ui::ApplicationDelegate {
+    std::vector<std::vector<uint8_t>> tokens;
+    void didRegisterForRemoteNotifications(ui::Application&, const foundation::Data& deviceToken) override {
+        tokens.push_back(deviceToken.bytes());
+    }
+};
+
+// The notification prompt through the device's notification centre; an allowed prompt registers for
+// remote notifications, whose token reaches the app delegate.
 TEST_F(PermissionsTests, NotificationStatusTimesAnswer) {
     struct Row {
         std::string answer;  // the device's answer to the prompt
@@ -202,6 +208,10 @@ TEST_F(PermissionsTests, NotificationStatusTimesAnswer) {
             settings.pushToken = "0aff";
         }});
         if (row.preset) sdk::UserNotificationCenter::current()->setAuthorizationStatus(*row.preset);
+        auto& application = ui::Application::shared();
+        application.reset();
+        auto recorder = std::make_shared<PushTokenRecorder>();
+        application.setDelegate(recorder);
         EXPECT_EQ(answer(Permissions::notificationStatus()), row.value);
         EXPECT_EQ(takeEvents(), row.logged);
         auto properties = sdk::Amplitude::instance()->userProperties();
@@ -210,11 +220,17 @@ TEST_F(PermissionsTests, NotificationStatusTimesAnswer) {
         } else {
             EXPECT_EQ(properties.at("push_status"), foundation::Value(row.pushStatus));
         }
-        EXPECT_EQ(sdk::UserNotificationCenter::current()->isRegisteredForRemoteNotifications(), row.value && !row.preset);
+        const bool registers = row.value && !row.preset;
+        foundation::RunLoop::main().runUntilSettled();
+        const std::vector<std::vector<uint8_t>> tokens =
+            registers ? std::vector<std::vector<uint8_t>>{{0x0a, 0xff}} : std::vector<std::vector<uint8_t>>{};
+        EXPECT_EQ(recorder->tokens, tokens);
         // Decided once: later subscriptions read the stored answer and log nothing.
         if (row.answer == "fail") continue;  // the system's error leaves the question open
         EXPECT_EQ(answer(Permissions::notificationStatus()), row.value);
         EXPECT_TRUE(takeEvents().empty());
+        EXPECT_EQ(recorder->tokens.size(), registers ? 1u : 0u) << "registered once";
+        application.reset();
     }
 }
 

@@ -96,7 +96,7 @@ void ColorFactsOnboardingController::showBackground(int64_t row) {
 rx::Observable<OnboardingResult> makeColorFactsOnboardingModule(const StoriesFlowContext& context,
                                                                 std::vector<ColorFactsOnboardingItemModel> pages,
                                                                 int64_t, int64_t) {
-    return makeStoriesStyleModule<ColorFactsOnboardingController, ColorFactsOnboardingViewModel>(context,
+    return makeStoriesStyleModule<ColorFactsOnboardingController, ColorFactsOnboardingViewModel, ColorFactsAnalyticsViewModelBindable>(context,
                                                                                                  std::move(pages));
 }
 

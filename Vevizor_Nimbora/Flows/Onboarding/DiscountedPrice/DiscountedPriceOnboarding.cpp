@@ -42,7 +42,7 @@ StoriesCellLayout DiscountedPriceOnboardingFeatureCollectionCell::layoutFor(UISc
 
 rx::Observable<OnboardingResult> makeDiscountedPriceOnboardingModule(
     const StoriesFlowContext& context, std::vector<DiscountedPriceOnboardingItemModel> pages, int64_t, int64_t) {
-    return makeStoriesStyleModule<DiscountedPriceOnboardingController, DiscountedPriceOnboardingViewModel>(
+    return makeStoriesStyleModule<DiscountedPriceOnboardingController, DiscountedPriceOnboardingViewModel, DiscountedPriceDueDateAnalyticsViewModelBindable>(
         context, std::move(pages));
 }
 

@@ -186,7 +186,7 @@ void DueDateOldOnboardingController::viewWillAppear(bool animated) {
 
 rx::Observable<OnboardingResult> makeDueDateOldOnboardingModule(const StoriesFlowContext& context,
                                                                 std::vector<DueDateOldOnboardingItemModel> pages) {
-    return makeStoriesStyleModule<DueDateOldOnboardingController, DueDateOldOnboardingViewModel>(context, std::move(pages));
+    return makeStoriesStyleModule<DueDateOldOnboardingController, DueDateOldOnboardingViewModel, DueDateOldAnalyticsViewModelBindable>(context, std::move(pages));
 }
 
 }  // namespace vevizor

@@ -99,7 +99,7 @@ void MechanicsStoriesOnboardingController::segmentFilled(int64_t index, bool isL
 
 rx::Observable<OnboardingResult> makeMechanicsStoriesOnboardingModule(
     const StoriesFlowContext& context, std::vector<MechanicsStoriesOnboardingItemModel> pages, int64_t, int64_t) {
-    return makeStoriesStyleModule<MechanicsStoriesOnboardingController, MechanicsStoriesOnboardingViewModel>(
+    return makeStoriesStyleModule<MechanicsStoriesOnboardingController, MechanicsStoriesOnboardingViewModel, MechanicsStoriesAnalyticsViewModelBindable>(
         context, std::move(pages));
 }
 

@@ -253,7 +253,7 @@ void MixScreensOnboardingController::applyEndState() {
 rx::Observable<OnboardingResult> makeMixScreensOnboardingModule(const StoriesFlowContext& context,
                                                                 std::vector<MixScreensOnboardingItemModel> pages,
                                                                 int64_t, int64_t) {
-    return makeStoriesStyleModule<MixScreensOnboardingController, MixScreensOnboardingViewModel>(context,
+    return makeStoriesStyleModule<MixScreensOnboardingController, MixScreensOnboardingViewModel, MixScreensAnalyticsViewModelBindable>(context,
                                                                                                  std::move(pages));
 }
 

@@ -34,7 +34,7 @@ OverheatingOnboardingFeatureCollectionCell::OverheatingOnboardingFeatureCollecti
 rx::Observable<OnboardingResult> makeOverheatingOnboardingModule(const StoriesFlowContext& context,
                                                                  std::vector<OverheatingOnboardingItemModel> pages,
                                                                  int64_t, int64_t) {
-    return makeStoriesStyleModule<OverheatingOnboardingController, OverheatingOnboardingViewModel>(context,
+    return makeStoriesStyleModule<OverheatingOnboardingController, OverheatingOnboardingViewModel, OverheatingOnboardingAnalyticsViewModelBindable>(context,
                                                                                                    std::move(pages));
 }
 

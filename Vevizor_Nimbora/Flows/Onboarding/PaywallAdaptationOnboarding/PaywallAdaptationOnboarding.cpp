@@ -24,7 +24,7 @@ void PaywallAdaptationOnboardingController::segmentFilled(int64_t index, bool is
 
 rx::Observable<OnboardingResult> makePaywallAdaptationOnboardingModule(
     const StoriesFlowContext& context, std::vector<PaywallAdaptationOnboardingItemModel> pages, int64_t, int64_t) {
-    return makeStoriesStyleModule<PaywallAdaptationOnboardingController, PaywallAdaptationOnboardingViewModel>(
+    return makeStoriesStyleModule<PaywallAdaptationOnboardingController, PaywallAdaptationOnboardingViewModel, PaywallAdaptationDueDateAnalyticsViewModelBindable>(
         context, std::move(pages));
 }
 

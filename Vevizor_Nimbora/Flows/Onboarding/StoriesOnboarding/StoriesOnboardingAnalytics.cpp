@@ -1,16 +1,14 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/StoriesOnboarding/StoriesOnboardingAnalytics.hpp"
 
-#include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/AnalyticsEvent.hpp"
+#include "Vevizor_Nimbora/Services/Analytic/OnboardingAnalyticsBindable.hpp"
 
 namespace vevizor {
 
-void bindCardSliderAnalytics(const DueDateFeatureAnalyticPresentable& viewModel, AnalyticsService& service) {
-    service.bind(viewModel.currentFeatureItem().map([](const SliderEvent::Page& page) {
-        return SliderEvent::sliderItemView(page);
-    }));
-    service.bind(viewModel.continueTappedFeatureItem().map([](const SliderEvent::Page& page) {
-        return SliderEvent::continueTap(page);
-    }));
+void bindCardSliderAnalytics(const DueDateFeatureAnalyticPresentable& viewModel,
+                             CardSliderAnalyticsViewModelBindable& binder) {
+    binder.bindSliderItemViews(viewModel.currentFeatureItem());
+    binder.bindContinueTaps(viewModel.continueTappedFeatureItem());
 }
 
 namespace StoriesEvents {

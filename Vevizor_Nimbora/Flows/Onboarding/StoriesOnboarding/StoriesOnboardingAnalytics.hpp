@@ -6,12 +6,13 @@
 
 namespace vevizor {
 
-class AnalyticsService;
+class CardSliderAnalyticsViewModelBindable;
 
 // The page events of a stories-style flow: a page view for every page that becomes current (the
-// first at once), a continue tap with the page it was tapped on. The subscriptions live in the
-// service's own bag and do not keep it alive.
-void bindCardSliderAnalytics(const DueDateFeatureAnalyticPresentable& viewModel, AnalyticsService& service);
+// first at once), a continue tap with the page it was tapped on, through the flow's binder. The
+// subscriptions live in the service's own bag and do not keep it alive.
+void bindCardSliderAnalytics(const DueDateFeatureAnalyticPresentable& viewModel,
+                             CardSliderAnalyticsViewModelBindable& binder);
 
 // The controllers' own events: a tap, hold or back move named after the page on screen, and swipes.
 namespace StoriesEvents {

@@ -8,7 +8,7 @@ namespace vevizor {
 rx::Observable<OnboardingResult> makeStoriesOnboardingModule(const StoriesFlowContext& context,
                                                              std::vector<StoriesOnboardingItemModel> pages, int64_t,
                                                              int64_t) {
-    return makeStoriesStyleModule<StoriesOnboardingController, StoriesOnboardingViewModel>(context, std::move(pages));
+    return makeStoriesStyleModule<StoriesOnboardingController, StoriesOnboardingViewModel, DueDateAnalyticsViewModelBindable>(context, std::move(pages));
 }
 
 // The coordinator's table gets the flow once, as the app's libraries load.

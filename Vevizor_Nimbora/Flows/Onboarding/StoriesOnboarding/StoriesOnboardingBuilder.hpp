@@ -21,15 +21,17 @@ struct StoriesFlowContext {
 };
 
 // The builder of every stories-style flow: the view model over the page list (no content test), the
-// screen over it, the page analytics on the coordinator's analytics service, the app's load time,
-// the screen as the router's root, and the first end of the flow as `dismiss`.
-template <class Controller, class VM>
+// screen over it, the page analytics on the coordinator's analytics service taken as the flow's
+// `Binder`, the app's load time, the screen as the router's root, and the first end of the flow as
+// `dismiss`.
+template <class Controller, class VM, class Binder>
 rx::Observable<OnboardingResult> makeStoriesStyleModule(const StoriesFlowContext& context,
                                                         std::vector<typename VM::Item> pages) {
     auto viewModel = std::make_shared<VM>(std::move(pages), nullptr);
     auto controller = std::make_shared<Controller>(viewModel);
     if (!context.analyticService) foundation::fatalError("The onboarding has no analytics service");
-    bindCardSliderAnalytics(*viewModel, *context.analyticService);
+    Binder& binder = *context.analyticService;
+    bindCardSliderAnalytics(*viewModel, binder);
     InstallTimeTracker::shared().trackLoadingTime();
     context.router->setRootModule(controller, false);
     return viewModel->output.feature.navigation.finish.map([](const rx::Unit&) { return OnboardingResult::dismiss; })

@@ -49,7 +49,7 @@ TierCompareOnboardingView::TierCompareOnboardingView() { sliderCollection->setBa
 rx::Observable<OnboardingResult> makeTierCompareOnboardingModule(const StoriesFlowContext& context,
                                                                  std::vector<TierCompareOnboardingItemModel> pages,
                                                                  int64_t, int64_t) {
-    return makeStoriesStyleModule<TierCompareOnboardingController, TierCompareOnboardingViewModel>(context,
+    return makeStoriesStyleModule<TierCompareOnboardingController, TierCompareOnboardingViewModel, TierCompareAnalyticsViewModelBindable>(context,
                                                                                                    std::move(pages));
 }
 

@@ -34,7 +34,7 @@ TierCompareScrollOnboardingView::TierCompareScrollOnboardingView() {
 
 rx::Observable<OnboardingResult> makeTierCompareScrollOnboardingModule(
     const StoriesFlowContext& context, std::vector<TierCompareScrollOnboardingItemModel> pages, int64_t, int64_t) {
-    return makeStoriesStyleModule<TierCompareScrollOnboardingController, TierCompareScrollOnboardingViewModel>(
+    return makeStoriesStyleModule<TierCompareScrollOnboardingController, TierCompareScrollOnboardingViewModel, TierCompareScrollAnalyticsViewModelBindable>(
         context, std::move(pages));
 }
 

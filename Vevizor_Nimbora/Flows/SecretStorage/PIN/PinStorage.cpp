@@ -19,11 +19,7 @@ bool holdsPin(const foundation::Keychain& keychain) {
 
 }  // namespace
 
-PinStorage PinStorage::standard() {
-    auto shared = DefaultStorage::shared();
-    return PinStorage(shared->defaults(), foundation::Keychain::shared(),
-                      shared->keyChanges(isPinSetKey, shared->isPinSetSubject()));
-}
+PinStorage PinStorage::standard() { return *DefaultStorage::shared(); }
 
 PinStorage::PinStorage(std::shared_ptr<foundation::UserDefaults> defaults, std::shared_ptr<foundation::Keychain> keychain,
                        rx::Observable<bool> isPinSetChanges)

@@ -75,6 +75,23 @@ TEST(WelcomeOnboardingController, TheWelcomePictureFadesWithTheFirstPage) {
     EXPECT_EQ(screen.controller->mainImageView()->alpha(), 0);
 }
 
+// The builder's binding reads the slider's own inputs: a swipe on the pages and a skip report the page
+// on screen, the swipe with its direction.
+TEST(WelcomeOnboardingController, SwipesAndSkipsAreReportedWithThePageOnScreen) {
+    WelcomeScreen screen({0, nullptr, false});
+    screen.stage.advance(WelcomeOnboardingController::fadeDuration);
+    ASSERT_TRUE(ui::Interaction::tap(*screen.controller->continueButton()));
+    screen.stage.advance(1);
+    testing::StoriesStage::clearEvents();
+    ASSERT_TRUE(ui::Interaction::swipe(*screen.controller->sliderCollection, 200, 0));
+    screen.viewModel->sliderInput.skipTap.onNext(rx::Unit{});
+    EXPECT_EQ(testing::StoriesStage::events(), (std::vector<std::string>{"swipe_onboarding", "skip_onboarding_tap"}));
+    EXPECT_EQ(testing::StoriesStage::properties("swipe_onboarding"),
+              (nlohmann::json{{"direction", "right"}, {"onboarding_item", "two_onboarding"}, {"screen_name", "screen_onboarding"}}));
+    EXPECT_EQ(testing::StoriesStage::properties("skip_onboarding_tap"),
+              (nlohmann::json{{"screen_name", "two_onboarding_screen"}}));
+}
+
 // Row 3: the picture stays hidden until row 3 first sits under the slider's centre, then stays;
 // any other row leaves it hidden.
 TEST(WelcomeOnboardingController, RowThreeShowsThePictureOnceItsPageIsUnderTheCentre) {

@@ -1,5 +1,6 @@
 // The duplicates road of the contacts flow: the menu, the groups of one kind, the merge preview.
 #include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Application.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
@@ -133,6 +134,17 @@ rx::Observable<bool> NewOrganizeContactsCoordinator::showMergePreview(std::vecto
     viewModel->output.showSystemContactPreview
         .subscribe([weak](const contacts::Contact& contact) {
             if (auto self = weak.lock()) self->presentSystemContactPreview(contact);
+        })
+        .disposed(disposeBag);
+    // The interview invitation after a merge error: "Yes" opens its page.
+    viewModel->output.showErrorMergeInterviewModal
+        .subscribe([weak](const foundation::URL& link) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto accepted = rx::AnyObserver<rx::Unit>::fromHandler([link](const rx::Event<rx::Unit>& event) {
+                if (event.isNext()) ui::Application::shared().open(link);
+            });
+            self->presentSystemConfirmation(L10n::Error::Interview::title(), L10n::Error::Interview::message(), {}, accepted);
         })
         .disposed(disposeBag);
     viewModel->output.showBackupProposalModal

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewModel.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/ContactCellViewModel.hpp"
@@ -13,22 +14,28 @@ std::string MergeContactPreviewModel::phoneNumbersText() const { return ContactT
 std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::make(std::vector<ContactList> groups,
                                                                                    MergeContactType type,
                                                                                    std::shared_ptr<ContactsManager> manager,
-                                                                                   std::shared_ptr<Storage>) {
-    return make(std::move(groups), type, std::move(manager));
+                                                                                   std::shared_ptr<Storage> storage) {
+    return make(std::move(groups), type, std::move(manager), MergeErrorInterview::standard(std::move(storage)));
 }
 
 std::shared_ptr<MergeContactsPreviewViewModel> MergeContactsPreviewViewModel::make(std::vector<ContactList> groups,
                                                                                    MergeContactType type,
-                                                                                   std::shared_ptr<ContactsManager> manager) {
-    auto model = std::make_shared<MergeContactsPreviewViewModel>(std::move(groups), type, std::move(manager));
+                                                                                   std::shared_ptr<ContactsManager> manager,
+                                                                                   std::optional<MergeErrorInterview> interview) {
+    auto model = std::make_shared<MergeContactsPreviewViewModel>(std::move(groups), type, std::move(manager),
+                                                                 std::move(interview));
     model->bind();
     return model;
 }
 
 MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType mergeType,
-                                                             std::shared_ptr<ContactsManager> manager)
+                                                             std::shared_ptr<ContactsManager> manager,
+                                                             std::optional<MergeErrorInterview> interviewInvitation)
     // The rows are what the merge saves: groups sharing a contact are one row, each contact counted once.
-    : type(mergeType), setsOfContactsForMergePreview(ContactsHelper::mergeSets(groups)), contactsManager(std::move(manager)) {
+    : type(mergeType),
+      setsOfContactsForMergePreview(ContactsHelper::mergeSets(groups)),
+      contactsManager(std::move(manager)),
+      interview(std::move(interviewInvitation)) {
     output = Output{input.backWithPerformedMerge,
                     dataSourceSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn({}),
                     contactsCountSubject,
@@ -41,7 +48,8 @@ MergeContactsPreviewViewModel::MergeContactsPreviewViewModel(std::vector<Contact
                     input.showSystemContactPreview,
                     showBackupProposalModalSubject,
                     showSuccessfulContactsBackupModalSubject,
-                    isShouldStayOnPreviewContactsFlowAfterMergeSubject};
+                    isShouldStayOnPreviewContactsFlowAfterMergeSubject,
+                    showErrorMergeInterviewModalSubject};
 
     auto& sets = setsOfContactsForMergePreview;
     std::stable_sort(sets.begin(), sets.end(), [](const ContactList& a, const ContactList& b) { return a.size() > b.size(); });
@@ -74,8 +82,9 @@ void MergeContactsPreviewViewModel::removeRow(int64_t index) {
     dataSourceSubject.onNext(sections);
 }
 
-void MergeContactsPreviewViewModel::failed(std::exception_ptr error) {
+void MergeContactsPreviewViewModel::failed(std::exception_ptr error, bool mergeError) {
     configurateAlert(error, screenName);
+    if (mergeError && interview) pendingInterview = interview->countError();
     isMergeCompletedSubject.onNext(false);
     lock(false);
 }
@@ -117,7 +126,7 @@ rx::Observable<std::vector<ContactList>> MergeContactsPreviewViewModel::confirma
         })
         // A failed backup: no merge follows; the error shows and the screen is usable again.
         .catchError([weak](std::exception_ptr error) {
-            if (auto self = weak.lock()) self->failed(error);
+            if (auto self = weak.lock()) self->failed(error, false);
             return rx::Observable<std::vector<ContactList>>::empty();
         });
 }
@@ -156,6 +165,17 @@ void MergeContactsPreviewViewModel::bind() {
         .subscribe([subject = mergeContactsSubject](const std::vector<ContactList>& groups) { subject.onNext(groups); })
         .disposed(disposeBag);
 
+    // The error alert's OK lets the invitation that waits for it come.
+    alertActionObservable()
+        .filter([](const Action& action) { return action.actionCase() == Action::Case::ok; })
+        .subscribe([weak](const Action&) {
+            auto self = weak.lock();
+            if (!self || !self->pendingInterview) return;
+            auto link = *std::exchange(self->pendingInterview, std::nullopt);
+            self->showErrorMergeInterviewModalSubject.onNext(link);
+        })
+        .disposed(disposeBag);
+
     input.mergeDeniedOnSystemModal
         .subscribe([weak](const rx::Unit&) {
             if (auto self = weak.lock()) self->lock(false);
@@ -176,7 +196,7 @@ void MergeContactsPreviewViewModel::bind() {
                 .subscribeOn(worker)
                 .observeOn(rx::MainScheduler::asyncInstance())
                 .catchError([weak](std::exception_ptr error) {
-                    if (auto self = weak.lock()) self->failed(error);
+                    if (auto self = weak.lock()) self->failed(error, true);
                     return rx::Observable<bool>::empty();
                 });
         }))

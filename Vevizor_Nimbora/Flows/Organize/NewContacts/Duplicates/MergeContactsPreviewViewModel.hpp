@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Rx/Rx.hpp"
 #include "Platform/Rx/SectionModel.hpp"
+#include "Platform/Foundation/URL.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeErrorInterview.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMergeContactsAnalyticsPresentable.hpp"
@@ -27,7 +30,8 @@ using MergePreviewSection = rx::SectionModel<std::string, MergeContactPreviewMod
 
 // The merge preview of the chosen groups: rows can be taken out; "merge" asks, offers a backup,
 // asks the system question, then merges every listed group in one save. A failure of the backup or
-// of the merge shows the error, unlocks the screen and leaves the preview ready for another try.
+// of the merge shows the error, unlocks the screen and leaves the preview ready for another try; once
+// the error of a merge is acknowledged, the interview invitation may follow (`interview`).
 class MergeContactsPreviewViewModel final : public BaseViewModel, public MergeContactPreviewAnalyticsPresentable {
 public:
     struct Input {
@@ -56,16 +60,22 @@ public:
         rx::Observable<rx::Unit> showSuccessfulContactsBackupModal;
         // Always false: every merge covers all listed groups and the preview is left after it.
         rx::Observable<bool> isShouldStayOnPreviewContactsFlowAfterMerge;
+        // The interview invitation's address, once the merge error it comes after is acknowledged.
+        rx::Observable<foundation::URL> showErrorMergeInterviewModal;
     };
 
-    // The builder's initialiser; the storage it is given plays no part in the preview or the merge.
+    // The builder's initialiser: `storage` counts the merge errors the interview invitation comes
+    // after, whose remote values are the shared remote configuration's.
     static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> groups, MergeContactType type,
                                                                std::shared_ptr<ContactsManager> contactsManager,
                                                                std::shared_ptr<Storage> storage);
-    static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> setsOfContacts, MergeContactType type,
-                                                               std::shared_ptr<ContactsManager> contactsManager);
+    // Without `interview` no invitation follows a merge error.
+    static std::shared_ptr<MergeContactsPreviewViewModel> make(std::vector<ContactList> groups, MergeContactType type,
+                                                               std::shared_ptr<ContactsManager> contactsManager,
+                                                               std::optional<MergeErrorInterview> interview = std::nullopt);
     MergeContactsPreviewViewModel(std::vector<ContactList> groups, MergeContactType type,
-                                  std::shared_ptr<ContactsManager> contactsManager);
+                                  std::shared_ptr<ContactsManager> contactsManager,
+                                  std::optional<MergeErrorInterview> interview = std::nullopt);
 
     Input input;
     Output output;
@@ -93,11 +103,15 @@ private:
     void removeRow(int64_t index);
     // The confirmation steps of one chosen merge action, ending in the groups to merge.
     rx::Observable<std::vector<ContactList>> confirmation(int64_t count);
-    void failed(std::exception_ptr error);
+    // `mergeError`: the merge itself failed (not the backup before it).
+    void failed(std::exception_ptr error, bool mergeError);
 
     std::vector<ContactList> setsOfContactsForMergePreview;
     int64_t contactsTotal = 0;
     const std::shared_ptr<ContactsManager> contactsManager;
+    const std::optional<MergeErrorInterview> interview;
+    // The invitation waiting for its error alert to be acknowledged.
+    std::optional<foundation::URL> pendingInterview;
 
     const rx::PublishSubject<rx::Unit> removePreviewContactAnalyticsSubject;
     const rx::BehaviorSubject<std::vector<MergePreviewSection>> dataSourceSubject{{}};
@@ -113,6 +127,7 @@ private:
     const rx::PublishSubject<rx::Unit> showBackupProposalModalSubject;
     const rx::PublishSubject<rx::Unit> showSuccessfulContactsBackupModalSubject;
     const rx::BehaviorSubject<bool> isShouldStayOnPreviewContactsFlowAfterMergeSubject{false};
+    const rx::PublishSubject<foundation::URL> showErrorMergeInterviewModalSubject;
 };
 
 }  // namespace vevizor

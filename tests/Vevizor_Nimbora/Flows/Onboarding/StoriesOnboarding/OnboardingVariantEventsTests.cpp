@@ -57,8 +57,8 @@ const std::vector<std::string> mechanicsEvents =
 
 // Every variant built by its own builder logs the events of its table, each under its page's name and
 // with its properties, as a person taps forward and back, holds, swipes and continues on its first
-// pages. (The builders take the coordinator's analytics service as it is: `bindCardSliderAnalytics`
-// is each flow's binding. The old due-date pages, continue only, are checked with their flow.)
+// pages. (Each builder binds its pages through its flow's binder on the coordinator's analytics
+// service. The old due-date pages, continue only, are checked with their flow.)
 TEST(OnboardingVariantEvents, EveryVariantLogsEveryEventOfItsTable) {
     using Build = std::function<rx::Observable<OnboardingResult>(const StoriesFlowContext&)>;
     struct Row {

@@ -14,7 +14,9 @@
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/NewMergeContactsController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/NewOrganizeContactsCoordinator.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicatesTestSupport.hpp"
 #include "tests/Vevizor_Nimbora/Support/PromptStage.hpp"
 
@@ -36,8 +38,11 @@ protected:
                                                            }}};
     std::shared_ptr<NewOrganizeContactsCoordinator> coordinator;
     rx::DisposeBag bag;
+    // The launch's remote configuration, with nothing switched on unless a test says so.
+    std::shared_ptr<testing::FakeRemoteConfig> remoteValues = std::make_shared<testing::FakeRemoteConfig>();
 
     void SetUp() override {
+        RemoteConfigService::shared()->setup(remoteValues, false, std::nullopt, ProjectVersion{2, 5, 1});
         ContactStore::Faults::reset();
         ContactStore::clearSaveLog();
         std::atomic<bool> done{false};
@@ -268,6 +273,32 @@ TEST_F(DuplicatesRoadTests, AFailedMergeKeepsThePreviewWithItsErrorAndAsksForNoR
     auto preview = std::dynamic_pointer_cast<MergeContactsPreviewViewController>(stage.navigation->topViewController());
     ASSERT_TRUE(preview);
     EXPECT_TRUE(preview->mergeButton->isEnabled()) << "ready for another try";
+}
+
+// With the interview switched on for the first merge error, its invitation follows the error alert,
+// and "Yes" opens its page.
+TEST_F(DuplicatesRoadTests, TheInterviewInvitationFollowsAMergeError) {
+    const std::string link = "https://research.example/interview";
+    remoteValues->active = {{"error_modal_contacts", "true"},
+                            {"default_error_alert_modal_view_link", link},
+                            {"default_error_alert_modal_view_count", "1"}};
+    openPreview("Duplicated Numbers");
+    ContactStore::Faults::failSaves(1);
+    merge();
+    settle(3);
+    ASSERT_EQ(stage.messageType(), "ModalMessage") << "the error alert first";
+    EXPECT_EQ(stage.navigation->presentedViewController(), nullptr);
+    tap("OK", true);
+    auto invitation = std::dynamic_pointer_cast<ui::AlertController>(stage.navigation->presentedViewController());
+    ASSERT_TRUE(invitation) << Interaction::outline();
+    EXPECT_EQ(invitation->title(), "Help Us Fix It");
+    EXPECT_EQ(invitation->message, std::optional<std::string>("Would you tell us what happened in a short interview? It helps us fix it."));
+    ASSERT_TRUE(Interaction::tapText("Yes").ok);
+    settle();
+    const auto opened = ui::Application::shared().openedURLs();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].absoluteString(), link);
+    EXPECT_EQ(DefaultStorage::shared()->mergeContactsModalCount(), 1);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <thread>
 
 #include "Platform/Foundation/FileFaults.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsModal.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/MergeContactsPreviewViewModel.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Contacts/ContactsManagerImp.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicatesTestSupport.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "tests/Vevizor_Nimbora/Services/Contacts/ContactsTestSupport.hpp"
 
 namespace vevizor {
@@ -18,6 +21,62 @@ using testing::members;
 using testing::person;
 using testing::pump;
 using testing::Recorder;
+
+// The preview's count of its errors, without a device.
+struct ErrorCount final : MergeContactsModal {
+    int64_t count = 0;
+    int64_t mergeContactsModalCount() const override { return count; }
+    void setMergeContactsModalCount(int64_t value) override { count = value; }
+};
+
+// Remote configuration whose active values the test sets.
+struct RemoteValues {
+    std::shared_ptr<testing::FakeRemoteConfig> client = std::make_shared<testing::FakeRemoteConfig>();
+    std::shared_ptr<RemoteConfigService> service = [this] {
+        auto made = RemoteConfigService::make();
+        made->setup(client, false, std::nullopt, ProjectVersion{2, 5, 1});
+        return made;
+    }();
+};
+
+const std::string interviewLink = "https://research.example/interview?from=merge";
+std::map<std::string, std::string> interviewAt(const std::string& count, const std::string& link = interviewLink,
+                                               const std::string& on = "true") {
+    return {{"error_modal_contacts", on}, {"default_error_alert_modal_view_link", link},
+            {"default_error_alert_modal_view_count", count}};
+}
+
+// The invitation comes at the error the remote count names, only while it is switched on, and only
+// to a web page; every merge error is counted, whatever the switch says.
+TEST(MergeErrorInterviewTests, TheRemoteValuesSayWhetherAndAtWhichError) {
+    struct Row {
+        std::string name;
+        std::map<std::string, std::string> values;
+        std::vector<std::optional<std::string>> perError;
+    };
+    const std::optional<std::string> none;
+    const std::vector<Row> rows{
+        {"at the second error", interviewAt("2"), {none, interviewLink, none}},
+        {"at the first", interviewAt("1", "http://research.example/i"), {"http://research.example/i", none}},
+        {"switched off", interviewAt("1", interviewLink, "false"), {none, none}},
+        {"no count", {{"error_modal_contacts", "true"}, {"default_error_alert_modal_view_link", interviewLink}}, {none, none}},
+        {"no address", interviewAt("1", "not a link"), {none}},
+        {"an address of another kind", interviewAt("1", "app-settings:"), {none}},
+        {"a file", interviewAt("1", "file:///etc/hosts"), {none}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RemoteValues remote;
+        remote.client->active = row.values;
+        auto errors = std::make_shared<ErrorCount>();
+        MergeErrorInterview interview(remote.service, errors);
+        for (const auto& expected : row.perError) {
+            auto link = interview.countError();
+            EXPECT_EQ(link ? std::optional<std::string>(link->absoluteString()) : none, expected);
+        }
+        EXPECT_EQ(errors->count, static_cast<int64_t>(row.perError.size()));
+    }
+}
 
 // Counts and rows of a preview never touched the store: they need no device.
 TEST(MergePreviewRowsTests, LargestFirstAndRemovalsKeepTheCountsAndTheRequestInStep) {
@@ -76,6 +135,8 @@ protected:
     void TearDown() override { foundation::FileFaults::clear(); }
 
     testing::ContactsStage stage;
+    RemoteValues remote;  // nothing switched on unless a test says so
+    std::shared_ptr<ErrorCount> errors = std::make_shared<ErrorCount>();
     std::shared_ptr<ContactsManagerImp> manager = [] {
         MutableContact first = person("Ann", "", {"+49 30 1"});
         first.setNote("met at work");
@@ -88,7 +149,8 @@ protected:
         ContactList anns;
         for (const auto& c : manager->contactsSubject().value())
             if (c.givenName() == "Ann") anns.push_back(c);
-        return MergeContactsPreviewViewModel::make({anns}, MergeContactType::name, manager);
+        return MergeContactsPreviewViewModel::make({anns}, MergeContactType::name, manager,
+                                                   MergeErrorInterview(remote.service, errors));
     }();
     Recorder<bool> lock{model->output.lockScreenForInteractionDuringProcessingMergeOrBackup};
     Recorder<bool> completed{model->output.isMergeCompleted};
@@ -132,6 +194,39 @@ TEST_F(MergePreviewTests, AFailedSaveShowsTheErrorUnlocksAndTheNextTryMergesEver
     EXPECT_EQ(ann->emailAddresses().size(), 1u);
     EXPECT_EQ(ann->note(), "met at work");
     EXPECT_EQ(ann->jobTitle(), "Pilot");
+}
+
+// The invitation due at a merge error waits for its error alert's OK, and comes once.
+TEST_F(MergePreviewTests, TheInterviewDueAtAMergeErrorFollowsItsAcknowledgedAlert) {
+    remote.client->active = interviewAt("1");
+    Recorder<foundation::URL> invitations(model->output.showErrorMergeInterviewModal);
+    ContactStore::Faults::failSaves(2);
+    runMerge(false, true);
+    ASSERT_EQ(alerts.values.size(), 2u) << "the merge question, then the error";
+    EXPECT_TRUE(invitations.values.empty()) << "not over the error alert";
+    model->onAlertAction().onNext(Action::ok());
+    pump();
+    ASSERT_EQ(invitations.values.size(), 1u);
+    EXPECT_EQ(invitations.values[0].absoluteString(), interviewLink);
+
+    // The next error is not the one it comes at.
+    runMerge(false, true);
+    model->onAlertAction().onNext(Action::ok());
+    pump();
+    EXPECT_EQ(invitations.values.size(), 1u);
+    EXPECT_EQ(errors->count, 2);
+}
+
+// A backup that fails is not a merge error: it is not counted and brings no invitation.
+TEST_F(MergePreviewTests, AFailedBackupBringsNoInterview) {
+    remote.client->active = interviewAt("1");
+    Recorder<foundation::URL> invitations(model->output.showErrorMergeInterviewModal);
+    foundation::FileFaults::inject(foundation::FileOperation::write, "*ContactsBackups*");
+    runMerge(true, true);
+    model->onAlertAction().onNext(Action::ok());
+    pump();
+    EXPECT_TRUE(invitations.values.empty());
+    EXPECT_EQ(errors->count, 0);
 }
 
 TEST_F(MergePreviewTests, AFailedBackupShowsTheErrorUnlocksAndMergesNothingAndTheChainGoesOn) {
