@@ -108,6 +108,7 @@ struct Device::State {
     mutable std::mutex mutex;  // guards everything below
     DeviceSettings settings;
     bool batteryMonitoring = false;
+    DeviceOrientation orientation = DeviceOrientation::unknown;
     bool installed = false;
     ProcessRole role = ProcessRole::app;
     fs::path resourcesDirectory;
@@ -338,6 +339,16 @@ double Device::batteryLevel() const {
 BatteryState Device::batteryState() const {
     std::lock_guard lock(state_->mutex);
     return state_->batteryMonitoring ? state_->settings.batteryState : BatteryState::unknown;
+}
+
+DeviceOrientation Device::orientation() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->orientation;
+}
+
+void Device::setOrientation(DeviceOrientation orientation) {
+    std::lock_guard lock(state_->mutex);
+    state_->orientation = orientation;
 }
 
 bool Device::canOpenURL(std::string_view url) const {

@@ -31,6 +31,9 @@ public:
     virtual void dismiss(uint64_t identifier) = 0;
 };
 
+// Which way up the device is held, by the platform's raw values (1 portrait).
+enum class DeviceOrientation { unknown = 0, portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp, faceDown };
+
 // A row of the Settings app's page for our app: a permission a facility keeps, and its choices.
 struct SettingsRow {
     std::string title;                 // "Photos"
@@ -113,6 +116,11 @@ public:
     void setBatteryMonitoringEnabled(bool enabled);
     double batteryLevel() const;
     BatteryState batteryState() const;
+
+    // The orientation the running app last set (an app forces portrait this way); it belongs to the
+    // process, as battery monitoring does, and starts unknown.
+    DeviceOrientation orientation() const;
+    void setOrientation(DeviceOrientation orientation);
 
     // Whether a URL's scheme is one the device says it can open.
     bool canOpenURL(std::string_view url) const;

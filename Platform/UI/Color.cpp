@@ -36,7 +36,8 @@ std::optional<Color> Color::hex(std::string_view text) {
     return Color(channels[0], channels[1], channels[2], channels[3]);
 }
 
-std::optional<Color> Color::named(const std::string& name) { return AssetCatalog::main().color(name); }
+std::optional<Color> Color::named(const std::string& name) { return named(name, AssetCatalog::main()); }
+std::optional<Color> Color::named(const std::string& name, const AssetCatalog& catalog) { return catalog.color(name); }
 
 Color Color::dynamic(RGBA light, RGBA dark, std::string name) {
     Color color;

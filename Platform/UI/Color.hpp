@@ -7,6 +7,7 @@
 
 namespace ui {
 
+class AssetCatalog;
 class Image;
 
 enum class UserInterfaceStyle { unspecified, light, dark };
@@ -32,6 +33,7 @@ struct Color {
     static std::optional<Color> hex(std::string_view text);
     // From the asset catalogue; none when the name is missing.
     static std::optional<Color> named(const std::string& name);
+    static std::optional<Color> named(const std::string& name, const AssetCatalog& catalog);
 
     static Color clear() { return Color(0, 0, 0, 0); }
     static Color black() { return Color(0, 0, 0); }

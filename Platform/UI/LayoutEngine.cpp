@@ -107,7 +107,18 @@ LayoutEngine::Expression LayoutEngine::expression(LayoutItem* item, LayoutAttrib
     }
 }
 
+namespace {
+// Trees being collected on main (nested when an intrinsic size measures another tree).
+int collectingDepth = 0;
+}  // namespace
+
+bool LayoutEngine::isCollecting() { return collectingDepth > 0; }
+
 void LayoutEngine::collect(View& root, Entries& entries) {
+    ++collectingDepth;
+    struct Leave {
+        ~Leave() { --collectingDepth; }
+    } leave;
     // Which items take part: constrained views and guides, views that lay out by constraints, and
     // every ancestor of those (frames are relative to the superview).
     std::vector<std::shared_ptr<LayoutConstraint>> constraints;

@@ -38,6 +38,8 @@ public:
     const std::vector<View*>& laidOutViews() const { return laidOut_; }
     // Recomputes safe-area insets down the tree (from windows and controllers' additions).
     static void updateSafeAreas(View& root);
+    // True while an engine on main reads a tree's constraints and intrinsic sizes.
+    static bool isCollecting();
 
 private:
     struct Vars {

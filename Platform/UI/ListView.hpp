@@ -95,11 +95,13 @@ public:
     // Runs any pending data reload and brings the visible set up to date now.
     void layoutSubviews() override;
 
+    // Whether a class is registered for views of `kind` (empty for cells) under `identifier`.
+    bool isRegistered(const std::string& kind, const std::string& identifier) const;
+
 protected:
     using Factory = std::function<std::shared_ptr<View>(const CGRect& frame)>;
     // `kind` is empty for cells.
     void registerElement(const std::string& kind, const std::string& identifier, Factory factory);
-    bool isRegistered(const std::string& kind, const std::string& identifier) const;
     // A queued view of that identifier (prepared for reuse) or a new one; none for an unregistered
     // identifier unless `trapWhenUnregistered`.
     std::shared_ptr<View> dequeueElement(const std::string& kind, const std::string& identifier, const IndexPath& path,

@@ -23,6 +23,8 @@ struct BarAppearance {
     TextAttributes titleTextAttributes;
     TextAttributes largeTitleTextAttributes;
     std::shared_ptr<Image> backIndicatorImage;
+    // What the title and items are masked by while they slide under the back indicator.
+    std::shared_ptr<Image> backIndicatorTransitionMaskImage;
     bool transparent = false;
 
     void configureWithDefaultBackground() { *this = BarAppearance{}; }
@@ -48,6 +50,7 @@ struct BarSettings {
     std::shared_ptr<Image> shadowImage;
     std::shared_ptr<Image> backgroundImage;
     std::shared_ptr<Image> backIndicatorImage;
+    std::shared_ptr<Image> backIndicatorTransitionMaskImage;
     std::optional<BarAppearance> standardAppearance, scrollEdgeAppearance, compactAppearance;
 };
 

@@ -125,9 +125,22 @@ const std::shared_ptr<Label>& TableViewHeaderFooterView::textLabel() {
 
 // The table ---------------------------------------------------------------------------------------------
 
+namespace {
+std::optional<bool>& fixedTableClipping() {
+    static std::optional<bool> clips;
+    return clips;
+}
+}  // namespace
+
 TableView::TableView(const CGRect& frame, TableViewStyle style) : ListView(frame), style_(style) {
+    if (auto fixed = fixedClipsToBounds()) layer()->masksToBounds = *fixed;
     registerHeaderFooterView(titleIdentifier, [] { return std::make_shared<TableViewHeaderFooterView>(titleIdentifier); });
 }
+
+void TableView::setFixedClipsToBounds(std::optional<bool> clips) { fixedTableClipping() = clips; }
+std::optional<bool> TableView::fixedClipsToBounds() { return fixedTableClipping(); }
+
+void TableView::setClipsToBounds(bool clips) { ListView::setClipsToBounds(fixedClipsToBounds().value_or(clips)); }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);

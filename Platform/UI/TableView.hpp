@@ -156,6 +156,12 @@ public:
 
     TableViewStyle style() const { return style_; }
 
+    // An app may fix every table's clipping once, at launch: from then on a table made starts so and
+    // setClipsToBounds keeps to it. None (the default) leaves each table its own setting.
+    static void setFixedClipsToBounds(std::optional<bool> clips);
+    static std::optional<bool> fixedClipsToBounds();
+    void setClipsToBounds(bool clips) override;
+
     std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
     std::shared_ptr<TableViewDelegate> delegate() const { return delegate_.lock(); }

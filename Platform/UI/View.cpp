@@ -443,6 +443,8 @@ CGSize View::cachedIntrinsicContentSize() const {
     return *intrinsicCache_;
 }
 
+bool View::isInLayout() { return layoutPassDepth > 0 || LayoutEngine::isCollecting(); }
+
 void View::layoutIfNeeded() {
     assertMain("View::layoutIfNeeded");
     View* root = rootView();

@@ -125,7 +125,7 @@ public:
     void setTintColor(std::optional<Color> color);
     virtual void tintColorDidChange() {}
     bool clipsToBounds() const { return layer_->masksToBounds; }
-    void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+    virtual void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
     ContentMode contentMode = ContentMode::scaleToFill;
     int tag = 0;
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
@@ -164,6 +164,9 @@ public:
     bool needsLayout() const { return needsLayout_; }
     // Solves constraints and runs pending layout passes of the whole tree the view is in.
     void layoutIfNeeded();
+    // True while a layout pass runs or a layout engine reads a tree (an intrinsic size asked then
+    // must not lay out again).
+    static bool isInLayout();
     // Places the subviews; the base applies the solved frames of constrained subviews.
     virtual void layoutSubviews();
     // A view that sizes its subviews by what they contain (a bar fitting its items) is laid out again

@@ -20,6 +20,7 @@
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/SearchBar.hpp"
+#include "Platform/UI/Toolbar.hpp"
 #include "Platform/UI/Window.hpp"
 #include "Platform/Widgets/WidgetCenter.hpp"
 #include "Widgets/WidgetProvider.hpp"
@@ -30,6 +31,7 @@
 #include "Vevizor_Nimbora/Application/DependencyContainer.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
+#include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 #include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
@@ -124,16 +126,21 @@ std::string AppDelegate::pushTokenText(const foundation::Data& token) {
 }
 
 void AppDelegate::setupAppearance() {
-    const auto white = ColorResource{"white"}.color();
+    const auto& white = ColorAssets::white().color();
     ui::BarAppearance appearance;
     appearance.configureWithTransparentBackground();
     appearance.backIndicatorImage = requiredImage("arrowBack");
+    appearance.backIndicatorTransitionMaskImage = requiredImage("arrowBack");
     appearance.largeTitleTextAttributes = {.font = ui::Font::systemFont(34, ui::FontWeight::bold), .foregroundColor = white};
     appearance.titleTextAttributes = {.font = ui::Font::systemFont(17, ui::FontWeight::medium), .foregroundColor = white};
     auto& bars = ui::NavigationBar::appearance();
     bars.standardAppearance = appearance;
     bars.scrollEdgeAppearance = appearance;
     bars.tintColor = white;
+    auto& toolbars = ui::Toolbar::appearance();
+    toolbars.isTranslucent = false;
+    toolbars.barTintColor = ColorAssets::dark().color();
+    toolbars.tintColor = white;
     ui::SearchBar::textFieldAppearance().textColor = ui::Color::whiteColor();
 }
 
@@ -252,10 +259,10 @@ void AppDelegate::systemVolumeDidChange(const foundation::Notification& notifica
     }
 }
 
-std::shared_ptr<AppDelegate> AppLaunch::launch() {
+std::shared_ptr<AppDelegate> AppLaunch::launch(const ui::LaunchOptions& options) {
     auto delegate = AppDelegate::make();
     ui::Application::shared().setDelegate(delegate);
-    ui::Application::shared().launch();
+    ui::Application::shared().launch(options);
     return delegate;
 }
 

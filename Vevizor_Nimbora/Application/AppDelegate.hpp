@@ -83,7 +83,7 @@ private:
 // Makes the application's delegate, installs it and launches the app (the program's entry and the
 // tests call this).
 struct AppLaunch {
-    static std::shared_ptr<AppDelegate> launch();
+    static std::shared_ptr<AppDelegate> launch(const ui::LaunchOptions& options = {});
 };
 
 }  // namespace vevizor

@@ -7,7 +7,6 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
 #include "Vevizor_Nimbora/Services/DeviceService.hpp"
-#include "Vevizor_Nimbora/Services/Email/GmailUnsubscriber.hpp"
 
 namespace vevizor {
 
@@ -19,8 +18,7 @@ const DependencyContainer& DependencyContainer::shared() {
         },
         .deviceService = []() -> std::shared_ptr<DeviceServiceProtocol> { return DeviceService::shared(); },
         .gmailService = []() -> std::shared_ptr<APIService> { return std::make_shared<API>(); },
-        .gmailUnsubscriber = [] { return GmailUnsubscriber::shared(); },
-        .onboardingDecisionMaker =
+        .onboardingConfigDecisionMaker =
             [] {
                 static foundation::PerEnvironment<OnboardingConfigDecisionMaker> instance;
                 return instance.get(

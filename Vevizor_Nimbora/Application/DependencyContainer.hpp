@@ -8,7 +8,6 @@ namespace vevizor {
 class APIService;
 class AnalyticsService;
 class DeviceServiceProtocol;
-class GmailUnsubscriber;
 class OnboardingConfigDecisionMaker;
 class RemoteConfigServiceProtocol;
 class Storage;
@@ -24,11 +23,9 @@ struct DependencyContainer {
     std::function<std::shared_ptr<DeviceServiceProtocol>()> deviceService;
     // A new backend facade per call, for the e-mail cleaner's Gmail requests.
     std::function<std::shared_ptr<APIService>()> gmailService;
-    // The e-mail cleaner's one engine, made on first use.
-    std::function<std::shared_ptr<GmailUnsubscriber>()> gmailUnsubscriber;
     // The onboarding's decision maker over the shared remote configuration: one per installed device,
     // made on first use.
-    std::function<std::shared_ptr<OnboardingConfigDecisionMaker>()> onboardingDecisionMaker;
+    std::function<std::shared_ptr<OnboardingConfigDecisionMaker>()> onboardingConfigDecisionMaker;
     // The shared storage of the installed device (DefaultStorage::shared() at each read, so a test
     // that installs another device gets that device's store).
     std::shared_ptr<Storage> storage() const;

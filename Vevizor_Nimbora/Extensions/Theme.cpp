@@ -88,8 +88,10 @@ ui::Color themed(std::string_view name) {
     return named(themedName(name, ThemeManager::shared().theme()));
 }
 
-ui::Color named(std::string_view name) {
-    auto color = ui::AssetCatalog::main().color(std::string(name));
+ui::Color named(std::string_view name) { return named(name, ui::AssetCatalog::main()); }
+
+ui::Color named(std::string_view name, const ui::AssetCatalog& catalog) {
+    auto color = ui::Color::named(std::string(name), catalog);
     if (!color) foundation::fatalError("Unable to load color asset named " + std::string(name) + ".");
     return *color;
 }

@@ -13,6 +13,7 @@
 #include "Platform/UI/Color.hpp"
 
 namespace ui {
+class AssetCatalog;
 class Image;
 enum class KeyboardAppearance;  // Platform/UI/TextField.hpp
 }  // namespace ui
@@ -70,8 +71,9 @@ class ThemeManager {
 namespace UIColor {
 // The colour of `name` in the current theme: "textPrimary" is "darkTextPrimary" or "lightTextPrimary".
 ui::Color themed(std::string_view name);
-// The catalogue colour of exactly this name.
+// The catalogue colour of exactly this name (in the main catalogue, or in `catalog`).
 ui::Color named(std::string_view name);
+ui::Color named(std::string_view name, const ui::AssetCatalog& catalog);
 // The catalogue name `themed` reads for `name` in `theme`.
 std::string themedName(std::string_view name, Theme theme);
 }  // namespace UIColor

@@ -4,6 +4,7 @@
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsCoordinator.hpp"
@@ -13,12 +14,23 @@
 
 namespace vevizor {
 
+namespace {
+// A tab flow's stack, whose view has the theme's page colour. The colour is given when the view loads
+// with its stack: loading it before the stack has a screen lays the bar out empty, out of any window.
+class PageNavigationController final : public ui::NavigationController {
+public:
+    PageNavigationController() : ui::NavigationController(nullptr) {}
+    void viewDidLoad() override {
+        ui::NavigationController::viewDidLoad();
+        view()->setBackgroundColor(UIColor::themed("backgroundPageBackground"));
+    }
+};
+}  // namespace
+
 std::shared_ptr<ui::NavigationController> CoordinatorFactory::navigationController(
     std::shared_ptr<ui::NavigationController> controller) const {
     if (!controller) {
-        controller = ui::NavigationController::make();
-        if (auto background = ui::Color::named("backgroundPageBackground"))
-            controller->view()->setBackgroundColor(*background);
+        controller = std::make_shared<PageNavigationController>();
         controller->definesPresentationContext = true;
         controller->modalPresentationStyle = ui::ModalPresentationStyle::fullScreen;
     }

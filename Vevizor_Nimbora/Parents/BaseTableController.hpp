@@ -69,14 +69,15 @@ private:
     std::shared_ptr<ui::SearchController> searchController_;
 };
 
-// The base of the app's table cells: the bag is renewed on reuse. Register with registerCell<T>().
+// The base of the app's table cells: the bag is renewed on reuse. A cell builds its subviews in
+// `setup()`, which its own constructor calls last (the base's constructor cannot reach the override).
 class BaseTableCell : public ui::TableViewCell {
 public:
     explicit BaseTableCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
                            std::string reuseIdentifier = {});
     BaseTableCell(ui::TableViewCellStyle style, std::string reuseIdentifier, std::shared_ptr<ui::Layer> layer);
     rx::DisposeBag disposeBag;
-    virtual void setupView() {}
+    virtual void setup() {}
     void prepareForReuse() override;
     std::string className() const override { return "BaseTableCell"; }
 };

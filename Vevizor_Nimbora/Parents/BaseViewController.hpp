@@ -15,7 +15,7 @@ class BaseViewController : public ViewController {
 public:
     BaseViewController(std::shared_ptr<VM> viewModel, std::shared_ptr<Router> router)
         : viewModel(std::move(viewModel)), router(std::move(router)) {}
-    ~BaseViewController() override { foundation::debugPrint("⚰️ " + description() + " deinit ⚰️"); }
+    ~BaseViewController() override { foundation::debugPrint("⚰️ " + deinitDescription() + " deinit ⚰️"); }
 
     const std::shared_ptr<VM> viewModel;
     const std::shared_ptr<Router> router;

@@ -43,8 +43,10 @@ void registerCell(ui::TableView& tableView) {
     });
 }
 
+// Nothing registered under T's name is the same programming error as another class made under it.
 template <class T>
 std::shared_ptr<T> dequeueReusableCell(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+    if (!collectionView.isRegistered({}, typeName<T>())) failDequeue(typeName<T>());
     auto cell = std::dynamic_pointer_cast<T>(collectionView.dequeueReusableCell(typeName<T>(), indexPath));
     if (!cell) failDequeue(typeName<T>());
     return cell;
@@ -52,6 +54,7 @@ std::shared_ptr<T> dequeueReusableCell(ui::CollectionView& collectionView, const
 
 template <class T>
 std::shared_ptr<T> dequeueReusableCell(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (!tableView.isRegistered({}, typeName<T>())) failDequeue(typeName<T>());
     auto cell = std::dynamic_pointer_cast<T>(tableView.dequeueReusableCell(typeName<T>(), indexPath));
     if (!cell) failDequeue(typeName<T>());
     return cell;
@@ -59,8 +62,9 @@ std::shared_ptr<T> dequeueReusableCell(ui::TableView& tableView, const ui::Index
 
 template <class T>
 std::shared_ptr<T> dequeueSectionHeader(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
-    auto view = std::dynamic_pointer_cast<T>(collectionView.dequeueReusableSupplementaryView(
-        ui::CollectionView::elementKindSectionHeader, typeName<T>(), indexPath));
+    const auto& kind = ui::CollectionView::elementKindSectionHeader;
+    if (!collectionView.isRegistered(kind, typeName<T>())) failDequeue(typeName<T>());
+    auto view = std::dynamic_pointer_cast<T>(collectionView.dequeueReusableSupplementaryView(kind, typeName<T>(), indexPath));
     if (!view) failDequeue(typeName<T>());
     return view;
 }

@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 
+#include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -14,6 +15,7 @@
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
+#include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
 #include "Vevizor_Nimbora/Extensions/CustomFont.hpp"
@@ -136,8 +138,14 @@ const std::shared_ptr<LoaderIndicatorView>& ViewController::loaderView() {
 
 void ViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    // Screens are portrait only; the headless screen never rotates, so there is nothing to force.
+    loadedClassName_ = className();
+    if (auto device = device::Device::current()) device->setOrientation(device::DeviceOrientation::portrait);
     setupNavigationBar();
+}
+
+std::string ViewController::deinitDescription() const {
+    const auto name = loadedClassName_.empty() ? className() : loadedClassName_;
+    return title().empty() ? name : name + " \"" + title() + "\"";
 }
 
 void ViewController::viewWillAppear(bool animated) {
@@ -166,7 +174,7 @@ void ViewController::setupNavigationBar() {
         bar->settings.standardAppearance = barAppearance;
         bar->settings.scrollEdgeAppearance = barAppearance;
         bar->settings.backIndicatorImage = UIImage::named("arrowBack");
-        // The transition mask has no stand-in: the bar draws nothing.
+        bar->settings.backIndicatorTransitionMaskImage = ui::Image::named("arrowBack");
     }
     navigationItem()->backBarButtonItem = ui::BarButtonItem::withTitle("", ui::BarButtonItem::Style::plain);
 }

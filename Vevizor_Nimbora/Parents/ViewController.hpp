@@ -135,7 +135,13 @@ public:
 
     std::string className() const override { return "ViewController"; }
 
+protected:
+    // How the screen is named in its deinit trace: a destructor sees only the base class, so the
+    // class is the one the screen's view loaded as.
+    std::string deinitDescription() const;
+
 private:
+    std::string loadedClassName_;
     std::shared_ptr<LoaderIndicatorView> loaderView_;
     std::shared_ptr<BannerView> bannerView_;
 };

@@ -76,15 +76,6 @@ void ExtraToolsController::bind() {
         .subscribe([toolTap](const ExtraTool& tool) { toolTap.onNext(tool); })
         .disposed(disposeBag);
 
-    bottomInsetsSubject
-        .subscribe([weak](const double& inset) {
-            auto self = weak.lock();
-            if (!self) return;
-            auto insets = self->tableView->contentInset();
-            insets.bottom = inset - self->view()->safeAreaInsets().bottom;
-            self->tableView->setContentInset(insets);
-        })
-        .disposed(disposeBag);
 }
 
 rx::Observable<ExtraTool> ExtraToolsController::passPinGate() {

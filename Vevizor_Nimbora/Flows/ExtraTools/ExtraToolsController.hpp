@@ -7,7 +7,6 @@
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
 #include "Vevizor_Nimbora/Coordinators/Router.hpp"
-#include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewController.hpp"
 
 namespace ui {
@@ -17,8 +16,7 @@ class TableView;
 namespace vevizor {
 
 // The extra-tools tab: one tile per tool. The vault's tile asks for the PIN first when one is set.
-class ExtraToolsController final : public BaseViewController<ExtraToolsViewModel>, public TabBarBottomInsetObservable,
-      public TabRootScreen {
+class ExtraToolsController final : public BaseViewController<ExtraToolsViewModel>, public TabRootScreen {
 public:
     explicit ExtraToolsController(std::shared_ptr<ExtraToolsViewModel> viewModel);
 
@@ -26,12 +24,10 @@ public:
     void viewWillAppear(bool animated) override;
     void setupNavigationBar() override;
     std::string className() const override { return "ExtraToolsController"; }
-    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
 
     const std::shared_ptr<ui::TableView> tableView;
     // The PIN screen in its unlock mode. Without one a set PIN cannot be checked, so the vault stays shut.
     PinEntryMaker pinEntryMaker;
-    const rx::ReplaySubject<double> bottomInsetsSubject{1};
 
     // After the PIN screen closed, the vault opens this much later.
     static constexpr double vaultOpeningDelay = 0.6;

@@ -1,6 +1,6 @@
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 
-#include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsBindingHelpers.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/NewMainEvent.hpp"
 
@@ -8,8 +8,8 @@ namespace vevizor {
 
 using namespace analytics_binding;
 
-void AnalyticsService::bindMainAnalytics(const MainViewModel& viewModel) {
-    using Tap = MainViewModel::Input::Tap;
+void AnalyticsService::bindMainAnalytics(const MainAnalyticsPresentable& viewModel) {
+    using Tap = MainAnalyticsPresentable::Tap;
     bind(always(viewModel.viewObservable(), NewMainEvent::view()));
     bind(viewModel.tapObservable().compactMap([](const Tap& tap) -> std::optional<NewMainEvent> {
         switch (tap) {

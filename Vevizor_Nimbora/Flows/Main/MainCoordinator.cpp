@@ -60,9 +60,8 @@ rx::Observable<rx::Unit> MainCoordinator::start() {
     return rx::Observable<rx::Unit>::never();
 }
 
-rx::Observable<rx::Unit> MainCoordinator::selectCleaningFlow(bool slicedEngine, const FlowStarter& sliced,
-                                                             const FlowStarter& classic) {
-    return slicedEngine ? sliced() : classic();
+rx::Observable<rx::Unit> MainCoordinator::selectCleaningFlow(const FlowStarter& sliced, const FlowStarter& classic) {
+    return algorithm_upgrade_2_4_9::cachedValue() ? sliced() : classic();
 }
 
 rx::Observable<rx::Unit> MainCoordinator::showCleaningRemindersModal(const std::shared_ptr<MainViewModel>& model) {
@@ -107,12 +106,9 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
     auto facade = AssetsFacade::shared();
     using Photo = CleanAssetsScreenType::PhotoScreenType;
     using Case = CleanAssetsScreenType::Case;
-    // The flow of the engine that feeds the tiles.
-    const bool sliced = model->usesSlicedEngine();
-    auto cleaning = [weak, sliced](Case kind, std::function<CleanAssetsScreenType()> screenType) {
-        return [weak, sliced, kind, screenType](const rx::Unit&) {
+    auto cleaning = [weak](Case kind, std::function<CleanAssetsScreenType()> screenType) {
+        return [weak, kind, screenType](const rx::Unit&) {
             return selectCleaningFlow(
-                sliced,
                 [weak, kind] {
                     auto self = weak.lock();
                     return self ? self->startSlicedFlow(mainScreenScreenType(kind, *MediaAssetsFacade::shared()))

@@ -25,9 +25,9 @@ public:
 
     rx::Observable<rx::Unit> start() override;
 
-    // The sliced flow when the tiles come from the sliced engine, else the classic one.
-    static rx::Observable<rx::Unit> selectCleaningFlow(bool slicedEngine, const FlowStarter& sliced,
-                                                       const FlowStarter& classic);
+    // The sliced flow when the process's "algorithm_upgrade_2_4_9" value is on (the value the tiles'
+    // engine was chosen by), else the classic one.
+    static rx::Observable<rx::Unit> selectCleaningFlow(const FlowStarter& sliced, const FlowStarter& classic);
     // The reminders card in the middle of the screen until one of its buttons is tapped; one event per
     // tap. Marks the offer as made at once.
     rx::Observable<rx::Unit> showCleaningRemindersModal(const std::shared_ptr<MainViewModel>& viewModel);

@@ -1,21 +1,13 @@
 #include "Vevizor_Nimbora/Flows/Main/MainTexts.hpp"
 
-#include <algorithm>
-#include <cctype>
-
+#include "Platform/Foundation/Unicode.hpp"
 #include "Vevizor_Nimbora/Extensions/DeviceFormatters.hpp"
 
 namespace vevizor {
 
-namespace {
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-}  // namespace
-
-std::string homePhotosWord() { return lowercased(localizedText("quiz.photos", "Photos")); }
-std::string homeVideosWord() { return lowercased(localizedText("quiz.videos", "Videos")); }
+// Lowered by character, so a translated word's capital of any script loses its case too.
+std::string homePhotosWord() { return foundation::lowercased(localizedText("quiz.photos", "Photos")); }
+std::string homeVideosWord() { return foundation::lowercased(localizedText("quiz.videos", "Videos")); }
 std::string homeCountText(size_t count, const std::string& word) { return std::to_string(count) + " " + word; }
 
 }  // namespace vevizor

@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/ByteCountFormatter.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 #include "Vevizor_Nimbora/Application/AppOwner.hpp"
@@ -263,7 +264,11 @@ void MainViewModel::bind() {
     };
     Permissions::requestPhotoLibraryAccess()
         .take(1)
-        .catchError([](std::exception_ptr) { return rx::Observable<bool>::empty(); })
+        .catchError([](std::exception_ptr error) {
+            // No answer: the dashboard stays as it is before one, and the cause is on the console.
+            foundation::debugPrint("Photo access could not be asked: " + foundation::localizedDescription(error));
+            return rx::Observable<bool>::empty();
+        })
         .observeOn(main)
         .doOn({.onNext =
                    [weak](const bool& granted) {

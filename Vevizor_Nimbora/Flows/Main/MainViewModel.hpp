@@ -7,6 +7,7 @@
 
 #include "Platform/UI/AttributedString.hpp"
 #include "Platform/UI/Color.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainAnalyticsPresentable.hpp"
 #include "Vevizor_Nimbora/Parents/BaseViewModel.hpp"
 #include "Vevizor_Nimbora/Parents/ViewModelInput.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/Section.hpp"
@@ -22,7 +23,7 @@ class RemoteConfigServiceProtocol;
 
 // The home dashboard's logic: photo then contacts access, the engine's results as the four cleaning
 // tiles, the storage summary, and the taps turned into navigation.
-class MainViewModel final : public BaseViewModel {
+class MainViewModel final : public BaseViewModel, public MainAnalyticsPresentable {
 public:
     using Tile = std::shared_ptr<CleanAssetsPreviewModel>;
     using PreviewSection = AnimatableSection<Tile>;
@@ -32,10 +33,7 @@ public:
     static constexpr double analyzingTail = 3;
 
     struct Input {
-        enum class Tap {
-            openSettings, crossSelling, similarPhotos, organizeVideos, livePhotos, screenshots, manageContacts,
-            setReminders, noReminders
-        };
+        using Tap = MainAnalyticsPresentable::Tap;
         ViewModelInput<Tap> tap;
     };
     struct Output {
@@ -127,10 +125,9 @@ public:
 
     const Input input;
     const Output output;
-    // Whether the sliced engine feeds the tiles; the home coordinator opens the matching flow.
+    // Whether the sliced engine feeds the tiles.
     bool usesSlicedEngine() const { return slicedEngine_; }
-    // Every tap, as it is made (the coordinator logs them whatever access allows).
-    rx::Observable<Input::Tap> tapObservable() const { return input.tap; }
+    rx::Observable<Input::Tap> tapObservable() const override { return input.tap; }
 
     MainViewModel(std::shared_ptr<RemoteConfigServiceProtocol> remoteConfigService,
                   std::shared_ptr<ContactsManager> contactsManager);

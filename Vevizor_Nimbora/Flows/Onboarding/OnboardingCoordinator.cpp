@@ -80,7 +80,7 @@ OnboardingCoordinator::OnboardingCoordinator(std::shared_ptr<Router> router,
 }
 
 rx::Observable<OnboardingResult> OnboardingCoordinator::start() {
-    const auto builder = DependencyContainer::shared().onboardingDecisionMaker()->makeOnboardingFlow();
+    const auto builder = DependencyContainer::shared().onboardingConfigDecisionMaker()->makeOnboardingFlow();
     return builder(*this);
 }
 

@@ -109,11 +109,10 @@ foundation::Task<TrackingAuthorizationStatus> BugFixingTrackingAuthorizer::reque
 
 foundation::Task<void> RequestTrackingIfNeededCommand::execute() const {
     auto analytics = analyticsService;
+    // A cancelled sleep ends early; the command still goes on to the request.
     try {
         co_await foundation::Task<>::sleep(1);
     } catch (const foundation::CancellationError&) {
-        foundation::debugPrint("RequestTrackingIfNeededCommand: cancelled before the request");
-        co_return;
     }
     if (sdk::TrackingManager::trackingAuthorizationStatus() != TrackingAuthorizationStatus::notDetermined) co_return;
     logAnalyticsEvent("idfa_popup_access_request", {});
@@ -181,6 +180,7 @@ foundation::Task<void> UpdateSystemThemeCommand::execute() const {
 // Ends when the first load ends, fails, completes empty or takes longer than the limit.
 foundation::Task<void> LoadAssetsCommand::execute() const {
     auto load = initialLoad;
+    if (!load) load = [facade = assetsFacade] { return facade->restoreCache(); };
     // One line in the device's log per problem, the failed load's naming the command as the other
     // commands' failures do.
     auto report = [reportError = reportError](std::exception_ptr error, std::string_view what) {
@@ -261,8 +261,7 @@ foundation::Task<void> runStartupCommands(StartupCommands extra) {
     }
     {
         auto assets = std::make_shared<LoadAssetsCommand>();
-        auto facade = AssetsFacade::shared();
-        assets->initialLoad = [facade] { return facade->restoreCache(); };
+        assets->assetsFacade = AssetsFacade::shared();
         assets->libraryProblem = []() -> std::exception_ptr {
             try {
                 if (auto recovery = photos::Library::shared()->indexRecovery()) return std::make_exception_ptr(recovery->error());

@@ -13,6 +13,7 @@ namespace vevizor {
 
 class AnalyticStorage;
 class AnalyticsService;
+class AssetsFacade;
 class DeviceServiceProtocol;
 class GoogleAuthorizer;
 class RemoteConfigCoreProtocol;
@@ -86,7 +87,9 @@ struct UpdateSystemThemeCommand final : StartupCommand {
 struct LoadAssetsCommand final : StartupCommand {
     // How long the first load of the photo library may hold the launch.
     static constexpr double timeLimit = 5;
-    // The photo engine's initial-load stream.
+    // The classic engine whose initial-load stream (its cache restore) the command waits for.
+    std::shared_ptr<const AssetsFacade> assetsFacade;
+    // Stands in for the facade's stream where a test needs a load that fails, lags or never answers.
     std::function<rx::Observable<rx::Unit>()> initialLoad;
     // What the photo library has to report at launch (its index was unreadable and rebuilt), or why it
     // cannot be opened at all; null when there is nothing.

@@ -1,6 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Tabbar/TabbarCoordinator.hpp"
 
 #include "Platform/UI/Image.hpp"
+#include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "Vevizor_Nimbora/Factories/ModuleFactoryImp.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
@@ -25,6 +26,13 @@ std::shared_ptr<ui::Image> tabImage(const std::string& name) {
     if (!image) foundation::fatalError("Unable to load image asset named " + name + ".");
     return image->withRenderingMode(ui::ImageRenderingMode::alwaysOriginal);
 }
+
+// The app's table rule, in force once the app is loaded: no table clips what lies beyond its
+// bounds (a row's shadow, a cell drawn past the edge), and none can be told otherwise.
+[[maybe_unused]] const bool tablesDrawBeyondTheirBounds = [] {
+    ui::TableView::setFixedClipsToBounds(false);
+    return true;
+}();
 
 }  // namespace
 

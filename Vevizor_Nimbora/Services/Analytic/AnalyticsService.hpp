@@ -21,7 +21,7 @@ class AssetsPreviewViewModel;
 class CleanAssetsViewModel;
 class DeletedAssetsEvent;
 class DeletedAssetsViewModel;
-class MainViewModel;
+class MainAnalyticsPresentable;
 
 // The card slider's moments, as its view model exposes them.
 class SliderAnalyticPresentable {
@@ -113,7 +113,7 @@ public:
     void bindDeletingProgressAnalytics(const AssetsDeletingProgressViewModel& viewModel);
     // `shown` is the result screen's view event, with the figures of the deletion it reports.
     void bindDeletedAssetsAnalytics(const DeletedAssetsViewModel& viewModel, const DeletedAssetsEvent& shown);
-    void bindMainAnalytics(const MainViewModel& viewModel);
+    void bindMainAnalytics(const MainAnalyticsPresentable& viewModel);
     // The preview pager opened from a grid.
     void bindAssetsPreviewAnalytics(const AssetsPreviewViewModel& viewModel);
 

@@ -82,7 +82,7 @@ public:
                                                    std::shared_ptr<AnalyticsServiceProtocol> analyticsService,
                                                    std::shared_ptr<FileManagerCommunicator> fileManagerCommunicator,
                                                    Operations operations, CacheBounds bounds = {});
-    // The app's one engine (DependencyContainer::gmailUnsubscriber), made on first use.
+    // The app's one engine, made on first use.
     static std::shared_ptr<GmailUnsubscriber> shared();
 
     // Takes the account's cache: forgets everything held for another account first, reads both files

@@ -18,7 +18,10 @@ public:
     std::string className() const override { return "IntensityVisualEffectView"; }
 
 private:
-    ui::BlurEffect target_;
+    struct Slot {
+        ui::VisualEffectView* view = nullptr;
+    };
+    const std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
 };
 
 }  // namespace vevizor

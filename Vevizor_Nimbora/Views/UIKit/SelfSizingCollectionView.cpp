@@ -8,10 +8,11 @@ void SelfSizingCollectionView::setContentSize(foundation::CGSize size) {
     if (size.height != before) invalidateIntrinsicContentSize();
 }
 
-// The list sets its content size in its own layout pass; a changed height invalidates the intrinsic
-// size there, and the pass that follows takes the new one. Forcing a layout from here would re-enter
-// the solver that asks for it.
+// A layout pass first, so that the content size asked for before the list was laid out is already its
+// content's. Asked by the layout itself (which reads intrinsic sizes while it solves), the list keeps
+// the height its last pass set: the change invalidates the intrinsic size, and the next pass takes it.
 foundation::CGSize SelfSizingCollectionView::intrinsicContentSize() const {
+    if (!ui::View::isInLayout()) const_cast<SelfSizingCollectionView*>(this)->layoutIfNeeded();
     return {ui::noIntrinsicMetric, contentSize().height};
 }
 

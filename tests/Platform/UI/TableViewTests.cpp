@@ -152,3 +152,28 @@ TEST_F(Tables, selectionAsksTheDelegateWhichRowToTake) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tables clip like any scroll view until an app fixes their clipping; from then on a table made
+// starts as the rule says and keeps to it whatever it is told. Other scroll views are not touched.
+TEST(TableClipping, AFixedRuleHoldsForEveryTableAndIgnoresSetters) {
+    EXPECT_TRUE(TableView::make()->clipsToBounds());
+    TableView::setFixedClipsToBounds(false);
+    auto table = TableView::make();
+    EXPECT_FALSE(table->clipsToBounds());
+    table->setClipsToBounds(true);
+    EXPECT_FALSE(table->clipsToBounds());
+    std::shared_ptr<View> asView = table;
+    asView->setClipsToBounds(true);
+    EXPECT_FALSE(table->clipsToBounds());
+    EXPECT_TRUE(std::make_shared<ScrollView>()->clipsToBounds());
+    TableView::setFixedClipsToBounds(std::nullopt);
+    auto later = TableView::make();
+    later->setClipsToBounds(false);
+    EXPECT_FALSE(later->clipsToBounds());
+    later->setClipsToBounds(true);
+    EXPECT_TRUE(later->clipsToBounds());
+}
+
+}  // namespace

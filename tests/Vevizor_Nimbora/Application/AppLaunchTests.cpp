@@ -18,7 +18,10 @@
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/SearchBar.hpp"
+#include "Platform/UI/Toolbar.hpp"
 #include "Tools/ImageFixtures/Bombs.hpp"
 #include "Tools/MakeDevice/DeviceBuilder.hpp"
 #include "Vevizor_Nimbora/Application/AppDelegate.hpp"
@@ -88,11 +91,11 @@ protected:
 
     // One launch of the app, as a new process on the same phone would start it.
     // A returning user's phone has the onboarding behind it, so the launch goes to the tabs at once.
-    void launch(bool returningUser = false) {
+    void launch(bool returningUser = false, const ui::LaunchOptions& options = {}) {
         device.device().install(device::ProcessRole::app, NIMBORA_RESOURCES_DIR);
         if (returningUser) foundation::UserDefaults::standard()->set(foundation::Value(true), "onboardingWasShown");
         sdk::ServiceLog::shared().clear();
-        delegate = AppLaunch::launch();
+        delegate = AppLaunch::launch(options);
         ui::Application::shared().becomeActive();
     }
     void quit() {
@@ -208,6 +211,56 @@ TEST_F(AppLaunchTests, FirstAndLaterLaunchReachTheHomeScreen) {
     EXPECT_EQ(topMostViewController(std::static_pointer_cast<ui::ViewController>(delegate->navController))->className(), "CleanAssetsViewController");
     logged = events();
     EXPECT_NE(std::find(logged.begin(), logged.end(), "screenshots_tap"), logged.end());
+}
+
+// The launch hands the application and its options to the analytics SDKs, signs Google out only on
+// the very first launch, and sets the look every bar and search field of the app starts with.
+TEST_F(AppLaunchTests, TheLaunchHandsItsOptionsOnAndSetsTheGlobalLook) {
+    auto calls = [](const std::string& service, const std::string& name) {
+        std::vector<nlohmann::json> arguments;
+        for (const auto& call : sdk::ServiceLog::shared().calls(service))
+            if (call.call == name) arguments.push_back(call.arguments);
+        return arguments;
+    };
+    ui::LaunchOptions options;
+    options.url = foundation::URL::string("vevizor://open");
+    options.shortcutItemType = "clean";
+    launch(true, options);
+    auto launches = calls("facebook", "didFinishLaunching");
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0]["application"], true);
+    EXPECT_EQ(launches[0]["launchOptions"], (nlohmann::json{{"UIApplicationLaunchOptionsURLKey", "vevizor://open"}, {"UIApplicationLaunchOptionsShortcutItemKey", "clean"}}));
+    EXPECT_EQ(calls("googleSignIn", "signOut").size(), 1u);
+
+    const auto white = ui::Color::named("white");
+    ASSERT_TRUE(white);
+    const auto& bars = ui::NavigationBar::appearance();
+    EXPECT_EQ(bars.tintColor, white);
+    for (const auto& appearance : {bars.standardAppearance, bars.scrollEdgeAppearance}) {
+        ASSERT_TRUE(appearance);
+        EXPECT_TRUE(appearance->transparent);
+        ASSERT_TRUE(appearance->backIndicatorImage);
+        EXPECT_EQ(appearance->backIndicatorImage->assetName(), "arrowBack");
+        ASSERT_TRUE(appearance->backIndicatorTransitionMaskImage);
+        EXPECT_EQ(appearance->backIndicatorTransitionMaskImage->assetName(), "arrowBack");
+        EXPECT_EQ(appearance->largeTitleTextAttributes.font, ui::Font::systemFont(34, ui::FontWeight::bold));
+        EXPECT_EQ(appearance->largeTitleTextAttributes.foregroundColor, white);
+        EXPECT_EQ(appearance->titleTextAttributes.font, ui::Font::systemFont(17, ui::FontWeight::medium));
+        EXPECT_EQ(appearance->titleTextAttributes.foregroundColor, white);
+    }
+    const auto& toolbars = ui::Toolbar::appearance();
+    EXPECT_FALSE(toolbars.isTranslucent);
+    EXPECT_EQ(toolbars.barTintColor, ui::Color::named("dark"));
+    EXPECT_EQ(toolbars.tintColor, white);
+    EXPECT_EQ(ui::SearchBar::textFieldAppearance().textColor, ui::Color::whiteColor());
+    ASSERT_TRUE(runUntil(homeShown)) << ui::Interaction::outline();
+    quit();
+
+    launch(true);
+    EXPECT_TRUE(calls("googleSignIn", "signOut").empty());
+    launches = calls("facebook", "didFinishLaunching");
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0]["launchOptions"], nlohmann::json::object());
 }
 
 // What another process left in the place of the defaults file (a FIFO nobody writes to) and a photo

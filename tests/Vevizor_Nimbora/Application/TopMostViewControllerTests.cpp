@@ -5,6 +5,7 @@
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/SplitViewController.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "Vevizor_Nimbora/Application/AppDelegate.hpp"
 #include "Vevizor_Nimbora/Application/TopMostViewController.hpp"
@@ -34,6 +35,22 @@ TEST(TopMostViewControllerTests, ContainersThenPresentations) {
     EXPECT_EQ(topMostViewController(tabs), alert);
     EXPECT_EQ(topMostViewController(ui::NavigationController::make()), nullptr);
     EXPECT_EQ(topMostViewController(ui::TabBarController::make()), nullptr);
+    ui::AssetCatalog::setMain(nullptr);
+}
+
+// A split view answers for its last column, whatever the first one presents; none without columns.
+TEST(TopMostViewControllerTests, ASplitViewAnswersForItsLastColumn) {
+    testing::ShellStage stage;
+    auto primary = std::make_shared<NamedController>("Primary");
+    auto detail = std::make_shared<NamedController>("Detail");
+    auto split = ui::SplitViewController::make({primary, ui::NavigationController::make(detail)});
+    stage.show(split);
+    EXPECT_EQ(topMostViewController(split), detail);
+    auto alert = ui::AlertController::make("Title", "Message");
+    detail->present(alert, false);
+    stage.settle();
+    EXPECT_EQ(topMostViewController(split), alert);
+    EXPECT_EQ(topMostViewController(ui::SplitViewController::make()), nullptr);
     ui::AssetCatalog::setMain(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
@@ -175,6 +176,11 @@ TEST(CoordinatorFactoryTests, NavigationControllers) {
     EXPECT_TRUE(made->definesPresentationContext);
     EXPECT_EQ(made->modalPresentationStyle, ui::ModalPresentationStyle::fullScreen);
     EXPECT_EQ(made->navigationBar()->tintColor(), ui::Color::whiteColor());
+    // The page colour of the theme in force, as the tab's screens paint theirs.
+    EXPECT_EQ(made->view()->backgroundColor(), UIColor::themed("backgroundPageBackground"));
+    ThemeManager::shared().setTheme(Theme::dark);
+    EXPECT_EQ(factory.navigationController()->view()->backgroundColor(), UIColor::named("darkBackgroundPageBackground"));
+    ThemeManager::shared().setTheme(Theme::light);
 
     auto given = ui::NavigationController::make();
     EXPECT_EQ(factory.navigationController(given), given);

@@ -2,15 +2,21 @@
 
 #include <type_traits>
 
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
+#include "Vevizor_Nimbora/Flows/Animations/Animations/AnimationsController.hpp"
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/ExtraTools/ExtraToolsController.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainController.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SettingsController.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarCoordinator.hpp"
 #include "Vevizor_Nimbora/Flows/SwipeCalendar/SwipeCalendarViewController.hpp"
+#include "Vevizor_Nimbora/Flows/Widget/WigdetsController.hpp"
+#include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
+#include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -187,6 +193,29 @@ TEST(RouterBarTests, TheTabRootsAreTabRootScreens) {
     EXPECT_TRUE((std::is_base_of_v<TabRootScreen, ExtraToolsController>));
     EXPECT_TRUE((std::is_base_of_v<TabRootScreen, SettingsController>));
     EXPECT_FALSE((std::is_base_of_v<TabRootScreen, EmailVevizorController>));
+    EXPECT_FALSE((std::is_base_of_v<TabRootScreen, WigdetsController>));
+    EXPECT_FALSE((std::is_base_of_v<TabRootScreen, SecretStorageController>));
+    EXPECT_FALSE((std::is_base_of_v<TabRootScreen, AnimationsController>));
+}
+
+// The contacts organiser, a tab's root in one group, brings the bar back only for a new user whose
+// "analyze_storage_2_3_2" group is b.
+TEST(RouterBarTests, TheContactsRootBringsTheBarBackOnlyForANewUserOfGroupB) {
+    testing::ShellStage stage;
+    auto client = std::make_shared<testing::FakeRemoteConfig>();
+    // The test is for new users: it started before this install.
+    RemoteConfigService::shared()->setup(client, false, 1'700'000'000, ProjectVersion{2, 5, 1});
+    struct Case {
+        bool newUser;
+        const char* group;
+        bool bringsBack;
+    };
+    for (const auto& c : std::vector<Case>{{false, "a", false}, {false, "b", false}, {true, "a", false}, {true, "b", true}}) {
+        SCOPED_TRACE(std::string(c.newUser ? "new user, group " : "returning user, group ") + c.group);
+        foundation::UserDefaults::standard()->set(foundation::Value(c.newUser), "isForNewUser");
+        client->active = {{"analyze_storage_2_3_2", c.group}, {"start_date_analyze_storage_2_3_2", "1699999999"}};
+        EXPECT_EQ(contactsRootBringsTabBarBack(), c.bringsBack);
+    }
 }
 
 class MarkerAnimator : public ui::AnimatedTransitioning {

@@ -102,5 +102,16 @@ TEST_F(CellDequeueTests, AClassOfAnotherNameStopsTheAppNamingTheRequestedType) {
                  "Could not dequeue cell with identifier: TitleHeader");
 }
 
+// A class never registered stops the app with the same message, not the list's own.
+TEST_F(CellDequeueTests, AnUnregisteredClassStopsTheAppNamingTheRequestedType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(dequeueReusableCell<OtherCell>(*collection, {0, 0}), "Could not dequeue cell with identifier: OtherCell");
+    EXPECT_DEATH(dequeueSectionHeader<OtherHeader>(*collection, {0, 0}),
+                 "Could not dequeue cell with identifier: OtherHeader");
+    auto table = ui::TableView::make();
+    EXPECT_DEATH(dequeueReusableCell<ui::TableViewCell>(*table, {0, 0}),
+                 "Could not dequeue cell with identifier: TableViewCell");
+}
+
 }  // namespace
 }  // namespace vevizor

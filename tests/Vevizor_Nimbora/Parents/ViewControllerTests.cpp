@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/UI/Image.hpp"
 #include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/Interaction.hpp"
@@ -162,6 +164,48 @@ protected:
         return screen;
     }
 };
+
+// Loading a screen holds the phone upright and gives its bar the app's page look: the page colour
+// without a shadow line, the app's back arrow (and its mask), and an empty back title for the
+// screens pushed on top.
+TEST_F(NavigationTests, LoadingAScreenForcesPortraitAndGivesTheBarThePageLook) {
+    device.device().setOrientation(device::DeviceOrientation::landscapeLeft);
+    auto screen = push();
+    EXPECT_EQ(device.device().orientation(), device::DeviceOrientation::portrait);
+    const auto page = UIColor::themed("backgroundPageBackground");
+    EXPECT_EQ(screen->view()->backgroundColor(), page);
+    const auto& bar = navigation->navigationBar()->settings;
+    for (const auto& appearance : {bar.standardAppearance, bar.scrollEdgeAppearance}) {
+        ASSERT_TRUE(appearance);
+        EXPECT_EQ(appearance->backgroundColor, page);
+        EXPECT_EQ(appearance->shadowColor, ui::Color::clear());
+    }
+    ASSERT_TRUE(bar.backIndicatorImage);
+    EXPECT_EQ(bar.backIndicatorImage->assetName(), "arrowBack");
+    ASSERT_TRUE(bar.backIndicatorTransitionMaskImage);
+    EXPECT_EQ(bar.backIndicatorTransitionMaskImage->assetName(), "arrowBack");
+    ASSERT_TRUE(screen->navigationItem()->backBarButtonItem);
+    EXPECT_EQ(screen->navigationItem()->backBarButtonItem->title, "");
+}
+
+// A screen's deinit trace names its own class, not the base every screen shares.
+TEST_F(NavigationTests, TheDeinitTraceNamesTheScreensOwnClass) {
+    class SomeScreen final : public Screen {
+    public:
+        using Screen::Screen;
+        std::string className() const override { return "SomeScreen"; }
+    };
+    foundation::LogCapture debug;
+    {
+        auto screen = std::make_shared<SomeScreen>(viewModel, nullptr);
+        navigation->push(screen, false);
+        stage.settle();
+        navigation->popViewController(false);
+        stage.settle();
+    }
+    stage.settle();
+    EXPECT_TRUE(debug.contains("⚰️ SomeScreen deinit ⚰️")) << ::testing::PrintToString(debug.lines());
+}
 
 TEST_F(NavigationTests, BackTapPopsOnlyWhenAskedAndAlwaysReachesTheViewModel) {
     for (bool pop : {false, true}) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
+#include <set>
 
 #include "Platform/UI/Image.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
@@ -26,16 +24,58 @@ TEST_F(AssetNamesTests, EveryNameTheCodeCanAskForIsInTheCatalogue) {
         for (auto name : *list) EXPECT_TRUE(catalog.color(std::string(name))) << name;
     for (const auto* list : {&AssetNames::icons(), &AssetNames::illustrations()})
         for (auto name : *list) EXPECT_TRUE(catalog.image(std::string(name))) << name;
+}
 
-    // Every row of the source tables has its accessor: counted from the file, so that adding a name
-    // changes nothing here.
-    std::ifstream file(std::string(NIMBORA_SOURCE_RESOURCES_DIR) + "/AssetTables.json");
-    const auto tables = nlohmann::json::parse(file);
-    EXPECT_EQ(AssetNames::themedColors().size(), tables["themedColors"].size());
-    EXPECT_EQ(AssetNames::themedImages().size(), tables["themedImages"].size());
-    EXPECT_EQ(AssetNames::icons().size(), tables["icons"].size());
-    EXPECT_EQ(AssetNames::illustrations().size(), tables["illustrations"].size());
-    EXPECT_EQ(AssetNames::namedColors().size(), tables["namedColors"].size());
+// The palette's names: each of the 77 roles in both themes, the themed lookup giving the colour of the
+// theme's own name, and the 13 colours of one theme only; 167 colours in all, each with its accessor.
+TEST_F(AssetNamesTests, ThePaletteHoldsEveryRoleInBothThemes) {
+    const std::vector<std::string> roles = {
+        "TextAccent", "TextBardgeVideoInfo", "TextBestResult", "TextButtonOnboarding", "TextButtonPrimary",
+        "TextDestructive", "TextDisableButton", "TextLabelPreview", "TextOnboardingAccent", "TextOnboardingSubtitle",
+        "TextOnboardingTitle", "TextOpacity60W", "TextPositiveReview", "TextPrimary", "TextSecondary", "TextSuccess",
+        "TextTabbarActive", "TextTabbarDefault", "TextTertiary", "TextTestOnboardingActive",
+        "TextTestOnboardingDefault", "TextToolBarAction", "TextWarning",
+        "BackgroundActionCircleView", "BackgroundBardgeVideoInfo", "BackgroundBestResultBardge",
+        "BackgroundBottomSheet", "BackgroundBottomSheetCard", "BackgroundBottomSheetList",
+        "BackgroundBottomSheetListStroke", "BackgroundContactsDuplicate", "BackgroundHomePageBlock", "BackgroundInput",
+        "BackgroundList", "BackgroundListMergedContact", "BackgroundListSmartAnalyzing", "BackgroundListStroke",
+        "BackgroundLoaderBackground", "BackgroundLoaderForeground", "BackgroundModal", "BackgroundNavDividerScroll",
+        "BackgroundOpacity50", "BackgroundPageBackground", "BackgroundPreview60Stroke", "BackgroundProgressBarField",
+        "BackgroundReview2", "BackgroundStorageTrackerFull", "BackgroundStrokeGalleryImage", "BackgroundTabbar",
+        "BackgroundToggleOff", "BackgroundToggleOn",
+        "ButtonAllowAccessBackground", "ButtonBackgroundDestructive", "ButtonBackgroundDisabled",
+        "ButtonBackgroundPrimaryActive", "ButtonBackgroundSecondary", "ButtonLearnMore", "ButtonNavigationControl",
+        "ButtonNavigationControlSelected", "ButtonOnboarding", "ButtonTextButton",
+        "IconIconAccent", "IconIconDefault", "IconIconPrimaryButton", "IconOnboardingStar", "IconOpacityIconW40",
+        "IconStepperActive", "IconStepperDefault", "IconTabbarActive", "IconTabbarDefault", "IconToolBarDestructive",
+        "OnboardingBackground", "OnboardingListBackgroundDefault", "OnboardingListBackgroundSelected",
+        "OnboardingListStrokeDefault", "OnboardingListStrokeSelected", "OnboardingTestBlue",
+    };
+    const std::vector<std::string> singles = {
+        "darkBackgroundAnalizeCircle", "darkBackgroundFastClean", "darkBackgroundNavigation",
+        "darkBackgroundOpacity16", "darkBackgroundOpacity42", "darkBackgroundQuizDefault",
+        "darkButtonGradient1Onboarding", "darkIconOpacity30", "darkOnboardingAfterBlue", "darkOnboardingTileW10",
+        "darkSystemAlert", "darkSystemDark", "lightSystemLight",
+    };
+    ASSERT_EQ(roles.size(), 77u);
+    const auto& accessors = AssetNames::colors();
+    const std::set<std::string_view> accessorNames(accessors.begin(), accessors.end());
+    std::set<std::string> palette(singles.begin(), singles.end());
+    for (const auto& role : roles) {
+        for (Theme theme : {Theme::dark, Theme::light}) {
+            const auto name = rawValue(theme) + role;
+            palette.insert(name);
+            ThemeManager::shared().setTheme(theme);
+            std::string lower = role;
+            lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+            EXPECT_EQ(UIColor::themed(lower), UIColor::named(name)) << name;
+        }
+    }
+    EXPECT_EQ(palette.size(), 167u);
+    for (const auto& name : palette) {
+        EXPECT_TRUE(accessorNames.count(name)) << "no accessor " << name;
+        EXPECT_TRUE(ui::AssetCatalog::main().color(name)) << "not in the catalogue " << name;
+    }
 }
 
 TEST_F(AssetNamesTests, ThemedConstantsFollowTheThemeLiteralOnesDoNot) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Net/BuildSettings.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "tests/Vevizor_Nimbora/Resources/ResourcesFixture.hpp"
@@ -39,7 +40,10 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
         EXPECT_FALSE(entry.fallback.empty()) << entry.key;
         if (!entry.placeholders.empty()) ++formatted;
     }
-    EXPECT_GT(lines, 500u);
+    // The table's own figures: a key dropped, doubled or added, or a text that gains or loses its
+    // format, changes them.
+    EXPECT_EQ(lines, 531u);
+    EXPECT_EQ(formats, 25u);
     EXPECT_EQ(L10n::entries().size(), lines);
     EXPECT_EQ(formatted, formats);
 }
@@ -108,6 +112,33 @@ TEST_F(L10nTests, LookupPrefersTheTableAndFallsBackToEnglish) {
 
     useResources(folder / "nothing-here");
     EXPECT_EQ(L10n::CleanPhotos::photosCount(3, "12 MB"), "3 Photos (12 MB)");
+}
+
+// A text names a build setting where its value belongs: the value is filled in as plain text, and a
+// setting the build lacks stays as it is written.
+TEST_F(L10nTests, ABuildSettingNamedInATextIsFilledIn) {
+    const std::string lead = "If you have any questions or comments, feel free to contact us at ";
+    const auto contacts = [] { return L10n::tr("Localizable", "about.contacts", {}, fallbackOf("about.contacts")); };
+    EXPECT_EQ(contacts(), lead + "info@vevizor.example\n");  // the shipped settings
+
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> settings;
+        std::string text, shown;
+    };
+    const std::vector<Case> cases = {
+        {"another address", {{"infoEmail", "hello@maker.test"}}, "", lead + "hello@maker.test\n"},
+        {"no such setting", {}, "", lead + "$(infoEmail)\n"},
+        {"two names, one known", {{"a", "x"}}, "$(a) and $(b) at 100%%", "x and $(b) at 100%"},
+        {"a value that looks like a format or a name", {{"a", "50% $(a)"}}, "[$(a)]", "[50% $(a)]"},
+        {"no closing bracket", {{"a", "x"}}, "$(a", "$(a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(c.settings));
+        EXPECT_EQ(c.text.empty() ? contacts() : L10n::tr("Localizable", "no.such.key", {}, c.text), c.shown);
+    }
+    net::BuildSettings::setShared(nullptr);
 }
 
 }  // namespace

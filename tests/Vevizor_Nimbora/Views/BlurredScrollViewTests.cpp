@@ -58,11 +58,14 @@ TEST(BlurredScrollView, bandsAreTheGivenFractionOrATenthForTables) {
     EXPECT_EQ(scroll->gradientLayer->locations, (std::vector<double>{0, 0.4f, 0.6f, 1}));
     EXPECT_EQ(scroll->gradientLayer->frame(), CGRect(0, 0, 320, 500));
 
-    // Scrolling moves the mask without implicit animations.
+    // Scrolling and resizing move the mask without implicit animations: the new size reaches the
+    // gradient while it is still in the previous mask, where it would animate.
     ui::AnimationLog::shared().clear();
     scroll->setContentOffset({0, 300});
+    scroll->setFrame(CGRect(0, 0, 320, 400));
     scroll->layoutSubviews();
     EXPECT_TRUE(ui::AnimationLog::shared().records().empty());
+    EXPECT_EQ(scroll->gradientLayer->frame(), CGRect(0, 0, 320, 400));
 
     for (double height : {100.0, 900.0}) {
         auto table = BlurredTableView::make(CGRect(0, 0, 320, height));
@@ -70,6 +73,15 @@ TEST(BlurredScrollView, bandsAreTheGivenFractionOrATenthForTables) {
         EXPECT_EQ(table->gradientLayer->locations, (std::vector<double>{0, 0.1, 0.9, 1}));
         EXPECT_EQ(alphas(*table->gradientLayer), (std::vector<double>{1, 1, 1, 1}));  // no rows: content fits
     }
+    // The table opens no transaction: its gradient takes the layers' implicit animation.
+    auto table = BlurredTableView::make(CGRect(0, 0, 320, 500));
+    table->layoutSubviews();
+    ui::AnimationLog::shared().clear();
+    table->setFrame(CGRect(0, 0, 320, 400));
+    table->layoutSubviews();
+    bool animated = false;
+    for (const auto& record : ui::AnimationLog::shared().records()) animated |= record.kind == "implicit";
+    EXPECT_TRUE(animated);
 }
 
 }  // namespace

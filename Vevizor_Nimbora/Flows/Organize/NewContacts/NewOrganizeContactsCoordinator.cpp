@@ -134,6 +134,7 @@ rx::Observable<rx::Unit> NewOrganizeContactsCoordinator::presentDoneView() {
     ui::MessageConfig config;
     config.presentationStyle = ui::MessageConfig::PresentationStyle::center;
     config.duration = ui::MessageConfig::Duration::after(2);
+    config.interactiveHide = false;
     config.eventListeners.push_back(didHideListener(didHide));
     ui::MessagePresenter::shared().show(config, view);
     return didHide.take(1);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -7,11 +12,13 @@
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
+#include "Vevizor_Nimbora/Flows/Main/MainTexts.hpp"
 #include "Vevizor_Nimbora/Flows/Main/MainViewModel.hpp"
 #include "Vevizor_Nimbora/RemoteConfigService/RemoteConfigRepository.hpp"
 #include "Vevizor_Nimbora/Services/Permissions.hpp"
 #include "tests/Vevizor_Nimbora/RemoteConfigService/FakeRemoteConfig.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Main/HomeTest.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -99,6 +106,37 @@ TEST(MainTileTests, TileTable) {
     EXPECT_EQ(MainViewModel::screenshotsTile({}).item, nullptr);
     EXPECT_EQ(MainViewModel::singleTile({group(two), group(five)}).item, two[0]);
     EXPECT_EQ(MainViewModel::singleTile({group(two), group(five)}).count, "7 photos");
+    ui::AssetCatalog::setMain(nullptr);
+}
+
+// The tiles' words are the table's, lowered by character: a capital of any script loses its case.
+TEST(MainTextsTests, TheCountWordsAreTheTablesInLowerCase) {
+    nimbora::testing::TemporaryDirectory folder;
+    std::filesystem::create_directories(folder / "en.lproj");
+    std::ofstream(folder / "en.lproj/Localizable.strings")
+        << "\"quiz.photos\" = \"\u0424\u041E\u0422\u041E\";\n\"quiz.videos\" = \"VID\u00C9OS\";\n";
+    const auto previous = foundation::environment();
+    auto environment = previous;
+    environment.resourcesDirectory = folder.path();
+    foundation::setEnvironment(environment);
+    EXPECT_EQ(homePhotosWord(), "\u0444\u043E\u0442\u043E");
+    EXPECT_EQ(homeVideosWord(), "vid\u00E9os");
+    foundation::setEnvironment(previous);
+}
+
+// A photo system that cannot be asked leaves the dashboard as before an answer, and says why.
+TEST(MainViewModelErrorTests, APhotoAccessThatCannotBeAskedIsReported) {
+    testing::ShellStage stage;
+    Permissions::setSystem({});
+    foundation::LogCapture debug;
+    auto remote = RemoteConfigService::make();
+    remote->setup(std::make_shared<testing::FakeRemoteConfig>(), false, std::nullopt, ProjectVersion{2, 5, 1});
+    auto viewModel = MainViewModel::make(remote, nullptr);
+    stage.settle();
+    EXPECT_TRUE(debug.contains("Photo access could not be asked: No photo library access on this system"))
+        << ::testing::PrintToString(debug.lines());
+    viewModel.reset();
+    stage.advance(5);
     ui::AssetCatalog::setMain(nullptr);
 }
 

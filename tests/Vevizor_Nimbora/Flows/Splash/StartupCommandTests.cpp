@@ -151,6 +151,96 @@ TEST_F(StartupCommandTests, DecidedTrackingAsksNothingAndEndsAfterTheDelay) {
     EXPECT_TRUE(events().empty());
 }
 
+struct TrackingAnswer {
+    const char* name;
+    const char* answer;
+    bool cancelled;  // the launch is cancelled during the first second's wait
+    const char* status;
+    const char* event;
+    bool advertiserTracking;
+};
+
+class TrackingAnswerTests : public StartupCommandTests, public ::testing::WithParamInterface<TrackingAnswer> {
+protected:
+    TrackingAnswerTests()
+        : StartupCommandTests([](device::DeviceSettings& s) {
+              s.prompts.setDefault(device::PromptKind::tracking, GetParam().answer);
+          }) {}
+};
+
+// The prompt's answer is reported as the user gave it, and a cancelled wait still leads to the prompt.
+TEST_P(TrackingAnswerTests, TheAnswerIsReported) {
+    const auto& c = GetParam();
+    auto command = std::make_shared<RequestTrackingIfNeededCommand>();
+    command->analyticsService = AnalyticsService::make();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto task = foundation::Task<void>::run([command, ended]() -> foundation::Task<void> {
+        co_await command->execute();
+        *ended = true;
+    });
+    settle();
+    if (c.cancelled) {
+        advance(0.5);
+        task.cancel();
+    } else {
+        advance(1);
+    }
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return ended->load(); }, 5));
+    EXPECT_EQ(events(), (std::vector<std::string>{"idfa_popup_access_request", c.event}));
+    EXPECT_EQ(userProperty("idfa_status"), c.status);
+    std::vector<sdk::ServiceCall> flag;
+    for (const auto& call : sdk::ServiceLog::shared().calls("facebook"))
+        if (call.call == "setAdvertiserTrackingEnabled") flag.push_back(call);
+    ASSERT_EQ(flag.size(), c.advertiserTracking ? 1u : 0u);
+    if (c.advertiserTracking) EXPECT_EQ(flag[0].arguments["enabled"], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TrackingAnswerTests,
+                         ::testing::Values(TrackingAnswer{"allowed", "allow", false, "allow", "idfa_popup_accessAllow", true},
+                                           TrackingAnswer{"denied", "deny", false, "discard", "idfa_popup_acess_discard", false},
+                                           TrackingAnswer{"cancelled", "allow", true, "allow", "idfa_popup_accessAllow", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class StartupRunnerTests : public StartupCommandTests {
+protected:
+    StartupRunnerTests()
+        : StartupCommandTests([](device::DeviceSettings& s) {
+              s.prompts.setDefault(device::PromptKind::tracking, "allow");
+          }) {}
+};
+
+// The launch commands and the extra ones run at the same time, and the runner returns only when the
+// last of them has ended.
+TEST_F(StartupRunnerTests, TheRunnerRunsTheExtraCommandsAlongsideAndWaitsForAll) {
+    struct Sleeper final : StartupCommand {
+        Sleeper(double seconds, std::shared_ptr<std::atomic<int>> ended) : seconds(seconds), ended(std::move(ended)) {}
+        double seconds;
+        std::shared_ptr<std::atomic<int>> ended;
+        foundation::Task<void> execute() const override {
+            auto count = ended;
+            co_await foundation::Task<>::sleep(seconds);
+            ++*count;
+        }
+    };
+    ThemeManager::shared().setTheme(Theme::light);
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    StartupCommands extra{std::make_shared<Sleeper>(8, ended), std::make_shared<Sleeper>(8, ended)};
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    (void)foundation::Task<void>::run([extra, done]() -> foundation::Task<void> {
+        co_await runStartupCommands(extra);
+        *done = true;
+    });
+    settle();
+    for (int second = 0; second < 7; ++second) advance(1);
+    advance(0.9);
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(*ended, 0);
+    advance(0.1);
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return done->load(); }, 5));
+    EXPECT_EQ(*ended, 2);
+    EXPECT_EQ(ThemeManager::shared().theme(), Theme::dark);  // a launch command of its own ran too
+}
+
 class TrackingRepeatTests : public StartupCommandTests {
 protected:
     TrackingRepeatTests()
@@ -245,11 +335,14 @@ TEST(StartupVersionTests, RemoteConfigurationGetsTheVersionFromItsText) {
     EXPECT_EQ(service->extractSuitableTestName("new_thing_2_4_9"), "new_thing_2_4_9");
 }
 
+// The groups the client already holds are appended though the fetch fails, once however often the
+// launch runs, and joined after the stored ones.
 TEST_F(StartupCommandTests, FailingRemoteFetchStillRecordsTheTestGroups) {
     foundation::UserDefaults::standard()->set(foundation::Value(std::vector<std::string>{"stored_test_a"}), "abtest");
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         auto client = std::make_shared<testing::FakeRemoteConfig>();
+        client->active = {{"email_cleanup_2_4_7", "b"}, {"hide_contacts_2_4_6", "none"}};
         client->fetchError = foundation::Error("offline");
         auto command = std::make_shared<RemoteConfigSetupCommand>();
         command->remoteConfigSerice = RemoteConfigService::make();
@@ -259,12 +352,9 @@ TEST_F(StartupCommandTests, FailingRemoteFetchStillRecordsTheTestGroups) {
         auto ended = start(command);
         for (int i = 0; i < 5 && !*ended; ++i) advance(1);
         ASSERT_TRUE(*ended);
-        auto entries = foundation::UserDefaults::standard()->stringArrayForKey("abtest").value_or(std::vector<std::string>{});
-        std::set<std::string> unique(entries.begin(), entries.end());
-        EXPECT_EQ(unique.size(), entries.size()) << "an entry was appended twice";
-        std::string joined;
-        for (const auto& entry : entries) joined += (joined.empty() ? "" : ",") + entry;
-        EXPECT_EQ(userProperty("ab_test"), joined);
+        EXPECT_EQ(foundation::UserDefaults::standard()->stringArrayForKey("abtest"),
+                  (std::vector<std::string>{"stored_test_a", "email_cleanup_2_4_7_b"}));
+        EXPECT_EQ(userProperty("ab_test"), "stored_test_a,email_cleanup_2_4_7_b");
     }
 }
 

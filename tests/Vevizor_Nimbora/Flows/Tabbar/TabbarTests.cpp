@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/AdMediation.hpp"
+#include "Platform/Services/Amplitude.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Button.hpp"
@@ -11,12 +19,14 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Layer.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/TableView.hpp"
 #include "Vevizor_Nimbora/Coordinators/RouterImp.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/PIN/PinStorage.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/NewTabBarController.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabBarBottomInsetObservable.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/TabbarCoordinator.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "tests/Vevizor_Nimbora/Support/ShellStage.hpp"
 
 namespace vevizor {
@@ -87,6 +97,13 @@ TEST_F(TabbarTests, LayoutWithAndWithoutTheEmailTab) {
          {"main", "email_main", "swipe_main", "extra_tools", "settings"},
          {false, true, false, false, false}},
     };
+    const std::map<std::string, std::vector<std::string>> imagesOf = {
+        {"mainScreen", {"icon24PxTabHomeDefault", "icon24PxTabHomeActive"}},
+        {"emailVevizor", {"icon24PxEmailIconDefault", "icon24PxEmailIconActive", "icon24PxEmailIconReddot"}},
+        {"swipePhotos", {"icon24PxSwipeIconDefault", "icon24PxSwipeIconActive", "icon24PxSwipeIconRedDot"}},
+        {"extraTools", {"icon24PxWidgetTabDefault", "icon24PxWidgetTabActive"}},
+        {"settings", {"icon24PxTabSettingsDefault", "icon24PxTabSettingsActive"}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.withEmail ? "five tabs" : "four tabs");
         auto items = TabbarCoordinator::tabItems(flows, c.withEmail, false);
@@ -97,9 +114,73 @@ TEST_F(TabbarTests, LayoutWithAndWithoutTheEmailTab) {
             EXPECT_EQ(items[i]->title, c.titles[i]);
             EXPECT_EQ(items[i]->analyticTitle, c.analytics[i]);
             EXPECT_EQ(items[i]->highlightedImage != nullptr, c.redDots[i]) << c.identifiers[i];
+            const auto& images = imagesOf.at(c.identifiers[i]);
+            EXPECT_EQ(items[i]->image->assetName(), images[0]);
+            EXPECT_EQ(items[i]->selectedImage->assetName(), images[1]);
+            if (items[i]->highlightedImage) EXPECT_EQ(items[i]->highlightedImage->assetName(), images[2]);
+            for (const auto& image : {items[i]->image, items[i]->selectedImage, items[i]->highlightedImage})
+                if (image) EXPECT_EQ(image->renderingMode(), ui::ImageRenderingMode::alwaysOriginal) << image->assetName();
         }
     }
     EXPECT_EQ(TabbarCoordinator::tabItems(flows, false, true)[1]->highlightedImage, nullptr);
+}
+
+// The swipe and extra-tools titles come from keys of their own per layout, whose English texts are
+// equal: a table that tells them apart shows which each layout reads. Plain texts are read once per
+// run, so the table is in place before any is read, in a process of its own.
+TEST_F(TabbarTests, EachLayoutTitlesItsTabsByItsOwnKeys) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto titles = [this] {
+        nimbora::testing::TemporaryDirectory folder;
+        std::filesystem::create_directories(folder / "en.lproj");
+        std::ofstream(folder / "en.lproj/Localizable.strings") << "\"newMain.tabBar.swipePhotos\" = \"Swipe 5\";\n"
+                                                                 << "\"swipePhotos\" = \"Swipe 4\";\n"
+                                                                 << "\"newMain.tabBar.extra\" = \"Extra 5\";\n"
+                                                                 << "\"swipe.extraTools\" = \"Extra 4\";\n";
+        std::shared_ptr<ui::AssetCatalog> catalog = ui::AssetCatalog::load(NIMBORA_RESOURCES_DIR);
+        auto environment = foundation::environment();
+        environment.resourcesDirectory = folder.path();
+        foundation::setEnvironment(environment);
+        ui::AssetCatalog::setMain(catalog);
+        std::string shown;
+        for (bool fiveTabs : {false, true})
+            for (const auto& item : TabbarCoordinator::tabItems(flows, fiveTabs, false)) shown += item->title + "|";
+        const bool right = shown == "Home|Swipe 4|Extra 4|Settings|Home|Email Vevizor|Swipe 5|Extra 5|Settings|";
+        std::fprintf(stderr, "titles: %s\n", shown.c_str());
+        std::fflush(stderr);
+        std::_Exit(right ? 0 : 1);
+    };
+    EXPECT_EXIT(titles(), ::testing::ExitedWithCode(0), "titles: ");
+}
+
+// The bar's own look: a dark row of equal items inside 8-point margins with its two top corners
+// curved, and the titles in 10-point system type, teal when selected and grey-blue otherwise.
+TEST_F(TabbarTests, TheBarDrawsItsOwnLook) {
+    auto tabs = show();
+    tabs->view()->layoutIfNeeded();
+    const auto& bar = *tabs->tabBarView;
+    EXPECT_EQ(bar.backgroundColor(), ui::Color(27.0 / 255, 30.0 / 255, 48.0 / 255));
+    EXPECT_EQ(bar.layer()->cornerRadius(), 28);
+    EXPECT_EQ(bar.layer()->maskedCorners, ui::topLeft | ui::topRight);
+    EXPECT_EQ(bar.layoutMargins(), (ui::EdgeInsets{8, 8, 8, 8}));
+    const double width = (bar.bounds().size.width - 16) / 4;
+    ASSERT_GT(width, 0);
+    ASSERT_TRUE(ui::Interaction::tap("extraTools"));
+    for (size_t i = 0; i < bar.items.size(); ++i) {
+        const auto& item = *bar.items[i];
+        SCOPED_TRACE(item.title);
+        EXPECT_NEAR(item.frame().size.width, width, 0.5);
+        EXPECT_NEAR(item.frame().minX(), 8 + i * width, 0.5);
+        EXPECT_EQ(item.titleLabel->font().pointSize, 10);
+        EXPECT_EQ(item.titleLabel->font().weight, ui::FontWeight::regular);
+        ASSERT_TRUE(item.titleLabel->textColor());
+        const auto colour = item.titleLabel->textColor()->components;
+        const auto expected = i == 2 ? ui::RGBA{0.2006, 0.9148, 0.8510, 1} : ui::RGBA{0.6883, 0.7214, 0.8640, 1};
+        EXPECT_NEAR(colour.red, expected.red, 1e-3);
+        EXPECT_NEAR(colour.green, expected.green, 1e-3);
+        EXPECT_NEAR(colour.blue, expected.blue, 1e-3);
+        EXPECT_EQ(colour.alpha, 1);
+    }
 }
 
 TEST_F(TabbarTests, RedDotShowsUntilTheFirstTapAndIsRemembered) {
@@ -261,19 +342,44 @@ TEST_F(TabbarTests, APushedScreenHasNoTabBarOverItAndItsBottomButtonIsUncovered)
     for (const auto& item : tabs->tabItems) EXPECT_TRUE(ui::Interaction::reachability(*item)) << item->title;
 }
 
+// Every table of the app draws what lies beyond its bounds, and a screen that asks for clipping
+// (the swipe calendar's list does) gets none.
+TEST(AppTablesTests, NoTableOfTheAppClips) {
+    auto table = ui::TableView::make();
+    EXPECT_FALSE(table->clipsToBounds());
+    table->setClipsToBounds(true);
+    EXPECT_FALSE(table->clipsToBounds());
+}
+
+// The tenth of quick taps on the settings tab shows the analytics user identifier with one "OK";
+// an eleventh within the pause opens nothing, and the pause starts the count again.
 TEST_F(TabbarTests, TenQuickSettingsTapsShowTheIdentifierOnce) {
+    sdk::Amplitude::instance()->setUserId("user-42");
     auto tabs = show();
-    for (int i = 0; i < 11; ++i) {
+    auto alert = [&] { return std::dynamic_pointer_cast<ui::AlertController>(tabs->presentedViewController()); };
+    // Each tap within the 1.5 s pause of the one before.
+    for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(ui::Interaction::tap("settings"));
-        stage.advance(1);
-        const bool alertShown = std::dynamic_pointer_cast<ui::AlertController>(tabs->presentedViewController()) != nullptr;
-        EXPECT_EQ(alertShown, i >= 9) << "tap " << i + 1;
-        if (alertShown) break;
+        stage.advance(0.5);
+        EXPECT_EQ(alert() != nullptr, i == 9) << "tap " << i + 1;
     }
-    tabs->dismiss(false);
-    stage.advance(1);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), "");
+    EXPECT_EQ(alert()->message, "user-42");
+    ASSERT_EQ(alert()->actions().size(), 1u);
+    EXPECT_EQ(alert()->actions()[0]->title(), "OK");
+    EXPECT_EQ(alert()->actions()[0]->style(), ui::AlertActionStyle::cancel);
+    ASSERT_TRUE(ui::Interaction::tapAlertAction("OK"));
+    stage.advance(0.6);
+    ASSERT_FALSE(alert());
+    EXPECT_EQ(tabs->touches, 10);
+    ASSERT_TRUE(ui::Interaction::tap("settings"));
+    stage.advance(0.5);
+    EXPECT_FALSE(alert()) << "an eleventh tap opens nothing";
+    EXPECT_EQ(tabs->touches, 11);
     stage.advance(2);  // the pause restarts the count
     EXPECT_EQ(tabs->touches, 0);
+    sdk::Amplitude::instance()->setUserId(std::nullopt);
 }
 
 }  // namespace

@@ -10,7 +10,14 @@ TEST(StackViewTests, StacksFixTheirAxisAndEmptyCompletely) {
     auto vertical = VerticalStack::make(views);
     EXPECT_EQ(vertical->axis(), ui::LayoutAxis::vertical);
     EXPECT_FALSE(vertical->translatesAutoresizingMaskIntoConstraints());
-    EXPECT_EQ(HorizontalStack::make()->axis(), ui::LayoutAxis::horizontal);
+    // The platform's own default is horizontal: the set-up is seen only after the axis has moved.
+    auto horizontal = HorizontalStack::make();
+    horizontal->setAxis(ui::LayoutAxis::vertical);
+    horizontal->setup();
+    EXPECT_EQ(horizontal->axis(), ui::LayoutAxis::horizontal);
+    vertical->setAxis(ui::LayoutAxis::horizontal);
+    vertical->setup();
+    EXPECT_EQ(vertical->axis(), ui::LayoutAxis::vertical);
     vertical->removeAllArrangedSubviews();
     EXPECT_TRUE(vertical->arrangedSubviews().empty());
     for (const auto& view : views) EXPECT_FALSE(view->superview());

@@ -23,10 +23,10 @@ NewContactCell::NewContactCell(ui::TableViewCellStyle style, std::string reuseId
     contactImageView->accessibilityElementsHidden = true;  // the row reads out the name
     contactImageView->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
     contactImageView->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
-    setupView();
+    setup();
 }
 
-void NewContactCell::setupView() {
+void NewContactCell::setup() {
     setBackgroundColor(ui::Color::clear());
     selectionStyle = ui::TableViewCellSelectionStyle::none;
     auto texts = VerticalStack::make({titleLabel, subtitleLabel});

@@ -18,7 +18,7 @@ class NewContactCell final : public BaseTableCell {
 public:
     explicit NewContactCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle, std::string reuseIdentifier = {});
     std::string className() const override { return "NewContactCell"; }
-    void setupView() override;
+    void setup() override;
     void layoutSubviews() override;
     void configure(const NewContactRow& row);
 

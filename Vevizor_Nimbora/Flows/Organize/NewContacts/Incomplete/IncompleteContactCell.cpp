@@ -17,10 +17,10 @@ IncompleteContactCell::IncompleteContactCell(ui::TableViewCellStyle style, std::
     titleLabel->setFont(ui::Font::systemFont(17));
     subtitleLabel->setFont(ui::Font::systemFont(17));
     subtitleLabel->setNumberOfLines(0);
-    setupView();
+    setup();
 }
 
-void IncompleteContactCell::setupView() {
+void IncompleteContactCell::setup() {
     setBackgroundColor(ui::Color::clear());
     selectionStyle = ui::TableViewCellSelectionStyle::none;
     auto container = std::make_shared<ui::View>();

@@ -18,7 +18,7 @@ public:
     explicit IncompleteContactCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
                                    std::string reuseIdentifier = {});
     std::string className() const override { return "IncompleteContactCell"; }
-    void setupView() override;
+    void setup() override;
     void configure(const IncompleteContactRow& row);
 
     const std::shared_ptr<SystemLabel> titleLabel;

@@ -39,10 +39,10 @@ ContactOptionCell::ContactOptionCell(ui::TableViewCellStyle style, std::string r
         view->setContentHuggingPriority(required, ui::LayoutAxis::horizontal);
         view->setContentCompressionResistancePriority(required, ui::LayoutAxis::horizontal);
     }
-    setupView();
+    setup();
 }
 
-void ContactOptionCell::setupView() {
+void ContactOptionCell::setup() {
     selectionStyle = ui::TableViewCellSelectionStyle::none;
     setBackgroundColor(ui::Color::clear());
     auto texts = VerticalStack::make({titleLabel, subtitleLabel});

@@ -36,7 +36,7 @@ public:
     explicit ContactOptionCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::defaultStyle,
                                std::string reuseIdentifier = {});
     std::string className() const override { return "ContactOptionCell"; }
-    void setupView() override;
+    void setup() override;
     void configure(const ContactOptionPresentable& option);
 
     const std::shared_ptr<SystemLabel> titleLabel;

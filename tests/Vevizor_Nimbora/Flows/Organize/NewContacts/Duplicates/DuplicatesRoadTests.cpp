@@ -7,6 +7,7 @@
 #include "Platform/ContactsUI/ContactViewController.hpp"
 #include "Platform/UI/AlertController.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Duplicates/DuplicateContactsController.hpp"
@@ -190,6 +191,14 @@ TEST_F(DuplicatesRoadTests, AMergeClosesThePreviewAndTheGroupsAndAsksForTheRevie
     openPreview("Duplicated Names");
     merge();
     EXPECT_EQ(stage.messageType(), "DoneBlurView");
+    // "Done" stays centred for its 2 seconds over an undimmed screen; no swipe takes it early.
+    const auto shown = ui::MessagePresenter::shared().messages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().config.presentationStyle, ui::MessageConfig::PresentationStyle::center);
+    EXPECT_EQ(shown.front().config.duration.kind, ui::MessageConfig::Duration::Kind::seconds);
+    EXPECT_EQ(shown.front().config.duration.seconds, 2);
+    EXPECT_EQ(shown.front().config.dimMode.kind, ui::MessageConfig::DimMode::Kind::none);
+    EXPECT_FALSE(shown.front().config.interactiveHide);
     // The preview's steps as analytics saw them, each with the kind's screen name.
     std::vector<std::string> steps;
     for (const auto& [name, parameters] : testing::PromptStage::events()) {
