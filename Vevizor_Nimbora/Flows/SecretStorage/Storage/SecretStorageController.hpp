@@ -38,9 +38,6 @@ class SecretStorageController final : public ViewController, public PinGatedScre
 public:
     explicit SecretStorageController(std::shared_ptr<SecretStorageViewModel> viewModel);
     std::string className() const override { return "SecretStorageController"; }
-    // What the tab container covers, had the vault a tab of its own.
-    std::optional<rx::AnyObserver<double>> bottomInsetObserver() const override { return bottomInsetsSubject.asObserver(); }
-    const rx::ReplaySubject<double> bottomInsetsSubject{1};
 
     const std::shared_ptr<SecretStorageViewModel> viewModel;
     const std::shared_ptr<ui::Button> lockButton;
