@@ -75,7 +75,8 @@ named=$(for walk in "${walks[@]}"; do sed -n 's/^screenshot \([^ ]*\.png\)$/\1/p
 [ -n "$named" ] || fail "the tour takes no screenshot"
 
 # Then the screens no road reaches, by design: the about page (no settings section lists its row) and
-# the rate-us card (the step that would show it never runs). PICTURES_TEST builds each as its presenter
+# the rate-us card (the step that would show it never runs), and the compressing screen (a short
+# video's copy is written before a screenshot can catch it). PICTURES_TEST builds each as its presenter
 # would, on a phone's screen with the app's bundle and theme, and draws it as `screenshot` does, into
 # the same folder (pictures 250 to 259).
 if [ -n "$pictures_test" ]; then

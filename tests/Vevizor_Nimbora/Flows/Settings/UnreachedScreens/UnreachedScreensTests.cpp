@@ -16,12 +16,27 @@
 #include "Vevizor_Nimbora/Flows/Settings/About/AboutController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/FakeRateUsModalView.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
+#include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
+#include "tests/Vevizor_Nimbora/Flows/Organize/Videos/VideoScreensStage.hpp"
 #include "tests/Vevizor_Nimbora/Support/PromptStage.hpp"
 
 namespace vevizor {
 namespace {
 
 using ui::Interaction;
+
+// The screen as drawn; kept as `name` when a folder is given. A picture of one colour would mean
+// nothing was drawn.
+void screenPicture(const std::string& name) {
+    auto image = render::renderScreen().image();
+    EXPECT_EQ(image.width, static_cast<int>(ui::Screen::main().bounds().width() * ui::Screen::main().scale()));
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        differing += image.rgba[i] != image.rgba[0] || image.rgba[i + 1] != image.rgba[1] || image.rgba[i + 2] != image.rgba[2];
+    EXPECT_GT(differing, image.rgba.size() / 4 / 50) << name;
+    if (const char* folder = std::getenv("NIMBORA_PICTURES_DIR"); folder && *folder)
+        render::writePNG(image, std::filesystem::path(folder) / (name + ".png"));
+}
 
 // Two screens that no road of the app reaches: the about page (no settings section lists its row)
 // and the rate-us card (the step that would show it never runs). They are built here as their
@@ -37,18 +52,7 @@ protected:
         ui::TextMeasurer::setCurrent(nullptr);
     }
 
-    // The screen as drawn; kept as `name` when a folder is given. A picture of one colour would mean
-    // nothing was drawn.
-    static void picture(const std::string& name) {
-        auto image = render::renderScreen().image();
-        EXPECT_EQ(image.width, static_cast<int>(ui::Screen::main().bounds().width() * ui::Screen::main().scale()));
-        size_t differing = 0;
-        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
-            differing += image.rgba[i] != image.rgba[0] || image.rgba[i + 1] != image.rgba[1] || image.rgba[i + 2] != image.rgba[2];
-        EXPECT_GT(differing, image.rgba.size() / 4 / 50) << name;
-        if (const char* folder = std::getenv("NIMBORA_PICTURES_DIR"); folder && *folder)
-            render::writePNG(image, std::filesystem::path(folder) / (name + ".png"));
-    }
+    static void picture(const std::string& name) { screenPicture(name); }
     // Whether all of `view` lies inside the screen and inside every clipping view around it.
     static bool wholeOnScreen(const ui::View& view) {
         auto rect = view.convertTo(view.bounds(), nullptr);
@@ -120,6 +124,23 @@ TEST_F(UnreachedScreensTests, TheRateUsCardSitsInTheMiddleAndTakesAStar) {
     stage.advance();
     EXPECT_TRUE(card->submitButton->isEnabled());
     picture("253-rate-us-card-four-stars");
+}
+
+// The compressing screen is reached, but a short video's copy is written before any screenshot can
+// be taken: it is drawn here while the copy is being written, the particles over the thin bar.
+TEST(UnreachedScreensPictures, TheCompressingScreenWhileTheCopyIsWritten) {
+    testing::VideoScreensStage stage;
+    ui::TextMeasurer::setCurrent(nullptr);
+    auto asset = stage.addVideo("compressing", nimbora::testing::clipOf(4));
+    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::three, VideoType::compressed), Compressor::make());
+    auto screen = std::make_shared<NewCompressingVideoController>(model);
+    stage.navigation->push(screen, false);
+    stage.advance(0.5);
+    ASSERT_EQ(stage.navigation->topViewController(), screen);
+    EXPECT_EQ(screen->navigationItem()->title, L10n::Video::Compressing::Progress::Screen::title());
+    screenPicture("254-compressing-video-(over-before-a-screenshot)");
+    model->input.tap.onNext(NewCompressingVideoViewModel::Input::Tap::abort);
+    stage.settle();
 }
 
 }  // namespace
