@@ -20,6 +20,8 @@
 #include "UITestSupport.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
+// Its own namespace: in a unity batch its fixtures' names would meet the application tests'.
+namespace system_alert_presenter_tests {
 namespace {
 
 using namespace ui;
@@ -334,3 +336,4 @@ TEST(SystemAlertPresenter, theShareSheetOffersThePhonesActivitiesAndRunsTheDevic
 }
 
 }  // namespace
+}  // namespace system_alert_presenter_tests
