@@ -1,5 +1,6 @@
 #include "Platform/Photos/ImageManager.hpp"
 
+#include <utility>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -169,7 +170,31 @@ struct ImageManager::State {
     std::map<std::string, std::exception_ptr> errors;
     double delay = 0;
 
-    std::shared_ptr<Library> libraryNow() const { return library ? library : Library::shared(); }
+    // The library a queued request was made against: its work runs on the manager's queue, maybe after
+    // the device it was asked on has gone (a test's device) or another one is current.
+    static std::shared_ptr<Library>& pinnedLibrary() {
+        thread_local std::shared_ptr<Library> pinned;
+        return pinned;
+    }
+    std::shared_ptr<Library> libraryNow() const {
+        if (library) return library;
+        if (auto pinned = pinnedLibrary()) return pinned;
+        return Library::shared();
+    }
+    // `job` run with the library of the moment it was queued.
+    std::function<void()> pinned(std::function<void()> job) const {
+        return [library = libraryNow(), job = std::move(job)] {
+            auto& slot = pinnedLibrary();
+            auto outer = std::exchange(slot, library);
+            try {
+                job();
+            } catch (...) {
+                slot = std::move(outer);
+                throw;
+            }
+            slot = std::move(outer);
+        };
+    }
 
     ImageRequestID issue(const std::string& kind, const Asset& asset) {
         ImageRequestID id = nextRequestID++;
@@ -200,9 +225,9 @@ struct ImageManager::State {
             wait = delay;
         }
         if (wait > 0)
-            queue->asyncAfter(wait, std::move(job));
+            queue->asyncAfter(wait, pinned(std::move(job)));
         else
-            queue->async(std::move(job));
+            queue->async(pinned(std::move(job)));
     }
 
     // The local file of the asset's resource, fetched from the cloud copy when allowed.
@@ -580,7 +605,7 @@ void CachingImageManager::startCachingImages(const std::vector<AssetPtr>& assets
     ImageRequestOptions o = options ? *options : ImageRequestOptions{};
     auto state = state_;
     for (const auto& asset : assets) {
-        state->queue->async([state, asset, targetSize, contentMode, o] {
+        state->queue->async(state->pinned([state, asset, targetSize, contentMode, o] {
             auto path = state->libraryNow()->fileOf(*asset, stillResourceOf(*asset));
             if (!path) return;
             try {
@@ -588,7 +613,7 @@ void CachingImageManager::startCachingImages(const std::vector<AssetPtr>& assets
             } catch (const std::exception&) {
                 // An image that cannot be decoded is simply not cached; its request reports the error.
             }
-        });
+        }));
     }
 }
 

@@ -359,5 +359,37 @@ TEST_F(ImageManagerTests, CachingManagerPreparesThumbnails) {
     EXPECT_EQ(caching->cachedImageCount(), 1u);
 }
 
+// A manager of the current device's library queues a request; the device goes (as a test's does when
+// it ends) before the queue runs it. The request is still served from the library it was asked of.
+TEST(ImageManagerQueueing, ARequestQueuedOnADeviceIsServedFromItsLibraryAfterTheDeviceHasGone) {
+    device::TestDevice device(device::TestDevice::Options{.manualClock = true});
+    auto library = Library::shared();
+    library->setAuthorization(AuthorizationStatus::authorized);
+    const fs::path file = device.folder().root / "p.jpg";
+    testing::writeImage(file, 320, 240);
+    TestAsset photo;
+    photo.record.localIdentifier = "p";
+    photo.record.mediaType = AssetMediaType::image;
+    photo.record.pixelWidth = 320;
+    photo.record.pixelHeight = 240;
+    photo.main.source = file;
+    library->edit([&](LibraryEditor& editor) { editor.add(std::move(photo)); });
+    auto asset = library->fetchAssets(std::vector<std::string>{"p"})->objectAt(0);
+
+    auto manager = ImageManager::make();
+    manager->setDeliveryDelay(1);
+    std::atomic<bool> delivered = false, withImage = false;
+    manager->requestImage(asset, {100, 100}, ImageContentMode::aspectFit, nullptr, [&](Image image, const ImageResultInfo& info) {
+        if (info.degraded) return;
+        withImage = image != nullptr;
+        delivered = true;
+    });
+    device::Device::setCurrent(nullptr);
+    device.clock()->advance(1);
+    foundation::RunLoop::main().runUntil([&] { return delivered.load(); }, 120);
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(withImage);
+}
+
 }  // namespace
 }  // namespace photos
