@@ -183,16 +183,14 @@ struct ImageManager::State {
     }
     // `job` run with the library of the moment it was queued.
     std::function<void()> pinned(std::function<void()> job) const {
+        struct Pin {
+            std::shared_ptr<Library> outer;
+            explicit Pin(std::shared_ptr<Library> library) : outer(std::exchange(pinnedLibrary(), std::move(library))) {}
+            ~Pin() { pinnedLibrary() = std::move(outer); }
+        };
         return [library = libraryNow(), job = std::move(job)] {
-            auto& slot = pinnedLibrary();
-            auto outer = std::exchange(slot, library);
-            try {
-                job();
-            } catch (...) {
-                slot = std::move(outer);
-                throw;
-            }
-            slot = std::move(outer);
+            Pin pin(library);
+            job();
         };
     }
 
