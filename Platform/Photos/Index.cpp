@@ -258,6 +258,13 @@ std::vector<StoredAsset> Index::loadAssets(bool includeTrashed) const {
     return assets;
 }
 
+std::vector<std::string> Index::resourcePaths() const {
+    std::vector<std::string> paths;
+    impl_->query("SELECT r.path FROM resources r JOIN assets a ON a.library_order = r.asset", {},
+                 [&](sqlite3_stmt* s) { paths.push_back(textAt(s, 0)); });
+    return paths;
+}
+
 std::optional<StoredAsset> Index::asset(const std::string& localIdentifier) const {
     std::optional<StoredAsset> result;
     impl_->query(std::string("SELECT ") + assetColumns + " FROM assets WHERE local_identifier = ?", {localIdentifier},

@@ -66,6 +66,8 @@ public:
 
     // Assets in library order with their resources; trashed ones only when asked.
     std::vector<StoredAsset> loadAssets(bool includeTrashed = false) const;
+    // The path of every resource an asset (trashed or not) names; the start-up sweep needs no more.
+    std::vector<std::string> resourcePaths() const;
     std::optional<StoredAsset> asset(const std::string& localIdentifier) const;
     bool hasImportSource(const std::string& source) const;
     bool hasAsset(const std::string& localIdentifier) const;  // trashed ones too

@@ -179,12 +179,11 @@ struct Library::State {
     // Returns how many files went.
     size_t removeUnnamedOriginalsLocked() {
         std::unordered_set<std::string> named, namedFolders;
-        for (const auto& asset : index->loadAssets(true))
-            for (const auto& resource : asset.resources) {
-                const auto path = std::filesystem::path(resource.path).lexically_normal();
-                named.insert(path.string());
-                namedFolders.insert(path.parent_path().string());
-            }
+        for (const auto& stored : index->resourcePaths()) {
+            const auto path = std::filesystem::path(stored).lexically_normal();
+            named.insert(path.string());
+            namedFolders.insert(path.parent_path().string());
+        }
         size_t removed = 0;
         try {
             const auto originals = foundation::fileio::OpenFolder::open(folder, {originalsDirectory}, false);
