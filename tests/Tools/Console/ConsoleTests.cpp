@@ -272,6 +272,39 @@ TEST_F(ConsoleSession, aTargetUnderABarOrScrolledAwaySaysWhichWayToScroll) {
     EXPECT_NO_THROW(run("tap Far down"));
 }
 
+// A grid cell is known by its asset's local identifier, which a library can hold as anyone wrote it:
+// printed, refused and echoed with what a terminal would act on escaped (clearing the screen, setting
+// its title, ringing, turning the line around), and the printed form typed back finds the cell.
+TEST_F(ConsoleSession, anIdentifierFromOutsideIsPrintedEscapedAndReadBack) {
+    const std::string identifier = "IMG\x1b[2J\x1b]0;owned\x07 \xe2\x80\xae" "gpj.0001/L0/001";
+    const std::string printed = "#\"IMG\\u{1B}[2J\\u{1B}]0;owned\\u{7} \\u{202E}gpj.0001/L0/001\"";
+    auto root = app.navigation->viewControllers().front()->view();
+    auto cell = consoletest::TestApp::button("Photo", identifier, 600);
+    cell->addTarget([this](ui::Control&) { app.status->setText("Opened"); }, ui::touchUpInside);
+    root->addSubview(cell);
+    auto screen = run("screen");
+    EXPECT_NE(screen.find("Button " + printed + " \"Photo\"\n"), std::string::npos) << screen;
+    for (const char* raw : {"\x1b", "\x07", "\xe2\x80\xae"}) EXPECT_EQ(screen.find(raw), std::string::npos) << screen;
+
+    // A refusal names it the same way.
+    run("tap Clean");
+    try {
+        run("tap " + printed);
+        ADD_FAILURE() << "tapped under the alert";
+    } catch (const console::ConsoleError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Button " + printed + " \"Photo\" is covered by", 0), 0u) << error.what();
+    }
+    run("answer Cancel");
+    run("tap " + printed);
+    EXPECT_EQ(app.status->text(), "Opened");
+    try {
+        run("tap " + printed.substr(0, printed.size() - 1) + "2\"");
+        ADD_FAILURE() << "found another";
+    } catch (const console::ConsoleError& error) {
+        EXPECT_EQ(std::string(error.what()), "no " + printed.substr(0, printed.size() - 1) + "2\" on screen");
+    }
+}
+
 TEST_F(ConsoleSession, typingNeedsAFieldToTypeInto) {
     auto second = ui::TextField::make();
     second->placeholder = "Other";
