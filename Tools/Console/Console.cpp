@@ -20,6 +20,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/PromptScreenController.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/PageViewController.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
@@ -122,14 +123,29 @@ std::optional<Direction> scrollTowards(ui::View& view) {
     return std::nullopt;
 }
 
-// A refusal of an action on `view`; where something in front of it that its list does not carry
-// covers it (a tab bar, a banner), it says which way to scroll.
+// The message shown over the screen that `cover` is part of (its card or the dimming behind it).
+std::shared_ptr<ui::View> messageOf(ui::View& cover) {
+    auto& presenter = ui::MessagePresenter::shared();
+    auto message = presenter.current();
+    if (!message) return nullptr;
+    for (const auto& part : {presenter.containerView(), presenter.dimmingView()})
+        if (part && (&cover == part.get() || cover.isDescendant(part.get()))) return message;
+    return nullptr;
+}
+
+// A refusal of an action on `view`. What covers it is named as a person sees it: a message over the
+// screen by the message. Where something in front of it that its list does not carry covers it (a
+// tab bar, a banner) and the list itself can be reached, it says which way to scroll.
 void check(const ui::InteractionResult& result, ui::View& view) {
     if (result) return;
     std::string reason = result.reason;
     if (auto cover = ui::Interaction::coverOf(view)) {
+        const std::string covered = ui::Interaction::describe(view) + " is covered by ";
+        if (auto message = messageOf(*cover); message && reason == covered + ui::Interaction::describe(*cover))
+            reason = covered + (cover == message ? "" : ui::Interaction::describe(*cover) + " of ") + "the message " +
+                     message->description();
         auto list = enclosingScrollView(view, [](ui::ScrollView&) { return true; });
-        if (list && !cover->isDescendant(list.get()))
+        if (list && !cover->isDescendant(list.get()) && !ui::Interaction::coverOf(*list))
             if (auto way = scrollTowards(view)) reason += "; scroll " + std::string(directionName(*way)) + " to bring it clear";
     }
     throw ConsoleError(reason);

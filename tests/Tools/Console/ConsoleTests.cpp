@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/Canvas.hpp"
@@ -233,15 +234,21 @@ TEST_F(ConsoleSession, aTargetIsTheMatchAPersonWouldTouch) {
     EXPECT_EQ(app.status->text(), "Emptied");
 }
 
-// A target in a list that a bar in front of the list covers, or that the list holds out of view,
-// is refused with the way to scroll to it; scrolled there, it is tapped.
-TEST_F(ConsoleSession, aTargetUnderABarOrScrolledAwaySaysWhichWayToScroll) {
+// A screen "List" holding a screen-high list of 2000 points, for the refusals that say how to scroll.
+std::pair<std::shared_ptr<ui::ViewController>, std::shared_ptr<ui::ScrollView>> listScreen() {
     auto screen = std::make_shared<ui::ViewController>();
     screen->setTitle("List");
     auto list = ui::ScrollView::make(ui::CGRect(0, 0, 390, 844));
     list->setContentSize({390, 2000});
     list->setContentInsetAdjustmentBehavior(ui::ContentInsetAdjustmentBehavior::never);
     screen->view()->addSubview(list);
+    return {screen, list};
+}
+
+// A target in a list that a bar in front of the list covers, or that the list holds out of view,
+// is refused with the way to scroll to it; scrolled there, it is tapped.
+TEST_F(ConsoleSession, aTargetUnderABarOrScrolledAwaySaysWhichWayToScroll) {
+    auto [screen, list] = listScreen();
     int taps = 0;
     auto under = consoletest::TestApp::button("Under the bar", "under", 790);
     under->addTarget([&](ui::Control&) { ++taps; }, ui::touchUpInside);
@@ -302,6 +309,42 @@ TEST_F(ConsoleSession, anIdentifierFromOutsideIsPrintedEscapedAndReadBack) {
         ADD_FAILURE() << "found another";
     } catch (const console::ConsoleError& error) {
         EXPECT_EQ(std::string(error.what()), "no " + printed.substr(0, printed.size() - 1) + "2\" on screen");
+    }
+}
+
+// A message over the screen (a rating sheet) is named as the message when it covers the target, and
+// the way to scroll is offered only where the list can still be scrolled: not under a dimming.
+TEST_F(ConsoleSession, aMessageInFrontIsNamedAndScrollingOfferedOnlyWhereItWorks) {
+    auto [screen, list] = listScreen();
+    list->addSubview(consoletest::TestApp::button("Under the sheet", "under", 770));
+    app.navigation->push(screen, false);
+    console::settle();
+    for (const bool dimmed : {true, false}) {
+        SCOPED_TRACE(dimmed ? "dimmed" : "not dimmed");
+        ui::MessageConfig config;
+        config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
+        config.duration = ui::MessageConfig::Duration::forever();
+        if (dimmed) config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
+        auto sheet = std::make_shared<ui::MessageView>();
+        sheet->accessibilityIdentifier = "sheet";
+        sheet->heightAnchor().equalTo(200)->setActive(true);
+        ui::MessagePresenter::shared().show(config, sheet);
+        console::settle();
+        const std::string refusal = "Button #under \"Under the sheet\" is covered by the message MessageView #sheet";
+        try {
+            run("tap Under the sheet");
+            ADD_FAILURE() << "tapped under the sheet";
+        } catch (const console::ConsoleError& error) {
+            EXPECT_EQ(std::string(error.what()), dimmed ? refusal : refusal + "; scroll down to bring it clear");
+        }
+        if (dimmed) {
+            EXPECT_THROW(run("scroll down"), console::ConsoleError) << "the dimming takes the drag";
+        } else {
+            run("scroll down");
+            run("tap Under the sheet");
+        }
+        ui::MessagePresenter::shared().hideAll();
+        console::settle();
     }
 }
 
