@@ -495,9 +495,10 @@ std::string loggedAs(const Command& command, std::string_view line) {
     return console::quoted(command.kind == CommandKind::type ? std::string_view("type") : line);
 }
 
-void logSettled(const std::string& what, const Settled& settled) {
+void logSettled(const std::string& what, const Settled& settled, std::optional<double> acted) {
     if (foundation::Clock::current().isManual()) return;
-    std::string line = "console: " + what + " settled in " + seconds(settled.seconds) + " s";
+    std::string line = "console: " + what + (acted ? " acted in " + seconds(*acted) + " s," : std::string()) +
+                       " settled in " + seconds(settled.seconds) + " s";
     if (!settled.heldBy.empty()) {
         line += "; held by";
         for (size_t i = 0; i < settled.heldBy.size(); ++i) {
@@ -535,6 +536,7 @@ void Console::printIfChanged() {
 }
 
 bool Console::execute(const Command& command) {
+    const double started = foundation::Clock::current().monotonic();
     switch (command.kind) {
         case CommandKind::screen: printScreen(); return true;
         case CommandKind::help: out_ << helpText() << std::flush; return true;
@@ -581,6 +583,8 @@ bool Console::execute(const Command& command) {
         out_ << "The phone ended the app when its " << *access << " access changed; it starts again.\n" << std::flush;
         if (relaunch_) relaunch_();
     }
+    // A touch moves in the clock's time (a scroll's drags take most of a second): its own time, not settling.
+    acted_ = foundation::Clock::current().monotonic() - started;
     settled_ = settle();
     printIfChanged();
     return true;
@@ -608,7 +612,7 @@ int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, con
             if (echo) out_ << "> " << echoedAs(*command, line.substr(first)) << "\n" << std::flush;
             settled_.reset();
             if (!execute(*command)) return 0;
-            if (settled_) logSettled(loggedAs(*command, line.substr(first)), *settled_);
+            if (settled_) logSettled(loggedAs(*command, line.substr(first)), *settled_, acted_);
         } catch (const std::exception& error) {
             std::string why = dynamic_cast<const ConsoleError*>(&error) ? error.what()
                                                                        : std::string("the app failed: ") + error.what();
