@@ -1,5 +1,6 @@
 #include "Platform/Foundation/UTF8.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -129,6 +130,13 @@ std::string quoted(std::string_view text) {
         else out.append(text.substr(start, i - start));
     }
     return out + "\"";
+}
+
+std::string markedIdentifier(std::string_view identifier) {
+    const bool bare = !identifier.empty() && std::all_of(identifier.begin(), identifier.end(), [](char c) {
+        return c > ' ' && c < 0x7F && c != '"' && c != '\\' && c != '@';
+    });
+    return "#" + (bare ? std::string(identifier) : quoted(identifier));
 }
 
 }  // namespace foundation::utf8

@@ -26,5 +26,9 @@ std::optional<size_t> byteOffset(std::string_view text, size_t units);
 // the marks, embeddings, overrides and isolates that turn text around, the line and paragraph
 // separators); a byte that is no UTF-8 as \x{HEX}. A text may come from anyone (a sender's name).
 std::string quoted(std::string_view text);
+// An identifier as the screen and its refusals print it: "#" and the identifier as it is when it
+// holds only visible ASCII other than a quote, a backslash and "@" (what a target reads back bare),
+// else "#" and the identifier `quoted`. An identifier may come from anyone (an asset's in a library).
+std::string markedIdentifier(std::string_view identifier);
 
 }  // namespace foundation::utf8

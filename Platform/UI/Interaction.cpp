@@ -232,7 +232,7 @@ std::shared_ptr<View> Interaction::find(const ViewQuery& query) {
 std::string Interaction::describe(const View& view) {
     auto named = [](const View& v) {
         std::string text = v.className();
-        if (!v.accessibilityIdentifier.empty()) text += " #" + v.accessibilityIdentifier;
+        if (!v.accessibilityIdentifier.empty()) text += " " + foundation::utf8::markedIdentifier(v.accessibilityIdentifier);
         // Texts may come from anyone (a sender's name): quoted as the screen prints them.
         if (auto shown = v.outlineText(); !shown.empty()) text += " " + foundation::utf8::quoted(shown);
         else if (v.accessibilityLabel) text += " " + foundation::utf8::quoted(*v.accessibilityLabel);

@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/UTF8.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/LayoutEngine.hpp"
@@ -695,7 +696,7 @@ std::shared_ptr<Responder> View::nextResponder() const {
 
 std::string View::description() const {
     std::string text = className();
-    if (!accessibilityIdentifier.empty()) text += " #" + accessibilityIdentifier;
+    if (!accessibilityIdentifier.empty()) text += " " + foundation::utf8::markedIdentifier(accessibilityIdentifier);
     return text;
 }
 

@@ -1,8 +1,15 @@
 #include "Tools/BackendLoopbackServer/BackendLoopbackServer.hpp"
 
+#include <sodium.h>
+
 #include <cstring>
+#include <iostream>
 #include <ctime>
 #include <random>
+
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace loopback {
 
@@ -121,7 +128,7 @@ std::size_t BackendLoopbackServer::requestCount() const {
 JSON BackendLoopbackServer::record() const {
     std::lock_guard lock(mutex_);
     int device = 0, apple = 0, deleted = 0;
-    for (const auto& account : accounts_) {
+    for (const auto& account : state_.accounts) {
         if (account.deleted) ++deleted;
         else if (account.appleSubject.empty()) ++device;
         else ++apple;
@@ -143,7 +150,7 @@ void BackendLoopbackServer::serve(Route kind, const httplib::Request& request, h
     {
         std::lock_guard lock(mutex_);
         ++requestCount_;
-        JSON entry{{"method", request.method}, {"path", request.path.substr(1)}, {"bearer", stateOf(access_, bearerOf(request))}};
+        JSON entry{{"method", request.method}, {"path", request.path.substr(1)}, {"bearer", stateOf(state_.access, bearerOf(request))}};
         JSON answer = JSON::object();
         int status = 0;
         if (requestCount_ > maxRequests_) status = refused(answer, 429, "Too many requests");
@@ -158,8 +165,15 @@ void BackendLoopbackServer::serve(Route kind, const httplib::Request& request, h
         if (!status && needsBearer && entry["bearer"] != "current") status = refused(answer, 401, "Unauthorized");
         if (!status) {
             auto body = JSON::parse(request.body, nullptr, false);
+            const State before = state_;
             status = body.is_object() ? handler(request, body, entry, answer)
                                       : refused(answer, 400, "The body is not a JSON object");
+            // A change the state file does not hold did not happen: a backend started again would not know it.
+            if (state_ != before && !keep()) {
+                state_ = before;
+                entry["kept"] = false;
+                status = refused(answer, 500, "The change could not be kept");
+            }
         }
         entry["status"] = status;
         requests_.push_back(std::move(entry));
@@ -176,11 +190,12 @@ int BackendLoopbackServer::signUp(const JSON& body, JSON& entry, JSON& answer) {
                           isText(body, "appsFlyerId") && isText(body, "app");
     if (!complete) return refused(answer, 400, "uuid, os, timeZone (a number), IDFA, appsFlyerId and app are required");
     auto uuid = body["uuid"].get<std::string>();
-    auto known = deviceUsers_.find(uuid);
-    entry["user"] = known == deviceUsers_.end() ? "new" : "known";
-    if (known == deviceUsers_.end()) {
-        accounts_.push_back({"user-" + std::to_string(accounts_.size() + 1), "", "", backendNow()});
-        known = deviceUsers_.emplace(uuid, accounts_.size() - 1).first;
+    auto& accounts = state_.accounts;
+    auto known = state_.deviceUsers.find(uuid);
+    entry["user"] = known == state_.deviceUsers.end() ? "new" : "known";
+    if (known == state_.deviceUsers.end()) {
+        accounts.push_back({"user-" + std::to_string(accounts.size() + 1), "", "", backendNow()});
+        known = state_.deviceUsers.emplace(uuid, accounts.size() - 1).first;
     }
     issue(known->second, answer);
     return 200;
@@ -189,14 +204,14 @@ int BackendLoopbackServer::signUp(const JSON& body, JSON& entry, JSON& answer) {
 int BackendLoopbackServer::refresh(const JSON& body, JSON& entry, JSON& answer) {
     if (!isText(body, "refresh")) return refused(answer, 400, "refresh is required");
     auto token = body["refresh"].get<std::string>();
-    auto state = stateOf(refresh_, token);
+    auto state = stateOf(state_.refresh, token);
     entry["refreshToken"] = state;
     // The user of a deleted account is gone: the app signs the device up anew.
     if (state == "revoked") return refused(answer, 403, "The user no longer exists");
     if (state != "current") return refused(answer, 401, "The refresh token is not valid");
-    auto& old = refresh_.at(token);
+    auto& old = state_.refresh.at(digest(token));
     old.state = "rotated";
-    access_.at(old.partner).state = "rotated";
+    state_.access.at(old.partner).state = "rotated";
     issue(old.account, answer);
     return 200;
 }
@@ -210,8 +225,9 @@ int BackendLoopbackServer::signIn(const JSON& body, JSON& entry, JSON& answer) {
     entry["appleAccount"] = account ? "known" : "new";
     if (!account) {
         auto email = isText(*claims, "email") ? (*claims)["email"].get<std::string>() : "";
-        accounts_.push_back({"user-" + std::to_string(accounts_.size() + 1), subject, email, backendNow()});
-        account = accounts_.size() - 1;
+        auto& accounts = state_.accounts;
+        accounts.push_back({"user-" + std::to_string(accounts.size() + 1), subject, email, backendNow()});
+        account = accounts.size() - 1;
     }
     issue(*account, answer);
     return 200;
@@ -224,17 +240,18 @@ int BackendLoopbackServer::signOut(const httplib::Request& request, const JSON& 
     entry["identityToken"] = !claims ? "invalid" : account ? "signed in" : "unknown";
     std::optional<std::string> refreshToken;
     if (isText(body, "refresh_token")) refreshToken = body["refresh_token"].get<std::string>();
-    auto refreshState = stateOf(refresh_, refreshToken);
+    auto refreshState = stateOf(state_.refresh, refreshToken);
     entry["refreshToken"] = refreshState;
     // The three tokens name one Apple account: the bearer's session, the refresh token's, the identity's.
-    const bool oneAccount = account && refreshState == "current" && refresh_.at(*refreshToken).account == *account &&
-                            access_.at(*bearerOf(request)).account == *account;
+    const bool oneAccount = account && refreshState == "current" &&
+                            state_.refresh.at(digest(*refreshToken)).account == *account &&
+                            state_.access.at(digest(*bearerOf(request))).account == *account;
     entry["oneAccount"] = oneAccount;
     if (!account) return refused(answer, 400, "The identity token names no account");
     if (refreshState != "current") return refused(answer, 401, "The refresh token is not valid");
     if (!oneAccount) return refused(answer, 403, "The tokens belong to different accounts");
-    accounts_[*account].deleted = true;
-    for (auto* tokens : {&access_, &refresh_})
+    state_.accounts[*account].deleted = true;
+    for (auto* tokens : {&state_.access, &state_.refresh})
         for (auto& [token, held] : *tokens)
             if (held.account == *account) held.state = "revoked";
     entry["deleted"] = true;
@@ -251,11 +268,19 @@ int BackendLoopbackServer::updateUser(const JSON& body, JSON& entry, JSON& answe
     return 200;
 }
 
-std::string BackendLoopbackServer::stateOf(const std::map<std::string, Token>& tokens,
-                                           const std::optional<std::string>& token) const {
+std::string BackendLoopbackServer::stateOf(const std::map<std::string, Token>& tokens, const std::optional<std::string>& token) {
     if (!token) return "none";
-    auto found = tokens.find(*token);
+    auto found = tokens.find(digest(*token));
     return found == tokens.end() ? "unknown" : found->second.state;
+}
+
+std::string BackendLoopbackServer::digest(const std::string& token) {
+    unsigned char hash[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(token.data()), token.size());
+    std::string text(sizeof hash * 2 + 1, '\0');
+    sodium_bin2hex(text.data(), text.size(), hash, sizeof hash);
+    text.pop_back();
+    return text;
 }
 
 std::optional<std::string> BackendLoopbackServer::bearerOf(const httplib::Request& request) {
@@ -278,20 +303,94 @@ std::optional<JSON> BackendLoopbackServer::identityClaims(const std::string& ide
 }
 
 std::optional<std::size_t> BackendLoopbackServer::appleAccount(const std::string& subject) const {
-    for (std::size_t i = 0; i < accounts_.size(); ++i)
-        if (!accounts_[i].deleted && accounts_[i].appleSubject == subject) return i;
+    const auto& accounts = state_.accounts;
+    for (std::size_t i = 0; i < accounts.size(); ++i)
+        if (!accounts[i].deleted && accounts[i].appleSubject == subject) return i;
     return std::nullopt;
 }
 
 void BackendLoopbackServer::issue(std::size_t account, JSON& answer) {
-    const auto& user = accounts_[account];
+    const auto& user = state_.accounts[account];
     JSON claims{{"internalId", user.id},      {"email", user.email},           {"fullName", ""},
                 {"created_at", user.createdAt}, {"iat", std::time(nullptr)}, {"jti", randomHex(16)}};
     auto access = base64URLEncode(R"({"alg":"none","typ":"JWT"})") + "." + base64URLEncode(claims.dump()) + ".";
     auto refresh = "brt-" + randomHex(24);
-    access_[access] = {account, "current", refresh};
-    refresh_[refresh] = {account, "current", access};
+    state_.access[digest(access)] = {account, "current", digest(refresh)};
+    state_.refresh[digest(refresh)] = {account, "current", digest(access)};
     answer = {{"token", access}, {"refresh", refresh}};
+}
+
+JSON BackendLoopbackServer::State::toJSON() const {
+    JSON json{{"accounts", JSON::array()}, {"deviceUsers", JSON::object()}, {"access", JSON::object()}, {"refresh", JSON::object()}};
+    for (const auto& account : accounts)
+        json["accounts"].push_back({{"id", account.id},
+                                    {"appleSubject", account.appleSubject},
+                                    {"email", account.email},
+                                    {"createdAt", account.createdAt},
+                                    {"deleted", account.deleted}});
+    for (const auto& [uuid, account] : deviceUsers) json["deviceUsers"][uuid] = account;
+    for (const auto& [key, tokens] : {std::pair{"access", &access}, std::pair{"refresh", &refresh}})
+        for (const auto& [token, held] : *tokens)
+            if (held.state != "rotated") json[key][token] = {{"account", held.account}, {"state", held.state}, {"partner", held.partner}};
+    return json;
+}
+
+BackendLoopbackServer::State BackendLoopbackServer::State::fromJSON(const JSON& json) {
+    State state;
+    try {
+        for (const auto& account : json.at("accounts"))
+            state.accounts.push_back({account.at("id").get<std::string>(), account.at("appleSubject").get<std::string>(),
+                                      account.at("email").get<std::string>(), account.at("createdAt").get<std::string>(),
+                                      account.at("deleted").get<bool>()});
+        auto accountAt = [&](const JSON& index) {
+            auto n = index.get<std::size_t>();
+            if (n >= state.accounts.size()) throw StateError("a session or device names account " + std::to_string(n) + ", which it lacks");
+            return n;
+        };
+        for (const auto& [uuid, account] : json.at("deviceUsers").items()) state.deviceUsers[uuid] = accountAt(account);
+        for (const auto& [key, tokens] : {std::pair{"access", &state.access}, std::pair{"refresh", &state.refresh}})
+            for (const auto& [token, held] : json.at(key).items()) {
+                auto kind = held.at("state").get<std::string>();
+                if (kind != "current" && kind != "revoked") throw StateError("a token is \"" + kind + "\"");
+                (*tokens)[token] = {accountAt(held.at("account")), kind, held.at("partner").get<std::string>()};
+            }
+    } catch (const nlohmann::json::exception& error) {
+        throw StateError(error.what());
+    }
+    return state;
+}
+
+void BackendLoopbackServer::keepStateIn(std::filesystem::path file) {
+    State read;
+    try {
+        auto bytes = foundation::fileio::readRegularFile(file, foundation::readbounds::serviceState);
+        auto json = JSON::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (!json.is_object()) throw StateError("it is no JSON object");
+        read = State::fromJSON(json);
+    } catch (const foundation::FileError& error) {
+        if (error.fileCode() != foundation::FileError::fileReadNoSuchFile)
+            throw StateError(file.string() + " cannot be read: " + error.what());
+    } catch (const StateError& error) {
+        throw StateError(file.string() + " holds no backend state: " + error.what());
+    }
+    std::lock_guard lock(mutex_);
+    state_ = std::move(read);
+    stateFile_ = std::move(file);
+}
+
+bool BackendLoopbackServer::keep() const {
+    if (!stateFile_) return true;
+    const auto text = state_.toJSON().dump(1) + "\n";
+    // Past what a start reads back, it would not be read again.
+    if (text.size() > foundation::readbounds::serviceState) return false;
+    try {
+        foundation::fileio::writeFileAtomically(
+            *stateFile_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+        return true;
+    } catch (const foundation::FileError& error) {
+        std::cerr << "backend-loopback-server: the state cannot be kept: " << error.what() << "\n";
+        return false;
+    }
 }
 
 }  // namespace loopback

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ namespace loopback {
 // Calls that carry the bearer token need a current one; a refresh is judged by its refresh token,
 // since the app refreshes with the access token that was just refused.
 // Its record names what each request carried (which kind of token, whether it was the right one),
-// never a token.
+// never a token. Its accounts and sessions may be kept in a file (`keepStateIn`), so a backend
+// started again knows the users it made; the file holds the tokens' digests, never a token.
 class BackendLoopbackServer {
 public:
     enum class Route { any, signup, refresh, signin, signout, user };
@@ -33,6 +36,15 @@ public:
     void stop() { server_.stop(); }
     int port() const { return server_.port(); }
     std::string url(const std::string& path) const { return server_.url(path); }
+
+    // Reads the accounts and sessions a run before kept in `file` (none when it is missing) and from
+    // then on writes them there, whole, after every change; a change that cannot be written is
+    // refused with 500 and undone. Throws StateError when the file cannot be read as such a state.
+    // Call before start().
+    void keepStateIn(std::filesystem::path file);
+    struct StateError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
 
     // The next `times` requests of `route` answer `status` and change nothing.
     void refuse(Route route, int status, std::size_t times);
@@ -51,12 +63,24 @@ private:
         std::string email;
         std::string createdAt;
         bool deleted = false;
+        bool operator==(const Account&) const = default;
     };
     // A token is current until a refresh replaces it ("rotated") or its account is deleted ("revoked").
     struct Token {
         std::size_t account;
         std::string state = "current";
         std::string partner;  // the other token of the pair
+        bool operator==(const Token&) const = default;
+    };
+    // What the backend knows, what its state file holds: tokens are known by their digests.
+    struct State {
+        std::vector<Account> accounts;
+        std::map<std::string, std::size_t> deviceUsers;  // sign-up uuid to account
+        std::map<std::string, Token> access, refresh;
+        bool operator==(const State&) const = default;
+        // Rotated tokens are left out: a backend started again reads them as unknown (401 either way).
+        nlohmann::json toJSON() const;
+        static State fromJSON(const nlohmann::json& json);
     };
     struct Refusal {
         Route route;
@@ -78,7 +102,11 @@ private:
     int updateUser(const nlohmann::json& body, nlohmann::json& entry, nlohmann::json& answer);
 
     // "none", "current", "rotated", "revoked" or "unknown".
-    std::string stateOf(const std::map<std::string, Token>& tokens, const std::optional<std::string>& token) const;
+    static std::string stateOf(const std::map<std::string, Token>& tokens, const std::optional<std::string>& token);
+    // The key a token is known by.
+    static std::string digest(const std::string& token);
+    // Writes the state to the state file, when there is one; false when it cannot.
+    bool keep() const;
     static std::optional<std::string> bearerOf(const httplib::Request& request);
     // The claims of an identity token, when it is a JWT whose claims name the user ("sub").
     static std::optional<nlohmann::json> identityClaims(const std::string& identityToken);
@@ -89,9 +117,8 @@ private:
     nimbora::testing::LoopbackServer server_;
     const std::size_t maxRequests_;
     mutable std::mutex mutex_;
-    std::vector<Account> accounts_;
-    std::map<std::string, std::size_t> deviceUsers_;  // sign-up uuid to account
-    std::map<std::string, Token> access_, refresh_;
+    State state_;
+    std::optional<std::filesystem::path> stateFile_;
     std::vector<Refusal> refusals_;
     nlohmann::json requests_ = nlohmann::json::array();
     std::size_t requestCount_ = 0;

@@ -1,6 +1,7 @@
-// backend-loopback-server --port-file F [--refuse ROUTE[:STATUS[:TIMES]]]... [--settings FILE]
+// backend-loopback-server --port-file F [--state FILE] [--refuse ROUTE[:STATUS[:TIMES]]]... [--settings FILE]
 //     [--record FILE] [--seconds T] [--max-requests R]
-// Serves the app's backend on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the request limit.
+// Serves the app's backend on 127.0.0.1 until SIGTERM/SIGINT, the time limit or the request limit;
+// with --state, the accounts and sessions are kept in FILE from one start to the next.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@ namespace {
 
 int usage(const std::string& message) {
     std::cerr << "backend-loopback-server: " << message << "\n"
-              << "usage: backend-loopback-server --port-file F [--refuse ROUTE[:STATUS[:TIMES]]]... [--settings FILE]\n"
-                 "       [--record FILE] [--seconds T] [--max-requests R]\n"
+              << "usage: backend-loopback-server --port-file F [--state FILE] [--refuse ROUTE[:STATUS[:TIMES]]]...\n"
+                 "       [--settings FILE] [--record FILE] [--seconds T] [--max-requests R]\n"
                  "       ROUTE: signup, refresh, signin, signout, user or any; STATUS 500 and TIMES 1 unless given\n";
     return 2;
 }
@@ -40,9 +41,11 @@ Refusal refusalFrom(const std::string& text) {
 int main(int argc, char** argv) {
     loopback::Options options;
     std::vector<Refusal> refusals;
+    std::string stateFile;
     auto problem = loopback::readOptions(argc, argv, options, [&](const std::string& option, const auto& value) {
-        if (option != "--refuse") return false;
-        refusals.push_back(refusalFrom(value()));
+        if (option == "--state") stateFile = value();
+        else if (option == "--refuse") refusals.push_back(refusalFrom(value()));
+        else return false;
         return true;
     });
     if (problem) return usage(*problem);
@@ -51,6 +54,15 @@ int main(int argc, char** argv) {
 
     loopback::BackendLoopbackServer server(static_cast<std::size_t>(maxRequests));
     for (const auto& each : refusals) server.refuse(each.route, each.status, each.times);
+    if (!stateFile.empty()) {
+        try {
+            server.keepStateIn(stateFile);
+        } catch (const loopback::BackendLoopbackServer::StateError& error) {
+            // Never thrown away: the accounts in it are a person's to keep or move aside.
+            std::cerr << "backend-loopback-server: " << error.what() << "; move it aside to start without accounts\n";
+            return 1;
+        }
+    }
     if (!recordFile.empty()) {
         auto write = loopback::recordWriter(recordFile, [&server] { return server.record(); });
         server.onChange([write] { write(); });

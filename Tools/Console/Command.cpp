@@ -117,7 +117,7 @@ std::pair<std::string_view, std::string_view> firstWord(std::string_view text) {
 std::string quoted(std::string_view text) { return foundation::utf8::quoted(text); }
 
 std::string Target::description() const {
-    std::string out = isIdentifier ? "#" + text : console::quoted(text);
+    std::string out = isIdentifier ? foundation::utf8::markedIdentifier(text) : console::quoted(text);
     if (index) out += "@" + std::to_string(*index);
     return out;
 }
@@ -141,6 +141,12 @@ Target parseTarget(std::string_view text) {
     if (text.front() == '#') {
         target.isIdentifier = true;
         text.remove_prefix(1);
+        // An identifier the screen prints quoted (it holds a space, an "@" or a control) reads back so.
+        if (!text.empty() && text.front() == '"') {
+            auto quotedTarget = parseTarget(text);
+            quotedTarget.isIdentifier = true;
+            return quotedTarget;
+        }
     }
     auto [body, index] = splitIndex(text, whole);
     if (body.empty()) throw ConsoleError(target.isIdentifier ? "missing identifier after #" : "missing target");

@@ -20,6 +20,7 @@
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/PromptScreenController.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/PageViewController.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
@@ -122,14 +123,29 @@ std::optional<Direction> scrollTowards(ui::View& view) {
     return std::nullopt;
 }
 
-// A refusal of an action on `view`; where something in front of it that its list does not carry
-// covers it (a tab bar, a banner), it says which way to scroll.
+// The message shown over the screen that `cover` is part of (its card or the dimming behind it).
+std::shared_ptr<ui::View> messageOf(ui::View& cover) {
+    auto& presenter = ui::MessagePresenter::shared();
+    auto message = presenter.current();
+    if (!message) return nullptr;
+    for (const auto& part : {presenter.containerView(), presenter.dimmingView()})
+        if (part && (&cover == part.get() || cover.isDescendant(part.get()))) return message;
+    return nullptr;
+}
+
+// A refusal of an action on `view`. What covers it is named as a person sees it: a message over the
+// screen by the message. Where something in front of it that its list does not carry covers it (a
+// tab bar, a banner) and the list itself can be reached, it says which way to scroll.
 void check(const ui::InteractionResult& result, ui::View& view) {
     if (result) return;
     std::string reason = result.reason;
     if (auto cover = ui::Interaction::coverOf(view)) {
+        const std::string covered = ui::Interaction::describe(view) + " is covered by ";
+        if (auto message = messageOf(*cover); message && reason == covered + ui::Interaction::describe(*cover))
+            reason = covered + (cover == message ? "" : ui::Interaction::describe(*cover) + " of ") + "the message " +
+                     message->description();
         auto list = enclosingScrollView(view, [](ui::ScrollView&) { return true; });
-        if (list && !cover->isDescendant(list.get()))
+        if (list && !cover->isDescendant(list.get()) && !ui::Interaction::coverOf(*list))
             if (auto way = scrollTowards(view)) reason += "; scroll " + std::string(directionName(*way)) + " to bring it clear";
     }
     throw ConsoleError(reason);
@@ -479,9 +495,10 @@ std::string loggedAs(const Command& command, std::string_view line) {
     return console::quoted(command.kind == CommandKind::type ? std::string_view("type") : line);
 }
 
-void logSettled(const std::string& what, const Settled& settled) {
+void logSettled(const std::string& what, const Settled& settled, std::optional<double> acted) {
     if (foundation::Clock::current().isManual()) return;
-    std::string line = "console: " + what + " settled in " + seconds(settled.seconds) + " s";
+    std::string line = "console: " + what + (acted ? " acted in " + seconds(*acted) + " s," : std::string()) +
+                       " settled in " + seconds(settled.seconds) + " s";
     if (!settled.heldBy.empty()) {
         line += "; held by";
         for (size_t i = 0; i < settled.heldBy.size(); ++i) {
@@ -519,6 +536,7 @@ void Console::printIfChanged() {
 }
 
 bool Console::execute(const Command& command) {
+    const double started = foundation::Clock::current().monotonic();
     switch (command.kind) {
         case CommandKind::screen: printScreen(); return true;
         case CommandKind::help: out_ << helpText() << std::flush; return true;
@@ -565,6 +583,8 @@ bool Console::execute(const Command& command) {
         out_ << "The phone ended the app when its " << *access << " access changed; it starts again.\n" << std::flush;
         if (relaunch_) relaunch_();
     }
+    // A touch moves in the clock's time (a scroll's drags take most of a second): its own time, not settling.
+    acted_ = foundation::Clock::current().monotonic() - started;
     settled_ = settle();
     printIfChanged();
     return true;
@@ -592,7 +612,7 @@ int Console::run(std::istream& in, std::ostream& errors, bool stopAtFailure, con
             if (echo) out_ << "> " << echoedAs(*command, line.substr(first)) << "\n" << std::flush;
             settled_.reset();
             if (!execute(*command)) return 0;
-            if (settled_) logSettled(loggedAs(*command, line.substr(first)), *settled_);
+            if (settled_) logSettled(loggedAs(*command, line.substr(first)), *settled_, acted_);
         } catch (const std::exception& error) {
             std::string why = dynamic_cast<const ConsoleError*>(&error) ? error.what()
                                                                        : std::string("the app failed: ") + error.what();

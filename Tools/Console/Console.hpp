@@ -39,8 +39,9 @@ struct Settled {
 // time; deadlines further than `horizon` ahead are the app's later life, not the command's answer.
 Settled settle(double horizon = 1.0, double limit = 3.0, std::optional<SettleRule> rule = std::nullopt);
 // On the system clock, tells the log what settling after `what` (the launch, a command's line) waited
-// for: "console: WHAT settled in S s; held by ...". The bench of the road reads these lines.
-void logSettled(const std::string& what, const Settled& settled);
+// for, after the time the command itself took (`acted`: a touch's moves, a wait), when given:
+// "console: WHAT acted in A s, settled in S s; held by ...". The bench of the road reads these lines.
+void logSettled(const std::string& what, const Settled& settled, std::optional<double> acted = std::nullopt);
 // How a command is named there: its line quoted, but a `type` only by its kind ("type"), so nothing
 // typed (a PIN above all) reaches the log.
 std::string loggedAs(const Command& command, std::string_view line);
@@ -82,6 +83,7 @@ private:
     std::ostream& out_;
     std::optional<std::string> lastScreen_;
     std::optional<Settled> settled_;  // by the last command that acted
+    double acted_ = 0;                // its own seconds before the settling
     std::function<void()> relaunch_;
     // The unlabelled controls' lines written to the log so far.
     std::set<std::string> unlabelledLogged_;

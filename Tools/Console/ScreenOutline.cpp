@@ -5,6 +5,7 @@
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Device/PromptAlert.hpp"
+#include "Platform/Foundation/UTF8.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/PromptScreenController.hpp"
@@ -112,7 +113,7 @@ struct ScreenOutlineWalker {
             element.depth = depth;
             element.identifier = view.accessibilityIdentifier;
             element.line = view.className();
-            if (!element.identifier.empty()) element.line += " #" + element.identifier;
+            if (!element.identifier.empty()) element.line += " " + foundation::utf8::markedIdentifier(element.identifier);
             if (!text.empty()) element.line += " " + inQuotes(text);
             if (view.accessibilityLabel && *view.accessibilityLabel != text)
                 element.line += " label=" + inQuotes(*view.accessibilityLabel);

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "Platform/Foundation/FileError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace loopback {
 
@@ -52,12 +54,12 @@ std::vector<std::string> colonFields(const std::string& text) {
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
-    auto temporary = path + ".partial";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!(out << text)) return false;
+    try {
+        foundation::fileio::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        return true;
+    } catch (const foundation::FileError&) {
+        return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 std::function<bool()> recordWriter(std::string path, std::function<nlohmann::json()> snapshot) {
@@ -70,7 +72,12 @@ std::function<bool()> recordWriter(std::string path, std::function<nlohmann::jso
 
 std::optional<std::string> pointSettings(const std::string& path, const nlohmann::json& values) {
     auto settings = nlohmann::json::object();
-    if (std::ifstream in(path); in) settings = nlohmann::json::parse(in, nullptr, false);
+    try {
+        auto bytes = foundation::fileio::readRegularFile(path, foundation::readbounds::buildSettings);
+        settings = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    } catch (const foundation::FileError& error) {
+        if (error.fileCode() != foundation::FileError::fileReadNoSuchFile) return path + " cannot be read: " + error.what();
+    }
     if (!settings.is_object()) return path + " is not a JSON object";
     settings.update(values);
     if (!writeFile(path, settings.dump(2) + "\n")) return "cannot write " + path;

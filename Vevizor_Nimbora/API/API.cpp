@@ -33,15 +33,25 @@ void storeRefreshedTokens(TokenStorage& storage, const API::JWTTokenType& tokens
     setRefreshedFlag(true);
 }
 
-void rejectRefresh(TokenStorage& storage, const net::Result& outcome) {
-    storage.setApiJwtToken(std::nullopt);
-    storage.setApiJwtRefresh(std::nullopt);
+// The statuses with which the backend refuses a refresh for good.
+bool isRefusedRefresh(int64_t status) { return status == 401 || status == 402 || status == 403; }
+
+// A refused refresh ended the session: its tokens go, and the account flag with them, as a deletion
+// takes them (an account whose session is gone cannot be deleted or used; left flagged, it would be
+// listed with a deletion that always fails, after a run killed between the backend's deletion and
+// its storing). `status` is the refusal's, none for a failure without an answer.
+void endSession(TokenStorage& storage, std::optional<int64_t> status) {
+    storage.saveTokens(std::nullopt);
     setRefreshedFlag(false);
-    auto* response = outcome.response();
-    if (!response || response->statusCode != 403) return;
+    if (status != 403) return;
     // The backend no longer knows this user: sign the device up again. The device service holds that
     // work, not this facade, which may be gone long before the answer.
     DeviceService::shared()->authorizeAgain();
+}
+
+void rejectRefresh(TokenStorage& storage, const net::Result& outcome) {
+    auto* response = outcome.response();
+    endSession(storage, response ? std::optional(response->statusCode) : std::nullopt);
 }
 
 template <class T>
@@ -155,7 +165,8 @@ rx::Observable<Unit> API::refresh() const {
             .asObservable()
             .observeOn(rx::MainScheduler::instance())
             .map([storage](const net::Response& response) {
-                // Only new tokens count as refreshed.
+                // A refusal ends the session as the token plug-in's does; only new tokens count as refreshed.
+                if (isRefusedRefresh(response.statusCode)) endSession(*storage, response.statusCode);
                 if (!isSuccess(response.statusCode))
                     throw net::NetError::statusCode(std::make_shared<net::Response>(response));
                 storeRefreshedTokens(*storage, decodeBody<JWTTokenType>(response));

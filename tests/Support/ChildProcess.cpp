@@ -1,6 +1,7 @@
 #include "tests/Support/ChildProcess.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileFaults.hpp"
 
 extern char** environ;
 
@@ -61,6 +63,16 @@ std::optional<std::string> childArgument() {
     if (!argument) return std::nullopt;
     if (const char* environment = ::getenv(environmentVariable)) foundation::setEnvironment(decode(environment));
     return std::string(argument);
+}
+
+void killAtFileWrite(int step) {
+    auto seen = std::make_shared<int>(0);
+    foundation::FileFaults::observe([seen, step](foundation::FileOperation operation, const std::filesystem::path&) {
+        using foundation::FileOperation;
+        if ((operation == FileOperation::write || operation == FileOperation::replace ||
+             operation == FileOperation::removeItem) && ++*seen == step)
+            ::kill(::getpid(), SIGKILL);
+    });
 }
 
 int runChild(const std::string& argument) {

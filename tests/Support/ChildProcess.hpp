@@ -14,6 +14,10 @@ namespace nimbora::testing {
 // the parent and in an ordinary run.
 std::optional<std::string> childArgument();
 
+// In the child: makes its `step`-th file write (a write, a replacement or a removal, as
+// foundation::FileFaults reports them) the moment this process is killed with SIGKILL.
+void killAtFileWrite(int step);
+
 // In the parent: runs the current test again as a child given `argument` and returns its wait status
 // (as waitpid gives it). The child's temporary folders are removed with it; its standard output is
 // dropped, its errors reach the test's log.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # server.sh PROGRAM: starts the stand-in, walks an account's life as the app does (sign-up, Sign in with
 # Apple, a refresh, the sign-out) with the wrong tokens tried at each step, checks the record it keeps
-# names no token, and stops it with SIGTERM; then once more with the sign-out refused.
+# names no token, and stops it with SIGTERM; then once more with the sign-out refused; then with its
+# state kept in a file: started again, it knows its accounts and tokens, and the file holds no token.
 set -euo pipefail
 program="$1"
 work="$(mktemp -d)"
@@ -24,6 +25,22 @@ stop() {
   wait "$pid" || fail "the server did not stop cleanly"
   pid=
 }
+# A client of the stand-in for the checks below: exec(open(WORK + "/client.py").read()).
+cat > "$work/client.py" <<'PY'
+import base64, json, sys, urllib.request, urllib.error
+port = open(sys.argv[1] + "/port").read().strip()
+def call(path, body, bearer=None, method="POST"):
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/{path}", data=json.dumps(body).encode(), method=method,
+                                     headers={"Content-type": "application/json"})
+    if bearer: request.add_header("Authorization", "Bearer " + bearer)
+    try:
+        with urllib.request.urlopen(request) as answer: return answer.status, json.loads(answer.read())
+    except urllib.error.HTTPError as error: return error.code, json.loads(error.read())
+encode = lambda data: base64.urlsafe_b64encode(json.dumps(data).encode()).decode().rstrip("=")
+identity = lambda sub: encode({"alg": "none"}) + "." + encode({"sub": sub}) + "."
+signup = lambda uuid: {"uuid": uuid, "os": "iOS", "timeZone": 0, "IDFA": "0", "appsFlyerId": "", "app": "a"}
+claims = lambda jwt: json.loads(base64.urlsafe_b64decode(jwt.split(".")[1] + "=="))
+PY
 
 echo '{"supportEmail": "help@vevizor.example"}' > "$work/settings.json"
 start --settings "$work/settings.json"
@@ -102,19 +119,12 @@ stop
 
 # The sign-out refused once: nothing changes, and the same tokens then delete the account.
 start --refuse signout
-python3 - "$work" "$(cat "$work/port")" <<'PY'
-import base64, json, sys, urllib.request, urllib.error
-work, port = sys.argv[1], sys.argv[2]
-def call(path, body, bearer=None):
-    request = urllib.request.Request(f"http://127.0.0.1:{port}/{path}", data=json.dumps(body).encode(),
-                                     headers={"Content-type": "application/json"})
-    if bearer: request.add_header("Authorization", "Bearer " + bearer)
-    try:
-        with urllib.request.urlopen(request) as answer: return answer.status, json.loads(answer.read())
-    except urllib.error.HTTPError as error: return error.code, json.loads(error.read())
-encode = lambda data: base64.urlsafe_b64encode(json.dumps(data).encode()).decode().rstrip("=")
-me = encode({"alg": "none"}) + "." + encode({"sub": "apple-9"}) + "."
-_, device = call("v3/signup", {"uuid": "u", "os": "iOS", "timeZone": 0, "IDFA": "0", "appsFlyerId": "", "app": "a"})
+python3 - "$work" <<'PY'
+import json, sys
+work = sys.argv[1]
+exec(open(work + "/client.py").read())
+me = identity("apple-9")
+_, device = call("v3/signup", signup("u"))
 _, apple = call("v3/signin/apple", {"token": me}, device["token"])
 out = {"token": me, "refresh_token": apple["refresh"]}
 assert call("v3/signout/apple", out, apple["token"])[0] == 500
@@ -123,4 +133,75 @@ record = json.load(open(work + "/record.json"))
 assert [(r["status"], r.get("refused", False)) for r in record["requests"] if r["path"] == "v3/signout/apple"] == [(500, True), (200, False)], record
 PY
 stop
-echo "server.sh: the stand-in issued, rotated and revoked its tokens, deleted the account and recorded no token"
+
+# The state kept from one start to the next: a device user, an Apple account and a deleted one.
+mkdir "$work/kept"
+state="$work/kept/backend-state.json"
+start --state "$state"
+python3 - "$work" <<'PY'
+import json, sys
+exec(open(sys.argv[1] + "/client.py").read())
+_, device = call("v3/signup", signup("phone-1"))
+_, apple = call("v3/signin/apple", {"token": identity("apple-1")}, device["token"])
+status, renewed = call("v3/refresh", {"refresh": apple["refresh"]}, apple["token"])
+assert status == 200, renewed
+_, gone = call("v3/signin/apple", {"token": identity("apple-2")}, device["token"])
+assert call("v3/signout/apple", {"token": identity("apple-2"), "refresh_token": gone["refresh"]}, gone["token"])[0] == 200
+json.dump({"device": device, "apple": apple, "renewed": renewed, "gone": gone}, open(sys.argv[1] + "/tokens.json", "w"))
+PY
+stop
+python3 - "$work" "$state" <<'PY'
+import json, sys
+text = open(sys.argv[2]).read()
+tokens = json.load(open(sys.argv[1] + "/tokens.json"))
+for pair in tokens.values():
+    for token in pair.values(): assert token not in text, "the state file holds a token"
+PY
+start --state "$state"
+python3 - "$work" <<'PY'
+import json, sys
+exec(open(sys.argv[1] + "/client.py").read())
+t = json.load(open(sys.argv[1] + "/tokens.json"))
+assert call("v3/user", {"pushToken": "ab"}, t["device"]["token"], "PUT")[0] == 200, "the device user's token"
+status, again = call("v3/signup", signup("phone-1"))
+assert status == 200 and claims(again["token"])["internalId"] == claims(t["device"]["token"])["internalId"], again
+status, apple = call("v3/refresh", {"refresh": t["renewed"]["refresh"]}, t["renewed"]["token"])
+assert status == 200 and claims(apple["token"])["internalId"] == claims(t["renewed"]["token"])["internalId"], apple
+assert call("v3/refresh", {"refresh": t["apple"]["refresh"]})[0] == 401, "a refresh token rotated before the stop"
+assert call("v3/refresh", {"refresh": t["gone"]["refresh"]})[0] == 403, "the deleted account's refresh"
+status, signin = call("v3/signin/apple", {"token": identity("apple-1")}, again["token"])
+assert status == 200 and claims(signin["token"])["internalId"] == claims(apple["token"])["internalId"], signin
+record = json.load(open(sys.argv[1] + "/record.json"))
+assert [r.get("user") for r in record["requests"] if r["path"] == "v3/signup"] == ["known"], record
+assert record["accounts"] == {"device": 1, "apple": 1, "deleted": 1}, record["accounts"]
+PY
+# A change the file cannot take is refused and undone.
+mv "$work/kept" "$work/moved"
+python3 - "$work" <<'PY'
+import json, sys
+exec(open(sys.argv[1] + "/client.py").read())
+status, answer = call("v3/signup", signup("phone-2"))
+assert status == 500, (status, answer)
+PY
+mv "$work/moved" "$work/kept"
+python3 - "$work" <<'PY'
+import json, sys
+exec(open(sys.argv[1] + "/client.py").read())
+status, answer = call("v3/signup", signup("phone-2"))
+assert status == 200 and claims(answer["token"])["internalId"] == "user-4", answer
+record = json.load(open(sys.argv[1] + "/record.json"))
+assert [(r["status"], r.get("kept", True)) for r in record["requests"][-2:]] == [(500, False), (200, True)], record
+PY
+stop
+# A state it cannot read is left as it is, and the stand-in does not start.
+for damaged in "not json" '{"accounts": [], "deviceUsers": {"p": 3}, "access": {}, "refresh": {}}' link; do
+  rm -f "$work/damaged.json"
+  if [ "$damaged" = link ]; then ln -s "$state" "$work/damaged.json"; else printf '%s' "$damaged" > "$work/damaged.json"; fi
+  before=$(cat "$work/damaged.json")
+  if "$program" --port-file "$work/port" --state "$work/damaged.json" --seconds 5 2>"$work/errors"; then
+    fail "started on a damaged state ($damaged)"
+  fi
+  grep -q "move it aside" "$work/errors" || fail "the refusal does not say what to do: $(cat "$work/errors")"
+  [ "$(cat "$work/damaged.json")" = "$before" ] || fail "the damaged state was changed ($damaged)"
+done
+echo "server.sh: the stand-in issued, rotated and revoked its tokens, deleted the account, recorded no token and kept its state"

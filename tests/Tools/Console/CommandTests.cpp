@@ -25,6 +25,8 @@ TEST(CommandParser, readsEveryCommandAndTargetForm) {
         {"tap \"#1 shot\"@2", make(CommandKind::tap, Target{"#1 shot", false, 2})},
         {"tap \"say \\\"hi\\\"\"", make(CommandKind::tap, Target{"say \"hi\""})},
         {"tap user@example", make(CommandKind::tap, Target{"user@example"})},
+        {"tap #\"a b@2\"@3", make(CommandKind::tap, Target{"a b@2", true, 3})},
+        {"tap #\"\\u{1B}]0;x\\u{7}\"", make(CommandKind::tap, Target{"\x1b]0;x\x07", true})},
         {"tapright #pages", make(CommandKind::tap, Target{"pages", true}, Direction::right)},
         {"tapleft \"Next page\"", make(CommandKind::tap, Target{"Next page"}, Direction::left)},
         {"longpress Photo", make(CommandKind::longPress, Target{"Photo"})},
@@ -63,7 +65,9 @@ TEST(CommandParser, aPrintedTextPastesBackAsTheSameTarget) {
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->target, (Target{text}));
         EXPECT_EQ(console::parseTarget(Target{text}.description()), Target{text});
+        EXPECT_EQ(console::parseTarget(Target{text, true}.description()), (Target{text, true}));
     }
+    EXPECT_EQ((Target{"share1", true, 2}).description(), "#share1@2");
 }
 
 // A text the app shows may come from anyone (a sender's name): what would move the cursor, clear the

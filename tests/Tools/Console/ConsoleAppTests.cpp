@@ -217,8 +217,8 @@ TEST_F(ConsoleApp, theAppsLogGoesToTheDevicesLogFile) {
     EXPECT_GT(again.size(), log.size());
 }
 
-// On the system clock each command's settling is logged; what `type` typed never is, a PIN least of
-// all: the line names the command's kind.
+// On the system clock each command's time and settling are logged; what `type` typed never is, a PIN
+// least of all: the line names the command's kind.
 TEST_F(ConsoleApp, whatIsTypedNeverReachesTheLog) {
     // The system clock, as a person at the terminal or a script without --manual-clock has it.
     foundation::Clock::setCurrent(nullptr);
@@ -227,8 +227,10 @@ TEST_F(ConsoleApp, whatIsTypedNeverReachesTheLog) {
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_EQ(app.name->text(), "8305");
     const auto log = nimbora::testing::fileContents(device.folder().logFile());
-    EXPECT_NE(log.find("console: \"tap Name\" settled in "), std::string::npos) << log;
-    EXPECT_NE(log.find("console: \"type\" settled in "), std::string::npos) << log;
+    // Each line tells the command's own time (a touch's moves) apart from the settling after it.
+    EXPECT_NE(log.find("console: \"tap Name\" acted in "), std::string::npos) << log;
+    EXPECT_NE(log.find("console: \"type\" acted in "), std::string::npos) << log;
+    EXPECT_NE(log.find(" s, settled in "), std::string::npos) << log;
     EXPECT_EQ(log.find("8305"), std::string::npos) << log;
     EXPECT_EQ(log.find("830"), std::string::npos) << log;
 }

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/Photos/Library.hpp"
 #include "Platform/Render/Canvas.hpp"
@@ -233,15 +234,21 @@ TEST_F(ConsoleSession, aTargetIsTheMatchAPersonWouldTouch) {
     EXPECT_EQ(app.status->text(), "Emptied");
 }
 
-// A target in a list that a bar in front of the list covers, or that the list holds out of view,
-// is refused with the way to scroll to it; scrolled there, it is tapped.
-TEST_F(ConsoleSession, aTargetUnderABarOrScrolledAwaySaysWhichWayToScroll) {
+// A screen "List" holding a screen-high list of 2000 points, for the refusals that say how to scroll.
+std::pair<std::shared_ptr<ui::ViewController>, std::shared_ptr<ui::ScrollView>> listScreen() {
     auto screen = std::make_shared<ui::ViewController>();
     screen->setTitle("List");
     auto list = ui::ScrollView::make(ui::CGRect(0, 0, 390, 844));
     list->setContentSize({390, 2000});
     list->setContentInsetAdjustmentBehavior(ui::ContentInsetAdjustmentBehavior::never);
     screen->view()->addSubview(list);
+    return {screen, list};
+}
+
+// A target in a list that a bar in front of the list covers, or that the list holds out of view,
+// is refused with the way to scroll to it; scrolled there, it is tapped.
+TEST_F(ConsoleSession, aTargetUnderABarOrScrolledAwaySaysWhichWayToScroll) {
+    auto [screen, list] = listScreen();
     int taps = 0;
     auto under = consoletest::TestApp::button("Under the bar", "under", 790);
     under->addTarget([&](ui::Control&) { ++taps; }, ui::touchUpInside);
@@ -270,6 +277,75 @@ TEST_F(ConsoleSession, aTargetUnderABarOrScrolledAwaySaysWhichWayToScroll) {
     run("tap Under the bar");
     EXPECT_EQ(taps, 1);
     EXPECT_NO_THROW(run("tap Far down"));
+}
+
+// A grid cell is known by its asset's local identifier, which a library can hold as anyone wrote it:
+// printed, refused and echoed with what a terminal would act on escaped (clearing the screen, setting
+// its title, ringing, turning the line around), and the printed form typed back finds the cell.
+TEST_F(ConsoleSession, anIdentifierFromOutsideIsPrintedEscapedAndReadBack) {
+    const std::string identifier = "IMG\x1b[2J\x1b]0;owned\x07 \xe2\x80\xae" "gpj.0001/L0/001";
+    const std::string printed = "#\"IMG\\u{1B}[2J\\u{1B}]0;owned\\u{7} \\u{202E}gpj.0001/L0/001\"";
+    auto root = app.navigation->viewControllers().front()->view();
+    auto cell = consoletest::TestApp::button("Photo", identifier, 600);
+    cell->addTarget([this](ui::Control&) { app.status->setText("Opened"); }, ui::touchUpInside);
+    root->addSubview(cell);
+    auto screen = run("screen");
+    EXPECT_NE(screen.find("Button " + printed + " \"Photo\"\n"), std::string::npos) << screen;
+    for (const char* raw : {"\x1b", "\x07", "\xe2\x80\xae"}) EXPECT_EQ(screen.find(raw), std::string::npos) << screen;
+
+    // A refusal names it the same way.
+    run("tap Clean");
+    try {
+        run("tap " + printed);
+        ADD_FAILURE() << "tapped under the alert";
+    } catch (const console::ConsoleError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Button " + printed + " \"Photo\" is covered by", 0), 0u) << error.what();
+    }
+    run("answer Cancel");
+    run("tap " + printed);
+    EXPECT_EQ(app.status->text(), "Opened");
+    try {
+        run("tap " + printed.substr(0, printed.size() - 1) + "2\"");
+        ADD_FAILURE() << "found another";
+    } catch (const console::ConsoleError& error) {
+        EXPECT_EQ(std::string(error.what()), "no " + printed.substr(0, printed.size() - 1) + "2\" on screen");
+    }
+}
+
+// A message over the screen (a rating sheet) is named as the message when it covers the target, and
+// the way to scroll is offered only where the list can still be scrolled: not under a dimming.
+TEST_F(ConsoleSession, aMessageInFrontIsNamedAndScrollingOfferedOnlyWhereItWorks) {
+    auto [screen, list] = listScreen();
+    list->addSubview(consoletest::TestApp::button("Under the sheet", "under", 770));
+    app.navigation->push(screen, false);
+    console::settle();
+    for (const bool dimmed : {true, false}) {
+        SCOPED_TRACE(dimmed ? "dimmed" : "not dimmed");
+        ui::MessageConfig config;
+        config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
+        config.duration = ui::MessageConfig::Duration::forever();
+        if (dimmed) config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.7), false);
+        auto sheet = std::make_shared<ui::MessageView>();
+        sheet->accessibilityIdentifier = "sheet";
+        sheet->heightAnchor().equalTo(200)->setActive(true);
+        ui::MessagePresenter::shared().show(config, sheet);
+        console::settle();
+        const std::string refusal = "Button #under \"Under the sheet\" is covered by the message MessageView #sheet";
+        try {
+            run("tap Under the sheet");
+            ADD_FAILURE() << "tapped under the sheet";
+        } catch (const console::ConsoleError& error) {
+            EXPECT_EQ(std::string(error.what()), dimmed ? refusal : refusal + "; scroll down to bring it clear");
+        }
+        if (dimmed) {
+            EXPECT_THROW(run("scroll down"), console::ConsoleError) << "the dimming takes the drag";
+        } else {
+            run("scroll down");
+            run("tap Under the sheet");
+        }
+        ui::MessagePresenter::shared().hideAll();
+        console::settle();
+    }
 }
 
 TEST_F(ConsoleSession, typingNeedsAFieldToTypeInto) {

@@ -208,13 +208,7 @@ TEST_F(DefaultStorageTests, AKillDuringAnAccountChangeLeavesTheAccountWholeOrGon
         const auto& scenario = scenarios.at(std::stoul(argument->substr(0, split)));
         const int step = std::stoi(argument->substr(split + 1));
         auto storage = DefaultStorage::shared();
-        int seen = 0;
-        foundation::FileFaults::observe([&](foundation::FileOperation operation, const std::filesystem::path&) {
-            using foundation::FileOperation;
-            if ((operation == FileOperation::write || operation == FileOperation::replace ||
-                 operation == FileOperation::removeItem) && ++seen == step)
-                ::kill(::getpid(), SIGKILL);
-        });
+        nimbora::testing::killAtFileWrite(step);
         scenario.change(*storage);
         storage->defaults()->synchronize();
         ::_exit(3);  // every write done before the step

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -19,6 +23,7 @@
 #include "Vevizor_Nimbora/Services/Email/EmailVevizorStorage.hpp"
 #include "Vevizor_Nimbora/Services/GoogleAuthorizer.hpp"
 #include "tests/Platform/Services/ServicesTestSupport.hpp"
+#include "tests/Support/ChildProcess.hpp"
 #include "tests/Support/GmailLoopbackServer.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
 
@@ -701,6 +706,76 @@ TEST_F(GmailUnsubscriberTests, AnUnsubscribeWhoseTrashListingIsRefusedFails) {
     // Asked again, the filter exists already and the mail goes.
     finishLive([live, sender] { return live->unsubscribe(sender); }).result();
     EXPECT_EQ(server.trashedIDs().size(), 10u);
+    server.stop();
+    net::BuildSettings::setShared(nullptr);
+}
+
+// An unsubscribe killed between its filter and its trash leaves the filter at Gmail, no mail trashed
+// and the sender listed at the next launch; unsubscribed again there, the filter that exists counts
+// as made, the mail goes and the sender is dealt with for good. The first run is a child process
+// killed as the filter's answer arrives.
+TEST_F(GmailUnsubscriberTests, ASecondUnsubscribeFinishesOneKilledBetweenTheFilterAndTheTrash) {
+    using nimbora::testing::GmailLoopbackServer;
+    const auto sender = GmailLoopbackServer::senderAddress(3);
+    // One launch of the app: signed in at the server on `port`, its caches read from the Documents.
+    auto launch = [this](const std::string& port, GmailUnsubscriber::Operations operations) {
+        const std::string base = "http://127.0.0.1:" + port;
+        net::BuildSettings::setShared(std::make_shared<const net::BuildSettings>(std::map<std::string, std::string>{
+            {"gmailUsersBaseURL", base + "/gmail/v1/users"},
+            {"googleAPIsRootURL", base},
+            {"googleTokenURL", base + "/token"},
+            {"mailFallbackDomain", "gmail.com"},
+        }));
+        settings->settings.moveMessagesToTrash = true;
+        finishLive([] { return vevizor::GoogleAuthorizer::shared()->signIn(std::make_shared<foundation::Object>()); }).result();
+        auto engine = GmailUnsubscriber::make(settings, std::make_shared<vevizor::LoadingTimeTracker>(), analytics,
+                                              std::make_shared<vevizor::FileManagerCommunicator>(), std::move(operations));
+        finishLive([engine] { return engine->loadCache("me@mail.test"); }).result();
+        return engine;
+    };
+    if (auto port = nimbora::testing::childArgument()) {
+        auto operations = GmailUnsubscriber::Operations::gmail();
+        operations.filterCreator = [made = operations.filterCreator](std::string user, std::string query) -> Task<void> {
+            co_await made(std::move(user), std::move(query));
+            ::kill(::getpid(), SIGKILL);
+        };
+        auto engine = launch(*port, std::move(operations));
+        (void)finishLive([engine, sender] { return engine->unsubscribe(sender); });
+        ::_exit(3);  // the kill did not come
+    }
+    GmailLoopbackServer server(GmailLoopbackServer::sampleMailbox(60, 6));
+    server.start();
+    const std::string port = std::to_string(server.port());
+    auto relaunch = [&] {
+        foundation::setEnvironment(foundation::environment());
+        return launch(port, GmailUnsubscriber::Operations::gmail());
+    };
+    auto first = relaunch();
+    finishLive([first] { return first->scan(); }).result();
+    ASSERT_TRUE(first->senders().count(sender));
+    first.reset();
+
+    const int status = nimbora::testing::runChild(port);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<std::string> filter{"{from: " + sender + "}"};
+    ASSERT_EQ(server.filters(), filter);
+    ASSERT_TRUE(server.trashedIDs().empty());
+
+    auto second = relaunch();
+    ASSERT_TRUE(second->senders().count(sender)) << "the sender is listed again";
+    std::vector<std::string> expected;
+    for (const auto& message : second->senders().at(sender)) expected.push_back(message.id);
+    finishLive([second, sender] { return second->unsubscribe(sender); }).result();
+    // What the row does once the unsubscription is through.
+    finishLive([second, sender] { return second->markSenderKept(sender); }).result();
+    auto trashed = server.trashedIDs();
+    std::sort(trashed.begin(), trashed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(trashed, expected);
+    EXPECT_EQ(trashed.size(), 10u);
+    EXPECT_EQ(server.filters(), filter);
+    second.reset();
+    EXPECT_FALSE(relaunch()->senders().count(sender)) << "dealt with for good";
     server.stop();
     net::BuildSettings::setShared(nullptr);
 }
