@@ -3,7 +3,13 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
-#include "Platform/Services/SystemSheetView.hpp"
+#include "Platform/UI/Color.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/Label.hpp"
+#include "Platform/UI/LayoutConstraint.hpp"
+#include "Platform/UI/Screen.hpp"
+#include "Platform/UI/StackView.hpp"
 #include "Platform/UI/View.hpp"
 
 namespace sdk {
@@ -24,15 +30,131 @@ std::string joined(const std::vector<std::string>& items) {
     return text;
 }
 
+ui::Color composerColor() { return ui::Color::dynamic({1, 1, 1, 1}, {0.11, 0.11, 0.12, 1}, "mailComposerBackground"); }
+
+std::shared_ptr<ui::Label> composerLabel(const std::string& text, ui::Font font, ui::Color colour) {
+    auto label = ui::Label::make();
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setNumberOfLines(0);
+    return label;
+}
+
+std::shared_ptr<ui::View> hairline() {
+    auto line = ui::View::make();
+    line->setBackgroundColor(ui::Color::separator());
+    ui::LayoutConstraint::activate({line->heightAnchor().equalTo(0.5)});
+    return line;
+}
+
+// The composer's bar: Cancel, the message's subject (or "New Message") and the round send arrow, as
+// the phone draws them; what the user does is the mail prompt's answer, so the bar is only drawn.
+std::shared_ptr<ui::View> composerBar(const std::string& subject) {
+    auto bar = ui::View::make();
+    bar->accessibilityElementsHidden = true;
+    auto cancel = composerLabel("Cancel", ui::Font::systemFont(17), ui::Color::systemBlue());
+    auto title = composerLabel(subject.empty() ? "New Message" : subject, ui::Font::systemFont(17, ui::FontWeight::semibold),
+                               ui::Color::label());
+    title->setNumberOfLines(1);
+    title->textAlignment = ui::TextAlignment::center;
+    auto send = ui::View::make();
+    send->setBackgroundColor(ui::Color::systemBlue());
+    send->layer()->setCornerRadius(15);
+    auto arrow = ui::ImageView::make(ui::Image::systemNamed("arrow.up"));
+    arrow->setTintColor(ui::Color::whiteColor());
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{cancel, title, send, arrow})
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    send->addSubview(arrow);
+    bar->addSubview(cancel);
+    bar->addSubview(title);
+    bar->addSubview(send);
+    ui::LayoutConstraint::activate({
+        bar->heightAnchor().equalTo(56),
+        cancel->leadingAnchor().equalTo(bar->leadingAnchor(), 16),
+        cancel->centerYAnchor().equalTo(bar->centerYAnchor()),
+        send->trailingAnchor().equalTo(bar->trailingAnchor(), -16),
+        send->centerYAnchor().equalTo(bar->centerYAnchor()),
+        send->widthAnchor().equalTo(30),
+        send->heightAnchor().equalTo(30),
+        arrow->centerXAnchor().equalTo(send->centerXAnchor()),
+        arrow->centerYAnchor().equalTo(send->centerYAnchor()),
+        arrow->widthAnchor().equalTo(16),
+        arrow->heightAnchor().equalTo(16),
+        title->centerXAnchor().equalTo(bar->centerXAnchor()),
+        title->centerYAnchor().equalTo(bar->centerYAnchor()),
+        title->leadingAnchor().greaterThanOrEqualTo(cancel->trailingAnchor(), 12),
+        title->trailingAnchor().lessThanOrEqualTo(send->leadingAnchor(), -12),
+    });
+    return bar;
+}
+
+// A header field: its name in grey, then what it holds; the value keeps the field's identifier, so
+// the outline shows what the composer was given.
+std::shared_ptr<ui::View> headerField(const std::string& name, const std::string& value, const std::string& identifier) {
+    auto line = ui::StackView::make();
+    line->setAxis(ui::LayoutAxis::horizontal);
+    line->setAlignment(ui::StackAlignment::firstBaseline);
+    line->setSpacing(6);
+    line->setLayoutMarginsRelativeArrangement(true);
+    line->setLayoutMargins(ui::EdgeInsets{12, 16, 12, 16});
+    auto title = composerLabel(name, ui::Font::systemFont(17), ui::Color::secondaryLabel());
+    title->setNumberOfLines(1);
+    title->accessibilityElementsHidden = true;
+    title->setContentHuggingPriority(1000, ui::LayoutAxis::horizontal);
+    title->setContentCompressionResistancePriority(1000, ui::LayoutAxis::horizontal);
+    auto text = composerLabel(value, ui::Font::systemFont(17), ui::Color::label());
+    text->accessibilityIdentifier = identifier;
+    text->accessibilityLabel = name + " " + value;
+    line->addArrangedSubview(title);
+    line->addArrangedSubview(text);
+    return line;
+}
+
 }  // namespace
 
 void MailComposeViewController::loadView() {
-    std::vector<SheetLine> lines = {{"MailTo", "To: " + joined(toRecipients_)}};
-    if (!ccRecipients_.empty()) lines.push_back({"MailCc", "Cc: " + joined(ccRecipients_)});
-    lines.push_back({"MailSubject", "Subject: " + subject_});
-    lines.push_back({"MailBody", body_});
-    for (const auto& attachment : attachments_) lines.push_back({"MailAttachment", attachment.fileName});
-    setView(makeSystemSheetView({}, lines));
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(composerColor());
+    auto page = ui::StackView::make();
+    page->setAxis(ui::LayoutAxis::vertical);
+    page->addArrangedSubview(composerBar(subject_));
+    page->addArrangedSubview(headerField("To:", joined(toRecipients_), "MailTo"));
+    page->addArrangedSubview(hairline());
+    if (!ccRecipients_.empty()) {
+        page->addArrangedSubview(headerField("Cc:", joined(ccRecipients_), "MailCc"));
+        page->addArrangedSubview(hairline());
+    }
+    page->addArrangedSubview(headerField("Subject:", subject_, "MailSubject"));
+    page->addArrangedSubview(hairline());
+    auto body = ui::StackView::make();
+    body->setAxis(ui::LayoutAxis::vertical);
+    body->setSpacing(12);
+    body->setLayoutMarginsRelativeArrangement(true);
+    body->setLayoutMargins(ui::EdgeInsets{16, 16, 16, 16});
+    auto text = composerLabel(body_, ui::Font::systemFont(17), ui::Color::label());
+    text->accessibilityIdentifier = "MailBody";
+    body->addArrangedSubview(text);
+    for (const auto& attachment : attachments_) {
+        // An attachment as the phone shows one in the body: a rounded box naming the file.
+        auto box = ui::StackView::make();
+        box->setLayoutMarginsRelativeArrangement(true);
+        box->setLayoutMargins(ui::EdgeInsets{10, 12, 10, 12});
+        box->setBackgroundColor(ui::Color::systemFill());
+        box->layer()->setCornerRadius(8);
+        auto name = composerLabel(attachment.fileName, ui::Font::systemFont(15), ui::Color::label());
+        name->accessibilityIdentifier = "MailAttachment";
+        box->addArrangedSubview(name);
+        body->addArrangedSubview(box);
+    }
+    page->addArrangedSubview(body);
+    page->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(page);
+    auto guide = root->safeAreaLayoutGuide();
+    ui::LayoutConstraint::activate({page->topAnchor().equalTo(guide->topAnchor()),
+                                    page->leadingAnchor().equalTo(root->leadingAnchor()),
+                                    page->trailingAnchor().equalTo(root->trailingAnchor())});
+    setView(root);
 }
 
 void MailComposeViewController::viewDidAppear(bool animated) {

@@ -88,7 +88,8 @@ std::shared_ptr<Image> Image::named(const std::string& name, const AssetCatalog&
 std::shared_ptr<Image> Image::systemNamed(const std::string& name) {
     static const std::set<std::string> symbols = {"xmark", "info.circle", "chevron.left", "chevron.right",
                                                   "checkmark", "plus", "trash", "play.fill", "pause.fill",
-                                                  "magnifyingglass"};
+                                                  "magnifyingglass", "airdrop", "message.fill", "envelope.fill",
+                                                  "doc.on.doc", "folder", "square.and.arrow.down", "arrow.up"};
     if (!symbols.count(name)) return nullptr;
     auto image = std::shared_ptr<Image>(new Image());
     image->name_ = name;

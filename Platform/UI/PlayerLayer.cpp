@@ -1,11 +1,14 @@
 #include "Platform/UI/PlayerLayer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Media/Asset.hpp"
 #include "Platform/Media/Player.hpp"
 #include "Platform/Media/PlayerItem.hpp"
 #include "Platform/Media/URLAsset.hpp"
+#include "Platform/Foundation/Timer.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/GestureRecognizer.hpp"
 
@@ -73,7 +76,65 @@ namespace {
 constexpr CGFloat playerCloseDistance = 100;
 constexpr CGFloat playerCloseSpeed = 800;
 
+// How often the times move on while the screen is up.
+constexpr double positionInterval = 0.25;
+
+// "1:05", as the player's time line writes a time.
+std::string clockText(double seconds) {
+    auto whole = static_cast<long long>(std::floor(std::max(0.0, seconds)));
+    std::string secs = std::to_string(whole % 60);
+    return std::to_string(whole / 60) + ":" + (secs.size() < 2 ? "0" : "") + secs;
+}
+
+Color scrubberTrack() { return Color(1, 1, 1, 0.3); }
+
+// A time's seconds, or 0 while it is not known (an item not yet ready has an indefinite duration).
+double knownSeconds(media::Time time) {
+    double seconds = time.seconds();
+    return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
 }  // namespace
+
+PlayerScrubber::PlayerScrubber() : track_(View::make()), fill_(View::make()) {
+    accessibilityLabel = "Playback position";
+    track_->setBackgroundColor(scrubberTrack());
+    track_->layer()->setCornerRadius(3);
+    track_->setClipsToBounds(true);
+    track_->setUserInteractionEnabled(false);
+    fill_->setBackgroundColor(Color(1, 1, 1, 0.9));
+    track_->addSubview(fill_);
+    addSubview(track_);
+}
+
+std::shared_ptr<PlayerScrubber> PlayerScrubber::make() {
+    auto scrubber = std::make_shared<PlayerScrubber>();
+    std::weak_ptr<PlayerScrubber> weak = scrubber;
+    scrubber->addGestureRecognizer(PanGestureRecognizer::make([weak](GestureRecognizer& recognizer) {
+        auto self = weak.lock();
+        if (!self || self->bounds().width() <= 0) return;
+        const auto state = recognizer.state();
+        if (state != GestureState::changed && state != GestureState::ended) return;
+        double x = recognizer.location(self.get()).x;
+        double fraction = std::clamp(x / self->bounds().width(), 0.0, 1.0);
+        self->show(fraction, self->accessibilityValue.value_or(""));
+        if (state == GestureState::ended && self->onScrub) self->onScrub(fraction);
+    }));
+    return scrubber;
+}
+
+void PlayerScrubber::show(double fraction, std::string value) {
+    fraction_ = std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0);
+    accessibilityValue = std::move(value);
+    setNeedsLayout();
+}
+
+void PlayerScrubber::layoutSubviews() {
+    View::layoutSubviews();
+    CGRect b = bounds();
+    track_->setFrame(CGRect(0, b.midY() - 3, b.width(), 6));
+    fill_->setFrame(CGRect(0, 0, b.width() * fraction_, 6));
+}
 
 void PlayerViewController::loadView() {
     auto view = PlayerView::make();
@@ -109,6 +170,30 @@ void PlayerViewController::loadView() {
         control->setHidden(!showsPlaybackControls);
         view->addSubview(control);
     }
+    scrubber_ = PlayerScrubber::make();
+    scrubber_->accessibilityIdentifier = "PlayerView.position";
+    scrubber_->onScrub = [weak](double fraction) {
+        auto self = weak.lock();
+        auto item = self && self->player ? self->player->currentItem() : nullptr;
+        if (!item) return;
+        self->player->seek(media::Time::makeWithSeconds(fraction * knownSeconds(item->duration())), [weak](bool) {
+            if (auto self = weak.lock()) self->showPosition();
+        });
+    };
+    auto timeLabel = [](const char* identifier) {
+        auto label = Label::make();
+        label->setFont(Font::monospacedDigitSystemFont(13, FontWeight::medium));
+        label->setTextColor(Color(1, 1, 1, 0.7));
+        label->accessibilityIdentifier = identifier;
+        return label;
+    };
+    elapsedLabel_ = timeLabel("PlayerView.elapsed");
+    remainingLabel_ = timeLabel("PlayerView.remaining");
+    remainingLabel_->textAlignment = TextAlignment::right;
+    for (const auto& part : std::vector<std::shared_ptr<View>>{scrubber_, elapsedLabel_, remainingLabel_}) {
+        part->setHidden(!showsPlaybackControls);
+        view->addSubview(part);
+    }
     view->addGestureRecognizer(PanGestureRecognizer::make([weak](GestureRecognizer& recognizer) {
         auto self = weak.lock();
         if (!self || recognizer.state() != GestureState::ended) return;
@@ -124,12 +209,48 @@ void PlayerViewController::viewWillAppear(bool animated) {
     view.playerLayer().videoGravity = videoGravity;
     CGRect bounds = view.bounds();
     playPauseButton_->setFrame(CGRect(bounds.midX() - 32, bounds.midY() - 32, 64, 64));
-    for (const auto& control : {closeButton_, playPauseButton_}) control->setHidden(!showsPlaybackControls);
+    for (const auto& control : std::vector<std::shared_ptr<View>>{closeButton_, playPauseButton_, scrubber_, elapsedLabel_, remainingLabel_})
+        control->setHidden(!showsPlaybackControls);
     std::weak_ptr<PlayerViewController> weak = weakAs<PlayerViewController>();
     rateObservation_ = player ? player->observeRate([weak](float rate) {
-        if (auto self = weak.lock()) self->showRate(rate);
+        if (auto self = weak.lock()) {
+            self->showRate(rate);
+            self->showPosition();
+        }
     }) : nullptr;
     showRate(player ? player->rate() : 0);
+    showPosition();
+    // The times follow the position while the screen is up (time passing: nothing waits for it).
+    if (positionTimer_) positionTimer_->invalidate();
+    positionTimer_ = foundation::Timer::scheduledTimer(positionInterval, true, [weak](const std::shared_ptr<foundation::Timer>&) {
+        if (auto self = weak.lock()) self->showPosition();
+    });
+}
+
+void PlayerViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    if (positionTimer_) positionTimer_->invalidate();
+    positionTimer_.reset();
+}
+
+void PlayerViewController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    if (!scrubber_) return;
+    CGRect bounds = view()->bounds();
+    const double bottom = bounds.height() - view()->safeAreaInsets().bottom - 16;
+    scrubber_->setFrame(CGRect(16, bottom - 40, bounds.width() - 32, 20));
+    elapsedLabel_->setFrame(CGRect(16, bottom - 18, 80, 18));
+    remainingLabel_->setFrame(CGRect(bounds.width() - 96, bottom - 18, 80, 18));
+}
+
+void PlayerViewController::showPosition() {
+    auto item = player ? player->currentItem() : nullptr;
+    const double duration = item ? knownSeconds(item->duration()) : 0;
+    const double now = player ? std::clamp(player->currentTime().seconds(), 0.0, duration) : 0;
+    const double played = std::floor(now);
+    elapsedLabel_->setText(clockText(played));
+    remainingLabel_->setText("-" + clockText(std::max(0.0, std::round(duration) - played)));
+    scrubber_->show(duration > 0 ? now / duration : 0, clockText(played) + " of " + clockText(std::round(duration)));
 }
 
 void PlayerViewController::showRate(float rate) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,10 @@
 
 namespace media {
 class Player;
+}
+
+namespace foundation {
+class Timer;
 }
 
 namespace ui {
@@ -55,10 +60,33 @@ public:
 };
 
 class Button;
+class Label;
+
+// The player screen's position bar: a track that fills as the item plays; dragging along it moves
+// the player there. Read out as "Playback position", its value the time of the duration.
+class PlayerScrubber final : public View {
+public:
+    PlayerScrubber();  // use make
+    static std::shared_ptr<PlayerScrubber> make();
+    // Where the fill ends, 0 to 1, and what the value reads.
+    void show(double fraction, std::string value);
+    double fraction() const { return fraction_; }
+    // Called with the fraction a drag along the track ended at.
+    std::function<void(double fraction)> onScrub;
+
+    void layoutSubviews() override;
+    std::string className() const override { return "PlayerScrubber"; }
+
+private:
+    std::shared_ptr<View> track_;
+    std::shared_ptr<View> fill_;
+    double fraction_ = 0;
+};
 
 // The system's full-screen player screen: a player view with the standard controls, a close button
-// ("Close") at the top and a play/pause button ("Play" or "Pause", as the player's rate says) in the
-// middle; a swipe down closes it too. Closing dismisses the screen and pauses its player.
+// ("Close") at the top, a play/pause button ("Play" or "Pause", as the player's rate says) in the
+// middle and, along the bottom, the position bar between the time played and the time left; a swipe
+// down closes it too. Closing dismisses the screen and pauses its player.
 class PlayerViewController : public ViewController {
 public:
     std::shared_ptr<media::Player> player;
@@ -69,19 +97,30 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     std::string className() const override { return "PlayerViewController"; }
 
     const std::shared_ptr<Button>& closeButton() const { return closeButton_; }
     const std::shared_ptr<Button>& playPauseButton() const { return playPauseButton_; }
+    const std::shared_ptr<PlayerScrubber>& scrubber() const { return scrubber_; }
+    const std::shared_ptr<Label>& elapsedLabel() const { return elapsedLabel_; }
+    const std::shared_ptr<Label>& remainingLabel() const { return remainingLabel_; }
     // What the close button and the swipe down do.
     void close();
 
 private:
     void showRate(float rate);
+    // The times and the bar as the player's position is now.
+    void showPosition();
 
     std::shared_ptr<Button> closeButton_;
     std::shared_ptr<Button> playPauseButton_;
+    std::shared_ptr<PlayerScrubber> scrubber_;
+    std::shared_ptr<Label> elapsedLabel_;
+    std::shared_ptr<Label> remainingLabel_;
     std::shared_ptr<void> rateObservation_;
+    std::shared_ptr<foundation::Timer> positionTimer_;
 };
 
 }  // namespace ui

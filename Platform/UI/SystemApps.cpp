@@ -1,6 +1,7 @@
 #include "Platform/UI/SystemApps.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "Platform/Device/ChargerAutomation.hpp"
@@ -9,6 +10,8 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Button.hpp"
+#include "Platform/UI/Image.hpp"
+#include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/WrappingLabel.hpp"
 #include "Platform/UI/LayoutConstraint.hpp"
@@ -105,43 +108,107 @@ void SystemAppController::choose(const device::SettingsRow& row, const std::stri
     showValues();
 }
 
+namespace {
+
+Color settingsPageColor() { return Color::dynamic({0.95, 0.95, 0.97, 1}, {0, 0, 0, 1}, "systemGroupedBackground"); }
+Color settingsGroupColor() { return Color::dynamic({1, 1, 1, 1}, {0.11, 0.11, 0.12, 1}, "secondarySystemGroupedBackground"); }
+constexpr double rowHeight = 44;
+
+// A rounded group of rows with hairlines between them, as the phone's settings are listed.
+class Group {
+public:
+    Group() : card_(StackView::make()) {
+        card_->setAxis(LayoutAxis::vertical);
+        card_->setBackgroundColor(settingsGroupColor());
+        card_->layer()->setCornerRadius(10);
+        card_->setClipsToBounds(true);
+    }
+    void add(const std::shared_ptr<View>& row) {
+        if (!card_->arrangedSubviews().empty()) {
+            auto line = View::make();
+            line->setBackgroundColor(Color::separator());
+            line->setTranslatesAutoresizingMaskIntoConstraints(false);
+            card_->addArrangedSubview(line);
+            LayoutConstraint::activate({line->heightAnchor().equalTo(0.5)});
+        }
+        card_->addArrangedSubview(row);
+        LayoutConstraint::activate({row->heightAnchor().greaterThanOrEqualTo(rowHeight)});
+    }
+    bool empty() const { return card_->arrangedSubviews().empty(); }
+    const std::shared_ptr<StackView>& view() const { return card_; }
+
+private:
+    std::shared_ptr<StackView> card_;
+};
+
+// A row's content between the group's insets: the views side by side, centred on the row's height.
+std::shared_ptr<StackView> rowLine(std::initializer_list<std::shared_ptr<View>> views) {
+    auto line = StackView::make();
+    line->setAxis(LayoutAxis::horizontal);
+    line->setAlignment(StackAlignment::center);
+    line->setSpacing(8);
+    line->setLayoutMarginsRelativeArrangement(true);
+    line->setLayoutMargins(EdgeInsets{6, 16, 6, 16});
+    for (const auto& view : views) line->addArrangedSubview(view);
+    return line;
+}
+
+std::shared_ptr<Label> sectionHeader(const std::string& title) {
+    std::string upper = title;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto header = wrappingLabel(upper, Font::systemFont(13));
+    header->setTextColor(Color::secondaryLabel());
+    header->accessibilityLabel = title;
+    return header;
+}
+
+}  // namespace
+
 void SystemAppController::loadView() {
     auto root = View::make(Screen::main().bounds());
-    root->setBackgroundColor(Color::systemBackground());
+    root->setBackgroundColor(settingsPageColor());
     auto page = StackView::make();
     page->setAxis(LayoutAxis::vertical);
     page->setSpacing(8);
     page->setAlignment(StackAlignment::leading);
     backToApp = Button::make(ButtonType::system);
     const std::string app = appName();
-    backToApp->setTitle("◀ " + app);
+    backToApp->setImage(Image::systemNamed("chevron.left"));
+    backToApp->setTitle(app);
     backToApp->accessibilityLabel = "Back to " + app;
     backToApp->addTarget([](Control&) { SystemApp::returnToApp(); }, touchUpInside);
     page->addArrangedSubview(backToApp);
-    // Texts take the page's width and wrap there, not at their own (a long value in a word a line).
+    // Groups and texts take the page's width and wrap there, not at their own (a long value in a word a line).
     auto addAcross = [&page](const std::shared_ptr<View>& view) {
         page->addArrangedSubview(view);
         LayoutConstraint::activate({view->widthAnchor().equalTo(page->widthAnchor())});
+    };
+    auto addSpaced = [&page](const std::shared_ptr<View>& view) {
+        auto inset = StackView::make();
+        inset->setLayoutMarginsRelativeArrangement(true);
+        inset->setLayoutMargins(EdgeInsets{12, 0, 0, 0});
+        inset->addArrangedSubview(view);
+        page->addArrangedSubview(inset);
+        LayoutConstraint::activate({inset->widthAnchor().equalTo(page->widthAnchor())});
     };
     addAcross(wrappingLabel(heading_, Font::systemFont(28, FontWeight::bold)));
 
     auto rows = rowsNow_ ? rowsNow_() : std::vector<device::SettingsRow>{};
     if (rows.empty() && !emptyText_.empty()) addAcross(wrappingLabel(emptyText_, Font::systemFont(15)));
     std::weak_ptr<SystemAppController> weak = weakAs<SystemAppController>();
+    // The switches come first, in one group; the rows with choices each in one of their own below.
+    Group switches;
+    std::vector<std::shared_ptr<View>> choiceGroups;
     for (const auto& row : rows) {
         Row shown;
         shown.title = row.title;
         if (row.isSwitch) {
             // A phone lists a switch only once the app has asked for that access.
             if (!row.value || row.value().empty()) continue;
-            auto line = StackView::make();
-            line->setAxis(LayoutAxis::horizontal);
-            line->setAlignment(StackAlignment::center);
-            line->setSpacing(8);
             // One element for the row, as a phone reads it: the switch, named by the row's title.
             auto title = wrappingLabel(row.title, Font::systemFont(17));
+            title->setTextColor(Color::label());
             title->accessibilityElementsHidden = true;
-            line->addArrangedSubview(title);
             shown.toggle = Switch::make();
             shown.toggle->accessibilityLabel = row.title;
             shown.toggle->setContentHuggingPriority(1000, LayoutAxis::horizontal);
@@ -151,27 +218,57 @@ void SystemAppController::loadView() {
                     if (self) self->choose(row, static_cast<Switch&>(control).isOn() ? device::settingsOn : device::settingsOff);
                 },
                 valueChanged);
-            line->addArrangedSubview(shown.toggle);
-            addAcross(line);
+            switches.add(rowLine({title, shown.toggle}));
             rows_.push_back(std::move(shown));
             continue;
         }
-        addAcross(wrappingLabel(row.title, Font::systemFont(17, FontWeight::semibold)));
-        shown.value = wrappingLabel("", Font::systemFont(15));
-        addAcross(shown.value);
+        auto section = StackView::make();
+        section->setAxis(LayoutAxis::vertical);
+        section->setSpacing(6);
+        section->addArrangedSubview(sectionHeader(row.title));
+        Group choices;
         for (const auto& option : row.options) {
-            auto button = Button::make(ButtonType::system);
-            button->setTitle(option);
+            auto button = Button::make(ButtonType::custom);
+            button->accessibilityLabel = option;
             button->addTarget(
                 [weak, row, option](Control&) {
                     if (auto self = weak.lock()) self->choose(row, option);
                 },
                 touchUpInside);
-            page->addArrangedSubview(button);
+            // The button is the row: its title at the leading edge, the tick of the chosen one at the trailing.
+            auto title = wrappingLabel(option, Font::systemFont(17));
+            title->setTextColor(Color::label());
+            // The tick keeps its place while hidden, so the rows line up whichever is chosen.
+            auto tickPlace = View::make();
+            auto tick = ImageView::make(Image::systemNamed("checkmark"));
+            tick->setTintColor(Color::systemBlue());
+            tick->setFrame(CGRect(0, 0, 18, 18));
+            tickPlace->addSubview(tick);
+            LayoutConstraint::activate({tickPlace->widthAnchor().equalTo(18), tickPlace->heightAnchor().equalTo(18)});
+            auto line = rowLine({title, tickPlace});
+            line->setUserInteractionEnabled(false);
+            line->accessibilityElementsHidden = true;
+            line->setTranslatesAutoresizingMaskIntoConstraints(false);
+            button->addSubview(line);
+            LayoutConstraint::activate({line->leadingAnchor().equalTo(button->leadingAnchor()),
+                                        line->trailingAnchor().equalTo(button->trailingAnchor()),
+                                        line->topAnchor().equalTo(button->topAnchor()),
+                                        line->bottomAnchor().equalTo(button->bottomAnchor())});
+            choices.add(button);
             shown.options.push_back(button);
+            shown.ticks.push_back(tick);
         }
+        if (!choices.empty()) section->addArrangedSubview(choices.view());
+        shown.value = wrappingLabel("", Font::systemFont(13));
+        shown.value->setTextColor(Color::secondaryLabel());
+        section->addArrangedSubview(shown.value);
+        for (const auto& part : section->arrangedSubviews())
+            LayoutConstraint::activate({part->widthAnchor().equalTo(section->widthAnchor())});
+        choiceGroups.push_back(section);
         rows_.push_back(std::move(shown));
     }
+    if (!switches.empty()) addSpaced(switches.view());
+    for (const auto& section : choiceGroups) addSpaced(section);
     page->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(page);
     const auto& safe = root->safeAreaLayoutGuide();
@@ -191,12 +288,17 @@ void SystemAppController::showValues() {
             shown.toggle->setOn(value == device::settingsOn);
             continue;
         }
-        shown.value->setText(value.empty() ? "Not asked yet" : value);
-        for (const auto& button : shown.options) {
-            const bool chosen = button->currentTitle() == value;
-            button->setSelected(chosen);
-            button->accessibilityValue = chosen ? "selected" : "not selected";
+        // The value is told once: as the tick of the choice it names, or in words when none does.
+        bool named = false;
+        for (size_t i = 0; i < shown.options.size(); ++i) {
+            const bool chosen = shown.options[i]->accessibilityLabel == value;
+            named = named || chosen;
+            shown.options[i]->setSelected(chosen);
+            shown.options[i]->accessibilityValue = chosen ? "selected" : "not selected";
+            shown.ticks[i]->setHidden(!chosen);
         }
+        shown.value->setText(value.empty() ? "Not asked yet" : value);
+        shown.value->setHidden(named);
     }
 }
 

@@ -12,12 +12,15 @@
 namespace ui {
 
 class Button;
+class ImageView;
 class Label;
+class StackView;
 class Switch;
 
-// A system app's page about our app: the status-bar way back to the app, a heading, then a row per
-// setting with its value and its choices (the Settings app: the permissions the device keeps, from
-// Device::settingsRows; the Shortcuts app: the automation the phone runs when a charger connects).
+// A system app's page about our app, as the phone lays out its settings: the status-bar way back to
+// the app, a heading, the switches in one rounded group, and each setting with choices in a group of
+// its own under its name, the chosen one ticked (the Settings app: the permissions the device keeps,
+// from Device::settingsRows; the Shortcuts app: the automation the phone runs when a charger connects).
 class SystemAppController final : public ViewController {
 public:
     using Rows = std::function<std::vector<device::SettingsRow>()>;
@@ -40,8 +43,10 @@ private:
     std::string emptyText_;
     struct Row {
         std::string title;
+        // A value none of the choices names ("Not asked yet"), shown under the group.
         std::shared_ptr<Label> value;
         std::vector<std::shared_ptr<Button>> options;
+        std::vector<std::shared_ptr<ImageView>> ticks;  // one per choice
         std::shared_ptr<Switch> toggle;
     };
     void choose(const device::SettingsRow& row, const std::string& option);

@@ -27,6 +27,27 @@ void afterTransition(bool animated, double seconds, std::function<void()> work) 
     else work();
 }
 
+// What lies behind a sheet: the screen it was presented over, dimmed, as the phone recedes it; it
+// takes the touches that would reach that screen past the sheet's top.
+class SheetDimmingView final : public View {
+public:
+    explicit SheetDimmingView(const CGRect& frame) : View(frame) {
+        setBackgroundColor(Color(0, 0, 0, 0.4));
+        autoresizingMask = flexibleWidth | flexibleHeight;
+    }
+    std::string className() const override { return "SheetDimmingView"; }
+};
+
+// The dimming laid under a sheet's view, if it has one.
+std::shared_ptr<View> dimmingUnder(const View& sheet) {
+    auto* window = sheet.superview().get();
+    if (!window) return nullptr;
+    const auto& siblings = window->subviews();
+    for (size_t i = 1; i < siblings.size(); ++i)
+        if (siblings[i].get() == &sheet && dynamic_cast<SheetDimmingView*>(siblings[i - 1].get())) return siblings[i - 1];
+    return nullptr;
+}
+
 }  // namespace
 
 ViewController::ViewController() = default;
@@ -278,6 +299,7 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     }
     presentedView->setFrame(frame);
     presentedView->autoresizingMask = flexibleWidth | flexibleHeight;
+    if (isSheet(style)) window->addSubview(std::make_shared<SheetDimmingView>(window->bounds()));
     window->addSubview(presentedView);
     presenter->finishPresent(controller, animated, covers, std::move(completion));
 }
@@ -323,7 +345,10 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     afterTransition(animated, presentationDuration, [self, chain, covers, completion, interactive] {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const auto& c = *it;
-            if (c->view_) c->view_->removeFromSuperview();
+            if (c->view_) {
+                if (auto dimming = dimmingUnder(*c->view_)) dimming->removeFromSuperview();
+                c->view_->removeFromSuperview();
+            }
             c->endAppearanceTransition();
             c->beingDismissed_ = false;
             c->presented_.reset();

@@ -147,8 +147,8 @@ TEST(PresentedControllerTests, TheComposerShowsItsMessageAndTheUserAnswersItOnSc
     composer->setSubject("Vevizor Nimbora Support");
     app.root->present(composer, true);
     app.advance();
-    EXPECT_TRUE(app.shows("To: support@maker.test"));
-    EXPECT_TRUE(app.shows("Subject: Vevizor Nimbora Support"));
+    // Each header field as the phone's composer lays it out: its name, then what it holds.
+    for (const char* text : {"To:", "support@maker.test", "Subject:", "Vevizor Nimbora Support"}) EXPECT_TRUE(app.shows(text)) << text;
     auto alert = ui::Interaction::topViewController();
     ASSERT_EQ(alert->className(), "AlertController") << ui::Interaction::outline();
     EXPECT_EQ(alert->presentingViewController(), composer);

@@ -241,18 +241,21 @@ TEST(Application, theShortcutsAppComesInFrontWhenThePhoneHasIt) {
     EXPECT_EQ(page->title(), "Shortcuts");
     auto options = page->options("When Charger Is Connected");
     ASSERT_EQ(options.size(), 2u) << Interaction::outline();
-    EXPECT_EQ(options[0]->currentTitle(), "Play Charging Animation");
+    EXPECT_EQ(options[0]->accessibilityLabel, "Play Charging Animation");
     EXPECT_EQ(options[1]->accessibilityValue, "selected") << "nothing is set up yet";
     ASSERT_TRUE(Interaction::tap(*options[0]));
     EXPECT_EQ(device::chargerAutomation(phone.device()), "PlayIntent");
     EXPECT_EQ(options[0]->accessibilityValue, "selected");
-    // The value the row shows takes the page's width, not a word a line.
+    // The chosen value is told once, by its row's tick, as the phone's settings do: no line repeats it.
     stage.settle();
-    std::shared_ptr<View> value;
-    for (const auto& shown : Interaction::findAll(ViewQuery::byText("Play Charging Animation")))
-        if (shown.get() != options[0].get() && !dynamic_cast<Button*>(shown->superview().get())) value = shown;
-    ASSERT_TRUE(value) << Interaction::outline();
-    EXPECT_EQ(value->frame().width(), page->backToApp->superview()->bounds().width());
+    EXPECT_EQ(Interaction::outline().find("Label \"Play Charging Animation\""), std::string::npos) << Interaction::outline();
+    auto ticked = [&](const std::shared_ptr<Button>& row) {
+        for (const auto& view : Interaction::findAll(ViewQuery::byType("ImageView")))
+            if (view->isDescendant(row.get()) && Interaction::isVisible(*view)) return true;
+        return false;
+    };
+    EXPECT_TRUE(ticked(options[0]));
+    EXPECT_FALSE(ticked(options[1]));
     EXPECT_EQ(page->backToApp->accessibilityLabel, "Back to Sample App");
 
     ASSERT_TRUE(Interaction::tap(*page->backToApp));

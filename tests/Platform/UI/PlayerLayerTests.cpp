@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/Timer.hpp"
 #include "Platform/Media/Player.hpp"
 #include "Platform/Media/PlayerItem.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Label.hpp"
 #include "Platform/UI/PlayerLayer.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "UITestSupport.hpp"
@@ -91,6 +93,50 @@ TEST(PlayerViewController, playsPausesAndClosesByItsButtonOrASwipeDown) {
         EXPECT_EQ(root->presentedViewController(), nullptr);
         EXPECT_EQ(player->rate(), 0);
     }
+}
+
+// Along its bottom the player shows the time played and the time left, and the bar between them fills
+// as the clock moves; a drag along the bar moves the player to where it ends. The times stop being
+// followed once the screen has gone.
+TEST(PlayerViewController, showsTheTimePlayedAndLeftAndADragAlongTheBarMovesThePlayer) {
+    uitest::Stage stage;
+    nimbora::testing::TemporaryDirectory folder;
+    mediafixtures::ClipSettings clip;
+    clip.duration = 10;
+    mediafixtures::writeClip(folder / "clip.mp4", clip);
+    auto root = std::make_shared<ViewController>();
+    stage.show(root);
+    const auto timersBefore = foundation::Timer::validTimerCount();
+    auto screen = std::make_shared<PlayerViewController>();
+    auto player = media::Player::make(foundation::URL::fileURL(folder / "clip.mp4"));
+    screen->player = player;
+    screen->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+    root->present(screen, false);
+    stage.settle();
+    auto times = [&] {
+        return screen->elapsedLabel()->text().value_or("") + " " + screen->remainingLabel()->text().value_or("") + " " +
+               screen->scrubber()->accessibilityValue.value_or("");
+    };
+    EXPECT_EQ(times(), "0:00 -0:10 0:00 of 0:10");
+
+    player->play();
+    stage.advance(3);
+    EXPECT_EQ(times(), "0:03 -0:07 0:03 of 0:10");
+    EXPECT_NEAR(screen->scrubber()->fraction(), 0.3, 0.03);
+
+    player->pause();
+    auto& bar = *screen->scrubber();
+    ASSERT_GT(bar.bounds().width(), 100);
+    // From the bar's middle to three quarters along it.
+    ASSERT_TRUE(Interaction::pan(bar, bar.bounds().width() / 4, 0));
+    stage.settle();
+    EXPECT_NEAR(player->currentTime().seconds(), 7.5, 0.1);
+    EXPECT_EQ(times(), "0:07 -0:03 0:07 of 0:10");
+
+    ASSERT_TRUE(Interaction::tap(*screen->closeButton()));
+    stage.advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(foundation::Timer::validTimerCount(), timersBefore) << "the times are followed only while the screen is up";
 }
 
 }  // namespace
