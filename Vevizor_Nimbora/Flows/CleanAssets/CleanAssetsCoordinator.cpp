@@ -51,12 +51,16 @@ CleanAssetsCoordinator::CleanAssetsCoordinator(std::shared_ptr<Router> router,
     if (coordinatorFactory) this->coordinatorFactory = std::move(coordinatorFactory);
 }
 
+std::shared_ptr<CleanAssetsViewController> CleanAssetsCoordinator::makeGrid(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+    AssetsTransitionManager::install();
+    return std::make_shared<CleanAssetsViewController>(viewModel);
+}
+
 rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     auto viewModel = CleanAssetsViewModel::make(screenType, std::make_shared<AssetFetcher>(), gridRules());
     viewModel_ = viewModel;
-    auto controller = std::make_shared<CleanAssetsViewController>(viewModel);
+    auto controller = makeGrid(viewModel);
     bindGridAnalytics(viewModel);
-    AssetsTransitionManager::install();
     router->push(controller);
 
     std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();

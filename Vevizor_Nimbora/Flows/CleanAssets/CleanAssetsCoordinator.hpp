@@ -14,6 +14,7 @@
 
 namespace vevizor {
 
+class CleanAssetsViewController;
 class DeleteHistoryStorage;
 
 // The classic cleaning flow of one category: the grid, the deletion road and its result. Its result is
@@ -99,6 +100,8 @@ protected:
     virtual bool countsGridDeletions() const { return true; }
     // The grid's analytics; each flow binds its own events.
     virtual void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
+    // The grid screen; the classic one also zooms its photo tiles into the preview.
+    virtual std::shared_ptr<CleanAssetsViewController> makeGrid(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
 
 private:
     // The like/dislike question when it was never shown (false: it is on screen now), else true.
