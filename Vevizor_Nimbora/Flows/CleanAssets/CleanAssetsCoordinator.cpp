@@ -310,8 +310,9 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
     return showDeletedAssets(freedBytes, count, referrer);
 }
 
-rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer) {
-    auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes);
+rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer,
+                                                                   std::optional<int64_t> recentlyDeletedBytes) {
+    auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes, recentlyDeletedBytes);
     auto controller = std::make_shared<DeletedAssetsViewController>(model);
     const std::string kinds = rawValue(screenType.assetsType());
     const double size = formattedByteCount(freedBytes, foundation::ByteCountFormatter::Units::useMB |
