@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
 
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/UI/Button.hpp"
@@ -105,9 +106,11 @@ void AssetsTransitionManager::animateTransition(ui::ContextTransitioning& contex
 void AssetsTransitionManager::install() {
     RouterImp::setPreviewAnimatorMaker(
         [](ui::ViewController& grid, ui::ViewController& preview) -> std::shared_ptr<ui::AnimatedTransitioning> {
-            auto source = std::dynamic_pointer_cast<CleanAssetsViewController>(grid.shared_from_this());
+            // The classic grid only: the sliced grid, a kind of it, pushes with the system animation.
+            if (typeid(grid) != typeid(CleanAssetsViewController)) return nullptr;
+            auto source = std::static_pointer_cast<CleanAssetsViewController>(grid.shared_from_this());
             auto destination = std::dynamic_pointer_cast<AssetsPreviewController>(preview.shared_from_this());
-            if (!source || !destination) return nullptr;
+            if (!destination) return nullptr;
             return std::make_shared<AssetsTransitionManager>(source, destination);
         });
 }

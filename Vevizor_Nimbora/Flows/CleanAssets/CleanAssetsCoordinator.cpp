@@ -51,12 +51,16 @@ CleanAssetsCoordinator::CleanAssetsCoordinator(std::shared_ptr<Router> router,
     if (coordinatorFactory) this->coordinatorFactory = std::move(coordinatorFactory);
 }
 
+std::shared_ptr<CleanAssetsViewController> CleanAssetsCoordinator::makeGrid(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+    AssetsTransitionManager::install();
+    return std::make_shared<CleanAssetsViewController>(viewModel);
+}
+
 rx::Observable<rx::Unit> CleanAssetsCoordinator::start() {
     auto viewModel = CleanAssetsViewModel::make(screenType, std::make_shared<AssetFetcher>(), gridRules());
     viewModel_ = viewModel;
-    auto controller = std::make_shared<CleanAssetsViewController>(viewModel);
+    auto controller = makeGrid(viewModel);
     bindGridAnalytics(viewModel);
-    AssetsTransitionManager::install();
     router->push(controller);
 
     std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
@@ -306,8 +310,9 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freed
     return showDeletedAssets(freedBytes, count, referrer);
 }
 
-rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer) {
-    auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes);
+rx::Observable<rx::Unit> CleanAssetsCoordinator::showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer,
+                                                                   std::optional<int64_t> recentlyDeletedBytes) {
+    auto model = std::make_shared<DeletedAssetsViewModel>(freedBytes, recentlyDeletedBytes);
     auto controller = std::make_shared<DeletedAssetsViewController>(model);
     const std::string kinds = rawValue(screenType.assetsType());
     const double size = formattedByteCount(freedBytes, foundation::ByteCountFormatter::Units::useMB |

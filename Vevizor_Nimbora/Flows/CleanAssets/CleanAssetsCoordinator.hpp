@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Vevizor_Nimbora/Coordinators/NewBaseCoordinator.hpp"
@@ -14,6 +15,7 @@
 
 namespace vevizor {
 
+class CleanAssetsViewController;
 class DeleteHistoryStorage;
 
 // The classic cleaning flow of one category: the grid, the deletion road and its result. Its result is
@@ -41,8 +43,10 @@ public:
     rx::Observable<AssetsDeletingProgressViewModel::Close> showDeletingProgress(int64_t assetsCount);
     void recordDeletion(int64_t assetsCount);
     rx::Observable<rx::Unit> showDeletedAssets(int64_t freedBytes, int64_t count);
-    // The same, reported under another referrer.
-    rx::Observable<rx::Unit> showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer);
+    // The same, reported under another referrer, with what emptying "Recently Deleted" frees where
+    // that differs from the freed bytes.
+    rx::Observable<rx::Unit> showDeletedAssets(int64_t freedBytes, int64_t count, Referrer shownReferrer,
+                                               std::optional<int64_t> recentlyDeletedBytes = std::nullopt);
     // The video routes (CleanAssetsVideoRoutes.cpp): a video tile's details, the compression screens,
     // and what their endings do.
     rx::Observable<rx::Unit> showVideoDetails(const std::shared_ptr<CleanAssetsPreviewModel>& video);
@@ -99,6 +103,8 @@ protected:
     virtual bool countsGridDeletions() const { return true; }
     // The grid's analytics; each flow binds its own events.
     virtual void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
+    // The grid screen; the classic one also zooms its photo tiles into the preview.
+    virtual std::shared_ptr<CleanAssetsViewController> makeGrid(const std::shared_ptr<CleanAssetsViewModel>& viewModel);
 
 private:
     // The like/dislike question when it was never shown (false: it is on screen now), else true.

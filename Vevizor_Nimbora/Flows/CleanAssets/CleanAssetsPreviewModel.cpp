@@ -29,6 +29,7 @@ CleanAssetsPreviewModel::CleanAssetsPreviewModel(GalleryAsset galleryAsset, Clea
       mediaAsset_(placeholderMediaAsset()),
       size_(galleryAsset_.size),
       createdAt_(galleryAsset_.date),
+      fromSlicedRecord_(false),
       isBestResult_(marks.isBestResult),
       isSelected_(marks.isSelected),
       contentManager_(std::move(contentManager)) {
@@ -43,6 +44,7 @@ CleanAssetsPreviewModel::CleanAssetsPreviewModel(MediaAsset mediaAsset, CleanAss
       mediaAsset_(std::move(mediaAsset)),
       size_(mediaAsset_.size),
       createdAt_(mediaAsset_.date),
+      fromSlicedRecord_(true),
       isBestResult_(marks.isBestResult),
       isSelected_(marks.isSelected),
       contentManager_(std::move(contentManager)) {
@@ -58,6 +60,7 @@ CleanAssetsPreviewModel::CleanAssetsPreviewModel(const CleanAssetsPreviewModel& 
       mediaAsset_(other.mediaAsset_),
       size_(other.size_),
       createdAt_(other.createdAt_),
+      fromSlicedRecord_(other.fromSlicedRecord_),
       isBestResult_(marks.isBestResult),
       isSelected_(marks.isSelected),
       contentManager_(other.contentManager_) {
@@ -106,6 +109,12 @@ void CleanAssetsPreviewModel::loadAssetIfNeeded() {
         auto asset = photos::Library::shared()->fetchAssets({self->id()})->firstObject();
         if (asset) self->streams().asset.onNext(asset);
     });
+}
+
+rx::Observable<double> CleanAssetsPreviewModel::duration() {
+    if (!fromSlicedRecord_) return rx::Observable<double>::just(galleryAsset_.duration);
+    loadAssetIfNeeded();
+    return streams().asset.take(1).map([](const photos::AssetPtr& asset) { return asset->duration(); });
 }
 
 rx::Observable<std::shared_ptr<ui::Image>> CleanAssetsPreviewModel::requestImage(foundation::CGSize size,

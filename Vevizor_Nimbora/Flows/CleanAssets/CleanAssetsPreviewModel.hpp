@@ -60,6 +60,9 @@ public:
   const GalleryAsset& galleryAsset() const override { return galleryAsset_; }
   const MediaAsset& mediaAsset() const override { return mediaAsset_; }
   int8_t variance() const override { return galleryAsset_.variance; }
+  // A video's length in seconds, once: the classic record's; the sliced record carries none, so a tile
+  // made from it reads its library asset's once fetched (on a library thread).
+  rx::Observable<double> duration();
 
   bool isBestResult() const override { return isBestResult_; }
   bool isSelected() const override { return isSelected_; }
@@ -110,6 +113,7 @@ private:
     const MediaAsset mediaAsset_;
     const int64_t size_;
     const foundation::Date createdAt_;
+    const bool fromSlicedRecord_;
     const bool isBestResult_;
     bool isSelected_;
     bool isFocused_ = false;

@@ -83,7 +83,14 @@ void CleanAssetsVideoPreviewCell::configure(const std::shared_ptr<CleanAssetsPre
     accessibilityLabel = cleanAssetsTexts::tileAccessibilityLabel(model->sectionType(), model->createdAt());
     accessibilityIdentifier = model->id();
     model->loadAssetIfNeeded();
-    durationLabel->setText(videoDurationText(model->galleryAsset().duration));
+    durationLabel->setText(std::nullopt);
+    std::weak_ptr<ui::Label> duration = durationLabel;
+    model->duration()
+        .observeOn(rx::MainScheduler::instance())
+        .subscribe([duration](double seconds) {
+            if (auto label = duration.lock()) label->setText(videoDurationText(seconds));
+        })
+        .disposed(disposeBag);
     sizeLabel->setText(cleanAssetsSizeText(model->size()));
     showTileImage(*model, targetSize, previewImageView, disposeBag);
     std::weak_ptr<TileCheckBox> button = checkBoxButton;

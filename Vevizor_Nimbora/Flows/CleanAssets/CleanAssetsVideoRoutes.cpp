@@ -75,11 +75,8 @@ rx::Observable<ResultClose> CleanAssetsCoordinator::showCompression(const std::s
     analyticService->bindCompressVideoAnalytics(*settings);
     router->push(settingsController, true);
 
+    // The settings screen plays its own still: a second player on the same item would stop the app.
     std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
-    std::weak_ptr<Router> weakRouter = router;
-    settings->output.video.drive([weakRouter](const std::shared_ptr<media::PlayerItem>& item) {
-        if (auto r = weakRouter.lock(); r && item) presentPlayer(r, item);
-    }).disposed(settings->disposeBag);
     auto results = settings->output.compress.flatMapLatest([weak](const VideoInfo& info) {
         auto self = weak.lock();
         if (!self) return rx::Observable<ResultClose>::empty();
@@ -134,8 +131,9 @@ rx::Observable<rx::Unit> CleanAssetsCoordinator::handleCompressionResultClose(co
     }
     popToGrid();
     std::weak_ptr<CleanAssetsCoordinator> weak = weakAs<CleanAssetsCoordinator>();
-    // Nothing is recorded on this road: the result screen only shows what the replacement freed.
-    return showDeletedAssets(close.freedBytes, 1, Referrer::videos).flatMapLatest([weak](const rx::Unit&) {
+    // Nothing is recorded on this road: the result screen only shows what the replacement freed, and
+    // that emptying "Recently Deleted" frees the whole original.
+    return showDeletedAssets(close.freedBytes, 1, Referrer::videos, close.recentlyDeletedBytes).flatMapLatest([weak](const rx::Unit&) {
         auto self = weak.lock();
         return self ? self->dismissTopPresentedController(true) : rx::Observable<rx::Unit>::empty();
     });

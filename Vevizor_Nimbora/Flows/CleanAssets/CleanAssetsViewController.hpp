@@ -25,7 +25,7 @@ class VerticalStack;
 // the bar (sort, select all) and the delete button that names what the selection holds. While the
 // header row is on screen the bar shows no title and a labelled select button; once it has scrolled
 // away the bar shows the title with the total and the select button shrinks to its icon.
-class CleanAssetsViewController final : public BaseViewController<CleanAssetsViewModel>,
+class CleanAssetsViewController : public BaseViewController<CleanAssetsViewModel>,
                                         public ui::CollectionViewDelegate {
 public:
     explicit CleanAssetsViewController(std::shared_ptr<CleanAssetsViewModel> viewModel);

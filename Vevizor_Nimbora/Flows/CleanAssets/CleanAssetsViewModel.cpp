@@ -390,8 +390,8 @@ void CleanAssetsViewModel::rebuildFlatList(const std::shared_ptr<CleanAssetsDesc
             publishTotals(header, 0, 0);
         }
     } else {
-        // Screenshots arrive newest first already.
-        if (videos || order != AssetsSortType::newest) sortTiles(kept, order);
+        // Sorted always: a kept list with later screenshots added to it does not arrive newest first.
+        sortTiles(kept, order);
         showEmptyStateSubject_.onNext(EmptyState::hidden);
         mainDataSource_.push_back(Items(kept.begin(), kept.end()));
         publishTotals(header, static_cast<int64_t>(kept.size()), summedSize(kept));

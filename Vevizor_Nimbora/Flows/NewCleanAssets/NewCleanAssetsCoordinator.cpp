@@ -1,5 +1,6 @@
 #include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsCoordinator.hpp"
 
+#include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsController.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 
 namespace vevizor {
@@ -13,6 +14,10 @@ rx::Observable<bool> NewCleanAssetsCoordinator::showFeedbackPrompts() { return s
 
 void NewCleanAssetsCoordinator::bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
     analyticService->bindNewCleanAssetsAnalytics(viewModel);
+}
+
+std::shared_ptr<CleanAssetsViewController> NewCleanAssetsCoordinator::makeGrid(const std::shared_ptr<CleanAssetsViewModel>& viewModel) {
+    return std::make_shared<NewCleanAssetsController>(viewModel);
 }
 
 }  // namespace vevizor

@@ -26,6 +26,8 @@ protected:
     // "deletionsCount" counts the classic grids' deletions only.
     bool countsGridDeletions() const override { return false; }
     void bindGridAnalytics(const std::shared_ptr<CleanAssetsViewModel>& viewModel) override;
+    // Pushed into the preview with the system animation.
+    std::shared_ptr<CleanAssetsViewController> makeGrid(const std::shared_ptr<CleanAssetsViewModel>& viewModel) override;
 };
 
 }  // namespace vevizor

@@ -57,6 +57,8 @@ Collected run(const std::shared_ptr<Compressor>& compressor, const VideoInfo& in
     return *collected;
 }
 
+// B = size × kept share / 100 × 8 / whole seconds (under a second counts as one); a side of exactly
+// 2160 pixels keeps 15 %.
 TEST(CompressorTests, QualityFromThePixelSizeInTheUnturnedFrameAndTheKeptShare) {
     nimbora::testing::VideoLibrary library;
     media::AssetTrack upright, flat;
@@ -68,39 +70,40 @@ TEST(CompressorTests, QualityFromThePixelSizeInTheUnturnedFrameAndTheKeptShare) 
         int64_t width, height;
         const media::AssetTrack& track;
         Percent percent;
+        int64_t bytes;
+        double seconds;
         foundation::CGSize scale;
-        Percent bitrateShare;
+        int64_t bitrate;
     };
     const Case cases[] = {
-        {"portrait", 1080, 1920, upright, Percent::three, {1920, 1080}, Percent::three},
-        {"landscape", 1920, 1080, flat, Percent::three, {1920, 1080}, Percent::three},
-        {"2160 wide", 3840, 2160, flat, Percent::five, {3840, 2160}, Percent::one},
-        {"2160 high", 2160, 3840, flat, Percent::five, {2160, 3840}, Percent::one},
-        {"2159", 2159, 3840, flat, Percent::five, {2159, 3840}, Percent::five},
-        {"2161", 2161, 3840, flat, Percent::five, {2161, 3840}, Percent::five},
+        {"portrait", 1080, 1920, upright, Percent::three, 3'000'000, 2, {1920, 1080}, 6'000'000},
+        {"landscape", 1920, 1080, flat, Percent::three, 3'000'000, 2, {1920, 1080}, 6'000'000},
+        {"2160 wide", 3840, 2160, flat, Percent::five, 3'000'000, 2, {3840, 2160}, 1'800'000},
+        {"2160 high", 2160, 3840, flat, Percent::five, 3'000'000, 2, {2160, 3840}, 1'800'000},
+        {"2159", 2159, 3840, flat, Percent::five, 3'000'000, 2, {2159, 3840}, 10'200'000},
+        {"2161", 2161, 3840, flat, Percent::five, 3'000'000, 2, {2161, 3840}, 10'200'000},
+        {"a minute at 15 %", 1920, 1080, flat, Percent::one, 100'000'000, 60, {1920, 1080}, 2'000'000},
+        {"0.4 seconds count as one", 1920, 1080, flat, Percent::three, 3'000'000, 0.4, {1920, 1080}, 12'000'000},
+        {"a minute and a half, cut to whole seconds", 1920, 1080, flat, Percent::two, 9'000'000, 90.9, {1920, 1080}, 240'000},
     };
-    // A real file gives the library a size to work from.
-    auto sized = library.addVideo("sized", clipOf(2));
-    const int64_t size = *fileSize(*sized);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        photos::AssetRecord record;
-        record.localIdentifier = "sized";
-        record.pixelWidth = c.width;
-        record.pixelHeight = c.height;
-        record.duration = 2;
-        library.library->edit([&](photos::LibraryEditor& editor) {
-            editor.update("sized", [&](photos::AssetRecord& r) {
-                r.pixelWidth = c.width;
-                r.pixelHeight = c.height;
-            });
-        });
-        VideoInfo info(library.asset_("sized"), c.percent, VideoType::compressed);
+        // The library's file of that many bytes: only its size is read.
+        photos::TestAsset asset;
+        asset.record.localIdentifier = c.name;
+        asset.record.mediaType = photos::AssetMediaType::video;
+        asset.record.pixelWidth = c.width;
+        asset.record.pixelHeight = c.height;
+        asset.record.duration = c.seconds;
+        asset.main.size = c.bytes;
+        asset.main.originalFilename = "IMG_0001.MOV";
+        library.library->edit([&](photos::LibraryEditor& editor) { editor.add(std::move(asset)); });
+        VideoInfo info(library.asset_(c.name), c.percent, VideoType::compressed);
         VideoQuality quality = Compressor::quality(info, c.track);
         EXPECT_EQ(quality.kind, VideoQuality::Kind::custom);
         EXPECT_EQ(quality.fps, 30);
         EXPECT_EQ(quality.scale, c.scale);
-        EXPECT_EQ(quality.bitrate, size * keptShare(c.bitrateShare) / 100 * 8 / 2);
+        EXPECT_EQ(quality.bitrate, c.bitrate);
     }
     // Without a file size the track's own rate gives the bitrate, never under the floor.
     VideoInfo unsized(recordOnly(1920, 1080, 0.4), Percent::one, VideoType::compressed);
@@ -122,8 +125,14 @@ TEST(CompressorTests, TheVideoIsGivenTheWholeShareAndTheAudioAtMostItsOwnRate) {
     const float sourceAudio = source->tracks(media::MediaType::audio).at(0).estimatedDataRate;
     ASSERT_GT(sourceAudio, 0);
     ASSERT_LT(sourceAudio, 128'000);  // the tone is written below the preset: the source's own rate rules
-    for (Percent percent : {Percent::one, Percent::three, Percent::five}) {
-        SCOPED_TRACE(keptShare(percent));
+    // The clip's two seconds at each share of its file, in bits per second.
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(*photos::Library::shared()->fileOf(*asset, photos::AssetResourceType::video)));
+    const struct {
+        Percent percent;
+        int64_t share;
+    } shares[] = {{Percent::one, 15}, {Percent::three, 50}, {Percent::five, 85}};
+    for (const auto& [percent, share] : shares) {
+        SCOPED_TRACE(share);
         const VideoInfo info(asset, percent, VideoType::compressed);
         auto compressor = Compressor::make();
         rx::DisposeBag bag;
@@ -133,7 +142,7 @@ TEST(CompressorTests, TheVideoIsGivenTheWholeShareAndTheAudioAtMostItsOwnRate) {
         auto inputs = compressor->compressor()->writer()->inputs();
         ASSERT_EQ(inputs.size(), 2u);
         ASSERT_TRUE(inputs[0]->videoSettings());
-        EXPECT_EQ(inputs[0]->videoSettings()->compressionProperties.averageBitRate, static_cast<double>(info.targetBitrate(percent)));
+        EXPECT_EQ(inputs[0]->videoSettings()->compressionProperties.averageBitRate, static_cast<double>(bytes * share / 100 * 8 / 2));
         ASSERT_TRUE(inputs[1]->audioSettings());
         EXPECT_EQ(inputs[1]->audioSettings()->encoderBitRate, static_cast<double>(sourceAudio));
         removeCompressedFile(*collected.values[0]);

@@ -48,7 +48,7 @@ std::optional<int64_t> DeletedAssetsViewModel::percentage(int64_t freedBytes, in
     return static_cast<int64_t>(share);
 }
 
-DeletedAssetsViewModel::DeletedAssetsViewModel(int64_t freedBytes) {
+DeletedAssetsViewModel::DeletedAssetsViewModel(int64_t freedBytes, std::optional<int64_t> recentlyDeletedBytes) {
     using Size = CustomFont::StandardSize;
     using Type = CustomFont::FontType;
     sizeText = cleanAssetsSizeText(freedBytes);
@@ -63,7 +63,8 @@ DeletedAssetsViewModel::DeletedAssetsViewModel(int64_t freedBytes) {
                                             deletedAssetsFont(Type::system(), Size::h2), {}, number + "%",
                                             deletedAssetsFont(Type::systemBold(), Size::h14));
 
-    const auto caption = deletedAssetsText(L10n::DeletedVideo::emptyRecentlyDeleted(sizeText),
+    const auto caption = deletedAssetsText(L10n::DeletedVideo::emptyRecentlyDeleted(
+                                               recentlyDeletedBytes ? cleanAssetsSizeText(*recentlyDeletedBytes) : sizeText),
                                            deletedAssetsFont(Type::systemBold(), Size::h3));
     const auto howTo = deletedAssetsText(L10n::DeletedAssets::howToEmpty(), deletedAssetsFont(Type::system(), Size::h3),
                                          {DeletedAssetsAttribute::underline(true)});

@@ -32,8 +32,10 @@ public:
         rx::Observable<ui::AttributedString> howToEmptyAttributedString;
     };
 
-    // Reads the device's total and free storage once.
-    explicit DeletedAssetsViewModel(int64_t freedBytes);
+    // Reads the device's total and free storage once. The caption says what emptying "Recently
+    // Deleted" frees: `recentlyDeletedBytes` where that is not what the deletion freed (a replaced
+    // original, whose copy took some of its room back), else the freed bytes.
+    explicit DeletedAssetsViewModel(int64_t freedBytes, std::optional<int64_t> recentlyDeletedBytes = std::nullopt);
 
     Input input;
     Output output;

@@ -63,8 +63,8 @@ rx::Observable<VideoDetailsAnalyticsPresentable::Tap> VideoDetailsViewModel::tap
 
 void VideoDetailsViewModel::bind() {
     previewModel_->loadAssetIfNeeded();
-    const GalleryAsset& gallery = previewModel_->galleryAsset();
-    const int64_t size = gallery.size;
+    // The tile's own figures: a sliced tile's classic record is only a placeholder.
+    const int64_t size = previewModel_->size();
     rx::Observable<photos::AssetPtr> assets = previewModel_->assetObservable();
     std::weak_ptr<ContentManager> manager = contentManager_;
 
@@ -75,14 +75,16 @@ void VideoDetailsViewModel::bind() {
     videoOptions.networkAccessAllowed = true;
     videoOptions.deliveryMode = photos::VideoRequestOptionsDeliveryMode::automatic;
 
-    const std::string duration = videoDurationText(gallery.duration);
     output.image = assets
                        .flatMapLatest([manager, imageOptions](const photos::AssetPtr& asset) {
                            auto m = manager.lock();
                            return m ? m->requestImage(asset, {0, 0}, imageOptions) : rx::Observable<std::shared_ptr<ui::Image>>::empty();
                        })
                        .filter([](const std::shared_ptr<ui::Image>& image) { return image != nullptr; });
-    output.duration = duration.empty() ? rx::Observable<std::string>::empty() : rx::Observable<std::string>::just(duration);
+    output.duration = previewModel_->duration()
+                          .map([](double seconds) { return videoDurationText(seconds); })
+                          .filter([](const std::string& text) { return !text.empty(); })
+                          .observeOn(rx::MainScheduler::instance());
     output.deleteSubtitle = videoDeleteSubtitle(size);
     output.compressSubtitle = videoCompressSubtitle(size);
     // Each request's failure stays with that request, so a later tap plays again.

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
 
+#include <utility>
+
 #include "Platform/Media/Player.hpp"
 #include "Platform/UI/BarButtonItem.hpp"
 #include "Platform/UI/AnimationView.hpp"
@@ -37,16 +39,45 @@ void setImage(const std::weak_ptr<VideoPreviewView>& weak, const std::shared_ptr
     if (auto view = weak.lock()) view->imageView->setImage(image);
 }
 
-// Shows a question sheet and sends the tapped button's answer; every message goes after a tap.
+// The abort and discard questions: at the bottom until hidden, the screen dimmed black at 50 %, the
+// rest as the presenter has it (its own window, swiped away by a person).
+ui::MessageConfig questionSheetConfig() {
+    ui::MessageConfig config;
+    config.presentationStyle = ui::MessageConfig::PresentationStyle::bottom;
+    config.duration = ui::MessageConfig::Duration::forever();
+    config.dimMode = ui::MessageConfig::DimMode::colored(ui::Color(0, 0, 0, 0.5), false);
+    return config;
+}
+
+// A question's answer, and whether a button gave it (else the sheet went without one).
 template <class Tap>
-rx::Observable<Tap> ask(const std::shared_ptr<VideoQuestionView>& sheet, const std::vector<Tap>& answers) {
-    ui::MessagePresenter::shared().show(bottomSheetConfig(), sheet);
-    std::vector<rx::Observable<Tap>> taps;
+using SheetAnswer = std::pair<Tap, bool>;
+
+// Shows a question sheet and gives the tapped button's answer; a sheet swiped away answers `staying`,
+// as its Cancel does, so the screen does not wait for a tap that cannot come.
+template <class Tap>
+rx::Observable<SheetAnswer<Tap>> ask(const std::shared_ptr<VideoQuestionView>& sheet, const std::vector<Tap>& answers, Tap staying) {
+    rx::PublishSubject<rx::Unit> hidden;
+    auto config = questionSheetConfig();
+    config.eventListeners.push_back([hidden](ui::MessageEvent event) {
+        if (event == ui::MessageEvent::didHide) hidden.onNext({});
+    });
+    ui::MessagePresenter::shared().show(config, sheet);
+    std::vector<rx::Observable<SheetAnswer<Tap>>> taps;
     for (std::size_t i = 0; i < answers.size() && i < sheet->buttons.size(); ++i) {
         Tap answer = answers[i];
-        taps.push_back(ui::reactive::tap(sheet->buttons[i]).map([answer](const rx::Unit&) { return answer; }));
+        taps.push_back(ui::reactive::tap(sheet->buttons[i]).map([answer](const rx::Unit&) { return std::pair{answer, true}; }));
     }
+    taps.push_back(hidden.asObservable().map([staying](const rx::Unit&) { return std::pair{staying, false}; }));
     return rx::merge(taps).take(1);
+}
+
+// Sends the answer; a tap then hides every message, while a sheet already gone leaves the messages
+// after it alone.
+template <class Model, class Tap>
+void deliverAnswer(const std::weak_ptr<Model>& model, const SheetAnswer<Tap>& answer) {
+    if (auto m = model.lock()) m->input.tap.onNext(answer.first);
+    if (answer.second) ui::MessagePresenter::shared().hideAll();
 }
 
 // The base back button in place of the system's, so that back goes through the screen's model.
@@ -265,14 +296,11 @@ void NewCompressingVideoController::viewDidLoad() {
                 {{L10n::Button::Title::cancel(), false, ui::Font::systemFont(17, ui::FontWeight::medium)},
                  {L10n::Button::Title::Stop::compressing(), true, ui::Font::boldSystemFont(17)}},
                 ui::LayoutAxis::horizontal, 48);
-            auto answers = ask<Tap>(sheet, {Tap::cancel, Tap::abort});
+            auto answers = ask<Tap>(sheet, {Tap::cancel, Tap::abort}, Tap::cancel);
             if (auto m = model.lock()) m->input.abortModalView.onNext({});
             return answers;
         })
-        .subscribe([model](Tap tap) {
-            if (auto m = model.lock()) m->input.tap.onNext(tap);
-            ui::MessagePresenter::shared().hideAll();
-        })
+        .subscribe([model](const SheetAnswer<Tap>& answer) { deliverAnswer(model, answer); })
         .disposed(disposeBag);
     viewModel->output.iCloudDownloadingProgress.observeOn(rx::MainScheduler::asyncInstance())
         .subscribe([](double progress) {
@@ -375,12 +403,9 @@ void NewCompressionResultController::viewDidLoad() {
                                                  L10n::Compression::thisWallDrawTheVideo(),
                                                  {{L10n::Reusable::discard(), true, font}, {L10n::Button::Title::cancel(), false, font}},
                                                  ui::LayoutAxis::vertical, 52);
-            return ask<Tap>(sheet, {Tap::discard, Tap::cancelDiscard});
+            return ask<Tap>(sheet, {Tap::discard, Tap::cancelDiscard}, Tap::cancelDiscard);
         })
-        .subscribe([model](Tap tap) {
-            if (auto m = model.lock()) m->input.tap.onNext(tap);
-            ui::MessagePresenter::shared().hideAll();
-        })
+        .subscribe([model](const SheetAnswer<Tap>& answer) { deliverAnswer(model, answer); })
         .disposed(disposeBag);
     viewModel->output.showDeleteModal
         .flatMapLatest([model](const rx::Unit&) {

@@ -310,8 +310,9 @@ TEST_F(CleanAssetsViewModelTests, EqualGroupDatesAreSeparated) {
     EXPECT_EQ(animations, (std::vector<bool>{true, false, true, false, true, true}));
 }
 
-// Orders of the flat kinds: screenshots keep the engine's newest-first order; videos are re-sorted;
-// equal sizes keep their order.
+// Orders of the flat kinds, whatever order the engine's list comes in (a kept list with later
+// screenshots added stands out of date order: they stood last under Newest); equal sizes keep their
+// order.
 TEST_F(CleanAssetsViewModelTests, FlatOrders) {
     struct Row {
         bool videos;
@@ -319,7 +320,7 @@ TEST_F(CleanAssetsViewModelTests, FlatOrders) {
         std::string expected;
     };
     const std::vector<Row> rows{
-        {false, AssetsSortType::newest, "pqrs"}, {false, AssetsSortType::oldest, "sqpr"},
+        {false, AssetsSortType::newest, "rpqs"}, {false, AssetsSortType::oldest, "sqpr"},
         {false, AssetsSortType::largest, "rpqs"}, {true, AssetsSortType::newest, "rpqs"},
         {true, AssetsSortType::oldest, "sqpr"},  {true, AssetsSortType::largest, "rpqs"},
     };

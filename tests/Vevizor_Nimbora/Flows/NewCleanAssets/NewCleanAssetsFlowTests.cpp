@@ -16,6 +16,8 @@
 #include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/AlgorithmSandbox/MediaAssetsFacade.hpp"
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsPreviewController.hpp"
+#include "Vevizor_Nimbora/Flows/AssetsPreview/AssetsTransitionManager.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewCell.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsPreviewModel.hpp"
 #include "Vevizor_Nimbora/Flows/NewCleanAssets/NewCleanAssetsController.hpp"
@@ -172,6 +174,37 @@ TEST_F(NewCleanAssetsFlowTests, TheDatePickerWritesTheRangeWithItsYear) {
     const auto names = eventNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "date_range_set"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "cancel"), 0);
+}
+
+// A tapped photo zooms into the preview from the classic grid only; the sliced grid's push is the
+// system's, also after a classic grid has run (it installed the zoom, which took any grid).
+TEST_F(NewCleanAssetsFlowTests, OnlyTheClassicGridsPushZoomsIntoThePreview) {
+    // The animator the router gives the navigation for the push of the preview a tap opened.
+    auto openPreview = [this](const std::string& id) -> std::shared_ptr<ui::AnimatedTransitioning> {
+        auto grid = navigation->topViewController();
+        auto tile = cell(id);
+        if (!tile || !Interaction::tap(*tile)) return nullptr;
+        advance(1);
+        auto preview = std::dynamic_pointer_cast<AssetsPreviewController>(navigation->topViewController());
+        EXPECT_TRUE(preview) << Interaction::outline();
+        if (!preview) return nullptr;
+        auto animator = router->animationController(*navigation, ui::NavigationOperation::push, *grid, *preview);
+        navigation->popViewController(false);
+        settle();
+        return animator;
+    };
+    ASSERT_TRUE(std::dynamic_pointer_cast<NewCleanAssetsController>(navigation->topViewController()));
+    EXPECT_FALSE(openPreview(a[1])) << "the sliced grid";
+    auto classic = std::make_shared<CleanAssetsCoordinator>(router, nullptr, mainScreenScreenType(CleanAssetsScreenType::Case::similar, *facade),
+                                                            CleanAssetsCoordinator::Referrer::photos);
+    classic->start().subscribe([](const rx::Unit&) {}).disposed(bag);
+    advance(1);
+    ASSERT_FALSE(std::dynamic_pointer_cast<NewCleanAssetsController>(navigation->topViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<AssetsTransitionManager>(openPreview(a[1]))) << "the classic grid";
+    navigation->popViewController(false);
+    advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<NewCleanAssetsController>(navigation->topViewController()));
+    EXPECT_FALSE(openPreview(a[1])) << "the sliced grid after the classic one";
 }
 
 // Back pops the grid; the flow ends only once the popped grid is freed.

@@ -150,9 +150,10 @@ void NewCompressionResultViewModel::bind() {
             // adds back, and nothing counted when the library cannot say.
             const std::optional<int64_t> originalSize = self->info_.asset ? fileSize(*self->info_.asset) : std::nullopt;
             const int64_t freed = originalSize ? std::max<int64_t>(*originalSize - copyBytes, 0) : 0;
+            const int64_t original = originalSize.value_or(0);
             std::weak_ptr<CompressedCopy> copy = self->copy_;
             return self->copy_->replaceOriginal()
-                .map([freed](const rx::Unit&) { return ResultClose::deleteOrigin(freed); })
+                .map([freed, original](const rx::Unit&) { return ResultClose::deleteOrigin(freed, original); })
                 .observeOn(rx::MainScheduler::asyncInstance())
                 .catchError([weak, failed, copy](std::exception_ptr error) {
                     // A refused deletion after a saved copy: both videos stay, and the screen says so.

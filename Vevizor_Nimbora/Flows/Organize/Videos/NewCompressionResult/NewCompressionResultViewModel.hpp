@@ -36,10 +36,12 @@ public:
         enum class Kind { deleteOrigin, keepBoth, back, discard };
         Kind kind = Kind::back;
         int64_t freedBytes = 0;  // deleteOrigin: the original's size less the copy's (0 when unknown)
-        static Close deleteOrigin(int64_t bytes) { return {Kind::deleteOrigin, bytes}; }
-        static Close keepBoth() { return {Kind::keepBoth, 0}; }
-        static Close back() { return {Kind::back, 0}; }
-        static Close discard() { return {Kind::discard, 0}; }
+        // deleteOrigin: the original's size, which now waits in "Recently Deleted" (0 when unknown).
+        int64_t recentlyDeletedBytes = 0;
+        static Close deleteOrigin(int64_t freed, int64_t original) { return {Kind::deleteOrigin, freed, original}; }
+        static Close keepBoth() { return {Kind::keepBoth}; }
+        static Close back() { return {Kind::back}; }
+        static Close discard() { return {Kind::discard}; }
         bool operator==(const Close&) const = default;
     };
     struct Input {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Services/Amplitude.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/NavigationBar.hpp"
+#include "Platform/UI/PlayerLayer.hpp"
+#include "Platform/Media/Player.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsCoordinator.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsViewController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoScreenControllers.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/BannerView.hpp"
@@ -119,6 +124,30 @@ TEST(VideoRoutesTests, TheDetailsAndSettingsShowTheVideosStill) {
     ASSERT_TRUE(f.top<NewCompressVideoController>()->previewView->imageView->image());
 }
 
+// The settings screen's still plays the video in one player, presented by the screen itself; closed,
+// the next tap plays again (the coordinator presented a second player on the same item, which stopped
+// the app).
+TEST(VideoRoutesTests, TheSettingsStillPlaysTheVideoInOnePlayer) {
+    RouteFixture f;
+    ASSERT_TRUE(f.openTile());
+    f.tap(*f.top<VideoDetailsController>()->compressRow);
+    auto settings = f.top<NewCompressVideoController>();
+    ASSERT_TRUE(settings) << Interaction::outline();
+    for (int round = 0; round < 2; ++round) {
+        f.tap(*settings->previewView->imageView);
+        auto player = std::dynamic_pointer_cast<ui::PlayerViewController>(f.stage.navigation->presentedViewController());
+        ASSERT_TRUE(player) << round << Interaction::outline();
+        EXPECT_FALSE(player->presentedViewController()) << "a second player over the first";
+        ASSERT_TRUE(player->player);
+        EXPECT_GT(player->player->rate(), 0) << "playing at once";
+        player->close();
+        f.stage.settle();
+        f.stage.advance(1);
+        EXPECT_FALSE(f.stage.navigation->presentedViewController()) << Interaction::outline();
+    }
+    EXPECT_EQ(f.top<NewCompressVideoController>(), settings);
+}
+
 // Each screen's column starts under the navigation bar; the details' option rows stand below the still
 // at their height, and the result's buttons keep theirs under the framed figure (they were squashed).
 TEST(VideoRoutesTests, EveryVideoScreenLaysItsColumnOutUnderTheNavigationBar) {
@@ -178,28 +207,35 @@ TEST(VideoRoutesTests, TheHostedModePickerDrivesTheWillBeSizeAndTheCompressedSha
     f.tap(*f.top<VideoDetailsController>()->compressRow);
     auto settings = f.top<NewCompressVideoController>();
     ASSERT_TRUE(settings) << Interaction::outline();
-    const int64_t size = f.stage.tile(f.asset)->size();
+    const auto file = photos::Library::shared()->fileOf(*f.asset, photos::AssetResourceType::video);
+    ASSERT_TRUE(file);
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(*file));
     EXPECT_EQ(settings->nowCompressionInfoView->sizeLabel->text(), videoByteCountText(size));
-    // A mode promises its share of the file.
-    auto shows = [&](Percent percent) {
-        return settings->willBeCompressionInfoView->sizeLabel->text() == "~" + videoByteCountText(keptSize(size, percent));
+    // A mode promises its share of the file: medium 70 %, max 50 %, minimum 85 %.
+    auto shows = [&](int64_t share) {
+        return settings->willBeCompressionInfoView->sizeLabel->text() == "~" + videoByteCountText(size * share / 100);
     };
-    EXPECT_TRUE(shows(Percent::four)) << "medium at first: " << settings->willBeCompressionInfoView->sizeLabel->text().value_or("");
+    EXPECT_TRUE(shows(70)) << "medium at first: " << settings->willBeCompressionInfoView->sizeLabel->text().value_or("");
     const struct {
         const char* title;
-        Percent percent;
+        int64_t share;
         int64_t selection;
-    } choices[] = {{"Max", Percent::three, 2}, {"Minimum", Percent::five, 0}, {"Medium", Percent::four, 1}};
+    } choices[] = {{"Max", 50, 2}, {"Minimum", 85, 0}, {"Medium", 70, 1}};
     for (const auto& choice : choices) {
         ASSERT_TRUE(Interaction::tapText(choice.title)) << Interaction::outline();
         f.stage.settle();
         EXPECT_EQ(settings->segmentedPickerViewModel->selection.get(), choice.selection);
-        EXPECT_TRUE(shows(choice.percent)) << choice.title << ": " << settings->willBeCompressionInfoView->sizeLabel->text().value_or("");
+        EXPECT_TRUE(shows(choice.share)) << choice.title << ": " << settings->willBeCompressionInfoView->sizeLabel->text().value_or("");
     }
 }
 
+// The result says what the road freed (the original less its copy) and, in its caption, what emptying
+// "Recently Deleted" frees: the whole original, which is what lies there (it said the smaller figure).
 TEST(VideoRoutesTests, ReplacingTheOriginalReturnsToTheGridAndRecordsNothing) {
     RouteFixture f(heavyClip());
+    const auto originalFile = photos::Library::shared()->fileOf(*f.asset, photos::AssetResourceType::video);
+    ASSERT_TRUE(originalFile);
+    const auto originalBytes = static_cast<int64_t>(std::filesystem::file_size(*originalFile));
     ASSERT_TRUE(f.openTile());
     f.tap(*f.top<VideoDetailsController>()->compressRow);
     f.tap(*f.top<NewCompressVideoController>()->compressButton);
@@ -212,12 +248,23 @@ TEST(VideoRoutesTests, ReplacingTheOriginalReturnsToTheGridAndRecordsNothing) {
     ASSERT_TRUE(f.stage.answerPrompt("allow"));
     f.stage.advance(1);
     EXPECT_TRUE(f.top<CleanAssetsViewController>()) << Interaction::outline();
-    EXPECT_TRUE(std::dynamic_pointer_cast<DeletedAssetsViewController>(f.stage.navigation->presentedViewController()));
+    auto shown = std::dynamic_pointer_cast<DeletedAssetsViewController>(f.stage.navigation->presentedViewController());
+    ASSERT_TRUE(shown);
     EXPECT_TRUE(DefaultStorage::shared()->deletedHistory().empty());
     EXPECT_EQ(foundation::UserDefaults::standard()->integerForKey("deletedVideosCount"), 0);
     auto ids = f.stage.videoIds();
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_NE(ids[0], "clip");
+    const auto copy = photos::Library::shared()->fetchAssets(ids)->firstObject();
+    ASSERT_TRUE(copy);
+    const auto copyFile = photos::Library::shared()->fileOf(*copy, photos::AssetResourceType::video);
+    ASSERT_TRUE(copyFile);
+    const auto copyBytes = static_cast<int64_t>(std::filesystem::file_size(*copyFile));
+    ASSERT_LT(copyBytes, originalBytes);
+    EXPECT_EQ(shown->storageOptimizedLabel->attributedText()->string(),
+              "Your storage optimized by\n" + cleanAssetsSizeText(originalBytes - copyBytes));
+    EXPECT_EQ(shown->captionLabel->attributedText()->string(),
+              "Empty \"Recently Deleted\" Album on your iPhone to free up " + cleanAssetsSizeText(originalBytes) + " space");
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include "Platform/Photos/FetchResult.hpp"
 #include "Platform/UI/AnimationView.hpp"
+#include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Layer.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressVideoViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressVideo/NewCompressingVideoViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/NewCompressionResult/NewCompressionResultViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/Videos/VideoDetailsViewModel.hpp"
+#include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsVideoPreviewCell.hpp"
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
@@ -36,36 +39,61 @@ using ResultClose = NewCompressionResultViewModel::Close;
 using DetailsTap = VideoDetailsViewModel::Input::Tap;
 using DetailsClose = VideoDetailsViewModel::Close;
 
-TEST(VideoDetailsViewModelTests, SubtitlesDurationAndADeletionRetriedAfterARefusal) {
+// The details and the grid's cell read the tile's own figures, from either engine's record: the sliced
+// tile's classic record is only a placeholder (its size read "Zero KB", its duration "00:00"), and the
+// sliced record has no duration, so that tile reads its library video's.
+TEST(VideoDetailsViewModelTests, SubtitlesDurationAndADeletionRetriedAfterARefusalForEitherEnginesTile) {
     VideoScreensStage stage;
-    auto asset = stage.addVideo("details", clipOf(65));
-    auto tile = stage.tile(asset);
-    auto model = VideoDetailsViewModel::make(tile, MediaContentManager::make(), std::make_shared<AssetFetcher>());
-    const int64_t size = tile->galleryAsset().size;
-    EXPECT_EQ(model->output.deleteSubtitle.string(), "Save " + videoByteCountText(size) + " of the Free Space");
-    EXPECT_EQ(model->output.compressSubtitle.string(),
-              "Save " + videoByteCountText(static_cast<int64_t>(0.15 * size)) + " - " + videoByteCountText(size / 2) + " of the Free Space");
-    EXPECT_EQ(model->output.deleteSubtitle.attributes(5).font, ui::Font::boldSystemFont(12));
-    EXPECT_FALSE(model->output.deleteSubtitle.attributes(0).font.has_value());
-    Recorder<std::string> duration(model->output.duration);
-    EXPECT_EQ(duration.values, std::vector<std::string>{"01:05"});
+    const struct {
+        const char* engine;
+        bool sliced;
+    } engines[] = {{"classic", false}, {"sliced", true}};
+    for (const auto& engine : engines) {
+        SCOPED_TRACE(engine.engine);
+        auto asset = stage.addVideo(engine.engine, clipOf(65));
+        constexpr int64_t size = 100'000'000;
+        std::shared_ptr<CleanAssetsPreviewModel> tile;
+        if (engine.sliced) {
+            tile = std::make_shared<CleanAssetsPreviewModel>(MediaAsset{asset->localIdentifier(), asset->creationDate().value_or(foundation::Date()), size, 0, nullptr},
+                                                             CleanAssetsSectionItem::videos, MediaContentManager::make());
+        } else {
+            GalleryAsset record(*asset);
+            record.size = size;
+            tile = std::make_shared<CleanAssetsPreviewModel>(record, CleanAssetsSectionItem::videos, MediaContentManager::make());
+        }
+        auto model = VideoDetailsViewModel::make(tile, MediaContentManager::make(), std::make_shared<AssetFetcher>());
+        EXPECT_EQ(model->output.deleteSubtitle.string(), "Save 100 MB of the Free Space");
+        EXPECT_EQ(model->output.compressSubtitle.string(), "Save 15 MB - 50 MB of the Free Space");
+        EXPECT_EQ(model->output.deleteSubtitle.attributes(5).font, ui::Font::boldSystemFont(12));
+        EXPECT_FALSE(model->output.deleteSubtitle.attributes(0).font.has_value());
+        Recorder<std::string> duration(model->output.duration);
+        stage.settle();
+        EXPECT_EQ(duration.values, std::vector<std::string>{"01:05"});
+        // The grid's cell of the same tile.
+        auto cell = std::make_shared<CleanAssetsVideoPreviewCell>(foundation::CGRect(0, 0, 200, 200));
+        cell->setupView();
+        cell->configure(tile, {200, 200});
+        stage.settle();
+        EXPECT_EQ(cell->sizeLabel->text(), "100 MB");
+        EXPECT_EQ(cell->durationLabel->text(), "01:05");
 
-    Recorder<DetailsClose> closes(model->output.navigation.close);
-    Recorder<rx::Unit> confirmations(model->output.navigation.delete_);
-    model->input.tap.onNext(DetailsTap::delete_);
-    EXPECT_EQ(confirmations.values.size(), 1u);  // the coordinator asks; nothing is deleted yet
-    stage.settle();
-    sdk::ServiceLog::shared().clear();
-    model->input.delete_.onNext({});
-    ASSERT_TRUE(stage.answerPrompt("deny"));
-    EXPECT_TRUE(closes.values.empty());
-    model->input.delete_.onNext({});
-    ASSERT_TRUE(stage.answerPrompt("allow"));
-    EXPECT_EQ(closes.values, std::vector<DetailsClose>{DetailsClose::deleted(size)});
-    EXPECT_EQ(PromptStage::eventNames(), (std::vector<std::string>{"delete_video_alert_screen_view", "dont_allow_delete_video_allert_tap",
-                                                                   "delete_video_alert_screen_view", "delete_video_allert_tap"}));
-    model->input.tap.onNext(DetailsTap::back);
-    EXPECT_EQ(closes.values.back(), DetailsClose::back());
+        Recorder<DetailsClose> closes(model->output.navigation.close);
+        Recorder<rx::Unit> confirmations(model->output.navigation.delete_);
+        model->input.tap.onNext(DetailsTap::delete_);
+        EXPECT_EQ(confirmations.values.size(), 1u);  // the coordinator asks; nothing is deleted yet
+        stage.settle();
+        sdk::ServiceLog::shared().clear();
+        model->input.delete_.onNext({});
+        ASSERT_TRUE(stage.answerPrompt("deny"));
+        EXPECT_TRUE(closes.values.empty());
+        model->input.delete_.onNext({});
+        ASSERT_TRUE(stage.answerPrompt("allow"));
+        EXPECT_EQ(closes.values, std::vector<DetailsClose>{DetailsClose::deleted(100'000'000)});
+        EXPECT_EQ(PromptStage::eventNames(), (std::vector<std::string>{"delete_video_alert_screen_view", "dont_allow_delete_video_allert_tap",
+                                                                       "delete_video_alert_screen_view", "delete_video_allert_tap"}));
+        model->input.tap.onNext(DetailsTap::back);
+        EXPECT_EQ(closes.values.back(), DetailsClose::back());
+    }
 }
 
 TEST(VideoDetailsViewModelTests, PlayWaitsForTheAssetAndSurvivesAFailedRequest) {
@@ -112,14 +140,27 @@ TEST(NewCompressingVideoViewModelTests, AResultHeldBehindTheAbortSheetUntilCance
     EXPECT_EQ(output.percent, Percent::three);
 }
 
+// The compressing screen of a one-second clip at 50 %, pushed; its run has started.
+struct CompressingScreen {
+    VideoScreensStage stage;
+    photos::AssetPtr asset;
+    std::shared_ptr<NewCompressingVideoViewModel> model;
+    std::shared_ptr<NewCompressingVideoController> screen;
+    explicit CompressingScreen(const std::string& id)
+        : asset(stage.addVideo(id, clipOf(1))),
+          model(NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::three, VideoType::compressed), Compressor::make())),
+          screen(std::make_shared<NewCompressingVideoController>(model)) {
+        stage.navigation->push(screen, false);
+    }
+};
+
 // The compressing screen: the looping particles above the two texts and the bar, each 48 points from
 // the next and from the safe area's top and bottom, 16 from the sides.
 TEST(NewCompressingVideoViewModelTests, TheScreenLoopsItsAnimationAboveTheTextsFortyEightPointsApart) {
-    VideoScreensStage stage;
-    auto asset = stage.addVideo("shown", clipOf(1));
-    auto model = NewCompressingVideoViewModel::make(VideoInfo(asset, Percent::three, VideoType::compressed), Compressor::make());
-    auto screen = std::make_shared<NewCompressingVideoController>(model);
-    stage.navigation->push(screen, false);
+    CompressingScreen shown("shown");
+    auto& stage = shown.stage;
+    const auto& model = shown.model;
+    const auto& screen = shown.screen;
     stage.advance(0.5);
     ASSERT_TRUE(screen->lottieContainer);
     auto animation = screen->lottieContainer->animation();
@@ -153,6 +194,67 @@ TEST(NewCompressingVideoViewModelTests, TheScreenLoopsItsAnimationAboveTheTextsF
     EXPECT_EQ(bar->trackTintColor, UIColor::named("dusk"));
     model->input.tap.onNext(NewCompressingVideoViewModel::Input::Tap::abort);
     stage.settle();
+}
+
+namespace sheets {
+
+// The abort and discard questions as the presenter shows them: at the bottom until hidden, the screen
+// dimmed black at 50 %, otherwise the presenter's own settings (its window, swipe to hide).
+void expectQuestionSheet(const char* name) {
+    auto messages = ui::MessagePresenter::shared().messages();
+    ASSERT_EQ(messages.size(), 1u) << name;
+    const auto& config = messages[0].config;
+    ASSERT_TRUE(std::dynamic_pointer_cast<VideoQuestionView>(messages[0].view)) << name;
+    EXPECT_EQ(config.presentationStyle, ui::MessageConfig::PresentationStyle::bottom) << name;
+    EXPECT_EQ(config.duration.kind, ui::MessageConfig::Duration::Kind::forever) << name;
+    EXPECT_EQ(config.dimMode.kind, ui::MessageConfig::DimMode::Kind::color) << name;
+    EXPECT_EQ(config.dimMode.color, ui::Color(0, 0, 0, 0.5)) << name;
+    EXPECT_EQ(config.presentationContext.kind, ui::MessageConfig::PresentationContext::Kind::window) << name;
+    EXPECT_EQ(config.presentationContext.windowLevel, 0) << name;
+    EXPECT_TRUE(config.interactiveHide) << name;
+}
+
+}  // namespace sheets
+
+// Swiped away, the abort question answers as its Cancel: the result it held goes on to the result
+// screen (the screen kept waiting for a Cancel that could no longer be tapped).
+TEST(NewCompressingVideoViewModelTests, TheAbortSheetSwipedAwayLetsTheHeldResultThrough) {
+    CompressingScreen shown("swiped");
+    auto& stage = shown.stage;
+    const auto& model = shown.model;
+    Recorder<std::optional<VideoOutput>> results(model->output.compressionResult);
+    model->input.tap.onNext(CompressingTap::back);
+    stage.settle();
+    ASSERT_TRUE(model->heldResult()) << "the run ended behind the sheet";
+    EXPECT_TRUE(results.values.empty());
+    sheets::expectQuestionSheet("abort");
+    auto swiped = ui::Interaction::swipeMessageAway();
+    ASSERT_TRUE(swiped) << swiped.reason;
+    stage.advance(1);
+    EXPECT_FALSE(ui::MessagePresenter::shared().isShowing());
+    ASSERT_EQ(results.values.size(), 1u);
+    EXPECT_TRUE(results.values[0]);
+}
+
+// Swiped away, the discard question keeps the result on screen, as its Cancel does.
+TEST(NewCompressionResultViewModelTests, TheDiscardSheetSwipedAwayKeepsTheResult) {
+    testing::CompressedVideoFixture f;
+    auto model = NewCompressionResultViewModel::make(f.original, f.info, f.output, std::make_shared<AssetFetcher>());
+    auto screen = std::make_shared<NewCompressionResultController>(model);
+    f.stage.navigation->push(screen, false);
+    f.stage.advance(1);
+    Recorder<ResultClose> closes(model->output.close);
+    sdk::ServiceLog::shared().clear();
+    model->input.tap.onNext(ResultTap::back);
+    f.stage.settle();
+    sheets::expectQuestionSheet("discard");
+    auto swiped = ui::Interaction::swipeMessageAway();
+    ASSERT_TRUE(swiped) << swiped.reason;
+    f.stage.advance(1);
+    EXPECT_FALSE(ui::MessagePresenter::shared().isShowing());
+    EXPECT_TRUE(closes.values.empty());
+    EXPECT_EQ(f.stage.navigation->topViewController(), screen);
+    EXPECT_TRUE(std::filesystem::exists(f.output.url.path())) << "the copy stays";
 }
 
 TEST(NewCompressingVideoViewModelTests, AbortDropsTheHeldResultAndLogsTheSecondsRun) {
@@ -293,8 +395,9 @@ TEST(NewCompressionResultViewModelTests, ReplaceSavesFirstAndARefusedDeletionKee
     // The next Delete only deletes: no second copy.
     model->input.tap.onNext(ResultTap::delete_);
     ASSERT_TRUE(f.stage.answerPrompt("allow"));
-    // What the road freed: the original, less the copy it added back.
-    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(originalSize - f.output.volume)});
+    // What the road freed: the original, less the copy it added back; "Recently Deleted" holds the
+    // whole original.
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(originalSize - f.output.volume, originalSize)});
     auto ids = f.stage.videoIds();
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_NE(ids[0], "original");
@@ -391,7 +494,7 @@ TEST(NewCompressionResultViewModelTests, AnOriginalOfUnknownSizeIsStillReplacedA
     EXPECT_EQ(asks.values.size(), 1u);
     model->input.tap.onNext(ResultTap::delete_);
     ASSERT_TRUE(stage.answerPrompt("allow"));
-    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(0)});
+    EXPECT_EQ(closes.values, std::vector<ResultClose>{ResultClose::deleteOrigin(0, 0)});
     const auto ids = stage.videoIds();
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_NE(ids[0], "unsized");
