@@ -369,7 +369,16 @@ std::vector<PendingMove> Index::pendingMoves() const {
 void Index::clearPendingMoves() { impl_->run("DELETE FROM pending_moves"); }
 
 void Index::addPendingPlacements(const std::vector<std::string>& paths) {
-    for (const auto& path : paths) impl_->run("INSERT INTO pending_placements (path) VALUES (?)", {path});
+    impl_->execute("PRAGMA synchronous=NORMAL");
+    try {
+        Transaction transaction(*this);
+        for (const auto& path : paths) impl_->run("INSERT INTO pending_placements (path) VALUES (?)", {path});
+        transaction.commit();
+    } catch (...) {
+        impl_->execute("PRAGMA synchronous=FULL");
+        throw;
+    }
+    impl_->execute("PRAGMA synchronous=FULL");
 }
 
 std::vector<std::string> Index::pendingPlacements() const {

@@ -299,9 +299,7 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
                 std::vector<std::string> placing;
                 for (const auto& file : pending.files) placing.push_back(file.destination);
                 std::lock_guard lock(mutex);
-                Index::Transaction journal(*index);
                 index->addPendingPlacements(placing);
-                journal.commit();
             }
             placeFiles(folder, pending.files, created, reached);
         } catch (const LibraryStopped&) {
