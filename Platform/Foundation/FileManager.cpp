@@ -105,13 +105,14 @@ namespace {
 constexpr const char* replacementFolders = "TemporaryItems";
 constexpr const char* replacementPrefix = "Replacement-";
 constexpr const char* pickedItemFolders = "PickerItems";
+constexpr const char* sharedItemFolders = "SharedItems";
 }  // namespace
 
 fs::path FileManager::temporaryItemsFolder(TemporaryItems kind) const {
     const fs::path temporary(NSTemporaryDirectory());
-    auto folder = kind == TemporaryItems::replacement
-                      ? temporary / replacementFolders / (replacementPrefix + UUID().uuidString())
-                      : temporary / pickedItemFolders / UUID().uuidString();
+    auto folder = kind == TemporaryItems::replacement ? temporary / replacementFolders / (replacementPrefix + UUID().uuidString())
+                  : kind == TemporaryItems::pickedItem ? temporary / pickedItemFolders / UUID().uuidString()
+                                                       : temporary / sharedItemFolders / UUID().uuidString();
     fileio::noteTemporaryFolder(folder);
     return folder;
 }
@@ -122,7 +123,8 @@ size_t FileManager::removeLeftoverTemporaryItems(const fs::path& home) {
         return name.rfind(replacementPrefix, 0) == 0 && isUUID(std::string_view(name).substr(std::strlen(replacementPrefix)));
     };
     return fileio::removeLeftoverTemporaryFolders(home, {"tmp", replacementFolders}, isReplacement) +
-           fileio::removeLeftoverTemporaryFolders(home, {"tmp", pickedItemFolders}, [&](const std::string& name) { return isUUID(name); });
+           fileio::removeLeftoverTemporaryFolders(home, {"tmp", pickedItemFolders}, [&](const std::string& name) { return isUUID(name); }) +
+           fileio::removeLeftoverTemporaryFolders(home, {"tmp", sharedItemFolders}, [&](const std::string& name) { return isUUID(name); });
 }
 
 fs::path FileManager::homeDirectory() const { return home(); }

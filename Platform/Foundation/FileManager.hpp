@@ -59,9 +59,10 @@ public:
             bool create) const;
     URL temporaryDirectory() const;
     // A new, unique folder below the temporary folder for one item handed to the caller for a while: an
-    // item replacement's (tmp/TemporaryItems/Replacement-<UUID>) or a picked item's copy
-    // (tmp/PickerItems/<UUID>), not yet made. It is this run's: removeLeftoverTemporaryItems leaves it.
-    enum class TemporaryItems { replacement, pickedItem };
+    // item replacement's (tmp/TemporaryItems/Replacement-<UUID>), a picked item's copy
+    // (tmp/PickerItems/<UUID>) or a shared item's on its way into the photo library
+    // (tmp/SharedItems/<UUID>), not yet made. It is this run's: removeLeftoverTemporaryItems leaves it.
+    enum class TemporaryItems { replacement, pickedItem, sharedItem };
     std::filesystem::path temporaryItemsFolder(TemporaryItems kind) const;
     // Removes what runs that were killed left of those folders in the temporary folder of `home`, and
     // nothing of this run's. Returns how many folders went.

@@ -51,6 +51,7 @@ CREATE TABLE IF NOT EXISTS pending_moves (
     from_path TEXT NOT NULL,
     to_path TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS pending_placements (path TEXT NOT NULL);
 )sql";
 
 using Binding = std::variant<std::nullptr_t, int64_t, double, std::string>;
@@ -366,6 +367,34 @@ std::vector<PendingMove> Index::pendingMoves() const {
 }
 
 void Index::clearPendingMoves() { impl_->run("DELETE FROM pending_moves"); }
+
+void Index::addPendingPlacements(const std::vector<std::string>& paths) {
+    impl_->execute("PRAGMA synchronous=NORMAL");
+    try {
+        Transaction transaction(*this);
+        for (const auto& path : paths) impl_->run("INSERT INTO pending_placements (path) VALUES (?)", {path});
+        transaction.commit();
+    } catch (...) {
+        impl_->execute("PRAGMA synchronous=FULL");
+        throw;
+    }
+    impl_->execute("PRAGMA synchronous=FULL");
+}
+
+std::vector<std::string> Index::pendingPlacements() const {
+    std::vector<std::string> paths;
+    impl_->query("SELECT path FROM pending_placements ORDER BY rowid", {}, [&](sqlite3_stmt* s) { paths.push_back(textAt(s, 0)); });
+    return paths;
+}
+
+void Index::clearPendingPlacements() { impl_->run("DELETE FROM pending_placements"); }
+
+void Index::makeStandalone() {
+    // Leaving WAL mode folds the log into the file and removes it.
+    std::string mode;
+    impl_->query("PRAGMA journal_mode=DELETE", {}, [&](sqlite3_stmt* s) { mode = textAt(s, 0); });
+    if (mode != "delete") impl_->fail("cannot fold the index's log into it");
+}
 
 std::optional<std::string> Index::meta(const std::string& key) const {
     std::optional<std::string> value;

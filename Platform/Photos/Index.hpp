@@ -95,6 +95,20 @@ public:
     std::vector<PendingMove> pendingMoves() const;
     void clearPendingMoves();
 
+    // The placement journal: the files (relative paths) a change is about to write into the library,
+    // committed before the first is written and cleared with the change's index commit. What it still
+    // names at the next open is what a killed change left. Added in a transaction of its own that is not
+    // flushed to the disk: a kill cannot lose it (the system holds what was written), the flush of the
+    // change's commit takes it along, and a power cut before that loses it, which leaves the change's
+    // files unnamed and kept, never removes one. Not inside a transaction.
+    void addPendingPlacements(const std::vector<std::string>& paths);
+    std::vector<std::string> pendingPlacements() const;
+    void clearPendingPlacements();
+
+    // Folds the write-ahead log into the file and turns it off, so that the file alone holds the index
+    // once it is closed and can be moved. Opening the file again turns WAL back on.
+    void makeStandalone();
+
     std::optional<std::string> meta(const std::string& key) const;
     void setMeta(const std::string& key, const std::string& value);
 

@@ -1,13 +1,16 @@
 #include "Platform/Photos/Library.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,6 +66,21 @@ std::string authorizationKey() {
 
 namespace {
 constexpr const char* indexName = "Photos.sqlite";
+// A rebuilt index is made under this name and renamed into place once whole. Found at an open, it is
+// what a rebuild that was cut short left: the rebuild runs again.
+constexpr const char* rebuildingName = "Photos.sqlite.rebuilding";
+constexpr const char* keptAsidePrefix = "Photos.sqlite.unreadable-";
+
+fs::path withSuffix(fs::path file, const char* suffix) {
+    file += suffix;
+    return file;
+}
+
+// Anything under that name, a link not followed.
+bool entryExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
 
 // The index, opened and read through once; IndexError when it cannot be.
 std::unique_ptr<Index> openReadable(const fs::path& file) {
@@ -73,38 +91,171 @@ std::unique_ptr<Index> openReadable(const fs::path& file) {
     index->verify();
     (void)index->loadAssets(true);
     (void)index->pendingMoves();
+    (void)index->pendingPlacements();
     return index;
 }
 
-// Moves the index and its write-ahead files aside, under a name of their own; returns it.
-fs::path keepAside(const fs::path& file) {
-    const auto seconds = static_cast<long long>(foundation::Date().timeIntervalSince1970());
-    fs::path kept;
+void removeEntry(const fs::path& path) {
     std::error_code error;
-    for (int n = 0;; ++n) {
-        kept = file;
-        kept += ".unreadable-" + std::to_string(seconds) + (n ? "-" + std::to_string(n) : "");
-        if (!fs::exists(kept, error)) break;
+    fs::remove(path, error);
+    if (error) throw LibraryError(LibraryError::fileFailure, "cannot remove " + path.string() + ": " + error.message());
+}
+
+// Makes what a rebuild cut short left empty for the next attempt: its log files go and the file
+// itself is cut to nothing, never removed, so that a kill meanwhile still finds the rebuild unfinished.
+void emptyUnfinishedIndex(const fs::path& file) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) removeEntry(withSuffix(file, suffix));
+    if (!entryExists(file)) return;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    const bool emptied = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (fd >= 0) ::close(fd);
+    if (!emptied) removeEntry(file);  // no file of ours: a link or another kind of entry
+}
+
+// The name the unreadable index is kept under: "Photos.sqlite.unreadable-<seconds>[-<n>]", with its
+// log files beside it.
+struct KeptName {
+    long long seconds = 0;
+    int n = 0;
+    auto operator<=>(const KeptName&) const = default;
+    fs::path in(const fs::path& folder) const {
+        return folder / (keptAsidePrefix + std::to_string(seconds) + (n ? "-" + std::to_string(n) : ""));
     }
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        fs::path from = file, to = kept;
-        from += suffix;
-        to += suffix;
-        if (!fs::exists(from, error)) continue;
-        fs::rename(from, to, error);
+    static std::optional<KeptName> parse(std::string_view name) {
+        if (name.rfind(keptAsidePrefix, 0) != 0) return std::nullopt;
+        name.remove_prefix(std::strlen(keptAsidePrefix));
+        KeptName kept;
+        auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), kept.seconds);
+        if (failure != std::errc()) return std::nullopt;
+        if (end != name.data() + name.size()) {
+            if (*end != '-') return std::nullopt;
+            auto [last, bad] = std::from_chars(end + 1, name.data() + name.size(), kept.n);
+            if (bad != std::errc() || last != name.data() + name.size()) return std::nullopt;
+        }
+        return kept;
+    }
+};
+
+// The unreadable index set aside last, if any.
+std::optional<fs::path> newestKeptAside(const fs::path& folder) {
+    std::optional<KeptName> newest;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        auto kept = KeptName::parse(it->path().filename().string());
+        if (kept && it->is_regular_file(error) && (!newest || *newest < *kept)) newest = kept;
+    }
+    if (!newest) return std::nullopt;
+    return newest->in(folder);
+}
+
+// Moves the index and its write-ahead files, those of them that are there, aside under a name of their
+// own; `indexMoved` is told between the index and its log files. Returns the index's new name, none
+// when it was not there.
+std::optional<fs::path> keepAside(const fs::path& file, const std::function<void()>& indexMoved) {
+    const fs::path folder = file.parent_path();
+    KeptName name{static_cast<long long>(foundation::Date().timeIntervalSince1970()), 0};
+    auto taken = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (entryExists(withSuffix(name.in(folder), suffix))) return true;
+        return false;
+    };
+    while (taken()) ++name.n;
+    const fs::path kept = name.in(folder);
+    auto move = [&](const char* suffix) {
+        const fs::path from = withSuffix(file, suffix);
+        if (!entryExists(from)) return false;
+        std::error_code error;
+        fs::rename(from, withSuffix(kept, suffix), error);
         if (error)
             throw LibraryError(LibraryError::fileFailure, "cannot keep the unreadable index aside: " + error.message());
-    }
-    syncDirectory(file.parent_path());
+        return true;
+    };
+    const bool index = move("");
+    if (index) syncDirectory(folder);
+    indexMoved();
+    const bool wal = move("-wal");
+    const bool shm = move("-shm");
+    if (wal || shm) syncDirectory(folder);
+    if (!index) return std::nullopt;
     return kept;
+}
+
+// A new index filled from the library's files, made under a temporary name and renamed into place
+// once whole; the unreadable index, as much of it as is still there, is set aside just before. A kill
+// at any step leaves the unreadable index in place or the temporary one, never an index that names
+// less than the files, and the next open rebuilds again.
+IndexRecovery rebuildIndex(Library::State& s, const fs::path& file, std::string reason) {
+    const fs::path folder = file.parent_path();
+    const fs::path rebuilding = folder / rebuildingName;
+    IndexRecovery recovery;
+    recovery.reason = std::move(reason);
+    s.index.reset();
+    emptyUnfinishedIndex(rebuilding);
+    s.index = Index::open(rebuilding);
+    syncDirectory(folder);
+    s.faultReached(FaultPoint::rebuildBegun);
+    recovery.rebuiltAssets = s.rebuildFromFiles();
+    s.faultReached(FaultPoint::rebuildFilled);
+    s.index->makeStandalone();
+    s.index.reset();
+    syncFile(rebuilding);
+    s.faultReached(FaultPoint::rebuildClosed);
+    auto kept = keepAside(file, [&] { s.faultReached(FaultPoint::unreadableIndexKeptAside); });
+    s.faultReached(FaultPoint::unreadableLogKeptAside);
+    // A rebuild that runs again kept the index aside the first time.
+    if (!kept) kept = newestKeptAside(folder);
+    if (kept) recovery.keptAs = *kept;
+    std::error_code error;
+    fs::rename(rebuilding, file, error);
+    if (error) throw LibraryError(LibraryError::fileFailure, "cannot put the rebuilt index in place: " + error.message());
+    syncDirectory(folder);
+    s.faultReached(FaultPoint::rebuildPlaced);
+    s.index = Index::open(file);
+    return recovery;
+}
+
+// The index of the library in `s.folder`: the one there when it reads; else (unreadable, or its
+// rebuild cut short) a rebuilt one; a new one for a new library.
+void openIndex(Library::State& s) {
+    const fs::path file = s.folder / indexName;
+    const fs::path rebuilding = s.folder / rebuildingName;
+    std::optional<std::string> damage;
+    if (entryExists(file)) {
+        try {
+            s.index = openReadable(file);
+        } catch (const IndexError& error) {
+            damage = error.what();
+        }
+    } else if (entryExists(rebuilding)) {
+        damage = "its rebuild was cut short";
+    }
+    if (!damage) {
+        if (!s.index) s.index = Index::open(file);
+        // An index that reads was put in place whole: whatever else carries the temporary name is no
+        // rebuild's any more.
+        for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+            std::error_code error;
+            if (fs::remove(withSuffix(rebuilding, suffix), error))
+                foundation::systemLog("Photos: removed " + withSuffix(rebuilding, suffix).filename().string());
+            else if (error)
+                foundation::systemLog("Photos: cannot remove " + withSuffix(rebuilding, suffix).string() + ": " + error.message());
+        }
+        return;
+    }
+    // Nothing of the unreadable file is lost or trusted: it is kept aside and the library is read
+    // again from its files, so that no photo drops out of it.
+    s.recovery = rebuildIndex(s, file, *damage);
+    foundation::systemLog("Photos: " + s.recovery->error().localizedDescription());
 }
 }  // namespace
 
 LibraryError IndexRecovery::error() const {
+    const std::string kept = keptAs.empty() ? std::string("; the library") : "; it was kept as " + keptAs.filename().string() + " and the library";
     return LibraryError(LibraryError::indexRebuilt,
-                        "The photo library's index could not be read (" + reason + "); it was kept as " +
-                            keptAs.filename().string() + " and the library was rebuilt from its files (" +
-                            std::to_string(rebuiltAssets) + (rebuiltAssets == 1 ? " item)" : " items)"));
+                        "The photo library's index could not be read (" + reason + ")" + kept +
+                            " was rebuilt from its files (" + std::to_string(rebuiltAssets) +
+                            (rebuiltAssets == 1 ? " item)" : " items)"));
 }
 
 Library::Library() : state_(std::make_unique<State>()) {}
@@ -154,10 +305,16 @@ void Library::addSettingsRow() {
 }
 
 std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<device::Device> device) {
+    return open(folder, std::move(device), {});
+}
+
+std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<device::Device> device,
+                                       std::function<bool(FaultPoint)> faultHook) {
     std::shared_ptr<Library> library(new Library());
     State& s = *library->state_;
     s.folder = folder;
     s.device = std::move(device);
+    s.faultHook = std::move(faultHook);
     s.thumbnails = std::make_unique<ThumbnailStore>(folder / thumbnailsDirectory);
     s.thumbnails->removeLeftovers();
     fs::create_directories(folder / originalsDirectory);
@@ -167,25 +324,15 @@ std::shared_ptr<Library> Library::open(const fs::path& folder, std::shared_ptr<d
         s.screenshotSizes.emplace_back(static_cast<int64_t>(screen.width * screen.scale),
                                        static_cast<int64_t>(screen.height * screen.scale));
     }
-    const fs::path file = folder / indexName;
     try {
-        s.index = openReadable(file);
-    } catch (const IndexError& damage) {
-        // Nothing of the unreadable file is lost or trusted: it is kept aside and the library is read
-        // again from its files, so that no photo drops out of it.
-        s.index.reset();
-        IndexRecovery recovery;
-        recovery.reason = damage.what();
-        recovery.keptAs = keepAside(file);
-        s.index = Index::open(file);
-        recovery.rebuiltAssets = s.rebuildFromFiles();
-        foundation::systemLog("Photos: " + recovery.error().localizedDescription());
-        s.recovery = std::move(recovery);
+        openIndex(s);
+    } catch (const LibraryStopped&) {
+        throw LibraryError(LibraryError::libraryStopped, "the photo library stopped while it opened");
     }
     {
         std::lock_guard lock(s.mutex);
         s.recoverLocked();
-        s.removeUnnamedOriginalsLocked();
+        s.removeUnfinishedPlacementsLocked();
         s.loadAuthorizationLocked();
         s.reloadSnapshotLocked();
     }

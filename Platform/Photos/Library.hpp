@@ -50,12 +50,14 @@ struct ImportReport {
     std::vector<std::filesystem::path> unreadable;
 };
 
-// What opening found when the index could not be read (cut short, overwritten, a damaged page, empty):
-// the file was kept aside and the library rebuilt from the media files in its folder (dates and kinds
-// from their metadata; originals keep the identifiers their folders are named after), so no photo
-// drops out. What the files cannot tell is lost: bursts, favourites, hidden flags, the app's access.
+// What opening found when the index could not be read (cut short, overwritten, a damaged page, empty),
+// or when a rebuild of it had been cut short: the file was kept aside and the library rebuilt from the
+// media files in its folder (dates and kinds from their metadata; originals keep the identifiers their
+// folders are named after), so no photo drops out. What the files cannot tell is lost: bursts,
+// favourites, hidden flags, the app's access.
 struct IndexRecovery {
     std::string reason;
+    // The unreadable index as it was kept; empty when none was found.
     std::filesystem::path keptAs;
     std::size_t rebuiltAssets = 0;
     // The same, as an error to show (code indexRebuilt).
@@ -64,11 +66,25 @@ struct IndexRecovery {
 
 // Where a fault can be injected into a change: a deletion's files moved before the index commits; a
 // change's new files written under their temporary names, and renamed into place, before the index
-// names them.
-enum class FaultPoint { afterFileMoves, afterNewFilesWritten, afterNewFilesPlaced };
+// names them. And each step of an open's rebuild of an unreadable index, in order: the new index made
+// under its temporary name, filled from the files, closed as one file, the unreadable index set aside
+// (its file, then its log files), the new index moved into place.
+enum class FaultPoint {
+    afterFileMoves,
+    afterNewFilesWritten,
+    afterNewFilesPlaced,
+    rebuildBegun,
+    rebuildFilled,
+    rebuildClosed,
+    unreadableIndexKeptAside,
+    unreadableLogKeptAside,
+    rebuildPlaced,
+};
 
 // The photo library of one device folder:
 //   Photos.sqlite            the index (WAL)
+//   Photos.sqlite.rebuilding a rebuilt index until it is whole and renamed into place
+//   Photos.sqlite.unreadable-<seconds>[-<n>]  an unreadable index kept aside, never removed
 //   Originals/<id>/<name>    files added by creation requests, builders and imports from outside
 //   RecentlyDeleted/<id>/    files of deleted assets (the index keeps them, marked)
 //   Cloud/                   what a download of a cloud-only asset brings, at its local path
@@ -81,13 +97,19 @@ class Library final : public foundation::Object {
 public:
     // The library of Device::current(), opened on first use and again when the device changes.
     static std::shared_ptr<Library> shared();
-    // Opens (creating) the library in `folder`, undoing any deletion a crash interrupted. Prompts go to
-    // `device` (when null, deletions and authorisation requests fail as declined).
+    // Opens (creating) the library in `folder`, undoing any deletion a crash interrupted, rebuilding an
+    // index that cannot be read (again, when a rebuild was cut short) and removing what a change killed
+    // before its index commit left. Prompts go to `device` (when null, deletions and authorisation
+    // requests fail as declined).
     static std::shared_ptr<Library> open(const std::filesystem::path& folder, std::shared_ptr<device::Device> device);
+    // The same with the fault hook (setFaultHook) installed first, so that it sees the open's own steps
+    // too; one that stops the library there makes the open throw (libraryStopped).
+    static std::shared_ptr<Library> open(const std::filesystem::path& folder, std::shared_ptr<device::Device> device,
+                                         std::function<bool(FaultPoint)> faultHook);
     ~Library() override;
 
     const std::filesystem::path& folder() const;
-    // Set when this opening found the index unreadable and rebuilt it.
+    // Set when this opening found the index unreadable, or its rebuild unfinished, and rebuilt it.
     std::optional<IndexRecovery> indexRecovery() const;
     std::filesystem::path recentlyDeletedFolder() const { return folder() / "RecentlyDeleted"; }
 

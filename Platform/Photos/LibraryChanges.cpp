@@ -268,32 +268,45 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
     std::vector<std::pair<std::string, int64_t>> insertedOrders;
     auto writeFilesAndIndex = [&] {
         std::vector<fs::path> created;
+        // True when every file placed is gone again.
         auto removeCreated = [&] {
-            std::error_code ignored;
-            for (const auto& path : created) fs::remove(path, ignored);
-        };
-        auto reached = [&](FaultPoint point) {
-            std::function<bool(FaultPoint)> hook;
-            {
-                std::lock_guard lock(mutex);
-                hook = faultHook;
+            bool removed = true;
+            for (const auto& path : created) {
+                std::error_code error;
+                fs::remove(path, error);
+                removed = removed && !error;
             }
-            if (hook && hook(point)) {
-                std::lock_guard lock(mutex);
-                stopped = true;
-                index.reset();
-                throw LibraryStopped{};
+            return removed;
+        };
+        // After a failure, the journals go with what they guarded; a placement whose file stayed is
+        // left for the next open to remove, and so is what cannot be cleared now.
+        auto clearJournals = [&](bool placementsToo) {
+            std::lock_guard lock(mutex);
+            try {
+                Index::Transaction cleanup(*index);
+                index->clearPendingMoves();
+                if (placementsToo) index->clearPendingPlacements();
+                cleanup.commit();
+            } catch (const std::exception& error) {
+                foundation::systemLog(std::string("Photos: a change's journal stays until the next open: ") + error.what());
             }
         };
+        auto reached = [this](FaultPoint point) { faultReached(point); };
         try {
+            if (!pending.files.empty()) {
+                // The placements are durable before any file is written: what a kill leaves of them is
+                // what the next open may remove, and nothing else.
+                std::vector<std::string> placing;
+                for (const auto& file : pending.files) placing.push_back(file.destination);
+                std::lock_guard lock(mutex);
+                index->addPendingPlacements(placing);
+            }
             placeFiles(folder, pending.files, created, reached);
         } catch (const LibraryStopped&) {
             throw;
-        } catch (const LibraryError&) {
-            removeCreated();
-            throw;
         } catch (const std::exception& e) {
-            removeCreated();
+            clearJournals(removeCreated());
+            if (dynamic_cast<const LibraryError*>(&e)) throw;
             throw LibraryError(LibraryError::fileFailure, e.what());
         }
 
@@ -331,22 +344,13 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
                 index->updateResources(deletion.asset->libraryOrder, deletion.resources);
             }
             index->clearPendingMoves();
+            index->clearPendingPlacements();
             transaction.commit();
         } catch (const LibraryStopped&) {
             throw;
         } catch (const std::exception& e) {
             undoMoves();
-            removeCreated();
-            {
-                std::lock_guard lock(mutex);
-                try {
-                    Index::Transaction cleanup(*index);
-                    index->clearPendingMoves();
-                    cleanup.commit();
-                } catch (const std::exception&) {
-                    // The journal stays; the next open finds every file back in place and clears it.
-                }
-            }
+            clearJournals(removeCreated());
             if (dynamic_cast<const LibraryError*>(&e)) throw;
             throw LibraryError(LibraryError::fileFailure, e.what());
         }
@@ -434,6 +438,20 @@ void Library::State::commit(LibraryEditor::Pending& pending) {
         change = std::make_shared<Change>(visibleLocked());
     }
     deliver(change);
+}
+
+void Library::State::faultReached(FaultPoint point) {
+    std::function<bool(FaultPoint)> hook;
+    {
+        std::lock_guard lock(mutex);
+        hook = faultHook;
+    }
+    if (hook && hook(point)) {
+        std::lock_guard lock(mutex);
+        stopped = true;
+        index.reset();
+        throw LibraryStopped{};
+    }
 }
 
 // ---- performChanges ----

@@ -1,7 +1,4 @@
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/FileError.hpp"
@@ -91,15 +88,18 @@ void Library::addShareActivity() {
         auto media = allMedia(items);
         if (!self || !media) return false;
         // Each item goes in through a copy of its own, which the library copies in as another app's
-        // file: the same photo saved twice is two photos, as on the phone.
-        static std::atomic<int> staged{0};
+        // file: the same photo saved twice is two photos, as on the phone. The copies (a vault photo's
+        // among them, in the clear) wait in a temporary folder of this run, which the next launch
+        // removes when a kill leaves it.
+        auto fileManager = foundation::FileManager::default_();
+        const fs::path staging = fileManager->temporaryItemsFolder(foundation::FileManager::TemporaryItems::sharedItem);
         std::vector<fs::path> files;
         bool saved = false;
         try {
+            fileManager->createDirectory(staging, true);
             for (const auto& item : *media) {
                 const std::string extension = item.file ? item.file->extension().string() : item.extension;
-                fs::path file = fs::path(foundation::NSTemporaryDirectory()) /
-                                ("shared-" + std::to_string(::getpid()) + "-" + std::to_string(++staged) + extension);
+                fs::path file = staging / ("shared-" + std::to_string(files.size() + 1) + extension);
                 files.push_back(file);
                 if (!item.file) {
                     foundation::fileio::writeFileAtomically(file, *item.bytes);
@@ -115,10 +115,9 @@ void Library::addShareActivity() {
         } catch (const std::exception& error) {
             foundation::systemLog(std::string("Photos: what was shared could not be saved: ") + error.what());
         }
-        for (const auto& file : files) {
-            std::error_code ignored;
-            fs::remove(file, ignored);
-        }
+        std::error_code error;
+        fs::remove_all(staging, error);
+        if (error) foundation::systemLog("Photos: the shared copies were not removed: " + error.message());
         return saved;
     };
     state_->shareActivity = state_->device->addShareActivity(std::move(activity));

@@ -8,9 +8,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -172,43 +174,93 @@ struct Library::State {
         transaction.commit();
     }
 
-    // Removes the originals no row names: what a change killed between placing its files and its index
-    // commit left (a copy under its temporary name, or already renamed). Only regular files directly in
-    // an asset's folder of Originals go, and the folder when nothing is left in it; a folder reached
-    // through a link is not entered, a link is not followed, and nothing a row names is touched.
-    // Returns how many files went.
-    size_t removeUnnamedOriginalsLocked() {
+    // Removes what a change killed between writing its files and its index commit left: the files its
+    // placement journal names (under their own name or their temporary "<name>.partial") that no row
+    // names, and an asset's folder of Originals it leaves empty that no row names. Only regular files
+    // directly in an asset's folder of Originals go: a link is left, never followed, and a folder
+    // reached through a link is not entered. Each removal goes to the system log. A sweep that would
+    // remove more than one file and more than half of the originals there are is refused and logged:
+    // no unfinished change leaves that much, a stale or foreign journal might. The journal is cleared
+    // either way. Returns how many files went.
+    size_t removeUnfinishedPlacementsLocked() {
+        namespace fs = std::filesystem;
+        using foundation::fileio::OpenFolder;
+        const auto placements = index->pendingPlacements();
+        if (placements.empty()) return 0;
         std::unordered_set<std::string> named, namedFolders;
         for (const auto& stored : index->resourcePaths()) {
-            const auto path = std::filesystem::path(stored).lexically_normal();
+            const auto path = fs::path(stored).lexically_normal();
             named.insert(path.string());
             namedFolders.insert(path.parent_path().string());
         }
+        // The names to look for in each asset folder: a journal entry is Originals/<folder>/<file>.
+        std::map<std::string, std::set<std::string>> wanted;
+        auto plain = [](const std::string& name) { return !name.empty() && name != "." && name != ".."; };
+        for (const auto& placement : placements) {
+            const fs::path path(placement);
+            const std::vector<fs::path> parts(path.begin(), path.end());
+            if (parts.size() != 3 || parts[0] != originalsDirectory || !plain(parts[1].string()) || !plain(parts[2].string()))
+                continue;  // nothing the library places there
+            if (named.count(path.lexically_normal().string())) continue;
+            wanted[parts[1].string()].insert({parts[2].string(), parts[2].string() + ".partial"});
+        }
         size_t removed = 0;
         try {
-            const auto originals = foundation::fileio::OpenFolder::open(folder, {originalsDirectory}, false);
+            const auto originals = OpenFolder::open(folder, {originalsDirectory}, false);
+            std::map<std::string, OpenFolder> holding;  // the asset folders with something to remove
+            std::vector<std::pair<std::string, std::string>> found;
+            size_t onDisk = 0;
             for (const auto& assetFolder : originals.names()) {
                 if (!originals.isDirectory(assetFolder)) continue;
-                const auto files = foundation::fileio::OpenFolder::open(folder, {originalsDirectory, assetFolder}, false);
-                bool emptied = true;
+                auto files = OpenFolder::open(folder, {originalsDirectory, assetFolder}, false);
+                const auto want = wanted.find(assetFolder);
+                bool holds = false;
                 for (const auto& name : files.names()) {
-                    const auto relative = (std::filesystem::path(originalsDirectory) / assetFolder / name).string();
-                    if (!named.count(relative) && files.isRegularFile(name) && files.removeEntry(name)) {
-                        ++removed;
-                        foundation::systemLog("Photos: removed " + relative + ", which no asset names");
-                    } else {
-                        emptied = false;
+                    if (!files.isRegularFile(name)) continue;
+                    ++onDisk;
+                    if (want != wanted.end() && want->second.count(name)) {
+                        found.emplace_back(assetFolder, name);
+                        holds = true;
                     }
                 }
+                if (holds) holding.emplace(assetFolder, std::move(files));
+            }
+            auto relative = [](const std::string& assetFolder, const std::string& name) {
+                return (fs::path(originalsDirectory) / assetFolder / name).string();
+            };
+            if (found.size() > 1 && found.size() * 2 > onDisk) {
+                foundation::systemLog("Photos: kept " + std::to_string(found.size()) + " of " + std::to_string(onDisk) +
+                                      " originals that an unfinished change names: too many to be its own");
+                for (const auto& [assetFolder, name] : found)
+                    foundation::systemLog("Photos: kept " + relative(assetFolder, name) + ", which no asset names");
+            } else {
+                for (const auto& [assetFolder, name] : found) {
+                    if (!holding.at(assetFolder).removeEntry(name)) continue;
+                    ++removed;
+                    foundation::systemLog("Photos: removed " + relative(assetFolder, name) +
+                                          ", which an unfinished change left and no asset names");
+                }
                 // A folder a row names (an asset in the bin comes back into it) stays, even empty.
-                if (emptied && !namedFolders.count((std::filesystem::path(originalsDirectory) / assetFolder).string()))
-                    ::unlinkat(originals.fd(), assetFolder.c_str(), AT_REMOVEDIR);
+                for (const auto& [assetFolder, files] : holding)
+                    if (files.names().empty() && !namedFolders.count((fs::path(originalsDirectory) / assetFolder).string()))
+                        ::unlinkat(originals.fd(), assetFolder.c_str(), AT_REMOVEDIR);
             }
         } catch (const std::exception& error) {
             foundation::systemLog(std::string("Photos: the originals could not be tidied: ") + error.what());
         }
+        try {
+            Index::Transaction transaction(*index);
+            index->clearPendingPlacements();
+            transaction.commit();
+        } catch (const std::exception& error) {
+            foundation::systemLog(std::string("Photos: the placement journal was not cleared: ") + error.what());
+        }
         return removed;
     }
+
+    // Called at each fault point: when the hook says so, the library stops there as a crash would
+    // (nothing more is written, the index is closed) and LibraryStopped is thrown.
+    void faultReached(FaultPoint point);
 
     void deliver(const std::shared_ptr<Change>& change) {
         std::vector<std::shared_ptr<ChangeObserver>> live;

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <fstream>
 
+#include "Platform/Device/Device.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "ImageFixtures.hpp"
 #include "PhotosTestSupport.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
+#include "tests/Support/ChildProcess.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace photos {
 namespace {
@@ -157,6 +164,52 @@ TEST(ImportTests, TheShareSheetsSaveAddsWhatIsSharedAsNewAssets) {
     EXPECT_TRUE(fs::exists(folder / "a.jpg")) << "the app's own file stays";
     EXPECT_FALSE(save.perform({file("gone.jpg")}));
     EXPECT_EQ(f.library->fetchAssets()->count(), 3u);
+}
+
+
+// The share sheet's Save Image copies the picture (a vault photo's, in the clear) into the app's
+// temporary folder before the library takes it in. A kill while the library writes or places its own
+// copy leaves both; the next launch removes the temporary copy and the library's unfinished one, and
+// the library holds what it held. The child is this test run afresh, on the same device.
+TEST(ImportTests, AKillWhileSavingWhatIsSharedLeavesNoCopyAtTheNextLaunch) {
+    const std::vector<FaultPoint> points{FaultPoint::afterNewFilesWritten, FaultPoint::afterNewFilesPlaced};
+    if (auto argument = nimbora::testing::childArgument()) {
+        auto library = testing::openLibraryToBeKilled(*argument, points);
+        auto device = device::Device::current();
+        const auto bytes = foundation::fileio::readFile(device->folder().root / "secret.png");
+        device->shareActivities().front().perform({foundation::Value(foundation::Data(bytes))});
+        ::_exit(3);  // the kill point was never reached
+    }
+    LibraryFixture f;
+    TestAsset held;
+    held.record.localIdentifier = "held";
+    held.record.mediaType = AssetMediaType::image;
+    f.add(held);
+    const fs::path picture = f.device.folder().root / "secret.png";
+    testing::writeImage(picture, 6, 4, true);
+    const std::string secret = nimbora::testing::fileContents(picture);
+    const auto libraryFiles = testing::filesBelow(f.library->folder());
+    const fs::path temporary = foundation::environment().homeDirectory / "tmp";
+    auto copies = [&] {
+        size_t found = 0;
+        std::error_code missing;
+        for (fs::recursive_directory_iterator it(temporary, missing), end; !missing && it != end; it.increment(missing))
+            if (it->is_regular_file() && nimbora::testing::fileContents(it->path()) == secret) ++found;
+        return found;
+    };
+    for (size_t index = 0; index < points.size(); ++index) {
+        SCOPED_TRACE(index);
+        const int status = nimbora::testing::runChild(testing::killArgument(index, f.device));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        ASSERT_EQ(copies(), 1u) << "the picture waits in the clear";
+        ASSERT_GT(testing::filesBelow(f.library->folder()).size(), libraryFiles.size()) << "and half in the library";
+        // The next launch.
+        f.device.device().install(device::ProcessRole::app, {});
+        EXPECT_EQ(copies(), 0u);
+        auto reopened = Library::open(f.library->folder(), f.device.shared());
+        EXPECT_EQ(testing::filesBelow(reopened->folder()), libraryFiles);
+        EXPECT_EQ(f.ids(reopened->fetchAssets()), std::vector<std::string>{"held"});
+    }
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <fstream>
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Photos/Index.hpp"
 #include "ImageFixtures.hpp"
 #include "PhotosTestSupport.hpp"
+#include "tests/Support/ChildProcess.hpp"
 
 namespace photos {
 namespace {
 
+using testing::filesBelow;
 using testing::LibraryFixture;
 namespace fs = std::filesystem;
 namespace S = AssetMediaSubtype;
@@ -150,6 +155,105 @@ TEST(IndexRecoveryTests, TheAppsLimitedAccessSurvivesARebuild) {
     auto reopened = Library::open(folder, f.device.shared());
     ASSERT_TRUE(reopened->indexRecovery());
     EXPECT_EQ(reopened->authorizationStatus(), AuthorizationStatus::limited);
+}
+
+
+// What the folder keeps of unreadable indexes (their files and log files), by content, sorted.
+std::vector<std::string> keptAside(const fs::path& folder) {
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("Photos.sqlite.unreadable-", 0) == 0)
+            kept.push_back(nimbora::testing::fileContents(entry.path()));
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+// A kill at each step of the rebuild of an unreadable index, then again at the same step of the
+// rebuild the next launch runs, loses nothing: the launch after lists every photo, each original
+// still in its place, and every unreadable index and log file stays kept aside. The index is an
+// empty file with a log beside it, so that setting it aside has two steps to cut between.
+TEST(IndexRecoveryTests, AKillAtEachStepOfTheRebuildLosesNoPhoto) {
+    const std::vector<FaultPoint> steps{FaultPoint::rebuildBegun,          FaultPoint::rebuildFilled,
+                                        FaultPoint::rebuildClosed,         FaultPoint::unreadableIndexKeptAside,
+                                        FaultPoint::unreadableLogKeptAside, FaultPoint::rebuildPlaced};
+    if (auto argument = nimbora::testing::childArgument()) {
+        testing::openLibraryToBeKilled(*argument, steps);
+        ::_exit(3);  // opened without reaching the step
+    }
+    LibraryFixture f;
+    fill(f);
+    const auto before = holdings(*f.library);
+    ASSERT_EQ(before.first.size(), 6u);
+    const fs::path folder = f.library->folder();
+    const auto files = filesBelow(folder);
+    const std::string log = "not a log a new index may take for its own";
+    size_t kept = 0;
+    for (size_t step = 0; step < steps.size(); ++step) {
+        SCOPED_TRACE(step);
+        f.library.reset();
+        foundation::fileio::writeFile(folder / "Photos.sqlite", {});
+        std::ofstream(folder / "Photos.sqlite-wal") << log;
+        kept += 2;
+        for (int launch = 0; launch < 2; ++launch) {
+            const int status = nimbora::testing::runChild(testing::killArgument(step, f.device));
+            // Once the rebuilt index is in place, the next launch reads it.
+            if (launch == 1 && steps[step] == FaultPoint::rebuildPlaced)
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+            else
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    << launch << ": the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            EXPECT_EQ(filesBelow(folder), files) << launch;
+        }
+        f.device.device().install(device::ProcessRole::app, {});
+        f.library = Library::open(folder, f.device.shared());
+        EXPECT_EQ(f.library->indexRecovery().has_value(), steps[step] != FaultPoint::rebuildPlaced);
+        EXPECT_EQ(holdings(*f.library), before) << "every photo is listed, each original by its identifier";
+        EXPECT_EQ(filesBelow(folder), files);
+        EXPECT_FALSE(fs::exists(folder / "Photos.sqlite.rebuilding"));
+        EXPECT_FALSE(fs::exists(folder / "Photos.sqlite-wal") && nimbora::testing::fileContents(folder / "Photos.sqlite-wal") == log)
+            << "the old log is not left beside the new index";
+        const auto aside = keptAside(folder);
+        EXPECT_EQ(aside.size(), kept) << "nothing kept aside is removed";
+        EXPECT_EQ(std::count(aside.begin(), aside.end(), log), static_cast<long>(step + 1));
+        EXPECT_EQ(std::count(aside.begin(), aside.end(), std::string()), static_cast<long>(step + 1));
+    }
+}
+
+// The open removes nothing unless an unfinished change of its own placed it: an index that reads but
+// names no photo (made anew where the old one was) leaves every original on disk, and a journal that
+// would take more than half of them is refused and said in the log, then cleared.
+TEST(IndexRecoveryTests, AnIndexThatNamesTooLittleRemovesNoOriginal) {
+    struct Case {
+        const char* name;
+        bool journal;  // the index's placement journal names every original
+    };
+    for (const auto& c : {Case{"an empty index", false}, Case{"a journal naming every original", true}}) {
+        SCOPED_TRACE(c.name);
+        LibraryFixture f;
+        fill(f);
+        const fs::path folder = f.library->folder();
+        const auto files = filesBelow(folder);
+        const auto originals = holdings(*f.library).second;
+        ASSERT_GE(originals.size(), 4u);
+        f.library.reset();
+        {
+            std::vector<std::string> paths;
+            for (const auto& id : originals)
+                for (const auto& entry : fs::directory_iterator(folder / "Originals" / id))
+                    paths.push_back(entry.path().lexically_relative(folder).string());
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(folder.string() + "/Photos.sqlite" + suffix);
+            auto index = Index::open(folder / "Photos.sqlite");
+            if (c.journal) index->addPendingPlacements(paths);
+        }
+        foundation::LogCapture log(foundation::LogChannel::systemLog);
+        auto reopened = Library::open(folder, f.device.shared());
+        EXPECT_FALSE(reopened->indexRecovery());
+        EXPECT_EQ(filesBelow(folder), files);
+        EXPECT_FALSE(log.contains("Photos: removed"));
+        EXPECT_EQ(log.contains("too many to be its own"), c.journal);
+        reopened.reset();
+        EXPECT_TRUE(Index::open(folder / "Photos.sqlite")->pendingPlacements().empty());
+    }
 }
 
 }  // namespace

@@ -511,21 +511,13 @@ TEST(ChangeRequestTests, EditsAndCreationsCommitTogether) {
 TEST(ChangeRequestTests, AKillWhileACopyIsSavedLeavesNothingAtTheNextLaunch) {
     const std::vector<FaultPoint> points{FaultPoint::afterNewFilesWritten, FaultPoint::afterNewFilesPlaced};
     if (auto argument = nimbora::testing::childArgument()) {
-        const auto separator = argument->find('|');
-        const auto point = points.at(std::stoul(argument->substr(0, separator)));
-        auto device = device::Device::open(argument->substr(separator + 1));
-        device->install(device::ProcessRole::app, {});
-        auto library = Library::open(device->folder().photoLibraryDirectory(), device);
+        auto library = testing::openLibraryToBeKilled(*argument, points);
         auto files = foundation::FileManager::default_();
         auto working = files->url(foundation::SearchPathDirectory::itemReplacementDirectory,
                                   foundation::SearchPathDomainMask::userDomainMask, files->temporaryDirectory(), true);
         const auto copy = fs::path(working.path()) / "CompressedVideo" / "copy.mp4";
         fs::create_directories(copy.parent_path());
         std::ofstream(copy) << "the compressed copy";
-        library->setFaultHook([point](FaultPoint reached) {
-            if (reached == point) ::kill(::getpid(), SIGKILL);
-            return false;
-        });
         library->performChanges([&] { AssetChangeRequest::creationRequestForAssetFromVideo(foundation::URL::fileURL(copy)); },
                                 [](bool, std::exception_ptr) { ::_exit(3); });  // the kill point was never reached
         foundation::RunLoop::main().runUntil([] { return false; }, 60);
@@ -546,7 +538,7 @@ TEST(ChangeRequestTests, AKillWhileACopyIsSavedLeavesNothingAtTheNextLaunch) {
     };
     const auto before = leftovers();
     for (size_t index = 0; index < points.size(); ++index) {
-        const int status = nimbora::testing::runChild(std::to_string(index) + "|" + f.device.folder().root.string());
+        const int status = nimbora::testing::runChild(testing::killArgument(index, f.device));
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << index << ": the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         ASSERT_GT(leftovers().size(), before.size() + 1) << index << ": the copy and its placed file are left";
@@ -559,28 +551,69 @@ TEST(ChangeRequestTests, AKillWhileACopyIsSavedLeavesNothingAtTheNextLaunch) {
     }
 }
 
-// The library's open removes only what no row names and is its own: a file elsewhere that a link in an
-// asset's folder points to, another kind of entry, and a folder reached through a link stay.
-TEST(ChangeRequestTests, TheOpenRemovesOnlyOriginalsOfItsOwnThatNoRowNames) {
-    LibraryFixture f;
-    f.add(video("original", 1, 10));
-    const auto originals = f.library->folder() / "Originals";
-    const auto outside = f.device.folder().root / "elsewhere";
-    fs::create_directories(outside);
-    std::ofstream(outside / "kept.mp4") << "not the library's";
-    fs::create_directories(originals / "stray");
-    std::ofstream(originals / "stray" / "A.mp4.partial") << "cut short";
-    std::ofstream(originals / "original" / "B.mp4") << "placed, never named";
-    fs::create_symlink(outside / "kept.mp4", originals / "original" / "link.mp4");
-    fs::create_symlink(outside, originals / "linked");
-    auto reopened = Library::open(f.library->folder(), f.device.shared());
-    EXPECT_FALSE(fs::exists(originals / "stray"));
-    EXPECT_FALSE(fs::exists(originals / "original" / "B.mp4"));
-    EXPECT_TRUE(fs::is_symlink(originals / "original" / "link.mp4"));
-    EXPECT_TRUE(fs::is_symlink(originals / "linked"));
-    EXPECT_EQ(nimbora::testing::fileContents(outside / "kept.mp4"), "not the library's");
-    EXPECT_TRUE(fs::exists(*reopened->fileOf(*reopened->fetchAssets()->objectAt(0), AssetResourceType::video)));
-    EXPECT_EQ(f.ids(reopened->fetchAssets()), Ids{"original"});
+// The open removes only what an unfinished change of the library's own left, and of that only regular
+// files directly in an asset's folder: the copy a change stopped after writing or after placing, and
+// then its folder. A file no change placed stays, as do a link put where the placed copy was (and the
+// file it points to) and a folder reached through a link.
+TEST(ChangeRequestTests, TheOpenRemovesOnlyWhatAnUnfinishedChangeLeft) {
+    struct Case {
+        const char* name;
+        FaultPoint stop;
+        // Done to the placed copy (or its temporary) before the next open; returns the file outside that
+        // a link now leads to, which must stay with the link.
+        std::function<fs::path(const fs::path& copy, const fs::path& outside)> meddle;
+    };
+    const Case cases[] = {
+        {"written, not placed", FaultPoint::afterNewFilesWritten, [](const fs::path&, const fs::path&) { return fs::path(); }},
+        {"placed, not named", FaultPoint::afterNewFilesPlaced, [](const fs::path&, const fs::path&) { return fs::path(); }},
+        {"a link in its place", FaultPoint::afterNewFilesPlaced,
+         [](const fs::path& copy, const fs::path& outside) {
+             fs::rename(copy, outside / "kept.mp4");
+             fs::create_symlink(outside / "kept.mp4", copy);
+             return outside / "kept.mp4";
+         }},
+        {"its folder a link", FaultPoint::afterNewFilesPlaced,
+         [](const fs::path& copy, const fs::path& outside) {
+             fs::rename(copy, outside / copy.filename());
+             fs::remove(copy.parent_path());
+             fs::create_symlink(outside, copy.parent_path());
+             return outside / copy.filename();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryFixture f;
+        for (const char* id : {"a", "b", "c"}) f.add(video(id, 1, 10));
+        const auto originals = f.library->folder() / "Originals";
+        const auto outside = f.device.folder().root / "elsewhere";
+        fs::create_directories(outside);
+        std::ofstream(originals / "a" / "B.mp4") << "placed by nobody";
+        const auto clip = f.device.folder().root / "clip.mp4";
+        std::ofstream(clip) << "a clip";
+        f.library->setFaultHook([&](FaultPoint point) { return point == c.stop; });
+        std::string created;
+        f.library->performChanges(
+            [&] { created = AssetChangeRequest::creationRequestForAssetFromVideo(foundation::URL::fileURL(clip))->placeholderForCreatedAsset(); },
+            {});
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return f.library->hasStopped(); }));
+        auto copy = originals / created / "clip.mp4";
+        if (c.stop == FaultPoint::afterNewFilesWritten) copy += ".partial";
+        ASSERT_TRUE(fs::is_regular_file(copy));
+        const fs::path linked = c.meddle(copy, outside);
+
+        auto reopened = Library::open(f.library->folder(), f.device.shared());
+        if (linked.empty()) {
+            EXPECT_FALSE(fs::exists(originals / created)) << "the copy goes, and its folder";
+        } else {
+            EXPECT_TRUE(fs::is_symlink(copy) || fs::is_symlink(copy.parent_path())) << "the link stays";
+            EXPECT_EQ(nimbora::testing::fileContents(linked), "a clip") << "and what it leads to";
+        }
+        EXPECT_EQ(nimbora::testing::fileContents(originals / "a" / "B.mp4"), "placed by nobody");
+        EXPECT_EQ(f.ids(reopened->fetchAssets()), (Ids{"a", "b", "c"}));
+        const auto all = reopened->fetchAssets();
+        for (const auto& asset : all->objects())
+            EXPECT_TRUE(reopened->fileOf(*asset, AssetResourceType::video)) << asset->localIdentifier();
+    }
 }
 
 }  // namespace

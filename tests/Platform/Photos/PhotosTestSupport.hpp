@@ -1,5 +1,8 @@
 #pragma once
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -7,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Device/Device.hpp"
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
@@ -64,6 +68,24 @@ struct LibraryFixture {
     device::TestDevice device;
     std::shared_ptr<Library> library;
 };
+
+// A kill test's child (tests/Support/ChildProcess) gets "<index>|<device folder>", as killArgument
+// makes it: openLibraryToBeKilled installs that device as the app's and opens its library with a hook
+// that kills the process at points[index].
+inline std::string killArgument(size_t index, const device::TestDevice& device) {
+    return std::to_string(index) + "|" + device.folder().root.string();
+}
+
+inline std::shared_ptr<Library> openLibraryToBeKilled(const std::string& argument, const std::vector<FaultPoint>& points) {
+    const auto separator = argument.find('|');
+    const auto point = points.at(std::stoul(argument.substr(0, separator)));
+    auto device = device::Device::open(argument.substr(separator + 1));
+    device->install(device::ProcessRole::app, {});
+    return Library::open(device->folder().photoLibraryDirectory(), device, [point](FaultPoint reached) {
+        if (reached == point) ::kill(::getpid(), SIGKILL);
+        return false;
+    });
+}
 
 // Every media file below `folder`, relative, sorted.
 inline std::vector<std::string> filesBelow(const std::filesystem::path& folder) {
