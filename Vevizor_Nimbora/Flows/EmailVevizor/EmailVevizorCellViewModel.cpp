@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/EmailVevizor/EmailVevizorCellViewModel.hpp"
 
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/Rx/Scheduler.hpp"
 #include "Vevizor_Nimbora/Extensions/SingleFlight.hpp"
@@ -174,6 +176,7 @@ void EmailVevizorCellViewModel::runUnsubscribe() {
             co_await unsubscriber->unsubscribe(email);
             done = true;
         } catch (...) {
+            foundation::debugPrint("Unsubscribe failed: " + foundation::localizedDescription(std::current_exception()));
         }
         run.end();
         if (!done) {

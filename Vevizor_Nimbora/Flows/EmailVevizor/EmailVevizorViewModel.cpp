@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/Net/NetError.hpp"
 #include "Platform/Rx/Scheduler.hpp"
@@ -178,6 +180,7 @@ void EmailVevizorViewModel::signIn(std::shared_ptr<foundation::Object> presentin
             co_await accounts->signIn(presenting);
             granted = true;
         } catch (...) {
+            foundation::debugPrint("Google sign-in failed: " + foundation::localizedDescription(std::current_exception()));
         }
         self = weak.lock();
         if (!self || self->signInTap_ != tap) co_return;
