@@ -111,9 +111,8 @@ PinStepCell::PinStepCell(const foundation::CGRect& frame)
       hintLabel(MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))) {}
 
 void PinStepCell::setupView() {
-    for (const std::shared_ptr<ui::Label> label : {std::static_pointer_cast<ui::Label>(titleLabel),
-                                                   std::static_pointer_cast<ui::Label>(errorLabel),
-                                                   std::static_pointer_cast<ui::Label>(hintLabel)}) {
+    for (const auto& label : {std::static_pointer_cast<ui::Label>(titleLabel), std::static_pointer_cast<ui::Label>(errorLabel),
+                              std::static_pointer_cast<ui::Label>(hintLabel)}) {
         label->textAlignment = ui::TextAlignment::center;
         label->setNumberOfLines(0);
         label->setTextColor(ui::Color::whiteColor());
