@@ -124,6 +124,28 @@ TEST_F(PinControllerTests, EachErrorLineSaysWhatJustHappened) {
     EXPECT_EQ(closes, std::vector<PinClose>{PinClose::pass});
 }
 
+// A PIN the keychain cannot give is not called wrong: the page says it could not be checked, and
+// checks the entry again against the PIN read once more, so the right PIN opens once it reads.
+TEST_F(PinControllerTests, APinThatCannotBeReadIsNotCalledWrong) {
+    ASSERT_TRUE(PinStorage::standard().setPin("2468"));
+    PinStorage::standard().setIsPinSet(true);
+    foundation::Keychain::injectFailure(foundation::KeychainOperation::read, "pin");
+    show(PINMode::standart);
+    for (const auto* entry : {"2468", "1111"}) {
+        type(entry);
+        EXPECT_TRUE(errorShown()) << entry;
+        EXPECT_EQ(screen->page()->errorLabel->text(), "The PIN could not be checked. Try again.") << entry;
+        EXPECT_EQ(screen->page()->pinView->filled(), 0u) << entry;
+    }
+    EXPECT_TRUE(closes.empty());
+    foundation::Keychain::clearInjectedFailures();
+    type("1111");
+    EXPECT_EQ(screen->page()->errorLabel->text(), "Incorrect PIN. Try Again.");
+    type("2468");
+    EXPECT_FALSE(errorShown());
+    EXPECT_EQ(closes, std::vector<PinClose>{PinClose::pass});
+}
+
 // The steps are pages side by side that only the program moves: an accepted step brings the next one
 // into view, the number pad comes up for it, and its hint line stays above the keyboard.
 TEST_F(PinControllerTests, AnAcceptedStepBringsTheNextPageWithTheKeyboardUp) {
