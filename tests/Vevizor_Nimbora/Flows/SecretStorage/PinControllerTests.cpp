@@ -174,6 +174,31 @@ TEST_F(PinControllerTests, AnAcceptedStepBringsTheNextPageWithTheKeyboardUp) {
         << "the hint is not under the keyboard";
 }
 
+// The next page slides in rather than jumping: part way through the slide the list shows the two
+// pages side by side, moving on, until the next page alone fills it.
+TEST_F(PinControllerTests, AnAcceptedStepSlidesTheNextPageIn) {
+    show(PINMode::set);
+    const auto& pages = *screen->collectionView;
+    const double width = pages.bounds().width();
+    ASSERT_GT(width, 0);
+    auto shownOffset = [&] { return std::get<foundation::CGRect>(pages.layer()->presentationValue("bounds")).minX(); };
+    ASSERT_TRUE(Interaction::typeText(*screen->page()->pinView, "1234"));
+    testing::VaultStage::settle();
+    EXPECT_DOUBLE_EQ(shownOffset(), 0) << "the slide starts from the first page";
+    std::vector<double> seen;
+    for (int step = 0; step < 2; ++step) {
+        stage.device.clock()->advance(0.1);
+        testing::VaultStage::settle();
+        seen.push_back(shownOffset());
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], seen[0]);
+    EXPECT_LT(seen[1], width);
+    slide();
+    EXPECT_DOUBLE_EQ(shownOffset(), width);
+    EXPECT_EQ(screen->page()->titleLabel->text(), "Confirm PIN");
+}
+
 // The screen's title and the hint per page, in every mode.
 TEST_F(PinControllerTests, EachModeTitlesTheScreenAndHintsOnlyWhereAPinIsMade) {
     struct Case {
