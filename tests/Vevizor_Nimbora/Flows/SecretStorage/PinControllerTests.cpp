@@ -199,7 +199,7 @@ TEST_F(PinControllerTests, AnAcceptedStepSlidesTheNextPageIn) {
     EXPECT_EQ(screen->page()->titleLabel->text(), "Confirm PIN");
 }
 
-// The screen's title and the hint per page, in every mode.
+// The screen's title, each page's heading and the hint per page, in every mode.
 TEST_F(PinControllerTests, EachModeTitlesTheScreenAndHintsOnlyWhereAPinIsMade) {
     struct Case {
         PINMode mode;
@@ -226,6 +226,8 @@ TEST_F(PinControllerTests, EachModeTitlesTheScreenAndHintsOnlyWhereAPinIsMade) {
             ASSERT_TRUE(page);
             EXPECT_EQ(page->titleLabel->text(), c.pages[i].first);
             EXPECT_EQ(!page->hintLabel->isHidden(), c.pages[i].second) << c.pages[i].first;
+            // A heading that fits the page stands on one line, whatever the page showed before.
+            EXPECT_EQ(page->titleLabel->numberOfVisibleLines(), 1) << c.pages[i].first;
             if (i + 1 < c.pages.size()) type(i == 0 && c.stored ? *c.stored : "1357");
         }
         window->setRootViewController(nullptr);
