@@ -275,7 +275,7 @@ TEST_F(GridTests, TheGridsSelectButtonAndToolbarKeepTheirLook) {
     EXPECT_GE(select->bounds().width(), select->intrinsicContentSize().width) << "the title is not squeezed";
     const auto& lock = screen->lockButton;
     EXPECT_DOUBLE_EQ(select->convertTo(select->bounds(), nullptr).minX() - lock->convertTo(lock->bounds(), nullptr).maxX(), 12);
-    for (const std::shared_ptr<ui::View> button : {std::static_pointer_cast<ui::View>(select), std::static_pointer_cast<ui::View>(screen->lockButton)})
+    for (const auto& button : {std::static_pointer_cast<ui::View>(select), std::static_pointer_cast<ui::View>(screen->lockButton)})
         EXPECT_EQ(button->contentCompressionResistancePriority(ui::LayoutAxis::horizontal), 1000);
     EXPECT_FALSE(screen->collectionView->showsVerticalScrollIndicator);
     EXPECT_TRUE(screen->collectionView->clipsToBounds());
