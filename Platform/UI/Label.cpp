@@ -99,10 +99,15 @@ int Label::numberOfVisibleLines() const {
 }
 
 CGSize Label::intrinsicContentSize() const {
-    double width = preferredMaxLayoutWidth_;
-    if (width <= 0 && numberOfLines_ != 1 && bounds().width() > 0) width = bounds().width();
-    TextBox box = measure(width);
-    return {std::ceil(box.width), std::ceil(box.height)};
+    if (preferredMaxLayoutWidth_ > 0 || numberOfLines_ == 1 || bounds().width() <= 0) {
+        TextBox box = measure(preferredMaxLayoutWidth_);
+        return {std::ceil(box.width), std::ceil(box.height)};
+    }
+    // Wrapping at the width it has: as wide as its text asks, never only as wide as the width an
+    // earlier text was given (a longer text would break there although it fits), and as tall as the
+    // text is at the width it has; once the layout gives it a new width it measures again.
+    TextBox own = measure(0), atWidth = measure(bounds().width());
+    return {std::ceil(own.width), std::ceil(atWidth.height)};
 }
 
 CGSize Label::sizeThatFits(CGSize size) const {

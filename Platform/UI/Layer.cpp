@@ -1,6 +1,7 @@
 #include "Platform/UI/Layer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -189,6 +190,7 @@ void Layer::start(const std::string& k, const std::shared_ptr<Animation>& animat
     record.duration = animation->effectiveDuration();
     record.delay = delay;
     record.startTime = now + delay;
+    begun_[animation.get()] = now + delay;
     record.options = animation->viewOptions;
     AnimationLog::shared().append(std::move(record), animation->activeDuration());
     std::weak_ptr<Layer> weak = weakAs<Layer>();
@@ -228,7 +230,10 @@ void Layer::finish(const std::string& key, const std::shared_ptr<Animation>& ani
     auto it = std::find_if(animations_.begin(), animations_.end(),
                            [&](const auto& e) { return e.first == key && e.second == animation; });
     if (it == animations_.end()) return;
-    if (!finished || animation->isRemovedOnCompletion) animations_.erase(it);
+    if (!finished || animation->isRemovedOnCompletion) {
+        animations_.erase(it);
+        begun_.erase(animation.get());
+    }
     if (animation->hasStopped) return;
     animation->hasStopped = true;
     if (animation->didStop) animation->didStop(finished);
@@ -252,6 +257,7 @@ void Layer::removeAnimation(const std::string& key) {
     // Stopped animations hear about it on a later turn, as on the platform.
     auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
     animations_.erase(it);
+    begun_.erase(existing.get());
     std::erase_if(held_, [&](const Held& held) { return held.animation == existing; });
     if (existing->hasStopped) return;
     existing->hasStopped = true;
@@ -260,6 +266,80 @@ void Layer::removeAnimation(const std::string& key) {
 
 void Layer::removeAllAnimations() {
     for (const auto& key : animationKeys()) removeAnimation(key);
+}
+
+namespace {
+
+// The share of the change a timing curve has made at `t` of its time (0...1): the cubic Bézier
+// curves of the platform's named functions; a spring is taken as easing out.
+double presentedShare(TimingFunction function, double t) {
+    double x1 = 0.42, y1 = 0, x2 = 0.58, y2 = 1;
+    switch (function) {
+        case TimingFunction::linear: return t;
+        case TimingFunction::easeIn: x2 = 1, y2 = 1; break;
+        case TimingFunction::easeOut:
+        case TimingFunction::spring: x1 = 0, y1 = 0; break;
+        case TimingFunction::easeInEaseOut: break;
+        case TimingFunction::default_: x1 = 0.25, y1 = 0.1, x2 = 0.25, y2 = 1; break;
+    }
+    auto bezier = [](double a, double b, double u) { return 3 * a * u * (1 - u) * (1 - u) + 3 * b * u * u * (1 - u) + u * u * u; };
+    // x grows with u on these curves: halve the interval to the u whose x is t.
+    double low = 0, high = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (low + high) / 2;
+        (bezier(x1, x2, mid) < t ? low : high) = mid;
+    }
+    return bezier(y1, y2, (low + high) / 2);
+}
+
+// `value` moved by `weight` of (from - to), component by component; none when the kinds differ.
+std::optional<AnimationValue> movedBack(const AnimationValue& value, const AnimationValue& from, const AnimationValue& to,
+                                       double weight) {
+    auto number = [weight](double v, double f, double t) { return v + (f - t) * weight; };
+    if (auto* v = std::get_if<double>(&value); v && std::holds_alternative<double>(from) && std::holds_alternative<double>(to))
+        return AnimationValue(number(*v, std::get<double>(from), std::get<double>(to)));
+    if (auto* v = std::get_if<CGPoint>(&value); v && std::holds_alternative<CGPoint>(from) && std::holds_alternative<CGPoint>(to)) {
+        const auto &f = std::get<CGPoint>(from), &t = std::get<CGPoint>(to);
+        return AnimationValue(CGPoint{number(v->x, f.x, t.x), number(v->y, f.y, t.y)});
+    }
+    if (auto* v = std::get_if<CGSize>(&value); v && std::holds_alternative<CGSize>(from) && std::holds_alternative<CGSize>(to)) {
+        const auto &f = std::get<CGSize>(from), &t = std::get<CGSize>(to);
+        return AnimationValue(CGSize{number(v->width, f.width, t.width), number(v->height, f.height, t.height)});
+    }
+    if (auto* v = std::get_if<CGRect>(&value); v && std::holds_alternative<CGRect>(from) && std::holds_alternative<CGRect>(to)) {
+        const auto &f = std::get<CGRect>(from), &t = std::get<CGRect>(to);
+        return AnimationValue(CGRect(number(v->minX(), f.minX(), t.minX()), number(v->minY(), f.minY(), t.minY()),
+                                     number(v->width(), f.width(), t.width()), number(v->height(), f.height(), t.height())));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+AnimationValue Layer::presentationValue(const std::string& keyPath) const {
+    AnimationValue value;
+    if (keyPath == "bounds") value = bounds_;
+    else if (keyPath == "position") value = position_;
+    else if (keyPath == "opacity") value = opacity_;
+    else if (keyPath == "cornerRadius") value = cornerRadius_;
+    else return value;
+    const double now = currentMediaTime();
+    for (const auto& [key, animation] : animations_) {
+        auto* basic = dynamic_cast<const BasicAnimation*>(animation.get());
+        auto begun = begun_.find(animation.get());
+        if (!basic || basic->keyPath != keyPath || begun == begun_.end()) continue;
+        // A view block's delayed change shows where it starts from until it begins, as its fill backwards gives.
+        const bool fillsBackwards = basic->fillMode == FillMode::backwards || basic->fillMode == FillMode::both ||
+                                    (!basic->origin.empty() && basic->origin != "implicit");
+        if ((now < begun->second && !fillsBackwards) || now - begun->second >= basic->activeDuration()) continue;
+        const double elapsed = std::max(0.0, now - begun->second) * (basic->speed > 0 ? basic->speed : 1);
+        const double once = basic->effectiveDuration();
+        double part = std::fmod(elapsed, once * (basic->autoreverses ? 2 : 1)) / once;
+        if (part > 1) part = 2 - part;
+        const auto to = std::holds_alternative<std::monostate>(basic->toValue) ? value : basic->toValue;
+        if (auto moved = movedBack(value, basic->fromValue, to, 1 - presentedShare(basic->timingFunction, part))) value = *moved;
+    }
+    return value;
 }
 
 std::string Layer::description() const {

@@ -81,6 +81,12 @@ public:
     std::vector<std::string> animationKeys() const;
     void removeAnimation(const std::string& key);
     void removeAllAnimations();
+    // What `keyPath` ("bounds", "position", "opacity", "cornerRadius") shows at this moment on the
+    // clock, as the platform's presentation layer gives it: the model value less what each running
+    // basic animation of it still has to move (animations of a key path add up), along its timing
+    // curve; a view block's delayed change shows its start until it begins. Other properties, and
+    // values that are not numbers, points, sizes or rects, read as the model's.
+    AnimationValue presentationValue(const std::string& keyPath) const;
 
     std::string description() const override;
     virtual std::string className() const { return "Layer"; }
@@ -125,6 +131,8 @@ private:
     std::shared_ptr<Layer> mask_;
     View* owner_ = nullptr;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> animations_;
+    // When each running animation started on the clock (its delay included).
+    std::map<const Animation*, double> begun_;
     std::vector<Held> held_;
     std::vector<std::function<void()>> heldStarts_;
     int anonymousKeys_ = 0;

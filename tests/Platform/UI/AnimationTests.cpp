@@ -207,6 +207,40 @@ TEST_F(Animations, layerAnimationsEndByKeyPathRepeatOrBeginLater) {
     EXPECT_EQ(stops, (std::vector<std::string>{"fade done", "pulse cut"}));
 }
 
+// The presentation shows a property on its way: along the block's curve, the blocks of one property
+// adding up, and the model's value once each has ended (or before a delayed one begins).
+TEST_F(Animations, thePresentationValueMovesAlongEachRunningAnimation) {
+    auto shown = [&] { return std::get<double>(view->layer()->presentationValue("opacity")); };
+    View::animate(1.0, 0, curveLinear, [&] { view->setAlpha(0); }, {});
+    EXPECT_DOUBLE_EQ(shown(), 1) << "at its start the change has not begun to show";
+    stage.advance(0.25);
+    EXPECT_NEAR(shown(), 0.75, 1e-9);
+    // A second block from the model's value adds its own way on top of the first's.
+    View::animate(1.0, 0, curveLinear, [&] { view->setAlpha(0.5); }, {});
+    EXPECT_NEAR(shown(), 0.75, 1e-9) << "a new block starts from what is shown";
+    stage.advance(0.5);
+    EXPECT_NEAR(shown(), 0.5, 1e-9) << "the first a quarter from its end, the second half way";
+    stage.advance(0.25);
+    EXPECT_NEAR(shown(), 0.375, 1e-9) << "the first has ended";
+    stage.advance(1);
+    EXPECT_DOUBLE_EQ(shown(), 0.5);
+
+    // Ease in and out: slow at both ends, half way at half time; a delayed block shows nothing before it begins.
+    View::animate(1.0, 0.5, curveEaseInOut, [&] { view->setCenter({100, 0}); }, {});
+    auto x = [&] { return std::get<CGPoint>(view->layer()->presentationValue("position")).x; };
+    EXPECT_DOUBLE_EQ(x(), 50);
+    stage.advance(0.5);
+    EXPECT_DOUBLE_EQ(x(), 50);
+    stage.advance(0.1);
+    EXPECT_GT(x(), 50);
+    EXPECT_LT(x(), 60) << "slow at its start";
+    stage.advance(0.4);
+    EXPECT_NEAR(x(), 75, 1e-6);
+    stage.advance(0.5);
+    EXPECT_DOUBLE_EQ(x(), 100);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(view->layer()->presentationValue("shadowPath")));
+}
+
 TEST_F(Animations, standAloneLayersAnimateImplicitlyUnlessActionsAreDisabled) {
     auto shape = ShapeLayer::make();
     view->layer()->addSublayer(shape);

@@ -126,6 +126,43 @@ TEST(Label, wrapsAtItsWidthAndShrinksToFit) {
     TextMeasurer::setCurrent(nullptr);
 }
 
+// A wrapping label's width is its text's, not the width its earlier text was given: a heading in a
+// centred column that had a short title grows to one line for a longer one that fits, instead of
+// breaking it at the old width (a page reused for the next step's title).
+TEST(StackView, aWrappingLabelGrowsForLongerText) {
+    TextMeasurer::setCurrent(std::make_shared<FixedAdvanceTextMeasurer>());
+    auto page = View::make(CGRect(0, 0, 375, 400));
+    auto heading = Label::make();
+    auto dots = View::make();
+    heading->setFont(Font::systemFont(10));
+    heading->setNumberOfLines(0);
+    heading->setText("Set PIN");  // 35 wide
+    auto column = StackView::make({heading, dots});
+    column->setAxis(LayoutAxis::vertical);
+    column->setAlignment(StackAlignment::center);
+    column->setTranslatesAutoresizingMaskIntoConstraints(false);
+    page->addSubview(column);
+    LayoutConstraint::activate({dots->widthAnchor().equalTo(20), dots->heightAnchor().equalTo(16),
+                                column->centerXAnchor().equalTo(page->centerXAnchor()),
+                                column->leadingAnchor().greaterThanOrEqualTo(page->leadingAnchor(), 24),
+                                column->topAnchor().equalTo(page->topAnchor(), 100)});
+    page->layoutIfNeeded();
+    EXPECT_EQ(heading->frame().size, CGSize(35, 12));
+    heading->setText("Confirm new PIN");  // 75 wide: one line
+    page->layoutIfNeeded();
+    EXPECT_EQ(heading->frame().size, CGSize(75, 12));
+    EXPECT_EQ(heading->numberOfVisibleLines(), 1);
+    // Text wider than the column may be wraps at the column's width, and goes back to one line after.
+    heading->setText(std::string(70, 'a') + " " + std::string(10, 'b'));  // 405 wide
+    page->layoutIfNeeded();
+    EXPECT_EQ(heading->frame().width(), 375 - 48);
+    EXPECT_EQ(heading->numberOfVisibleLines(), 2);
+    heading->setText("Set PIN");
+    page->layoutIfNeeded();
+    EXPECT_EQ(heading->frame().size, CGSize(35, 12));
+    TextMeasurer::setCurrent(nullptr);
+}
+
 // A row measured for a list (a cell's self-sizing): a wrapping subtitle that was hidden, so the stack
 // squeezed it to a sliver, is shown again. Measured off screen, before any layout pass gives it its
 // width back, it wraps at the row's width, not a glyph a line.

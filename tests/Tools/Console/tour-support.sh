@@ -51,8 +51,6 @@ unlabelled_elsewhere=(
   '^Button #removePreviewContact "image '
   # The swipe trash bin's restore buttons.
   '^Button "image \\"icon24PxRestorePhoto\\"'
-  # The e-mail dialogs' check boxes.
-  '^Button "image \\"icon24Px(Preview)?Checkbox[A-Za-z]*\\"'
   # The video previews' play buttons.
   '^Button "image \\"icon40PxPlay[A-Za-z]*\\"'
   # The full-screen charging animation's close button.

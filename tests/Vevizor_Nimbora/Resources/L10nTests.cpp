@@ -42,7 +42,7 @@ TEST_F(L10nTests, TableHoldsEveryKeyAndFormattedKey) {
     }
     // The table's own figures: a key dropped, doubled or added, or a text that gains or loses its
     // format, changes them.
-    EXPECT_EQ(lines, 527u);
+    EXPECT_EQ(lines, 528u);
     EXPECT_EQ(formats, 25u);
     EXPECT_EQ(L10n::entries().size(), lines);
     EXPECT_EQ(formatted, formats);

@@ -88,9 +88,7 @@ void PinController::viewDidLoad() {
             auto self = weak.lock();
             if (!self) return;
             self->page_ = path.item;
-            // Not animated: under the console's manual clock an animated slide let the settings
-            // flow's two-second confirmation pass unseen (cause not yet found).
-            self->collectionView->scrollToItem(ui::IndexPath(path.item, 0), ui::CollectionView::centeredVertically, false);
+            self->collectionView->scrollToItem(ui::IndexPath(path.item, 0), ui::CollectionView::centeredVertically, true);
         })
         .disposed(disposeBag);
     auto close = closeButton;

@@ -31,10 +31,17 @@ void PinStorage::setIsPinModalShown(bool value) const { defaults_->set(foundatio
 bool PinStorage::isPinSet() const { return holdsPin(*keychain_); }
 void PinStorage::setIsPinSet(bool value) const { defaults_->set(foundation::Value(value), isPinSetKey); }
 
-std::optional<std::string> PinStorage::pin() const {
+PinStorage::StoredPin PinStorage::storedPin() const {
     auto read = keychain_->read(pinItem);
-    if (read.status != foundation::KeychainStatus::success) return std::nullopt;
-    return read.value;
+    if (read.status == foundation::KeychainStatus::itemNotFound) return {};
+    if (read.status != foundation::KeychainStatus::success || !read.value) return {StoredPin::State::unreadable, {}};
+    return {StoredPin::State::stored, std::move(*read.value)};
+}
+
+std::optional<std::string> PinStorage::pin() const {
+    auto stored = storedPin();
+    if (stored.state != StoredPin::State::stored) return std::nullopt;
+    return std::move(stored.value);
 }
 
 bool PinStorage::setPin(const std::optional<std::string>& value) const {

@@ -28,6 +28,14 @@ public:
     void setIsPinModalShown(bool value) const;
     bool isPinSet() const;
     void setIsPinSet(bool value) const;
+    // What the keychain gives for the PIN now: none stored, the PIN, or a read that failed.
+    struct StoredPin {
+        enum class State { none, stored, unreadable };
+        State state = State::none;
+        std::string value;
+    };
+    StoredPin storedPin() const;
+    // The PIN; none when none is stored or it cannot be read.
     std::optional<std::string> pin() const;
     // False when the keychain refused the write; none deletes the item.
     bool setPin(const std::optional<std::string>& value) const;

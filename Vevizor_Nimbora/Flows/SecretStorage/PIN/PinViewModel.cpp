@@ -11,8 +11,20 @@ std::shared_ptr<PinViewModel> PinViewModel::make(PINMode mode, PinStorage storag
     return viewModel;
 }
 
+namespace {
+
+// The stored PIN, "" when none is stored, none when the keychain cannot give it now.
+std::optional<std::string> readPin(const PinStorage& storage) {
+    auto stored = storage.storedPin();
+    if (stored.state == PinStorage::StoredPin::State::unreadable) return std::nullopt;
+    return std::move(stored.value);
+}
+
+}  // namespace
+
 PinViewModel::PinViewModel(PINMode mode, PinStorage storage)
-    : mode_(mode), storage_(std::move(storage)), settedPin_(storage_.pin().value_or("")) {
+    : mode_(mode), storage_(std::move(storage)), settedPin_(readPin(storage_)) {
+    if (!settedPin_) foundation::debugPrint("The PIN could not be read from the keychain");
     output.dataSource = dataSourceSubject_;
     output.scroll = scrollSubject_;
     output.pinMode = rx::Observable<PINMode>::just(mode);
@@ -29,17 +41,21 @@ PinSteps PinViewModel::stepList() const {
     auto step = [](std::string title, Mode mode, bool hintHidden) {
         return std::make_shared<PinStepCellViewModel>(std::move(title), std::move(mode), hintHidden);
     };
+    // A page that confirms the stored PIN; one the keychain could not give reads it again at each entry.
+    const auto storage = storage_;
+    auto stored = [&](std::string title, bool hintHidden) {
+        auto page = step(std::move(title), settedPin_ ? Mode::confirm(*settedPin_) : Mode::unreadable(), hintHidden);
+        if (!settedPin_) page->readStoredPin = [storage] { return readPin(storage); };
+        return page;
+    };
     switch (mode_) {
-        case PINMode::standart: return {step(L10n::SecretStorage::enterPin(), Mode::confirm(settedPin_), true)};
+        case PINMode::standart: return {stored(L10n::SecretStorage::enterPin(), true)};
         case PINMode::set:
-            return {step(L10n::SecretStorage::setPIN(), Mode::set(), false),
-                    step(L10n::SecretStorage::confirmPIN(), Mode::confirm(settedPin_), false)};
+            return {step(L10n::SecretStorage::setPIN(), Mode::set(), false), stored(L10n::SecretStorage::confirmPIN(), false)};
         case PINMode::reset:
-            return {step(L10n::SecretStorage::enterOldPIN(), Mode::confirm(settedPin_), true),
-                    step(L10n::SecretStorage::setNewPIN(), Mode::set(), false),
-                    step(L10n::SecretStorage::confirmNewPIN(), Mode::confirm(settedPin_), false)};
-        case PINMode::switchOff:
-            return {step(L10n::SecretStorage::enterPINToSwitchOFF(), Mode::confirm(settedPin_), true)};
+            return {stored(L10n::SecretStorage::enterOldPIN(), true), step(L10n::SecretStorage::setNewPIN(), Mode::set(), false),
+                    stored(L10n::SecretStorage::confirmNewPIN(), false)};
+        case PINMode::switchOff: return {stored(L10n::SecretStorage::enterPINToSwitchOFF(), true)};
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,16 @@ namespace vevizor {
 // One page of the PIN screen: what it asks and what it accepts.
 class PinStepCellViewModel {
 public:
-    // `confirm` accepts only an entry equal to `expected`; `set` accepts every complete entry.
+    // `confirm` accepts only an entry equal to `expected`; `set` accepts every complete entry. A
+    // confirmation of the stored PIN that the keychain could not give is not `readable`: an entry
+    // there is checked against the PIN read again, and is never called wrong while it cannot be.
     struct Mode {
         enum class Kind { confirm, set };
         Kind kind = Kind::set;
         std::string expected;
+        bool readable = true;
         static Mode confirm(std::string pin) { return {Kind::confirm, std::move(pin)}; }
+        static Mode unreadable() { return {Kind::confirm, {}, false}; }
         static Mode set() { return {Kind::set, {}}; }
         bool operator==(const Mode&) const = default;
     };
@@ -35,6 +41,9 @@ public:
     Mode mode;
     // The code entered on a `set` page.
     std::string confirmationPin;
+    // For a page that is not `readable`: the stored PIN read again ("" when none is stored), none
+    // while the keychain still cannot give it.
+    std::function<std::optional<std::string>()> readStoredPin;
     rx::PublishSubject<rx::Unit> isPinConfirmedSubject;
 };
 using PinSteps = std::vector<std::shared_ptr<PinStepCellViewModel>>;
@@ -78,7 +87,8 @@ private:
 
     const PINMode mode_;
     PinStorage storage_;
-    std::string settedPin_;
+    // None when the keychain could not give the PIN.
+    std::optional<std::string> settedPin_;
     rx::BehaviorSubject<PinSteps> dataSourceSubject_{PinSteps{}};
     rx::PublishSubject<foundation::IndexPath> scrollSubject_;
     rx::PublishSubject<Close> closeSubject_;

@@ -1,5 +1,7 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageController.hpp"
 
+#include <cmath>
+
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/FlowLayout.hpp"
 #include "Platform/UI/ImageLoader.hpp"
@@ -11,6 +13,7 @@
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsSectionItem.hpp"
 #include "Vevizor_Nimbora/Flows/CleanAssets/CleanAssetsTexts.hpp"
+#include "Vevizor_Nimbora/Parents/CellDequeue.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
 #include "Vevizor_Nimbora/Views/NoPhotoAccessEmptyStateView.hpp"
@@ -27,6 +30,42 @@ constexpr double spacing = 8;
 constexpr double inset = 16;
 
 double cellSide(double gridWidth) { return (gridWidth - 4 * spacing - 2 * inset) * 0.25; }
+
+// The grid's flow: each line starts at the section's leading inset with the item spacing between
+// its items, as four to a row are laid out, instead of spreading a short line's items to both edges.
+class VaultGridLayout final : public ui::FlowLayout {
+public:
+    std::vector<std::shared_ptr<ui::CollectionViewLayoutAttributes>> layoutAttributesForElements(const foundation::CGRect& rect) override {
+        auto elements = FlowLayout::layoutAttributesForElements(rect);
+        for (const auto& element : elements)
+            if (element->representedElementCategory() == ui::ElementCategory::cell) align(*element);
+        return elements;
+    }
+    std::shared_ptr<ui::CollectionViewLayoutAttributes> layoutAttributesForItem(const ui::IndexPath& path) override {
+        auto item = FlowLayout::layoutAttributesForItem(path);
+        if (item) align(*item);
+        return item;
+    }
+    std::string description() const override { return "VaultGridLayout"; }
+
+private:
+    // Items of a line share their centre line; the flow's own frames give each item's width.
+    void align(ui::CollectionViewLayoutAttributes& item) {
+        const auto path = item.indexPath();
+        const double line = item.frame().midY();
+        int64_t first = path.item;
+        while (first > 0) {
+            auto before = FlowLayout::layoutAttributesForItem(ui::IndexPath(first - 1, path.section));
+            if (!before || std::fabs(before->frame().midY() - line) > 1e-6) break;
+            --first;
+        }
+        double x = sectionInset().left;
+        for (int64_t i = first; i < path.item; ++i)
+            x += FlowLayout::layoutAttributesForItem(ui::IndexPath(i, path.section))->frame().width() + minimumInteritemSpacing();
+        const auto frame = item.frame();
+        item.setFrame(foundation::CGRect(x, frame.minY(), frame.width(), frame.height()));
+    }
+};
 
 }  // namespace
 
@@ -50,6 +89,8 @@ void SecretAssetCell::setupView() {
     checkboxButton->setImage(UIImage::themed("icon24PxCheckboxSecretFolderSelected"), ui::stateSelected);
     checkboxButton->setHidden(true);
     checkboxButton->setUserInteractionEnabled(false);
+    checkboxButton->accessibilityIdentifier = "secretAsset.select";
+    setCheckBoxAccessibility(*checkboxButton, false);
     videoDurationContainerView->setBackgroundColor(ui::Color(0, 0, 0, 0.5));
     videoDurationContainerView->layer()->setOpacity(0);
     videoDurationLabel->setFont(ui::Font::systemFont(14));
@@ -84,7 +125,16 @@ void SecretAssetCell::prepareForReuse() {
 void SecretAssetCell::configure(const std::shared_ptr<SecretAssetCellViewModel>& model, foundation::CGSize imageSize) {
     auto checkbox = checkboxButton;
     model->output.isCheckboxHidden.subscribe([checkbox](const bool& hidden) { checkbox->setHidden(hidden); }).disposed(disposeBag);
-    model->output.isSelected.subscribe([checkbox](const bool& selected) { checkbox->setSelected(selected); }).disposed(disposeBag);
+    // Read out as every check box is: "Select", and whether it is selected; a reused cell starts
+    // from its new model's state.
+    checkbox->setSelected(model->isSelected);
+    setCheckBoxAccessibility(*checkbox, model->isSelected);
+    model->output.isSelected
+        .subscribe([checkbox](const bool& selected) {
+            checkbox->setSelected(selected);
+            setCheckBoxAccessibility(*checkbox, selected);
+        })
+        .disposed(disposeBag);
     auto label = videoDurationLabel;
     auto badge = videoDurationContainerView;
     model->output.videoDuration.observeOn(rx::MainScheduler::asyncInstance())
@@ -120,7 +170,7 @@ SecretStorageController::SecretStorageController(std::shared_ptr<SecretStorageVi
                                             UIColor::named("lightishBlueTwo"), UIColor::named("purpleishBlue"), 16.0)),
       emptyStateStackView(VerticalStack::make()),
       toolbarView(makeView<ToolbarView>(false)),
-      collectionView(ui::CollectionView::make(ui::FlowLayout::make())),
+      collectionView(ui::CollectionView::make(std::make_shared<VaultGridLayout>())),
       noAccessEmptyStateView(NoPhotoAccessEmptyStateView::make()) {}
 
 std::shared_ptr<ui::Layer> SecretStorageController::gridLayer() const { return collectionView->layer(); }
@@ -288,15 +338,26 @@ void SecretStorageController::bind() {
         .disposed(disposeBag);
     const double side = cellSide(ui::Screen::main().bounds().size.width);
     const double scale = ui::Screen::main().scale();
+    dataSource_ = GridDataSource::make(collectionView, [side, scale](ui::CollectionView& grid, const ui::IndexPath& path,
+                                                                       const std::shared_ptr<SecretAssetCellViewModel>& model) {
+        auto cell = dequeueReusableCell<SecretAssetCell>(grid, path);
+        cell->configure(model, {side * scale, side * scale});
+        return cell;
+    });
     auto empty = emptyStateStackView;
-    auto cells = viewModel->output.dataSource.observeOn(rx::MainScheduler::asyncInstance()).doOn({.onNext = [empty](const SecretAssetCells& list) {
-        empty->setHidden(!list.empty());
-    }});
-    ui::reactive::items<SecretAssetCell, std::shared_ptr<SecretAssetCellViewModel>>(
-        collectionView, cellIdentifier,
-        [side, scale](int64_t, const std::shared_ptr<SecretAssetCellViewModel>& model, SecretAssetCell& cell) {
-            cell.configure(model, {side * scale, side * scale});
-        })(cells)
+    std::weak_ptr<GridDataSource> weakSource = dataSource_;
+    // Each list as a snapshot of its cell models, applied with animated differences: a listed item
+    // keeps its model, so only what changed is inserted or removed.
+    viewModel->output.dataSource.observeOn(rx::MainScheduler::asyncInstance())
+        .subscribe([empty, weakSource](const SecretAssetCells& list) {
+            empty->setHidden(!list.empty());
+            auto source = weakSource.lock();
+            if (!source) return;
+            GridDataSource::Snapshot snapshot;
+            snapshot.appendSections({0});
+            snapshot.appendItems(list);
+            source->apply(snapshot, true);
+        })
         .disposed(disposeBag);
     std::weak_ptr<ui::CollectionView> grid = collectionView;
     viewModel->output.scrollToTop.observeOn(rx::MainScheduler::asyncInstance())

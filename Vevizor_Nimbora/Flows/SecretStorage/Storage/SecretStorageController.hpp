@@ -6,6 +6,7 @@
 #include "Platform/UI/CollectionView.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/Rx/ListBindings.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/ToolbarView.hpp"
 #include "Vevizor_Nimbora/Flows/Tabbar/PinGate.hpp"
@@ -59,6 +60,10 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
+    // The grid's items by their cell models, built when the view loads.
+    using GridDataSource = ui::reactive::CollectionViewDiffableDataSource<int, std::shared_ptr<SecretAssetCellViewModel>>;
+    std::shared_ptr<GridDataSource> dataSource() const { return dataSource_; }
+
 private:
     void bind();
     void applySelectionMode(SelectionType type);
@@ -68,6 +73,7 @@ private:
     std::shared_ptr<ui::LayoutConstraint> addMediaBottom_;
     std::shared_ptr<ui::LayoutConstraint> noAccessBottom_;
     bool toolbarPlaced_ = false;
+    std::shared_ptr<GridDataSource> dataSource_;
 };
 
 }  // namespace vevizor

@@ -1,6 +1,8 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageViewModel.hpp"
 
+#include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchGroup.hpp"
@@ -172,13 +174,30 @@ void SecretStorageViewModel::bind() {
         })
         .disposed(disposeBag);
 
-    // The stored list, on main where the selection lives: fresh, unselected cells.
+    // The stored list, on main where the selection lives: unselected cells. An item already listed
+    // keeps its cell model, so the grid keeps its cell as it is (bound to that model) and inserts or
+    // removes only what changed; each model serves one entry.
     secretStorageProvider_->assetsSubject()
         .observeOn(rx::MainScheduler::instance())
         .subscribe([dataSource, mode, vault = secretStorageProvider_](const std::vector<StorageAsset>& assets) {
+            std::unordered_map<foundation::UUID, Cells> listed;
+            for (const auto& cell : dataSource.value()) listed[cell->uuid].push_back(cell);
             Cells cells;
             for (const auto& asset : assets) {
-                auto cell = std::make_shared<SecretAssetCellViewModel>(asset.id(), asset, *vault);
+                std::shared_ptr<SecretAssetCellViewModel> cell;
+                if (auto found = listed.find(asset.id()); found != listed.end()) {
+                    auto& same = found->second;
+                    auto kept = std::find_if(same.begin(), same.end(), [&](const auto& model) { return model->mediaType == asset; });
+                    if (kept != same.end()) {
+                        cell = *kept;
+                        same.erase(kept);
+                    }
+                }
+                if (!cell) cell = std::make_shared<SecretAssetCellViewModel>(asset.id(), asset, *vault);
+                if (cell->isSelected) {
+                    cell->isSelected = false;
+                    cell->isSelectedSubject.onNext(false);
+                }
                 setCheckboxHidden(cell, mode.value() == SelectionType::deselect);
                 cells.push_back(cell);
             }

@@ -124,6 +124,28 @@ TEST_F(PinControllerTests, EachErrorLineSaysWhatJustHappened) {
     EXPECT_EQ(closes, std::vector<PinClose>{PinClose::pass});
 }
 
+// A PIN the keychain cannot give is not called wrong: the page says it could not be checked, and
+// checks the entry again against the PIN read once more, so the right PIN opens once it reads.
+TEST_F(PinControllerTests, APinThatCannotBeReadIsNotCalledWrong) {
+    ASSERT_TRUE(PinStorage::standard().setPin("2468"));
+    PinStorage::standard().setIsPinSet(true);
+    foundation::Keychain::injectFailure(foundation::KeychainOperation::read, "pin");
+    show(PINMode::standart);
+    for (const auto* entry : {"2468", "1111"}) {
+        type(entry);
+        EXPECT_TRUE(errorShown()) << entry;
+        EXPECT_EQ(screen->page()->errorLabel->text(), "The PIN could not be checked. Try again.") << entry;
+        EXPECT_EQ(screen->page()->pinView->filled(), 0u) << entry;
+    }
+    EXPECT_TRUE(closes.empty());
+    foundation::Keychain::clearInjectedFailures();
+    type("1111");
+    EXPECT_EQ(screen->page()->errorLabel->text(), "Incorrect PIN. Try Again.");
+    type("2468");
+    EXPECT_FALSE(errorShown());
+    EXPECT_EQ(closes, std::vector<PinClose>{PinClose::pass});
+}
+
 // The steps are pages side by side that only the program moves: an accepted step brings the next one
 // into view, the number pad comes up for it, and its hint line stays above the keyboard.
 TEST_F(PinControllerTests, AnAcceptedStepBringsTheNextPageWithTheKeyboardUp) {
@@ -152,7 +174,32 @@ TEST_F(PinControllerTests, AnAcceptedStepBringsTheNextPageWithTheKeyboardUp) {
         << "the hint is not under the keyboard";
 }
 
-// The screen's title and the hint per page, in every mode.
+// The next page slides in rather than jumping: part way through the slide the list shows the two
+// pages side by side, moving on, until the next page alone fills it.
+TEST_F(PinControllerTests, AnAcceptedStepSlidesTheNextPageIn) {
+    show(PINMode::set);
+    const auto& pages = *screen->collectionView;
+    const double width = pages.bounds().width();
+    ASSERT_GT(width, 0);
+    auto shownOffset = [&] { return std::get<foundation::CGRect>(pages.layer()->presentationValue("bounds")).minX(); };
+    ASSERT_TRUE(Interaction::typeText(*screen->page()->pinView, "1234"));
+    testing::VaultStage::settle();
+    EXPECT_DOUBLE_EQ(shownOffset(), 0) << "the slide starts from the first page";
+    std::vector<double> seen;
+    for (int step = 0; step < 2; ++step) {
+        stage.device.clock()->advance(0.1);
+        testing::VaultStage::settle();
+        seen.push_back(shownOffset());
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], seen[0]);
+    EXPECT_LT(seen[1], width);
+    slide();
+    EXPECT_DOUBLE_EQ(shownOffset(), width);
+    EXPECT_EQ(screen->page()->titleLabel->text(), "Confirm PIN");
+}
+
+// The screen's title, each page's heading and the hint per page, in every mode.
 TEST_F(PinControllerTests, EachModeTitlesTheScreenAndHintsOnlyWhereAPinIsMade) {
     struct Case {
         PINMode mode;
@@ -179,6 +226,8 @@ TEST_F(PinControllerTests, EachModeTitlesTheScreenAndHintsOnlyWhereAPinIsMade) {
             ASSERT_TRUE(page);
             EXPECT_EQ(page->titleLabel->text(), c.pages[i].first);
             EXPECT_EQ(!page->hintLabel->isHidden(), c.pages[i].second) << c.pages[i].first;
+            // A heading that fits the page stands on one line, whatever the page showed before.
+            EXPECT_EQ(page->titleLabel->numberOfVisibleLines(), 1) << c.pages[i].first;
             if (i + 1 < c.pages.size()) type(i == 0 && c.stored ? *c.stored : "1357");
         }
         window->setRootViewController(nullptr);

@@ -275,7 +275,7 @@ TEST_F(GridTests, TheGridsSelectButtonAndToolbarKeepTheirLook) {
     EXPECT_GE(select->bounds().width(), select->intrinsicContentSize().width) << "the title is not squeezed";
     const auto& lock = screen->lockButton;
     EXPECT_DOUBLE_EQ(select->convertTo(select->bounds(), nullptr).minX() - lock->convertTo(lock->bounds(), nullptr).maxX(), 12);
-    for (const std::shared_ptr<ui::View> button : {std::static_pointer_cast<ui::View>(select), std::static_pointer_cast<ui::View>(screen->lockButton)})
+    for (const auto& button : {std::static_pointer_cast<ui::View>(select), std::static_pointer_cast<ui::View>(screen->lockButton)})
         EXPECT_EQ(button->contentCompressionResistancePriority(ui::LayoutAxis::horizontal), 1000);
     EXPECT_FALSE(screen->collectionView->showsVerticalScrollIndicator);
     EXPECT_TRUE(screen->collectionView->clipsToBounds());
@@ -304,6 +304,86 @@ TEST_F(GridTests, TheGridsSelectButtonAndToolbarKeepTheirLook) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->layer()->cornerRadius(), 28);
     EXPECT_EQ(bar->backgroundColor(), UIColor::themed("backgroundTabbar"));
+    window->setRootViewController(nullptr);
+    VaultStage::settle();
+}
+
+// A new list changes only the cells of the items it adds or removes: an item already shown keeps its
+// cell, not reloaded, and that cell still follows its item (its check box shows and ticks).
+TEST_F(GridTests, AListChangeLeavesTheCellsOfUnchangedItemsAsTheyAre) {
+    auto screen = std::make_shared<SecretStorageController>(viewModel);
+    auto window = ui::Window::make();
+    window->setRootViewController(ui::NavigationController::make(screen));
+    window->makeKeyAndVisible();
+    VaultStage::settle();
+    store(2);
+    window->layoutIfNeeded();
+    auto& grid = *screen->collectionView;
+    ASSERT_EQ(grid.numberOfItems(0), 2);
+    const auto first = grid.cellForItem(ui::IndexPath(0, 0)), second = grid.cellForItem(ui::IndexPath(1, 0));
+    ASSERT_TRUE(first && second);
+    auto onlyInsertsAndRemovals = [&](size_t from) {
+        for (auto record = grid.updateHistory().begin() + static_cast<long>(from); record != grid.updateHistory().end(); ++record) {
+            EXPECT_FALSE(record->reloadData) << "every cell reloaded";
+            for (const auto& item : record->items) EXPECT_NE(item.action, ui::UpdateAction::reload) << item.description();
+        }
+    };
+
+    auto history = grid.updateHistory().size();
+    store(1);  // in front
+    window->layoutIfNeeded();
+    ASSERT_EQ(grid.numberOfItems(0), 3);
+    EXPECT_EQ(grid.cellForItem(ui::IndexPath(1, 0)).get(), first.get());
+    EXPECT_EQ(grid.cellForItem(ui::IndexPath(2, 0)).get(), second.get());
+    onlyInsertsAndRemovals(history);
+
+    history = grid.updateHistory().size();
+    VaultStage::update(*provider, {cells[0]->mediaType}, true);
+    VaultStage::settle();
+    window->layoutIfNeeded();
+    ASSERT_EQ(grid.numberOfItems(0), 2);
+    EXPECT_EQ(grid.cellForItem(ui::IndexPath(0, 0)).get(), first.get());
+    EXPECT_EQ(grid.cellForItem(ui::IndexPath(1, 0)).get(), second.get());
+    onlyInsertsAndRemovals(history);
+
+    viewModel->input.tap.onNext(Tap::select);
+    tap(0);
+    VaultStage::settle();
+    const auto& box = *std::dynamic_pointer_cast<SecretAssetCell>(first)->checkboxButton;
+    EXPECT_FALSE(box.isHidden());
+    EXPECT_TRUE(box.isSelected());
+    EXPECT_EQ(box.accessibilityLabel, "Select");
+    EXPECT_EQ(box.accessibilityValue, "selected");
+    EXPECT_EQ(std::dynamic_pointer_cast<SecretAssetCell>(second)->checkboxButton->accessibilityValue, "not selected");
+    window->setRootViewController(nullptr);
+    VaultStage::settle();
+}
+
+// Four to a row, 8 apart from the leading inset; a row of fewer stands at the leading edge too
+// rather than spread to both sides.
+TEST_F(GridTests, TheGridsRowsStartAtTheLeadingInsetEightApart) {
+    auto screen = std::make_shared<SecretStorageController>(viewModel);
+    auto window = ui::Window::make();
+    window->setRootViewController(ui::NavigationController::make(screen));
+    window->makeKeyAndVisible();
+    VaultStage::settle();
+    store(6);
+    window->layoutIfNeeded();
+    auto& grid = *screen->collectionView;
+    const double side = (grid.bounds().width() - 4 * 8 - 2 * 16) * 0.25;
+    const std::vector<std::pair<double, double>> origins{{16, 16},
+                                                         {16 + side + 8, 16},
+                                                         {16 + 2 * (side + 8), 16},
+                                                         {16 + 3 * (side + 8), 16},
+                                                         {16, 16 + side + 8},
+                                                         {16 + side + 8, 16 + side + 8}};
+    for (size_t i = 0; i < origins.size(); ++i) {
+        auto cell = grid.cellForItem(ui::IndexPath(static_cast<int64_t>(i), 0));
+        ASSERT_TRUE(cell) << i;
+        EXPECT_NEAR(cell->frame().minX(), origins[i].first, 1e-6) << i;
+        EXPECT_NEAR(cell->frame().minY(), origins[i].second, 1e-6) << i;
+        EXPECT_NEAR(cell->frame().width(), side, 1e-6) << i;
+    }
     window->setRootViewController(nullptr);
     VaultStage::settle();
 }

@@ -111,9 +111,8 @@ PinStepCell::PinStepCell(const foundation::CGRect& frame)
       hintLabel(MediumLabel::make(CustomFont::FontSize::standard(CustomFont::StandardSize::h3))) {}
 
 void PinStepCell::setupView() {
-    for (const std::shared_ptr<ui::Label> label : {std::static_pointer_cast<ui::Label>(titleLabel),
-                                                   std::static_pointer_cast<ui::Label>(errorLabel),
-                                                   std::static_pointer_cast<ui::Label>(hintLabel)}) {
+    for (const auto& label : {std::static_pointer_cast<ui::Label>(titleLabel), std::static_pointer_cast<ui::Label>(errorLabel),
+                              std::static_pointer_cast<ui::Label>(hintLabel)}) {
         label->textAlignment = ui::TextAlignment::center;
         label->setNumberOfLines(0);
         label->setTextColor(ui::Color::whiteColor());
@@ -174,11 +173,14 @@ void PinStepCell::configure(const std::shared_ptr<PinStepCellViewModel>& step, s
                 step->isPinConfirmedSubject.onNext({});
                 return;
             }
-            const bool right = entry == mode.expected;
+            // A PIN the keychain cannot give is not one the entry differs from.
+            const auto expected = mode.readable ? std::optional<std::string>(mode.expected)
+                                                : (step->readStoredPin ? step->readStoredPin() : std::nullopt);
+            const bool right = expected && entry == *expected;
             if (!right) {
                 ui::NotificationFeedbackGenerator().notificationOccurred(ui::NotificationFeedbackGenerator::FeedbackType::error);
                 self->pinView->reset();
-                self->showError(L10n::SecretStorage::incorrectPIN());
+                self->showError(expected ? L10n::SecretStorage::incorrectPIN() : L10n::SecretStorage::pinNotChecked());
             } else {
                 auto error = self->errorLabel;
                 ui::View::animate(0.2, [error] { error->layer()->setOpacity(0); });
