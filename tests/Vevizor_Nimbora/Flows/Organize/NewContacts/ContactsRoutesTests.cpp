@@ -266,10 +266,17 @@ TEST(ContactsRoutesTests, TheBackupContentsLookAndTheirWheelSpinsAgainOnReturn) 
     auto cells = Interaction::findAll(ui::ViewQuery::byType("BackupedContactCell"));
     ASSERT_FALSE(cells.empty());
     for (const auto& cell : cells) {
-        auto stack = std::dynamic_pointer_cast<BackupedContactCell>(cell)->contactImageView->superview();
+        const auto& avatar = std::dynamic_pointer_cast<BackupedContactCell>(cell)->contactImageView;
+        auto stack = avatar->superview();
         ASSERT_TRUE(stack);
         EXPECT_DOUBLE_EQ(stack->layer()->cornerRadius(), 16);
+        // A picture that is not square fills the 44-point circle instead of being squeezed into it.
+        EXPECT_EQ(avatar->frame().size, (foundation::CGSize{44, 44}));
+        EXPECT_EQ(avatar->contentMode, ui::ContentMode::scaleAspectFill);
+        EXPECT_TRUE(avatar->clipsToBounds());
+        EXPECT_DOUBLE_EQ(avatar->layer()->cornerRadius(), 22);
     }
+    EXPECT_TRUE(screen->definesPresentationContext) << "what it presents stays within it";
 
     EXPECT_EQ(screen->replicatorLayer->frame(), foundation::CGRect(28, 28, 44, 44));
     EXPECT_EQ(screen->replicatorLayer->instanceCount, 12);
@@ -420,6 +427,17 @@ TEST(ContactsRoutesTests, AllContactsSearchesFromUnderTheNavigationBar) {
     EXPECT_EQ(bar->convertTo(bar->bounds(), nullptr), barFrame) << "the list scrolls under a bar that stays";
     EXPECT_TRUE(screen->tableView->bounces);
     EXPECT_FALSE(screen->tableView->alwaysBounceVertical);
+
+    // A search shows its matches from the top, not at the offset of the list before it.
+    auto& list = *screen->tableView;
+    ASSERT_GT(list.contentOffset().y, list.minimumContentOffset().y);
+    ASSERT_TRUE(Interaction::typeText(*bar->searchTextField(), "P12")) << Interaction::outline();
+    f.settle();
+    EXPECT_EQ(list.numberOfRows(0), 10);
+    EXPECT_DOUBLE_EQ(list.contentOffset().y, list.minimumContentOffset().y);
+    auto first = list.cellForRow({0, 0});
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->convertTo(first->bounds(), nullptr).minY(), barFrame.maxY()) << "the first match is clear of the bar";
 }
 
 }  // namespace
