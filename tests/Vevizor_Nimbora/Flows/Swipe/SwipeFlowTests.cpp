@@ -797,6 +797,12 @@ TEST_F(SwipeFlowTests, TheSwipeScreensHeaderDeckAndBar) {
         EXPECT_DOUBLE_EQ(view->frame().minX(), 16);
         EXPECT_DOUBLE_EQ(bounds.maxX() - view->frame().maxX(), 16);
     }
+    // The count stands centred beside its two-line title, at its own height.
+    auto count = Interaction::find("swipe.trashCount");
+    auto titles = Interaction::find("swipe.trashBar.titles");
+    ASSERT_TRUE(count && titles);
+    EXPECT_DOUBLE_EQ(count->frame().height(), count->intrinsicContentSize().height);
+    EXPECT_DOUBLE_EQ(count->frame().midY(), titles->bounds().midY());
 }
 
 // The bar: the count in bold 26-point digits of one width, and "Open Trash" with the trash icon
