@@ -982,5 +982,22 @@ TEST_F(SwipeFlowTests, BackWithAnEmptyTrashLeavesAtOnce) {
     EXPECT_TRUE(Interaction::find(ViewQuery::byText("1/3 photos")));
 }
 
+// The calendar and the month count apart on purpose: photos waiting in the trash are no progress on
+// the calendar's row, while the month's counter counts every decision, the trash beside it.
+TEST_F(SwipeFlowTests, TheCalendarRowLeavesOutWhatWaitsInTheTrashAndTheMonthCountsIt) {
+    tap("calendar.month.2024-03");
+    tap("swipe.keep");
+    tap("swipe.discard");
+    EXPECT_EQ(text("swipe.counter"), "2/3");
+    tap("swipe.back");
+    tap("swipeQuit.quitHome");
+    advance(1);
+    ASSERT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText("1/3 photos"))) << Interaction::outline();
+    tap("calendar.month.2024-03");
+    EXPECT_EQ(text("swipe.counter"), "2/3");
+    EXPECT_EQ(text("swipe.trashCount"), "1");
+}
+
 }  // namespace
 }  // namespace vevizor
