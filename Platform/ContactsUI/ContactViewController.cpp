@@ -1,5 +1,6 @@
 #include "Platform/ContactsUI/ContactViewController.hpp"
 
+#include <cmath>
 #include <mutex>
 
 #include "Platform/Contacts/ContactStore.hpp"
@@ -280,9 +281,17 @@ void ContactViewController::renderHeader() {
         if (initials.empty()) initials = firstCharacter(name.empty() ? company : name);
         auto letters = label(initials, ui::Font::systemFont(40, ui::FontWeight::medium), ui::Color::whiteColor());
         letters->textAlignment = ui::TextAlignment::center;
+        letters->setNumberOfLines(1);
+        // Two wide letters (a CJK name's) shrink to the square inside the circle instead of
+        // running over its edge.
+        letters->setAdjustsFontSizeToFitWidth(true);
+        letters->minimumScaleFactor = 0.5;
         letters->accessibilityElementsHidden = true;
         avatar->addSubview(letters);
-        ui::layout(letters).make([](ui::ConstraintMaker& make) { make.center.equalToSuperview(); });
+        ui::layout(letters).make([](ui::ConstraintMaker& make) {
+            make.center.equalToSuperview();
+            make.width.lessThanOrEqualTo(std::floor(side / std::sqrt(2.0)));
+        });
         avatar->accessibilityIdentifier = "contactCard.avatar";
     }
     avatar->setClipsToBounds(true);

@@ -136,15 +136,21 @@ const std::shared_ptr<LoaderIndicatorView>& ViewController::loaderView() {
     return loaderView_;
 }
 
+void ViewController::willMoveToParent(ui::ViewController* parent) {
+    ui::ViewController::willMoveToParent(parent);
+    // A screen pushed under another one may be freed without ever loading its view.
+    knownClassName_ = className();
+}
+
 void ViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    loadedClassName_ = className();
+    knownClassName_ = className();
     if (auto device = device::Device::current()) device->setOrientation(device::DeviceOrientation::portrait);
     setupNavigationBar();
 }
 
 std::string ViewController::deinitDescription() const {
-    const auto name = loadedClassName_.empty() ? className() : loadedClassName_;
+    const auto name = knownClassName_.empty() ? className() : knownClassName_;
     return title().empty() ? name : name + " \"" + title() + "\"";
 }
 

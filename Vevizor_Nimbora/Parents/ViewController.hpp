@@ -91,6 +91,7 @@ public:
     const std::shared_ptr<BannerView>& bannerView();
 
     void viewDidLoad() override;
+    void willMoveToParent(ui::ViewController* parent) override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -137,11 +138,12 @@ public:
 
 protected:
     // How the screen is named in its deinit trace: a destructor sees only the base class, so the
-    // class is the one the screen's view loaded as.
+    // class is the one the screen was last seen as, when its view loaded or it joined or left a
+    // container (a screen freed before either names the base).
     std::string deinitDescription() const;
 
 private:
-    std::string loadedClassName_;
+    std::string knownClassName_;
     std::shared_ptr<LoaderIndicatorView> loaderView_;
     std::shared_ptr<BannerView> bannerView_;
 };

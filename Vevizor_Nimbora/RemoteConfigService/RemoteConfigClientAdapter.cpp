@@ -12,8 +12,11 @@ namespace vevizor {
 
 namespace {
 
+// The client's settings as they were read, held and never written: the service reads 0 and absent
+// values, and the client keeps its own.
 class SettingsAdapter final : public RemoteConfigServiceSettingsProtocol {
 public:
+    explicit SettingsAdapter(sdk::RemoteConfigSettings settings) : settings_(settings) {}
     double minimumFetchInterval() const override { return 0; }
     void setMinimumFetchInterval(double) override { dropped(); }
     std::optional<std::string> userID() const override { return std::nullopt; }
@@ -24,6 +27,9 @@ public:
     void setSecretKey(const std::optional<std::string>&) override { dropped(); }
 
     static void dropped() { foundation::debugPrint(""); }
+
+private:
+    const sdk::RemoteConfigSettings settings_;
 };
 
 class ValueAdapter final : public RemoteConfigServiceValueProtocol {
@@ -51,7 +57,7 @@ RemoteConfigClientAdapter::RemoteConfigClientAdapter(std::shared_ptr<sdk::Remote
 RemoteConfigClientAdapter::RemoteConfigClientAdapter() : RemoteConfigClientAdapter(sdk::RemoteConfig::remoteConfig()) {}
 
 std::shared_ptr<RemoteConfigServiceSettingsProtocol> RemoteConfigClientAdapter::settings() const {
-    return std::make_shared<SettingsAdapter>();
+    return std::make_shared<SettingsAdapter>(client_->configSettings());
 }
 
 void RemoteConfigClientAdapter::setSettings(const std::shared_ptr<RemoteConfigServiceSettingsProtocol>&) {

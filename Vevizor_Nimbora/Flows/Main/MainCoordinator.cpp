@@ -152,17 +152,17 @@ void MainCoordinator::bindNavigation(const std::shared_ptr<MainViewModel>& model
         }))
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);
-    navigation.manageContacts
-        .flatMapLatest([weak](const rx::Unit&) {
-            auto self = weak.lock();
-            return self ? self->coordinate(makeNewOrganizeContactsCoordinator(self->router)) : rx::Observable<rx::Unit>::empty();
-        })
-        .subscribe([](const rx::Unit&) {})
-        .disposed(disposeBag);
     navigation.crossSelling
         .flatMapLatest([weak](const rx::Unit&) {
             auto self = weak.lock();
             return self ? showOtherApps(*self, Constants::TabName::main) : rx::Observable<rx::Unit>::empty();
+        })
+        .subscribe([](const rx::Unit&) {})
+        .disposed(disposeBag);
+    navigation.manageContacts
+        .flatMapLatest([weak](const rx::Unit&) {
+            auto self = weak.lock();
+            return self ? self->coordinate(makeNewOrganizeContactsCoordinator(self->router)) : rx::Observable<rx::Unit>::empty();
         })
         .subscribe([](const rx::Unit&) {})
         .disposed(disposeBag);

@@ -97,6 +97,42 @@ TEST_F(ContactViewControllerTests, TheCardShowsEveryFieldOfTheStoredContact) {
     EXPECT_EQ(initials->text().value_or(""), "GF");
 }
 
+// The initials stand inside the square within the avatar's circle: two wide letters (a Chinese
+// name's) shrink to it where they ran up to the circle's edge; narrow ones keep their size.
+TEST_F(ContactViewControllerTests, TheInitialsStayInsideTheCircle) {
+    // The fonts' own widths: the fixed-advance stand-in gives a Chinese letter a Latin one's width.
+    ui::TextMeasurer::setCurrent(nullptr);
+    struct Row {
+        const char *given, *family, *initials;
+        bool keepsSize;
+    };
+    for (const Row& row : {Row{"Ann", "Lee", "AL", true}, Row{"Wolfgang", "Mwangi", "WM", false},
+                           Row{"\xE4\xBC\x9F", "\xE7\x8E\x8B", "\xE4\xBC\x9F\xE7\x8E\x8B", false}}) {
+        SCOPED_TRACE(row.initials);
+        MutableContact contact;
+        contact.setGivenName(row.given);
+        contact.setFamilyName(row.family);
+        SaveRequest request;
+        request.addContact(contact);
+        const auto saved = AddressBook::current()->save(request).front();
+        auto card = contactsui::ContactViewController::forContact(
+            ContactStore::make()->unifiedContact(saved, {ContactKey::givenName, ContactKey::familyName}));
+        stage.show(ui::NavigationController::make(card));
+        auto avatar = cardView(card->view(), "contactCard.avatar");
+        ASSERT_TRUE(avatar);
+        auto letters = std::dynamic_pointer_cast<ui::Label>(avatar->subviews().front());
+        ASSERT_TRUE(letters);
+        EXPECT_EQ(letters->text().value_or(""), row.initials);
+        const double square = avatar->bounds().width() / std::sqrt(2.0), scale = letters->actualScaleFactor();
+        const auto box = letters->measure(0);
+        EXPECT_LE(box.width * scale, square) << "scale " << scale;
+        EXPECT_LE(box.height * scale, square) << "scale " << scale;
+        if (row.keepsSize) {
+            EXPECT_EQ(scale, 1);
+        }
+    }
+}
+
 // The card is read in the phone's light and dark appearance alike: every text stands out from what
 // it is drawn on (a white page left the dark appearance's white texts unseen).
 TEST_F(ContactViewControllerTests, EveryTextOfTheCardStandsOutInBothAppearances) {

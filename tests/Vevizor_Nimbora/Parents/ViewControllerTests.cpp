@@ -205,6 +205,30 @@ TEST_F(NavigationTests, TheDeinitTraceNamesTheScreensOwnClass) {
     }
     stage.settle();
     EXPECT_TRUE(debug.contains("⚰️ SomeScreen deinit ⚰️")) << ::testing::PrintToString(debug.lines());
+
+}
+
+// Also a screen freed before its view loaded: stacked under another one, then both popped.
+TEST_F(NavigationTests, TheDeinitTraceNamesAScreenWhoseViewNeverLoaded) {
+    class Unseen final : public Screen {
+    public:
+        using Screen::Screen;
+        std::string className() const override { return "Unseen"; }
+    };
+    foundation::LogCapture debug;
+    {
+        auto under = std::make_shared<Unseen>(viewModel, nullptr);
+        auto stack = navigation->viewControllers();
+        stack.push_back(under);
+        stack.push_back(std::make_shared<Screen>(viewModel, nullptr));
+        navigation->setViewControllers(stack, false);
+        stage.settle();
+        EXPECT_FALSE(under->isViewLoaded());
+        navigation->popToRoot(false);
+        stage.settle();
+    }
+    stage.settle();
+    EXPECT_TRUE(debug.contains("⚰️ Unseen deinit ⚰️")) << ::testing::PrintToString(debug.lines());
 }
 
 TEST_F(NavigationTests, BackTapPopsOnlyWhenAskedAndAlwaysReachesTheViewModel) {

@@ -220,6 +220,8 @@ TEST_F(PaletteTests, TextReadsAtFourAndAHalfToOneOnWhatItSitsOn) {
         {{"textOpacity60W"}, {"textOnboardingAccent"}, true},
         {{"textPrimary"}, {"backgroundListStrokeActive", "buttonBackgroundSecondary"}, true},
         {{"textPrimary"}, {"buttonPremiumBackground"}, true},
+        // The swipe calendar's month titles name this role literally, on the month cards.
+        {{"backgroundStrokeGalleryImage"}, {"backgroundBottomSheet"}, true},
     };
     for (const auto& row : table)
         for (Theme theme : paletteThemes) {

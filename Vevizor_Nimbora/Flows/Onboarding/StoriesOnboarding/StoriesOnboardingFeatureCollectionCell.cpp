@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Locale.hpp"
 #include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
@@ -163,7 +164,8 @@ void StoriesAnimationCell::loadAnimation(const std::string& name) {
                 // A reused cell keeps only the load of its current page.
                 if (!self || self->loadGeneration_ != generation) return;
                 if (error || !archive) {
-                    foundation::debugPrint("A story page's animation did not load");
+                    foundation::debugPrint("A story page's animation did not load: " +
+                                           (error ? foundation::localizedDescription(error) : std::string("no archive")));
                     return;
                 }
                 self->lottieContainer->setHidden(false);

@@ -239,7 +239,10 @@ void SwipeTrashBinView::setupView() {
     setBackgroundColor(UIColor::themed("backgroundOpacity42"));
     layer()->setCornerRadius(12);
     auto titles = HorizontalStack::make({countLabel, titleLabel});
+    titles->accessibilityIdentifier = "swipe.trashBar.titles";
     titles->setSpacing(10);
+    titles->setDistribution(ui::StackDistribution::equalSpacing);
+    titles->setAlignment(ui::StackAlignment::center);
     auto content = HorizontalStack::make({titles, trashButton});
     content->setSpacing(8);
     content->setAlignment(ui::StackAlignment::center);

@@ -44,14 +44,17 @@ TEST(OnboardingSliderItem, TheNewTitlePagesFollowTheTitleTest) {
     struct Row {
         std::string group;
         double width, size;
-        std::string title, subtitle;
+        std::string title, subtitle, contactsImage;
     };
+    const std::string older = "illustration14Onboarding3", backup = "illustrationOnboarding3BackupContacts";
     const std::vector<Row> rows{
-        {"none", 390, 34, "Clean Up", "Your phone storage easily"},
-        {"a", 390, 34, "Clean Up", "Your phone storage easily"},
-        {"b", 390, 36, "Free Up Storage", "Make room for new memories"},  // "Clean Up Contacts": 17 × 18 > 312
-        {"b", 375, 35, "Free Up Storage", "Make room for new memories"},
-        {"c", 390, 38, "Declutter", "Your phone storage with ease"},
+        {"none", 390, 34, "Clean Up", "Your phone storage easily", older},
+        {"a", 390, 34, "Clean Up", "Your phone storage easily", older},
+        {"b", 390, 36, "Free Up Storage", "Make room for new memories", backup},  // "Clean Up Contacts": 17 × 18 > 312
+        {"b", 375, 35, "Free Up Storage", "Make room for new memories", backup},
+        {"c", 390, 38, "Declutter", "Your phone storage with ease", backup},
+        // The other column's texts under the new size and picture: "Clean your Storage" shrinks it.
+        {"g", 390, 34, "Clean Up", "Your phone storage easily", backup},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.group + " " + std::to_string(row.width));
@@ -62,7 +65,9 @@ TEST(OnboardingSliderItem, TheNewTitlePagesFollowTheTitleTest) {
         EXPECT_EQ(four.title()->string(), row.title);
         EXPECT_EQ(four.subtitle()->string(), row.subtitle);
         for (auto page : {C::four, C::five, C::six}) EXPECT_EQ(titleFont(page), ui::Font::systemFont(row.size, ui::FontWeight::bold));
-        EXPECT_EQ(OnboardingSliderItem(C::six).image() == nullptr, false);
+        EXPECT_EQ(OnboardingSliderItem(C::four).image()->assetName(), "illustration14Onboarding1");
+        EXPECT_EQ(OnboardingSliderItem(C::five).image()->assetName(), "illustration14Onboarding2");
+        EXPECT_EQ(OnboardingSliderItem(C::six).image()->assetName(), row.contactsImage);
         ui::TextMeasurer::setCurrent(nullptr);
     }
 }

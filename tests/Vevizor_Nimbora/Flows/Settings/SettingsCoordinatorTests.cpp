@@ -407,19 +407,32 @@ TEST_F(SettingsCoordinatorTests, RowsWithoutAnActionPresentNothing) {
     }
 }
 
-// After the log-out the overlay says so over the undimmed list for two seconds, holds against a
-// swipe, and goes by itself.
+// The log-out is said in the middle of the screen with nothing dimmed behind it, and no swipe takes
+// it away; it goes 2 s after it has fully shown, taking any message waiting behind it along.
 TEST_F(SettingsCoordinatorTests, TheLogOutIsSaidForTwoSeconds) {
-    select(SettingsField::plain(Case::logOut));
+    auto& presenter = ui::MessagePresenter::shared();
+    coordinator->controller()->viewModel->input().onSelectField.onNext(SettingsField::plain(Case::logOut));
+    stage.settle();
     ASSERT_TRUE(Interaction::find(ui::ViewQuery::byText("You are logged out"))) << Interaction::outline();
-    auto messages = ui::MessagePresenter::shared().messages();
+    auto messages = presenter.messages();
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].config.presentationStyle, ui::MessageConfig::PresentationStyle::center);
     EXPECT_EQ(messages[0].config.dimMode.kind, ui::MessageConfig::DimMode::Kind::none);
+    const auto& view = messages[0].view;
+    ASSERT_TRUE(view->window());
+    const auto frame = view->convertTo(view->bounds(), nullptr), screen = view->window()->bounds();
+    EXPECT_NEAR(frame.midX(), screen.midX(), 0.5);
+    EXPECT_NEAR(frame.midY(), screen.midY(), 0.5);
+    presenter.show(BluredMessageView::make("waiting"));
     EXPECT_FALSE(Interaction::swipeMessageAway());
-    stage.advance(0.5);
-    EXPECT_TRUE(Interaction::find(ui::ViewQuery::byText("You are logged out")));
-    stage.advance(2);
-    EXPECT_TRUE(ui::MessagePresenter::shared().messages().empty());
+
+    stage.advance(ui::MessagePresenter::animationDuration + 2 - 0.01);
+    EXPECT_EQ(presenter.current(), view);
+    EXPECT_FALSE(presenter.isHiding());
+    stage.advance(0.02);
+    EXPECT_TRUE(presenter.isHiding());
+    stage.advance(1);
+    EXPECT_TRUE(presenter.messages().empty()) << "the waiting message went with it";
 }
 
 // What the system's add-to-Siri screen hands back is kept and the screen goes; a cancel only closes

@@ -797,6 +797,12 @@ TEST_F(SwipeFlowTests, TheSwipeScreensHeaderDeckAndBar) {
         EXPECT_DOUBLE_EQ(view->frame().minX(), 16);
         EXPECT_DOUBLE_EQ(bounds.maxX() - view->frame().maxX(), 16);
     }
+    // The count stands centred beside its two-line title, at its own height.
+    auto count = Interaction::find("swipe.trashCount");
+    auto titles = Interaction::find("swipe.trashBar.titles");
+    ASSERT_TRUE(count && titles);
+    EXPECT_DOUBLE_EQ(count->frame().height(), count->intrinsicContentSize().height);
+    EXPECT_DOUBLE_EQ(count->frame().midY(), titles->bounds().midY());
 }
 
 // The bar: the count in bold 26-point digits of one width, and "Open Trash" with the trash icon
@@ -974,6 +980,23 @@ TEST_F(SwipeFlowTests, BackWithAnEmptyTrashLeavesAtOnce) {
     auto cell = Interaction::find("calendar.month.2024-03");
     ASSERT_TRUE(cell);
     EXPECT_TRUE(Interaction::find(ViewQuery::byText("1/3 photos")));
+}
+
+// The calendar and the month count apart on purpose: photos waiting in the trash are no progress on
+// the calendar's row, while the month's counter counts every decision, the trash beside it.
+TEST_F(SwipeFlowTests, TheCalendarRowLeavesOutWhatWaitsInTheTrashAndTheMonthCountsIt) {
+    tap("calendar.month.2024-03");
+    tap("swipe.keep");
+    tap("swipe.discard");
+    EXPECT_EQ(text("swipe.counter"), "2/3");
+    tap("swipe.back");
+    tap("swipeQuit.quitHome");
+    advance(1);
+    ASSERT_TRUE(Interaction::find("calendar.month.2024-03")) << Interaction::outline();
+    EXPECT_TRUE(Interaction::find(ViewQuery::byText("1/3 photos"))) << Interaction::outline();
+    tap("calendar.month.2024-03");
+    EXPECT_EQ(text("swipe.counter"), "2/3");
+    EXPECT_EQ(text("swipe.trashCount"), "1");
 }
 
 }  // namespace

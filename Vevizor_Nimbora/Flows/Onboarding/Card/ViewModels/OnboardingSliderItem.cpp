@@ -1,5 +1,9 @@
 #include "Vevizor_Nimbora/Flows/Onboarding/Card/ViewModels/OnboardingSliderItem.hpp"
 
+#include <map>
+#include <mutex>
+
+#include "Platform/Foundation/PerEnvironment.hpp"
 #include "Platform/UI/TextMeasurer.hpp"
 #include "Vevizor_Nimbora/Extensions/Model.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
@@ -239,13 +243,22 @@ std::optional<std::string> OnboardingSliderItem::animationName() const {
 bool OnboardingSliderItem::showsTrustBlock() const { return value == C::welcome_2_2_7_b || value == C::welcome_2_2_7_c; }
 
 bool OnboardingSliderItem::factTitlesFitOneLine() {
-    static const bool fits = [] {
-        const double width = mainScreenWidth() - 8;
-        for (const auto& text : {L10n::Onboarding::moreStorage(), L10n::Onboarding::eliminateDuplicates(),
-                                 L10n::Onboarding::saveHours(), L10n::Onboarding::boostPerfomance()})
-            if (ui::TextMeasurer::current().measure(text, bold(34), width).neededLineCount > 1) return false;
-        return true;
-    }();
+    // Measured once per phone and screen width: a phone's screen and language do not change while
+    // the app runs, but a second device in one process (tests, the console) measures its own.
+    struct Measured {
+        std::mutex mutex;
+        std::map<double, bool> byWidth;
+    };
+    static foundation::PerEnvironment<Measured> measured;
+    const auto state = measured.get([] { return std::make_shared<Measured>(); });
+    const double width = mainScreenWidth() - 8;
+    std::lock_guard lock(state->mutex);
+    if (auto found = state->byWidth.find(width); found != state->byWidth.end()) return found->second;
+    bool fits = true;
+    for (const auto& text : {L10n::Onboarding::moreStorage(), L10n::Onboarding::eliminateDuplicates(),
+                             L10n::Onboarding::saveHours(), L10n::Onboarding::boostPerfomance()})
+        if (ui::TextMeasurer::current().measure(text, bold(34), width).neededLineCount > 1) fits = false;
+    state->byWidth.emplace(width, fits);
     return fits;
 }
 

@@ -44,7 +44,7 @@ public:
     std::optional<ui::AttributedString> metricsTitle() const override;
 
     // Whether the four fact titles fit one line each at bold 34 in the screen width less 8; worked out
-    // once per process, at first need.
+    // once per phone and screen width, at first need.
     static bool factTitlesFitOneLine();
     // The bold title size of the new-title pages for the title test's group: 38 for b to g, else 34.
     static double newTitleSize();

@@ -104,6 +104,14 @@ void AllContactsController::bind() {
         return source.sectionModels()[static_cast<size_t>(section)].header;
     };
     ui::reactive::items(tableView, dataSource)(output.dataSource).disposed(disposeBag);
+    // A new search's matches start at the top, not where the list before it was scrolled to (the
+    // first match stood under the search bar).
+    output.searchValue.distinctUntilChanged()
+        .skip(1)
+        .subscribe([weak](const std::string&) {
+            if (auto self = weak.lock()) self->tableView->setContentOffset({0, self->tableView->minimumContentOffset().y});
+        })
+        .disposed(disposeBag);
 }
 
 std::optional<foundation::CGFloat> AllContactsController::heightForHeader(ui::TableView&, int64_t) { return 50; }

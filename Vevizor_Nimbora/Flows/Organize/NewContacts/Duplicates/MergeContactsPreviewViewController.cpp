@@ -62,6 +62,9 @@ MergePreviewContactCell::MergePreviewContactCell(ui::TableViewCellStyle style, s
     subTitle->setTextColor(UIColor::named("darkTextPrimary"));
     subTitle->lineBreakMode = contactDetailLineBreakMode();
     titleStack->setSpacing(8);
+    // The name keeps its line when the numbers under it run long.
+    title->setContentCompressionResistancePriority(subTitle->contentHuggingPriority(ui::LayoutAxis::vertical) + 1,
+                                                   ui::LayoutAxis::vertical);
     titleStack->accessibilityIdentifier = "mergedContact";
     chevronIcon->accessibilityElementsHidden = true;
 
@@ -159,6 +162,8 @@ void MergeContactsPreviewViewController::setupNavigationBar() {
     tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<MergeContactsPreviewViewController>()));
     tableView->registerCell<MergePreviewContactCell>(mergePreviewCellIdentifier);
     tableView->setRowHeight(ui::TableView::automaticDimension);
+    // A row is taken out by its cross and opened by its name; the row itself is no choice.
+    tableView->setAllowsSelection(false);
     tableView->accessibilityIdentifier = "mergePreviewRows";
     navigationDescriptionHeaderLabel->accessibilityIdentifier = "previewCount";
     mergeButton->setTitleColor(UIColor::themed("textPrimary"));

@@ -98,7 +98,7 @@ void NewMergeContactsController::setupNavigationBar() {
     emptyStateStackView->setSpacing(16);
     emptyStateStackView->setHidden(true);
 
-    mergeButton->setTitle(L10n::Contacts::Backup::seeMergePreview());
+    mergeButton->setTitle(L10n::Button::Title::merge());
     mergeButton->accessibilityIdentifier = "seeMergePreview";
 
     layoutMergeScreen(*this, *this, viewModel->viewTitle(), *tableView, *mergeButtonContainerView, *mergeButton, 0);

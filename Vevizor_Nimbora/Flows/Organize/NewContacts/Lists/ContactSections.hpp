@@ -18,7 +18,9 @@ inline std::string givenNameOf(const contacts::Contact& contact) {
 }
 
 // Sections headed by the upper-cased first character of the given name ("" for none), in canonical
-// order (so "" first and digits before letters); rows by given name, equal ones in list order.
+// order (so "" first and digits before letters); rows by given name, equal ones in list order, except
+// that the rows without a given name go by the full name they show (in book order the demo book's
+// hundred such rows read unsorted).
 template <class Row, class ContactOf>
 std::vector<rx::SectionModel<std::string, Row>> sectionsByGivenName(const std::vector<Row>& rows, ContactOf contactOf) {
     std::map<std::string, std::vector<Row>, bool (*)(const std::string&, const std::string&)> groups(
@@ -26,9 +28,19 @@ std::vector<rx::SectionModel<std::string, Row>> sectionsByGivenName(const std::v
     for (const auto& row : rows) groups[foundation::uppercased(foundation::firstGrapheme(givenNameOf(contactOf(row))))].push_back(row);
     std::vector<rx::SectionModel<std::string, Row>> sections;
     for (auto& [key, items] : groups) {
-        std::stable_sort(items.begin(), items.end(), [&contactOf](const Row& a, const Row& b) {
-            return foundation::canonicallyLess(givenNameOf(contactOf(a)), givenNameOf(contactOf(b)));
-        });
+        if (key.empty()) {
+            std::vector<std::pair<std::string, Row>> named;
+            named.reserve(items.size());
+            for (auto& row : items) named.emplace_back(ContactsHelper::fullName(contactOf(row)), std::move(row));
+            std::stable_sort(named.begin(), named.end(),
+                             [](const auto& a, const auto& b) { return foundation::canonicallyLess(a.first, b.first); });
+            items.clear();
+            for (auto& entry : named) items.push_back(std::move(entry.second));
+        } else {
+            std::stable_sort(items.begin(), items.end(), [&contactOf](const Row& a, const Row& b) {
+                return foundation::canonicallyLess(givenNameOf(contactOf(a)), givenNameOf(contactOf(b)));
+            });
+        }
         sections.emplace_back(key, std::move(items));
     }
     return sections;

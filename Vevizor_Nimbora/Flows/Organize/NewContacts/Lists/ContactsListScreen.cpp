@@ -46,6 +46,9 @@ std::shared_ptr<ui::View> layoutOverBanner(ViewController& controller) {
     controller.layoutContainer();
     controller.bindBanner();
     controller.containerView->setBackgroundColor(UIColor::themed("backgroundNavigation"));
+    // Tables never clip (the app's rule), so a list's rows would run on under the banner and into
+    // the safe area below it; the content area ends them at its edges.
+    controller.containerView->setClipsToBounds(true);
     return controller.containerView;
 }
 

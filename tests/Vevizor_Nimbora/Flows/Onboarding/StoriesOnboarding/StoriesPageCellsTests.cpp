@@ -5,12 +5,15 @@
 #include <typeinfo>
 
 #include "Platform/Foundation/Bundle.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UI/AnimationView.hpp"
 #include "Platform/UI/ImageView.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/VectorAnimation.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/ColorFactsOnboarding/ColorFactsOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/DiscountedPrice/DiscountedPriceOnboarding.hpp"
+#include "Vevizor_Nimbora/Flows/Onboarding/MechanicsStoriesOnboarding/MechanicsStoriesOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/MixScreensOnboarding/MixScreensOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/OverheatingOnboarding/OverheatingOnboarding.hpp"
 #include "Vevizor_Nimbora/Flows/Onboarding/PaywallAdaptationOnboarding/PaywallAdaptationOnboarding.hpp"
@@ -173,6 +176,69 @@ TEST(StoriesPageCells, TheTierCompareCellsTablesByScreenClass) {
         {medium, {2, 24, 20, 40, N, 52, 20, 0, 11, 12, 40, 78, 78}},
         {extraLarge, {4, 24, 20, 40, N, 70, 20, 0, 11, 12, 40, 78, 78}},
     });
+}
+
+// The mechanics page tells small from the rest (the figure block 52 below the animation on medium);
+// the figure shows at 70 up to 375 pt wide.
+TEST(StoriesPageCells, TheMechanicsCellTellsSmallFromTheOtherClasses) {
+    expectTable<MechanicsStoriesOnboardingFeatureCollectionCell>({
+        {small, {-8, 8, -2, 70, C, 50, 16, 4, 12, 10, 10, 70, 70}},
+        {smallPlusWide, {4, 24, 20, 40, N, 70, 20, 0, 11, 12, 40, 78, 78}},
+        {smallPlusNarrow, {4, 24, 20, 40, N, 70, 20, 0, 11, 12, 40, 78, 70}},
+        {medium, {4, 24, 20, 40, N, 52, 20, 0, 11, 12, 40, 78, 78}},
+        {large, {4, 24, 20, 40, N, 70, 20, 0, 11, 12, 40, 78, 78}},
+    });
+}
+
+// Up to 375 pt wide the title is set at 24 when a fact title does not fit one line at 34 (the
+// 320-pt phones), measured on each phone; on a small screen a 24-pt title tightens the page: the
+// title block at the top, 4 in and 76 high, the title 6 above it, the figure block 42 under the
+// animation with no spacing.
+TEST(StoriesPageCells, AMechanicsTitleThatDoesNotFitShrinksAndTightensASmallPage) {
+    struct Row {
+        Screen screen;
+        double titleSize, textTop, textInset, textHeight, titleLift, infoGap, infoSpacing;
+    };
+    for (const Row& row : {Row{{320, 568}, 24, 0, 4, 76, 6, 42, 0}, Row{{320, 812}, 24, 4, 24, 82, 0, 70, 0},
+                           Row{small, 34, -8, 8, 82, 0, 50, 4}, Row{medium, 34, 4, 24, 82, 0, 52, 0}}) {
+        SCOPED_TRACE(named(row.screen));
+        StoriesStage stage({.width = row.screen.width, .height = row.screen.height});
+        auto cell = std::make_shared<MechanicsStoriesOnboardingFeatureCollectionCell>(
+            CGRect(0, 0, row.screen.width, row.screen.height - 200));
+        cell->setupView();
+        cell->configure(*MechanicsStoriesOnboardingItemModel::standardPages().front().feature);
+        cell->layoutIfNeeded();
+        EXPECT_EQ(fontSize(*cell->titleLabel), row.titleSize);
+        const auto text = in(*cell->textView, *cell), title = in(*cell->titleLabel, *cell);
+        EXPECT_DOUBLE_EQ(text.minY(), row.textTop);
+        EXPECT_DOUBLE_EQ(text.minX(), row.textInset);
+        EXPECT_DOUBLE_EQ(text.height(), row.textHeight);
+        EXPECT_DOUBLE_EQ(text.minY() - title.minY(), row.titleLift);
+        EXPECT_DOUBLE_EQ(rounded(in(*cell->infoTextViews, *cell).minY() - in(*cell->animationContainer, *cell).maxY()),
+                         row.infoGap);
+        EXPECT_EQ(cell->infoTextViews->spacing(), row.infoSpacing);
+    }
+}
+
+// A page whose animation does not load keeps its texts, shows no animation and says why on the
+// debug console.
+TEST(StoriesPageCells, AnAnimationThatDoesNotLoadLeavesThePageItsTextsAndSaysWhy) {
+    StoriesStage stage;
+    const auto& page = *MechanicsStoriesOnboardingItemModel::standardPages().front().feature;
+    const auto archive = foundation::Bundle::main()->url(page.animationName(), "lottie");
+    ASSERT_TRUE(archive);
+    ui::VectorAnimation::setLoadFailure([path = archive->string()](const std::string& what) { return what == path; });
+    foundation::LogCapture debug;
+    auto cell = std::make_shared<MechanicsStoriesOnboardingFeatureCollectionCell>(CGRect(0, 0, 390, 644));
+    cell->setupView();
+    cell->configure(page);
+    foundation::RunLoop::main().runUntilSettled();
+    ui::VectorAnimation::setLoadFailure(nullptr);
+    EXPECT_TRUE(cell->animationPlayerView()->isHidden());
+    EXPECT_FALSE(cell->animationPlayerView()->animation());
+    EXPECT_EQ(cell->titleLabel->text().value_or(""), page.title());
+    EXPECT_TRUE(debug.contains("A story page's animation did not load: loading " + archive->string() + " failed"))
+        << ::testing::PrintToString(debug.lines());
 }
 
 // The mix-screens animation page: no headline; the animation from the page's top, the figure block

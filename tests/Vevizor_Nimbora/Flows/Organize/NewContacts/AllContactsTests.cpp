@@ -38,16 +38,19 @@ std::vector<NewContactRow> rowsOf(const std::vector<MutableContact>& contacts) {
     return rows;
 }
 
+// The rows without a given name (the first section) go by the name they show: in book order the
+// hundred rows of the demo book's first section read unsorted.
 TEST(AllContactsSectionsTests, SectionsGoByGivenNameAndASearchListsPrefixesFirst) {
     const auto rows = rowsOf({person("Joanna", "Doe", {"+49 30 55"}), person("anna", "smith"), person("Zed"), person("\xC3\xA9mile"),
-                              person("Anna"), person("7even"), person(""), person("Bob", "Anna")});
+                              person("Anna"), person("7even"), person(""), person("Bob", "Anna"),
+                              person("", "Zimmer"), person("", "Adler")});
     struct Case {
         std::string search;
         Shown shown;
     };
     const std::vector<Case> cases = {
-        {"", {{"", {""}}, {"7", {"7even"}}, {"A", {"Anna", "anna smith"}}, {"B", {"Bob Anna"}}, {"J", {"Joanna Doe"}},
-              {"Z", {"Zed"}}, {"\xC3\x89", {"\xC3\xA9mile"}}}},
+        {"", {{"", {"", "Adler", "Zimmer"}}, {"7", {"7even"}}, {"A", {"Anna", "anna smith"}}, {"B", {"Bob Anna"}},
+              {"J", {"Joanna Doe"}}, {"Z", {"Zed"}}, {"\xC3\x89", {"\xC3\xA9mile"}}}},
         {"an", {{"", {"anna smith", "Anna", "Joanna Doe", "Bob Anna"}}}},
         {"AN", {{"", {"anna smith", "Anna", "Joanna Doe", "Bob Anna"}}}},
         // Only names are searched.

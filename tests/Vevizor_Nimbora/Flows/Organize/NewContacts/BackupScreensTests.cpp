@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Vevizor_Nimbora/Flows/Organize/NewContacts/Backups/BackupCreation/ContactsBackupViewModel.hpp"
@@ -121,6 +123,36 @@ TEST_F(BackupScreensTests, ABackupGoesOnlyAfterTheConfirmationAndABadOneDoesNotE
     pump();
     ASSERT_EQ(backups.values.back().size(), 1u);
     EXPECT_EQ(backups.values.back()[0].backupFileName, junk.backupFileName);
+}
+
+// Where each pick is read: a backup near the size bound held the main thread for seconds before its
+// alert, so it is read on a queue of its own under the spinner, and its screen opens on main.
+TEST_F(BackupScreensTests, APickedBackupIsReadOffTheMainThreadUnderTheSpinner) {
+    struct Recording final : ContactsManagerImp {
+        ContactList readBackup(const std::string& name) override {
+            (foundation::isMainThread() ? onMain : offMain)++;
+            return ContactsManagerImp::readBackup(name);
+        }
+        std::atomic<int> onMain{0}, offMain{0};
+    };
+    auto recording = std::make_shared<Recording>();
+    ASSERT_FALSE(testing::await(recording->backupContacts()).error);
+    auto model = ContactsBackupViewModel::make(recording);
+    Recorder<std::vector<ContactsBackupContentModel>> backups(model->output.backups);
+    Recorder<ContactList> shown(model->output.showBackup);
+    Recorder<bool> loader(model->output.showBackupLoader);
+    pump();
+    ASSERT_EQ(backups.values.back().size(), 1u);
+
+    model->input.selectedBackup.onNext(backups.values.back()[0].backupFileName);
+    EXPECT_TRUE(shown.values.empty()) << "the tap returns before the file is read";
+    EXPECT_EQ(loader.values, std::vector<bool>{true});
+    pump();
+    ASSERT_EQ(shown.values.size(), 1u);
+    EXPECT_EQ(shown.values[0].size(), 2u);
+    EXPECT_EQ(loader.values, (std::vector<bool>{true, false}));
+    EXPECT_EQ(recording->onMain, 0);
+    EXPECT_EQ(recording->offMain, 1);
 }
 
 // Files put in the folder by hand are outside input: a link to an endless device (not listed), a

@@ -5,6 +5,7 @@
 #include "Platform/ContactsUI/ContactViewController.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
+#include "Platform/Render/ViewRenderer.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/SearchBar.hpp"
@@ -28,6 +29,7 @@
 #include "Vevizor_Nimbora/Views/Messages/DoneBlurView.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/Buttons.hpp"
 #include "Vevizor_Nimbora/Views/UIKit/StackView.hpp"
+#include "tests/Platform/Render/PixelProbe.hpp"
 #include "tests/Platform/UI/UITestSupport.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Organize/NewContacts/ContactsFlowSupport.hpp"
 #include "tests/Vevizor_Nimbora/Parents/AppResources.hpp"
@@ -131,6 +133,46 @@ TEST(ContactsRoutesTests, EachMenuRowOpensItsScreenAndBackReturnsToTheMenu) {
     f.tap(*menu->backButton);
     EXPECT_EQ(f.navigation->topViewController(), f.home);
     EXPECT_EQ(f.results, 1) << "the flow ends with its menu";
+}
+
+// Tables draw beyond their bounds (the app's rule), yet the long lists show no row under the ad
+// banner or in the safe area below it: that strip shows the page's background alone, on each list
+// whose rows run on past the screen.
+TEST(ContactsRoutesTests, TheLongListsShowNoRowBelowTheBanner) {
+    ASSERT_EQ(ui::TableView::fixedClipsToBounds(), std::optional<bool>(false)) << "the app's table rule is in force";
+    std::vector<contacts::MutableContact> book;
+    for (int i = 0; i < 20; ++i) book.push_back(person("Ann", "Lee", {"+49 30 " + std::to_string(i)}));
+    for (int i = 0; i < 20; ++i) book.push_back(person("", "", {"+49 40 " + std::to_string(i)}));
+    RoutesFixture f(book);
+    const auto expectCleanStrip = [&](ViewController& screen, const std::string& name) {
+        const auto& banner = screen.bannerView();
+        ASSERT_TRUE(Interaction::isVisible(*banner)) << name;
+        const auto bannerFrame = banner->convertTo(banner->bounds(), nullptr);
+        const auto shot = render::renderScreen(1).image();
+        const int top = static_cast<int>(std::ceil(bannerFrame.maxY())) + 1, bottom = static_cast<int>(shot.height) - 1;
+        ASSERT_LT(top, bottom) << name << ": a safe area below the banner";
+        const auto background = nimbora::testing::pixelAt(shot, 2, top);
+        int strays = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 2; x < static_cast<int>(shot.width) - 2; ++x)
+                if (!nimbora::testing::pixelAt(shot, x, y).near(background, 4)) ++strays;
+        EXPECT_EQ(strays, 0) << name << ": drawn below the banner";
+    };
+
+    for (const std::string row : {"Incomplete Contacts", "All Contacts"}) {
+        f.openFromMenu(row);
+        auto screen = f.top<ViewController>();
+        ASSERT_TRUE(screen) << row;
+        expectCleanStrip(*screen, row);
+        f.tap(*screen->backButton);
+    }
+    f.openFromMenu("Duplicates");
+    auto kinds = Interaction::find("duplicateKinds");
+    ASSERT_TRUE(kinds);
+    f.selectRow(static_cast<ui::TableView&>(*kinds), "Duplicated Names");
+    auto names = f.top<ViewController>();
+    ASSERT_TRUE(names);
+    expectCleanStrip(*names, "Duplicated Names");
 }
 
 // A backup screen's foot button: 24 points inside the content's sides and foot, 16 points around its
@@ -266,10 +308,17 @@ TEST(ContactsRoutesTests, TheBackupContentsLookAndTheirWheelSpinsAgainOnReturn) 
     auto cells = Interaction::findAll(ui::ViewQuery::byType("BackupedContactCell"));
     ASSERT_FALSE(cells.empty());
     for (const auto& cell : cells) {
-        auto stack = std::dynamic_pointer_cast<BackupedContactCell>(cell)->contactImageView->superview();
+        const auto& avatar = std::dynamic_pointer_cast<BackupedContactCell>(cell)->contactImageView;
+        auto stack = avatar->superview();
         ASSERT_TRUE(stack);
         EXPECT_DOUBLE_EQ(stack->layer()->cornerRadius(), 16);
+        // A picture that is not square fills the 44-point circle instead of being squeezed into it.
+        EXPECT_EQ(avatar->frame().size, (foundation::CGSize{44, 44}));
+        EXPECT_EQ(avatar->contentMode, ui::ContentMode::scaleAspectFill);
+        EXPECT_TRUE(avatar->clipsToBounds());
+        EXPECT_DOUBLE_EQ(avatar->layer()->cornerRadius(), 22);
     }
+    EXPECT_TRUE(screen->definesPresentationContext) << "what it presents stays within it";
 
     EXPECT_EQ(screen->replicatorLayer->frame(), foundation::CGRect(28, 28, 44, 44));
     EXPECT_EQ(screen->replicatorLayer->instanceCount, 12);
@@ -420,6 +469,17 @@ TEST(ContactsRoutesTests, AllContactsSearchesFromUnderTheNavigationBar) {
     EXPECT_EQ(bar->convertTo(bar->bounds(), nullptr), barFrame) << "the list scrolls under a bar that stays";
     EXPECT_TRUE(screen->tableView->bounces);
     EXPECT_FALSE(screen->tableView->alwaysBounceVertical);
+
+    // A search shows its matches from the top, not at the offset of the list before it.
+    auto& list = *screen->tableView;
+    ASSERT_GT(list.contentOffset().y, list.minimumContentOffset().y);
+    ASSERT_TRUE(Interaction::typeText(*bar->searchTextField(), "P12")) << Interaction::outline();
+    f.settle();
+    EXPECT_EQ(list.numberOfRows(0), 10);
+    EXPECT_DOUBLE_EQ(list.contentOffset().y, list.minimumContentOffset().y);
+    auto first = list.cellForRow({0, 0});
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->convertTo(first->bounds(), nullptr).minY(), barFrame.maxY()) << "the first match is clear of the bar";
 }
 
 }  // namespace

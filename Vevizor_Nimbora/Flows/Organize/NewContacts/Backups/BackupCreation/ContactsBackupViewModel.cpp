@@ -32,17 +32,28 @@ void ContactsBackupViewModel::bind() {
     output = Output{
         input.back,
         backupsSubject,
-        input.selectedBackup.flatMap([weak](const std::string& name) {
+        input.selectedBackup.flatMap([weak, manager, reads = backupReads](const std::string& name) {
             auto self = weak.lock();
-            if (!self) return rx::Observable<ContactList>::empty();
-            try {
-                return rx::Observable<ContactList>::just(self->contactsManager->readBackup(name));
-            } catch (const std::exception&) {
-                // The pick fails alone, whatever it ran into: the alert tells the user, the stream
-                // goes on for the next one.
-                self->configurateAlert(std::current_exception(), "");
-                return rx::Observable<ContactList>::empty();
-            }
+            auto strong = manager.lock();
+            if (!self || !strong) return rx::Observable<ContactList>::empty();
+            // A backup may be near a gigabyte: it is read off the main thread, one pick after the
+            // other, under the spinner.
+            self->holdLoader();
+            return rx::Observable<ContactList>::deferred([strong, name] {
+                       return rx::Observable<ContactList>::just(strong->readBackup(name));
+                   })
+                .subscribeOn(reads)
+                .observeOn(rx::MainScheduler::instance())
+                .doOn({.onNext = [weak](const ContactList&) { if (auto self = weak.lock()) self->releaseLoader(); },
+                       .onError = [weak](std::exception_ptr) { if (auto self = weak.lock()) self->releaseLoader(); }})
+                .catchError([weak](std::exception_ptr error) {
+                    // The pick fails alone, whatever it ran into: the alert tells the user, the
+                    // stream goes on for the next one.
+                    if (auto self = weak.lock()) self->configurateAlert(error, "");
+                    return rx::Observable<ContactList>::empty();
+                })
+                // A screen left while its pick was read opens nothing.
+                .filter([weak](const ContactList&) { return !weak.expired(); });
         }),
         readingBackupsErrorOccurredSubject,
         showBackupLoaderSubject.observeOn(rx::MainScheduler::instance()).catchAndReturn(false).share(1),
@@ -82,27 +93,28 @@ void ContactsBackupViewModel::bind() {
 
     // Create: one backup at a time, until its completion card is gone (the button is off meanwhile); a
     // tap before that is dropped.
-    auto loader = showBackupLoaderSubject;
     auto active = backupProcessIsActiveSubject;
     auto completion = showBackupCompletionModalSubject;
     auto completionShown = input.backupCompletionModalWasShown;
     input.createBackup
-        .flatMap(SingleFlight().guard([weak, manager, loader, active, completion, completionShown, refresh](const rx::Unit&) {
-            loader.onNext(true);
+        .flatMap(SingleFlight().guard([weak, manager, active, completion, completionShown, refresh](const rx::Unit&) {
+            if (auto self = weak.lock()) self->holdLoader();
             active.onNext(true);
             auto strong = manager.lock();
             if (!strong) return rx::Observable<rx::Unit>::empty();
             return strong->backupContacts()
                 .doOn({.onNext =
-                           [loader, completion, refresh](const rx::Unit&) {
-                               loader.onNext(false);
+                           [weak, completion, refresh](const rx::Unit&) {
+                               if (auto self = weak.lock()) self->releaseLoader();
                                completion.onNext(rx::Unit{});
                                refresh();
                            }})
                 .flatMap([completionShown](const rx::Unit&) { return completionShown.take(1); })
-                .catchError([weak, loader, active](std::exception_ptr error) {
-                    if (auto self = weak.lock()) self->configurateAlert(error, "");
-                    loader.onNext(false);
+                .catchError([weak, active](std::exception_ptr error) {
+                    if (auto self = weak.lock()) {
+                        self->configurateAlert(error, "");
+                        self->releaseLoader();
+                    }
                     active.onNext(false);
                     return rx::Observable<rx::Unit>::empty();
                 });
@@ -127,6 +139,14 @@ void ContactsBackupViewModel::bind() {
             refresh();
         })
         .disposed(disposeBag);
+}
+
+void ContactsBackupViewModel::holdLoader() {
+    if (loaderHolds_++ == 0) showBackupLoaderSubject.onNext(true);
+}
+
+void ContactsBackupViewModel::releaseLoader() {
+    if (loaderHolds_ > 0 && --loaderHolds_ == 0) showBackupLoaderSubject.onNext(false);
 }
 
 }  // namespace vevizor

@@ -60,6 +60,9 @@ public:
 
 private:
     void bind();
+    // The spinner shows while a backup is written or a picked one is read (main thread only).
+    void holdLoader();
+    void releaseLoader();
 
     const rx::PublishSubject<rx::Unit> readingBackupsErrorOccurredSubject;
     // The rows as last listed; nothing until the first listing has counted its files.
@@ -72,6 +75,9 @@ private:
     const rx::PublishSubject<rx::Unit> showSystemBackupDeletionConfirmingModalSubject;
     const rx::PublishSubject<rx::Unit> backDeletionModalAppearedSubject;
     const std::shared_ptr<ContactsManager> contactsManager;
+    const std::shared_ptr<rx::SerialDispatchQueueScheduler> backupReads =
+        rx::SerialDispatchQueueScheduler::make("com.contacts.backup_read");
+    int loaderHolds_ = 0;
 };
 
 }  // namespace vevizor

@@ -37,6 +37,8 @@ BackupedContactCell::BackupedContactCell(ui::TableViewCellStyle style, std::stri
     titleLabel->setTextColor(UIColor::named("darkTextPrimary"));
     subtitleLabel->setTextColor(UIColor::named("darkTextTertiary"));
     subtitleLabel->setNumberOfLines(0);
+    // A photo that is not square fills the circle instead of being stretched into it.
+    contactImageView->contentMode = ui::ContentMode::scaleAspectFill;
     contactImageView->setClipsToBounds(true);
     contactImageView->accessibilityElementsHidden = true;  // the row reads out the name
     contactImageView->layer()->setCornerRadius(22);
@@ -115,6 +117,7 @@ void AllBackupedContactsPreviewController::willEnterForeground() {
 void AllBackupedContactsPreviewController::setupNavigationBar() {
     BaseViewController::setupNavigationBar();
     ui::ViewController::setTitle(L10n::Contacts::Backup::backupContacts());
+    definesPresentationContext = true;
     view()->setBackgroundColor(UIColor::themed("backgroundNavigation"));
     auto item = navigationItem();
     item->hidesBackButton = true;

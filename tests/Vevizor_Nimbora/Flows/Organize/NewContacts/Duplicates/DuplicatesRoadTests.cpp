@@ -71,7 +71,7 @@ protected:
     }
     void tap(const std::string& identifierOrText, bool byText = false) {
         auto result = byText ? Interaction::tapText(identifierOrText) : Interaction::tap(identifierOrText);
-        ASSERT_TRUE(result.ok) << identifierOrText << ": " << result.reason;
+        ASSERT_TRUE(result.done) << identifierOrText << ": " << result.reason;
         settle();
     }
     // The menu, then the groups of one kind with every group's members ticked, then the preview.
@@ -89,7 +89,7 @@ protected:
         tap("backupProposal.dismiss");
         auto alert = std::dynamic_pointer_cast<ui::AlertController>(stage.navigation->presentedViewController());
         ASSERT_TRUE(alert) << "the system's question";
-        ASSERT_TRUE(Interaction::tapText("Yes").ok);
+        ASSERT_TRUE(Interaction::tapText("Yes")) << Interaction::outline();
         settle();  // the answer comes once the alert has gone
         ASSERT_TRUE(foundation::RunLoop::main().runUntil([] { return !ContactStore::saveLog().empty(); }));
         settle();
@@ -293,7 +293,7 @@ TEST_F(DuplicatesRoadTests, TheInterviewInvitationFollowsAMergeError) {
     ASSERT_TRUE(invitation) << Interaction::outline();
     EXPECT_EQ(invitation->title(), "Help Us Fix It");
     EXPECT_EQ(invitation->message, std::optional<std::string>("Would you tell us what happened in a short interview? It helps us fix it."));
-    ASSERT_TRUE(Interaction::tapText("Yes").ok);
+    ASSERT_TRUE(Interaction::tapText("Yes")) << Interaction::outline();
     settle();
     const auto opened = ui::Application::shared().openedURLs();
     ASSERT_EQ(opened.size(), 1u);

@@ -43,7 +43,7 @@ TEST(MergePreviewScreenTests, EachRowsCloseControlTakesOutItsOwnRowAlsoAfterARel
     auto closeSecond = [&] {
         auto controls = Interaction::findAll(ui::ViewQuery::byIdentifier("removePreviewContact"));
         ASSERT_GE(controls.size(), 2u);
-        ASSERT_TRUE(Interaction::tap(*controls[1]).ok);
+        ASSERT_TRUE(Interaction::tap(*controls[1])) << Interaction::outline();
         stage.advance();
     };
     closeSecond();
@@ -76,6 +76,20 @@ TEST(MergePreviewScreenTests, APreviewRowsCrossIsRoundAndItsContactEndsInAChevro
     EXPECT_DOUBLE_EQ(chevron.midY(), box->bounds().height() / 2);
     EXPECT_DOUBLE_EQ(names.maxX() + 8, chevron.minX());
     EXPECT_TRUE(cell->chevronIcon->accessibilityElementsHidden);
+    // The name gives way to nothing under it; a row is no selection of its own.
+    EXPECT_EQ(cell->title->contentCompressionResistancePriority(ui::LayoutAxis::vertical),
+              cell->subTitle->contentHuggingPriority(ui::LayoutAxis::vertical) + 1);
+    EXPECT_FALSE(controller->tableView->allowsSelection());
+}
+
+// Before the groups have come the merge button reads "Merge Contacts"; the count's title follows them.
+TEST(MergePreviewScreenTests, TheGroupsScreensMergeButtonStartsAsMergeContacts) {
+    testing::PromptStage stage;
+    auto controller = std::make_shared<NewMergeContactsController>(
+        NewMergeContactsViewModel::make({MergeContactType::phone, rx::Observable<DuplicateGroups>::never()}));
+    stage.navigation->push(controller, false);
+    stage.advance();
+    EXPECT_EQ(controller->mergeButton->title().value_or(""), "Merge Contacts");
 }
 
 struct MergeScreen {
