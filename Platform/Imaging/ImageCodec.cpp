@@ -216,9 +216,9 @@ void refuseBeyondPixelBound(PixelSize stored) {
 
 void refuseBeyondBudget(const DecodeCost& cost) {
     if (cost.total() <= decoderMemoryBudget) return;
-    constexpr std::uint64_t megabyte = 1 << 20;
-    refuseAsTooLarge("it would take " + std::to_string((cost.total() + megabyte - 1) / megabyte) + " MB to decode, more than " +
-                     std::to_string(decoderMemoryBudget / megabyte) + " MB");
+    constexpr std::uint64_t mebibyte = 1 << 20;
+    refuseAsTooLarge("it would take " + std::to_string((cost.total() + mebibyte - 1) / mebibyte) + " MiB to decode, more than " +
+                     std::to_string(decoderMemoryBudget / mebibyte) + " MiB");
 }
 
 PixelSize uprightSizeOf(const jpeg::Header& header) {
@@ -260,22 +260,32 @@ DecodeCost jpegCost(std::span<const std::uint8_t> bytes, const jpeg::Header& hea
                           header.orientation != 1, channels * pixelsOf(header.stored));
 }
 
-// What the image library's loader of `header` holds besides the result: see DecodeCost.
-std::uint64_t libraryWorkingBytes(const Input& input, VipsImage* header, std::string_view loader, PixelSize decodedAt) {
+// The rows a decode made a band at a time holds: those that one strip of 16 result rows is made from
+// (a picture a million pixels wide and 200 high is shrunk from all its rows at once).
+std::uint64_t bandBytes(PixelSize stored, PixelSize storedResult, std::uint64_t pixelBytes) {
+    const std::uint64_t resultRows = std::max(storedResult.height, 1);
+    const std::uint64_t shrink = (std::uint64_t(stored.height) + resultRows - 1) / resultRows;
+    return std::min<std::uint64_t>(stored.height, 16 * shrink) * std::uint64_t(stored.width) * pixelBytes;
+}
+
+// What the image library's loader of `header` holds besides the result of `storedResult` pixels (as
+// stored, before it is turned): see DecodeCost.
+std::uint64_t libraryWorkingBytes(const Input& input, VipsImage* header, std::string_view loader, PixelSize storedResult) {
     const PixelSize stored{vips_image_get_width(header), vips_image_get_height(header)};
     const std::uint64_t whole = pixelsOf(stored);
     const std::uint64_t pixelBytes = VIPS_IMAGE_SIZEOF_PEL(header);  // as the loader hands its pixels out
+    const std::uint64_t band = bandBytes(stored, storedResult, pixelBytes);
     if (loader.starts_with("jpeg")) return jpegWorkingBytes(input.bytes(), stored);
     if (loader.starts_with("png")) {
         int interlaced = 0;
         const bool adam7 = vips_image_get_typeof(header, "interlaced") && vips_image_get_int(header, "interlaced", &interlaced) == 0 &&
                            interlaced != 0;
-        return adam7 ? pixelBytes * whole : 0;
+        return adam7 ? pixelBytes * whole : band;
     }
     if (loader.starts_with("webp")) {
         // The frame at the size it is decoded at (RGBA), plus what libwebp keeps at full size.
         const auto chunks = layout::webp(input.bytes()).value_or(layout::Webp{true, true, true});
-        std::uint64_t working = 4 * pixelsOf(decodedAt);
+        std::uint64_t working = 4 * pixelsOf(storedResult);
         if (chunks.lossless || chunks.animated) working += 4 * whole;
         if (chunks.alpha) working += whole;
         return working;
@@ -284,12 +294,12 @@ std::uint64_t libraryWorkingBytes(const Input& input, VipsImage* header, std::st
     if (loader.starts_with("heif")) return 2 * pixelBytes * whole;
     if (loader.starts_with("gif")) return 4 * whole;  // the decoder's frame
     if (loader.starts_with("tiff")) {
-        // Strips are read a line at a time; tiles two rows at a time.
+        // Strips are read a line at a time into the band; tiles two rows of them at a time.
         const auto tiles = layout::tiffTiles(input.bytes());
         if (!tiles) return pixelBytes * whole;
-        if (!tiles->tiled()) return 0;
+        if (!tiles->tiled()) return band;
         const std::uint64_t across = (std::uint64_t(stored.width) + tiles->width - 1) / tiles->width;
-        return 2 * across * tiles->width * tiles->height * pixelBytes;
+        return std::max(band, 2 * across * tiles->width * tiles->height * pixelBytes);
     }
     return pixelBytes * whole;
 }
@@ -302,9 +312,11 @@ DecodeCost libraryCost(const Input& input, VipsImage* header, const Ask& ask) {
     const std::string_view loader = vips_image_get_string(header, VIPS_META_LOADER, &name) == 0 && name ? name : "";
     vips_error_clear();
     const PixelSize result = ask.resultFor(uprightSize(header));
+    const bool turnsAxes = swapsAxes(vips_image_get_orientation(header));
+    const PixelSize storedResult = turnsAxes ? PixelSize{result.height, result.width} : result;
     const PixelSize stored{vips_image_get_width(header), vips_image_get_height(header)};
     const std::uint64_t pixelBytes = VIPS_IMAGE_SIZEOF_PEL(header);
-    return costWithResult(ask, result, libraryWorkingBytes(input, header, loader, result),
+    return costWithResult(ask, result, libraryWorkingBytes(input, header, loader, storedResult),
                           vips_image_get_orientation(header) != 1, pixelBytes * pixelsOf(stored));
 }
 

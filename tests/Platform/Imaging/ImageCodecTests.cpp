@@ -509,7 +509,7 @@ TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
 // 196 megapixels, under the pixel bound: the size is not refused, what decoding it would hold is. A whole
 // decode holds its result (784 MB); a thumbnail at a phone screen's size holds a small one and, in
 // formats decoded a band at a time or shrunk while loading, little else; a format whose decoder keeps
-// the whole picture is refused even then. Each is refused from its header, before anything is decoded
+// the whole picture is refused even then, as is a band of rows that is the whole picture. Each is refused from its header, before anything is decoded
 // (these files' data is cut short).
 TEST(ImageCodec, CountsTheResultAndTheDecodersWholePictureAgainstTheBudget) {
     constexpr int side = 14000;
@@ -517,9 +517,10 @@ TEST(ImageCodec, CountsTheResultAndTheDecodersWholePictureAgainstTheBudget) {
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
-        bool keepsWholePicture;
+        bool heldWhole;  // the decoder holds the whole picture (or every row at once) even for a thumbnail
     } cases[] = {
         {"a PNG", imagefixtures::pngClaiming(side, side), false},
+        {"a PNG a million pixels wide and 200 high", imagefixtures::pngClaiming(1'000'000, 200), true},
         {"an interlaced PNG", imagefixtures::pngClaiming(side, side, true), true},
         {"a lossy WebP", imagefixtures::webpClaiming(side, side, false), false},
         {"a lossless WebP", imagefixtures::webpClaiming(side, side, true), true},
@@ -539,7 +540,7 @@ TEST(ImageCodec, CountsTheResultAndTheDecodersWholePictureAgainstTheBudget) {
         const DecodeCost preview = decodeCostOfData(c.bytes, screen, ContentMode::aspectFit);
         EXPECT_EQ(preview.result, thumbnailSize(whole.result, screen, ContentMode::aspectFit));
         EXPECT_EQ(preview.resultBytes, 4 * std::uint64_t(preview.result.width) * preview.result.height);
-        if (c.keepsWholePicture) {
+        if (c.heldWhole) {
             EXPECT_GE(preview.workingBytes, std::uint64_t(whole.result.width) * whole.result.height);
             EXPECT_TRUE(throwsKind([&] { thumbnailFromData(c.bytes, screen, ContentMode::aspectFit); }, Kind::tooLarge));
         } else {
