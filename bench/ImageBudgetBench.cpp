@@ -10,13 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Platform/Imaging/ImageCodec.hpp"
 
