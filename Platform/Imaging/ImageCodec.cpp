@@ -18,6 +18,7 @@
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/ReadBounds.hpp"
+#include "Platform/Imaging/ContainerLayout.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
 #include "Platform/Imaging/JpegDirect.hpp"
 #include "Platform/Imaging/PngQuick.hpp"
@@ -191,55 +192,139 @@ ImagePtr toRGBA8(ImagePtr image) {
     return image;
 }
 
+// The pixels written straight into the result's own buffer: no copy of the whole image is made.
 PixelBuffer toPixelBuffer(ImagePtr image) {
     image = toRGBA8(std::move(image));
-    std::size_t length = 0;
-    void* memory = vips_image_write_to_memory(image.get(), &length);
-    if (!memory) fail(Kind::decodingFailed, "The image couldn't be decoded");
-    PixelBuffer buffer;
-    buffer.width = vips_image_get_width(image.get());
-    buffer.height = vips_image_get_height(image.get());
-    buffer.stride = static_cast<std::size_t>(buffer.width) * 4;
-    const auto* begin = static_cast<const std::uint8_t*>(memory);
-    buffer.bytes.assign(begin, begin + length);
-    g_free(memory);
+    PixelBuffer buffer = PixelBuffer::make(vips_image_get_width(image.get()), vips_image_get_height(image.get()));
+    if (buffer.empty()) throw ImagingError(Kind::decodingFailed, "The image has no pixels");
+    VipsImage* target = vips_image_new_from_memory(buffer.bytes.data(), buffer.bytes.size(), buffer.width, buffer.height, 4,
+                                                   VIPS_FORMAT_UCHAR);
+    if (!target) fail(Kind::decodingFailed, "The image couldn't be decoded");
+    const ImagePtr held(target);
+    if (vips_image_write(image.get(), target) != 0) fail(Kind::decodingFailed, "The image couldn't be decoded");
     return buffer;
 }
 
-[[noreturn]] void refuseAsTooLarge(const char* why) {
+[[noreturn]] void refuseAsTooLarge(const std::string& why) {
     vips_error_clear();
-    throw ImagingError(Kind::tooLarge, std::string("The image is too large to decode: ") + why);
+    throw ImagingError(Kind::tooLarge, "The image is too large to decode: " + why);
 }
 
-// A JPEG's own header against the budget, before either decoder sees the image.
-void refuseBeyondBudget(std::span<const std::uint8_t> bytes, const jpeg::Header& header) {
-    if (static_cast<long long>(header.stored.width) * header.stored.height > maximumPixels)
-        refuseAsTooLarge("it has too many pixels");
-    if (auto coefficients = jpeg::coefficientBytes(bytes); coefficients && *coefficients > decoderMemoryBudget)
-        refuseAsTooLarge("its coefficients would not fit in memory");
+void refuseBeyondPixelBound(PixelSize stored) {
+    if (static_cast<long long>(stored.width) * stored.height > maximumPixels) refuseAsTooLarge("it has too many pixels");
 }
 
-// Any image's header, as the image library read it, against the budget.
-void refuseBeyondBudget(const Input& input, VipsImage* header) {
-    const long long pixels = static_cast<long long>(vips_image_get_width(header)) * vips_image_get_height(header);
-    if (pixels > maximumPixels) refuseAsTooLarge("it has too many pixels");
-    if (auto jpegHeader = jpeg::readHeader(input.bytes())) return refuseBeyondBudget(input.bytes(), *jpegHeader);
-    const char* loader = nullptr;
-    const std::string_view name = vips_image_get_string(header, VIPS_META_LOADER, &loader) == 0 && loader ? loader : "";
+void refuseBeyondBudget(const DecodeCost& cost) {
+    if (cost.total() <= decoderMemoryBudget) return;
+    constexpr std::uint64_t mebibyte = 1 << 20;
+    refuseAsTooLarge("it would take " + std::to_string((cost.total() + mebibyte - 1) / mebibyte) + " MiB to decode, more than " +
+                     std::to_string(decoderMemoryBudget / mebibyte) + " MiB");
+}
+
+PixelSize uprightSizeOf(const jpeg::Header& header) {
+    return header.orientation >= 5 ? PixelSize{header.stored.height, header.stored.width} : header.stored;
+}
+
+std::uint64_t pixelsOf(PixelSize size) { return std::uint64_t(size.width) * std::uint64_t(size.height); }
+
+// What is asked of a decode: the whole image (no target), or a thumbnail of `target` in `mode`.
+struct Ask {
+    std::optional<PixelSize> target;
+    ContentMode mode = ContentMode::aspectFit;
+    PixelSize resultFor(PixelSize upright) const { return target ? thumbnailSize(upright, *target, mode) : upright; }
+};
+
+// `working` and the result; a turned image is turned from a copy: the whole decoded image
+// (`decodedBytes`) for a whole decode, the shrunk one for a thumbnail.
+DecodeCost costWithResult(const Ask& ask, PixelSize result, std::uint64_t working, bool turned, std::uint64_t decodedBytes) {
+    DecodeCost cost;
+    cost.result = result;
+    cost.resultBytes = 4 * pixelsOf(result);
+    cost.workingBytes = working;
+    if (turned) cost.workingBytes += ask.target ? cost.resultBytes : decodedBytes;
+    return cost;
+}
+
+// Any decode of a JPEG holds its coefficients when it has more than one scan; a layout the codec cannot
+// read is taken at its largest (three full-size coefficient planes).
+std::uint64_t jpegWorkingBytes(std::span<const std::uint8_t> bytes, PixelSize stored) {
+    if (auto coefficients = jpeg::coefficientBytes(bytes)) return *coefficients;
+    return 6 * pixelsOf(stored);
+}
+
+// A JPEG's own header: what either decoder holds.
+DecodeCost jpegCost(std::span<const std::uint8_t> bytes, const jpeg::Header& header, const Ask& ask) {
+    refuseBeyondPixelBound(header.stored);
+    const std::uint64_t channels = std::max(header.components, 1);
+    return costWithResult(ask, ask.resultFor(uprightSizeOf(header)), jpegWorkingBytes(bytes, header.stored),
+                          header.orientation != 1, channels * pixelsOf(header.stored));
+}
+
+// The rows a decode made a band at a time holds: those that one strip of 16 result rows is made from
+// (a picture a million pixels wide and 200 high is shrunk from all its rows at once).
+std::uint64_t bandBytes(PixelSize stored, PixelSize storedResult, std::uint64_t pixelBytes) {
+    const std::uint64_t resultRows = std::max(storedResult.height, 1);
+    const std::uint64_t shrink = (std::uint64_t(stored.height) + resultRows - 1) / resultRows;
+    return std::min<std::uint64_t>(stored.height, 16 * shrink) * std::uint64_t(stored.width) * pixelBytes;
+}
+
+// What the image library's loader of `header` holds besides the result of `storedResult` pixels (as
+// stored, before it is turned): see DecodeCost.
+std::uint64_t libraryWorkingBytes(const Input& input, VipsImage* header, std::string_view loader, PixelSize storedResult) {
+    const PixelSize stored{vips_image_get_width(header), vips_image_get_height(header)};
+    const std::uint64_t whole = pixelsOf(stored);
+    const std::uint64_t pixelBytes = VIPS_IMAGE_SIZEOF_PEL(header);  // as the loader hands its pixels out
+    const std::uint64_t band = bandBytes(stored, storedResult, pixelBytes);
+    if (loader.starts_with("jpeg")) return jpegWorkingBytes(input.bytes(), stored);
+    if (loader.starts_with("png")) {
+        int interlaced = 0;
+        const bool adam7 = vips_image_get_typeof(header, "interlaced") && vips_image_get_int(header, "interlaced", &interlaced) == 0 &&
+                           interlaced != 0;
+        return adam7 ? pixelBytes * whole : band;
+    }
+    if (loader.starts_with("webp")) {
+        // The frame at the size it is decoded at (RGBA), plus what libwebp keeps at full size.
+        const auto chunks = layout::webp(input.bytes()).value_or(layout::Webp{true, true, true});
+        std::uint64_t working = 4 * pixelsOf(storedResult);
+        if (chunks.lossless || chunks.animated) working += 4 * whole;
+        if (chunks.alpha) working += whole;
+        return working;
+    }
+    // libheif holds the decoder's picture and its own planes, then the interleaved one.
+    if (loader.starts_with("heif")) return 2 * pixelBytes * whole;
+    if (loader.starts_with("gif")) return 4 * whole;  // the decoder's frame
+    if (loader.starts_with("tiff")) {
+        // Strips are read a line at a time into the band; tiles two rows of them at a time.
+        const auto tiles = layout::tiffTiles(input.bytes());
+        if (!tiles) return pixelBytes * whole;
+        if (!tiles->tiled()) return band;
+        const std::uint64_t across = (std::uint64_t(stored.width) + tiles->width - 1) / tiles->width;
+        return std::max(band, 2 * across * tiles->width * tiles->height * pixelBytes);
+    }
+    return pixelBytes * whole;
+}
+
+// Any image's header, as the image library read it.
+DecodeCost libraryCost(const Input& input, VipsImage* header, const Ask& ask) {
+    refuseBeyondPixelBound({vips_image_get_width(header), vips_image_get_height(header)});
+    if (auto jpegHeader = jpeg::readHeader(input.bytes())) return jpegCost(input.bytes(), *jpegHeader, ask);
+    const char* name = nullptr;
+    const std::string_view loader = vips_image_get_string(header, VIPS_META_LOADER, &name) == 0 && name ? name : "";
     vips_error_clear();
-    // Formats decoded whole before they are shrunk (PNG and WebP are shrunk as they are decoded), and a
-    // JPEG whose layout the codec could not read, taken at its largest (three full-size coefficient planes).
-    const bool decodedWhole = name.starts_with("heif") || name.starts_with("gif") || name.starts_with("tiff");
-    const unsigned long long bytesPerPixel = name.starts_with("jpeg") ? 6 : decodedWhole ? 4 : 0;
-    if (static_cast<unsigned long long>(pixels) * bytesPerPixel > decoderMemoryBudget)
-        refuseAsTooLarge("it would not fit in memory before it is shrunk");
+    const PixelSize result = ask.resultFor(uprightSize(header));
+    const bool turnsAxes = swapsAxes(vips_image_get_orientation(header));
+    const PixelSize storedResult = turnsAxes ? PixelSize{result.height, result.width} : result;
+    const PixelSize stored{vips_image_get_width(header), vips_image_get_height(header)};
+    const std::uint64_t pixelBytes = VIPS_IMAGE_SIZEOF_PEL(header);
+    return costWithResult(ask, result, libraryWorkingBytes(input, header, loader, storedResult),
+                          vips_image_get_orientation(header) != 1, pixelBytes * pixelsOf(stored));
 }
 
 PixelBuffer decode(const Input& input) {
     SourcePtr source = input.open();
     ImagePtr image = input.load(source.get());
     // A header may claim any size: what could not be held is refused before anything is decoded.
-    refuseBeyondBudget(input, image.get());
+    refuseBeyondBudget(libraryCost(input, image.get(), Ask{}));
     if (vips_image_get_orientation(image.get()) != 1) {
         // Rotations read the pixels out of order; decode once, in order, into memory first.
         VipsImage* memory = vips_image_copy_memory(image.get());
@@ -257,17 +342,13 @@ void requirePositive(PixelSize target) {
     }
 }
 
-PixelSize uprightSizeOf(const jpeg::Header& header) {
-    return header.orientation >= 5 ? PixelSize{header.stored.height, header.stored.width} : header.stored;
-}
-
 // The image library's shrink-on-load, for everything the direct JPEG path does not take.
 PixelBuffer libraryThumbnail(const Input& input, PixelSize target, ContentMode mode) {
     int boxWidth = std::min(target.width, VIPS_MAX_COORD);
     int boxHeight = std::min(target.height, VIPS_MAX_COORD);
     SourcePtr source = input.open();
     ImagePtr header = input.load(source.get());  // also refuses formats we do not decode
-    refuseBeyondBudget(input, header.get());
+    refuseBeyondBudget(libraryCost(input, header.get(), Ask{target, mode}));
     if (mode == ContentMode::aspectFill) {
         // Cover the target: the side that is relatively shorter meets it, the other is unbounded.
         const PixelSize size = uprightSize(header.get());
@@ -298,9 +379,9 @@ PixelBuffer stretched(const PixelBuffer& image, PixelSize size) {
 PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
     requirePositive(target);
     if (auto header = jpeg::readHeader(input.bytes())) {
-        refuseBeyondBudget(input.bytes(), *header);
-        const PixelSize size = thumbnailSize(uprightSizeOf(*header), target, mode);
-        if (auto direct = jpeg::decodeScaled(input.bytes(), *header, size, decoderMemoryBudget)) return std::move(*direct);
+        const DecodeCost cost = jpegCost(input.bytes(), *header, Ask{target, mode});
+        refuseBeyondBudget(cost);
+        if (auto direct = jpeg::decodeScaled(input.bytes(), *header, cost.result, decoderMemoryBudget)) return std::move(*direct);
     }
     return libraryThumbnail(input, target, mode);
 }
@@ -429,6 +510,16 @@ PixelBuffer thumbnailFromData(std::span<const std::uint8_t> bytes, PixelSize tar
     return thumbnail(Input(bytes), targetSize, mode);
 }
 
+DecodeCost decodeCostOfData(std::span<const std::uint8_t> bytes, std::optional<PixelSize> target, ContentMode mode) {
+    if (target) requirePositive(*target);
+    const Input input(bytes);
+    const Ask ask{target, mode};
+    if (auto header = jpeg::readHeader(bytes)) return jpegCost(bytes, *header, ask);
+    SourcePtr source = input.open();
+    ImagePtr header = input.load(source.get());
+    return libraryCost(input, header.get(), ask);
+}
+
 PixelSize thumbnailSize(PixelSize image, PixelSize target, ContentMode mode) {
     if (image.width <= 0 || image.height <= 0 || target.width <= 0 || target.height <= 0) return {1, 1};
     const double across = double(target.width) / image.width;
@@ -443,7 +534,7 @@ PixelBuffer scaledFromData(std::span<const std::uint8_t> bytes, PixelSize size) 
     requirePositive(size);
     const Input input(bytes);
     if (auto header = jpeg::readHeader(bytes)) {
-        refuseBeyondBudget(bytes, *header);
+        refuseBeyondBudget(jpegCost(bytes, *header, Ask{size, ContentMode::aspectFill}));
         if (auto direct = jpeg::decodeScaled(bytes, *header, size, decoderMemoryBudget)) return std::move(*direct);
     }
     return stretched(decode(input), size);
@@ -453,9 +544,10 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
     requirePositive(targetSize);
     const Input input(bytes);
     if (auto header = jpeg::readHeader(bytes)) {
-        refuseBeyondBudget(bytes, *header);
         const PixelSize original = uprightSizeOf(*header);
-        const PixelSize size = thumbnailSize(original, targetSize, ContentMode::aspectFit);
+        const DecodeCost cost = jpegCost(bytes, *header, Ask{targetSize, ContentMode::aspectFit});
+        refuseBeyondBudget(cost);
+        const PixelSize size = cost.result;
         if (auto embedded = jpeg::readHeader(header->embeddedThumbnail)) {
             // Stored as the photo's pixels are, so the photo's orientation turns it upright too.
             embedded->orientation = header->orientation;

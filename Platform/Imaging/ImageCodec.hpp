@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,13 +15,29 @@
 namespace imaging {
 
 // What one decode may take on, read from the image's own header before any pixel is decoded: a stated
-// size of more pixels than `maximumPixels` (a 200-megapixel camera's photo fits), or one whose decode
-// must hold more than `decoderMemoryBudget` bytes besides its result (a progressive or multi-scan
-// JPEG's coefficients at full size, whatever the output's scale; the whole image of a format that is
-// decoded before it is shrunk: HEIF, GIF, TIFF), is refused with ImagingError `tooLarge`. libjpeg is
-// held to the same budget.
+// size of more pixels than `maximumPixels` (a 200-megapixel camera's photo fits), or a decode that would
+// hold more than `decoderMemoryBudget` bytes at its peak (its result, see `DecodeCost`), is refused with
+// ImagingError `tooLarge`. libjpeg is held to the same budget.
 inline constexpr long long maximumPixels = 200'000'000;
 inline constexpr std::size_t decoderMemoryBudget = std::size_t(256) << 20;
+
+// What a decode holds at its peak, counted from the header: its result (RGBA, held once) and what the
+// decoder holds besides it. That is a progressive or multi-scan JPEG's coefficients at full size,
+// whatever the output's scale; the whole picture of a format whose decoder keeps one (an interlaced
+// PNG, a HEIF, a GIF's frame, a lossless or animated WebP's, a WebP's alpha plane); a WebP's frame at
+// the size it is decoded at; two rows of a tiled TIFF's tiles; and for a turned image the copy it is
+// turned from. A sequential JPEG, a plain PNG and a TIFF in strips are decoded a band at a time.
+struct DecodeCost {
+    PixelSize result;  // upright
+    std::uint64_t resultBytes = 0;
+    std::uint64_t workingBytes = 0;
+    std::uint64_t total() const { return resultBytes + workingBytes; }
+};
+// The cost of `decodeData(bytes)` (no target) or of `thumbnailFromData(bytes, *target, mode)`. Throws as
+// they do for data that does not read, and `tooLarge` beyond `maximumPixels`; a total beyond
+// `decoderMemoryBudget` is what they refuse.
+DecodeCost decodeCostOfData(std::span<const std::uint8_t> bytes, std::optional<PixelSize> target = std::nullopt,
+                            ContentMode mode = ContentMode::aspectFit);
 
 PixelBuffer decodeFile(const std::filesystem::path& path);
 PixelBuffer decodeData(std::span<const std::uint8_t> bytes);

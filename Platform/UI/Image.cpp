@@ -1,5 +1,6 @@
 #include "Platform/UI/Image.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <mutex>
@@ -14,21 +15,6 @@ namespace ui {
 namespace {
 
 std::mutex codecMutex;
-// The imaging layer's codec; tests may install others.
-std::optional<ImagePixels> decodeWithImaging(const std::vector<uint8_t>& bytes) {
-    try {
-        imaging::PixelBuffer buffer = imaging::decodeData(bytes);
-        ImagePixels pixels;
-        pixels.width = buffer.width;
-        pixels.height = buffer.height;
-        pixels.rgba.reserve(static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) * 4);
-        for (int y = 0; y < buffer.height; ++y)
-            pixels.rgba.insert(pixels.rgba.end(), buffer.row(y), buffer.row(y) + static_cast<size_t>(buffer.width) * 4);
-        return pixels;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 std::optional<std::vector<uint8_t>> encodeWithImaging(const ImagePixels& pixels) {
     try {
@@ -41,10 +27,6 @@ std::optional<std::vector<uint8_t>> encodeWithImaging(const ImagePixels& pixels)
     }
 }
 
-Image::Decoder& decoderSlot() {
-    static Image::Decoder decoder = decodeWithImaging;
-    return decoder;
-}
 Image::Encoder& encoderSlot() {
     static Image::Encoder encoder = encodeWithImaging;
     return encoder;
@@ -59,11 +41,6 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
 }
 
 }  // namespace
-
-void Image::setDecoder(Decoder decoder) {
-    std::lock_guard lock(codecMutex);
-    decoderSlot() = std::move(decoder);
-}
 
 void Image::setPNGEncoder(Encoder encoder) {
     std::lock_guard lock(codecMutex);
@@ -100,15 +77,21 @@ std::shared_ptr<Image> Image::systemNamed(const std::string& name) {
 }
 
 std::shared_ptr<Image> Image::fromBytes(const std::vector<uint8_t>& bytes, double scale) {
-    Decoder decoder;
-    {
-        std::lock_guard lock(codecMutex);
-        decoder = decoderSlot();
+    if (bytes.empty()) return nullptr;
+    try {
+        return fromBuffer(imaging::decodeData(bytes), scale);
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    if (!decoder || bytes.empty()) return nullptr;
-    auto pixels = decoder(bytes);
-    if (!pixels || pixels->width <= 0 || pixels->height <= 0) return nullptr;
-    return fromPixels(std::move(*pixels), scale);
+}
+
+std::shared_ptr<Image> Image::fitted(std::span<const uint8_t> bytes, imaging::PixelSize box, double scale) {
+    if (bytes.empty()) return nullptr;
+    try {
+        return fromBuffer(imaging::thumbnailFromData(bytes, box, imaging::ContentMode::aspectFit), scale);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 std::shared_ptr<Image> Image::fromData(const foundation::Data& data, double scale) {
@@ -127,6 +110,21 @@ std::shared_ptr<Image> Image::fromPixels(ImagePixels pixels, double scale) {
     image->size_ = {pixels.width / image->scale_, pixels.height / image->scale_};
     image->pixels_ = std::make_shared<const ImagePixels>(std::move(pixels));
     return image;
+}
+
+std::shared_ptr<Image> Image::fromBuffer(imaging::PixelBuffer buffer, double scale) {
+    if (!buffer.isValid()) return nullptr;
+    ImagePixels pixels;
+    pixels.width = buffer.width;
+    pixels.height = buffer.height;
+    const size_t rowBytes = static_cast<size_t>(buffer.width) * 4;
+    if (buffer.stride == rowBytes && buffer.bytes.size() == rowBytes * static_cast<size_t>(buffer.height)) {
+        pixels.rgba = std::move(buffer.bytes);
+    } else {
+        pixels.rgba.resize(rowBytes * static_cast<size_t>(buffer.height));
+        for (int y = 0; y < buffer.height; ++y) std::copy_n(buffer.row(y), rowBytes, pixels.rgba.data() + rowBytes * static_cast<size_t>(y));
+    }
+    return fromPixels(std::move(pixels), scale);
 }
 
 std::shared_ptr<Image> Image::filled(CGSize size, std::optional<Color> color, double scale) {

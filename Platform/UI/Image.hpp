@@ -4,10 +4,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Imaging/ImageMetadata.hpp"
+#include "Platform/Imaging/PixelBuffer.hpp"
 #include "Platform/Foundation/Object.hpp"
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Color.hpp"
@@ -30,17 +33,20 @@ public:
     static std::shared_ptr<Image> named(const std::string& name, const AssetCatalog& catalog);
     // The few system symbols the app uses ("xmark", "info.circle", "chevron.left", ...); none otherwise.
     static std::shared_ptr<Image> systemNamed(const std::string& name);
-    // Decoded by the installed decoder; none when the bytes are not an image.
+    // Decoded whole by the imaging codec; none when the bytes are not an image or the decode would pass
+    // the codec's budget.
     static std::shared_ptr<Image> fromBytes(const std::vector<uint8_t>& bytes, double scale = 1);
     static std::shared_ptr<Image> fromData(const foundation::Data& data, double scale = 1);
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1);
+    // Decoded to lie inside `box` pixels (never enlarged), shrunk while it loads; none when the bytes are
+    // not an image or the decode would pass the codec's budget.
+    static std::shared_ptr<Image> fitted(std::span<const uint8_t> bytes, imaging::PixelSize box, double scale = 1);
     static std::shared_ptr<Image> fromPixels(ImagePixels pixels, double scale = 1);
+    // Takes the decoded pixels over (a buffer of packed rows is kept as it is, not copied).
+    static std::shared_ptr<Image> fromBuffer(imaging::PixelBuffer buffer, double scale = 1);
     // A plain image of a size, optionally filled with a colour (what drawing code renders).
     static std::shared_ptr<Image> filled(CGSize size, std::optional<Color> color, double scale = 1);
 
-    // The decoder for image bytes (PNG, JPEG, HEIC): installed by the imaging layer.
-    using Decoder = std::function<std::optional<ImagePixels>(const std::vector<uint8_t>&)>;
-    static void setDecoder(Decoder decoder);
     using Encoder = std::function<std::optional<std::vector<uint8_t>>(const ImagePixels&)>;
     static void setPNGEncoder(Encoder encoder);
 

@@ -26,15 +26,6 @@ std::exception_ptr failure(const foundation::URL& url, const std::string& why) {
 
 ImageCache& cacheOf(const ImageLoadOptions& options) { return options.cache ? *options.cache : ImageCache::shared(); }
 
-std::shared_ptr<Image> imageOf(const imaging::PixelBuffer& buffer, double scale) {
-    ImagePixels pixels;
-    pixels.width = buffer.width;
-    pixels.height = buffer.height;
-    for (int y = 0; y < buffer.height; ++y)
-        pixels.rgba.insert(pixels.rgba.end(), buffer.row(y), buffer.row(y) + static_cast<size_t>(buffer.width) * 4);
-    return Image::fromPixels(std::move(pixels), scale);
-}
-
 int pixelSide(CGFloat points, double scale) { return std::max(1, static_cast<int>(std::ceil(points * scale))); }
 
 // Decodes, and shrinks when asked, on the loading queue.
@@ -42,11 +33,7 @@ std::shared_ptr<Image> decode(const std::vector<uint8_t>& bytes, const ImageLoad
     if (!options.downsampleSize) return Image::fromBytes(bytes, options.scale);
     CGSize target = *options.downsampleSize;
     int side = pixelSide(std::max(target.width, target.height), options.scale);
-    try {
-        return imageOf(imaging::thumbnailFromData(bytes, {side, side}, imaging::ContentMode::aspectFit), options.scale);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return Image::fitted(bytes, {side, side}, options.scale);
 }
 
 void deliver(const std::shared_ptr<ImageLoadTask>& task, ImageLoader::Completion completion, std::shared_ptr<Image> image,
@@ -159,7 +146,7 @@ std::shared_ptr<ImageLoadTask> ImageLoader::retrieveMediaThumbnail(const std::st
             } else {
                 buffer = imaging::thumbnailFromFile(path, {pixels, pixels}, imaging::ContentMode::aspectFit);
             }
-            deliver(task, completion, imageOf(buffer, scale), nullptr);
+            deliver(task, completion, Image::fromBuffer(std::move(buffer), scale), nullptr);
         } catch (const std::exception& e) {
             deliver(task, completion, nullptr,
                     std::make_exception_ptr(foundation::Error("ImageLoader", 1, path + " has no picture: " + e.what())));

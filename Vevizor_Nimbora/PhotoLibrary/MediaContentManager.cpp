@@ -1,7 +1,5 @@
 #include "Vevizor_Nimbora/PhotoLibrary/MediaContentManager.hpp"
 
-#include <cstring>
-
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Imaging/PixelBuffer.hpp"
@@ -10,16 +8,8 @@
 
 namespace vevizor {
 
-std::shared_ptr<ui::Image> uiImage(const photos::Image& image) {
-    if (!image || !image->isValid()) return nullptr;
-    ui::ImagePixels pixels;
-    pixels.width = image->width;
-    pixels.height = image->height;
-    size_t rowBytes = static_cast<size_t>(image->width) * 4;
-    pixels.rgba.resize(rowBytes * static_cast<size_t>(image->height));
-    for (int y = 0; y < image->height; ++y) std::memcpy(pixels.rgba.data() + rowBytes * y, image->row(y), rowBytes);
-    return ui::Image::fromPixels(std::move(pixels));
-}
+// The manager keeps its result for later requests: the view's image is a copy of its own.
+std::shared_ptr<ui::Image> uiImage(const photos::Image& image) { return image ? ui::Image::fromBuffer(*image) : nullptr; }
 
 std::shared_ptr<MediaContentManager> MediaContentManager::make() {
     return std::shared_ptr<MediaContentManager>(new MediaContentManager());

@@ -506,6 +506,83 @@ TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
     }
 }
 
+// 196 megapixels, under the pixel bound: the size is not refused, what decoding it would hold is. A whole
+// decode holds its result (784 MB); a thumbnail at a phone screen's size holds a small one and, in
+// formats decoded a band at a time or shrunk while loading, little else; a format whose decoder keeps
+// the whole picture is refused even then, as is a band of rows that is the whole picture. Each is refused from its header, before anything is decoded
+// (these files' data is cut short).
+TEST(ImageCodec, CountsTheResultAndTheDecodersWholePictureAgainstTheBudget) {
+    constexpr int side = 14000;
+    const PixelSize screen{1170, 2532};
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool heldWhole;  // the decoder holds the whole picture (or every row at once) even for a thumbnail
+    } cases[] = {
+        {"a PNG", imagefixtures::pngClaiming(side, side), false},
+        {"a PNG a million pixels wide and 200 high", imagefixtures::pngClaiming(1'000'000, 200), true},
+        {"an interlaced PNG", imagefixtures::pngClaiming(side, side, true), true},
+        {"a lossy WebP", imagefixtures::webpClaiming(side, side, false), false},
+        {"a lossless WebP", imagefixtures::webpClaiming(side, side, true), true},
+        {"a HEIF", imagefixtures::heifClaiming(encodeWithLibrary(quadrants(64, 48), ".heic"), side, side), true},
+        {"a GIF", imagefixtures::gifClaiming(side, side, true), true},
+        {"a TIFF in strips", imagefixtures::tiffClaiming(side, side), false},
+        {"a progressive JPEG", imagefixtures::jpegClaiming(side, side, true), true},
+        {"a sequential JPEG", imagefixtures::jpegClaiming(side, side, false), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodeCost whole = decodeCostOfData(c.bytes);
+        EXPECT_EQ(whole.resultBytes, 4 * whole.result.width * std::uint64_t(whole.result.height));
+        EXPECT_GT(whole.total(), decoderMemoryBudget);
+        EXPECT_TRUE(throwsKind([&] { decodeData(c.bytes); }, Kind::tooLarge));
+
+        const DecodeCost preview = decodeCostOfData(c.bytes, screen, ContentMode::aspectFit);
+        EXPECT_EQ(preview.result, thumbnailSize(whole.result, screen, ContentMode::aspectFit));
+        EXPECT_EQ(preview.resultBytes, 4 * std::uint64_t(preview.result.width) * preview.result.height);
+        if (c.heldWhole) {
+            EXPECT_GE(preview.workingBytes, std::uint64_t(whole.result.width) * whole.result.height);
+            EXPECT_TRUE(throwsKind([&] { thumbnailFromData(c.bytes, screen, ContentMode::aspectFit); }, Kind::tooLarge));
+        } else {
+            EXPECT_LE(preview.total(), 5 * preview.resultBytes);
+        }
+    }
+    // A tiled TIFF holds two rows of its tiles.
+    const DecodeCost tiled = decodeCostOfData(imagefixtures::tiffClaiming(side, side, 4096), screen, ContentMode::aspectFit);
+    EXPECT_GE(tiled.workingBytes, 2ull * side * 4096);
+    EXPECT_LE(tiled.workingBytes, 2ull * 16384 * 4096);
+}
+
+// The accounting's result is the decode's, for every format, whole or shrunk, turned or not.
+TEST(ImageCodec, TheCountedResultIsWhatTheDecodeMakes) {
+    const PixelBuffer original = quadrants(96, 64);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"jpeg", encodeJPEG(original, 90)},
+        {"turned jpeg", encodeJPEG(original, 90, {6, std::nullopt, false})},
+        {"png", encodePNG(original)},
+        {"interlaced png", encodeWithLibrary(original, ".png[interlace]")},
+        {"webp", encodeWithLibrary(original, ".webp[Q=90]")},
+        {"lossless webp", encodeWithLibrary(original, ".webp[lossless]")},
+        {"heic", encodeWithLibrary(original, ".heic[Q=90]")},
+        {"gif", encodeWithLibrary(original, ".gif")},
+        {"tiled tiff", encodeWithLibrary(original, ".tif[tile,tile-width=16,tile-height=16]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PixelBuffer whole = decodeData(c.bytes);
+        EXPECT_EQ(decodeCostOfData(c.bytes).result, (PixelSize{whole.width, whole.height}));
+        for (const auto mode : {ContentMode::aspectFit, ContentMode::aspectFill}) {
+            const PixelBuffer small = thumbnailFromData(c.bytes, {40, 40}, mode);
+            const DecodeCost cost = decodeCostOfData(c.bytes, PixelSize{40, 40}, mode);
+            EXPECT_EQ(cost.result, (PixelSize{small.width, small.height}));
+            EXPECT_EQ(small.bytes.size(), cost.resultBytes);
+        }
+    }
+}
+
 TEST(ImageCodec, FileNamesAreNeverReadAsLoaderOptions) {
     TemporaryFolder folder;
     const fs::path file = folder.write("photo.jpg[shrink=8]", encodeJPEG(quadrants(64, 64), 90));

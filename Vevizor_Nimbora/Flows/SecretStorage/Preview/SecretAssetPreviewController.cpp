@@ -1,11 +1,16 @@
 #include "Vevizor_Nimbora/Flows/SecretStorage/Preview/SecretAssetPreviewController.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "Platform/UI/Rx/Reactive.hpp"
+#include "Platform/UI/Screen.hpp"
 #include "Vevizor_Nimbora/Extensions/Theme.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Resources/L10n.hpp"
@@ -54,9 +59,20 @@ void SecretAssetPreviewController::viewDidLoad() {
     tapGesture->addTarget([weak](ui::GestureRecognizer&) {
         if (auto self = weak.lock()) self->toggleChrome();
     });
-    auto image = panZoomImageView->imageView;
+    // Read and decoded away from main, at the screen's own pixel size (the preview fits the screen and
+    // does not zoom): a large picture would otherwise hold main and its full size in memory.
+    const ui::Screen& screen = ui::Screen::main();
+    const double scale = screen.scale();
+    auto pixels = [scale](double points) { return std::max(1, static_cast<int>(std::ceil(points * scale))); };
+    const imaging::PixelSize box{pixels(screen.bounds().width()), pixels(screen.bounds().height())};
+    std::weak_ptr<ui::ImageView> image = panZoomImageView->imageView;
     viewModel->output.imageData
-        .subscribe([image](const foundation::Data& data) { image->setImage(ui::Image::fromData(data)); })
+        .subscribeOn(rx::ConcurrentDispatchQueueScheduler::make(foundation::QualityOfService::userInitiated))
+        .map([box, scale](const foundation::Data& data) { return ui::Image::fitted(data.bytes(), box, scale); })
+        .observeOn(rx::MainScheduler::instance())
+        .subscribe([image](const std::shared_ptr<ui::Image>& picture) {
+            if (auto view = image.lock()) view->setImage(picture);
+        })
         .disposed(disposeBag);
 }
 
