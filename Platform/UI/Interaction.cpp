@@ -41,6 +41,18 @@ Control* controlOf(View* view) {
     return nullptr;
 }
 
+// The keys of the keyboard while it is up: a picture that takes no taps but covers what lies under it.
+class KeyboardKeys : public View {
+public:
+    KeyboardKeys() : View(Keyboard::frame()) {}
+    std::string className() const override { return "Keyboard"; }
+};
+
+// The keyboard stands above the app's windows, below the system's prompts.
+bool keyboardCovers(CGPoint pointOnScreen, const Window& window) {
+    return Keyboard::isShown() && window.windowLevel < windowLevel::systemPrompt && Keyboard::frame().contains(pointOnScreen);
+}
+
 TextView* editableTextViewOf(View* view) {
     for (View* v = view; v; v = v->superview().get())
         if (auto* text = dynamic_cast<TextView*>(v); text && text->isEditable) return text;
@@ -264,8 +276,13 @@ std::shared_ptr<View> Interaction::coverOf(View& view) {
     CGPoint center{rect.midX(), rect.midY()};
     Window* window = view.window();
     auto windows = Window::visibleWindows();
-    for (auto it = windows.rbegin(); it != windows.rend() && it->get() != window; ++it)
+    const CGPoint onScreen = window->convertTo(center, nullptr);
+    for (auto it = windows.rbegin(); it != windows.rend() && it->get() != window; ++it) {
+        if ((*it)->windowLevel < windowLevel::systemPrompt && keyboardCovers(onScreen, *window))
+            return std::make_shared<KeyboardKeys>();
         if (auto hit = (*it)->hitTest((*it)->convertFrom(center, window))) return hit;
+    }
+    if (keyboardCovers(onScreen, *window)) return std::make_shared<KeyboardKeys>();
     auto hit = window->hitTest(center);
     if (!hit || hit->isDescendant(&view)) return nullptr;
     // A view that takes no touches itself is reached through what holds it.
