@@ -480,7 +480,13 @@ InteractionResult Interaction::toggleSwitch(View& control) {
     return tap(control);
 }
 
-std::shared_ptr<ViewController> Interaction::topViewController() { return Application::topMostViewController(); }
+std::shared_ptr<ViewController> Interaction::topViewController() {
+    // A system prompt stands in front of the app in a window of its own, never the key window.
+    auto windows = Window::visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend() && (*it)->windowLevel >= windowLevel::systemPrompt; ++it)
+        if (auto root = (*it)->rootViewController(); root && !(*it)->isHidden()) return Application::topMostViewController(root);
+    return Application::topMostViewController();
+}
 
 InteractionResult Interaction::swipeBack() {
     auto top = topViewController();
