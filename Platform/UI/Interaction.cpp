@@ -41,6 +41,18 @@ Control* controlOf(View* view) {
     return nullptr;
 }
 
+// The keys of the keyboard while it is up: a picture that takes no taps but covers what lies under it.
+class KeyboardKeys : public View {
+public:
+    KeyboardKeys() : View(Keyboard::frame()) {}
+    std::string className() const override { return "Keyboard"; }
+};
+
+// The keyboard stands above the app's windows, below the system's prompts.
+bool keyboardCovers(CGPoint pointOnScreen, const Window& window) {
+    return Keyboard::isShown() && window.windowLevel < windowLevel::systemPrompt && Keyboard::frame().contains(pointOnScreen);
+}
+
 TextView* editableTextViewOf(View* view) {
     for (View* v = view; v; v = v->superview().get())
         if (auto* text = dynamic_cast<TextView*>(v); text && text->isEditable) return text;
@@ -264,8 +276,13 @@ std::shared_ptr<View> Interaction::coverOf(View& view) {
     CGPoint center{rect.midX(), rect.midY()};
     Window* window = view.window();
     auto windows = Window::visibleWindows();
-    for (auto it = windows.rbegin(); it != windows.rend() && it->get() != window; ++it)
+    const CGPoint onScreen = window->convertTo(center, nullptr);
+    for (auto it = windows.rbegin(); it != windows.rend() && it->get() != window; ++it) {
+        if ((*it)->windowLevel < windowLevel::systemPrompt && keyboardCovers(onScreen, *window))
+            return std::make_shared<KeyboardKeys>();
         if (auto hit = (*it)->hitTest((*it)->convertFrom(center, window))) return hit;
+    }
+    if (keyboardCovers(onScreen, *window)) return std::make_shared<KeyboardKeys>();
     auto hit = window->hitTest(center);
     if (!hit || hit->isDescendant(&view)) return nullptr;
     // A view that takes no touches itself is reached through what holds it.
@@ -463,7 +480,13 @@ InteractionResult Interaction::toggleSwitch(View& control) {
     return tap(control);
 }
 
-std::shared_ptr<ViewController> Interaction::topViewController() { return Application::topMostViewController(); }
+std::shared_ptr<ViewController> Interaction::topViewController() {
+    // A system prompt stands in front of the app in a window of its own, never the key window.
+    auto windows = Window::visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend() && (*it)->windowLevel >= windowLevel::systemPrompt; ++it)
+        if (auto root = (*it)->rootViewController(); root && !(*it)->isHidden()) return Application::topMostViewController(root);
+    return Application::topMostViewController();
+}
 
 InteractionResult Interaction::swipeBack() {
     auto top = topViewController();

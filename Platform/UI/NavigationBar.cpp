@@ -1,5 +1,7 @@
 #include "Platform/UI/NavigationBar.hpp"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -34,6 +36,10 @@ NavigationBar::NavigationBar() : View(CGRect()) {
     title_ = Label::make();
     title_->setFont(Font::systemFont(17, FontWeight::semibold));
     title_->textAlignment = TextAlignment::center;
+    statusBarStrip_ = View::make(CGRect());
+    statusBarStrip_->setUserInteractionEnabled(false);
+    statusBarStrip_->accessibilityElementsHidden = true;
+    addSubview(statusBarStrip_);
     addSubview(back_);
     addSubview(title_);
 }
@@ -51,9 +57,39 @@ ContainedLabelSettings& NavigationBar::labelAppearance() {
 void NavigationBar::apply(const BarSettings& values) {
     settings = values;
     if (values.tintColor) setTintColor(values.tintColor);
-    if (values.standardAppearance && values.standardAppearance->backgroundColor)
-        setBackgroundColor(values.standardAppearance->backgroundColor);
-    else if (values.barTintColor) setBackgroundColor(values.barTintColor);
+    refreshAppearance();
+}
+
+void NavigationBar::setContentAtScrollEdge(bool atEdge) {
+    if (atScrollEdge_ == atEdge) return;
+    atScrollEdge_ = atEdge;
+    refreshAppearance();
+}
+
+std::optional<BarAppearance> NavigationBar::currentAppearance() const {
+    if (atScrollEdge_ && settings.scrollEdgeAppearance) return settings.scrollEdgeAppearance;
+    if (!settings.standardAppearance) return std::nullopt;
+    if (!atScrollEdge_) return settings.standardAppearance;
+    BarAppearance edge = *settings.standardAppearance;
+    edge.backgroundColor = Color::clear();
+    edge.backgroundImage.reset();
+    edge.transparent = true;
+    return edge;
+}
+
+void NavigationBar::refreshAppearance() {
+    // Settings are written straight into the bar by the screens: it reads them each time it is shown
+    // or laid out, and when the list under it scrolls.
+    std::optional<Color> background = settings.barTintColor;
+    if (auto appearance = currentAppearance()) {
+        if (appearance->transparent) background = Color::clear();
+        else if (appearance->backgroundColor) background = appearance->backgroundColor;
+    }
+    if (!(backgroundColor() == background)) setBackgroundColor(background);
+    if (!statusBarStrip_) return;
+    statusBarStrip_->setBackgroundColor(background);
+    const double above = std::max(0.0, frame().minY());
+    statusBarStrip_->setFrame(CGRect(0, -above, bounds().width(), above));
 }
 
 std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {
@@ -80,6 +116,7 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
 
 void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optional<std::string> backTitle) {
     item_ = item;
+    refreshAppearance();
     for (auto& v : left_) v->removeFromSuperview();
     for (auto& v : right_) v->removeFromSuperview();
     left_.clear();
@@ -101,7 +138,7 @@ void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optio
     for (const auto& i : item->rightBarButtonItems) right_.push_back(viewFor(i));
     // The item views stand just above the bar's own back button and title, below whatever the app
     // put on the bar itself (a badge over an item stays in front of it when the item is shown again).
-    size_t slot = 2;
+    size_t slot = 3;
     for (auto& v : left_) insertSubview(v, slot++);
     for (auto& v : right_) insertSubview(v, slot++);
     if (item->titleView) {
@@ -118,6 +155,7 @@ void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optio
 
 void NavigationBar::layoutSubviews() {
     View::layoutSubviews();
+    refreshAppearance();
     CGRect b = bounds();
     double x = 8;
     if (!back_->isHidden()) {

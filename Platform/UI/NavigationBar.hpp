@@ -73,6 +73,17 @@ public:
     BarSettings settings;
     void apply(const BarSettings& values);
 
+    // Whether the list under the bar rests at its top (its content meets the bar's edge): the bar
+    // then wears its scroll-edge appearance, else its standard one, as on the phone. The navigation
+    // controller tells it as the top screen's list scrolls.
+    void setContentAtScrollEdge(bool atEdge);
+    bool isContentAtScrollEdge() const { return atScrollEdge_; }
+    // The appearance worn now: the scroll-edge one at the edge (the standard one made transparent
+    // when there is none), else the standard one; none when the bar has neither.
+    std::optional<BarAppearance> currentAppearance() const;
+    // Paints the bar's background from what it wears: content scrolled under an opaque bar is hidden.
+    void refreshAppearance();
+
     // Shows `item`; `backTitle` is the title of the item below (none at the root).
     void show(const std::shared_ptr<NavigationItem>& item, std::optional<std::string> backTitle);
     std::function<void()> onBack;
@@ -95,6 +106,9 @@ private:
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<View>> left_, right_;
     std::weak_ptr<NavigationItem> item_;
+    bool atScrollEdge_ = true;
+    // The bar's background reaches up under the status bar, as the phone draws it.
+    std::shared_ptr<View> statusBarStrip_;
 };
 
 // The bar of a tab controller: one button per tab.

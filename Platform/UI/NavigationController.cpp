@@ -6,6 +6,7 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/Screen.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/SearchController.hpp"
 
@@ -54,7 +55,9 @@ std::shared_ptr<NavigationController> NavigationController::make(std::shared_ptr
     return std::make_shared<NavigationController>(std::move(root));
 }
 
-NavigationController::~NavigationController() = default;
+NavigationController::~NavigationController() {
+    if (auto scroll = observed_.lock()) scroll->removeListener(observedToken_);
+}
 
 std::shared_ptr<ViewController> NavigationController::topViewController() const {
     return stack_.empty() ? nullptr : stack_.back();
@@ -100,14 +103,66 @@ void NavigationController::loadView() {
     updateBar();
 }
 
+namespace {
+
+// The list a screen's bar follows, as the phone finds it: the screen's view when it scrolls, else the
+// first scroll view on screen inside it, in the order its views are drawn.
+std::shared_ptr<ScrollView> contentScrollView(View& view) {
+    if (view.isHidden()) return nullptr;
+    if (auto* scroll = dynamic_cast<ScrollView*>(&view)) return std::static_pointer_cast<ScrollView>(scroll->shared_from_this());
+    for (const auto& sub : view.subviews())
+        if (auto found = contentScrollView(*sub)) return found;
+    return nullptr;
+}
+
+// Tells the bar where the list is each time it scrolls, holding the controller weakly.
+class ScrollEdgeListener : public ScrollViewDelegate {
+public:
+    explicit ScrollEdgeListener(std::function<void()> scrolled) : scrolled_(std::move(scrolled)) {}
+    void scrollViewDidScroll(ScrollView&) override { scrolled_(); }
+    void scrollViewDidChangeAdjustedContentInset(ScrollView&) override { scrolled_(); }
+
+private:
+    std::function<void()> scrolled_;
+};
+
+}  // namespace
+
+void NavigationController::observeContentScrollView() {
+    auto top = topViewController();
+    std::shared_ptr<ScrollView> scroll = top && top->isViewLoaded() ? contentScrollView(*top->view()) : nullptr;
+    auto current = observed_.lock();
+    if (scroll != current) {
+        if (current) current->removeListener(observedToken_);
+        observed_ = scroll;
+        observedToken_ = 0;
+        if (scroll) {
+            std::weak_ptr<NavigationController> weak = weakAs<NavigationController>();
+            observedToken_ = scroll->addListener(std::make_shared<ScrollEdgeListener>([weak] {
+                if (auto self = weak.lock()) self->updateScrollEdge();
+            }));
+        }
+    }
+    updateScrollEdge();
+}
+
+void NavigationController::updateScrollEdge() {
+    if (!bar_) return;
+    auto scroll = observed_.lock();
+    // Resting at its top, or pulled down past it, the content meets the bar's edge.
+    bar_->setContentAtScrollEdge(!scroll || scroll->contentOffset().y <= scroll->minimumContentOffset().y + 0.5);
+}
+
 void NavigationController::viewDidLayoutSubviews() {
     if (!bar_) return;
+    observeContentScrollView();
     // Out of the window the view has no safe area: a bar placed below the window's unsafe strip
     // keeps that place through a layout while its tab is away (a table reloaded behind another tab),
     // or the tab's next showing would first lay the bar's items out under the status bar.
     if (!view()->window() && bar_->frame().minY() > 0) return;
     CGRect b = view()->bounds();
     bar_->setFrame(CGRect(0, view()->safeAreaInsets().top, b.width(), NavigationBar::height));
+    bar_->refreshAppearance();
     if (searchBar_) searchBar_->setFrame(CGRect(0, bar_->frame().maxY(), b.width(), searchBar_->intrinsicContentSize().height));
 }
 
@@ -151,6 +206,7 @@ void NavigationController::updateBar() {
         else backTitle = item->title.empty() ? std::string("Back") : item->title;
     }
     bar_->show(top ? top->navigationItem() : nullptr, backTitle);
+    observeContentScrollView();
     std::shared_ptr<View> search;
     if (top && !barHidden_ && top->navigationItem()->searchController) search = top->navigationItem()->searchController->searchBar();
     if (search != searchBar_) {

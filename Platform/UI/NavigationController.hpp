@@ -10,6 +10,7 @@
 namespace ui {
 
 class NavigationBar;
+class ScrollView;
 class NavigationController;
 
 enum class NavigationOperation { none, push, pop };
@@ -105,6 +106,10 @@ private:
     // bar of its navigation item when it has one.
     double barInset(ViewController& controller) const;
     bool isShown() const;
+    // Follows the top screen's list: the bar wears its scroll-edge appearance while the list rests
+    // at its top.
+    void observeContentScrollView();
+    void updateScrollEdge();
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<NavigationBar> bar_;
@@ -113,6 +118,8 @@ private:
     std::shared_ptr<ScreenEdgePanGestureRecognizer> popGesture_;
     bool barHidden_ = false;
     int transitions_ = 0;
+    std::weak_ptr<ScrollView> observed_;
+    int observedToken_ = 0;
 };
 
 }  // namespace ui

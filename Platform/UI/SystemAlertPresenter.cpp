@@ -9,18 +9,56 @@
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/RatingPromptController.hpp"
+#include "Platform/UI/Screen.hpp"
 #include "Platform/UI/SharePromptController.hpp"
 #include "Platform/UI/View.hpp"
+#include "Platform/UI/Window.hpp"
 
 namespace ui {
 
 namespace {
 
-// How long to wait before trying again when no controller can take the alert (no key window yet,
-// or the top-most controller is in the middle of a transition).
+// How long to wait before trying again when the alert cannot come up yet (the app has no key
+// window, or the last alert is still going).
 constexpr double retryInterval = ViewController::presentationDuration;
 
+// The system's window for its prompts: in front of all the app's, taking every touch while up.
+class SystemPromptWindow : public Window {
+public:
+    SystemPromptWindow() : Window(Screen::main().bounds()) { windowLevel = windowLevel::systemPrompt; }
+    std::string className() const override { return "SystemPromptWindow"; }
+};
+
 }  // namespace
+
+SystemAlertPresenter::~SystemAlertPresenter() { dropWindow(); }
+
+std::shared_ptr<ViewController> SystemAlertPresenter::host() {
+    if (!window_) {
+        window_ = std::make_shared<SystemPromptWindow>();
+        auto host = std::make_shared<ViewController>();
+        window_->setRootViewController(host);
+        // Only what it presents shows: the app stays visible around the alert, under its dimming.
+        host->view()->setHidden(true);
+    }
+    // Never the key window: the app's own screens are still what the app's code finds on top.
+    window_->makeVisible();
+    return window_->rootViewController();
+}
+
+void SystemAlertPresenter::hideWindow() {
+    if (!window_) return;
+    // An alert still going away takes its window with it once it has gone (alertDisappeared).
+    if (auto host = window_->rootViewController(); host && host->presentedViewController()) return;
+    dropWindow();
+}
+
+void SystemAlertPresenter::dropWindow() {
+    if (!window_) return;
+    auto window = std::move(window_);
+    window->setRootViewController(nullptr);
+    window->resignVisible();
+}
 
 void SystemAlertPresenter::present(const device::PromptRecord& prompt) {
     std::weak_ptr<SystemAlertPresenter> weak = weak_from_this();
@@ -73,9 +111,10 @@ void SystemAlertPresenter::showNext() {
     if (shown_) return;
     // Prompts answered while they waited for their turn are dropped.
     while (!waiting_.empty() && !isPending(waiting_.front().identifier)) waiting_.pop_front();
-    if (waiting_.empty()) return;
-    auto top = Application::topMostViewController();
-    if (!top || !top->viewIfLoaded() || !top->viewIfLoaded()->window()) return scheduleRetry();
+    if (waiting_.empty()) return hideWindow();
+    // A prompt asked while the app is starting comes up once the app is on screen.
+    if (!Window::keyWindow()) return scheduleRetry();
+    auto top = host();
 
     const device::PromptRecord prompt = waiting_.front();
     const device::PromptAlert content = device::promptAlert(prompt);

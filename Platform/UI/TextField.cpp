@@ -26,10 +26,8 @@ std::optional<Keyboard::Keys>& keyboardKeys() {
 }
 
 void postKeyboard(const std::string& name, bool showing) {
-    CGRect screen = Screen::main().bounds();
-    double height = Screen::main().keyboardHeight;
-    CGRect end = showing ? CGRect(0, screen.height() - height, screen.width(), height)
-                         : CGRect(0, screen.height(), screen.width(), height);
+    CGRect end = Keyboard::frame();
+    if (!showing) end = end.offsetBy(0, end.height());
     foundation::Value::Dictionary info;
     info[foundation::UIKeyboardFrameEndUserInfoKey] = foundation::rectValue(end);
     info[foundation::UIKeyboardAnimationDurationUserInfoKey] = 0.25;
@@ -66,6 +64,12 @@ bool isASCIILetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 }  // namespace
 
 bool Keyboard::isShown() { return keyboardKeys().has_value(); }
+
+CGRect Keyboard::frame() {
+    CGRect screen = Screen::main().bounds();
+    double height = Screen::main().keyboardHeight;
+    return CGRect(0, screen.height() - height, screen.width(), height);
+}
 
 std::optional<Keyboard::Keys> Keyboard::shownKeys() { return keyboardKeys(); }
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/Geometry.hpp"
+
 namespace ui {
 
 enum class KeyboardType { defaultType, asciiCapable, numberPad, decimalPad, emailAddress, phonePad, url };
@@ -41,6 +43,9 @@ public:
         bool isNumberPad() const { return type == KeyboardType::numberPad || type == KeyboardType::phonePad; }
     };
     static bool isShown();
+    // Where the keys stand on the screen when up: along its bottom, the screen's keyboard height tall.
+    // The keys take no taps (the console types), but they cover what lies under them.
+    static foundation::CGRect frame();
     // The keys of the input it serves, while it is up.
     static std::optional<Keys> shownKeys();
     static void inputBecameFirstResponder(const TextInput& input);

@@ -114,6 +114,8 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
     Window* oldWindow = keep->window();
     Window* newWindow = window();
     keep->willMoveToSuperview(this);
+    // A field that leaves its window ends its editing, as it does on the phone: the keyboard goes.
+    if (oldWindow && oldWindow != newWindow) keep->endEditing(true);
     keep->notifyWindowChange(oldWindow, newWindow, true);
     if (keep->superviewRaw_) {
         View* oldSuper = keep->superviewRaw_;
@@ -146,7 +148,8 @@ void View::removeFromSuperview() {
     willMoveToSuperview(nullptr);
     notifyWindowChange(oldWindow, nullptr, true);
     parent->willRemoveSubview(this);
-    if (isFirstResponder()) resignFirstResponder();
+    // The focused input may be anywhere in the removed subtree (a popped screen, a sheet's card).
+    endEditing(true);
     deactivateConstraintsCrossing(this);
     auto& list = parent->subviews_;
     list.erase(std::find(list.begin(), list.end(), keep));

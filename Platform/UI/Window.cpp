@@ -73,6 +73,7 @@ bool Window::isKeyWindow() const { return keySlot().lock().get() == this; }
 void Window::resignVisible() {
     if (!visible_) return;
     visible_ = false;
+    endEditing(true);
     setHidden(true);
     if (isKeyWindow()) keySlot().reset();
     auto& list = windows();

@@ -12,6 +12,8 @@ namespace windowLevel {
 inline constexpr double normal = 0;
 inline constexpr double statusBar = 1000;
 inline constexpr double alert = 2000;
+// The system's own prompts: above every window of the app and the keyboard, as on the phone.
+inline constexpr double systemPrompt = 3000;
 }  // namespace windowLevel
 
 // A window: the root of a view tree shown on the screen, with a root controller. Its safe area and

@@ -60,7 +60,11 @@ void ModalMessage::setupView() {
     ui::layout(backgroundImageView).make([](ui::ConstraintMaker& make) { make.edges.equalToSuperview().inset(2); });
 
     animationContainer->setTranslatesAutoresizingMaskIntoConstraints(false);
-    ui::layout(animationContainer).make([](ui::ConstraintMaker& make) { make.size.equalTo(foundation::CGSize{100, 100}); });
+    // Just below required: the column is filled across, so the animation is as wide as the card and
+    // draws its 100 points centred (aspect fit); required, the card's own edges would give way.
+    ui::layout(animationContainer).make([](ui::ConstraintMaker& make) {
+        make.size.equalTo(foundation::CGSize{100, 100}).priority(999);
+    });
 
     auto stack = VerticalStack::make({animationContainer, imageView, title, detailLabel, buttons});
     stack->setSpacing(0);

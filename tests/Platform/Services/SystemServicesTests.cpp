@@ -151,7 +151,7 @@ TEST(PresentedControllerTests, TheComposerShowsItsMessageAndTheUserAnswersItOnSc
     for (const char* text : {"To:", "support@maker.test", "Subject:", "Vevizor Nimbora Support"}) EXPECT_TRUE(app.shows(text)) << text;
     auto alert = ui::Interaction::topViewController();
     ASSERT_EQ(alert->className(), "AlertController") << ui::Interaction::outline();
-    EXPECT_EQ(alert->presentingViewController(), composer);
+    EXPECT_EQ(ui::Application::topMostViewController(), composer) << "the result's prompt stands above it";
     EXPECT_EQ(sdk::ServiceLog::shared().callNames("mailComposer"), std::vector<std::string>{"mailComposer.compose"});
 
     ASSERT_TRUE(ui::Interaction::tapAlertAction("Send"));

@@ -3,10 +3,12 @@
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/UI/Button.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/StackView.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/TabBarController.hpp"
 #include "UITestSupport.hpp"
 
@@ -180,6 +182,52 @@ TEST_F(Controllers, aTabLaidOutWhileAwayShowsItsBarItemsClearOfTheStatusBar) {
     EXPECT_EQ(pill->safeAreaInsets().top, 0);
     EXPECT_EQ(icon->frame(), (CGRect(12, 6, 24, 24)));
     EXPECT_FALSE(log.contains("Unable to simultaneously satisfy constraints"));
+}
+
+// The bar wears its scroll-edge appearance while the top screen's list rests at its top and its
+// standard one once the list scrolls under it (without a scroll-edge one, the standard one made
+// clear), whatever the screens wrote into its settings; a pushed screen's list is followed in turn.
+TEST_F(Controllers, theBarWearsTheAppearanceOfWhereTheListUnderItIs) {
+    const Color page = Color(0.1, 0.1, 0.2), edge = Color(0.3, 0.2, 0.1);
+    auto screenWithList = [this](const std::string& name) {
+        auto screen = make(name);
+        auto list = ScrollView::make(CGRect(0, 0, 390, 844));
+        list->autoresizingMask = flexibleWidth | flexibleHeight;
+        list->setContentSize({390, 3000});
+        screen->view()->addSubview(list);
+        return std::pair{screen, list};
+    };
+    for (const bool withEdgeAppearance : {true, false}) {
+        SCOPED_TRACE(withEdgeAppearance ? "a scroll-edge appearance" : "only a standard one");
+        auto [screen, list] = screenWithList("A");
+        auto nav = NavigationController::make(screen);
+        const auto& bar = nav->navigationBar();
+        BarAppearance standard, scrollEdge;
+        standard.backgroundColor = page;
+        scrollEdge.backgroundColor = edge;
+        bar->settings.standardAppearance = standard;
+        bar->settings.scrollEdgeAppearance = withEdgeAppearance ? std::optional(scrollEdge) : std::nullopt;
+        auto window = stage.show(nav);
+        window->layoutIfNeeded();
+        const Color atRest = withEdgeAppearance ? edge : Color::clear();
+        EXPECT_TRUE(bar->isContentAtScrollEdge());
+        EXPECT_EQ(bar->backgroundColor(), atRest);
+
+        ASSERT_TRUE(Interaction::scroll(*list, 0, 300));
+        EXPECT_FALSE(bar->isContentAtScrollEdge());
+        EXPECT_EQ(bar->backgroundColor(), page) << "the list's rows pass under a bar of the page's colour";
+
+        auto [pushed, pushedList] = screenWithList("B");
+        nav->push(pushed, false);
+        window->layoutIfNeeded();
+        EXPECT_EQ(bar->backgroundColor(), atRest) << "the pushed screen's list rests at its top";
+        nav->popViewController(false);
+        window->layoutIfNeeded();
+        EXPECT_EQ(bar->backgroundColor(), page);
+        list->setContentOffset(list->minimumContentOffset());
+        EXPECT_EQ(bar->backgroundColor(), atRest);
+        stage.windows.back()->setRootViewController(nullptr);
+    }
 }
 
 // Items without an intrinsic size take what their own constraints fit, and are fitted again when

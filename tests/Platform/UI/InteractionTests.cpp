@@ -10,6 +10,8 @@
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
 #include "Platform/UI/LayoutConstraint.hpp"
+#include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/OverlayWindow.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Switch.hpp"
 #include "Platform/UI/TextField.hpp"
@@ -240,6 +242,107 @@ TEST_F(Interactions, typingGoesThroughTheDelegateAndShowsTheKeyboard) {
     field->resignFirstResponder();
     stage.settle();
     EXPECT_EQ(posts->names().back(), foundation::UIKeyboardWillHideNotification);
+}
+
+// However a focused field leaves its window, its editing ends and the keyboard goes down with the
+// will-hide notification; moved within its window, it keeps the keyboard.
+TEST_F(Interactions, theKeyboardGoesWhenItsFieldLeavesTheWindow) {
+    struct Way {
+        const char* name;
+        // Puts the field on screen; answers what takes it away.
+        std::function<std::function<void()>(uitest::Stage&, ViewController& screen, const std::shared_ptr<TextField>&)> place;
+    };
+    const Way ways[] = {
+        {"its card removed",
+         [](uitest::Stage&, ViewController& screen, const std::shared_ptr<TextField>& field) -> std::function<void()> {
+             auto card = View::make(CGRect(0, 300, 390, 100));
+             screen.view()->addSubview(card);
+             card->addSubview(field);
+             return [card] { card->removeFromSuperview(); };
+         }},
+        {"its screen popped",
+         [](uitest::Stage& stage, ViewController&, const std::shared_ptr<TextField>& field) -> std::function<void()> {
+             auto pushed = std::make_shared<ViewController>();
+             auto nav = NavigationController::make(std::make_shared<ViewController>());
+             stage.show(nav);
+             nav->push(pushed, false);
+             pushed->view()->addSubview(field);
+             return [nav] { nav->popViewController(true); };
+         }},
+        {"its screen dismissed",
+         [](uitest::Stage&, ViewController& screen, const std::shared_ptr<TextField>& field) -> std::function<void()> {
+             auto sheet = std::make_shared<ViewController>();
+             screen.present(sheet, false);
+             sheet->view()->addSubview(field);
+             return [sheet] { sheet->dismiss(true); };
+         }},
+        {"its window gone",
+         [](uitest::Stage&, ViewController&, const std::shared_ptr<TextField>& field) -> std::function<void()> {
+             auto window = Window::make();
+             window->windowLevel = windowLevel::statusBar;
+             window->addSubview(field);
+             window->makeVisible();
+             return [window] { window->resignVisible(); };
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto field = TextField::make();
+        field->setFrame(CGRect(20, 20, 200, 30));
+        auto leave = way.place(stage, *screen, field);
+        stage.settle();
+        ASSERT_TRUE(field->becomeFirstResponder());
+        stage.settle();
+        ASSERT_TRUE(Keyboard::isShown());
+        auto posts = foundation::NotificationCenter::defaultCenter()->recordPosts();
+        leave();
+        stage.advance(1);
+        EXPECT_FALSE(field->isFirstResponder());
+        EXPECT_FALSE(Keyboard::isShown());
+        EXPECT_EQ(posts->names(), (std::vector<std::string>{foundation::UIKeyboardWillHideNotification}));
+    }
+
+    auto field = TextField::make();
+    auto from = View::make(CGRect(0, 300, 390, 100)), to = View::make(CGRect(0, 400, 390, 100));
+    screen->view()->addSubview(from);
+    screen->view()->addSubview(to);
+    from->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    to->addSubview(field);
+    stage.settle();
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(Keyboard::isShown());
+    field->resignFirstResponder();
+}
+
+// The keys take no taps, but while they are up they cover what lies under them in the app's windows;
+// a system prompt stands above them.
+TEST_F(Interactions, theKeyboardCoversWhatLiesUnderItsKeys) {
+    auto field = TextField::make();
+    field->setFrame(CGRect(20, 200, 200, 30));
+    screen->view()->addSubview(field);
+    auto low = Button::make(ButtonType::system);
+    low->setTitle("Low");
+    low->setFrame(CGRect(20, 700, 120, 44));
+    screen->view()->addSubview(low);
+    auto prompt = std::make_shared<OverlayWindow>(Screen::main().bounds(), "PromptWindow");
+    prompt->windowLevel = windowLevel::systemPrompt;
+    auto answer = Button::make(ButtonType::system);
+    answer->setTitle("Allow");
+    answer->setFrame(CGRect(200, 700, 120, 44));
+    prompt->addSubview(answer);
+    prompt->makeVisible();
+    ASSERT_TRUE(Interaction::tap(*field));
+
+    auto refused = Interaction::tap(*low);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.reason.find("covered by Keyboard"), std::string::npos) << refused.reason;
+    EXPECT_TRUE(Interaction::tap(*button)) << "above the keys";
+    EXPECT_TRUE(Interaction::tap(*answer)) << "a prompt stands above the keys";
+    prompt->resignVisible();
+    field->resignFirstResponder();
+    stage.settle();
+    EXPECT_TRUE(Interaction::tap(*low));
 }
 
 // A tap on an editable text view gives it the keyboard, and the tap recognizers around it do not

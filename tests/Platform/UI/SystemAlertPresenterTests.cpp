@@ -10,12 +10,14 @@
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/UI/ChoicePromptController.hpp"
 #include "Platform/UI/ImageView.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/RatingPromptController.hpp"
 #include "Platform/UI/SharePromptController.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "Platform/UI/ScrollView.hpp"
 #include "Platform/UI/Application.hpp"
 #include "Platform/UI/Interaction.hpp"
+#include "Platform/UI/Window.hpp"
 #include "Platform/UI/NavigationController.hpp"
 #include "UITestSupport.hpp"
 #include "tests/Support/TemporaryDirectory.hpp"
@@ -51,7 +53,7 @@ struct LaunchedApp {
     }
 };
 
-TEST(SystemAlertPresenter, aWaitingPromptIsAnsweredFromItsAlertOverTheTopMostController) {
+TEST(SystemAlertPresenter, aWaitingPromptIsAnsweredFromItsAlertAboveTheApp) {
     LaunchedApp app;
     auto nav = NavigationController::make(std::make_shared<ViewController>());
     app.stage.show(nav);
@@ -69,7 +71,11 @@ TEST(SystemAlertPresenter, aWaitingPromptIsAnsweredFromItsAlertOverTheTopMostCon
 
     auto alert = Interaction::topViewController();
     ASSERT_EQ(app.topAlertTitle(), "\"Sample App\" Would Like to Send You Notifications");
-    EXPECT_EQ(alert->presentingViewController(), sheet);
+    // In the system's window, not among the app's screens: the app's top screen is still its own.
+    ASSERT_NE(alert->view()->window(), nullptr);
+    EXPECT_EQ(alert->view()->window()->windowLevel, windowLevel::systemPrompt);
+    EXPECT_EQ(sheet->presentedViewController(), nullptr);
+    EXPECT_EQ(Application::topMostViewController(), sheet);
     EXPECT_EQ(app.device.device().pendingPrompts().size(), 1u);
 
     ASSERT_TRUE(Interaction::tapAlertAction("Allow")) << Interaction::outline();
@@ -78,6 +84,7 @@ TEST(SystemAlertPresenter, aWaitingPromptIsAnsweredFromItsAlertOverTheTopMostCon
     EXPECT_EQ(app.answers, std::vector<std::string>{"allow on main"});
     EXPECT_TRUE(app.device.device().pendingPrompts().empty());
     EXPECT_EQ(Interaction::topViewController(), sheet);
+    EXPECT_EQ(Window::visibleWindows().back()->windowLevel, windowLevel::normal) << "the prompts' window went";
 
     Application::shared().reset();
     EXPECT_EQ(app.device.device().promptPresenter(), nullptr);
@@ -89,7 +96,7 @@ TEST(SystemAlertPresenter, promptsComeUpOneAtATimeAndThoseAnsweredElsewhereGoAtO
     app.ask(PromptKind::contacts);
     uint64_t photos = app.ask(PromptKind::photoAuthorization);
     app.stage.settle();
-    EXPECT_EQ(Interaction::topViewController(), nullptr) << "no window yet: the prompts wait";
+    EXPECT_TRUE(Window::visibleWindows().empty()) << "no key window yet: the prompts wait";
 
     auto root = std::make_shared<ViewController>();
     app.stage.show(root);
@@ -102,7 +109,6 @@ TEST(SystemAlertPresenter, promptsComeUpOneAtATimeAndThoseAnsweredElsewhereGoAtO
     app.device.device().answer(photos, "allow");
     app.stage.settle();
     EXPECT_EQ(app.topAlertTitle(), "\"Sample App\" Would Like to Access Your Contacts");
-    EXPECT_EQ(root->presentedViewController(), Interaction::topViewController());
 
     ASSERT_TRUE(Interaction::tapAlertAction("Don't Allow"));
     app.stage.advance(ViewController::presentationDuration);
@@ -110,7 +116,9 @@ TEST(SystemAlertPresenter, promptsComeUpOneAtATimeAndThoseAnsweredElsewhereGoAtO
     EXPECT_EQ(app.answers, (std::vector<std::string>{"tracking deny", "photoAuthorization allow", "contacts deny"}));
 }
 
-TEST(SystemAlertPresenter, theAlertStaysWhenTheAppDismissesWhatItCovered) {
+// What the app does under the alert (a sheet of its own dismissed, a message window with its dimming
+// shown) leaves it in front, to be answered first.
+TEST(SystemAlertPresenter, theAlertStandsAboveWhatTheAppShowsAndDoes) {
     LaunchedApp app;
     auto root = std::make_shared<ViewController>();
     app.stage.show(root);
@@ -120,13 +128,19 @@ TEST(SystemAlertPresenter, theAlertStaysWhenTheAppDismissesWhatItCovered) {
     app.stage.advance(ViewController::presentationDuration);
     ASSERT_EQ(app.topAlertTitle(), "Allow \"Sample App\" to delete these items?");
 
-    root->dismiss(false);  // takes the sheet and the alert above it
+    root->dismiss(false);
+    MessageConfig config;
+    config.presentationContext = MessageConfig::PresentationContext::window(windowLevel::statusBar);
+    config.dimMode = MessageConfig::DimMode::gray(false);
+    config.duration = MessageConfig::Duration::forever();
+    MessagePresenter::shared().show(config, View::make(CGRect(0, 0, 390, 300)));
     app.stage.advance(ViewController::presentationDuration);
     EXPECT_EQ(app.topAlertTitle(), "Allow \"Sample App\" to delete these items?");
-    EXPECT_EQ(Interaction::topViewController()->presentingViewController(), root);
-    ASSERT_TRUE(Interaction::tapAlertAction("Delete"));
+    ASSERT_TRUE(Interaction::tapAlertAction("Delete")) << Interaction::outline();
     app.stage.advance(ViewController::presentationDuration);
     EXPECT_EQ(app.answers, std::vector<std::string>{"photoDeletion allow"});
+    EXPECT_TRUE(MessagePresenter::shared().isShowing());
+    MessagePresenter::shared().reset();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # Sourced by the tour tests: a fresh demo device in a folder removed on exit, then the app program
 # driven by the tour on it. Takes MAKE_DEVICE APP TOUR SETTINGS, then the builder's options; a
-# DEVICE_SETTINGS file, when set, is merged into the device's device.json first. What the run
-# printed (the screens it saw) is kept in $tour_output for the checks after it.
+# DEVICE_SETTINGS file, when set, is merged into the device's device.json first, and FIRST_LAUNCH=1
+# gives a new user's phone (the onboarding still to come). What the run printed (the screens it saw)
+# is kept in $tour_output for the checks after it.
 set -euo pipefail
 make_device=$1 app=$2 tour=$3
 export NIMBORA_SETTINGS=$4
@@ -10,7 +11,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/nimbora-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 device="$work/device"
 source "$(dirname "${BASH_SOURCE[0]}")/tour-support.sh"
-make_fresh_device "$device" "$@"
+if [ "${FIRST_LAUNCH:-}" = 1 ]; then make_first_launch_device "$device" "$@"; else make_fresh_device "$device" "$@"; fi
 if [ -n "${DEVICE_SETTINGS:-}" ]; then
   jq -s '.[0] * .[1]' "$device/device.json" "$DEVICE_SETTINGS" >"$work/device.json"
   mv "$work/device.json" "$device/device.json"

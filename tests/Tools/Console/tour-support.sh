@@ -75,13 +75,11 @@ conflicts_by_design=(
   '^ImageView intrinsic width (hugging|compression)$'
   # Views a stack hides while the screen gives them a size at 1000 (a hidden arranged view is made 0
   # along the stack, at 1000, as the phone's stack does): the extra tools' count, hidden at 0 and
-  # resisting at 1000; the date control's 20-point cross, hidden until dates are chosen; a modal
-  # message's 100-point animation, hidden when it has none; the vault's select button, hidden while
-  # the vault is empty and resisting at 1000 across.
+  # resisting at 1000; the date control's 20-point cross, hidden until dates are chosen; the vault's
+  # select button, hidden while the vault is empty and resisting at 1000 across.
   '^BoldLabel #contactsCount intrinsic width compression$'
   '^TitleButton #secretStorage\.select intrinsic width compression$'
   '^<Button\.width == 20>$'
-  '^<AnimationView\.height == 0>$'
   # The done and message cards: a 40-point icon in a column (fill alignment) that the card's
   # one-column row stretches to the card's width.
   '^<ImageView\.width == 40>$'

@@ -7,6 +7,7 @@
 
 #include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Net/BuildSettings.hpp"
@@ -18,8 +19,10 @@
 #include "Platform/UI/AssetCatalog.hpp"
 #include "Platform/UI/Interaction.hpp"
 #include "Platform/UI/Label.hpp"
+#include "Platform/UI/MessagePresenter.hpp"
 #include "Platform/UI/NavigationBar.hpp"
 #include "Platform/UI/NavigationController.hpp"
+#include "Platform/UI/Screen.hpp"
 #include "Platform/UI/SearchBar.hpp"
 #include "Platform/UI/Toolbar.hpp"
 #include "Tools/ImageFixtures/Bombs.hpp"
@@ -301,8 +304,21 @@ TEST_F(AppLaunchTests, OfflineLaunchShowsTheNoInternetSheet) {
     for (const bool tapOK : {true, false}) {
         SCOPED_TRACE(tapOK ? "OK tapped" : "network back");
         setNetwork(device::NetworkReachability::notReachable);
+        foundation::LogCapture log(foundation::LogChannel::systemLog);
         launch(true);
         ASSERT_TRUE(runUntil([&] { return sheet() != nullptr; }, 2)) << ui::Interaction::outline();
+        // The whole sheet along the bottom, edge to edge, with nothing of its layout given up.
+        auto card = ui::MessagePresenter::shared().current();
+        ASSERT_NE(card, nullptr);
+        const auto screen = ui::Screen::main().bounds();
+        const auto frame = card->convertTo(card->bounds(), nullptr);
+        EXPECT_EQ(frame.minX(), 0);
+        EXPECT_EQ(frame.width(), screen.width());
+        EXPECT_EQ(frame.maxY(), screen.height());
+        const auto heading = sheet()->convertTo(sheet()->bounds(), nullptr);
+        EXPECT_EQ(heading.width(), frame.width() - 32) << "the heading spans the card inside its insets";
+        for (const auto& line : log.lines())
+            EXPECT_EQ(line.find("Unable to simultaneously satisfy constraints"), std::string::npos) << line;
         EXPECT_NE(ui::Interaction::find(ui::ViewQuery::byText(
                       "Please check your internet connection and try again to use online features")),
                   nullptr);
