@@ -407,4 +407,6 @@ void Index::setMeta(const std::string& key, const std::string& value) {
                {key, value});
 }
 
+void Index::removeMeta(const std::string& key) { impl_->run("DELETE FROM meta WHERE key = ?", {key}); }
+
 }  // namespace photos

@@ -111,6 +111,7 @@ public:
 
     std::optional<std::string> meta(const std::string& key) const;
     void setMeta(const std::string& key, const std::string& value);
+    void removeMeta(const std::string& key);
 
 private:
     struct Impl;

@@ -181,18 +181,36 @@ std::optional<fs::path> keepAside(const fs::path& file, const std::function<void
     return kept;
 }
 
+constexpr const char* ofMissingIndexKey = "rebuildOfMissingIndex";
+
+// Whether what a cut-short rebuild left says it was a missing index's; not when it cannot be read.
+bool markedAsOfMissingIndex(const fs::path& rebuilding) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(rebuilding, error))) return false;  // no file of ours
+    try {
+        return Index::open(rebuilding)->meta(ofMissingIndexKey).has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // A new index filled from the library's files, made under a temporary name and renamed into place
 // once whole; the unreadable index, as much of it as is still there, is set aside just before. A kill
-// at any step leaves the unreadable index in place or the temporary one, never an index that names
-// less than the files, and the next open rebuilds again.
+// at any step leaves the unreadable (or missing) index as it was or the temporary one, never an index
+// that names less than the files, and the next open rebuilds again.
 IndexRecovery rebuildIndex(Library::State& s, const fs::path& file, std::string reason) {
     const fs::path folder = file.parent_path();
     const fs::path rebuilding = folder / rebuildingName;
     IndexRecovery recovery;
     recovery.reason = std::move(reason);
+    const bool resumed = entryExists(rebuilding);
+    // A rebuild of a missing index says so in its temporary index: run again, it must not report an
+    // index that an earlier rebuild set aside as the one it replaces.
+    const bool ofMissingIndex = resumed ? markedAsOfMissingIndex(rebuilding) : !entryExists(file);
     s.index.reset();
     emptyUnfinishedIndex(rebuilding);
     s.index = Index::open(rebuilding);
+    if (ofMissingIndex) s.index->setMeta(ofMissingIndexKey, "1");
     syncDirectory(folder);
     s.faultReached(FaultPoint::rebuildBegun);
     recovery.rebuiltAssets = s.rebuildFromFiles();
@@ -203,8 +221,8 @@ IndexRecovery rebuildIndex(Library::State& s, const fs::path& file, std::string 
     s.faultReached(FaultPoint::rebuildClosed);
     auto kept = keepAside(file, [&] { s.faultReached(FaultPoint::unreadableIndexKeptAside); });
     s.faultReached(FaultPoint::unreadableLogKeptAside);
-    // A rebuild that runs again kept the index aside the first time.
-    if (!kept) kept = newestKeptAside(folder);
+    // A rebuild that runs again kept the index aside the first time; one of a missing index kept none.
+    if (!kept && !ofMissingIndex) kept = newestKeptAside(folder);
     if (kept) recovery.keptAs = *kept;
     std::error_code error;
     fs::rename(rebuilding, file, error);
@@ -212,11 +230,12 @@ IndexRecovery rebuildIndex(Library::State& s, const fs::path& file, std::string 
     syncDirectory(folder);
     s.faultReached(FaultPoint::rebuildPlaced);
     s.index = Index::open(file);
+    if (ofMissingIndex) s.index->removeMeta(ofMissingIndexKey);  // left by a kill just before, it is never read
     return recovery;
 }
 
-// The index of the library in `s.folder`: the one there when it reads; else (unreadable, or its
-// rebuild cut short) a rebuilt one; a new one for a new library.
+// The index of the library in `s.folder`: the one there when it reads; else (unreadable, its rebuild
+// cut short, or missing while originals are there) a rebuilt one; a new one for a new library.
 void openIndex(Library::State& s) {
     const fs::path file = s.folder / indexName;
     const fs::path rebuilding = s.folder / rebuildingName;
@@ -229,6 +248,9 @@ void openIndex(Library::State& s) {
         }
     } else if (entryExists(rebuilding)) {
         damage = "its rebuild was cut short";
+    } else if (s.holdsOriginals()) {
+        // Only the library writes originals: a library that has some is not new, its index was lost.
+        damage = "the index is missing";
     }
     if (!damage) {
         if (!s.index) s.index = Index::open(file);

@@ -51,7 +51,8 @@ struct ImportReport {
 };
 
 // What opening found when the index could not be read (cut short, overwritten, a damaged page, empty),
-// or when a rebuild of it had been cut short: the file was kept aside and the library rebuilt from the
+// was missing while the library held originals, or when a rebuild of it had been cut short: the file
+// (when there was one) was kept aside and the library rebuilt from the
 // media files in its folder (dates and kinds from their metadata; originals keep the identifiers their
 // folders are named after), so no photo drops out. What the files cannot tell is lost: bursts,
 // favourites, hidden flags, the app's access.
@@ -66,9 +67,9 @@ struct IndexRecovery {
 
 // Where a fault can be injected into a change: a deletion's files moved before the index commits; a
 // change's new files written under their temporary names, and renamed into place, before the index
-// names them. And each step of an open's rebuild of an unreadable index, in order: the new index made
-// under its temporary name, filled from the files, closed as one file, the unreadable index set aside
-// (its file, then its log files), the new index moved into place.
+// names them. And each step of an open's rebuild of an unreadable or missing index, in order: the new
+// index made under its temporary name, filled from the files, closed as one file, the unreadable index
+// set aside (its file, then its log files; as much as is there), the new index moved into place.
 enum class FaultPoint {
     afterFileMoves,
     afterNewFilesWritten,

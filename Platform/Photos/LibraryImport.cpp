@@ -79,6 +79,15 @@ std::size_t Library::State::rebuildFromFiles() {
     return importFiles(mediaFilesBelow(libraryRoot, libraryRoot, true), libraryRoot, true).addedIdentifiers.size();
 }
 
+bool Library::State::holdsOriginals() const {
+    const fs::path libraryRoot = fs::weakly_canonical(folder);
+    const auto files = mediaFilesBelow(libraryRoot, libraryRoot, true);
+    return std::any_of(files.begin(), files.end(), [&](const fs::path& file) {
+        const auto relative = file.lexically_relative(libraryRoot);
+        return relative.begin() != relative.end() && *relative.begin() == originalsDirectory;
+    });
+}
+
 ImportReport Library::State::importFiles(const std::vector<fs::path>& files, const fs::path& libraryRoot, bool rebuilding) {
     State& s = *this;
     ImportReport report;

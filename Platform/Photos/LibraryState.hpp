@@ -305,6 +305,8 @@ struct Library::State {
                              bool rebuilding);
     // A fresh index from every file of the folder; returns how many assets it holds.
     std::size_t rebuildFromFiles();
+    // Whether that rebuild would find originals (files below Originals/).
+    bool holdsOriginals() const;
     std::optional<IndexRecovery> recovery;
 };
 

@@ -90,13 +90,15 @@ void rewrite(const fs::path& file, const std::function<void(std::vector<std::uin
 
 // An index that cannot be read is kept aside, said so in the log and in the library's report, and the
 // library is rebuilt from its files: every photo and video is back, with its identifier when it is an
-// original, its date from its metadata, its kind from its file.
+// original, its date from its metadata, its kind from its file. So is one that is missing while the
+// library holds originals, which a new library does not.
 TEST(IndexRecoveryTests, EveryDamageOfTheIndexRebuildsTheLibraryFromItsFiles) {
     struct Case {
         const char* name;
-        std::function<void(std::vector<std::uint8_t>&)> damage;
+        std::function<void(std::vector<std::uint8_t>&)> damage;  // none: the index is removed
     };
     const Case cases[] = {
+        {"missing", nullptr},
         {"cut short", [](auto& b) { b.resize(4096 + 100); }},
         {"filled with garbage", [](auto& b) { std::fill(b.begin(), b.end(), std::uint8_t{0x6B}); }},
         {"a damaged page", [](auto& b) {
@@ -112,21 +114,28 @@ TEST(IndexRecoveryTests, EveryDamageOfTheIndexRebuildsTheLibraryFromItsFiles) {
         const auto before = holdings(*f.library);
         ASSERT_EQ(before.first.size(), 6u);
         const fs::path folder = f.library->folder();
+        const auto files = filesBelow(folder);
         EXPECT_FALSE(f.library->indexRecovery());
         f.library.reset();  // closed: everything is in the main file
         ASSERT_FALSE(fs::exists(folder / "Photos.sqlite-wal"));
-        rewrite(folder / "Photos.sqlite", c.damage);
-        const auto damaged = foundation::fileio::readFile(folder / "Photos.sqlite");
+        if (c.damage) rewrite(folder / "Photos.sqlite", c.damage);
+        else fs::remove(folder / "Photos.sqlite");
+        const auto damaged = c.damage ? foundation::fileio::readFile(folder / "Photos.sqlite") : std::vector<std::uint8_t>{};
 
         foundation::LogCapture log(foundation::LogChannel::systemLog);
         auto reopened = Library::open(folder, f.device.shared());
         auto recovery = reopened->indexRecovery();
         ASSERT_TRUE(recovery) << "the damage is noticed";
         EXPECT_EQ(recovery->rebuiltAssets, 6u);
-        EXPECT_EQ(foundation::fileio::readFile(recovery->keptAs), damaged) << "the unreadable index is kept as it was";
-        EXPECT_EQ(recovery->keptAs.parent_path(), folder);
+        if (c.damage) {
+            EXPECT_EQ(foundation::fileio::readFile(recovery->keptAs), damaged) << "the unreadable index is kept as it was";
+            EXPECT_EQ(recovery->keptAs.parent_path(), folder);
+        } else {
+            EXPECT_EQ(recovery->keptAs, fs::path()) << "there was nothing to keep";
+        }
         EXPECT_EQ(recovery->error().code(), LibraryError::indexRebuilt);
-        EXPECT_TRUE(log.contains(recovery->keptAs.filename().string())) << "and said in the log";
+        EXPECT_TRUE(log.contains(recovery->error().localizedDescription())) << "and said in the log";
+        EXPECT_EQ(filesBelow(folder), files) << "no file is removed";
 
         EXPECT_EQ(reopened->authorizationStatus(), AuthorizationStatus::authorized) << "the app's access survives";
         EXPECT_EQ(holdings(*reopened), before) << "no photo drops out";
@@ -137,6 +146,25 @@ TEST(IndexRecoveryTests, EveryDamageOfTheIndexRebuildsTheLibraryFromItsFiles) {
         EXPECT_FALSE(again->indexRecovery()) << "the rebuilt index reads";
         EXPECT_EQ(holdings(*again).first, before.first);
     }
+}
+
+// A library with no index and no originals is a new one: it opens empty, with nothing to report, even
+// when its Originals folder holds an empty folder and a file that is no photo.
+TEST(IndexRecoveryTests, ALibraryWithoutOriginalsOpensAsANewOne) {
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    LibraryFixture f;
+    EXPECT_FALSE(f.library->indexRecovery());
+    const fs::path folder = f.library->folder();
+    f.library.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(folder.string() + "/Photos.sqlite" + suffix);
+    fs::create_directories(folder / "Originals" / "empty");
+    fs::create_directories(folder / "Originals" / "notes");
+    std::ofstream(folder / "Originals" / "notes" / "notes.txt") << "no photo";
+    auto reopened = Library::open(folder, f.device.shared());
+    EXPECT_FALSE(reopened->indexRecovery());
+    EXPECT_EQ(reopened->fetchAssets()->count(), 0u);
+    EXPECT_TRUE(fs::exists(folder / "Originals" / "notes" / "notes.txt"));
+    EXPECT_FALSE(log.contains("rebuilt"));
 }
 
 // A limited choice survives a rebuild too, with its subset (by identifier, which originals keep).
@@ -168,10 +196,10 @@ std::vector<std::string> keptAside(const fs::path& folder) {
     return kept;
 }
 
-// A kill at each step of the rebuild of an unreadable index, then again at the same step of the
-// rebuild the next launch runs, loses nothing: the launch after lists every photo, each original
-// still in its place, and every unreadable index and log file stays kept aside. The index is an
-// empty file with a log beside it, so that setting it aside has two steps to cut between.
+// A kill at each step of the rebuild of an unreadable or missing index, then again at the same step of
+// the rebuild the next launch runs, loses nothing: the launch after lists every photo, each original
+// still in its place, and every unreadable index and log file stays kept aside. The unreadable index
+// is an empty file with a log beside it, so that setting it aside has two steps to cut between.
 TEST(IndexRecoveryTests, AKillAtEachStepOfTheRebuildLosesNoPhoto) {
     const std::vector<FaultPoint> steps{FaultPoint::rebuildBegun,          FaultPoint::rebuildFilled,
                                         FaultPoint::rebuildClosed,         FaultPoint::unreadableIndexKeptAside,
@@ -187,35 +215,51 @@ TEST(IndexRecoveryTests, AKillAtEachStepOfTheRebuildLosesNoPhoto) {
     const fs::path folder = f.library->folder();
     const auto files = filesBelow(folder);
     const std::string log = "not a log a new index may take for its own";
-    size_t kept = 0;
-    for (size_t step = 0; step < steps.size(); ++step) {
-        SCOPED_TRACE(step);
-        f.library.reset();
-        foundation::fileio::writeFile(folder / "Photos.sqlite", {});
-        std::ofstream(folder / "Photos.sqlite-wal") << log;
-        kept += 2;
-        for (int launch = 0; launch < 2; ++launch) {
-            const int status = nimbora::testing::runChild(testing::killArgument(step, f.device));
-            // Once the rebuilt index is in place, the next launch reads it.
-            if (launch == 1 && steps[step] == FaultPoint::rebuildPlaced)
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-            else
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                    << launch << ": the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-            EXPECT_EQ(filesBelow(folder), files) << launch;
+    struct Start {
+        const char* name;
+        bool index, log;  // an empty index, a log of the old one
+    };
+    size_t keptIndexes = 0, keptLogs = 0;
+    for (const Start& start : {Start{"an empty index with a log", true, true}, Start{"no index", false, false}}) {
+        for (size_t step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE(std::string(start.name) + ", killed at step " + std::to_string(step));
+            f.library.reset();
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(folder.string() + "/Photos.sqlite" + suffix);
+            if (start.index) {
+                foundation::fileio::writeFile(folder / "Photos.sqlite", {});
+                ++keptIndexes;
+            }
+            if (start.log) {
+                std::ofstream(folder / "Photos.sqlite-wal") << log;
+                ++keptLogs;
+            }
+            for (int launch = 0; launch < 2; ++launch) {
+                const int status = nimbora::testing::runChild(testing::killArgument(step, f.device));
+                // Once the rebuilt index is in place, the next launch reads it.
+                if (launch == 1 && steps[step] == FaultPoint::rebuildPlaced)
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+                else
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                        << launch << ": the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+                EXPECT_EQ(filesBelow(folder), files) << launch;
+            }
+            f.device.device().install(device::ProcessRole::app, {});
+            f.library = Library::open(folder, f.device.shared());
+            const auto recovery = f.library->indexRecovery();
+            EXPECT_EQ(recovery.has_value(), steps[step] != FaultPoint::rebuildPlaced);
+            if (recovery && !start.index) {
+                EXPECT_EQ(recovery->keptAs, fs::path()) << "no index an earlier rebuild kept aside is taken for this one's";
+            }
+            EXPECT_EQ(holdings(*f.library), before) << "every photo is listed, each original by its identifier";
+            EXPECT_EQ(filesBelow(folder), files);
+            EXPECT_FALSE(fs::exists(folder / "Photos.sqlite.rebuilding"));
+            EXPECT_FALSE(fs::exists(folder / "Photos.sqlite-wal") && nimbora::testing::fileContents(folder / "Photos.sqlite-wal") == log)
+                << "the old log is not left beside the new index";
+            const auto aside = keptAside(folder);
+            EXPECT_EQ(aside.size(), keptIndexes + keptLogs) << "nothing kept aside is removed";
+            EXPECT_EQ(std::count(aside.begin(), aside.end(), log), static_cast<long>(keptLogs));
+            EXPECT_EQ(std::count(aside.begin(), aside.end(), std::string()), static_cast<long>(keptIndexes));
         }
-        f.device.device().install(device::ProcessRole::app, {});
-        f.library = Library::open(folder, f.device.shared());
-        EXPECT_EQ(f.library->indexRecovery().has_value(), steps[step] != FaultPoint::rebuildPlaced);
-        EXPECT_EQ(holdings(*f.library), before) << "every photo is listed, each original by its identifier";
-        EXPECT_EQ(filesBelow(folder), files);
-        EXPECT_FALSE(fs::exists(folder / "Photos.sqlite.rebuilding"));
-        EXPECT_FALSE(fs::exists(folder / "Photos.sqlite-wal") && nimbora::testing::fileContents(folder / "Photos.sqlite-wal") == log)
-            << "the old log is not left beside the new index";
-        const auto aside = keptAside(folder);
-        EXPECT_EQ(aside.size(), kept) << "nothing kept aside is removed";
-        EXPECT_EQ(std::count(aside.begin(), aside.end(), log), static_cast<long>(step + 1));
-        EXPECT_EQ(std::count(aside.begin(), aside.end(), std::string()), static_cast<long>(step + 1));
     }
 }
 
