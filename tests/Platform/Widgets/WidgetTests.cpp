@@ -101,8 +101,9 @@ TEST(ReloadRequestQueue, aRequestFolderThatIsALinkOrAFileIsRefused) {
         EXPECT_THROW(queue.post("device"), foundation::FileError);
         WidgetCenter::shared().reloadTimelines("device");
         EXPECT_EQ(namesIn(outside.path()), before);
-        if (fs::is_directory(outside.path() / "WidgetReloadRequests"))
+        if (fs::is_directory(outside.path() / "WidgetReloadRequests")) {
             EXPECT_EQ(namesIn(outside.path() / "WidgetReloadRequests").size(), 3u);
+        }
         size_t refusals = 0;
         for (const auto& line : log.lines()) refusals += line.find("the request folder is refused") != std::string::npos;
         EXPECT_EQ(refusals, 1u) << "said once, not at every look";

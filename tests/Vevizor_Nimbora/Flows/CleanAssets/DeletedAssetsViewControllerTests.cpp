@@ -178,7 +178,9 @@ TEST(DeletedAssetsViewControllerTests, HowToEmptySheet) {
         EXPECT_EQ(sheet->stepLabels[i]->text(), sheet->steps[i]);
         EXPECT_EQ(sheet->stepLabels[i]->font(), ui::Font::systemFont(17, ui::FontWeight::regular));
         EXPECT_DOUBLE_EQ(sheet->stepLabels[i]->frame().minX(), 12 + 24 + 12) << i;
-        if (i > 0) EXPECT_DOUBLE_EQ(row.frame().minY() - sheet->stepRows[i - 1]->frame().maxY(), 20) << i;
+        if (i > 0) {
+            EXPECT_DOUBLE_EQ(row.frame().minY() - sheet->stepRows[i - 1]->frame().maxY(), 20) << i;
+        }
     }
 }
 

@@ -137,7 +137,9 @@ TEST(WelcomeOnboardingController, TheAcceptingPolicyWordingByTheDeviceModel) {
         if (!row.accepting) continue;
         for (const auto& run : line.attributedText()->runs()) {
             EXPECT_EQ(run.attributes.font, ui::Font::systemFont(row.size));
-            if (!run.attributes.link) EXPECT_EQ(run.attributes.foregroundColor, std::optional(colour));
+            if (!run.attributes.link) {
+                EXPECT_EQ(run.attributes.foregroundColor, std::optional(colour));
+            }
         }
         EXPECT_EQ(line.tintColor(), UIColor::themed("textOnboardingDiscountSelected"));
     }

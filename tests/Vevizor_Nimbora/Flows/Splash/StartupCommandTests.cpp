@@ -192,7 +192,9 @@ TEST_P(TrackingAnswerTests, TheAnswerIsReported) {
     for (const auto& call : sdk::ServiceLog::shared().calls("facebook"))
         if (call.call == "setAdvertiserTrackingEnabled") flag.push_back(call);
     ASSERT_EQ(flag.size(), c.advertiserTracking ? 1u : 0u);
-    if (c.advertiserTracking) EXPECT_EQ(flag[0].arguments["enabled"], true);
+    if (c.advertiserTracking) {
+        EXPECT_EQ(flag[0].arguments["enabled"], true);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TrackingAnswerTests,
