@@ -116,13 +116,13 @@ fs::path FileManager::temporaryItemsFolder(TemporaryItems kind) const {
     return folder;
 }
 
-size_t FileManager::removeLeftoverTemporaryItems(const fs::path& home) {
+size_t FileManager::removeLeftoverTemporaryItems(const fileio::OpenFolder& temporaryFolder) {
     auto isUUID = [](std::string_view text) { return text.size() == 36 && UUID::fromString(text).has_value(); };
     auto isReplacement = [&](const std::string& name) {
         return name.rfind(replacementPrefix, 0) == 0 && isUUID(std::string_view(name).substr(std::strlen(replacementPrefix)));
     };
-    return fileio::removeLeftoverTemporaryFolders(home, {"tmp", replacementFolders}, isReplacement) +
-           fileio::removeLeftoverTemporaryFolders(home, {"tmp", pickedItemFolders}, [&](const std::string& name) { return isUUID(name); });
+    return fileio::removeLeftoverTemporaryFolders(temporaryFolder, replacementFolders, isReplacement) +
+           fileio::removeLeftoverTemporaryFolders(temporaryFolder, pickedItemFolders, [&](const std::string& name) { return isUUID(name); });
 }
 
 fs::path FileManager::homeDirectory() const { return home(); }

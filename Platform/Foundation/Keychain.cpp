@@ -62,16 +62,29 @@ void ensureSodium() {
     if (!ready) throw KeychainFailure("the cryptography library could not start");
 }
 
+// The folder of the items and the key (the device's Keychain folder), opened once per operation with
+// its last step not followed through a link; none when it is not there yet and not to be made.
+std::optional<fileio::OpenFolder> openFolder(const std::filesystem::path& itemsFile, bool create) {
+    try {
+        return fileio::OpenFolder::openWithin({}, itemsFile.parent_path(), create);
+    } catch (const FileError& error) {
+        if (!create && error.fileCode() == FileError::fileReadNoSuchFile) return std::nullopt;
+        throw KeychainFailure(std::string("its folder cannot be used: ") + error.what());
+    }
+}
+
 bool injected(KeychainOperation operation, const std::string& account) {
     return injectedFailures.count({operation, account}) || injectedFailures.count({operation, ""});
 }
 
 // Reads the device key, making it on first use. A key file of the wrong size is never replaced: the
 // items sealed under the real key would be lost.
-void loadKey(const std::filesystem::path& path, Key& key, bool create) {
+void loadKey(const std::optional<fileio::OpenFolder>& held, const std::string& name, Key& key, bool create) {
+    if (!held) throw KeychainFailure("the key file is missing");
+    const auto& folder = *held;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            const auto bytes = fileio::readRegularFile(path, readbounds::keychainKeyFile);
+            const auto bytes = fileio::readRegularFileAt(folder, name, readbounds::keychainKeyFile);
             if (bytes.size() != key.bytes.size()) throw KeychainFailure("the key file has the wrong size");
             std::copy(bytes.begin(), bytes.end(), key.bytes.begin());
             return;
@@ -80,9 +93,7 @@ void loadKey(const std::filesystem::path& path, Key& key, bool create) {
                 throw KeychainFailure(std::string("the key file cannot be read: ") + error.what());
         }
         if (!create) throw KeychainFailure("the key file is missing");
-        std::error_code ignored;
-        std::filesystem::create_directories(path.parent_path(), ignored);
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;  // made by someone else meanwhile: read theirs
             throw KeychainFailure(std::string("the key file cannot be made: ") + std::strerror(errno));
@@ -93,7 +104,7 @@ void loadKey(const std::filesystem::path& path, Key& key, bool create) {
                        (!fileio::flushesToDisk() || ::fsync(fd) == 0);
         ::close(fd);
         if (!written) {
-            ::unlink(path.c_str());
+            ::unlinkat(folder.fd(), name.c_str(), 0);
             throw KeychainFailure("the key file cannot be written");
         }
         return;
@@ -110,10 +121,11 @@ std::vector<uint8_t> associatedData(const std::string& service, const std::strin
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<Keychain::Item> loadItems(const std::filesystem::path& path) {
+std::vector<Keychain::Item> loadItems(const std::optional<fileio::OpenFolder>& folder, const std::string& name) {
+    if (!folder) return {};
     std::vector<uint8_t> bytes;
     try {
-        bytes = fileio::readRegularFile(path, readbounds::keychainItemsFile);
+        bytes = fileio::readRegularFileAt(*folder, name, readbounds::keychainItemsFile);
     } catch (const FileError& error) {
         if (error.fileCode() == FileError::fileReadNoSuchFile) return {};
         throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
@@ -139,7 +151,7 @@ std::vector<Keychain::Item> loadItems(const std::filesystem::path& path) {
     }
 }
 
-void saveItems(const std::filesystem::path& path, const std::vector<Keychain::Item>& items) {
+void saveItems(const fileio::OpenFolder& folder, const std::string& name, const std::vector<Keychain::Item>& items) {
     JSON list = JSON::array();
     for (const auto& item : items) {
         JSON entry = JSON::object();
@@ -154,10 +166,13 @@ void saveItems(const std::filesystem::path& path, const std::vector<Keychain::It
     document["cipher"] = cipherName;
     document["items"] = std::move(list);
     auto text = json::serialize(document);
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
+    // A file past the bound would never read again and lock every item: the change is refused instead,
+    // and the file stays as it was.
+    if (text.size() > readbounds::keychainItemsFile)
+        throw KeychainFailure("the items file would grow past " + std::to_string(readbounds::keychainItemsFile) +
+                              " bytes; it is kept as it was");
     try {
-        fileio::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+        fileio::writeFileAtomicallyAt(folder, name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
     } catch (const FileError& error) {
         throw KeychainFailure(std::string("the items file cannot be written: ") + error.what());
     }
@@ -214,7 +229,12 @@ Result guarded(KeychainOperation operation, const char* what, const std::string&
 
 Keychain::Keychain(std::filesystem::path itemsFile, std::filesystem::path keyFile)
     : itemsFile_(std::move(itemsFile)), keyFile_(std::move(keyFile)) {
-    if (!itemsFile_.empty()) fileio::removeLeftoverTemporaryFiles(itemsFile_.parent_path());
+    if (itemsFile_.empty()) return;
+    try {
+        fileio::removeLeftoverTemporaryFiles(fileio::OpenFolder::openWithin({}, itemsFile_.parent_path(), false));
+    } catch (const FileError&) {
+        // No folder yet, or one refused: each operation says so when it runs.
+    }
 }
 
 std::shared_ptr<Keychain> Keychain::shared() {
@@ -225,14 +245,15 @@ std::shared_ptr<Keychain> Keychain::shared() {
 KeychainStatus Keychain::add(const std::string& account, const std::string& value,
                              const std::optional<std::string>& service) {
     return guarded(KeychainOperation::write, "adding", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
-        auto items = loadItems(itemsFile_);
+        const auto folder = openFolder(itemsFile_, true);
+        auto items = loadItems(folder, itemsName());
         std::string itemService = service.value_or("");
         for (const auto& item : items)
             if (item.account == account && item.service == itemService) return KeychainStatus::duplicateItem;
         Key key;
-        loadKey(keyFile_, key, true);
+        loadKey(folder, keyName(), key, true);
         items.push_back(seal(key, itemService, account, value));
-        saveItems(itemsFile_, items);
+        saveItems(*folder, itemsName(), items);
         return KeychainStatus::success;
     });
 }
@@ -240,17 +261,18 @@ KeychainStatus Keychain::add(const std::string& account, const std::string& valu
 KeychainStatus Keychain::update(const std::string& account, const std::string& value,
                                 const std::optional<std::string>& service) {
     return guarded(KeychainOperation::write, "updating", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
-        auto items = loadItems(itemsFile_);
+        const auto folder = openFolder(itemsFile_, false);
+        auto items = loadItems(folder, itemsName());
         Key key;
         bool found = false;
         for (auto& item : items) {
             if (!matches(item, account, service)) continue;
-            if (!found) loadKey(keyFile_, key, true);
+            if (!found) loadKey(folder, keyName(), key, true);
             found = true;
             item = seal(key, item.service, account, value);
         }
         if (!found) return KeychainStatus::itemNotFound;
-        saveItems(itemsFile_, items);
+        saveItems(*folder, itemsName(), items);
         return KeychainStatus::success;
     });
 }
@@ -258,10 +280,11 @@ KeychainStatus Keychain::update(const std::string& account, const std::string& v
 KeychainReadResult Keychain::read(const std::string& account, const std::optional<std::string>& service) const {
     return guarded(KeychainOperation::read, "reading", account, itemsFile_, keyFile_,
                    KeychainReadResult{KeychainStatus::failure, std::nullopt}, [&] {
-                       for (const auto& item : loadItems(itemsFile_)) {
+                       const auto folder = openFolder(itemsFile_, false);
+                       for (const auto& item : loadItems(folder, itemsName())) {
                            if (!matches(item, account, service)) continue;
                            Key key;
-                           loadKey(keyFile_, key, false);
+                           loadKey(folder, keyName(), key, false);
                            return KeychainReadResult{KeychainStatus::success, unseal(key, item)};
                        }
                        return KeychainReadResult{KeychainStatus::itemNotFound, std::nullopt};
@@ -270,11 +293,12 @@ KeychainReadResult Keychain::read(const std::string& account, const std::optiona
 
 KeychainStatus Keychain::remove(const std::string& account, const std::optional<std::string>& service) {
     return guarded(KeychainOperation::remove, "deleting", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
-        auto items = loadItems(itemsFile_);
+        const auto folder = openFolder(itemsFile_, false);
+        auto items = loadItems(folder, itemsName());
         auto before = items.size();
         std::erase_if(items, [&](const Item& item) { return matches(item, account, service); });
         if (items.size() == before) return KeychainStatus::itemNotFound;
-        saveItems(itemsFile_, items);
+        saveItems(*folder, itemsName(), items);
         return KeychainStatus::success;
     });
 }
@@ -284,7 +308,7 @@ std::vector<std::string> Keychain::accounts() const {
     std::vector<std::string> names;
     try {
         if (itemsFile_.empty()) return names;
-        for (const auto& item : loadItems(itemsFile_)) names.push_back(item.account);
+        for (const auto& item : loadItems(openFolder(itemsFile_, false), itemsName())) names.push_back(item.account);
     } catch (const KeychainFailure& error) {
         systemLog(std::string("Keychain: listing the items failed: ") + error.what());
     }

@@ -24,9 +24,12 @@ inline constexpr std::size_t buildSettings = 1 * mib;
 // The device folder's settings and a service stand-in's state.
 inline constexpr std::size_t deviceSettings = 16 * mib;
 inline constexpr std::size_t serviceState = 16 * mib;
-// A picture decoded whole: a library original, a vault item, an image file the UI shows, an image
-// cache entry. A 200-megapixel camera photo is far below it.
+// A picture decoded whole: a library original, an image file the UI shows, an image cache entry. A
+// 200-megapixel camera photo is far below it.
 inline constexpr std::size_t imageFile = 256 * mib;
+// What the vault reads whole: a photo, or a video's frame, for its preview. A video itself is never
+// read whole (it plays and is exported from its file), so its size has no bound here.
+inline constexpr std::size_t vaultPicture = imageFile;
 // A kept thumbnail (200 pixels on the long side, encoded) and the library's access record.
 inline constexpr std::size_t keptThumbnail = 4 * mib;
 inline constexpr std::size_t libraryAccessRecord = 1 * mib;

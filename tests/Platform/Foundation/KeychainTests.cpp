@@ -2,6 +2,7 @@
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/Keychain.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -122,6 +123,22 @@ TEST_F(KeychainTests, ConcurrentWritersKeepEveryItem) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(Keychain::shared()->accounts().size(), 40u);
     EXPECT_EQ(Keychain::shared()->read("item-3-9").value, "9");
+}
+
+// A change that would make the items file longer than the bound it is read back with would lock every
+// item at the next read (the PIN among them): it fails, and the file stays as it was.
+TEST_F(KeychainTests, AChangePastTheItemsFilesReadBoundFailsAndKeepsTheFile) {
+    auto keychain = Keychain::shared();
+    ASSERT_EQ(keychain->add("pin", "1234"), KeychainStatus::success);
+    const std::string half(foundation::readbounds::keychainItemsFile / 2, 't');  // Base64 makes it two thirds
+    ASSERT_EQ(keychain->add("token", half), KeychainStatus::success);
+    const auto before = nimbora::testing::fileContents(files().keychainFile);
+    EXPECT_EQ(keychain->add("refresh", half), KeychainStatus::failure);
+    EXPECT_EQ(keychain->update("pin", half + half), KeychainStatus::failure);
+    EXPECT_EQ(nimbora::testing::fileContents(files().keychainFile), before);
+    EXPECT_TRUE(quiet.contains("it is kept as it was")) << testing::PrintToString(quiet.lines());
+    EXPECT_EQ(keychain->read("pin").value, "1234");
+    EXPECT_EQ(keychain->read("refresh").status, KeychainStatus::itemNotFound);
 }
 
 TEST(KeychainWithoutDevice, FailsInsteadOfPretending) {
