@@ -195,6 +195,19 @@ void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes
     if (fd.close() != 0) throw FileError::fromErrno(errno, path, false);
 }
 
+void writeFileAt(const OpenFolder& folder, const std::string& name, std::span<const uint8_t> bytes, mode_t mode) {
+    const auto shown = folder.path() / name;
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, shown, false);
+    FileFaults::check(FileOperation::write, shown);
+    // Not blocking, and only a regular file: a FIFO in its place must not hold the write.
+    Descriptor fd(::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+    if (fd.get() < 0) throw FileError::fromErrno(errno, shown, false);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw FileError::notARegularFile(shown, "not a regular file");
+    writeAll(fd.get(), bytes, shown);
+    if (fd.close() != 0) throw FileError::fromErrno(errno, shown, false);
+}
+
 void writeAndClose(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     Descriptor file(fd);
     FileFaults::check(FileOperation::write, path);
@@ -295,6 +308,15 @@ OpenFolder OpenFolder::openWithin(const std::filesystem::path& root, const std::
     return open(normal.parent_path(), {last}, create);
 }
 
+// Said once per folder and process: a cache asks at every image.
+void logRefusedFolder(std::string_view owner, const std::filesystem::path& folder, const FileError& error) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(mutex);
+    if (said.insert(std::string(owner) + "\n" + folder.string()).second)
+        systemLog(std::string(owner) + ": " + error.what() + " Nothing is written, swept or removed there.");
+}
+
 std::optional<OpenFolder> OpenFolder::openOwn(const std::filesystem::path& root, const std::filesystem::path& folder,
                                              bool create, std::string_view owner) {
     try {
@@ -302,13 +324,27 @@ std::optional<OpenFolder> OpenFolder::openOwn(const std::filesystem::path& root,
     } catch (const FileError& error) {
         // A folder simply not there yet is no refusal: the store has nothing in it.
         if (!create && error.fileCode() == FileError::fileReadNoSuchFile) return std::nullopt;
-        // Said once per folder and process: a cache asks at every image.
-        static std::mutex mutex;
-        static std::set<std::string> said;
-        std::lock_guard lock(mutex);
-        if (said.insert(std::string(owner) + "\n" + folder.string()).second)
-            systemLog(std::string(owner) + ": " + error.what() + " Nothing is written, swept or removed there.");
+        logRefusedFolder(owner, folder, error);
         return std::nullopt;
+    }
+}
+
+std::optional<OpenFolder> OpenFolder::openParentWithin(const std::filesystem::path& root, const std::filesystem::path& path,
+                                                       std::string_view owner) {
+    if (root.empty()) return std::nullopt;
+    auto normal = path.lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    const auto relative = normal.lexically_relative(root.lexically_normal());
+    if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+    try {
+        return openWithin(root, normal.parent_path(), false);
+    } catch (const FileError& error) {
+        // Only a link is refused. Anything else (a step missing, a file in a folder's place) is left to
+        // the caller's own call, which fails as it always has.
+        std::error_code ignored;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(error.path(), ignored))) return std::nullopt;
+        logRefusedFolder(owner, normal.parent_path(), error);
+        throw;
     }
 }
 
@@ -374,6 +410,19 @@ bool OpenFolder::removeEntry(const std::string& name) const {
 bool OpenFolder::renameEntry(const std::string& from, const std::string& to) const {
     if (!isPlainName(from) || !isPlainName(to)) return false;
     return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0;
+}
+
+bool removeEntryWithin(const std::filesystem::path& root, const std::filesystem::path& path, std::string_view owner) {
+    try {
+        const auto name = path.lexically_normal().filename().string();
+        if (auto parent = OpenFolder::openParentWithin(root, path, owner))
+            return ::unlinkat(parent->fd(), name.c_str(), 0) == 0 ||
+                   (errno == EISDIR && ::unlinkat(parent->fd(), name.c_str(), AT_REMOVEDIR) == 0);
+    } catch (const FileError&) {
+        return false;  // refused (logged) or not there
+    }
+    std::error_code ignored;
+    return std::filesystem::remove(path, ignored);
 }
 
 int openForAppending(const OpenFolder& folder, const std::string& name, mode_t mode) {

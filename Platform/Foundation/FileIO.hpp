@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+class FileError;
+}
+
 namespace foundation::fileio {
 
 // A folder held open: what is done in it through this handle stays in it, whatever its path is
@@ -30,6 +34,14 @@ public:
     // missing folder not to be made is answered with none unlogged.
     static std::optional<OpenFolder> openOwn(const std::filesystem::path& root, const std::filesystem::path& folder,
                                              bool create, std::string_view owner);
+    // The folder holding `path` when `path` lies below `root` (an item of the device), opened as
+    // openWithin does, so what is made, moved or removed at that path stays in the device; a link on
+    // the way is refused: logged as openOwn logs it ("<owner>: ...") and thrown. None for a path not
+    // below `root` (or without one), or whose folder cannot be opened for another reason (missing, a
+    // file in its place): the caller's own call by path then fails as it would. Its name in the folder
+    // is `path`'s last step.
+    static std::optional<OpenFolder> openParentWithin(const std::filesystem::path& root, const std::filesystem::path& path,
+                                                      std::string_view owner);
 
     OpenFolder(OpenFolder&& other) noexcept;
     OpenFolder& operator=(OpenFolder&& other) noexcept;
@@ -91,6 +103,16 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path, size_t maximumB
 
 // Plain write: truncates or creates the file in place. New files get `mode` (less the umask).
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0666);
+// The same for `name` in `folder`, a link in its place not followed.
+void writeFileAt(const OpenFolder& folder, const std::string& name, std::span<const uint8_t> bytes, mode_t mode = 0666);
+
+// Removes the entry at `path` (a file, a link, an empty folder) through its folder, reached from `root`
+// as OpenFolder::openParentWithin does: nothing outside the device goes through a linked folder of it.
+// False when nothing was removed (none there, refused, a folder that still holds something).
+bool removeEntryWithin(const std::filesystem::path& root, const std::filesystem::path& path, std::string_view owner);
+
+// Logs that `folder` was refused to `owner` (as openOwn does: once per folder and process).
+void logRefusedFolder(std::string_view owner, const std::filesystem::path& folder, const FileError& error);
 
 // Opens `name` in `folder` for appending (a log, a record of lines), made with `mode` when missing: never
 // through a link and only a regular file, opened without blocking (a FIFO in its place is refused, not

@@ -121,15 +121,7 @@ std::vector<uint8_t> associatedData(const std::string& service, const std::strin
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<Keychain::Item> loadItems(const std::optional<fileio::OpenFolder>& folder, const std::string& name) {
-    if (!folder) return {};
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = fileio::readRegularFileAt(*folder, name, readbounds::keychainItemsFile);
-    } catch (const FileError& error) {
-        if (error.fileCode() == FileError::fileReadNoSuchFile) return {};
-        throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
-    }
+std::vector<Keychain::Item> parseItems(const std::vector<uint8_t>& bytes) {
     try {
         JSON document = json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (json::decodeField<int>(document, "version") != fileFormatVersion ||
@@ -151,7 +143,7 @@ std::vector<Keychain::Item> loadItems(const std::optional<fileio::OpenFolder>& f
     }
 }
 
-void saveItems(const fileio::OpenFolder& folder, const std::string& name, const std::vector<Keychain::Item>& items) {
+std::string itemsText(const std::vector<Keychain::Item>& items) {
     JSON list = JSON::array();
     for (const auto& item : items) {
         JSON entry = JSON::object();
@@ -165,7 +157,11 @@ void saveItems(const fileio::OpenFolder& folder, const std::string& name, const 
     document["version"] = fileFormatVersion;
     document["cipher"] = cipherName;
     document["items"] = std::move(list);
-    auto text = json::serialize(document);
+    return json::serialize(document);
+}
+
+void saveItems(const fileio::OpenFolder& folder, const std::string& name, const std::vector<Keychain::Item>& items) {
+    auto text = itemsText(items);
     // A file past the bound would never read again and lock every item: the change is refused instead,
     // and the file stays as it was.
     if (text.size() > readbounds::keychainItemsFile)
@@ -176,6 +172,69 @@ void saveItems(const fileio::OpenFolder& folder, const std::string& name, const 
     } catch (const FileError& error) {
         throw KeychainFailure(std::string("the items file cannot be written: ") + error.what());
     }
+}
+
+// An items file past its bound (left by a version that did not refuse such a change) would lock every
+// item for good, the PIN among them. Up to a ceiling it is read once more: the largest items go until
+// the rest fits, the file as it was stays beside it under a second name (never read again, nothing of
+// it lost), and the rest replaces it. The dropped items' names are logged, never their values.
+std::vector<Keychain::Item> repairOversized(const fileio::OpenFolder& folder, const std::string& name) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = fileio::readRegularFileAt(folder, name, readbounds::keychainItemsFileToRepair);
+    } catch (const FileError& error) {
+        throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
+    }
+    const auto items = parseItems(bytes);
+    std::vector<size_t> kept(items.size());
+    for (size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+    std::stable_sort(kept.begin(), kept.end(), [&](size_t a, size_t b) { return items[a].sealed.size() < items[b].sealed.size(); });
+    // What each item takes in the file at most (its names escaped, its bytes in Base64, the keys).
+    auto entrySize = [](const Keychain::Item& item) {
+        auto base64 = [](size_t n) { return 4 * ((n + 2) / 3); };
+        return json::serialize(JSON(item.service)).size() + json::serialize(JSON(item.account)).size() +
+               base64(item.nonce.size()) + base64(item.sealed.size()) + 64;
+    };
+    size_t total = 128;
+    for (size_t i : kept) total += entrySize(items[i]);
+    std::string dropped;
+    while (!kept.empty() && total > readbounds::keychainItemsFile) {
+        const auto& item = items[kept.back()];
+        dropped += (dropped.empty() ? "\"" : ", \"") + item.account + "\" (" + std::to_string(item.sealed.size()) + " bytes)";
+        total -= entrySize(item);
+        kept.pop_back();
+    }
+    auto keptItems = [&] {
+        std::sort(kept.begin(), kept.end());
+        std::vector<Keychain::Item> result;
+        for (size_t i : kept) result.push_back(items[i]);
+        return result;
+    };
+    const auto names = folder.names();
+    const std::set<std::string> taken(names.begin(), names.end());
+    std::string aside;
+    for (int n = 1; aside.empty() || taken.count(aside); ++n) aside = name + ".oversized-" + std::to_string(n);
+    if (::linkat(folder.fd(), name.c_str(), folder.fd(), aside.c_str(), 0) != 0)
+        throw KeychainFailure(std::string("the items file is past its bound and cannot be kept aside: ") + std::strerror(errno));
+    auto result = keptItems();
+    saveItems(folder, name, result);
+    systemLog("Keychain: the items file was past its bound (" + std::to_string(bytes.size()) + " bytes); it is kept as " +
+              (folder.path() / aside).string() + ", and " + std::to_string(result.size()) + " of its " +
+              std::to_string(items.size()) + " items stay" + (dropped.empty() ? "" : " (dropped: " + dropped + ")") + ".");
+    return result;
+}
+
+std::vector<Keychain::Item> loadItems(const std::optional<fileio::OpenFolder>& folder, const std::string& name) {
+    if (!folder) return {};
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = fileio::readRegularFileAt(*folder, name, readbounds::keychainItemsFile);
+    } catch (const FileError& error) {
+        if (error.fileCode() == FileError::fileReadNoSuchFile) return {};
+        if (error.fileCode() == FileError::fileReadTooLarge && folder->isRegularFile(name)) return repairOversized(*folder, name);
+        throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
+    }
+    return parseItems(bytes);
 }
 
 Keychain::Item seal(const Key& key, const std::string& service, const std::string& account, const std::string& value) {

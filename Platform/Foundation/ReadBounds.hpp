@@ -16,6 +16,9 @@ inline constexpr std::size_t defaultsSuiteFile = 64 * mib;
 inline constexpr std::size_t defaultsValueFile = 256 * mib;
 // The keychain's sealed items (tokens, the PIN) and its 32-byte device key.
 inline constexpr std::size_t keychainItemsFile = 16 * mib;
+// A keychain file past that bound, left by a version that did not refuse such a change, is read up to
+// this once more to keep its items that fit (the largest go); past it the file stays unread.
+inline constexpr std::size_t keychainItemsFileToRepair = 256 * mib;
 inline constexpr std::size_t keychainKeyFile = 64;
 // A bundle's manifest, strings tables and intent definitions; the build settings.
 inline constexpr std::size_t bundleManifest = 4 * mib;
