@@ -10,6 +10,8 @@
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/KeyedArchive.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/NotificationNames.hpp"
@@ -103,7 +105,10 @@ struct AddressBook::Impl {
     }
 
     void open() {
-        fs::create_directories(folder);
+        // The folder made or opened from the device's folder without following a link: a linked one is
+        // refused (and logged) before the database could be made through it.
+        if (!foundation::fileio::OpenFolder::openOwn(foundation::environment().deviceFolder, folder, true, "The address book"))
+            throw ContactStoreError(ContactStoreError::communication, "The address book failed (open): its folder is refused");
         if (sqlite3_open_v2((folder / "AddressBook.sqlite").c_str(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
             fail("open");

@@ -12,6 +12,9 @@
 #include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 namespace contacts {
 
@@ -29,10 +32,22 @@ device::Device& currentDevice() {
 
 fs::path stateFile() { return currentDevice().folder().addressBookDirectory() / "Authorization.json"; }
 
+// The decision's folder, opened from the device's folder without following a link (a refusal is logged).
+std::optional<foundation::fileio::OpenFolder> stateFolder(const fs::path& file, bool create) {
+    return foundation::fileio::OpenFolder::openOwn(foundation::environment().deviceFolder, file.parent_path(), create,
+                                                   "The address book");
+}
+
 AuthorizationStatus readStatus(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) return AuthorizationStatus::notDetermined;
-    auto json = nlohmann::json::parse(in, nullptr, false);
+    auto folder = stateFolder(file, false);
+    std::vector<uint8_t> bytes;
+    try {
+        if (folder) bytes = foundation::fileio::readRegularFileAt(*folder, file.filename().string(), foundation::readbounds::serviceState);
+    } catch (const foundation::Error&) {
+        bytes.clear();  // missing or damaged: not decided
+    }
+    if (bytes.empty()) return AuthorizationStatus::notDetermined;
+    auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (!json.is_object() || !json.contains("status") || !json["status"].is_number_integer())
         return AuthorizationStatus::notDetermined;
     auto value = json["status"].get<int64_t>();
@@ -40,14 +55,10 @@ AuthorizationStatus readStatus(const fs::path& file) {
 }
 
 void writeStatus(const fs::path& file, AuthorizationStatus status) {
-    fs::create_directories(file.parent_path());
-    auto temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << nlohmann::json{{"status", static_cast<int64_t>(status)}}.dump();
-    }
-    fs::rename(temporary, file);
+    auto folder = stateFolder(file, true);
+    if (!folder) return;  // refused, and logged: the decision lasts this run only
+    const auto text = nlohmann::json{{"status", static_cast<int64_t>(status)}}.dump();
+    foundation::fileio::writeFileAtomicallyAt(*folder, file.filename().string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 std::optional<AuthorizationStatus> statusForAnswer(const std::string& answer) {

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
@@ -39,7 +40,9 @@ std::string systemError(const std::string& what, const fs::path& path) {
 // Holds the device's lock file exclusively: settings writes of every thread and process queue here.
 class FolderLock {
 public:
-    explicit FolderLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    // A link in the lock's place is not followed (nor a file made through it).
+    explicit FolderLock(const fs::path& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
         if (fd_ < 0) throw DeviceError(systemError("Cannot open", path));
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
@@ -78,9 +81,17 @@ void writeAtomically(const fs::path& path, const std::string& contents) {
     }
 }
 
+// The record on disk is a convenience (the in-memory log is the one tests read): a file that cannot be
+// appended to, or a link or a FIFO in its place, costs only the record, logged.
 void appendLine(const fs::path& path, const std::string& line) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;  // the record on disk is a convenience; the in-memory log is the one tests read
+    int fd = -1;
+    try {
+        fd = foundation::fileio::openForAppending(
+            foundation::fileio::OpenFolder::open(path.parent_path(), {}, false), path.filename().string());
+    } catch (const foundation::FileError& error) {
+        foundation::systemLog("The prompt record is not kept: " + error.localizedDescription());
+        return;
+    }
     std::string text = line + "\n";
     [[maybe_unused]] auto written = ::write(fd, text.data(), text.size());
     ::close(fd);
@@ -159,7 +170,7 @@ Device::~Device() = default;
 std::shared_ptr<Device> Device::open(const fs::path& root) {
     std::shared_ptr<Device> device(new Device(DeviceFolder(root)));
     device->state_->folder.create();
-    foundation::fileio::removeLeftoverTemporaryFiles(device->state_->folder.settingsFile().parent_path());
+    foundation::fileio::removeLeftoverTemporaryFiles(foundation::fileio::OpenFolder::open(root, {}, false));
     // Writes the defaults when there is no device.json yet; otherwise only reads it.
     device->state_->transact([](DeviceSettings&) {});
     return device;
@@ -181,6 +192,7 @@ foundation::ProcessEnvironment Device::environmentFor(ProcessRole role, fs::path
     const auto& folder = state_->folder;
     DeviceSettings current = settings();
     foundation::ProcessEnvironment environment;
+    environment.deviceFolder = folder.root;
     environment.homeDirectory = folder.container(role);
     environment.preferencesDirectory = folder.preferencesDirectory(role);
     environment.keychainFile = folder.keychainFile();
@@ -212,26 +224,26 @@ namespace {
 // the stores' leftovers go when they open. Atomic writes' temporaries (a download under way), an item
 // replacement's working folder (a compressed copy being saved), a picked item's copy (a photo on its
 // way into the vault, in the clear); nothing of a run still going.
-void removeLeftoversOfKilledRuns(const fs::path& home) {
-    foundation::fileio::removeLeftoverTemporaryFiles(home / "tmp");
-    foundation::FileManager::removeLeftoverTemporaryItems(home);
+// tmp is opened once, without following a link from the device's folder down: a linked one is
+// refused and logged, and nothing outside the device is swept.
+void removeLeftoversOfKilledRuns(const fs::path& deviceFolder, const fs::path& home) {
+    const auto tmp = foundation::fileio::OpenFolder::openOwn(deviceFolder, home / "tmp", false, "The launch clean-up");
+    if (!tmp) return;
+    foundation::fileio::removeLeftoverTemporaryFiles(*tmp);
+    foundation::FileManager::removeLeftoverTemporaryItems(*tmp);
 }
 }  // namespace
 
 void Device::install(ProcessRole role, fs::path resourcesDirectory) {
     auto environment = environmentFor(role, resourcesDirectory);
-    for (const auto& [group, container] : environment.appGroupContainers) {
-        std::error_code error;
-        fs::create_directories(container, error);
-        if (error) throw DeviceError("Cannot create " + container.string() + ": " + error.message());
-    }
+    for (const auto& [group, container] : environment.appGroupContainers) state_->folder.makeFolder(container);
     {
         std::lock_guard lock(state_->mutex);
         state_->installed = true;
         state_->role = role;
         state_->resourcesDirectory = resourcesDirectory;
     }
-    removeLeftoversOfKilledRuns(environment.homeDirectory);
+    removeLeftoversOfKilledRuns(environment.deviceFolder, environment.homeDirectory);
     foundation::setEnvironment(std::move(environment));
     foundation::SystemInfo::setShared(systemInfo());
     // The file manager's volume figures follow whatever system information is installed.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "Platform/Foundation/FileIO.hpp"
 
 namespace device {
 
@@ -55,6 +58,10 @@ struct DeviceFolder {
 
     // Creates every folder that is missing (the keychain's with mode 0700). Throws DeviceError.
     void create() const;
+    // Makes `path` (below root) step by step without following a link and holds it open. A step whose
+    // place holds a link or a file is left as it is and none is answered: nothing is made through it,
+    // and whoever uses the folder refuses it. Other failures throw DeviceError.
+    std::optional<foundation::fileio::OpenFolder> makeFolder(const std::filesystem::path& path) const;
 };
 
 }  // namespace device

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/URL.hpp"
@@ -112,12 +113,18 @@ void Data::write(const std::filesystem::path& path, WritingOptions options) cons
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0) throw FileError::fileExists(path);
     }
+    // A file of the device is written only in a folder of it, reached without following a link.
+    const auto folder = fileio::OpenFolder::openParentWithin(environment().deviceFolder, path, "Data");
+    const auto name = path.filename().string();
     if (options.atomic) {
         // An atomic replacement keeps the permissions of the file it replaces.
         mode_t mode = 0666 & ~fileio::currentUmask();
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0) mode = info.st_mode & 07777;
-        fileio::writeFileAtomically(path, bytes_, mode);
+        if (folder) fileio::writeFileAtomicallyAt(*folder, name, bytes_, mode);
+        else fileio::writeFileAtomically(path, bytes_, mode);
+    } else if (folder) {
+        fileio::writeFileAt(*folder, name, bytes_);
     } else {
         fileio::writeFile(path, bytes_);
     }

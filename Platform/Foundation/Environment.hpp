@@ -11,6 +11,9 @@ namespace foundation {
 // device folder at start-up (and tests from their temporary device); Foundation's shared instances
 // (standard user defaults, keychain, file manager, main bundle, current locale) read it.
 struct ProcessEnvironment {
+    // The device's folder. The folders below it that a store writes into, sweeps or cleans are opened
+    // from it without following a link (fileio::OpenFolder::openWithin); empty: each from its parent.
+    std::filesystem::path deviceFolder;
     // The app's container: Documents, Library/Caches, Library/Preferences and tmp inside.
     std::filesystem::path homeDirectory;
     // App-group identifier -> its container folder. A missing identifier means no container.

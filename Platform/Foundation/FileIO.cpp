@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
 
@@ -35,6 +36,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     // Closes now so the caller sees a close error.
     int close() {
         int result = ::close(fd_);
@@ -193,6 +195,19 @@ void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes
     if (fd.close() != 0) throw FileError::fromErrno(errno, path, false);
 }
 
+void writeFileAt(const OpenFolder& folder, const std::string& name, std::span<const uint8_t> bytes, mode_t mode) {
+    const auto shown = folder.path() / name;
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, shown, false);
+    FileFaults::check(FileOperation::write, shown);
+    // Not blocking, and only a regular file: a FIFO in its place must not hold the write.
+    Descriptor fd(::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+    if (fd.get() < 0) throw FileError::fromErrno(errno, shown, false);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw FileError::notARegularFile(shown, "not a regular file");
+    writeAll(fd.get(), bytes, shown);
+    if (fd.close() != 0) throw FileError::fromErrno(errno, shown, false);
+}
+
 void writeAndClose(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     Descriptor file(fd);
     FileFaults::check(FileOperation::write, path);
@@ -273,17 +288,74 @@ OpenFolder OpenFolder::open(const std::filesystem::path& base, const std::vector
     int fd = ::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw FileError::fromErrno(errno, base, true);
     OpenFolder folder(fd, path);
-    for (const auto& component : components) {
-        path /= component;
-        if (!isPlainName(component)) throw FileError::fromErrno(EINVAL, path, true);
-        if (create && ::mkdirat(folder.fd_, component.c_str(), 0755) != 0 && errno != EEXIST)
-            throw FileError::fromErrno(errno, path, false);
-        int next = ::openat(folder.fd_, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) throw FileError::notAFolder(path);
-        if (next < 0) throw FileError::fromErrno(errno, path, true);
-        folder = OpenFolder(next, path);
-    }
+    for (const auto& component : components) folder = folder.folder(component, create);
     return folder;
+}
+
+OpenFolder OpenFolder::openWithin(const std::filesystem::path& root, const std::filesystem::path& folder, bool create) {
+    if (!root.empty()) {
+        const auto relative = folder.lexically_normal().lexically_relative(root.lexically_normal());
+        if (relative == ".") return open(root, {}, create);
+        std::vector<std::string> steps;
+        for (const auto& step : relative)
+            if (!step.empty() && step != ".") steps.push_back(step.string());  // a trailing separator
+        if (!relative.empty() && (steps.empty() || steps.front() != "..")) return open(root, steps, create);
+    }
+    auto normal = folder.lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();  // a trailing separator
+    const auto last = normal.filename().string();
+    if (last.empty() || last == "." || last == ".." || !normal.has_parent_path()) return open(normal, {}, create);
+    return open(normal.parent_path(), {last}, create);
+}
+
+// Said once per folder and process: a cache asks at every image.
+void logRefusedFolder(std::string_view owner, const std::filesystem::path& folder, const FileError& error) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(mutex);
+    if (said.insert(std::string(owner) + "\n" + folder.string()).second)
+        systemLog(std::string(owner) + ": " + error.what() + " Nothing is written, swept or removed there.");
+}
+
+std::optional<OpenFolder> OpenFolder::openOwn(const std::filesystem::path& root, const std::filesystem::path& folder,
+                                             bool create, std::string_view owner) {
+    try {
+        return openWithin(root, folder, create);
+    } catch (const FileError& error) {
+        // A folder simply not there yet is no refusal: the store has nothing in it.
+        if (!create && error.fileCode() == FileError::fileReadNoSuchFile) return std::nullopt;
+        logRefusedFolder(owner, folder, error);
+        return std::nullopt;
+    }
+}
+
+std::optional<OpenFolder> OpenFolder::openParentWithin(const std::filesystem::path& root, const std::filesystem::path& path,
+                                                       std::string_view owner) {
+    if (root.empty()) return std::nullopt;
+    auto normal = path.lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    const auto relative = normal.lexically_relative(root.lexically_normal());
+    if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+    try {
+        return openWithin(root, normal.parent_path(), false);
+    } catch (const FileError& error) {
+        // Only a link is refused. Anything else (a step missing, a file in a folder's place) is left to
+        // the caller's own call, which fails as it always has.
+        std::error_code ignored;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(error.path(), ignored))) return std::nullopt;
+        logRefusedFolder(owner, normal.parent_path(), error);
+        throw;
+    }
+}
+
+OpenFolder OpenFolder::folder(const std::string& name, bool create) const {
+    const auto path = path_ / name;
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, path, true);
+    if (create && ::mkdirat(fd_, name.c_str(), 0755) != 0 && errno != EEXIST) throw FileError::fromErrno(errno, path, false);
+    int next = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) throw FileError::notAFolder(path);
+    if (next < 0) throw FileError::fromErrno(errno, path, true);
+    return OpenFolder(next, path);
 }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
@@ -335,18 +407,49 @@ bool OpenFolder::removeEntry(const std::string& name) const {
     return ::unlinkat(fd_, name.c_str(), 0) == 0;
 }
 
+bool OpenFolder::renameEntry(const std::string& from, const std::string& to) const {
+    if (!isPlainName(from) || !isPlainName(to)) return false;
+    return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0;
+}
+
+bool removeEntryWithin(const std::filesystem::path& root, const std::filesystem::path& path, std::string_view owner) {
+    try {
+        const auto name = path.lexically_normal().filename().string();
+        if (auto parent = OpenFolder::openParentWithin(root, path, owner))
+            return ::unlinkat(parent->fd(), name.c_str(), 0) == 0 ||
+                   (errno == EISDIR && ::unlinkat(parent->fd(), name.c_str(), AT_REMOVEDIR) == 0);
+    } catch (const FileError&) {
+        return false;  // refused (logged) or not there
+    }
+    std::error_code ignored;
+    return std::filesystem::remove(path, ignored);
+}
+
+int openForAppending(const OpenFolder& folder, const std::string& name, mode_t mode) {
+    const auto shown = folder.path() / name;
+    if (!isPlainName(name)) throw FileError::fromErrno(EINVAL, shown, false);
+    FileFaults::check(FileOperation::write, shown);
+    // Not blocking: a FIFO with a reader would take the lines, one without would hold the open.
+    Descriptor fd(::openat(folder.fd(), name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+    if (fd.get() < 0 && errno == ELOOP) throw FileError::notARegularFile(shown, "a link");
+    if (fd.get() < 0 && (errno == ENXIO || errno == EISDIR)) throw FileError::notARegularFile(shown, "not a regular file");
+    if (fd.get() < 0) throw FileError::fromErrno(errno, shown, false);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throw FileError::fromErrno(errno, shown, false);
+    if (!S_ISREG(info.st_mode)) throw FileError::notARegularFile(shown, "not a regular file");
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw FileError::fromErrno(errno, shown, false);
+    return fd.release();
+}
+
 bool isTemporaryName(const std::string& fileName) {
     return !fileName.empty() && fileName[0] == '.' && fileName.find(temporaryMarker) != std::string::npos;
 }
 
-size_t removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
+size_t removeLeftoverTemporaryFiles(const OpenFolder& folder) {
     size_t removed = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!isLeftover(it->path().filename().string())) continue;
-        std::error_code ignored;
-        if (it->is_regular_file(ignored) && ::unlink(it->path().c_str()) == 0) ++removed;
-    }
+    for (const auto& name : folder.names())
+        if (isLeftover(name) && folder.isRegularFile(name) && ::unlinkat(folder.fd(), name.c_str(), 0) == 0) ++removed;
     return removed;
 }
 
@@ -379,16 +482,20 @@ bool removeTreeAt(int parentFd, const std::string& name) {
 }
 }  // namespace
 
+bool OpenFolder::removeTree(const std::string& name) const {
+    return isPlainName(name) && removeTreeAt(fd_, name);
+}
+
 void noteTemporaryFolder(const std::filesystem::path& folder) {
     std::lock_guard lock(temporaryFoldersMutex);
     temporaryFoldersOfThisRun().insert(folder.lexically_normal());
 }
 
-size_t removeLeftoverTemporaryFolders(const std::filesystem::path& base, const std::vector<std::string>& components,
+size_t removeLeftoverTemporaryFolders(const OpenFolder& parent, const std::string& folderName,
                                       const std::function<bool(const std::string& name)>& isOwnName) {
     std::optional<OpenFolder> folder;
     try {
-        folder.emplace(OpenFolder::open(base, components, false));
+        folder.emplace(parent.folder(folderName, false));
     } catch (const FileError&) {
         return 0;  // none there, or not a folder of ours
     }
@@ -404,12 +511,12 @@ size_t removeLeftoverTemporaryFolders(const std::filesystem::path& base, const s
     return removed;
 }
 
-void removeLeftoverTemporaryFilesOnce(const std::filesystem::path& folder) {
+void removeLeftoverTemporaryFilesOnce(const OpenFolder& folder) {
     static std::mutex mutex;
     static std::set<std::filesystem::path> cleaned;
     {
         std::lock_guard lock(mutex);
-        if (!cleaned.insert(folder).second) return;
+        if (!cleaned.insert(folder.path()).second) return;
     }
     removeLeftoverTemporaryFiles(folder);
 }

@@ -65,6 +65,26 @@ FileType typeOf(mode_t mode) {
 
 fs::path home() { return environment().homeDirectory; }
 
+// The folder of an item of the device, opened from the device's folder without following a link: what
+// is made, moved or removed there stays in the device. None for a path outside it (the tools' and the
+// tests' own files), taken as it is.
+std::optional<fileio::OpenFolder> deviceFolderOf(const fs::path& path) {
+    return fileio::OpenFolder::openParentWithin(environment().deviceFolder, path, "The file manager");
+}
+
+bool isInDevice(const fs::path& path) {
+    const auto& root = environment().deviceFolder;
+    if (root.empty()) return false;
+    const auto relative = path.lexically_normal().lexically_relative(root.lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+std::string nameOf(const fs::path& path) {
+    auto normal = path.lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    return normal.filename().string();
+}
+
 URL directoryURL(const fs::path& path) { return URL::fileURL(path, true); }
 }  // namespace
 
@@ -117,14 +137,15 @@ fs::path FileManager::temporaryItemsFolder(TemporaryItems kind) const {
     return folder;
 }
 
-size_t FileManager::removeLeftoverTemporaryItems(const fs::path& home) {
+size_t FileManager::removeLeftoverTemporaryItems(const fileio::OpenFolder& temporaryFolder) {
     auto isUUID = [](std::string_view text) { return text.size() == 36 && UUID::fromString(text).has_value(); };
     auto isReplacement = [&](const std::string& name) {
         return name.rfind(replacementPrefix, 0) == 0 && isUUID(std::string_view(name).substr(std::strlen(replacementPrefix)));
     };
-    return fileio::removeLeftoverTemporaryFolders(home, {"tmp", replacementFolders}, isReplacement) +
-           fileio::removeLeftoverTemporaryFolders(home, {"tmp", pickedItemFolders}, [&](const std::string& name) { return isUUID(name); }) +
-           fileio::removeLeftoverTemporaryFolders(home, {"tmp", sharedItemFolders}, [&](const std::string& name) { return isUUID(name); });
+    auto uuidNamed = [&](const std::string& name) { return isUUID(name); };
+    return fileio::removeLeftoverTemporaryFolders(temporaryFolder, replacementFolders, isReplacement) +
+           fileio::removeLeftoverTemporaryFolders(temporaryFolder, pickedItemFolders, uuidNamed) +
+           fileio::removeLeftoverTemporaryFolders(temporaryFolder, sharedItemFolders, uuidNamed);
 }
 
 fs::path FileManager::homeDirectory() const { return home(); }
@@ -160,6 +181,27 @@ void FileManager::createDirectory(const fs::path& path, bool withIntermediateDir
         if (error == EEXIST && existingIsFine && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
         throw FileError::fromErrno(error, folder, false);
     };
+    if (withIntermediateDirectories && isInDevice(path)) {
+        // Made step by step from the device's folder; a link on the way is refused, nothing made through it.
+        try {
+            auto folder = fileio::OpenFolder::openWithin(environment().deviceFolder, path, true);
+            if (posixPermissions) ::fchmod(folder.fd(), mode);
+            return;
+        } catch (const FileError& error) {
+            // A link is refused; anything else is made (or fails) step by step below, as it always has.
+            std::error_code ignored;
+            if (fs::is_symlink(fs::symlink_status(error.path(), ignored))) {
+                fileio::logRefusedFolder("The file manager", path, error);
+                throw;
+            }
+        }
+    }
+    if (auto parent = deviceFolderOf(path)) {
+        const auto name = nameOf(path);
+        if (::mkdirat(parent->fd(), name.c_str(), mode) != 0) throw FileError::fromErrno(errno, path, false);
+        if (posixPermissions) ::fchmodat(parent->fd(), name.c_str(), mode, 0);
+        return;
+    }
     if (!withIntermediateDirectories) {
         makeOne(path, false);
         return;
@@ -202,6 +244,10 @@ std::vector<URL> FileManager::contentsOfDirectory(const URL& url) const {
 void FileManager::removeItem(const fs::path& path) const {
     FileFaults::check(FileOperation::removeItem, path);
     if (!itemExists(path)) throw FileError::noSuchFile(path);
+    if (auto parent = deviceFolderOf(path)) {
+        if (!parent->removeTree(nameOf(path))) throw FileError::fromErrno(errno ? errno : EIO, path, false);
+        return;
+    }
     std::error_code error;
     fs::remove_all(path, error);
     if (error) throw FileError::fromErrno(error.value(), path, false);
@@ -214,7 +260,17 @@ void FileManager::moveItem(const fs::path& from, const fs::path& to) const {
     FileFaults::check(FileOperation::moveItem, to);
     if (!itemExists(from)) throw FileError::noSuchFile(from, true);
     if (itemExists(to)) throw FileError::fileExists(to);
-    if (::rename(from.c_str(), to.c_str()) == 0) return;
+    const auto fromParent = deviceFolderOf(from);
+    const auto toParent = deviceFolderOf(to);
+    if (fromParent || toParent) {
+        const int fromFd = fromParent ? fromParent->fd() : AT_FDCWD;
+        const int toFd = toParent ? toParent->fd() : AT_FDCWD;
+        const auto fromName = fromParent ? fs::path(nameOf(from)) : from;
+        const auto toName = toParent ? fs::path(nameOf(to)) : to;
+        if (::renameat(fromFd, fromName.c_str(), toFd, toName.c_str()) == 0) return;
+    } else if (::rename(from.c_str(), to.c_str()) == 0) {
+        return;
+    }
     if (errno != EXDEV) throw FileError::fromErrno(errno, to, false);
     copyItem(from, to);
     removeItem(from);
@@ -227,6 +283,7 @@ void FileManager::copyItem(const fs::path& from, const fs::path& to) const {
     FileFaults::check(FileOperation::copyItem, to);
     if (!itemExists(from)) throw FileError::noSuchFile(from, true);
     if (itemExists(to)) throw FileError::fileExists(to);
+    deviceFolderOf(to);  // a copy into the device goes only to a folder of it, not through a link
     std::error_code error;
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error) {
@@ -241,8 +298,15 @@ void FileManager::copyItem(const URL& from, const URL& to) const { copyItem(path
 bool FileManager::createFile(const fs::path& path, const std::vector<uint8_t>& contents,
                              std::optional<uint32_t> posixPermissions) const {
     try {
-        fileio::writeFile(path, contents, posixPermissions ? static_cast<mode_t>(*posixPermissions) : 0666);
-        if (posixPermissions) ::chmod(path.c_str(), static_cast<mode_t>(*posixPermissions));
+        const mode_t mode = posixPermissions ? static_cast<mode_t>(*posixPermissions) : 0666;
+        if (auto parent = deviceFolderOf(path)) {
+            const auto name = nameOf(path);
+            fileio::writeFileAt(*parent, name, contents, mode);
+            if (posixPermissions) ::fchmodat(parent->fd(), name.c_str(), mode, 0);
+            return true;
+        }
+        fileio::writeFile(path, contents, mode);
+        if (posixPermissions) ::chmod(path.c_str(), mode);
         return true;
     } catch (const FileError&) {
         return false;
@@ -266,6 +330,16 @@ FileAttributes FileManager::attributesOfItem(const fs::path& path) const {
 
 void FileManager::setPosixPermissions(const fs::path& path, uint32_t permissions) const {
     FileFaults::check(FileOperation::attributes, path);
+    if (auto parent = deviceFolderOf(path)) {
+        // The entry itself: a link in its place is refused, never followed.
+        const auto name = nameOf(path);
+        struct stat info {};
+        if (::fstatat(parent->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) throw FileError::fromErrno(errno, path, false);
+        if (S_ISLNK(info.st_mode)) throw FileError::notARegularFile(path, "a link");
+        if (::fchmodat(parent->fd(), name.c_str(), static_cast<mode_t>(permissions), 0) != 0)
+            throw FileError::fromErrno(errno, path, false);
+        return;
+    }
     if (::chmod(path.c_str(), static_cast<mode_t>(permissions)) != 0) throw FileError::fromErrno(errno, path, false);
 }
 

@@ -14,6 +14,10 @@
 
 namespace foundation {
 
+namespace fileio {
+class OpenFolder;
+}
+
 enum class SearchPathDirectory {
     documentDirectory,
     libraryDirectory,
@@ -66,7 +70,7 @@ public:
     std::filesystem::path temporaryItemsFolder(TemporaryItems kind) const;
     // Removes what runs that were killed left of those folders in the temporary folder of `home`, and
     // nothing of this run's. Returns how many folders went.
-    static size_t removeLeftoverTemporaryItems(const std::filesystem::path& home);
+    static size_t removeLeftoverTemporaryItems(const fileio::OpenFolder& temporaryFolder);
     std::filesystem::path homeDirectory() const;
     // The app-group container, none when the device has no such group.
     std::optional<URL> containerURL(const std::string& securityApplicationGroupIdentifier) const;

@@ -62,16 +62,29 @@ void ensureSodium() {
     if (!ready) throw KeychainFailure("the cryptography library could not start");
 }
 
+// The folder of the items and the key (the device's Keychain folder), opened once per operation with
+// its last step not followed through a link; none when it is not there yet and not to be made.
+std::optional<fileio::OpenFolder> openFolder(const std::filesystem::path& itemsFile, bool create) {
+    try {
+        return fileio::OpenFolder::openWithin({}, itemsFile.parent_path(), create);
+    } catch (const FileError& error) {
+        if (!create && error.fileCode() == FileError::fileReadNoSuchFile) return std::nullopt;
+        throw KeychainFailure(std::string("its folder cannot be used: ") + error.what());
+    }
+}
+
 bool injected(KeychainOperation operation, const std::string& account) {
     return injectedFailures.count({operation, account}) || injectedFailures.count({operation, ""});
 }
 
 // Reads the device key, making it on first use. A key file of the wrong size is never replaced: the
 // items sealed under the real key would be lost.
-void loadKey(const std::filesystem::path& path, Key& key, bool create) {
+void loadKey(const std::optional<fileio::OpenFolder>& held, const std::string& name, Key& key, bool create) {
+    if (!held) throw KeychainFailure("the key file is missing");
+    const auto& folder = *held;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            const auto bytes = fileio::readRegularFile(path, readbounds::keychainKeyFile);
+            const auto bytes = fileio::readRegularFileAt(folder, name, readbounds::keychainKeyFile);
             if (bytes.size() != key.bytes.size()) throw KeychainFailure("the key file has the wrong size");
             std::copy(bytes.begin(), bytes.end(), key.bytes.begin());
             return;
@@ -80,9 +93,7 @@ void loadKey(const std::filesystem::path& path, Key& key, bool create) {
                 throw KeychainFailure(std::string("the key file cannot be read: ") + error.what());
         }
         if (!create) throw KeychainFailure("the key file is missing");
-        std::error_code ignored;
-        std::filesystem::create_directories(path.parent_path(), ignored);
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;  // made by someone else meanwhile: read theirs
             throw KeychainFailure(std::string("the key file cannot be made: ") + std::strerror(errno));
@@ -93,7 +104,7 @@ void loadKey(const std::filesystem::path& path, Key& key, bool create) {
                        (!fileio::flushesToDisk() || ::fsync(fd) == 0);
         ::close(fd);
         if (!written) {
-            ::unlink(path.c_str());
+            ::unlinkat(folder.fd(), name.c_str(), 0);
             throw KeychainFailure("the key file cannot be written");
         }
         return;
@@ -110,14 +121,7 @@ std::vector<uint8_t> associatedData(const std::string& service, const std::strin
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<Keychain::Item> loadItems(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = fileio::readRegularFile(path, readbounds::keychainItemsFile);
-    } catch (const FileError& error) {
-        if (error.fileCode() == FileError::fileReadNoSuchFile) return {};
-        throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
-    }
+std::vector<Keychain::Item> parseItems(const std::vector<uint8_t>& bytes) {
     try {
         JSON document = json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (json::decodeField<int>(document, "version") != fileFormatVersion ||
@@ -139,7 +143,7 @@ std::vector<Keychain::Item> loadItems(const std::filesystem::path& path) {
     }
 }
 
-void saveItems(const std::filesystem::path& path, const std::vector<Keychain::Item>& items) {
+std::string itemsText(const std::vector<Keychain::Item>& items) {
     JSON list = JSON::array();
     for (const auto& item : items) {
         JSON entry = JSON::object();
@@ -153,14 +157,84 @@ void saveItems(const std::filesystem::path& path, const std::vector<Keychain::It
     document["version"] = fileFormatVersion;
     document["cipher"] = cipherName;
     document["items"] = std::move(list);
-    auto text = json::serialize(document);
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
+    return json::serialize(document);
+}
+
+void saveItems(const fileio::OpenFolder& folder, const std::string& name, const std::vector<Keychain::Item>& items) {
+    auto text = itemsText(items);
+    // A file past the bound would never read again and lock every item: the change is refused instead,
+    // and the file stays as it was.
+    if (text.size() > readbounds::keychainItemsFile)
+        throw KeychainFailure("the items file would grow past " + std::to_string(readbounds::keychainItemsFile) +
+                              " bytes; it is kept as it was");
     try {
-        fileio::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+        fileio::writeFileAtomicallyAt(folder, name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
     } catch (const FileError& error) {
         throw KeychainFailure(std::string("the items file cannot be written: ") + error.what());
     }
+}
+
+// An items file past its bound (left by a version that did not refuse such a change) would lock every
+// item for good, the PIN among them. Up to a ceiling it is read once more: the largest items go until
+// the rest fits, the file as it was stays beside it under a second name (never read again, nothing of
+// it lost), and the rest replaces it. The dropped items' names are logged, never their values.
+std::vector<Keychain::Item> repairOversized(const fileio::OpenFolder& folder, const std::string& name) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = fileio::readRegularFileAt(folder, name, readbounds::keychainItemsFileToRepair);
+    } catch (const FileError& error) {
+        throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
+    }
+    const auto items = parseItems(bytes);
+    std::vector<size_t> kept(items.size());
+    for (size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+    std::stable_sort(kept.begin(), kept.end(), [&](size_t a, size_t b) { return items[a].sealed.size() < items[b].sealed.size(); });
+    // What each item takes in the file at most (its names escaped, its bytes in Base64, the keys).
+    auto entrySize = [](const Keychain::Item& item) {
+        auto base64 = [](size_t n) { return 4 * ((n + 2) / 3); };
+        return json::serialize(JSON(item.service)).size() + json::serialize(JSON(item.account)).size() +
+               base64(item.nonce.size()) + base64(item.sealed.size()) + 64;
+    };
+    size_t total = 128;
+    for (size_t i : kept) total += entrySize(items[i]);
+    std::string dropped;
+    while (!kept.empty() && total > readbounds::keychainItemsFile) {
+        const auto& item = items[kept.back()];
+        dropped += (dropped.empty() ? "\"" : ", \"") + item.account + "\" (" + std::to_string(item.sealed.size()) + " bytes)";
+        total -= entrySize(item);
+        kept.pop_back();
+    }
+    auto keptItems = [&] {
+        std::sort(kept.begin(), kept.end());
+        std::vector<Keychain::Item> result;
+        for (size_t i : kept) result.push_back(items[i]);
+        return result;
+    };
+    const auto names = folder.names();
+    const std::set<std::string> taken(names.begin(), names.end());
+    std::string aside;
+    for (int n = 1; aside.empty() || taken.count(aside); ++n) aside = name + ".oversized-" + std::to_string(n);
+    if (::linkat(folder.fd(), name.c_str(), folder.fd(), aside.c_str(), 0) != 0)
+        throw KeychainFailure(std::string("the items file is past its bound and cannot be kept aside: ") + std::strerror(errno));
+    auto result = keptItems();
+    saveItems(folder, name, result);
+    systemLog("Keychain: the items file was past its bound (" + std::to_string(bytes.size()) + " bytes); it is kept as " +
+              (folder.path() / aside).string() + ", and " + std::to_string(result.size()) + " of its " +
+              std::to_string(items.size()) + " items stay" + (dropped.empty() ? "" : " (dropped: " + dropped + ")") + ".");
+    return result;
+}
+
+std::vector<Keychain::Item> loadItems(const std::optional<fileio::OpenFolder>& folder, const std::string& name) {
+    if (!folder) return {};
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = fileio::readRegularFileAt(*folder, name, readbounds::keychainItemsFile);
+    } catch (const FileError& error) {
+        if (error.fileCode() == FileError::fileReadNoSuchFile) return {};
+        if (error.fileCode() == FileError::fileReadTooLarge && folder->isRegularFile(name)) return repairOversized(*folder, name);
+        throw KeychainFailure(std::string("the items file cannot be read: ") + error.what());
+    }
+    return parseItems(bytes);
 }
 
 Keychain::Item seal(const Key& key, const std::string& service, const std::string& account, const std::string& value) {
@@ -214,7 +288,12 @@ Result guarded(KeychainOperation operation, const char* what, const std::string&
 
 Keychain::Keychain(std::filesystem::path itemsFile, std::filesystem::path keyFile)
     : itemsFile_(std::move(itemsFile)), keyFile_(std::move(keyFile)) {
-    if (!itemsFile_.empty()) fileio::removeLeftoverTemporaryFiles(itemsFile_.parent_path());
+    if (itemsFile_.empty()) return;
+    try {
+        fileio::removeLeftoverTemporaryFiles(fileio::OpenFolder::openWithin({}, itemsFile_.parent_path(), false));
+    } catch (const FileError&) {
+        // No folder yet, or one refused: each operation says so when it runs.
+    }
 }
 
 std::shared_ptr<Keychain> Keychain::shared() {
@@ -225,14 +304,15 @@ std::shared_ptr<Keychain> Keychain::shared() {
 KeychainStatus Keychain::add(const std::string& account, const std::string& value,
                              const std::optional<std::string>& service) {
     return guarded(KeychainOperation::write, "adding", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
-        auto items = loadItems(itemsFile_);
+        const auto folder = openFolder(itemsFile_, true);
+        auto items = loadItems(folder, itemsName());
         std::string itemService = service.value_or("");
         for (const auto& item : items)
             if (item.account == account && item.service == itemService) return KeychainStatus::duplicateItem;
         Key key;
-        loadKey(keyFile_, key, true);
+        loadKey(folder, keyName(), key, true);
         items.push_back(seal(key, itemService, account, value));
-        saveItems(itemsFile_, items);
+        saveItems(*folder, itemsName(), items);
         return KeychainStatus::success;
     });
 }
@@ -240,17 +320,18 @@ KeychainStatus Keychain::add(const std::string& account, const std::string& valu
 KeychainStatus Keychain::update(const std::string& account, const std::string& value,
                                 const std::optional<std::string>& service) {
     return guarded(KeychainOperation::write, "updating", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
-        auto items = loadItems(itemsFile_);
+        const auto folder = openFolder(itemsFile_, false);
+        auto items = loadItems(folder, itemsName());
         Key key;
         bool found = false;
         for (auto& item : items) {
             if (!matches(item, account, service)) continue;
-            if (!found) loadKey(keyFile_, key, true);
+            if (!found) loadKey(folder, keyName(), key, true);
             found = true;
             item = seal(key, item.service, account, value);
         }
         if (!found) return KeychainStatus::itemNotFound;
-        saveItems(itemsFile_, items);
+        saveItems(*folder, itemsName(), items);
         return KeychainStatus::success;
     });
 }
@@ -258,10 +339,11 @@ KeychainStatus Keychain::update(const std::string& account, const std::string& v
 KeychainReadResult Keychain::read(const std::string& account, const std::optional<std::string>& service) const {
     return guarded(KeychainOperation::read, "reading", account, itemsFile_, keyFile_,
                    KeychainReadResult{KeychainStatus::failure, std::nullopt}, [&] {
-                       for (const auto& item : loadItems(itemsFile_)) {
+                       const auto folder = openFolder(itemsFile_, false);
+                       for (const auto& item : loadItems(folder, itemsName())) {
                            if (!matches(item, account, service)) continue;
                            Key key;
-                           loadKey(keyFile_, key, false);
+                           loadKey(folder, keyName(), key, false);
                            return KeychainReadResult{KeychainStatus::success, unseal(key, item)};
                        }
                        return KeychainReadResult{KeychainStatus::itemNotFound, std::nullopt};
@@ -270,11 +352,12 @@ KeychainReadResult Keychain::read(const std::string& account, const std::optiona
 
 KeychainStatus Keychain::remove(const std::string& account, const std::optional<std::string>& service) {
     return guarded(KeychainOperation::remove, "deleting", account, itemsFile_, keyFile_, KeychainStatus::failure, [&] {
-        auto items = loadItems(itemsFile_);
+        const auto folder = openFolder(itemsFile_, false);
+        auto items = loadItems(folder, itemsName());
         auto before = items.size();
         std::erase_if(items, [&](const Item& item) { return matches(item, account, service); });
         if (items.size() == before) return KeychainStatus::itemNotFound;
-        saveItems(itemsFile_, items);
+        saveItems(*folder, itemsName(), items);
         return KeychainStatus::success;
     });
 }
@@ -284,7 +367,7 @@ std::vector<std::string> Keychain::accounts() const {
     std::vector<std::string> names;
     try {
         if (itemsFile_.empty()) return names;
-        for (const auto& item : loadItems(itemsFile_)) names.push_back(item.account);
+        for (const auto& item : loadItems(openFolder(itemsFile_, false), itemsName())) names.push_back(item.account);
     } catch (const KeychainFailure& error) {
         systemLog(std::string("Keychain: listing the items failed: ") + error.what());
     }

@@ -20,7 +20,9 @@ struct KeychainReadResult {
 
 // Generic-password items, found by account name and an optional service. Synchronous and
 // thread-safe. Every value is sealed (XChaCha20-Poly1305, bound to its service and account) under a
-// random per-device key; the items file and the key file are 0600 (format in docs/design/foundation.md).
+// random per-device key; the items file and the key file are 0600, in one folder (format in
+// docs/design/foundation.md). A change that would grow the items file past the bound it is read
+// back with fails and leaves the file as it was.
 // No value is ever logged or shown.
 class Keychain : public Object {
 public:
@@ -56,6 +58,9 @@ public:
     struct Item;
 
 private:
+    // Both files are in one folder, opened once for each operation without following a link.
+    std::string itemsName() const { return itemsFile_.filename().string(); }
+    std::string keyName() const { return keyFile_.filename().string(); }
     std::filesystem::path itemsFile_;
     std::filesystem::path keyFile_;
 };

@@ -16,6 +16,9 @@ inline constexpr std::size_t defaultsSuiteFile = 64 * mib;
 inline constexpr std::size_t defaultsValueFile = 256 * mib;
 // The keychain's sealed items (tokens, the PIN) and its 32-byte device key.
 inline constexpr std::size_t keychainItemsFile = 16 * mib;
+// A keychain file past that bound, left by a version that did not refuse such a change, is read up to
+// this once more to keep its items that fit (the largest go); past it the file stays unread.
+inline constexpr std::size_t keychainItemsFileToRepair = 256 * mib;
 inline constexpr std::size_t keychainKeyFile = 64;
 // A bundle's manifest, strings tables and intent definitions; the build settings.
 inline constexpr std::size_t bundleManifest = 4 * mib;
@@ -24,9 +27,12 @@ inline constexpr std::size_t buildSettings = 1 * mib;
 // The device folder's settings and a service stand-in's state.
 inline constexpr std::size_t deviceSettings = 16 * mib;
 inline constexpr std::size_t serviceState = 16 * mib;
-// A picture decoded whole: a library original, a vault item, an image file the UI shows, an image
-// cache entry. A 200-megapixel camera photo is far below it.
+// A picture decoded whole: a library original, an image file the UI shows, an image cache entry. A
+// 200-megapixel camera photo is far below it.
 inline constexpr std::size_t imageFile = 256 * mib;
+// What the vault reads whole: a photo, or a video's frame, for its preview. A video itself is never
+// read whole (it plays and is exported from its file), so its size has no bound here.
+inline constexpr std::size_t vaultPicture = imageFile;
 // A kept thumbnail (200 pixels on the long side, encoded) and the library's access record.
 inline constexpr std::size_t keptThumbnail = 4 * mib;
 inline constexpr std::size_t libraryAccessRecord = 1 * mib;

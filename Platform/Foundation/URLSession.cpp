@@ -18,6 +18,7 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/ThreadPool.hpp"
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
@@ -512,7 +513,15 @@ void URLSessionTask::resume() {
         // Named as every temporary file of the process is, so what a kill leaves is removed as a leftover
         // when the app starts again.
         auto location = fileio::temporaryPathFor(temporaryDirectory() / "download");
-        int fd = ::open(location.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // Made only in the device's own tmp, never through a link in its place.
+        int fd = -1;
+        try {
+            auto folder = fileio::OpenFolder::openParentWithin(environment().deviceFolder, location, "URL session downloads");
+            fd = ::openat(folder ? folder->fd() : AT_FDCWD, folder ? location.filename().c_str() : location.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } catch (const FileError&) {
+            return fail(URLError::cannotCreateFile);
+        }
         if (fd < 0 || !(transfer->file = ::fdopen(fd, "wb"))) {
             if (fd >= 0) ::close(fd);
             return fail(URLError::cannotCreateFile);

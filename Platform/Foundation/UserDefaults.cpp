@@ -1,5 +1,8 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -288,10 +291,10 @@ bool isReference(const JSON& json) {
 bool isPlainFileName(const std::string& name);
 
 // Large values live in a folder beside the suite file, one file each: "<suite>.values/<key>-<n>.json".
-std::filesystem::path valuesFolderOf(const std::filesystem::path& file) {
-    auto folder = file;
+std::string valuesFolderName(const std::filesystem::path& file) {
+    auto folder = file.filename();
     folder.replace_extension(".values");
-    return folder;
+    return folder.string();
 }
 
 // A suite file read value by value.
@@ -305,11 +308,12 @@ struct SuiteContents {
     bool missing = false;
 };
 
-SuiteContents readSuite(const std::filesystem::path& file, const std::filesystem::path& valuesFolder) {
+// `file` in `folder`; its values files in `valuesFolder` (none when that folder is missing or refused).
+SuiteContents readSuite(const fileio::OpenFolder& folder, const std::string& file, const fileio::OpenFolder* valuesFolder) {
     SuiteContents contents;
     std::vector<uint8_t> bytes;
     try {
-        bytes = fileio::readRegularFile(file, readbounds::defaultsSuiteFile);
+        bytes = fileio::readRegularFileAt(folder, file, readbounds::defaultsSuiteFile);
     } catch (const FileError& error) {
         if (error.fileCode() == FileError::fileReadNoSuchFile) contents.missing = true;
         else if (error.isDamage()) contents.damage = error.what();  // a FIFO, a link, endless: kept aside
@@ -332,7 +336,8 @@ SuiteContents readSuite(const std::filesystem::path& file, const std::filesystem
             if (scanned.version == fileFormatVersion && isReference(json)) {
                 auto name = json.begin().value().get<std::string>();
                 if (!isPlainFileName(name)) throw DecodingError(DecodingError::Kind::dataCorrupted, "Not a file name.");
-                auto valueBytes = fileio::readRegularFile(valuesFolder / name, readbounds::defaultsValueFile);
+                if (!valuesFolder) throw DecodingError(DecodingError::Kind::dataCorrupted, "No values folder.");
+                auto valueBytes = fileio::readRegularFileAt(*valuesFolder, name, readbounds::defaultsValueFile);
                 kept.assign(valueBytes.begin(), valueBytes.end());
                 contents.values.insert_or_assign(key, decodeTagged(json::parse(kept)));
                 contents.encodings.insert_or_assign(key, Encoded{{}, name});
@@ -365,14 +370,12 @@ std::string keyList(const std::vector<std::pair<std::string, std::string>>& entr
 
 std::string valueCount(size_t count) { return std::to_string(count) + (count == 1 ? " value" : " values"); }
 
-// The first free "<file><suffix><n>".
-std::filesystem::path freeName(const std::filesystem::path& file, const std::string& suffix) {
-    for (int n = 1;; ++n) {
-        auto target = file;
-        target += suffix + std::to_string(n);
-        std::error_code ignored;
-        if (!std::filesystem::exists(target, ignored)) return target;
-    }
+// The first free "<file><suffix><n>" in `folder`.
+std::string freeName(const fileio::OpenFolder& folder, const std::string& file, const std::string& suffix) {
+    const auto names = folder.names();
+    const std::set<std::string> taken(names.begin(), names.end());
+    for (int n = 1;; ++n)
+        if (auto target = file + suffix + std::to_string(n); !taken.count(target)) return target;
 }
 
 bool isPlainFileName(const std::string& name) {
@@ -391,6 +394,7 @@ struct ObserverEntry {
 struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
     std::string name;
     std::filesystem::path file;  // empty: memory only
+    std::filesystem::path deviceFolder;  // no link below it is followed to reach the file's folder
     uint64_t environmentGeneration = 0;
 
     mutable std::shared_mutex valuesMutex;
@@ -419,7 +423,38 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
         if (!file.empty() && (persistedGeneration != generation || fileOutOfDate) && !folderGone()) persist();
     }
 
-    std::filesystem::path valuesFolder() const { return valuesFolderOf(file); }
+    // The file's folder and its values folder, each opened once without following a link. One that is
+    // refused (a link, not a folder) is logged once and the suite goes without it: what needs it is
+    // not read or written, and nothing of it is swept.
+    std::optional<fileio::OpenFolder> folder;
+    std::optional<fileio::OpenFolder> valuesFolder;
+    bool folderRefused = false;
+    bool valuesFolderRefused = false;
+
+    std::string fileName() const { return file.filename().string(); }
+
+    template <class Open>
+    const fileio::OpenFolder* held(std::optional<fileio::OpenFolder>& slot, bool& refused, bool create, Open open) {
+        if (slot || refused) return slot ? &*slot : nullptr;
+        try {
+            slot.emplace(open());
+        } catch (const FileError& error) {
+            if (!create && error.fileCode() == FileError::fileReadNoSuchFile) return nullptr;  // not made yet
+            systemLog("UserDefaults: the suite \"" + name + "\" goes without a folder: " + error.what());
+            refused = true;
+            return nullptr;
+        }
+        return &*slot;
+    }
+    const fileio::OpenFolder* openFolder(bool create) {
+        return held(folder, folderRefused, create,
+                    [&] { return fileio::OpenFolder::openWithin(deviceFolder, file.parent_path(), create); });
+    }
+    const fileio::OpenFolder* openValuesFolder(bool create) {
+        auto parent = openFolder(create);
+        if (!parent) return nullptr;
+        return held(valuesFolder, valuesFolderRefused, create, [&] { return parent->folder(valuesFolderName(file), create); });
+    }
 
     std::optional<Value> lookup(const std::string& key) const {
         if (auto it = values.find(key); it != values.end()) return it->second;
@@ -431,9 +466,12 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
     // named in one log line; a file in the older layout moves its large values to their own files.
     void load() {
         if (file.empty()) return;
-        fileio::removeLeftoverTemporaryFiles(file.parent_path());
-        fileio::removeLeftoverTemporaryFiles(valuesFolder());
-        auto contents = readSuite(file, valuesFolder());
+        auto prefs = openFolder(false);
+        if (!prefs) return;
+        auto valueFiles = openValuesFolder(false);
+        fileio::removeLeftoverTemporaryFiles(*prefs);
+        if (valueFiles) fileio::removeLeftoverTemporaryFiles(*valueFiles);
+        auto contents = readSuite(*prefs, fileName(), valueFiles);
         if (contents.readError) {
             systemLog("UserDefaults: the file of the suite \"" + name + "\" could not be read: " + *contents.readError);
             return;
@@ -441,16 +479,15 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
         values = std::move(contents.values);
         encodedValues = std::move(contents.encodings);
         // New value files are numbered past every file of the folder, so none can take an existing name.
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(valuesFolder(), error), end; !error && it != end; it.increment(error)) {
-            auto fileName = it->path().stem().string();
-            auto dash = fileName.rfind('-');
-            uint64_t number = dash == std::string::npos ? 0 : std::strtoull(fileName.c_str() + dash + 1, nullptr, 10);
+        for (const auto& entry : valueFiles ? valueFiles->names() : std::vector<std::string>()) {
+            auto stem = std::filesystem::path(entry).stem().string();
+            auto dash = stem.rfind('-');
+            uint64_t number = dash == std::string::npos ? 0 : std::strtoull(stem.c_str() + dash + 1, nullptr, 10);
             if (number < (uint64_t(1) << 60)) nextFileNumber = std::max(nextFileNumber, number + 1);
         }
         std::string keptAs;
         if (contents.damage) {
-            keptAs = moveAside(freeName(file, ".corrupt-"));
+            keptAs = moveAside(freeName(*prefs, fileName(), ".corrupt-"));
             systemLog("UserDefaults: the file of the suite \"" + name + "\" is damaged (" + *contents.damage + "); " +
                       keptAs + ", " + valueCount(values.size()) + " recovered.");
             fileOutOfDate = true;
@@ -463,21 +500,20 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
         for (const auto& key : contents.inlineTooLarge) changedKeys.insert(key);
         if (!contents.inlineTooLarge.empty()) ++generation;
         if (fileOutOfDate || !changedKeys.empty()) persist();
-        if (!contents.damage) removeUnreferencedValueFiles();
+        if (!contents.damage && valueFiles) removeUnreferencedValueFiles(*valueFiles);
     }
 
     // Keeps a damaged file whole under another name; what the log says of it.
-    std::string moveAside(const std::filesystem::path& target) {
-        std::error_code error;
-        std::filesystem::rename(file, target, error);
-        if (error) return "it could not be kept aside (" + error.message() + ")";
-        return "kept as " + target.string();
+    std::string moveAside(const std::string& target) {
+        if (!folder->renameEntry(fileName(), target))
+            return std::string("it could not be kept aside (") + std::strerror(errno) + ")";
+        return "kept as " + (folder->path() / target).string();
     }
 
     // Writes the values that did not read, under their keys, beside the file; if that fails the whole
     // file is kept instead, so nothing is lost when the file is written without them.
     std::string setAside(const std::vector<std::pair<std::string, std::string>>& rejected) {
-        auto target = freeName(file, ".rejected-");
+        auto target = freeName(*folder, fileName(), ".rejected-");
         std::string text = "{";
         for (const auto& [key, raw] : rejected) {
             if (text.size() > 1) text += ',';
@@ -485,25 +521,27 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
         }
         text += "}";
         try {
-            fileio::writeFileAtomically(target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
-            return "kept in " + target.string();
+            fileio::writeFileAtomicallyAt(*folder, target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+            return "kept in " + (folder->path() / target).string();
         } catch (const Error&) {
-            return moveAside(freeName(file, ".corrupt-"));
+            return moveAside(freeName(*folder, fileName(), ".corrupt-"));
         }
     }
 
     // Files of the values folder that the suite file does not name: left by a write that was
     // interrupted before the suite file named them.
-    void removeUnreferencedValueFiles() {
+    void removeUnreferencedValueFiles(const fileio::OpenFolder& values) {
         std::set<std::string> referenced;
         for (const auto& [key, encoded] : encodedValues)
             if (!encoded.fileName.empty()) referenced.insert(encoded.fileName);
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(valuesFolder(), error), end; !error && it != end; it.increment(error)) {
-            auto fileName = it->path().filename().string();
-            if (referenced.count(fileName) || fileio::isTemporaryName(fileName)) continue;
-            std::error_code ignored;
-            std::filesystem::remove(it->path(), ignored);
+        for (const auto& entry : values.names()) {
+            if (referenced.count(entry) || fileio::isTemporaryName(entry)) continue;
+            try {
+                // An empty folder in a value file's place goes too (a full one is not the suite's).
+                if (!values.removeEntry(entry) && values.isDirectory(entry)) ::unlinkat(values.fd(), entry.c_str(), AT_REMOVEDIR);
+            } catch (const Error&) {
+                // left for the next open
+            }
         }
     }
 
@@ -557,16 +595,16 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
             snapshotGeneration = generation;
         }
         auto next = everything ? std::map<std::string, Encoded>() : encodedValues;
-        std::vector<std::filesystem::path> written, replaced;
+        std::vector<std::string> written, replaced;
         auto replacedFileOf = [&](const std::string& key) {
             auto it = encodedValues.find(key);
-            if (it != encodedValues.end() && !it->second.fileName.empty())
-                replaced.push_back(valuesFolder() / it->second.fileName);
+            if (it != encodedValues.end() && !it->second.fileName.empty()) replaced.push_back(it->second.fileName);
         };
+        const fileio::OpenFolder* valueFiles = nullptr;
         try {
             // A suite of a replaced environment does not bring back a folder removed with it.
-            std::error_code ignored;
-            if (!stale()) std::filesystem::create_directories(file.parent_path(), ignored);
+            auto prefs = openFolder(!stale());
+            if (!prefs) throw FileError::notAFolder(file.parent_path());
             if (everything)
                 for (const auto& [key, encoded] : encodedValues) replacedFileOf(key);
             for (const auto& key : removedKeys) {
@@ -576,21 +614,24 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
             for (const auto& [key, value] : changedValues) {
                 if (!everything) replacedFileOf(key);
                 auto text = json::serialize(encodeTagged(value));
-                if (text.size() <= ownFileThreshold) {
+                // Without its values folder (refused: a link) a large value stays in the suite file.
+                if (text.size() > ownFileThreshold) valueFiles = openValuesFolder(!stale());
+                if (text.size() <= ownFileThreshold || !valueFiles) {
                     next.insert_or_assign(key, Encoded{std::move(text), {}});
                     continue;
                 }
-                auto fileName = newValueFileName(key);
-                std::filesystem::create_directories(valuesFolder(), ignored);
-                written.push_back(valuesFolder() / fileName);
-                fileio::writeFileAtomically(written.back(),
-                                            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
-                next.insert_or_assign(key, Encoded{{}, fileName});
+                auto valueFile = newValueFileName(key);
+                written.push_back(valueFile);
+                fileio::writeFileAtomicallyAt(*valueFiles, valueFile,
+                                              std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+                next.insert_or_assign(key, Encoded{{}, valueFile});
             }
             auto text = suiteText(next);
-            fileio::writeFileAtomically(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+            fileio::writeFileAtomicallyAt(*prefs, fileName(),
+                                          std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
         } catch (const std::exception& error) {
-            for (const auto& path : written) ::unlink(path.c_str());
+            if (valueFiles)
+                for (const auto& entry : written) ::unlinkat(valueFiles->fd(), entry.c_str(), 0);
             {
                 std::unique_lock lock(valuesMutex);
                 everythingChanged = everythingChanged || everything;
@@ -606,13 +647,13 @@ struct UserDefaults::Store : std::enable_shared_from_this<UserDefaults::Store> {
         persistedGeneration = snapshotGeneration;
         lastWriteFailed = false;
         fileOutOfDate = false;
-        for (const auto& path : replaced) {
+        if (!replaced.empty()) valueFiles = openValuesFolder(false);
+        for (const auto& entry : replaced) {
             try {
-                FileFaults::check(FileOperation::removeItem, path);
+                if (valueFiles) valueFiles->removeEntry(entry);
             } catch (const Error&) {
-                continue;  // left for the next open
+                // left for the next open
             }
-            ::unlink(path.c_str());
         }
         return true;
     }
@@ -714,6 +755,7 @@ std::shared_ptr<UserDefaults::Store> storeFor(const std::string& name) {
     auto store = std::make_shared<UserDefaults::Store>();
     store->name = name;
     store->file = file;
+    store->deviceFolder = environment().deviceFolder;
     store->environmentGeneration = generation;
     store->load();
     slot = store;
@@ -878,7 +920,14 @@ std::optional<Value> UserDefaults::persistentValue(const std::string& key) const
 const std::filesystem::path& UserDefaults::filePath() const { return store_->file; }
 
 std::optional<UserDefaults::Dictionary> UserDefaults::readSuiteFile(const std::filesystem::path& path) {
-    auto contents = readSuite(path, valuesFolderOf(path));
+    std::optional<fileio::OpenFolder> folder, values;
+    try {
+        folder.emplace(fileio::OpenFolder::openWithin({}, path.parent_path(), false));
+        values.emplace(folder->folder(valuesFolderName(path), false));
+    } catch (const FileError&) {
+        if (!folder) return std::nullopt;
+    }
+    auto contents = readSuite(*folder, path.filename().string(), values ? &*values : nullptr);
     if (contents.missing || contents.readError || contents.damage || !contents.rejected.empty()) return std::nullopt;
     return std::move(contents.values);
 }

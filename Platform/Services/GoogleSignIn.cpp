@@ -75,6 +75,8 @@ void postToTokenEndpoint(const std::string& form, std::function<void(std::option
                            return reply(std::nullopt, error ? error->localizedDescription()
                                                             : "The token endpoint answered " +
                                                                   std::to_string(http ? http->statusCode() : 0));
+                       if (auto refused = GoogleSignIn::refusedTokens(*json, "access_token", "refresh_token"))
+                           return reply(std::nullopt, "The token endpoint answered " + *refused);
                        reply(std::move(*json), "");
                    })
         ->resume();
@@ -194,6 +196,16 @@ std::optional<nlohmann::json> GoogleSignIn::tokenAnswer(std::string_view body) {
     return json;
 }
 
+std::optional<std::string> GoogleSignIn::refusedTokens(const nlohmann::json& answer, const char* accessKey,
+                                                      const char* refreshKey) {
+    for (const char* key : {accessKey, refreshKey}) {
+        auto found = answer.find(key);
+        if (found != answer.end() && found->is_string() && found->get_ref<const std::string&>().size() > maximumTokenBytes)
+            return std::string("a token (\"") + key + "\") longer than " + std::to_string(maximumTokenBytes) + " bytes";
+    }
+    return std::nullopt;
+}
+
 void GoogleSignIn::store(const GoogleUser& user) {
     auto text = record(user);
     auto keychain = foundation::Keychain::shared();
@@ -219,6 +231,8 @@ void GoogleSignIn::signIn(const std::shared_ptr<foundation::Object>& presenting,
             if (answer.value != "allow")
                 return completion(std::nullopt, GoogleSignInError(GoogleSignInError::unknown, "The sign-in failed."));
             const auto& detail = answer.detail;
+            if (auto refused = refusedTokens(detail, "accessToken", "refreshToken"))
+                return completion(std::nullopt, GoogleSignInError(GoogleSignInError::unknown, "The sign-in failed: " + *refused));
             GoogleUser::Fields fields;
             fields.profile.email = foundation::json::memberOr(detail, "email", std::string("user@example.com"));
             fields.profile.name = foundation::json::memberOr(detail, "name", std::string());

@@ -109,6 +109,12 @@ public:
     static std::shared_ptr<GoogleUser> userFromRecord(std::string_view record);
     // A token endpoint's answer when it is one: an object with a string "access_token".
     static std::optional<nlohmann::json> tokenAnswer(std::string_view body);
+    // The longest token kept: real ones are a few hundred bytes to 2 KB. A longer one, from the sheet
+    // or an endpoint, fails the sign-in or the refresh instead of growing the keychain past its bound.
+    static constexpr size_t maximumTokenBytes = 8 * 1024;
+    // Why the tokens of `answer` (a token endpoint's) or of the sheet's answer are refused; none when kept.
+    static std::optional<std::string> refusedTokens(const nlohmann::json& answer, const char* accessKey,
+                                                    const char* refreshKey);
 
 private:
     mutable std::mutex mutex_;

@@ -1,9 +1,11 @@
 #include "Platform/Services/ServiceLog.hpp"
 
-#include <fstream>
+#include <unistd.h>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/ReadBounds.hpp"
 
@@ -31,6 +33,11 @@ std::filesystem::path ServiceLog::directory() {
     return home / "Library" / "Services";
 }
 
+std::optional<foundation::fileio::OpenFolder> ServiceLog::openFolder(bool create) {
+    return foundation::fileio::OpenFolder::openOwn(foundation::environment().deviceFolder, directory(), create,
+                                                   "The service stand-ins' records");
+}
+
 std::filesystem::path ServiceLog::fileFor(const std::string& service) {
     auto folder = directory();
     return folder.empty() ? folder : folder / (service + ".jsonl");
@@ -54,11 +61,15 @@ void ServiceLog::record(std::string service, std::string call, foundation::JSON 
     resetIfStale();
     entry.sequence = next_++;
     auto file = fileFor(entry.service);
-    if (!file.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(file.parent_path(), error);
-        std::ofstream out(file, std::ios::app);
-        out << foundation::json::serialize(entry.toJSON()) << '\n';
+    if (auto folder = file.empty() ? std::nullopt : openFolder(true)) {
+        try {
+            const int fd = foundation::fileio::openForAppending(*folder, file.filename().string());
+            const auto line = foundation::json::serialize(entry.toJSON()) + '\n';
+            [[maybe_unused]] auto written = ::write(fd, line.data(), line.size());
+            ::close(fd);
+        } catch (const foundation::Error& error) {
+            foundation::systemLog("ServiceLog: " + error.localizedDescription());
+        }
     }
     calls_.push_back(std::move(entry));
 }
@@ -94,12 +105,13 @@ foundation::JSON ServiceState::read() const {
         }
         return memory_;
     }
-    foundation::fileio::removeLeftoverTemporaryFilesOnce(folder);
-    std::error_code error;
-    auto file = folder / (service_ + ".state.json");
-    if (!std::filesystem::exists(file, error)) return foundation::JSON::object();
+    auto open = ServiceLog::openFolder(false);
+    if (!open) return foundation::JSON::object();
+    foundation::fileio::removeLeftoverTemporaryFilesOnce(*open);
+    const auto name = service_ + ".state.json";
+    if (!open->isRegularFile(name)) return foundation::JSON::object();
     try {
-        auto bytes = foundation::fileio::readRegularFile(file, foundation::readbounds::serviceState);
+        auto bytes = foundation::fileio::readRegularFileAt(*open, name, foundation::readbounds::serviceState);
         auto json = foundation::json::parse(std::string(bytes.begin(), bytes.end()));
         return json.is_object() ? json : foundation::JSON::object();
     } catch (const std::exception&) {
@@ -115,12 +127,12 @@ void ServiceState::write(const foundation::JSON& state) const {
         memory_ = state;
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    foundation::fileio::removeLeftoverTemporaryFilesOnce(folder);
+    auto open = ServiceLog::openFolder(true);
+    if (!open) throw foundation::FileError::notAFolder(folder);
+    foundation::fileio::removeLeftoverTemporaryFilesOnce(*open);
     auto text = foundation::json::serialize(state);
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    foundation::fileio::writeFileAtomically(folder / (service_ + ".state.json"), bytes, 0600);
+    foundation::fileio::writeFileAtomicallyAt(*open, service_ + ".state.json", bytes, 0600);
 }
 
 }  // namespace sdk

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/Value.hpp"
 
@@ -44,6 +45,9 @@ public:
 
     static std::filesystem::path directory();
     static std::filesystem::path fileFor(const std::string& service);
+    // The records' folder, opened from the device's folder without following a link; none when it
+    // is missing (and not to be made) or refused, which is logged.
+    static std::optional<foundation::fileio::OpenFolder> openFolder(bool create);
 
 private:
     void resetIfStale() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/ReadBounds.hpp"
@@ -80,11 +81,9 @@ void ImageCache::store(const std::string& key, std::shared_ptr<Image> image, con
         }
     }
     if (bytes) {
-        auto path = fileFor(key);
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
+        auto folder = openDiskFolder(true);
         try {
-            foundation::fileio::writeFileAtomically(path, *bytes);
+            if (folder) foundation::fileio::writeFileAtomicallyAt(*folder, fileName(key), *bytes);
         } catch (const std::exception&) {
             // A full or read-only disk only costs the disk copy.
         }
@@ -102,11 +101,10 @@ std::shared_ptr<Image> ImageCache::memoryImage(const std::string& key) {
 }
 
 std::optional<std::vector<uint8_t>> ImageCache::diskData(const std::string& key) const {
-    auto path = fileFor(key);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    auto folder = openDiskFolder(false);
+    if (!folder || !folder->isRegularFile(fileName(key))) return std::nullopt;
     try {
-        return foundation::fileio::readRegularFile(path, foundation::readbounds::imageFile);
+        return foundation::fileio::readRegularFileAt(*folder, fileName(key), foundation::readbounds::imageFile);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -121,8 +119,8 @@ std::shared_ptr<Image> ImageCache::diskImage(const std::string& key) {
 }
 
 bool ImageCache::isCachedOnDisk(const std::string& key) const {
-    std::error_code error;
-    return std::filesystem::is_regular_file(fileFor(key), error);
+    auto folder = openDiskFolder(false);
+    return folder && folder->isRegularFile(fileName(key));
 }
 
 void ImageCache::removeImage(const std::string& key) {
@@ -134,8 +132,11 @@ void ImageCache::removeImage(const std::string& key) {
             entries_.erase(found);
         }
     }
-    std::error_code error;
-    std::filesystem::remove(fileFor(key), error);
+    try {
+        if (auto folder = openDiskFolder(false)) folder->removeEntry(fileName(key));
+    } catch (const std::exception&) {
+        // a file that stays is overwritten by the next store of the key
+    }
 }
 
 void ImageCache::clearMemoryCache() {
@@ -145,8 +146,10 @@ void ImageCache::clearMemoryCache() {
 }
 
 void ImageCache::clearDiskCache() {
-    std::error_code error;
-    std::filesystem::remove_all(diskFolder(), error);
+    const auto folder = diskFolder();
+    const auto root = folder_ ? std::filesystem::path() : foundation::environment().deviceFolder;
+    if (auto parent = foundation::fileio::OpenFolder::openOwn(root, folder.parent_path(), false, "The image cache"))
+        parent->removeTree(folder.filename().string());
 }
 
 size_t ImageCache::memoryCount() const {
@@ -161,18 +164,19 @@ size_t ImageCache::memoryCost() const {
 
 std::filesystem::path ImageCache::diskFolder() const {
     std::lock_guard lock(mutex_);
-    if (folder_) {
-        foundation::fileio::removeLeftoverTemporaryFilesOnce(*folder_);
-        return *folder_;
-    }
+    if (folder_) return *folder_;
     auto caches = foundation::FileManager::default_()->urls(foundation::SearchPathDirectory::cachesDirectory);
     std::filesystem::path base = caches.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(caches.front().path());
-    auto folder = base / "ImageCache";
-    foundation::fileio::removeLeftoverTemporaryFilesOnce(folder);
-    return folder;
+    return base / "ImageCache";
 }
 
-std::filesystem::path ImageCache::fileFor(const std::string& key) const { return diskFolder() / fileName(key); }
+std::optional<foundation::fileio::OpenFolder> ImageCache::openDiskFolder(bool create) const {
+    // A folder given by the caller is taken as it is up to its last step; the app's from the device down.
+    const auto root = folder_ ? std::filesystem::path() : foundation::environment().deviceFolder;
+    auto folder = foundation::fileio::OpenFolder::openOwn(root, diskFolder(), create, "The image cache");
+    if (folder) foundation::fileio::removeLeftoverTemporaryFilesOnce(*folder);
+    return folder;
+}
 
 std::vector<ImageCache::Lookup> ImageCache::lookups() const {
     std::lock_guard lock(mutex_);

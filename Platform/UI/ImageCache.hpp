@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/UI/Image.hpp"
 
 namespace ui {
 
 // Images by key: a memory store (least recently used go first once the total cost or the count
 // passes its limit; 0 means no limit) over a disk store in the app's caches folder. The cost of an
-// image is the bytes of its pixels. Thread-safe.
+// image is the bytes of its pixels. The disk folder is opened for each use without following a link
+// from the device's folder down: a linked one is refused and logged, and the cache keeps to memory. Thread-safe.
 class ImageCache {
 public:
     // The image downloader's default cache.
@@ -56,7 +58,8 @@ public:
     void noteLookup(const std::string& key, Source source);
 
 private:
-    std::filesystem::path fileFor(const std::string& key) const;
+    // The disk folder held open (made with `create`); none when missing or refused.
+    std::optional<foundation::fileio::OpenFolder> openDiskFolder(bool create) const;
 
     mutable std::mutex mutex_;
     std::optional<std::filesystem::path> folder_;

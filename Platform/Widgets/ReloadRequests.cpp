@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> requestFolderSteps{"Library", "WidgetReloadRequests"};
 // Touched after each request is in place: its time is that of the last request.
 constexpr const char* lastPostedName = ".lastPosted";
 
@@ -63,7 +63,7 @@ bool ReloadRequestQueue::isRequestName(std::string_view name) {
 
 std::optional<foundation::fileio::OpenFolder> ReloadRequestQueue::openFolder(bool create) const {
     try {
-        auto folder = foundation::fileio::OpenFolder::open(container_, requestFolderSteps, create);
+        auto folder = foundation::fileio::OpenFolder::openWithin(foundation::environment().deviceFolder, folder_, create);
         reportRefusal(folder_, "", false);
         return folder;
     } catch (const foundation::FileError& error) {

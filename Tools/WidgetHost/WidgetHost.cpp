@@ -13,6 +13,8 @@
 #include "Platform/Declarative/Layout.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Render/DeclarativeRenderer.hpp"
 #include "Platform/Widgets/ReloadRequests.hpp"
@@ -339,8 +341,11 @@ struct WidgetHost::State : std::enable_shared_from_this<WidgetHost::State> {
         std::string failure;
         try {
             if (auto pixels = draw(instance, entry, failure)) {
-                fs::create_directories(instance.info.picture.parent_path());
-                render::writePNG(*pixels, instance.info.picture);
+                // Into the device's own folder, made or opened without following a link.
+                const auto& picture = instance.info.picture;
+                const auto folder = foundation::fileio::OpenFolder::openWithin(foundation::environment().deviceFolder,
+                                                                               picture.parent_path(), true);
+                foundation::fileio::writeFileAtomicallyAt(folder, picture.filename().string(), render::encodePNG(*pixels));
                 instance.hasPicture = true;
                 ++instance.info.picturesWritten;
                 instance.info.shownEntryDate = entry.date;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/ReadBounds.hpp"
 
@@ -41,6 +42,12 @@ struct Place {
     std::filesystem::path container;
     std::vector<std::string> folders;
     std::string file;
+    // The file's folder, from the device's folder down without following a link.
+    foundation::fileio::OpenFolder open(bool create) const {
+        auto folder = container;
+        for (const auto& step : folders) folder /= step;
+        return foundation::fileio::OpenFolder::openWithin(foundation::environment().deviceFolder, folder, create);
+    }
 };
 }  // namespace
 
@@ -72,7 +79,7 @@ foundation::URL FileManagerCommunicator::write(const foundation::Data& data, con
     auto url = fileURL(name);
     auto place = placeOf(documentsDirectory_, url);
     std::lock_guard lock(fileAccess());
-    auto folder = foundation::fileio::OpenFolder::open(place.container, place.folders, true);
+    auto folder = place.open(true);
     const auto& bytes = data.bytes();
     foundation::fileio::writeFileAtomicallyAt(folder, place.file, std::span(bytes.data(), bytes.size()));
     return url;
@@ -87,7 +94,7 @@ foundation::Data FileManagerCommunicator::read(const std::string& name) const {
 std::vector<uint8_t> FileManagerCommunicator::readRegular(const std::string& name, std::size_t maximumBytes) const {
     auto place = placeOf(documentsDirectory_, fileURL(name));
     std::lock_guard lock(fileAccess());
-    auto folder = foundation::fileio::OpenFolder::open(place.container, place.folders, false);
+    auto folder = place.open(false);
     return foundation::fileio::readRegularFileAt(folder, place.file, maximumBytes);
 }
 
@@ -97,7 +104,7 @@ void FileManagerCommunicator::keepAsideUnlessMissing(const std::string& name, co
     try {
         auto place = placeOf(documentsDirectory_, fileURL(name));
         std::lock_guard lock(fileAccess());
-        auto folder = foundation::fileio::OpenFolder::open(place.container, place.folders, false);
+        auto folder = place.open(false);
         for (int n = 1;; ++n) {
             auto aside = place.file + ".corrupt-" + std::to_string(n);
             struct stat info {};

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Media/URLAsset.hpp"
 #include "Platform/Photos/Asset.hpp"
@@ -84,8 +86,8 @@ rx::Observable<std::optional<foundation::URL>> Compressor::compress(const VideoI
 
 rx::Observable<std::optional<foundation::URL>> Compressor::recompress(const foundation::URL& source, const foundation::URL& scratch,
                                                                       const VideoInfo& info) {
-    std::error_code ignored;
-    std::filesystem::remove(scratch.path(), ignored);  // a leftover of an earlier run, if any
+    // A leftover of an earlier run, if any, removed through its folder of the device.
+    foundation::fileio::removeEntryWithin(foundation::environment().deviceFolder, scratch.path(), "The video compressor");
     return startCompression(source, info).subscribeOn(userInitiated());
 }
 

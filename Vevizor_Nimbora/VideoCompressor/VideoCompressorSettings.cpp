@@ -10,6 +10,8 @@
 #include <random>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/FileIO.hpp"
 
 namespace vevizor {
 
@@ -200,16 +202,17 @@ foundation::URL makeWorkingDirectory(const std::string& name) {
 
 void removeCompressedFile(const foundation::URL& url) {
     namespace fs = std::filesystem;
-    std::error_code ignored;
+    // Each removal through its folder, reached from the device's folder without following a link.
+    const auto& device = foundation::environment().deviceFolder;
     const fs::path file = url.path();
-    fs::remove(file, ignored);
-    // The working folder, then the replacement folder it was made in; `remove` leaves a folder that
-    // still holds something.
+    foundation::fileio::removeEntryWithin(device, file, "The video compressor");
+    // The working folder, then the replacement folder it was made in; a folder that still holds
+    // something stays.
     fs::path folder = file.parent_path();
     for (int level = 0; level < 2 && !folder.empty(); ++level) {
         const std::string name = folder.filename().string();
         const bool ours = level == 0 ? name == "CompressedVideo" : name.starts_with("Replacement-");
-        if (!ours || !fs::remove(folder, ignored)) break;
+        if (!ours || !foundation::fileio::removeEntryWithin(device, folder, "The video compressor")) break;
         folder = folder.parent_path();
     }
 }

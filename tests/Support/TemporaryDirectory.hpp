@@ -56,6 +56,7 @@ class TemporaryEnvironment {
 public:
     TemporaryEnvironment() : previous_(foundation::environment()) {
         foundation::ProcessEnvironment env;
+        env.deviceFolder = folder_.path();
         env.homeDirectory = folder_ / "home";
         env.preferencesDirectory = env.homeDirectory / "Library" / "Preferences";
         env.keychainFile = folder_ / "keychain" / "items.json";

@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/PerEnvironment.hpp"
@@ -57,7 +58,9 @@ foundation::URL localVideoURL(const std::string& name) {
 bool hasCachedVideo(Animation animation) {
     const std::filesystem::path file = localVideoURL(animation).path();
     // What a download killed while copying into place left beside the clips.
-    foundation::fileio::removeLeftoverTemporaryFilesOnce(file.parent_path());
+    if (auto folder = foundation::fileio::OpenFolder::openOwn(foundation::environment().deviceFolder, file.parent_path(),
+                                                              false, "The charging animations"))
+        foundation::fileio::removeLeftoverTemporaryFilesOnce(*folder);
     return isPlayableClip(file);
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/Contacts/ContactStore.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileIO.hpp"
@@ -49,7 +50,7 @@ bool isBackupName(const std::string& name) {
 std::optional<OpenFolder> openBackupsFolder(const std::optional<foundation::URL>& directory) {
     if (!directory) return std::nullopt;
     try {
-        return OpenFolder::open(directory->deletingLastPathComponent().path(), {directory->lastPathComponent()}, false);
+        return OpenFolder::openWithin(foundation::environment().deviceFolder, directory->path(), false);
     } catch (const foundation::FileError& error) {
         if (error.fileCode() != foundation::FileError::fileReadNoSuchFile)
             foundation::debugPrint("The contacts backups folder is refused: " + error.localizedDescription());

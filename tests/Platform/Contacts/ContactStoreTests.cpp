@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
+#include "Platform/Contacts/AddressBook.hpp"
 #include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
 
@@ -59,6 +64,27 @@ TEST(ContactStoreTests, TheFirstRequestAsksTheDeviceAndItsDecisionIsKeptOffMain)
     device::TestDevice fresh;
     EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::notDetermined)
         << "the decision belongs to its device";
+}
+
+// The address book's folder is the device's own: with Contacts a link to a folder outside, the decision
+// is neither written nor read there (it lasts the run), the database is not made there, and the
+// refusal is logged.
+TEST(ContactStoreTests, ALinkedContactsFolderIsRefusedAndNothingOutsideIsTouched) {
+    nimbora::testing::TemporaryDirectory outside;
+    std::ofstream(outside / "Authorization.json") << R"({"status":3})";
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    device::TestDevice device(device::TestDevice::Options{
+        .configure = [](device::DeviceSettings& s) { s.prompts.setDefault(device::PromptKind::contacts, "deny"); }});
+    const auto folder = device.folder().addressBookDirectory();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_symlink(outside.path(), folder);
+    EXPECT_EQ(ContactStore::authorizationStatus(EntityType::contacts), AuthorizationStatus::notDetermined)
+        << "the decision outside is not read";
+    EXPECT_FALSE(request().granted);
+    EXPECT_THROW(contacts::AddressBook::current(), contacts::ContactStoreError);
+    EXPECT_EQ(nimbora::testing::fileContents(outside / "Authorization.json"), R"({"status":3})");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), {}), 1);
+    EXPECT_TRUE(log.contains("The address book: ")) << testing::PrintToString(log.lines());
 }
 
 TEST(ContactStoreTests, AnAskingPromptKeepsTheRequestOpenUntilTheUserAnswers) {

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include "tests/Support/TemporaryDirectory.hpp"
 
@@ -176,6 +179,58 @@ TEST_F(FileManagerTests, FaultsHitOnlyTheirOperationAndPaths) {
     EXPECT_THROW(files->removeItem(vault / "a.png"), FileError);
     EXPECT_TRUE(files->fileExists(vault / "a.png"));
     EXPECT_NO_THROW(files->contentsOfDirectory(vault));
+}
+
+// A folder of the device that is a link to one outside: what the file manager and Data make, move,
+// copy, change or remove at a path in it is refused (a FileError, logged), and the folder outside stays
+// as it was; the same calls on a folder of the device's own go through.
+TEST_F(FileManagerTests, WritesThroughALinkedFolderOfTheDeviceAreRefused) {
+    nimbora::testing::TemporaryDirectory outside;
+    std::ofstream(outside / "keep.txt") << "keep";
+    std::filesystem::create_directories(outside / "folder");
+    std::ofstream(home() / "source.txt") << "source";
+    const auto documents = home() / "Documents";
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_symlink(outside.path(), documents);
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    using Write = std::function<void(const std::filesystem::path& folder)>;
+    const std::vector<std::pair<const char*, Write>> writes{
+        {"createFile", [&](const auto& folder) {
+             if (!files->createFile(folder / "new.txt", {1, 2, 3})) throw FileError::noSuchFile(folder / "new.txt");
+         }},
+        {"Data atomically", [&](const auto& folder) { Data::fromString("x").write(folder / "keep.txt", Data::WritingOptions::atomicWrite()); }},
+        {"Data in place", [&](const auto& folder) { Data::fromString("x").write(folder / "keep.txt"); }},
+        {"createDirectory", [&](const auto& folder) { files->createDirectory(folder / "made" / "deeper", true); }},
+        {"createDirectory alone", [&](const auto& folder) { files->createDirectory(folder / "made", false); }},
+        {"removeItem", [&](const auto& folder) { files->removeItem(folder / "keep.txt"); }},
+        {"removeItem of a folder", [&](const auto& folder) { files->removeItem(folder / "folder"); }},
+        {"moveItem in", [&](const auto& folder) { files->moveItem(home() / "source.txt", folder / "moved.txt"); }},
+        {"moveItem out", [&](const auto& folder) { files->moveItem(folder / "keep.txt", home() / "taken.txt"); }},
+        {"copyItem in", [&](const auto& folder) { files->copyItem(home() / "source.txt", folder / "copied.txt"); }},
+        {"setPosixPermissions", [&](const auto& folder) { files->setPosixPermissions(folder / "keep.txt", 0777); }},
+    };
+    const auto permissions = std::filesystem::status(outside / "keep.txt").permissions();
+    for (const auto& [what, write] : writes) {
+        EXPECT_THROW(write(documents), FileError) << what;
+        EXPECT_EQ(nimbora::testing::fileContents(outside / "keep.txt"), "keep") << what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), {}), 2) << what;
+        EXPECT_TRUE(std::filesystem::is_directory(outside / "folder")) << what;
+        EXPECT_EQ(std::filesystem::status(outside / "keep.txt").permissions(), permissions) << what;
+    }
+    EXPECT_TRUE(log.contains("is a link or not a folder")) << testing::PrintToString(log.lines());
+
+    // A folder of the device's own takes every one of them.
+    const auto own = home() / "Own";
+    std::filesystem::create_directories(own / "folder");
+    for (const auto& [what, write] : writes) {
+        std::ofstream(own / "keep.txt") << "keep";
+        std::ofstream(home() / "source.txt") << "source";
+        std::filesystem::create_directories(own / "folder");
+        std::filesystem::remove_all(own / "made");
+        std::filesystem::remove(home() / "taken.txt");
+        for (const char* name : {"moved.txt", "copied.txt"}) std::filesystem::remove(own / name);
+        EXPECT_NO_THROW(write(own)) << what;
+    }
 }
 
 }  // namespace

@@ -190,4 +190,48 @@ TEST(HostileInputTests, AHeadReadTakesTheFirstBytesOfARegularFileAndNothingElse)
         EXPECT_THROW(text(refused), foundation::FileError) << refused;
 }
 
+// A folder of a device is reached from the device's root without following a link at any step below
+// it; a folder outside the root (or without one) has its last step held so. The one that opens is the
+// folder itself, whatever the path's spelling.
+TEST(HostileInputTests, AFolderWithinARootIsOpenedWithoutFollowingALinkBelowTheRoot) {
+    nimbora::testing::TemporaryDirectory scratch;
+    const auto root = scratch / "device";
+    const auto outside = scratch / "outside";
+    std::filesystem::create_directories(root / "a" / "b");
+    std::filesystem::create_directories(outside / "b");
+    std::filesystem::create_symlink(outside, root / "linked");
+    using foundation::fileio::OpenFolder;
+    struct Case {
+        std::filesystem::path root, folder;
+        bool opens;
+    };
+    const std::vector<Case> cases{
+        {root, root / "a" / "b", true},
+        {root, root / "a" / "b" / "", true},
+        {root, root / "a" / "." / "b", true},
+        {root, root, true},
+        {root, root / "linked" / "b", false},  // a middle step
+        {root, root / "linked", false},
+        {root, root / "a" / ".." / "linked" / "b", false},
+        {{}, root / "linked", false},           // no root: the last step
+        {root / "a", root / "linked", false},   // outside the root: the last step
+        {{}, root / "linked" / "b", true},      // no root: the steps above the last are taken as they are
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root.string() + " | " + c.folder.string());
+        if (c.opens) {
+            EXPECT_EQ(OpenFolder::openWithin(c.root, c.folder, false).names().size(),
+                      std::filesystem::path(c.folder).lexically_normal() == root.lexically_normal() ? 2u : 0u);
+        } else {
+            EXPECT_THROW(OpenFolder::openWithin(c.root, c.folder, false), foundation::FileError);
+            // Nothing is made through the link either (a parent taken as it is would be used as it is).
+            if (c.root == root) {
+                EXPECT_THROW(OpenFolder::openWithin(c.root, c.folder / "made", true), foundation::FileError);
+            }
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside / "b"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 1);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
+#include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/JSONCoding.hpp"
 #include "Platform/Foundation/Keychain.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -122,6 +124,58 @@ TEST_F(KeychainTests, ConcurrentWritersKeepEveryItem) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(Keychain::shared()->accounts().size(), 40u);
     EXPECT_EQ(Keychain::shared()->read("item-3-9").value, "9");
+}
+
+// A change that would make the items file longer than the bound it is read back with would lock every
+// item at the next read (the PIN among them): it fails, and the file stays as it was.
+TEST_F(KeychainTests, AChangePastTheItemsFilesReadBoundFailsAndKeepsTheFile) {
+    auto keychain = Keychain::shared();
+    ASSERT_EQ(keychain->add("pin", "1234"), KeychainStatus::success);
+    const auto before = nimbora::testing::fileContents(files().keychainFile);
+    // Base64 makes it a third longer: past the bound in the file.
+    EXPECT_EQ(keychain->add("token", std::string(foundation::readbounds::keychainItemsFile / 4 * 3 + 4096, 't')),
+              KeychainStatus::failure);
+    EXPECT_EQ(nimbora::testing::fileContents(files().keychainFile), before);
+    EXPECT_TRUE(quiet.contains("it is kept as it was")) << testing::PrintToString(quiet.lines());
+    EXPECT_EQ(keychain->read("pin").value, "1234");
+}
+
+// A file already past the bound (an earlier version stored a server's huge tokens as they came) would
+// lock every item for good: the items that fit are kept (the largest go, named in the log), and the
+// file as it was stays beside it. Past the ceiling of that repair the file is left unread.
+TEST_F(KeychainTests, AnItemsFileAlreadyPastItsBoundKeepsTheItemsThatFitAndTheFileAside) {
+    auto keychain = Keychain::shared();
+    ASSERT_EQ(keychain->add("pin", "1234", std::string("vault")), KeychainStatus::success);
+    ASSERT_EQ(keychain->add("apiJwtToken", secret), KeychainStatus::success);
+    auto document = foundation::json::parse(nimbora::testing::fileContents(files().keychainFile));
+    auto huge = document["items"][1];
+    huge["service"] = "sdk";
+    huge["account"] = "googleSignIn";
+    // Just past the bound once in Base64.
+    huge["sealed"] = foundation::Data(std::vector<uint8_t>(foundation::readbounds::keychainItemsFile / 4 * 3 + 4096, 7))
+                         .base64EncodedString();
+    document["items"].push_back(huge);
+    std::ofstream(files().keychainFile, std::ios::trunc) << document.dump();
+    const auto original = nimbora::testing::fileContents(files().keychainFile);
+    ASSERT_GT(original.size(), foundation::readbounds::keychainItemsFile);
+
+    EXPECT_EQ(keychain->read("pin", std::string("vault")).value, "1234");
+    EXPECT_EQ(keychain->read("apiJwtToken").value, secret);
+    EXPECT_EQ(keychain->read("googleSignIn").status, KeychainStatus::itemNotFound);
+    EXPECT_LE(std::filesystem::file_size(files().keychainFile), foundation::readbounds::keychainItemsFile);
+    auto aside = files().keychainFile;
+    aside += ".oversized-1";
+    EXPECT_EQ(nimbora::testing::fileContents(aside), original);
+    EXPECT_TRUE(quiet.contains("(dropped: \"googleSignIn\"")) << testing::PrintToString(quiet.lines());
+    for (const auto& line : quiet.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+
+    // Past the ceiling nothing is read or changed (a sparse file: it costs no disk).
+    std::filesystem::resize_file(files().keychainFile, foundation::readbounds::keychainItemsFileToRepair + 1);
+    EXPECT_EQ(keychain->read("pin", std::string("vault")).status, KeychainStatus::failure);
+    EXPECT_EQ(std::filesystem::file_size(files().keychainFile), foundation::readbounds::keychainItemsFileToRepair + 1);
+    auto second = files().keychainFile;
+    second += ".oversized-2";
+    EXPECT_FALSE(std::filesystem::exists(second));
 }
 
 TEST(KeychainWithoutDevice, FailsInsteadOfPretending) {

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/SystemInfo.hpp"
 #include "tests/Support/LoopbackServer.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 
 namespace {
 
@@ -390,6 +392,26 @@ TEST_F(URLSessionTests, AFailedDownloadReportsOnlyItsError) {
     EXPECT_FALSE(task->response()) << "a failed transfer has no answer";
     ASSERT_TRUE(recorder->error);
     EXPECT_EQ(recorder->error->errorCode(), URLError::cannotConnectToHost);
+    session->finishTasksAndInvalidate();
+}
+
+// A download's file is made only in the device's own tmp: with tmp a link to a folder outside, the
+// task fails to make its file (logged) and nothing is written there.
+TEST_F(URLSessionTests, ADownloadIsNotMadeThroughALinkedTemporaryFolder) {
+    nimbora::testing::TemporaryEnvironment env;
+    nimbora::testing::TemporaryDirectory outside;
+    const auto tmp = env.environment().homeDirectory / "tmp";
+    fs::remove_all(tmp);
+    fs::create_symlink(outside.path(), tmp);
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    auto recorder = std::make_shared<DownloadRecorder>();
+    auto session = URLSession::make({}, recorder, foundation::DispatchQueue::main());
+    session->downloadTask(server.url("/file"))->resume();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return recorder->completed; }, 10));
+    ASSERT_TRUE(recorder->error);
+    EXPECT_EQ(recorder->error->errorCode(), URLError::cannotCreateFile);
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_TRUE(log.contains("is a link or not a folder")) << testing::PrintToString(log.lines());
     session->finishTasksAndInvalidate();
 }
 

@@ -546,14 +546,14 @@ TEST(AtomicWriteLeftovers, OnlyFilesOfWritesThatCannotBeInFlightAreRemoved) {
         {".a.json.tmp-notours", false},
     };
     for (const auto& row : rows) std::ofstream(folder / row.name) << "x";
-    EXPECT_EQ(foundation::fileio::removeLeftoverTemporaryFiles(folder.path()), 4u);
+    EXPECT_EQ(foundation::fileio::removeLeftoverTemporaryFiles(foundation::fileio::OpenFolder::open(folder.path(), {}, false)), 4u);
     for (const auto& row : rows) EXPECT_EQ(!fs::exists(folder / row.name), row.removed) << row.name;
 
     // This run's own write in flight keeps its file.
     size_t removedMidWrite = 99;
     foundation::FileFaults::observe([&](foundation::FileOperation operation, const fs::path&) {
         if (operation == foundation::FileOperation::replace)
-            removedMidWrite = foundation::fileio::removeLeftoverTemporaryFiles(folder.path());
+            removedMidWrite = foundation::fileio::removeLeftoverTemporaryFiles(foundation::fileio::OpenFolder::open(folder.path(), {}, false));
     });
     const std::string text = "new";
     foundation::fileio::writeFileAtomically(folder / "c.json", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));

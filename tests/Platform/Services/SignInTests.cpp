@@ -159,6 +159,53 @@ TEST(GoogleSignInTests, TokensOfASignInComeFromTheTokenEndpointWhenOneIsConfigur
     net::BuildSettings::setShared(nullptr);
 }
 
+// A token longer than any real one, from the sheet or a token endpoint, fails the sign-in or the
+// refresh with its error; it is not kept, so it cannot grow the keychain past its read bound.
+TEST(GoogleSignInTests, ATokenPastItsBoundFailsTheSignInOrTheRefreshAndIsNotKept) {
+    const std::string huge(GoogleSignIn::maximumTokenBytes + 1, 'x');
+    const std::string fits(GoogleSignIn::maximumTokenBytes, 'y');
+    LoopbackServer server;
+    // The sign-in's code exchange, then two refreshes: one that fits and one that does not.
+    server.answer("POST", "/token", LoopbackServer::Answer::json(200, nlohmann::json{{"access_token", huge}}.dump()));
+    server.answer("POST", "/token", LoopbackServer::Answer::json(200, nlohmann::json{{"access_token", fits}}.dump()));
+    server.answer("POST", "/token", LoopbackServer::Answer::json(
+                                        200, nlohmann::json{{"access_token", "a"}, {"refresh_token", huge}}.dump()));
+    server.start();
+    device::TestDevice device(deviceWith(nlohmann::json::parse(R"({"googleSignIn": {"queue": [
+        {"value": "allow", "accessToken": ")" + huge + R"("},
+        {"value": "allow", "refreshToken": ")" + huge + R"("},
+        {"value": "allow", "code": "c"},
+        {"value": "allow", "refreshToken": "rt-1", "expiresIn": 60}]}})")));
+    EXPECT_EQ(signIn().errorCode, sdk::GoogleSignInError::unknown) << "from the sheet, as the access token";
+    EXPECT_EQ(signIn().errorCode, sdk::GoogleSignInError::unknown) << "from the sheet, as the refresh token";
+    net::BuildSettings::setShared(std::make_shared<net::BuildSettings>(
+        std::map<std::string, std::string>{{"googleTokenURL", server.url("/token")}}));
+    EXPECT_EQ(signIn().errorCode, sdk::GoogleSignInError::unknown) << "from the token endpoint";
+    EXPECT_FALSE(GoogleSignIn::shared()->hasPreviousSignIn());
+
+    auto user = signIn().user;
+    ASSERT_TRUE(user);
+    auto refresh = [&] {
+        std::optional<long> code;
+        bool done = false;
+        user->refreshTokens([&](auto, auto error) {
+            if (error) code = error->code();
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return code;
+    };
+    EXPECT_FALSE(refresh()) << "a token of the bound is kept";
+    EXPECT_EQ(user->accessToken().tokenString, fits);
+    EXPECT_EQ(refresh(), sdk::GoogleSignInError::tokenRefresh);
+    EXPECT_EQ(user->accessToken().tokenString, fits);
+    EXPECT_EQ(user->refreshToken().tokenString, "rt-1");
+    auto stored = foundation::Keychain::shared()->read("googleSignIn", std::string("sdk")).value;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->find(huge), std::string::npos);
+    net::BuildSettings::setShared(nullptr);
+}
+
 struct AppleDelegate : sdk::AuthorizationControllerDelegate, sdk::AuthorizationControllerPresentationContextProviding {
     std::optional<sdk::Authorization> authorization;
     std::optional<long> errorCode;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "Platform/Device/TestDevice.hpp"
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
@@ -66,6 +70,32 @@ TEST(ImageCache, memoryLimitsEvictTheLeastRecentlyUsed) {
     cache.setCountLimit(1);
     EXPECT_EQ(cache.memoryCount(), 1u);
     EXPECT_TRUE(cache.memoryImage("c"));
+}
+
+// The caches folder is the device's own: with Library/Caches a link to a folder outside, the disk store
+// is refused (and logged), nothing is written, read or removed there, and the memory store still serves.
+TEST(ImageCache, aCachesFolderThatIsALinkIsRefusedAndNothingOutsideIsTouched) {
+    nimbora::testing::TemporaryDirectory outside;
+    std::filesystem::create_directories(outside / "ImageCache");
+    std::ofstream(outside / "ImageCache" / "keep.txt") << "keep";
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    device::TestDevice device;
+    const auto caches = device.folder().cachesDirectory(device::ProcessRole::app);
+    std::filesystem::remove_all(caches);
+    std::filesystem::create_symlink(outside.path(), caches);
+    ImageCache cache;
+    const auto bytes = png(4, 4);
+    cache.store("key", pixels(4, 4), &bytes);
+    EXPECT_FALSE(cache.isCachedOnDisk("key"));
+    EXPECT_FALSE(cache.diskData("key"));
+    cache.removeImage("other");
+    cache.clearDiskCache();
+    EXPECT_TRUE(cache.memoryImage("key"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.path()))
+        names.push_back(std::filesystem::relative(entry.path(), outside.path()).string());
+    EXPECT_EQ(names, (std::vector<std::string>{"ImageCache", "ImageCache/keep.txt"}));
+    EXPECT_TRUE(log.contains("The image cache: ")) << testing::PrintToString(log.lines());
 }
 
 class Loading : public testing::Test {

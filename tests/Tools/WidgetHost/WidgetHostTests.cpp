@@ -248,6 +248,19 @@ TEST_F(WidgetHostTest, aFailingProviderLeavesTheLastPictureAndTheHostSaysWhy) {
     EXPECT_NE(pictureBytes(WidgetFamily::systemMedium), last);
 }
 
+// The pictures go only into the device's widget host folder: with a widget's folder a link to a folder
+// outside, no picture is written there and the host says why.
+TEST_F(WidgetHostTest, aLinkedPicturesFolderIsNotWrittenThrough) {
+    nimbora::testing::TemporaryDirectory outside;
+    const auto folder = picture(WidgetFamily::systemSmall).parent_path();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_symlink(outside.path(), folder);
+    host->start();
+    settle();
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+    EXPECT_TRUE(logMentions("is a link or not a folder")) << testing::PrintToString(host->log());
+}
+
 TEST_F(WidgetHostTest, snapshotsAndLoadFailures) {
     auto png = host->snapshotPNG("test.widget", WidgetFamily::systemSmall);
     ASSERT_TRUE(png);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Device/TestDevice.hpp"
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Media/URLAsset.hpp"
@@ -11,6 +12,7 @@
 #include "Vevizor_Nimbora/PhotoLibrary/AssetFetcher.hpp"
 #include "Vevizor_Nimbora/VideoCompressor/Compressor.hpp"
 #include "tests/Vevizor_Nimbora/VideoCompressor/VideoCompressorClips.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "tests/Vevizor_Nimbora/VideoCompressor/VideoLibrary.hpp"
 
 namespace vevizor {
@@ -147,6 +149,29 @@ TEST(CompressorTests, TheVideoIsGivenTheWholeShareAndTheAudioAtMostItsOwnRate) {
         EXPECT_EQ(inputs[1]->audioSettings()->encoderBitRate, static_cast<double>(sourceAudio));
         removeCompressedFile(*collected.values[0]);
     }
+}
+
+// A compressed copy is removed through its folders of the device: with the temporary items' folder a
+// link to a folder outside, nothing there is removed, neither the file nor its working folders.
+TEST(CompressorTests, RemovingACompressedCopyRemovesNothingThroughALinkedFolder) {
+    device::TestDevice device;
+    nimbora::testing::TemporaryDirectory outside;
+    const auto working = outside / "Replacement-1" / "CompressedVideo";
+    std::filesystem::create_directories(working);
+    std::ofstream(working / "clip.mp4") << "outside";
+    const auto items = device.folder().temporaryDirectory(device::ProcessRole::app) / "TemporaryItems";
+    std::filesystem::remove_all(items);
+    std::filesystem::create_symlink(outside.path(), items);
+    removeCompressedFile(foundation::URL::fileURL(items / "Replacement-1" / "CompressedVideo" / "clip.mp4"));
+    EXPECT_EQ(nimbora::testing::fileContents(working / "clip.mp4"), "outside");
+
+    // Its own copy goes, with the working folders once empty.
+    std::filesystem::remove(items);
+    const auto own = items / "Replacement-2" / "CompressedVideo";
+    std::filesystem::create_directories(own);
+    std::ofstream(own / "clip.mp4") << "own";
+    removeCompressedFile(foundation::URL::fileURL(own / "clip.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(items / "Replacement-2"));
 }
 
 TEST(CompressorTests, EveryShareGivesAReadableSmallerFileOfTheSameDuration) {

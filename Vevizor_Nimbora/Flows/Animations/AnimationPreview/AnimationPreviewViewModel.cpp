@@ -1,9 +1,15 @@
 #include "Vevizor_Nimbora/Flows/Animations/AnimationPreview/AnimationPreviewViewModel.hpp"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "Platform/Foundation/Diagnostics.hpp"
+#include "Platform/Foundation/Environment.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Net/BuildSettings.hpp"
 #include "Vevizor_Nimbora/Application/Constants.hpp"
@@ -164,17 +170,27 @@ void AnimationDownload::didFinishDownloadingTo(foundation::URLSession&, foundati
     const auto cached = localVideoURL(name);
     const fs::path target = cached.path();
     const fs::path partial = foundation::fileio::temporaryPathFor(target);
-    fs::create_directories(target.parent_path(), error);
-    error.clear();
-    fs::rename(location, target, error);
+    // Into the caches folder of the device only, made or opened without following a link.
+    const auto folder = foundation::fileio::OpenFolder::openOwn(foundation::environment().deviceFolder, target.parent_path(),
+                                                                true, "The charging animations");
+    if (!folder) return;
+    const auto fileName = target.filename().string();
+    if (::renameat(AT_FDCWD, location.c_str(), folder->fd(), fileName.c_str()) != 0)
+        error = std::error_code(errno, std::generic_category());
     if (error == std::errc::cross_device_link) {
         error.clear();
-        if (fs::copy_file(location, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, target, error);
+        const auto partialName = partial.filename().string();
+        if (fs::copy_file(location, folder->path() / partialName, fs::copy_options::overwrite_existing, error) &&
+            ::renameat(folder->fd(), partialName.c_str(), folder->fd(), fileName.c_str()) != 0)
+            error = std::error_code(errno, std::generic_category());
     }
     if (error) {
         foundation::debugPrint("The animation " + capitalizedName(animation) + " could not be cached: " + error.message());
-        std::error_code ignored;
-        fs::remove(partial, ignored);
+        try {
+            folder->removeEntry(partial.filename().string());
+        } catch (const foundation::Error&) {
+            // a leftover the next launch removes
+        }
         return;
     }
     std::lock_guard lock(mutex_);

@@ -11,6 +11,7 @@
 
 #include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileError.hpp"
 #include "Platform/Foundation/FileFaults.hpp"
 #include "Platform/Foundation/FileManager.hpp"
@@ -88,12 +89,13 @@ SecretStorageProvider::SecretStorageProvider(std::shared_ptr<foundation::FileMan
     try {
         // Made or opened step by step inside the container: a link in the folder's place is refused,
         // never followed, so nothing of the vault is read, written or removed anywhere else.
-        folder_.emplace(foundation::fileio::OpenFolder::open(containerURL.path(), {"secretStorage"}, true));
+        folder_.emplace(foundation::fileio::OpenFolder::openWithin(foundation::environment().deviceFolder,
+                                                                   std::filesystem::path(containerURL.path()) / "secretStorage", true));
         // Private copies: only this user may read them.
         ::fchmod(folder_->fd(), 0700);
         makeFilesPrivate();
         // What writes cut short by an earlier run left: never an item, only its temporary.
-        foundation::fileio::removeLeftoverTemporaryFiles(folder_->path());
+        foundation::fileio::removeLeftoverTemporaryFiles(*folder_);
     } catch (const foundation::Error& error) {
         foundation::systemLog("The vault folder is refused: " + error.localizedDescription());
     }

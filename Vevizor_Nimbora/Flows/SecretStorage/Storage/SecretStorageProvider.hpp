@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/Object.hpp"
+#include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/Rx/Rx.hpp"
 #include "Vevizor_Nimbora/Flows/SecretStorage/Storage/StorageAsset.hpp"
@@ -72,7 +73,7 @@ public:
     virtual std::optional<VaultFile> vaultFile(const foundation::URL& url) const = 0;
     // Its bytes, at most `maximumItemBytes`; none when it is not such a file or cannot be read.
     virtual std::optional<foundation::Data> contentsOf(const foundation::URL& url) const = 0;
-    static constexpr size_t maximumItemBytes = size_t{512} << 20;
+    static constexpr size_t maximumItemBytes = foundation::readbounds::vaultPicture;
 };
 
 class SecretStorageProvider final : public foundation::Object, public SecretStorageProvidable {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform/Foundation/Diagnostics.hpp"
 #include "Platform/Foundation/Environment.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
@@ -12,6 +13,7 @@
 #include "Vevizor_Nimbora/Flows/Animations/AnimationProvider.hpp"
 #include "Vevizor_Nimbora/Flows/Animations/Animations/AnimationsViewModel.hpp"
 #include "Vevizor_Nimbora/Services/DefaultStorage.hpp"
+#include "tests/Support/TemporaryDirectory.hpp"
 #include "tests/Vevizor_Nimbora/Flows/Animations/AnimationStage.hpp"
 
 namespace vevizor {
@@ -118,6 +120,25 @@ TEST_F(AnimationDownloadTests, DownloadsOnceThenPlaysFromTheCache) {
     EXPECT_EQ(second.events, std::vector<std::string>{"video"});
     EXPECT_TRUE(second.loading.empty()) << "no loader for a cached video";
     EXPECT_EQ(stage.requestsFor("Lines"), 2u) << "a cached video needs no network";
+}
+
+// The clips are kept only in the device's own caches folder: with Library/Caches a link to a folder
+// outside, the download is not moved there (logged), and the preview does not play it.
+TEST_F(AnimationDownloadTests, ALinkedCachesFolderKeepsNoClip) {
+    nimbora::testing::TemporaryDirectory outside;
+    fs::remove_all(cacheFolder());
+    fs::create_symlink(outside.path(), cacheFolder());
+    foundation::LogCapture log(foundation::LogChannel::systemLog);
+    Answer answer = Answer::text(200, testing::AnimationStage::clip({.duration = 3.0}));
+    answer.contentType = "video/mp4";
+    stage.serve("Lines", answer);
+    stage.start();
+    auto model = preview(Animation::lines);
+    PreviewRecord first(*model);
+    ASSERT_TRUE(stage.waitFor([&] { return first.ended(); }));
+    EXPECT_FALSE(first.video);
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_TRUE(log.contains("The charging animations: ")) << ::testing::PrintToString(log.lines());
 }
 
 // A server that gives no length: the bar stays at 0 until the video is there.
