@@ -56,7 +56,7 @@ AuthorizationStatus readStatus(const fs::path& file) {
 
 void writeStatus(const fs::path& file, AuthorizationStatus status) {
     auto folder = stateFolder(file, true);
-    if (!folder) return;  // refused, and logged: the decision lasts this run only
+    if (!folder) return;  // refused, and logged: the answer goes to its request only, and the next one asks again
     const auto text = nlohmann::json{{"status", static_cast<int64_t>(status)}}.dump();
     foundation::fileio::writeFileAtomicallyAt(*folder, file.filename().string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
