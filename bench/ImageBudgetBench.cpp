@@ -1,24 +1,28 @@
 // The decode budget on pictures of every format at 196 megapixels (14000 x 14000, under the pixel bound)
-// and 64 megapixels, and on a PNG of 1,000,000 x 200 (a band of rows that is the whole picture):
+// and 64 megapixels, on a PNG of 1,000,000 x 200 (a band of rows that is the whole picture) and on a
+// phone's 48-megapixel HEIF, with and without the thumbnail its camera embeds:
 // the peak memory and the time of a whole decode (what the vault's preview did), of a decode fitted to a
 // phone screen (what it does now) and of the photo library's kept thumbnail (what the analysis of a
 // new photo decodes). Each decode runs in a fresh process (ImageDecodePeak) so that its peak resident
 // memory (getrusage's ru_maxrss, less the process's own before the decode) is its own.
 //
 // The pictures are made once into NIMBORA_BENCH_IMAGES (by default bench-images beside the program)
-// by the image library itself; the GIF and the HEIF take a minute each and up to 3 GB to write.
+// by the image library itself (the HEIF with a thumbnail by libheif); the GIF and the HEIF take a minute
+// each and up to 3 GB to write.
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Platform/Imaging/ImageCodec.hpp"
+#include "Tools/ImageFixtures/HeifWriter.hpp"
 
 namespace {
 
@@ -30,6 +34,7 @@ struct Format {
     std::string options;  // the image library's save options
     int width;
     int height;
+    int thumbnailSide = 0;  // a HEIF written by libheif with an embedded thumbnail of this side, as a phone's
 };
 
 // Every format at 14000 x 14000 (196 megapixels) and at 8000 x 8000 (64 megapixels, which a HEIF, GIF
@@ -50,6 +55,9 @@ std::vector<Format> formats() {
                             kind.options, side, side});
         }
     list.push_back({"wide_png/1000000x200", "picture-wide.png", "", 1'000'000, 200});
+    // A phone's 48-megapixel HEIF, without and with the 320 x 240 thumbnail its camera embeds.
+    list.push_back({"heif/8064x6048", "picture-heif-8064x6048.heic", "[Q=40]", 8064, 6048});
+    list.push_back({"heif_thumbnail/8064x6048", "picture-heif-thumbnail-8064x6048.heic", "", 8064, 6048, 320});
     return list;
 }
 
@@ -60,8 +68,29 @@ fs::path imagesFolder() {
     return chosen ? fs::path(chosen) : programFolder() / "bench-images";
 }
 
+// The same gradients, written by libheif with an embedded thumbnail.
+bool writeHeifWithThumbnail(const fs::path& file, const Format& format) {
+    imaging::PixelBuffer picture = imaging::PixelBuffer::make(format.width, format.height, 255);
+    for (int y = 0; y < format.height; ++y)
+        for (int x = 0; x < format.width; ++x) {
+            std::uint8_t* p = picture.pixel(x, y);
+            p[0] = std::uint8_t(255LL * x / format.width);
+            p[1] = std::uint8_t(255LL * y / format.height);
+            p[2] = 128;
+        }
+    try {
+        const auto bytes = imagefixtures::heifWithThumbnail(picture, format.thumbnailSide, nullptr, 40);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s was not written: %s\n", file.c_str(), error.what());
+        return false;
+    }
+}
+
 // Smooth colour gradients across the whole picture, made as they are written.
 bool writePicture(const fs::path& file, const Format& format) {
+    if (format.thumbnailSide > 0) return writeHeifWithThumbnail(file, format);
     imaging::decodeData(imaging::encodePNG(imaging::PixelBuffer::make(1, 1, 255)));  // starts the library
     VipsImage *xy = nullptr, *scaled = nullptr, *joined = nullptr, *bytes = nullptr, *picture = nullptr;
     const double factors[2] = {255.0 / format.width, 255.0 / format.height}, offsets[2] = {0, 0};

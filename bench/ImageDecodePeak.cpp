@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
             width = image->pixels()->width;
             height = image->pixels()->height;
         } else if (road == "screen") {
-            // The preview's decode now: fitted to a 390 x 844 point screen at scale 3.
+            // The vault preview's decode now, and what the image manager serves a request of no size at:
+            // fitted to a 390 x 844 point screen at scale 3.
             const auto image = imaging::thumbnailFromData(bytes, {1170, 2532}, imaging::ContentMode::aspectFit);
             width = image.width;
             height = image.height;

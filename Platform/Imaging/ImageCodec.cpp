@@ -304,36 +304,90 @@ std::uint64_t libraryWorkingBytes(const Input& input, VipsImage* header, std::st
     return pixelBytes * whole;
 }
 
+// A small copy (`own`, upright) has the proportions of its picture's `picture` pixels within a pixel.
+bool hasProportionsOf(PixelSize own, PixelSize picture) {
+    const long long skew = std::llabs(static_cast<long long>(own.width) * picture.height -
+                                      static_cast<long long>(own.height) * picture.width);
+    return skew <= std::max(picture.width, picture.height);
+}
+
+// A HEIF's embedded thumbnail, read from a source of its own (its pixels are decoded on first use).
+struct HeifThumbnail {
+    SourcePtr source;
+    ImagePtr image;
+};
+
+// The embedded thumbnail a HEIF's thumbnail is shrunk from instead of the picture, as a camera's own is
+// for a JPEG: one smaller than the picture, at least as large as the result and with the picture's
+// proportions. libheif builds the whole picture for any decode of it, so a phone's 48-megapixel HEIF
+// costs some 280 MiB even for the analysis' 200 x 200, and its 320 x 240 thumbnail well under one.
+std::optional<HeifThumbnail> embeddedHeifThumbnail(const Input& input, VipsImage* header, std::string_view loader, const Ask& ask) {
+    if (!ask.target || !loader.starts_with("heif")) return std::nullopt;
+    HeifThumbnail thumbnail{input.open(), nullptr};
+    VipsImage* image = nullptr;
+    // Without a thumbnail the loader hands out the picture itself, which its size tells apart below.
+    if (vips_heifload_source(thumbnail.source.get(), &image, "thumbnail", TRUE, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                             VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    thumbnail.image.reset(image);
+    const PixelSize picture = uprightSize(header), own = uprightSize(image);
+    const PixelSize result = ask.resultFor(picture);
+    if (pixelsOf(own) >= pixelsOf(picture) || !hasProportionsOf(own, picture) || own.width < result.width ||
+        own.height < result.height)
+        return std::nullopt;
+    return thumbnail;
+}
+
+// How the image library decodes an image: what it holds at its peak, and the HEIF thumbnail it is made
+// from instead of the picture, if any.
+struct LibraryDecode {
+    DecodeCost cost;
+    std::optional<HeifThumbnail> embedded;
+};
+
 // Any image's header, as the image library read it.
-DecodeCost libraryCost(const Input& input, VipsImage* header, const Ask& ask) {
+LibraryDecode libraryDecode(const Input& input, VipsImage* header, const Ask& ask) {
     refuseBeyondPixelBound({vips_image_get_width(header), vips_image_get_height(header)});
-    if (auto jpegHeader = jpeg::readHeader(input.bytes())) return jpegCost(input.bytes(), *jpegHeader, ask);
+    if (auto jpegHeader = jpeg::readHeader(input.bytes())) return {jpegCost(input.bytes(), *jpegHeader, ask), std::nullopt};
     const char* name = nullptr;
     const std::string_view loader = vips_image_get_string(header, VIPS_META_LOADER, &name) == 0 && name ? name : "";
     vips_error_clear();
     const PixelSize result = ask.resultFor(uprightSize(header));
+    if (auto embedded = embeddedHeifThumbnail(input, header, loader, ask)) {
+        // Counted at its own size: libheif's planes and the interleaved copy, then the RGBA copy the
+        // result is resampled from.
+        VipsImage* own = embedded->image.get();
+        const std::uint64_t pixels = pixelsOf({vips_image_get_width(own), vips_image_get_height(own)});
+        const std::uint64_t working = 2 * VIPS_IMAGE_SIZEOF_PEL(own) * pixels + 4 * pixels;
+        return {costWithResult(ask, result, working, vips_image_get_orientation(own) != 1, 0), std::move(embedded)};
+    }
     const bool turnsAxes = swapsAxes(vips_image_get_orientation(header));
     const PixelSize storedResult = turnsAxes ? PixelSize{result.height, result.width} : result;
     const PixelSize stored{vips_image_get_width(header), vips_image_get_height(header)};
     const std::uint64_t pixelBytes = VIPS_IMAGE_SIZEOF_PEL(header);
-    return costWithResult(ask, result, libraryWorkingBytes(input, header, loader, storedResult),
-                          vips_image_get_orientation(header) != 1, pixelBytes * pixelsOf(stored));
+    return {costWithResult(ask, result, libraryWorkingBytes(input, header, loader, storedResult),
+                           vips_image_get_orientation(header) != 1, pixelBytes * pixelsOf(stored)),
+            std::nullopt};
+}
+
+// Rotations read the pixels out of order: a turned image is decoded once, in order, into memory first.
+ImagePtr upright(ImagePtr image) {
+    if (vips_image_get_orientation(image.get()) == 1) return image;
+    VipsImage* memory = vips_image_copy_memory(image.get());
+    image = apply(memory, Kind::decodingFailed, "The image couldn't be decoded");
+    VipsImage* turned = nullptr;
+    return apply(vips_autorot(image.get(), &turned, nullptr) == 0 ? turned : nullptr, Kind::decodingFailed,
+                 "The image couldn't be turned upright");
 }
 
 PixelBuffer decode(const Input& input) {
     SourcePtr source = input.open();
     ImagePtr image = input.load(source.get());
     // A header may claim any size: what could not be held is refused before anything is decoded.
-    refuseBeyondBudget(libraryCost(input, image.get(), Ask{}));
-    if (vips_image_get_orientation(image.get()) != 1) {
-        // Rotations read the pixels out of order; decode once, in order, into memory first.
-        VipsImage* memory = vips_image_copy_memory(image.get());
-        image = apply(memory, Kind::decodingFailed, "The image couldn't be decoded");
-        VipsImage* upright = nullptr;
-        image = apply(vips_autorot(image.get(), &upright, nullptr) == 0 ? upright : nullptr, Kind::decodingFailed,
-                      "The image couldn't be turned upright");
-    }
-    return toPixelBuffer(std::move(image));
+    refuseBeyondBudget(libraryDecode(input, image.get(), Ask{}).cost);
+    return toPixelBuffer(upright(std::move(image)));
 }
 
 void requirePositive(PixelSize target) {
@@ -342,13 +396,27 @@ void requirePositive(PixelSize target) {
     }
 }
 
+PixelBuffer stretched(const PixelBuffer& image, PixelSize size) {
+    if (image.width == size.width && image.height == size.height) return image;
+    const vision::AreaResampler resampler(image.width, image.height, size.width, size.height,
+                                          double(image.width) / size.width, double(image.height) / size.height);
+    return resampler.resampleRGBA(image);
+}
+
+struct Shrunk {
+    PixelBuffer image;
+    bool fromEmbeddedThumbnail = false;
+};
+
 // The image library's shrink-on-load, for everything the direct JPEG path does not take.
-PixelBuffer libraryThumbnail(const Input& input, PixelSize target, ContentMode mode) {
+Shrunk libraryThumbnail(const Input& input, PixelSize target, ContentMode mode) {
     int boxWidth = std::min(target.width, VIPS_MAX_COORD);
     int boxHeight = std::min(target.height, VIPS_MAX_COORD);
     SourcePtr source = input.open();
     ImagePtr header = input.load(source.get());  // also refuses formats we do not decode
-    refuseBeyondBudget(libraryCost(input, header.get(), Ask{target, mode}));
+    LibraryDecode plan = libraryDecode(input, header.get(), Ask{target, mode});
+    refuseBeyondBudget(plan.cost);
+    if (plan.embedded) return {stretched(toPixelBuffer(upright(std::move(plan.embedded->image))), plan.cost.result), true};
     if (mode == ContentMode::aspectFill) {
         // Cover the target: the side that is relatively shorter meets it, the other is unbounded.
         const PixelSize size = uprightSize(header.get());
@@ -366,14 +434,7 @@ PixelBuffer libraryThumbnail(const Input& input, PixelSize target, ContentMode m
         fail(Kind::decodingFailed, "The image couldn't be decoded");
     }
     // A tagged image keeps its profile through the shrink; converting the small result is cheap.
-    return toPixelBuffer(ImagePtr(out));
-}
-
-PixelBuffer stretched(const PixelBuffer& image, PixelSize size) {
-    if (image.width == size.width && image.height == size.height) return image;
-    const vision::AreaResampler resampler(image.width, image.height, size.width, size.height,
-                                          double(image.width) / size.width, double(image.height) / size.height);
-    return resampler.resampleRGBA(image);
+    return {toPixelBuffer(ImagePtr(out)), false};
 }
 
 PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
@@ -383,7 +444,7 @@ PixelBuffer thumbnail(const Input& input, PixelSize target, ContentMode mode) {
         refuseBeyondBudget(cost);
         if (auto direct = jpeg::decodeScaled(input.bytes(), *header, cost.result, decoderMemoryBudget)) return std::move(*direct);
     }
-    return libraryThumbnail(input, target, mode);
+    return libraryThumbnail(input, target, mode).image;
 }
 
 // Values of the EXIF fields read as text "V (V, format, n components, m bytes)": returns V.
@@ -517,7 +578,7 @@ DecodeCost decodeCostOfData(std::span<const std::uint8_t> bytes, std::optional<P
     if (auto header = jpeg::readHeader(bytes)) return jpegCost(bytes, *header, ask);
     SourcePtr source = input.open();
     ImagePtr header = input.load(source.get());
-    return libraryCost(input, header.get(), ask);
+    return libraryDecode(input, header.get(), ask).cost;
 }
 
 PixelSize thumbnailSize(PixelSize image, PixelSize target, ContentMode mode) {
@@ -552,10 +613,7 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
             // Stored as the photo's pixels are, so the photo's orientation turns it upright too.
             embedded->orientation = header->orientation;
             const PixelSize upright = uprightSizeOf(*embedded);
-            const long long skew = std::llabs(static_cast<long long>(embedded->stored.width) * header->stored.height -
-                                              static_cast<long long>(embedded->stored.height) * header->stored.width);
-            const bool proportional = skew <= std::max(header->stored.width, header->stored.height);
-            if (proportional && upright.width >= size.width && upright.height >= size.height) {
+            if (hasProportionsOf(embedded->stored, header->stored) && upright.width >= size.width && upright.height >= size.height) {
                 if (auto image = jpeg::decodeScaled(header->embeddedThumbnail, *embedded, size, decoderMemoryBudget))
                     return {std::move(*image), original, true};
             }
@@ -563,7 +621,8 @@ KeptThumbnail thumbnailForKeepingFromData(std::span<const std::uint8_t> bytes, P
         if (auto direct = jpeg::decodeScaled(bytes, *header, size, decoderMemoryBudget)) return {std::move(*direct), original, false};
     }
     const ImageMetadata facts = metadata(input);
-    return {libraryThumbnail(input, targetSize, ContentMode::aspectFit), facts.pixelSize, false};
+    Shrunk shrunk = libraryThumbnail(input, targetSize, ContentMode::aspectFit);
+    return {std::move(shrunk.image), facts.pixelSize, shrunk.fromEmbeddedThumbnail};
 }
 
 ImageMetadata metadataOfFile(const std::filesystem::path& path) {

@@ -19,12 +19,17 @@ namespace imaging {
 // hold more than `decoderMemoryBudget` bytes at its peak (its result, see `DecodeCost`), is refused with
 // ImagingError `tooLarge`. libjpeg is held to the same budget.
 inline constexpr long long maximumPixels = 200'000'000;
-inline constexpr std::size_t decoderMemoryBudget = std::size_t(256) << 20;
+// The largest photos a phone's camera writes must decode at any size: a 48-megapixel HEIF without an
+// embedded thumbnail large enough is decoded whole by libheif, counted at six bytes a pixel (275 MiB)
+// even for a 200 x 200 thumbnail. A decode that passes holds at most this much (HEIF up to about 67
+// megapixels; a 64-megapixel one took 399 MiB when its decoder went uncounted), so the analysis' one
+// decode per processor is no worse at its worst than it was then.
+inline constexpr std::size_t decoderMemoryBudget = std::size_t(384) << 20;
 
 // What a decode holds at its peak, counted from the header: its result (RGBA, held once) and what the
 // decoder holds besides it. That is a progressive or multi-scan JPEG's coefficients at full size,
 // whatever the output's scale; the whole picture of a format whose decoder keeps one (an interlaced
-// PNG, a HEIF, a GIF's frame, a lossless or animated WebP's, a WebP's alpha plane); a WebP's frame at
+// PNG, a HEIF (unless made from its embedded thumbnail, counted at that one's size), a GIF's frame, a lossless or animated WebP's, a WebP's alpha plane); a WebP's frame at
 // the size it is decoded at; two rows of a tiled TIFF's tiles; and for a turned image the copy it is
 // turned from. A sequential JPEG, a plain PNG and a TIFF in strips are decoded a band at a time.
 struct DecodeCost {
@@ -44,8 +49,10 @@ PixelBuffer decodeData(std::span<const std::uint8_t> bytes);
 
 // Decodes at `thumbnailSize(upright size, targetSize, mode)`, shrinking while loading: a JPEG without a
 // colour profile is decoded by libjpeg at the smallest DCT scale (1/8, 1/4, 1/2) that still covers that
-// size, straight into RGBA, then area-resampled and turned upright; other images go through the image
-// library. Never enlarges: a smaller image comes back at its own size.
+// size, straight into RGBA, then area-resampled and turned upright; a HEIF whose embedded thumbnail
+// covers that size and has the picture's proportions (within a pixel) is made from that thumbnail
+// (and counted at its size); other images go through the image library. Never enlarges: a smaller
+// image comes back at its own size.
 PixelBuffer thumbnailFromFile(const std::filesystem::path& path, PixelSize targetSize, ContentMode mode);
 PixelBuffer thumbnailFromData(std::span<const std::uint8_t> bytes, PixelSize targetSize, ContentMode mode);
 
@@ -57,9 +64,9 @@ PixelSize thumbnailSize(PixelSize image, PixelSize target, ContentMode mode);
 // covers it): for a small copy whose proportions were rounded, brought to the proportions of its original.
 PixelBuffer scaledFromData(std::span<const std::uint8_t> bytes, PixelSize size);
 
-// A thumbnail (aspect fit inside `targetSize`) for keeping: from the camera's own EXIF thumbnail of a JPEG
-// when that one is at least as large as the result and has the photo's proportions (within a pixel),
-// else from one decode of the image.
+// A thumbnail (aspect fit inside `targetSize`) for keeping: from the camera's own EXIF thumbnail of a JPEG,
+// or a HEIF's embedded one, when that one is at least as large as the result and has the photo's
+// proportions (within a pixel), else from one decode of the image.
 struct KeptThumbnail {
     PixelBuffer image;
     PixelSize originalSize;  // upright

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Device/Device.hpp"
 #include "Platform/Foundation/ReadBounds.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Media/AssetImageGenerator.hpp"
@@ -36,6 +37,21 @@ public:
 std::exception_ptr failure(const std::string& message) { return std::make_exception_ptr(ImageManagerError(message)); }
 
 bool isFullSize(TargetSize size) { return size.width <= 0 || size.height <= 0; }
+
+// What a request is served at. A zero (or maximum) size is fitted to the screen's pixels, as a phone's
+// library serves it: a display path that asks for no size gets a picture as large as the screen, made
+// by the reduced decode, and never the whole of a photo too large to decode whole.
+struct Served {
+    TargetSize size;
+    ImageContentMode mode;
+};
+Served served(TargetSize size, ImageContentMode mode) {
+    if (!isFullSize(size)) return {size, mode};
+    device::ScreenSettings screen;  // a phone's, when no device is installed
+    if (auto device = device::Device::current()) screen = device->settings().screen;
+    return {{std::max(1.0, std::round(screen.width * screen.scale)), std::max(1.0, std::round(screen.height * screen.scale))},
+            ImageContentMode::aspectFit};
+}
 
 // The resource a still is made from: a video's still is a frame of the video itself.
 AssetResourceType stillResourceOf(const Asset& asset) {
@@ -132,7 +148,8 @@ private:
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 
-std::string cacheKey(const Asset& asset, TargetSize size, ImageContentMode mode, ImageRequestOptionsResizeMode resize) {
+std::string cacheKey(const Asset& asset, TargetSize asked, ImageContentMode askedMode, ImageRequestOptionsResizeMode resize) {
+    const auto [size, mode] = served(asked, askedMode);
     return asset.localIdentifier() + "|" + std::to_string(std::lround(size.width)) + "x" +
            std::to_string(std::lround(size.height)) + "|" + std::to_string(static_cast<int>(mode)) + "|" +
            std::to_string(static_cast<int>(resize));
@@ -309,29 +326,21 @@ struct ImageManager::State {
         return resampler.resampleRGBA(made->image);
     }
 
-    Image render(const AssetPtr& asset, const fs::path& path, TargetSize size, ImageContentMode mode,
+    Image render(const AssetPtr& asset, const fs::path& path, TargetSize asked, ImageContentMode askedMode,
                  ImageRequestOptionsResizeMode resize) {
+        const auto [size, mode] = served(asked, askedMode);
         std::string key = resultKey(*asset, path, size, mode, resize);
         auto cached = cache.find(key);
         if (cached && *cached) return *cached;
         imaging::PixelBuffer pixels;
         bool fromKept = false;
+        const auto target = pixelSizeOf(size);
+        const auto contentMode = mode == ImageContentMode::aspectFill ? imaging::ContentMode::aspectFill : imaging::ContentMode::aspectFit;
         if (asset->mediaType() == AssetMediaType::video) {
-            const Image poster = posterOf(*asset, path);
-            if (isFullSize(size)) {
-                pixels = *poster;
-            } else {
-                auto target = pixelSizeOf(size);
-                pixels = scaledTo(*poster, target, mode == ImageContentMode::aspectFill ? imaging::ContentMode::aspectFill
-                                                                                       : imaging::ContentMode::aspectFit);
-                if (resize == ImageRequestOptionsResizeMode::exact && mode == ImageContentMode::aspectFill)
-                    pixels = cropCentre(pixels, target.width, target.height);
-            }
-        } else if (isFullSize(size)) {
-            pixels = imaging::decodeFile(path);
+            pixels = scaledTo(*posterOf(*asset, path), target, contentMode);
+            if (resize == ImageRequestOptionsResizeMode::exact && mode == ImageContentMode::aspectFill)
+                pixels = cropCentre(pixels, target.width, target.height);
         } else {
-            auto target = pixelSizeOf(size);
-            auto contentMode = mode == ImageContentMode::aspectFill ? imaging::ContentMode::aspectFill : imaging::ContentMode::aspectFit;
             if (auto small = fromThumbnail(*asset, path, target, contentMode)) {
                 pixels = std::move(*small);
                 fromKept = true;

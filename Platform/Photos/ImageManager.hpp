@@ -32,7 +32,9 @@ enum class ImageRequestOptionsVersion : int64_t { current = 0, unadjusted = 1, o
 enum class VideoRequestOptionsVersion : int64_t { current = 0, original = 1 };
 enum class VideoRequestOptionsDeliveryMode : int64_t { automatic = 0, highQualityFormat = 1, mediumQualityFormat = 2, fastFormat = 3 };
 
-// Pixels; a zero (or negative) size asks for the full image.
+// Pixels. A zero (or negative) size, `maximumSize` among them, asks for the image fitted inside the
+// device's screen in pixels (its bounds times its scale), whatever the content mode, and never enlarged:
+// the reduced decode makes it, so a photo too large to decode whole still shows.
 struct TargetSize {
     double width = 0;
     double height = 0;

@@ -50,7 +50,9 @@ void finish(const foundation::URL& url, const ImageLoadOptions& options, const s
     std::string key = ImageLoader::cacheKey(url, options);
     auto image = decode(bytes, options);
     if (!image) return deliver(task, completion, nullptr, failure(url, "is not an image"));
-    if (options.downsampleSize) {
+    if (options.memoryCacheOnly) {
+        cache.store(key, image);
+    } else if (options.downsampleSize) {
         auto png = image->pngData();
         cache.store(key, image, png ? &*png : nullptr);
         if (options.cacheOriginalImage) cache.store(url.absoluteString(), nullptr, &bytes);
@@ -96,7 +98,8 @@ std::shared_ptr<ImageLoadTask> ImageLoader::retrieveImage(const foundation::URL&
     foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)->async([url, options, task, completion, key] {
         if (task->isCancelled()) return;
         auto& cache = cacheOf(options);
-        if (!options.forceRefresh) {
+        const bool fromDisk = !options.forceRefresh && !options.memoryCacheOnly;
+        if (fromDisk) {
             if (auto stored = cache.diskImage(key)) {
                 cache.noteLookup(key, Source::disk);
                 return deliver(task, completion, stored, nullptr);
@@ -104,7 +107,7 @@ std::shared_ptr<ImageLoadTask> ImageLoader::retrieveImage(const foundation::URL&
         }
         cache.noteLookup(key, Source::none);
         // The unprocessed image kept earlier spares the download.
-        if (!options.forceRefresh && options.downsampleSize)
+        if (fromDisk && options.downsampleSize)
             if (auto original = cache.diskData(url.absoluteString())) return finish(url, options, *original, task, completion);
         if (url.isFileURL()) {
             std::vector<uint8_t> bytes;

@@ -21,8 +21,12 @@ struct ImageLoadOptions {
     double scale = 1;
     // A cross-dissolve of this many seconds when the image arrives from disk or the network.
     double fadeDuration = 0;
-    // Keep the unprocessed image in the cache too.
+    // Keep the unprocessed image in the cache too (on disk: its encoded bytes).
     bool cacheOriginalImage = false;
+    // Keep the image in the cache's memory store only: nothing of it is written to the disk store or
+    // read from it, and no unprocessed copy is kept. For pictures that must not outlive their own
+    // folder (the vault's).
+    bool memoryCacheOnly = false;
     // Skip the caches and load again.
     bool forceRefresh = false;
     ImageCache* cache = nullptr;  // none: the shared cache

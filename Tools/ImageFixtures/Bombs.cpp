@@ -10,6 +10,8 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include "Tools/ImageFixtures/JpegWriting.hpp"
+
 namespace imagefixtures {
 
 namespace {
@@ -43,35 +45,16 @@ std::vector<std::uint8_t> jpegClaiming(int width, int height, bool progressive, 
     constexpr int side = 64;
     std::vector<std::uint8_t> rgb(std::size_t(side) * side * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = std::uint8_t(i * 37 % 251);
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* output = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &output, &length);
-    info.image_width = side;
-    info.image_height = side;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 80, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
+    std::vector<std::pair<int, std::string>> markers;
     if (colourProfile) {
         std::string icc("ICC_PROFILE");
         icc.push_back('\0');
         icc += std::string("\x01\x01", 2) + std::string(128, '\x11');
-        jpeg_write_marker(&info, JPEG_APP0 + 2, reinterpret_cast<const JOCTET*>(icc.data()), unsigned(icc.size()));
+        markers.emplace_back(JPEG_APP0 + 2, std::move(icc));
     }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = rgb.data() + std::size_t(info.next_scanline) * side * 3;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> bytes(output, output + length);
-    std::free(output);
+    std::vector<std::uint8_t> bytes = detail::writeJpeg(
+        side, side, 80, progressive,
+        [&rgb](int y, std::uint8_t* row) { std::copy_n(rgb.data() + std::size_t(y) * side * 3, side * 3, row); }, markers);
     for (std::size_t at = 2; at + 9 < bytes.size();) {
         if (bytes[at] != 0xFF) throw std::logic_error("the JPEG's markers do not read");
         const std::uint8_t marker = bytes[at + 1];
@@ -202,11 +185,16 @@ std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height
     return tiff;
 }
 
-std::vector<std::uint8_t> heifClaiming(std::vector<std::uint8_t> heif, std::uint32_t width, std::uint32_t height) {
+std::vector<std::uint8_t> heifClaiming(std::vector<std::uint8_t> heif, std::uint32_t width, std::uint32_t height,
+                                       std::uint32_t ofWidth, std::uint32_t ofHeight) {
     // Every "ispe" box: size, type, version and flags, then the width and the height (big-endian).
+    auto read32 = [&](std::size_t at) {
+        return std::uint32_t(heif[at]) << 24 | std::uint32_t(heif[at + 1]) << 16 | std::uint32_t(heif[at + 2]) << 8 | heif[at + 3];
+    };
     bool found = false;
     for (std::size_t at = 4; at + 16 <= heif.size(); ++at) {
         if (std::memcmp(heif.data() + at, "ispe", 4) != 0) continue;
+        if (ofWidth != 0 && (read32(at + 8) != ofWidth || read32(at + 12) != ofHeight)) continue;
         for (int i = 0; i < 4; ++i) {
             heif[at + 8 + i] = std::uint8_t(width >> (24 - 8 * i));
             heif[at + 12 + i] = std::uint8_t(height >> (24 - 8 * i));

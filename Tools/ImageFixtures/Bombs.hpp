@@ -22,7 +22,9 @@ std::vector<std::uint8_t> webpClaiming(int width, int height, bool lossless);
 // A TIFF (8-bit grey, uncompressed) whose tags say `width` x `height`: one strip, or square tiles of
 // `tileSide` (a multiple of 16), with a few bytes of image data.
 std::vector<std::uint8_t> tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t tileSide = 0);
-// `heif` (an encoded HEIF) with every image's spatial extents made to say `width` x `height`.
-std::vector<std::uint8_t> heifClaiming(std::vector<std::uint8_t> heif, std::uint32_t width, std::uint32_t height);
+// `heif` (an encoded HEIF) with every image's spatial extents made to say `width` x `height`; with
+// `ofWidth` x `ofHeight`, only those that said that (the picture's and not its thumbnail's).
+std::vector<std::uint8_t> heifClaiming(std::vector<std::uint8_t> heif, std::uint32_t width, std::uint32_t height,
+                                       std::uint32_t ofWidth = 0, std::uint32_t ofHeight = 0);
 
 }  // namespace imagefixtures

@@ -496,8 +496,10 @@ TEST(ImageCodec, RefusesHeadersClaimingHugeSizesBeforeAllocating) {
         for (const auto& [entry, call] : entries) EXPECT_TRUE(throwsKind(call, Kind::tooLarge)) << bomb.what << " through " << entry;
     }
     // Sizes a camera makes are not refused for their size (this one's data is cut short, which the image
-    // library takes as a warning); a GIF is decoded at its images' size, whatever its screen claims.
-    for (const auto& bytes : {imagefixtures::jpegClaiming(12000, 9000, false), imagefixtures::gifClaiming(12000, 12000)}) {
+    // library takes as a warning), a phone's 48-megapixel HEIF among them, whose decoder builds the whole
+    // picture even for a thumbnail; a GIF is decoded at its images' size, whatever its screen claims.
+    for (const auto& bytes : {imagefixtures::jpegClaiming(12000, 9000, false), imagefixtures::gifClaiming(12000, 12000),
+                              imagefixtures::heifClaiming(encodeWithLibrary(quadrants(64, 48), ".heic"), 8064, 6048)}) {
         try {
             EXPECT_GT(thumbnailFromData(bytes, {200, 200}, ContentMode::aspectFit).width, 0);
         } catch (const ImagingError& error) {

@@ -10,6 +10,9 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Imaging/ImageCodec.hpp"
 #include "Platform/Imaging/ImagingError.hpp"
+#include "Tools/ImageFixtures/Bombs.hpp"
+#include "Tools/ImageFixtures/HeifWriter.hpp"
+#include "tests/Support/ErrorAssertions.hpp"
 
 namespace imaging {
 namespace {
@@ -143,6 +146,53 @@ TEST(SmallDecodes, KeptThumbnailsTakeTheCamerasOwnOnlyWhenItFits) {
         const std::uint8_t* middle = kept.image.pixel(kept.image.width / 2, kept.image.height / 2);
         EXPECT_GT(c.taken ? middle[0] : middle[2], 200);
     }
+}
+
+// A HEIF's thumbnail is made from its embedded one when that one covers the result and has the
+// picture's proportions, and is counted at that one's size: a picture claiming 192 megapixels, which
+// libheif would build whole for any decode, still gives the analysis its small copy (and a screen-sized
+// one, which the embedded thumbnail does not cover, is refused). The embedded one is red and the
+// picture blue, so the pixels tell which was taken.
+TEST(SmallDecodes, HeifThumbnailsComeFromTheEmbeddedOneWhenItFits) {
+    const PixelBuffer picture = solid(320, 240, 0, 0, 255), red = solid(320, 240, 255, 0, 0), wide = solid(320, 180, 255, 0, 0);
+    const auto withRed = imagefixtures::heifWithThumbnail(picture, 256, &red);
+    const auto claiming = imagefixtures::heifClaiming(withRed, 16000, 12000, 320, 240);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        PixelSize target;
+        bool taken;
+        PixelSize size;
+    };
+    const Case cases[] = {
+        {"large enough and proportional", withRed, {200, 200}, true, {200, 150}},
+        {"exactly the size", withRed, {256, 256}, true, {256, 192}},
+        {"too small", imagefixtures::heifWithThumbnail(picture, 128, &red), {200, 200}, false, {200, 150}},
+        {"other proportions", imagefixtures::heifWithThumbnail(picture, 256, &wide), {200, 200}, false, {200, 150}},
+        {"none", imagefixtures::heifWithThumbnail(picture, 0), {200, 200}, false, {200, 150}},
+        {"a picture claiming 16000 x 12000", claiming, {200, 200}, true, {200, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeptThumbnail kept = thumbnailForKeepingFromData(c.bytes, c.target);
+        EXPECT_EQ(kept.fromEmbeddedThumbnail, c.taken);
+        EXPECT_EQ(kept.originalSize, metadataOfData(c.bytes).pixelSize);
+        const PixelBuffer shrunk = thumbnailFromData(c.bytes, c.target, ContentMode::aspectFit);
+        for (const PixelBuffer* image : {&kept.image, &shrunk}) {
+            EXPECT_EQ((PixelSize{image->width, image->height}), c.size);
+            const std::uint8_t* middle = image->pixel(image->width / 2, image->height / 2);
+            EXPECT_GT(c.taken ? middle[0] : middle[2], 200);
+        }
+        const DecodeCost cost = decodeCostOfData(c.bytes, c.target, ContentMode::aspectFit);
+        EXPECT_EQ(cost.result, c.size);
+        if (c.taken) {
+            EXPECT_LT(cost.total(), std::uint64_t(1) << 20) << "counted at the embedded one's size";
+        }
+    }
+    using testsupport::throwsKind;
+    EXPECT_TRUE(throwsKind<ImagingError>([&] { thumbnailFromData(claiming, {1170, 2532}, ContentMode::aspectFit); },
+                                         ImagingError::Kind::tooLarge));
+    EXPECT_TRUE(throwsKind<ImagingError>([&] { decodeData(claiming); }, ImagingError::Kind::tooLarge));
 }
 
 // Exact sizes: a copy whose proportions were rounded is stretched back to its original's.

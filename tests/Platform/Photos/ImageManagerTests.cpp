@@ -3,10 +3,12 @@
 #include <atomic>
 
 #include "Platform/Foundation/Clock.hpp"
+#include "Platform/Imaging/ImagingError.hpp"
 #include "Platform/Imaging/PixelBuffer.hpp"
 #include "Platform/Photos/ImageManager.hpp"
 #include "Platform/Photos/ThumbnailStore.hpp"
 #include "ImageFixtures.hpp"
+#include "Tools/ImageFixtures/LargePictures.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
 #include "PhotosTestSupport.hpp"
 
@@ -117,7 +119,7 @@ TEST_F(ImageManagerTests, DeliveryModesSizesAndThreads) {
          {{100, 75, true, true, false, false, false, false, imageQueue}}},
         {"exact fill is cut to the target", Mode::highQualityFormat, Resize::exact, {360, 170}, ImageContentMode::aspectFill,
          {{360, 170, true, false, false, false, false, false, imageQueue}}},
-        {"zero size is the full image", Mode::highQualityFormat, Resize::fast, {0, 0}, ImageContentMode::aspectFit,
+        {"zero size: fitted to the screen, never enlarged", Mode::highQualityFormat, Resize::fast, {0, 0}, ImageContentMode::aspectFit,
          {{800, 600, true, false, false, false, false, false, imageQueue}}},
     };
     for (const auto& c : cases) {
@@ -151,6 +153,62 @@ TEST_F(ImageManagerTests, DeliveryModesSizesAndThreads) {
         done = true;
     });
     EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return done.load(); }));
+}
+
+// No size (zero, or the maximum) is served fitted to the device's screen in pixels whatever the content
+// mode, by the reduced decode: a photo too large to decode whole (105 megapixels) still shows, at the
+// screen's size, and a small one comes as it is. The screen is the device's as it is at the request.
+TEST_F(ImageManagerTests, NoSizeIsServedFittedToTheScreen) {
+    const fs::path file = f.device.folder().root / "large.jpg";
+    const auto bytes = imagefixtures::largeJpeg(10240, 10240);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_THROW(imaging::decodeFile(file), imaging::ImagingError) << "a whole decode is refused";
+    TestAsset asset;
+    asset.record.localIdentifier = "large";
+    asset.record.mediaType = AssetMediaType::image;
+    asset.record.pixelWidth = asset.record.pixelHeight = 10240;
+    asset.main.source = file;
+    f.add(asset);
+    const auto large = f.library->fetchAssets(std::vector<std::string>{"large"})->objectAt(0);
+    const auto small = addPhoto("small", 800, 600);
+
+    ImageRequestOptions options;
+    options.deliveryMode = ImageRequestOptionsDeliveryMode::highQualityFormat;
+    auto deliver = [&](const AssetPtr& photo, TargetSize size, ImageContentMode mode) {
+        Image result;
+        std::atomic<bool> done = false;
+        manager->requestImage(photo, size, mode, &options, [&](Image image, const ImageResultInfo&) {
+            result = image;
+            done = true;
+        });
+        foundation::RunLoop::main().runUntil([&] { return done.load(); }, 120);
+        return result;
+    };
+    struct Case {
+        const char* what;
+        AssetPtr photo;
+        TargetSize size;
+        ImageContentMode mode;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"zero, filled", large, {0, 0}, ImageContentMode::aspectFill, 1170, 1170},
+        {"the maximum", large, maximumSize, ImageContentMode::aspectFit, 1170, 1170},
+        {"a small photo", small, {0, 0}, ImageContentMode::aspectFill, 800, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image image = deliver(c.photo, c.size, c.mode);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        EXPECT_LT(image->pixel(image->width / 8, image->height / 2)[0], 64) << "red rises from left to right";
+        EXPECT_GT(image->pixel(image->width * 7 / 8, image->height / 2)[0], 192);
+    }
+    f.device.device().update([](device::DeviceSettings& settings) { settings.screen = {200, 100, 2}; });
+    const Image image = deliver(large, {0, 0}, ImageContentMode::aspectFill);
+    ASSERT_TRUE(image);
+    EXPECT_EQ((std::pair{image->width, image->height}), (std::pair{200, 200}));
 }
 
 TEST_F(ImageManagerTests, CancellationCloudAndErrors) {

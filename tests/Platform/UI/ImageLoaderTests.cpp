@@ -149,6 +149,28 @@ TEST_F(Loading, downsamplingShrinksAndCanKeepTheOriginal) {
     EXPECT_EQ(AnimationLog::shared().records("fade").size(), 1u);
 }
 
+// Memory only: nothing of the picture goes to the disk store (neither its thumbnail nor, though asked,
+// its original), and what the disk store holds under its key is neither served nor replaced.
+TEST_F(Loading, aMemoryOnlyLoadLeavesTheDiskStoreAlone) {
+    options.downsampleSize = CGSize{20, 20};
+    options.cacheOriginalImage = true;
+    options.memoryCacheOnly = true;
+    const std::string key = ImageLoader::cacheKey(photo(), options);
+    const auto stale = png(5, 5);
+    cache.store(key, nullptr, &stale);
+    bool done = false;
+    ImageLoader::setImage(*view, photo(), placeholder, options, [&](auto, auto) { done = true; });
+    waitFor([&] { return done; });
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->size(), (CGSize{20, 16}));
+    EXPECT_EQ(cache.diskData(key), stale);
+    EXPECT_FALSE(cache.isCachedOnDisk(photo().absoluteString()));
+    auto second = ImageView::make();
+    ImageLoader::setImage(*second, photo(), placeholder, options);
+    EXPECT_EQ(second->image(), view->image()) << "from memory, at once";
+    EXPECT_EQ(cache.lookups(), (std::vector<ImageCache::Lookup>{{key, Source::none}, {key, Source::memory}}));
+}
+
 TEST_F(Loading, aReusedViewShowsOnlyItsLatestImageAndNoSourceShowsThePlaceholder) {
     foundation::fileio::writeFile(folder / "other.png", png(30, 30));
     std::vector<std::string> completed;

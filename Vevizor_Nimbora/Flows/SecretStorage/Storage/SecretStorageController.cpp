@@ -155,7 +155,9 @@ void SecretAssetCell::configure(const std::shared_ptr<SecretAssetCellViewModel>&
             ui::ImageLoadOptions options;
             options.downsampleSize = imageSize;
             options.fadeDuration = 0.3;
-            options.cacheOriginalImage = true;
+            // The disk cache under Caches would keep the vault's pictures in the clear outside its
+            // folder, and after an item is deleted: the thumbnails stay in memory.
+            options.memoryCacheOnly = true;
             ui::ImageLoader::setImage(*image, url, nullptr, options);
         })
         .disposed(disposeBag);

@@ -29,6 +29,24 @@ using testing::VaultStage;
 using Tap = SecretStorageViewModel::Tap;
 namespace fs = std::filesystem;
 
+// The grid screen in a window of its own, taken down at the end.
+struct ShownGrid {
+    std::shared_ptr<SecretStorageController> screen;
+    std::shared_ptr<ui::Window> window = ui::Window::make();
+    explicit ShownGrid(std::shared_ptr<SecretStorageViewModel> model)
+        : screen(std::make_shared<SecretStorageController>(std::move(model))) {
+        window->setRootViewController(ui::NavigationController::make(screen));
+        window->makeKeyAndVisible();
+        VaultStage::settle();
+    }
+    ShownGrid(const ShownGrid&) = delete;
+    ShownGrid& operator=(const ShownGrid&) = delete;
+    ~ShownGrid() {
+        window->setRootViewController(nullptr);
+        VaultStage::settle();
+    }
+};
+
 class GridTests : public ::testing::Test {
 protected:
     VaultStage stage;
@@ -256,11 +274,8 @@ TEST(SecretAssetCellTests, DurationTexts) {
 // rounded ends, whole once it shows beside the lock, the toolbar's captioned items with the delete
 // icon and caption in the destructive colours, the rounded bar.
 TEST_F(GridTests, TheGridsSelectButtonAndToolbarKeepTheirLook) {
-    auto screen = std::make_shared<SecretStorageController>(viewModel);
-    auto window = ui::Window::make();
-    window->setRootViewController(ui::NavigationController::make(screen));
-    window->makeKeyAndVisible();
-    VaultStage::settle();
+    const ShownGrid shown(viewModel);
+    const auto& [screen, window] = shown;
     window->layoutIfNeeded();
     store(2);  // the select button comes with the first items
     window->layoutIfNeeded();
@@ -304,18 +319,13 @@ TEST_F(GridTests, TheGridsSelectButtonAndToolbarKeepTheirLook) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->layer()->cornerRadius(), 28);
     EXPECT_EQ(bar->backgroundColor(), UIColor::themed("backgroundTabbar"));
-    window->setRootViewController(nullptr);
-    VaultStage::settle();
 }
 
 // A new list changes only the cells of the items it adds or removes: an item already shown keeps its
 // cell, not reloaded, and that cell still follows its item (its check box shows and ticks).
 TEST_F(GridTests, AListChangeLeavesTheCellsOfUnchangedItemsAsTheyAre) {
-    auto screen = std::make_shared<SecretStorageController>(viewModel);
-    auto window = ui::Window::make();
-    window->setRootViewController(ui::NavigationController::make(screen));
-    window->makeKeyAndVisible();
-    VaultStage::settle();
+    const ShownGrid shown(viewModel);
+    const auto& [screen, window] = shown;
     store(2);
     window->layoutIfNeeded();
     auto& grid = *screen->collectionView;
@@ -355,18 +365,46 @@ TEST_F(GridTests, AListChangeLeavesTheCellsOfUnchangedItemsAsTheyAre) {
     EXPECT_EQ(box.accessibilityLabel, "Select");
     EXPECT_EQ(box.accessibilityValue, "selected");
     EXPECT_EQ(std::dynamic_pointer_cast<SecretAssetCell>(second)->checkboxButton->accessibilityValue, "not selected");
-    window->setRootViewController(nullptr);
+}
+
+// A cell's picture is kept in memory only: nothing of a vault item is written under the app's Caches,
+// where it would lie in the clear outside the vault's folder and outlive the item's deletion.
+TEST_F(GridTests, ACellsPictureLeavesNothingUnderCachesOnceItsItemIsDeleted) {
+    const ShownGrid shown(viewModel);
+    const auto& [screen, window] = shown;
+    const auto item = *provider->savePhoto(
+        SecretStorage::Resource::fromData(foundation::Data(imaging::encodePNG(imaging::PixelBuffer::make(64, 64, 200)))));
+    VaultStage::update(*provider, {item}, false);
     VaultStage::settle();
+    window->layoutIfNeeded();
+    VaultStage::settle();
+    auto cell = std::dynamic_pointer_cast<SecretAssetCell>(screen->collectionView->cellForItem(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->imageView->image()) << "the cell shows its picture";
+
+    VaultStage::update(*provider, {item}, true);
+    VaultStage::settle();
+    EXPECT_FALSE(fs::exists(item.url().path()));
+    std::vector<std::string> pictures;
+    const auto caches = stage.device.folder().cachesDirectory(device::ProcessRole::app);
+    if (fs::exists(caches))
+        for (const auto& entry : fs::recursive_directory_iterator(caches)) {
+            if (!entry.is_regular_file()) continue;
+            try {
+                imaging::metadataOfFile(entry.path());
+                pictures.push_back(fs::relative(entry.path(), caches).string());
+            } catch (const std::exception&) {
+                // not a picture
+            }
+        }
+    EXPECT_EQ(pictures, std::vector<std::string>{});
 }
 
 // Four to a row, 8 apart from the leading inset; a row of fewer stands at the leading edge too
 // rather than spread to both sides.
 TEST_F(GridTests, TheGridsRowsStartAtTheLeadingInsetEightApart) {
-    auto screen = std::make_shared<SecretStorageController>(viewModel);
-    auto window = ui::Window::make();
-    window->setRootViewController(ui::NavigationController::make(screen));
-    window->makeKeyAndVisible();
-    VaultStage::settle();
+    const ShownGrid shown(viewModel);
+    const auto& [screen, window] = shown;
     store(6);
     window->layoutIfNeeded();
     auto& grid = *screen->collectionView;
@@ -384,8 +422,6 @@ TEST_F(GridTests, TheGridsRowsStartAtTheLeadingInsetEightApart) {
         EXPECT_NEAR(cell->frame().minY(), origins[i].second, 1e-6) << i;
         EXPECT_NEAR(cell->frame().width(), side, 1e-6) << i;
     }
-    window->setRootViewController(nullptr);
-    VaultStage::settle();
 }
 
 // A cell is read out as a tile is: its kind and the day its copy came into the vault, never the
