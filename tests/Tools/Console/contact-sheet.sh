@@ -50,9 +50,10 @@ done
 
 # Then each further walk, tours/contact-sheet-more-*.txt, on a returning user's phone of its own, with
 # the device patch its "# remote values: FILE" line names when it has one (a prompt that only one
-# group of a remote test shows); a walk with a "# first launch" line gets a new user's phone instead
-# (what only the launch that completes the onboarding offers). Their screenshots take the numbers
-# 100 to 249.
+# group of a remote test shows) and the phone's settings its "# device settings: FILE" line names (a
+# part of device.json, as the tours' own: no network); a walk with a "# first launch" line gets a new
+# user's phone instead (what only the launch that completes the onboarding offers, or the first
+# launch itself). Their screenshots take the numbers 100 to 249.
 for walk in "$(dirname "$tour")"/contact-sheet-more-*.txt; do
   [ -f "$walk" ] || continue
   more="$work/$(basename "$walk" .txt)"
@@ -65,6 +66,12 @@ for walk in "$(dirname "$tour")"/contact-sheet-more-*.txt; do
   if [ -n "$patch" ]; then
     [ -f "$(dirname "$walk")/$patch" ] || fail "$(basename "$walk") names remote values that are not there: $patch"
     choose_remote_values "$more" "$(dirname "$walk")/$patch"
+  fi
+  settings_patch=$(sed -n 's/^# device settings: \(.*\)$/\1/p' "$walk" | head -1)
+  if [ -n "$settings_patch" ]; then
+    [ -f "$(dirname "$walk")/$settings_patch" ] ||
+      fail "$(basename "$walk") names device settings that are not there: $settings_patch"
+    merge_device_settings "$more" "$(dirname "$walk")/$settings_patch" || fail "$(basename "$walk"): $settings_patch did not merge"
   fi
   (cd "$work/screens" && app_run --device "$more" --script "$walk") >> "$work/screens.txt" ||
     { tail -60 "$work/screens.txt" >&2; fail "the walk $(basename "$walk") failed"; }

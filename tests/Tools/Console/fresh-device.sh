@@ -12,10 +12,7 @@ trap 'rm -rf "$work"' EXIT
 device="$work/device"
 source "$(dirname "${BASH_SOURCE[0]}")/tour-support.sh"
 if [ "${FIRST_LAUNCH:-}" = 1 ]; then make_first_launch_device "$device" "$@"; else make_fresh_device "$device" "$@"; fi
-if [ -n "${DEVICE_SETTINGS:-}" ]; then
-  jq -s '.[0] * .[1]' "$device/device.json" "$DEVICE_SETTINGS" >"$work/device.json"
-  mv "$work/device.json" "$device/device.json"
-fi
+[ -z "${DEVICE_SETTINGS:-}" ] || merge_device_settings "$device" "$DEVICE_SETTINGS"
 tour_output="$work/tour-output.txt"
 app_run --device "$device" --script "$tour" | tee "$tour_output"
 

@@ -144,6 +144,14 @@ json.dump(device, open(path, "w"))
 PY
 }
 
+# The phone's own settings merged into the device: merge_device_settings DEVICE FILE. A file is part of
+# a device.json, as tours/offline-device.json ({"network": "none"}), its values over the device's.
+merge_device_settings() {
+  local merged
+  merged=$(jq -s '.[0] * .[1]' "$1/device.json" "$2") || return 1
+  printf '%s\n' "$merged" >"$1/device.json"
+}
+
 # A scratch folder for a tour that starts its own peers: $work, removed on exit after the stand-ins
 # it started are stopped; and `fail`, which names the tour.
 scratch_folder() {
