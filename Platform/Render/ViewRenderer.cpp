@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "Platform/Render/IconFont.hpp"
 #include "Platform/Render/VectorScene.hpp"
 #include "Platform/Render/VideoFrames.hpp"
 #include "Platform/UI/AnimationView.hpp"
@@ -64,10 +65,45 @@ void addContentPainter(ContentPainter painter) {
     painters().push_back(std::move(painter));
 }
 
+namespace {
+
+// The symbols that are pictures rather than a few strokes, by the packaged icon font's names.
+const std::pair<const char*, const char*> picturedSymbols[] = {
+    {"airdrop", "access-point"},   {"message.fill", "message"},        {"envelope.fill", "email"},
+    {"doc.on.doc", "content-copy"}, {"folder", "folder-outline"}, {"square.and.arrow.down", "download"},
+};
+
+// The icon's character with its ink fitted to `box` and centred there; false when the font lacks it.
+bool drawIconCharacter(Canvas& canvas, const std::string& icon, const CGRect& box, const Paint& paint) {
+    auto character = iconFontCharacter(icon);
+    if (!character) return false;
+    ui::Font font;
+    font.fontName = font.familyName = iconFontFamily;
+    font.pointSize = 100;
+    const TextBlock text = TextBlock::plain(*character, font, paint);
+    const CGRect ink = Canvas::measureText(text, 0).ink;
+    if (ink.width() <= 0 || ink.height() <= 0) return false;
+    const double fit = std::min(box.width() / ink.width(), box.height() / ink.height());
+    canvas.save();
+    canvas.translate(box.midX(), box.midY());
+    canvas.scaleBy(fit, fit);
+    canvas.translate(-ink.midX(), -ink.midY());
+    canvas.drawText(text, CGRect(0, 0, 0, 0));
+    canvas.restore();
+    return true;
+}
+
+}  // namespace
+
 void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, const Paint& paint) {
     double side = std::min(rect.width(), rect.height());
     if (side <= 0) return;
     CGRect box(rect.midX() - side / 2, rect.midY() - side / 2, side, side);
+    for (const auto& [symbol, icon] : picturedSymbols)
+        if (name == symbol) {
+            drawIconCharacter(canvas, icon, box, paint);
+            return;
+        }
     auto at = [&](double x, double y) { return CGPoint{box.minX() + x * side, box.minY() + y * side}; };
     StrokeStyle style{.width = side * 0.1, .cap = LineCap::round, .join = LineJoin::round};
     ui::BezierPath path;
@@ -113,6 +149,9 @@ void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, con
     } else if (name == "shift") {
         line({at(0.5, 0.12), at(0.12, 0.52), at(0.32, 0.52), at(0.32, 0.86), at(0.68, 0.86), at(0.68, 0.52), at(0.88, 0.52),
               at(0.5, 0.12)});
+    } else if (name == "arrow.up") {
+        line({at(0.5, 0.88), at(0.5, 0.14)});
+        line({at(0.18, 0.44), at(0.5, 0.12), at(0.82, 0.44)});
     } else if (name == "info.circle") {
         style.width = side * 0.07;
         path = ui::BezierPath::ovalIn(box.insetBy(side * 0.06, side * 0.06));

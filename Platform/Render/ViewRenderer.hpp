@@ -30,7 +30,8 @@ using ContentPainter = std::function<bool(Canvas&, const ui::View&, const DrawCo
 // Painters added later are asked first. Add them at start, before drawing begins on any thread.
 void addContentPainter(ContentPainter painter);
 
-// The few system symbols (`ui::Image::systemNamed`), drawn as strokes in the middle of `rect`.
+// The system symbols (`ui::Image::systemNamed`) in the middle of `rect`: a few as strokes, the pictured
+// ones (share sheet apps and actions) as a character of the packaged icon font.
 void drawSymbol(Canvas& canvas, const std::string& name, const CGRect& rect, const Paint& paint);
 
 // Draws `view` and everything inside it into the canvas, in the canvas's current coordinates

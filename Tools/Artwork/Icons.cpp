@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Render/IconFont.hpp"
 #include "Tools/Artwork/Svg.hpp"
 
 namespace artwork {
@@ -116,9 +117,9 @@ void IconTable::draw(const std::string& name, render::Canvas& canvas, const Colo
             double line = layer.line * height;
             switch (layer.kind) {
             case IconLayer::Kind::glyph: {
-                auto character = materialIcon(layer.source);
+                auto character = render::iconFontCharacter(layer.source);
                 if (!character) throw iconError(name, "the icon font has no icon \"" + layer.source + "\"");
-                drawGlyph(canvas, materialIconsFamily, *character, rect, paint, line);
+                drawGlyph(canvas, render::iconFontFamily, *character, rect, paint, line);
                 break;
             }
             case IconLayer::Kind::text:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Render/IconFont.hpp"
 #include "Tools/Artwork/Svg.hpp"
 
 namespace artwork::ill {
@@ -107,9 +108,9 @@ ui::BezierPath leaf(CGPoint base, double length, double width, double angle) {
 }
 
 void icon(Scene& s, const std::string& name, const CGRect& rect, const render::Paint& paint) {
-    auto glyph = materialIcon(name);
+    auto glyph = render::iconFontCharacter(name);
     if (!glyph) throw foundation::Error("Artwork", 5, "no icon \"" + name + "\" in the icon font");
-    drawGlyph(s.canvas, materialIconsFamily, *glyph, rect, paint);
+    drawGlyph(s.canvas, render::iconFontFamily, *glyph, rect, paint);
 }
 
 render::LinearGradient vertical(const CGRect& rect, ui::RGBA top, ui::RGBA bottom) {

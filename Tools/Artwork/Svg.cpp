@@ -6,12 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <regex>
-#include <sstream>
 
 #include "Platform/Foundation/Error.hpp"
 
@@ -165,44 +160,6 @@ void drawGlyph(render::Canvas& canvas, const std::string& font, const std::strin
     ui::ImagePixels pixels = straightPixels(surface.get());
     if (!hasInk(pixels)) throw artworkError("the glyph \"" + text + "\" of \"" + font + "\" drew nothing");
     paintInto(canvas, pixels, rect, paint);
-}
-
-const char* const materialIconsFamily = "Material Design Icons";
-
-std::optional<std::string> materialIcon(const std::string& name) {
-    static std::once_flag once;
-    static std::map<std::string, std::string> characters;
-    std::call_once(once, [] {
-        std::ifstream in("/usr/share/fonts-materialdesignicons-webfont/css/materialdesignicons.css");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string css = text.str();
-        // .mdi-heart-outline:before {\n  content: "\F2D5";\n}
-        std::regex rule(R"re(\.mdi-([a-z0-9-]+):+before\s*\{\s*content:\s*"\\([0-9A-Fa-f]+)")re");
-        for (auto it = std::sregex_iterator(css.begin(), css.end(), rule); it != std::sregex_iterator(); ++it) {
-            char32_t code = char32_t(std::stoul((*it)[2].str(), nullptr, 16));
-            std::string utf8;
-            if (code < 0x80) {
-                utf8 += char(code);
-            } else if (code < 0x800) {
-                utf8 += char(0xC0 | (code >> 6));
-                utf8 += char(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                utf8 += char(0xE0 | (code >> 12));
-                utf8 += char(0x80 | ((code >> 6) & 0x3F));
-                utf8 += char(0x80 | (code & 0x3F));
-            } else {
-                utf8 += char(0xF0 | (code >> 18));
-                utf8 += char(0x80 | ((code >> 12) & 0x3F));
-                utf8 += char(0x80 | ((code >> 6) & 0x3F));
-                utf8 += char(0x80 | (code & 0x3F));
-            }
-            characters.emplace((*it)[1].str(), utf8);
-        }
-    });
-    auto it = characters.find(name);
-    if (it == characters.end()) return std::nullopt;
-    return it->second;
 }
 
 }  // namespace artwork

@@ -26,10 +26,4 @@ void drawSvg(render::Canvas& canvas, const std::filesystem::path& file, const re
 void drawGlyph(render::Canvas& canvas, const std::string& font, const std::string& text,
                const render::CGRect& rect, const render::Paint& paint, double outlineWidth = 0);
 
-// The Material Design Icons font as the package installs it: its family name, and the character of
-// an icon by its name ("heart-outline"), read from the package's style sheet; none for a name the
-// set does not have.
-extern const char* const materialIconsFamily;
-std::optional<std::string> materialIcon(const std::string& name);
-
 }  // namespace artwork

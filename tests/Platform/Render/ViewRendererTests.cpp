@@ -286,6 +286,29 @@ TEST(ViewRenderer, imageViewsFitTheirImageAndTintTemplates) {
     EXPECT_EQ(at(symbol, 20, 2).a, 0);
 }
 
+// Every symbol a view can ask for is drawn: in its tint, inside its box, filling most of it (the
+// pictured ones come from the icon font, the rest are strokes).
+TEST(ViewRenderer, everySystemSymbolDrawsInkInsideItsBox) {
+    for (const char* name : {"xmark", "info.circle", "chevron.left", "chevron.right", "checkmark", "plus", "trash",
+                             "play.fill", "pause.fill", "magnifyingglass", "airdrop", "message.fill", "envelope.fill",
+                             "doc.on.doc", "folder", "square.and.arrow.down", "arrow.up"}) {
+        SCOPED_TRACE(name);
+        auto view = ui::ImageView::make(ui::Image::systemNamed(name));
+        ASSERT_TRUE(view->image());
+        view->setFrame(CGRect(0, 0, 60, 40));
+        view->setTintColor(ui::Color::blue());
+        const Canvas drawn = renderView(*view, 2);
+        const auto ink = inkBox(drawn.image(), [](const Pixel& p) { return p.a > 128; });
+        ASSERT_FALSE(ink.empty());
+        // The symbol's square box is the 40 x 40 in the middle: x 10...50.
+        EXPECT_GE(ink.minX, 10 * 2 - 1);
+        EXPECT_LE(ink.maxX, 50 * 2 + 1);
+        EXPECT_GE(std::max(ink.maxX - ink.minX, ink.maxY - ink.minY), 40 * 2 / 2);
+        const auto blue = inkBox(drawn.image(), [](const Pixel& p) { return p.a > 128 && p.b > 200 && p.r < 60; });
+        EXPECT_FALSE(blue.empty()) << "drawn in the tint";
+    }
+}
+
 TEST(ViewRenderer, coloursResolveInTheViewsAppearance) {
     auto view = box(CGRect(0, 0, 10, 10), ui::Color::dynamic({1, 0, 0, 1}, {0, 0, 1, 1}));
     EXPECT_TRUE(at(renderView(*view, 1), 5, 5).near(red));

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Render/Canvas.hpp"
+#include "Platform/Render/IconFont.hpp"
 #include "Tools/Artwork/Bundle.hpp"
 #include "Tools/Artwork/IllustrationCatalogue.hpp"
 #include "Tools/Artwork/Icons.hpp"
@@ -71,20 +72,20 @@ TEST(ArtworkSvgTests, TheSvgFollowsTheCanvasTransformAndAMissingFileIsAnError) {
 }
 
 TEST(ArtworkGlyphTests, IconFontGlyphsFillOrOutlineAndUnknownOnesAreRefused) {
-    ASSERT_TRUE(materialIcon("heart"));
-    ASSERT_TRUE(materialIcon("heart-outline"));
-    EXPECT_NE(*materialIcon("heart"), *materialIcon("heart-outline"));
-    EXPECT_FALSE(materialIcon("no-such-icon"));
+    ASSERT_TRUE(render::iconFontCharacter("heart"));
+    ASSERT_TRUE(render::iconFontCharacter("heart-outline"));
+    EXPECT_NE(*render::iconFontCharacter("heart"), *render::iconFontCharacter("heart-outline"));
+    EXPECT_FALSE(render::iconFontCharacter("no-such-icon"));
 
     render::Canvas filled(24, 24, 3), outlined(24, 24, 3);
     ui::RGBA green{0, 1, 0, 1};
-    drawGlyph(filled, materialIconsFamily, *materialIcon("home"), {{0, 0}, {24, 24}}, green);
-    drawGlyph(outlined, materialIconsFamily, *materialIcon("home"), {{0, 0}, {24, 24}}, green, 1.5);
+    drawGlyph(filled, render::iconFontFamily, *render::iconFontCharacter("home"), {{0, 0}, {24, 24}}, green);
+    drawGlyph(outlined, render::iconFontFamily, *render::iconFontCharacter("home"), {{0, 0}, {24, 24}}, green, 1.5);
     double filledInk = countPixels(filled.image()).alphaSum, outlinedInk = countPixels(outlined.image()).alphaSum;
     EXPECT_GT(outlinedInk, 0);
     EXPECT_GT(filledInk, outlinedInk * 1.3);
     // A character the icon font lacks would be drawn by another font: refused.
-    EXPECT_THROW(drawGlyph(filled, materialIconsFamily, "A", {{0, 0}, {24, 24}}, green), foundation::Error);
+    EXPECT_THROW(drawGlyph(filled, render::iconFontFamily, "A", {{0, 0}, {24, 24}}, green), foundation::Error);
 }
 
 // A resources folder of four colours and five images, and an icon table for it.
