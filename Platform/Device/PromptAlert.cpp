@@ -134,6 +134,7 @@ PromptAlert promptAlert(const PromptRecord& prompt) {
             break;
         case PromptKind::mailResult:
             alert.title = "New Message";
+            alert.answeredOnItsScreen = true;
             alert.actions = {{"Cancel", "cancelled", true}, {"Save Draft", "saved", false}, {"Send", "sent", false}};
             break;
         case PromptKind::productPage:

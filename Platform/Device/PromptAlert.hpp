@@ -38,6 +38,9 @@ struct PromptAlert {
     // first `shareTargets` of them the ones that send elsewhere (a row of their own on the sheet).
     std::optional<std::string> sharedItems;
     size_t shareTargets = 0;
+    // The app's own screen of the prompt answers it (the mail composer's buttons): the system shows no
+    // alert of its own, and the actions are what the console answers with.
+    bool answeredOnItsScreen = false;
     bool picksFromList() const { return !choices.empty(); }
 };
 // The app is named by the prompt's "appName", else by the main bundle's "displayName" (its Info.json).

@@ -1,8 +1,13 @@
 #include "Platform/Services/MailComposeViewController.hpp"
 
+#include <functional>
+
+#include "Platform/Device/DeviceError.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/Services/SystemPrompts.hpp"
+#include "Platform/UI/AlertController.hpp"
+#include "Platform/UI/Button.hpp"
 #include "Platform/UI/Color.hpp"
 #include "Platform/UI/Image.hpp"
 #include "Platform/UI/ImageView.hpp"
@@ -49,30 +54,39 @@ std::shared_ptr<ui::View> hairline() {
 }
 
 // The composer's bar: Cancel, the message's subject (or "New Message") and the round send arrow, as
-// the phone draws them; what the user does is the mail prompt's answer, so the bar is only drawn.
-std::shared_ptr<ui::View> composerBar(const std::string& subject) {
+// the phone draws them. Cancel asks whether to delete or keep the draft; each choice, and the arrow,
+// is the mail prompt's answer.
+std::shared_ptr<ui::View> composerBar(const std::string& subject, const std::function<void(const std::string&)>& choose,
+                                      const std::function<void()>& cancel) {
     auto bar = ui::View::make();
-    bar->accessibilityElementsHidden = true;
-    auto cancel = composerLabel("Cancel", ui::Font::systemFont(17), ui::Color::systemBlue());
+    auto cancelButton = ui::Button::make(ui::ButtonType::system);
+    cancelButton->setTitle("Cancel");
+    cancelButton->titleLabel()->setFont(ui::Font::systemFont(17));
+    cancelButton->setTitleColor(ui::Color::systemBlue());
+    cancelButton->addTarget([cancel](ui::Control&) { cancel(); }, ui::touchUpInside);
     auto title = composerLabel(subject.empty() ? "New Message" : subject, ui::Font::systemFont(17, ui::FontWeight::semibold),
                                ui::Color::label());
     title->setNumberOfLines(1);
     title->textAlignment = ui::TextAlignment::center;
-    auto send = ui::View::make();
+    auto send = ui::Button::make();
+    send->accessibilityLabel = "Send";
     send->setBackgroundColor(ui::Color::systemBlue());
     send->layer()->setCornerRadius(15);
+    send->addTarget([choose](ui::Control&) { choose("sent"); }, ui::touchUpInside);
     auto arrow = ui::ImageView::make(ui::Image::systemNamed("arrow.up"));
     arrow->setTintColor(ui::Color::whiteColor());
-    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{cancel, title, send, arrow})
+    arrow->setUserInteractionEnabled(false);
+    arrow->accessibilityElementsHidden = true;
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{cancelButton, title, send, arrow})
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
     send->addSubview(arrow);
-    bar->addSubview(cancel);
+    bar->addSubview(cancelButton);
     bar->addSubview(title);
     bar->addSubview(send);
     ui::LayoutConstraint::activate({
         bar->heightAnchor().equalTo(56),
-        cancel->leadingAnchor().equalTo(bar->leadingAnchor(), 16),
-        cancel->centerYAnchor().equalTo(bar->centerYAnchor()),
+        cancelButton->leadingAnchor().equalTo(bar->leadingAnchor(), 16),
+        cancelButton->centerYAnchor().equalTo(bar->centerYAnchor()),
         send->trailingAnchor().equalTo(bar->trailingAnchor(), -16),
         send->centerYAnchor().equalTo(bar->centerYAnchor()),
         send->widthAnchor().equalTo(30),
@@ -83,7 +97,7 @@ std::shared_ptr<ui::View> composerBar(const std::string& subject) {
         arrow->heightAnchor().equalTo(16),
         title->centerXAnchor().equalTo(bar->centerXAnchor()),
         title->centerYAnchor().equalTo(bar->centerYAnchor()),
-        title->leadingAnchor().greaterThanOrEqualTo(cancel->trailingAnchor(), 12),
+        title->leadingAnchor().greaterThanOrEqualTo(cancelButton->trailingAnchor(), 12),
         title->trailingAnchor().lessThanOrEqualTo(send->leadingAnchor(), -12),
     });
     return bar;
@@ -118,7 +132,10 @@ void MailComposeViewController::loadView() {
     root->setBackgroundColor(composerColor());
     auto page = ui::StackView::make();
     page->setAxis(ui::LayoutAxis::vertical);
-    page->addArrangedSubview(composerBar(subject_));
+    std::weak_ptr<MailComposeViewController> weak = sharedAs<MailComposeViewController>();
+    page->addArrangedSubview(composerBar(
+        subject_, [weak](const std::string& answer) { if (auto self = weak.lock()) self->answerPrompt(answer); },
+        [weak] { if (auto self = weak.lock()) self->askAboutTheDraft(); }));
     page->addArrangedSubview(headerField("To:", joined(toRecipients_), "MailTo"));
     page->addArrangedSubview(hairline());
     if (!ccRecipients_.empty()) {
@@ -177,7 +194,7 @@ void MailComposeViewController::composerDidAppear() {
                                                             {"isHTML", isHTML_},
                                                             {"attachments", attachments}});
     auto self = sharedAs<MailComposeViewController>();
-    presentSystemPrompt(device::PromptKind::mailResult, {{"subject", subject_}}, foundation::DispatchQueue::main(),
+    promptIdentifier_ = presentSystemPrompt(device::PromptKind::mailResult, {{"subject", subject_}}, foundation::DispatchQueue::main(),
                         [self](const device::PromptAnswer& answer) {
                             auto delegate = self->delegate_.lock();
                             if (!delegate) return;
@@ -190,6 +207,29 @@ void MailComposeViewController::composerDidAppear() {
                                                                     : MailComposeResult::cancelled;
                             delegate->mailComposeController(*self, result, std::nullopt);
                         });
+}
+
+void MailComposeViewController::answerPrompt(const std::string& answer) {
+    if (!promptIdentifier_) return;
+    try {
+        currentDevice().answer(*promptIdentifier_, device::PromptAnswer(answer));
+    } catch (const device::DeviceError&) {
+        // Answered already (the device's script, or the console).
+    }
+}
+
+void MailComposeViewController::askAboutTheDraft() {
+    auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertControllerStyle::actionSheet);
+    std::weak_ptr<MailComposeViewController> weak = sharedAs<MailComposeViewController>();
+    auto choice = [weak](const char* answer) {
+        return [weak, answer](ui::AlertAction&) {
+            if (auto self = weak.lock()) self->answerPrompt(answer);
+        };
+    };
+    sheet->addAction(ui::AlertAction::make("Delete Draft", ui::AlertActionStyle::destructive, choice("cancelled")));
+    sheet->addAction(ui::AlertAction::make("Save Draft", ui::AlertActionStyle::defaultStyle, choice("saved")));
+    sheet->addAction(ui::AlertAction::make("Cancel", ui::AlertActionStyle::cancel, nullptr));
+    present(sheet, true);
 }
 
 }  // namespace sdk

@@ -30,8 +30,10 @@ struct MailAttachment {
 
 // The system's mail composer, presented by the app. It shows what it was given; what the user does
 // with the message is the device's "mailResult" prompt, asked once the composer is on screen
-// (composerDidAppear, from its first appearance); the delegate hears the result on main and
-// dismisses the composer. It cannot be swiped away, so the prompt always gets its answer.
+// (composerDidAppear, from its first appearance) and answered on the composer itself (its send arrow,
+// or Cancel and then Delete Draft or Save Draft), by the device's script or through the console; the
+// delegate hears the result on main and dismisses the composer. It cannot be swiped away, so the
+// prompt always gets its answer.
 class MailComposeViewController : public ui::ViewController {
 public:
     // From the device's "canSendMail".
@@ -66,7 +68,12 @@ public:
     std::string className() const override { return "MailComposeViewController"; }
 
 private:
+    // The user's choice on the composer, as the prompt's answer ("sent", "saved", "cancelled").
+    void answerPrompt(const std::string& answer);
+    void askAboutTheDraft();
+
     bool appeared_ = false;
+    std::optional<uint64_t> promptIdentifier_;
     std::vector<std::string> toRecipients_, ccRecipients_;
     std::string subject_, body_;
     bool isHTML_ = false;

@@ -120,6 +120,10 @@ void SystemAlertPresenter::showNext() {
     const device::PromptAlert content = device::promptAlert(prompt);
     std::weak_ptr<device::Device> device = device_;
     const uint64_t promptIdentifier = prompt.identifier;
+    if (content.answeredOnItsScreen) {
+        waiting_.pop_front();
+        return showNext();
+    }
     auto answerWith = [device, promptIdentifier](const device::PromptAnswer& answer) {
         auto target = device.lock();
         if (!target) return;

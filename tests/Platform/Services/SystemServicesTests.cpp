@@ -138,28 +138,60 @@ struct DismissingMailDelegate : sdk::MailComposeViewControllerDelegate {
     }
 };
 
+// The composer is the result's own screen, as on a phone: no alert stands above it; its send arrow
+// sends, and its Cancel asks whether to delete or keep the draft (the sheet's own Cancel goes back to
+// the message, which the console can still answer).
 TEST(PresentedControllerTests, TheComposerShowsItsMessageAndTheUserAnswersItOnScreen) {
-    AppOnScreen app;
-    auto delegate = std::make_shared<DismissingMailDelegate>();
-    auto composer = sdk::MailComposeViewController::make();
-    composer->setMailComposeDelegate(delegate);
-    composer->setToRecipients({"support@maker.test"});
-    composer->setSubject("Vevizor Nimbora Support");
-    app.root->present(composer, true);
-    app.advance();
-    // Each header field as the phone's composer lays it out: its name, then what it holds.
-    for (const char* text : {"To:", "support@maker.test", "Subject:", "Vevizor Nimbora Support"}) EXPECT_TRUE(app.shows(text)) << text;
-    auto alert = ui::Interaction::topViewController();
-    ASSERT_EQ(alert->className(), "AlertController") << ui::Interaction::outline();
-    EXPECT_EQ(ui::Application::topMostViewController(), composer) << "the result's prompt stands above it";
-    EXPECT_EQ(sdk::ServiceLog::shared().callNames("mailComposer"), std::vector<std::string>{"mailComposer.compose"});
+    struct Case {
+        const char* name;
+        std::vector<std::string> taps;  // on the composer ("Send" by its label), then on the sheet
+        sdk::MailComposeResult result;
+    };
+    const Case cases[] = {
+        {"the send arrow", {"Send"}, sdk::MailComposeResult::sent},
+        {"Cancel, then Save Draft", {"Cancel", "Save Draft"}, sdk::MailComposeResult::saved},
+        {"Cancel, then Delete Draft", {"Cancel", "Delete Draft"}, sdk::MailComposeResult::cancelled},
+        {"Cancel, then the sheet's Cancel, then the console's Send", {"Cancel", "Cancel"}, sdk::MailComposeResult::sent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppOnScreen app;
+        auto delegate = std::make_shared<DismissingMailDelegate>();
+        auto composer = sdk::MailComposeViewController::make();
+        composer->setMailComposeDelegate(delegate);
+        composer->setToRecipients({"support@maker.test"});
+        composer->setSubject("Vevizor Nimbora Support");
+        app.root->present(composer, true);
+        app.advance();
+        // Each header field as the phone's composer lays it out: its name, then what it holds.
+        for (const char* text : {"To:", "support@maker.test", "Subject:", "Vevizor Nimbora Support"})
+            EXPECT_TRUE(app.shows(text)) << text;
+        EXPECT_EQ(ui::Interaction::topViewController(), composer) << ui::Interaction::outline();
+        EXPECT_EQ(sdk::ServiceLog::shared().callNames("mailComposer"), std::vector<std::string>{"mailComposer.compose"});
+        ASSERT_EQ(app.device.device().pendingPrompts().size(), 1u);
 
-    ASSERT_TRUE(ui::Interaction::tapAlertAction("Send"));
-    app.advance();
-    EXPECT_EQ(delegate->results, std::vector<sdk::MailComposeResult>{sdk::MailComposeResult::sent});
-    app.advance();
-    EXPECT_EQ(ui::Interaction::topViewController(), app.root);
-    EXPECT_EQ(sdk::ServiceLog::shared().callNames("mailComposer").size(), 1u) << "one prompt per composer";
+        // The first tap is on the composer, the second on the sheet its Cancel brings up.
+        auto first = ui::Interaction::find(c.taps[0] == "Send" ? ui::ViewQuery::byLabel("Send") : ui::ViewQuery::byText("Cancel"));
+        ASSERT_TRUE(first) << ui::Interaction::outline();
+        ASSERT_TRUE(ui::Interaction::tap(*first));
+        app.advance();
+        if (c.taps.size() > 1) {
+            ASSERT_TRUE(ui::Interaction::tapAlertAction(c.taps[1])) << ui::Interaction::outline();
+            app.advance();
+        }
+        if (c.taps.back() == "Cancel") {
+            EXPECT_EQ(delegate->results, std::vector<sdk::MailComposeResult>{}) << "still composing";
+            EXPECT_EQ(ui::Interaction::topViewController(), composer);
+            const auto pending = app.device.device().pendingPrompts();
+            ASSERT_EQ(pending.size(), 1u);
+            app.device.device().answer(pending.front().identifier, device::PromptAnswer("sent"));
+            app.advance();
+        }
+        EXPECT_EQ(delegate->results, std::vector<sdk::MailComposeResult>{c.result});
+        app.advance();
+        EXPECT_EQ(ui::Interaction::topViewController(), app.root);
+        EXPECT_TRUE(app.device.device().pendingPrompts().empty());
+    }
 }
 
 TEST(PresentedControllerTests, TheComposerCannotBeSwipedAwayWhileItsResultIsOpen) {
