@@ -27,6 +27,9 @@ std::string captionOf(const std::filesystem::path& file) {
     std::string stem = file.stem().string();
     size_t start = 0;
     while (start < stem.size() && std::isdigit(static_cast<unsigned char>(stem[start]))) ++start;
+    // "25a-vault-photo-picker": a letter after the number places a screen between two numbers.
+    if (start > 0 && start + 1 < stem.size() && std::islower(static_cast<unsigned char>(stem[start])) && stem[start + 1] == '-')
+        ++start;
     while (start < stem.size() && (stem[start] == '-' || stem[start] == '_')) ++start;
     std::string caption = stem.substr(start);
     std::replace(caption.begin(), caption.end(), '-', ' ');
