@@ -226,7 +226,7 @@ TEST_F(AnimationDownloadTests, AnAnswerThatIsNoClipOrTooLargeIsNotKept) {
         });
     });
     route("Space", [](httplib::Response& response) {
-        response.set_content_provider(bound + 1, "video/mp4", [](size_t offset, size_t length, httplib::DataSink& sink) {
+        response.set_content_provider(bound + 1, "video/mp4", [](size_t /*offset*/, size_t length, httplib::DataSink& sink) {
             static const std::string piece(16 * 1024, 'x');
             return sink.is_writable() && sink.write(piece.data(), std::min(piece.size(), length));
         });
@@ -372,7 +372,9 @@ TEST_F(AnimationDownloadTests, OfflineShowsItsPopUpBeforeTheError) {
         EXPECT_EQ(record.events, (std::vector<std::string>{"offline", "error"}));
         ASSERT_FALSE(record.loading.empty());
         EXPECT_EQ(record.loading.back(), false);
-        if (std::string(c.network) == "none") EXPECT_EQ(stage.requestsFor("Triangles"), 0u);
+        if (std::string(c.network) == "none") {
+            EXPECT_EQ(stage.requestsFor("Triangles"), 0u);
+        }
         reachable.onNext(true);
         reachable.onNext(false);
         stage.settle();
