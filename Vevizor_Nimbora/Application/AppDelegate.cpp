@@ -33,6 +33,7 @@
 #include "Vevizor_Nimbora/Extensions/ColorAsset.hpp"
 #include "Vevizor_Nimbora/Resources/AssetNames.hpp"
 #include "Vevizor_Nimbora/Factories/CoordinatorFactory.hpp"
+#include "Vevizor_Nimbora/Flows/SecretStorage/Storage/SecretStorageController.hpp"
 #include "Vevizor_Nimbora/Flows/Settings/SwipeRatingPrompt.hpp"
 #include "Vevizor_Nimbora/Flows/Splash/StartupCommand.hpp"
 #include "Vevizor_Nimbora/Services/Analytic/AnalyticsService.hpp"
@@ -156,6 +157,7 @@ foundation::Value::Dictionary AppDelegate::launchOptionsDictionary(const ui::Lau
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const ui::LaunchOptions& options) {
     DefaultStorage::shared()->moveSecretsToKeychain();
+    SecretStorageController::removePicturesEarlierBuildsCached(*foundation::UserDefaults::standard());
     WidgetProvider::shared()->removeInterruptedRequests();
     if (countSession() == 1) GoogleAuthorizer::shared()->signOut();
     connectPermissions();

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/ConstraintBuilder.hpp"
+#include "Platform/UI/ImageCache.hpp"
 #include "Platform/UI/FlowLayout.hpp"
 #include "Platform/UI/ImageLoader.hpp"
 #include "Platform/UI/NavigationBar.hpp"
@@ -164,6 +166,12 @@ void SecretAssetCell::configure(const std::shared_ptr<SecretAssetCellViewModel>&
 }
 
 // ---- SecretStorageController ----
+
+void SecretStorageController::removePicturesEarlierBuildsCached(foundation::UserDefaults& defaults) {
+    if (defaults.boolForKey(removedCachedPicturesKey)) return;
+    ui::ImageCache::shared().clearDiskCache();
+    defaults.set(foundation::Value(true), removedCachedPicturesKey);
+}
 
 SecretStorageController::SecretStorageController(std::shared_ptr<SecretStorageViewModel> model)
     : viewModel(std::move(model)),

@@ -14,6 +14,10 @@
 #include "Vevizor_Nimbora/Parents/ViewController.hpp"
 #include "Vevizor_Nimbora/Views/CollectionCell/BaseCollectionCell.hpp"
 
+namespace foundation {
+class UserDefaults;
+}
+
 namespace vevizor {
 
 class AccentButton;
@@ -63,6 +67,12 @@ public:
     // The grid's items by their cell models, built when the view loads.
     using GridDataSource = ui::reactive::CollectionViewDiffableDataSource<int, std::shared_ptr<SecretAssetCellViewModel>>;
     std::shared_ptr<GridDataSource> dataSource() const { return dataSource_; }
+
+    // Builds before this one kept the grid's pictures in the image cache's disk store, in the clear and
+    // past their items' deletion; its entries are named by hashes of their addresses, so the whole
+    // store is emptied, once (`removedCachedPicturesKey` in `defaults` records it). At launch.
+    static constexpr const char* removedCachedPicturesKey = "secretAssets.cachedPicturesRemoved";
+    static void removePicturesEarlierBuildsCached(foundation::UserDefaults& defaults);
 
 private:
     void bind();

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "Platform/Foundation/FileFaults.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Photos/Asset.hpp"
 #include "Platform/Photos/FetchResult.hpp"
 #include "Tools/MediaFixtures/ClipWriter.hpp"
@@ -398,6 +400,23 @@ TEST_F(GridTests, ACellsPictureLeavesNothingUnderCachesOnceItsItemIsDeleted) {
             }
         }
     EXPECT_EQ(pictures, std::vector<std::string>{});
+}
+
+// What earlier builds left in the image cache's disk store (the vault's pictures among it) goes at the
+// first launch of this one, and only then: what the store keeps afterwards stays.
+TEST_F(GridTests, PicturesAnEarlierBuildCachedOnDiskAreRemovedOnce) {
+    const auto store = stage.device.folder().cachesDirectory(device::ProcessRole::app) / "ImageCache";
+    auto plant = [&](const char* name) {
+        fs::create_directories(store);
+        foundation::fileio::writeFileAtomically(store / name, std::vector<uint8_t>(16, 7));
+    };
+    auto defaults = foundation::UserDefaults::standard();
+    plant("3f2a-earlier");
+    SecretStorageController::removePicturesEarlierBuildsCached(*defaults);
+    EXPECT_FALSE(fs::exists(store / "3f2a-earlier"));
+    plant("9c1d-later");
+    SecretStorageController::removePicturesEarlierBuildsCached(*defaults);
+    EXPECT_TRUE(fs::exists(store / "9c1d-later"));
 }
 
 // Four to a row, 8 apart from the leading inset; a row of fewer stands at the leading edge too
