@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "Platform/Device/Device.hpp"
+#include "Platform/Render/ViewRenderer.hpp"
 
 #include "Platform/Services/ServiceLog.hpp"
 #include "Platform/UI/AlertController.hpp"
@@ -998,6 +1000,59 @@ TEST_F(SwipeFlowTests, TheCalendarRowLeavesOutWhatWaitsInTheTrashAndTheMonthCoun
     EXPECT_EQ(text("swipe.counter"), "2/3");
     EXPECT_EQ(text("swipe.trashCount"), "1");
 }
+
+// A photo added to the library while a month's cards are up (the console's screenshots are): back on
+// the calendar, its month's row shows it as every row shows its first photo, filling the picture's
+// frame, cut to its round corners. Whether the photo joins a month already listed or makes a new one.
+class SwipeThumbnailAfterALibraryChangeTests : public SwipeFlowTests, public ::testing::WithParamInterface<bool> {
+protected:
+    // A screen-shaped photo of one colour, so that the row shows where it is drawn.
+    std::string tallPicture(const std::string& id, double created, std::array<uint8_t, 3> colour) {
+        return add(picture(id, created, 390, 844, colour));
+    }
+};
+
+TEST_P(SwipeThumbnailAfterALibraryChangeTests, TheMonthsRowShowsItsNewFirstPhotoFillingItsRoundedFrame) {
+    const bool monthListed = GetParam();
+    if (monthListed) {
+        tallPicture("a0", utc(2024, 4, 1), {128, 128, 128});
+        advance(1);
+        ASSERT_TRUE(Interaction::find("calendar.month.2024-04")) << Interaction::outline();
+    }
+    tap("calendar.month.2024-03");
+    const auto added = tallPicture("a1", utc(2024, 4, 2), {230, 40, 40});
+    advance(1);
+    // The change has reached the calendar under the cards.
+    ASSERT_TRUE(Interaction::find("swipe.card"));
+    auto calendar = std::dynamic_pointer_cast<SwipeCalendarViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(calendar);
+    const auto months = calendar->viewModel->shownMonths();
+    ASSERT_FALSE(months.empty());
+    ASSERT_EQ(months.front()->id, "2024-04");
+    ASSERT_EQ(months.front()->assetModels.front()->localIdentifier(), added);
+    tap("swipe.back");
+    advance(1);
+    auto cell = std::dynamic_pointer_cast<SwipeCalendarCell>(Interaction::find("calendar.month.2024-04"));
+    ASSERT_TRUE(cell) << Interaction::outline();
+    const auto frame = cell->mainIcon->convertTo(cell->mainIcon->bounds(), window.get());
+    const auto screen = render::renderScreen().image();
+    const double scale = screen.width / window->bounds().width();
+    auto isPhoto = [&](double x, double y) {
+        const auto at = (static_cast<size_t>(std::lround((frame.minY() + y) * scale)) * static_cast<size_t>(screen.width) +
+                         static_cast<size_t>(std::lround((frame.minX() + x) * scale))) * 4;
+        return screen.rgba[at] > 180 && screen.rgba[at + 1] < 90 && screen.rgba[at + 2] < 90;
+    };
+    const double w = frame.width(), h = frame.height();
+    // The new photo, from edge to edge: its middle, and each side's middle a point inside.
+    for (const auto& [x, y] : {std::pair{w / 2, h / 2}, {1.0, h / 2}, {w - 1, h / 2}, {w / 2, 1.0}, {w / 2, h - 1}})
+        EXPECT_TRUE(isPhoto(x, y)) << "no photo at " << x << ", " << y << " of the " << w << " x " << h << " frame";
+    // Its corners cut round: a point in from each corner is the card's.
+    for (const auto& [x, y] : {std::pair{1.0, 1.0}, {w - 1, 1.0}, {1.0, h - 1}, {w - 1, h - 1}})
+        EXPECT_FALSE(isPhoto(x, y)) << "a square corner at " << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Months, SwipeThumbnailAfterALibraryChangeTests, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "JoinsAListedMonth" : "MakesANewMonth"; });
 
 }  // namespace
 }  // namespace vevizor

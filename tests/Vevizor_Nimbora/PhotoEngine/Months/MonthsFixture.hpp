@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,13 +50,20 @@ struct MonthsFixture {
 
     // An image whose file is a grey JPEG of the given level.
     photos::TestAsset picture(const std::string& id, std::optional<double> created, uint8_t grey) {
+        return picture(id, created, 400, 300, {grey, grey, grey});
+    }
+    // An image whose file is a JPEG of one colour and the given size.
+    photos::TestAsset picture(const std::string& id, std::optional<double> created, int width, int height,
+                              std::array<uint8_t, 3> colour) {
         auto asset = image(id, created);
         auto path = device.folder().root / (id + ".jpg");
-        auto buffer = imaging::PixelBuffer::make(400, 300, grey);
-        for (size_t alpha = 3; alpha < buffer.bytes.size(); alpha += 4) buffer.bytes[alpha] = 255;
+        auto buffer = imaging::PixelBuffer::make(width, height, 255);
+        for (size_t at = 0; at < buffer.bytes.size(); at += 4) std::copy(colour.begin(), colour.end(), buffer.bytes.begin() + at);
         auto bytes = imaging::encodeJPEG(buffer, 90);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         asset.main.source = path;
+        asset.record.pixelWidth = width;
+        asset.record.pixelHeight = height;
         return asset;
     }
 
