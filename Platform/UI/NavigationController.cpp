@@ -191,7 +191,7 @@ void NavigationController::viewDidLayoutSubviews() {
     observeContentScrollView();
     auto top = topViewController();
     // The screens turn large titles on and off in their settings as they appear.
-    bar_->setItemTakesLargeTitle(top && takesLargeTitle(*top));
+    bar_->setItemTakesLargeTitle(top && !barHidden_ && takesLargeTitle(*top));
     updateTopSafeArea();
     placeBar();
 }
@@ -262,7 +262,7 @@ void NavigationController::updateBar() {
         else if (item->backButtonTitle) backTitle = *item->backButtonTitle;
         else backTitle = item->title.empty() ? std::string("Back") : item->title;
     }
-    bar_->setItemTakesLargeTitle(top && takesLargeTitle(*top));
+    bar_->setItemTakesLargeTitle(top && !barHidden_ && takesLargeTitle(*top));
     bar_->show(top ? top->navigationItem() : nullptr, backTitle);
     observeContentScrollView();
     // The bar's height may change with the item it shows.

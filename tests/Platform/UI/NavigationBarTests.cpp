@@ -178,6 +178,11 @@ TEST_F(LargeTitles, contentBelowTheBarFollowsTheShrinkingTitle) {
         EXPECT_EQ(showsInlineTitle(*bar), scrolled >= row);
         EXPECT_EQ(bar->isContentAtScrollEdge(), scrolled == 0);
     }
+    // With the bar hidden, nothing of it is left to shrink.
+    scrollTo(*screen, 30);
+    nav->setNavigationBarHidden(true);
+    layOut();
+    EXPECT_DOUBLE_EQ(screen->view()->safeAreaInsets().top, statusBar);
 }
 
 // Whether a screen shows its large title: never without the bar's preference, its item's `always` or
