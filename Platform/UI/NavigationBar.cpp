@@ -1,6 +1,7 @@
 #include "Platform/UI/NavigationBar.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace ui {
 
@@ -39,7 +40,13 @@ NavigationBar::NavigationBar() : View(CGRect()) {
     statusBarStrip_ = View::make(CGRect());
     statusBarStrip_->setUserInteractionEnabled(false);
     statusBarStrip_->accessibilityElementsHidden = true;
+    largeTitleRow_ = View::make(CGRect());
+    largeTitleRow_->setClipsToBounds(true);
+    largeTitleRow_->setHidden(true);
+    largeTitle_ = Label::make();
+    largeTitleRow_->addSubview(largeTitle_);
     addSubview(statusBarStrip_);
+    addSubview(largeTitleRow_);
     addSubview(back_);
     addSubview(title_);
 }
@@ -60,16 +67,42 @@ void NavigationBar::apply(const BarSettings& values) {
     refreshAppearance();
 }
 
-void NavigationBar::setContentAtScrollEdge(bool atEdge) {
-    if (atScrollEdge_ == atEdge) return;
-    atScrollEdge_ = atEdge;
+void NavigationBar::setItemTakesLargeTitle(bool takes) {
+    if (itemTakesLargeTitle_ == takes) return;
+    itemTakesLargeTitle_ = takes;
     refreshAppearance();
+    updateTitles();
+    setNeedsLayout();
+}
+
+void NavigationBar::setContentScrolledBy(double distance, bool listRunsUnderBar) {
+    if (scrolledBy_ == distance && listRunsUnderBar_ == listRunsUnderBar) return;
+    const double row = largeTitleRowHeight();
+    scrolledBy_ = distance;
+    listRunsUnderBar_ = listRunsUnderBar;
+    refreshAppearance();
+    if (largeTitleRowHeight() == row) return;
+    updateTitles();
+    setNeedsLayout();
+}
+
+double NavigationBar::largeTitleRowHeight() const {
+    if (!displaysLargeTitle() || item_.expired()) return 0;
+    return largeTitleHeight - std::clamp(scrolledBy_, 0.0, largeTitleHeight);
+}
+
+bool NavigationBar::isContentAtScrollEdge() const {
+    // While a large title shrinks, a list running under the bar follows its bottom edge; one below
+    // the bar goes under its edge at once.
+    const double room = listRunsUnderBar_ && displaysLargeTitle() && !item_.expired() ? largeTitleHeight : 0;
+    return scrolledBy_ <= room + 0.5;
 }
 
 std::optional<BarAppearance> NavigationBar::currentAppearance() const {
-    if (atScrollEdge_ && settings.scrollEdgeAppearance) return settings.scrollEdgeAppearance;
+    const bool atScrollEdge = isContentAtScrollEdge();
+    if (atScrollEdge && settings.scrollEdgeAppearance) return settings.scrollEdgeAppearance;
     if (!settings.standardAppearance) return std::nullopt;
-    if (!atScrollEdge_) return settings.standardAppearance;
+    if (!atScrollEdge) return settings.standardAppearance;
     BarAppearance edge = *settings.standardAppearance;
     edge.backgroundColor = Color::clear();
     edge.backgroundImage.reset();
@@ -138,41 +171,67 @@ void NavigationBar::show(const std::shared_ptr<NavigationItem>& item, std::optio
     for (const auto& i : item->rightBarButtonItems) right_.push_back(viewFor(i));
     // The item views stand just above the bar's own back button and title, below whatever the app
     // put on the bar itself (a badge over an item stays in front of it when the item is shown again).
-    size_t slot = 3;
+    const auto& own = subviews();
+    size_t slot = static_cast<size_t>(std::find(own.begin(), own.end(), title_) - own.begin()) + 1;
     for (auto& v : left_) insertSubview(v, slot++);
     for (auto& v : right_) insertSubview(v, slot++);
     if (item->titleView) {
         titleView_ = item->titleView;
         insertSubview(titleView_, slot);
-        title_->setHidden(true);
-    } else {
-        title_->setText(item->title);
-        title_->setHidden(item->title.empty());
     }
+    updateTitles();
     if (labelAppearance().adjustsFontSizeToFitWidth) applyLabelAppearance(*this, labelAppearance());
     setNeedsLayout();
+}
+
+void NavigationBar::updateTitles() {
+    const auto item = item_.lock();
+    const std::string text = item ? item->title : std::string();
+    const auto appearance = currentAppearance();
+    // Each attribute from the appearance worn, else the bar's own settings, else the phone's default.
+    auto wear = [&text](Label& label, const TextAttributes* worn, const TextAttributes* own, const Font& font) {
+        auto pick = [&](auto member) -> std::remove_cvref_t<decltype(worn->*member)> {
+            if (worn && worn->*member) return worn->*member;
+            if (own) return own->*member;
+            return {};
+        };
+        const Font chosen = pick(&TextAttributes::font).value_or(font);
+        if (!(label.font() == chosen)) label.setFont(chosen);
+        label.setTextColor(pick(&TextAttributes::foregroundColor).value_or(Color::label()));
+        if (label.text().value_or("") != text) label.setText(text);
+    };
+    wear(*title_, appearance ? &appearance->titleTextAttributes : nullptr, &settings.titleTextAttributes,
+         Font::systemFont(17, FontWeight::semibold));
+    wear(*largeTitle_, appearance ? &appearance->largeTitleTextAttributes : nullptr, nullptr,
+         Font::systemFont(34, FontWeight::bold));
+    const bool large = largeTitleRowHeight() > 0;
+    largeTitleRow_->setHidden(!large);
+    title_->setHidden(titleView_ || text.empty() || large);
 }
 
 void NavigationBar::layoutSubviews() {
     View::layoutSubviews();
     refreshAppearance();
+    updateTitles();
     CGRect b = bounds();
+    // The items and the inline title are centred in the inline row, at the bar's top.
+    auto middle = [](const CGSize& s) { return (height - s.height) / 2; };
     double x = 8;
     if (!back_->isHidden()) {
         CGSize s = itemSize(*back_);
-        back_->setFrame(CGRect(x, (b.height() - s.height) / 2, s.width, s.height));
+        back_->setFrame(CGRect(x, middle(s), s.width, s.height));
         x += s.width + 8;
     }
     for (auto& v : left_) {
         CGSize s = itemSize(*v);
-        v->setFrame(CGRect(x, (b.height() - s.height) / 2, s.width, s.height));
+        v->setFrame(CGRect(x, middle(s), s.width, s.height));
         x += s.width + 8;
     }
     double right = b.width() - 8;
     for (auto& v : right_) {
         CGSize s = itemSize(*v);
         right -= s.width;
-        v->setFrame(CGRect(right, (b.height() - s.height) / 2, s.width, s.height));
+        v->setFrame(CGRect(right, middle(s), s.width, s.height));
         right -= 8;
     }
     View& title = titleView_ ? *titleView_ : static_cast<View&>(*title_);
@@ -180,7 +239,12 @@ void NavigationBar::layoutSubviews() {
     // A frame-based title is narrowed to the room between the items; the engine sizes the others.
     double room = std::max(0.0, std::min(b.width() / 2 - x, right - b.width() / 2)) * 2;
     double w = title.translatesAutoresizingMaskIntoConstraints() ? std::min(s.width, room) : s.width;
-    title.setFrame(CGRect(b.width() / 2 - w / 2, (b.height() - s.height) / 2, w, s.height));
+    title.setFrame(CGRect(b.width() / 2 - w / 2, middle(s), w, s.height));
+    // The large title stands at the leading margin, 8 points over the row's bottom, and rises with it.
+    const double row = largeTitleRowHeight();
+    largeTitleRow_->setFrame(CGRect(0, height, b.width(), row));
+    const double lineHeight = largeTitle_->intrinsicContentSize().height;
+    largeTitle_->setFrame(CGRect(largeTitleMargin, row - 8 - lineHeight, std::max(0.0, b.width() - 2 * largeTitleMargin), lineHeight));
 }
 
 TabBar::TabBar() : View(CGRect()) {

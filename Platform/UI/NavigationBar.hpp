@@ -62,7 +62,10 @@ struct ContainedLabelSettings {
 // The bar of a navigation controller: back button, title (or title view), and bar items.
 class NavigationBar : public View {
 public:
+    // The row of the items and the inline title; a large title stands in a row of its own below it.
     static constexpr double height = 44;
+    static constexpr double largeTitleHeight = 52;
+    static constexpr double largeTitleMargin = 16;
     NavigationBar();
     // The appearance proxy: what new bars start with.
     static BarSettings& appearance();
@@ -73,11 +76,23 @@ public:
     BarSettings settings;
     void apply(const BarSettings& values);
 
-    // Whether the list under the bar rests at its top (its content meets the bar's edge): the bar
-    // then wears its scroll-edge appearance, else its standard one, as on the phone. The navigation
-    // controller tells it as the top screen's list scrolls.
-    void setContentAtScrollEdge(bool atEdge);
-    bool isContentAtScrollEdge() const { return atScrollEdge_; }
+    // Whether the top item takes a large title, its `largeTitleDisplayMode` resolved through the
+    // items below it (the navigation controller says); the bar shows one only while it prefers large
+    // titles (`settings.prefersLargeTitles`, read each time it is asked or laid out).
+    void setItemTakesLargeTitle(bool takes);
+    bool displaysLargeTitle() const { return settings.prefersLargeTitles && itemTakesLargeTitle_; }
+    // How far the top screen's list has scrolled from where it rests, and whether it runs under the
+    // bar (its inset keeps its content clear of the bar) or lies below it (the navigation controller
+    // tells it as the list scrolls). A large title's row shrinks by that much, down to the inline bar,
+    // whose centred title then shows; back at the top the large title comes out again.
+    void setContentScrolledBy(double distance, bool listRunsUnderBar = true);
+    // What is left of the large title's row (none without one), and the bar's height with it.
+    double largeTitleRowHeight() const;
+    double currentHeight() const { return height + largeTitleRowHeight(); }
+    // Whether the list's content meets the bar's bottom edge: resting at its top, or, running under
+    // the bar, carrying a large title in. The bar then wears its scroll-edge appearance, else its
+    // standard one, as on the phone.
+    bool isContentAtScrollEdge() const;
     // The appearance worn now: the scroll-edge one at the edge (the standard one made transparent
     // when there is none), else the standard one; none when the bar has neither.
     std::optional<BarAppearance> currentAppearance() const;
@@ -90,6 +105,7 @@ public:
 
     const std::shared_ptr<Button>& backButton() const { return back_; }
     const std::shared_ptr<Label>& titleLabel() const { return title_; }
+    const std::shared_ptr<Label>& largeTitleLabel() const { return largeTitle_; }
     std::shared_ptr<NavigationItem> topItem() const { return item_.lock(); }
 
     // Places the items and the title: one laid out by constraints (a stack of labels) at the size the
@@ -101,12 +117,20 @@ public:
 
 private:
     std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
+    // The item's title in both places, each in the text attributes of the appearance worn now; the
+    // inline one shows once no large title stands below it.
+    void updateTitles();
     std::shared_ptr<Button> back_;
     std::shared_ptr<Label> title_;
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<View>> left_, right_;
     std::weak_ptr<NavigationItem> item_;
-    bool atScrollEdge_ = true;
+    bool itemTakesLargeTitle_ = true;
+    double scrolledBy_ = 0;
+    bool listRunsUnderBar_ = true;
+    // The large title's row clips its label, which slides up under the inline row as the row shrinks.
+    std::shared_ptr<View> largeTitleRow_;
+    std::shared_ptr<Label> largeTitle_;
     // The bar's background reaches up under the status bar, as the phone draws it.
     std::shared_ptr<View> statusBarStrip_;
 };

@@ -146,30 +146,87 @@ void NavigationController::observeContentScrollView() {
     updateScrollEdge();
 }
 
+NavigationController::ListPosition NavigationController::listPosition() {
+    auto scroll = observed_.lock();
+    if (!scroll || !bar_ || !isViewLoaded() || !scroll->superview()) return {};
+    // Under the bar, a list's frame reaches up under its inline row and its inset keeps the content
+    // clear of the bar. Pulled down past its top, the content still meets the bar's edge.
+    const double top = scroll->superview()->convertTo(scroll->frame(), view().get()).minY();
+    if (top < bar_->frame().minY() + NavigationBar::height - 0.5)
+        return {scroll->contentOffset().y - scroll->minimumContentOffset().y, true};
+    // Below the bar its inset holds nothing of the bar's: measured from its own inset, the distance
+    // stays put while the safe area around it follows the bar (and its frame a pass behind).
+    return {scroll->contentOffset().y + scroll->contentInset().top, false};
+}
+
 void NavigationController::updateScrollEdge() {
     if (!bar_) return;
-    auto scroll = observed_.lock();
-    // Resting at its top, or pulled down past it, the content meets the bar's edge.
-    bar_->setContentAtScrollEdge(!scroll || scroll->contentOffset().y <= scroll->minimumContentOffset().y + 0.5);
+    const double height = bar_->currentHeight();
+    const auto list = listPosition();
+    bar_->setContentScrolledBy(list.scrolledBy, list.underBar);
+    if (bar_->currentHeight() == height || !isViewLoaded()) return;
+    // A large title shrinking or coming out moves the bar's bottom (and a search bar under it).
+    placeBar();
+    updateTopSafeArea();
+}
+
+void NavigationController::updateTopSafeArea() {
+    auto top = topViewController();
+    if (!top || !top->isViewLoaded()) return;
+    // A list running under the bar keeps the large title's whole row in its inset while the title
+    // shrinks, so its resting offset stays where it was and, scrolling, it carries the title up.
+    // Content laid out below the top of the safe area (a list in a clipping content area) follows
+    // the bar's bottom instead, as the phone moves the safe area with the bar.
+    const bool underBar = listPosition().underBar;
+    const double shrunk = bar_->displaysLargeTitle() && !underBar ? NavigationBar::largeTitleHeight - bar_->largeTitleRowHeight() : 0;
+    const EdgeInsets insets{barInset(*top) - shrunk, 0, 0, 0};
+    if (top->view()->barSafeAreaInsets == insets) return;
+    // The next layout pass takes it.
+    top->view()->barSafeAreaInsets = insets;
+    top->view()->setNeedsLayout();
 }
 
 void NavigationController::viewDidLayoutSubviews() {
     if (!bar_) return;
     observeContentScrollView();
+    auto top = topViewController();
+    // The screens turn large titles on and off in their settings as they appear.
+    bar_->setItemTakesLargeTitle(top && !barHidden_ && takesLargeTitle(*top));
+    updateTopSafeArea();
+    placeBar();
+}
+
+void NavigationController::placeBar() {
+    CGRect b = view()->bounds();
     // Out of the window the view has no safe area: a bar placed below the window's unsafe strip
     // keeps that place through a layout while its tab is away (a table reloaded behind another tab),
     // or the tab's next showing would first lay the bar's items out under the status bar.
-    if (!view()->window() && bar_->frame().minY() > 0) return;
-    CGRect b = view()->bounds();
-    bar_->setFrame(CGRect(0, view()->safeAreaInsets().top, b.width(), NavigationBar::height));
+    const double top = !view()->window() && bar_->frame().minY() > 0 ? bar_->frame().minY() : view()->safeAreaInsets().top;
+    bar_->setFrame(CGRect(0, top, b.width(), bar_->currentHeight()));
     bar_->refreshAppearance();
     if (searchBar_) searchBar_->setFrame(CGRect(0, bar_->frame().maxY(), b.width(), searchBar_->intrinsicContentSize().height));
+}
+
+bool NavigationController::takesLargeTitle(ViewController& controller) const {
+    auto at = std::find_if(stack_.begin(), stack_.end(), [&](const auto& c) { return c.get() == &controller; });
+    if (at == stack_.end()) return false;
+    // An automatic item takes what the item below it takes; the root's takes one.
+    for (++at; at != stack_.begin();) {
+        switch ((*--at)->navigationItem()->largeTitleDisplayMode) {
+        case LargeTitleDisplayMode::always: return true;
+        case LargeTitleDisplayMode::never: return false;
+        case LargeTitleDisplayMode::automatic: break;
+        }
+    }
+    return true;
 }
 
 double NavigationController::barInset(ViewController& controller) const {
     if (barHidden_) return 0;
     const auto& search = controller.navigationItem()->searchController;
-    return NavigationBar::height + (search ? search->searchBar()->intrinsicContentSize().height : 0);
+    const bool large = bar_ && bar_->settings.prefersLargeTitles && takesLargeTitle(controller);
+    return NavigationBar::height + (large ? NavigationBar::largeTitleHeight : 0) +
+           (search ? search->searchBar()->intrinsicContentSize().height : 0);
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::appearanceChildren() const {
@@ -205,15 +262,17 @@ void NavigationController::updateBar() {
         else if (item->backButtonTitle) backTitle = *item->backButtonTitle;
         else backTitle = item->title.empty() ? std::string("Back") : item->title;
     }
+    bar_->setItemTakesLargeTitle(top && !barHidden_ && takesLargeTitle(*top));
     bar_->show(top ? top->navigationItem() : nullptr, backTitle);
     observeContentScrollView();
+    // The bar's height may change with the item it shows.
+    view()->setNeedsLayout();
     std::shared_ptr<View> search;
     if (top && !barHidden_ && top->navigationItem()->searchController) search = top->navigationItem()->searchController->searchBar();
     if (search != searchBar_) {
         if (searchBar_ && searchBar_->superview() == view()) searchBar_->removeFromSuperview();
         searchBar_ = search;
         if (searchBar_) view()->insertSubviewBelow(searchBar_, bar_);
-        view()->setNeedsLayout();
     }
 }
 

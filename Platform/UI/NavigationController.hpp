@@ -102,9 +102,23 @@ private:
                     std::vector<std::shared_ptr<ViewController>> removed);
     void place(const std::shared_ptr<ViewController>& controller);
     void updateBar();
-    // How far under the top of the safe area a child's own safe area starts: the bar, and the search
-    // bar of its navigation item when it has one.
+    // How far under the top of the safe area a child's own safe area starts: the bar (with its large
+    // title's row when the child takes one), and the search bar of its navigation item when it has one.
     double barInset(ViewController& controller) const;
+    // Whether a controller on the stack takes a large title: its item's display mode, an automatic
+    // one resolved through the items below it.
+    bool takesLargeTitle(ViewController& controller) const;
+    // The bar at the top of the safe area at its current height, and the search bar under it.
+    void placeBar();
+    // The top screen's safe area under the bar, its search bar and what is left of its large title.
+    void updateTopSafeArea();
+    // Where the top screen's list is: how far it has scrolled from where it rests, and whether it
+    // runs under the bar or lies below it.
+    struct ListPosition {
+        double scrolledBy = 0;
+        bool underBar = false;
+    };
+    ListPosition listPosition();
     bool isShown() const;
     // Follows the top screen's list: the bar wears its scroll-edge appearance while the list rests
     // at its top.

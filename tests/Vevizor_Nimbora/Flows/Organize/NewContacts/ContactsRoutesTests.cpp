@@ -448,7 +448,8 @@ TEST(ContactsRoutesTests, AnEmptyBookShowsOnlyTheEmptyStatesOfBothLists) {
 }
 
 // All Contacts searches from the navigation bar: the search bar stands under the bar, above the
-// list, and stays there while the list scrolls; a short list does not bounce, a long one does.
+// list, and stays under it while the list scrolls (rising with the large title as it shrinks into
+// the bar); a short list does not bounce, a long one does.
 TEST(ContactsRoutesTests, AllContactsSearchesFromUnderTheNavigationBar) {
     std::vector<contacts::MutableContact> book;
     for (int i = 0; i < 30; ++i) book.push_back(person("P" + std::to_string(100 + i), "", {"+49 30 " + std::to_string(i)}));
@@ -460,13 +461,18 @@ TEST(ContactsRoutesTests, AllContactsSearchesFromUnderTheNavigationBar) {
     const auto& bar = screen->searchController->searchBar();
     EXPECT_NE(screen->tableView->tableHeaderView(), bar);
     EXPECT_TRUE(Interaction::isVisible(*bar)) << Interaction::outline();
-    const auto barFrame = bar->convertTo(bar->bounds(), nullptr);
-    EXPECT_DOUBLE_EQ(barFrame.minY(), f.navigation->navigationBar()->convertTo(f.navigation->navigationBar()->bounds(), nullptr).maxY());
+    const auto& navigationBar = f.navigation->navigationBar();
+    auto searchFrame = [&] { return bar->convertTo(bar->bounds(), nullptr); };
+    auto navigationBarBottom = [&] { return navigationBar->convertTo(navigationBar->bounds(), nullptr).maxY(); };
+    const auto barFrame = searchFrame();
+    EXPECT_DOUBLE_EQ(barFrame.minY(), navigationBarBottom());
     const auto table = screen->tableView->convertTo(screen->tableView->bounds(), nullptr);
     EXPECT_GE(table.minY(), barFrame.maxY());
     Interaction::scroll(*screen->tableView, 0, 400);
     f.settle();
-    EXPECT_EQ(bar->convertTo(bar->bounds(), nullptr), barFrame) << "the list scrolls under a bar that stays";
+    EXPECT_DOUBLE_EQ(navigationBar->frame().height(), ui::NavigationBar::height) << "the large title went into the bar";
+    EXPECT_DOUBLE_EQ(searchFrame().minY(), navigationBarBottom()) << "the list scrolls under a search bar that stays";
+    EXPECT_EQ(searchFrame().size, barFrame.size);
     EXPECT_TRUE(screen->tableView->bounces);
     EXPECT_FALSE(screen->tableView->alwaysBounceVertical);
 
@@ -479,7 +485,7 @@ TEST(ContactsRoutesTests, AllContactsSearchesFromUnderTheNavigationBar) {
     EXPECT_DOUBLE_EQ(list.contentOffset().y, list.minimumContentOffset().y);
     auto first = list.cellForRow({0, 0});
     ASSERT_TRUE(first);
-    EXPECT_GE(first->convertTo(first->bounds(), nullptr).minY(), barFrame.maxY()) << "the first match is clear of the bar";
+    EXPECT_GE(first->convertTo(first->bounds(), nullptr).minY(), searchFrame().maxY()) << "the first match is clear of the bar";
 }
 
 }  // namespace
